@@ -1,0 +1,19 @@
+# ov_add_server(<name> SOURCES ...): an in-process server module named <name>.so
+# that hides every symbol except its exports, as a DLL does.
+function(ov_add_server name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${name} PRIVATE ovplatform ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+endfunction()
+
+# ov_add_test(<name> SOURCES ... [LIBS ...]): a GoogleTest program run by CTest.
+function(ov_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ovplatform ovtesting GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "OV_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()

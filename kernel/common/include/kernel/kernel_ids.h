@@ -1,0 +1,285 @@
+#pragma once
+// The kernel's identifiers, all in one table: class identifiers, the type library,
+// interface identifiers, and the dispatch member identifiers of the dual interfaces.
+//
+// Keeping them in one place is what lets a test prove that no two of them collide
+// by accident. Nothing else in the tree defines an identifier of the kernel; code
+// that declares an interface ties it to its identifier here with OV_BIND_IID.
+//
+// Each list below is written once and expanded into constants named as Windows
+// names them: X(OVGeoPoint3, ...) gives CLSID_OVGeoPoint3, X(IOVChangeCount, ...)
+// gives IID_IOVChangeCount. ov::kernel_ids::kAll enumerates every one of them.
+#include <cstdint>
+#include <stdexcept>
+
+#include "platform/guid.h"
+#include "platform/oleauto.h"
+
+// ---------------------------------------------------------------------------
+// Fixed identifiers. They are written into the registry, into type libraries and
+// (the class identifiers) in front of every geometry record a stream holds, so
+// their values are part of the file formats and never change.
+// ---------------------------------------------------------------------------
+
+// Type library of the geometry server, version 1.0.
+inline constexpr GUID LIBID_OVGEOMETRYLib = ov::MakeGuid("122EA2AB-61B7-11D0-83B1-444553540000");
+
+// The 29 classes of the geometry server.
+#define OV_KERNEL_CLASS_IDS(X)                                   \
+  X(OVGeoPoint3, "122EA2B1-61B7-11D0-83B1-444553540000")         \
+  X(OVGeoSeg3, "122EA2B6-61B7-11D0-83B1-444553540000")           \
+  X(OVGeoArc3, "122EA2BB-61B7-11D0-83B1-444553540000")           \
+  X(OVGeoPlane3, "122EA2C0-61B7-11D0-83B1-444553540000")         \
+  X(COVGeoFrame3, "122EA2C5-61B7-11D0-83B1-444553540000")        \
+  X(OVGeoCircle3, "122EA2CA-61B7-11D0-83B1-444553540000")        \
+  X(OVGeoCylinder3, "122EA2CF-61B7-11D0-83B1-444553540000")      \
+  X(OVGeoAxis3, "122EA2D4-61B7-11D0-83B1-444553540000")          \
+  X(OVGeoLinearPattern3, "122EA2D9-61B7-11D0-83B1-444553540000") \
+  X(OVGeoNurbs3, "122EA2DE-61B7-11D0-83B1-444553540000")         \
+  X(OVGeoCone3, "122EA2F7-61B7-11D0-83B1-444553540000")          \
+  X(OVGeoLine3, "122EA2F2-61B7-11D0-83B1-444553540000")          \
+  X(OVGeoNurbsSurface, "122EA2ED-61B7-11D0-83B1-444553540000")   \
+  X(OVGeoSphere, "E3EEA9B3-CABD-11D0-A292-00C06C2024B3")         \
+  X(OVGeoTorus, "E3EEA9B5-CABD-11D0-A292-00C06C2024B3")          \
+  X(OVGeoSeg2, "7C309B64-0E37-11D1-A2D6-00C06C2024B3")           \
+  X(OVGeoPoint2, "7C309B66-0E37-11D1-A2D6-00C06C2024B3")         \
+  X(OVGeoLine2, "7C309B68-0E37-11D1-A2D6-00C06C2024B3")          \
+  X(OVGeoCircle2, "7C309B6A-0E37-11D1-A2D6-00C06C2024B3")        \
+  X(OVGeoNurbs2, "7C309B6C-0E37-11D1-A2D6-00C06C2024B3")         \
+  X(OVGeoArc2, "7C309B6E-0E37-11D1-A2D6-00C06C2024B3")           \
+  X(OVGeoEllipse2, "C55BE0C3-E340-11D1-A3D3-004005482996")       \
+  X(OVGeoEllipse3, "C55BE0C5-E340-11D1-A3D3-004005482996")       \
+  X(OVGeoPolyline2, "C55BE0C7-E340-11D1-A3D3-004005482996")      \
+  X(OVGeoPolyline3, "C55BE0C9-E340-11D1-A3D3-004005482996")      \
+  X(OVGeoParabola3, "79936AC6-04BD-11D2-A3D3-004005482996")      \
+  X(OVGeoParabola2, "79936AC8-04BD-11D2-A3D3-004005482996")      \
+  X(OVGeoHyperbola3, "79936ACA-04BD-11D2-A3D3-004005482996")     \
+  X(OVGeoHyperbola2, "79936ACC-04BD-11D2-A3D3-004005482996")
+
+// Interfaces whose identifiers other components already know.
+//
+// IOVPersistObject carries the same value as CLSID_OVGeoNurbsSurface. The two
+// never meet in one lookup (one is asked of QueryInterface, the other of
+// CoCreateInstance or a stream header), but it means no table may assume that
+// interface and class identifiers are disjoint.
+#define OV_KERNEL_INTERFACE_IDS(X)                                  \
+  X(IOVChangeCount, "122EA2E3-61B7-11D0-83B1-444553540000")         \
+  X(IOVTransformable, "122EA319-61B7-11D0-83B1-444553540000")       \
+  X(IOVGeoSurfaceMatch, "122EA2DF-61B7-11D0-83B1-444553540000")     \
+  X(IOVGeoSurface3, "122EA2BE-61B7-11D0-83B1-444553540000")         \
+  X(IOVGeoBoundedCurve2, "122EA2F1-61B7-11D0-83B1-444553540000")    \
+  X(IOVDMPoint, "E7D2EB56-BA64-11D0-83B3-00C06C2024B3")             \
+  X(IOVDMPoint2, "E7D2EB57-BA64-11D0-83B3-00C06C2024B3")            \
+  X(IOVGeoPlane3, "122EA2BC-61B7-11D0-83B1-444553540000")           \
+  X(IOVDispGeoPlane3, "122EA2E4-61B7-11D0-83B1-444553540000")       \
+  X(IOVGeoCylinder3, "122EA2CB-61B7-11D0-83B1-444553540000")        \
+  X(IOVDispGeoCylinder3, "7C309B71-0E37-11D1-A2D6-00C06C2024B3")    \
+  X(IOVGeoCone3, "122EA2F3-61B7-11D0-83B1-444553540000")            \
+  X(IOVDispGeoCone3, "7C309B72-0E37-11D1-A2D6-00C06C2024B3")        \
+  X(IOVGeoSphere, "E3EEA9B2-CABD-11D0-A292-00C06C2024B3")           \
+  X(IOVDispGeoSphere, "7C309B73-0E37-11D1-A2D6-00C06C2024B3")       \
+  X(IOVGeoTorus, "E3EEA9B4-CABD-11D0-A292-00C06C2024B3")            \
+  X(IOVDispGeoTorus, "7C309B74-0E37-11D1-A2D6-00C06C2024B3")        \
+  X(IOVGeoEllipse3, "C55BE0C4-E340-11D1-A3D3-004005482996")         \
+  X(IOVGeoEllipse2, "C55BE0C2-E340-11D1-A3D3-004005482996")         \
+  X(IOVGeoHyperbola3, "79936AC9-04BD-11D2-A3D3-004005482996")       \
+  X(IOVGeoHyperbola2, "79936ACB-04BD-11D2-A3D3-004005482996")       \
+  X(IOVGeoParabola3, "79936AC5-04BD-11D2-A3D3-004005482996")        \
+  X(IOVGeoParabola2, "79936AC7-04BD-11D2-A3D3-004005482996")        \
+  X(IOVPersistObject, "122EA2ED-61B7-11D0-83B1-444553540000")
+
+// ---------------------------------------------------------------------------
+// Assigned here; no stored file contains them.
+//
+// These interfaces had no identifier anyone outside this tree relies on, so we
+// gave them ours: one private base with a running number in its last 16 bits.
+// They appear only in QueryInterface calls between our own components and in the
+// registry entries our own servers write. Append new numbers at the end; never
+// renumber or reuse one, or a registry written by an older build would describe
+// the wrong interface.
+// ---------------------------------------------------------------------------
+
+namespace ov::kernel_ids {
+
+inline constexpr GUID kAssignedBase = ov::MakeGuid("68E8074D-17DB-4F34-A751-A43945300000");
+
+consteval GUID Assigned(std::uint16_t number) {
+  if (number == 0) throw std::invalid_argument("running number 0 would be the base itself");
+  GUID id = kAssignedBase;
+  id.Data4[6] = static_cast<BYTE>(number >> 8);
+  id.Data4[7] = static_cast<BYTE>(number & 0xFF);
+  return id;
+}
+
+}  // namespace ov::kernel_ids
+
+#define OV_KERNEL_ASSIGNED_INTERFACE_IDS(X) \
+  X(IOVGeoCurve3, 1)                        \
+  X(IOVGeoCurve2, 2)                        \
+  X(IOVGeoBoundedCurve3, 3)                 \
+  X(IOVGeoPoint3, 4)                        \
+  X(IOVDispGeoPoint3, 5)                    \
+  X(IOVGeoPoint2, 6)                        \
+  X(IOVDispGeoPoint2, 7)                    \
+  X(IOVGeoLine3, 8)                         \
+  X(IOVDispGeoLine3, 9)                     \
+  X(IOVGeoLine2, 10)                        \
+  X(IOVDispGeoLine2, 11)                    \
+  X(IOVGeoSeg3, 12)                         \
+  X(IOVGeoSeg2, 13)                         \
+  X(IOVGeoCircle3, 14)                      \
+  X(IOVDispGeoCircle3, 15)                  \
+  X(IOVGeoCircle2, 16)                      \
+  X(IOVDispGeoCircle2, 17)                  \
+  X(IOVGeoArc3, 18)                         \
+  X(IOVGeoArc2, 19)                         \
+  X(IOVGeoPolyline3, 20)                    \
+  X(IOVGeoPolyline2, 21)                    \
+  X(IOVGeoNurbs3, 22)                       \
+  X(IOVDispGeoNurbs3, 23)                   \
+  X(IOVGeoNurbs2, 24)                       \
+  X(IOVGeoNurbsSurface, 25)                 \
+  X(IOVGeoAxis3, 26)                        \
+  X(IOVGeoFrame3, 27)                       \
+  X(IOVGeoLinearPattern3, 28)               \
+  X(DMRenderable, 29)                       \
+  X(DMBoundingBox, 30)                      \
+  X(DMMonikerSource, 31)
+
+// ---------------------------------------------------------------------------
+// The constants.
+// ---------------------------------------------------------------------------
+
+#define OV_KERNEL_DEFINE_CLSID(name, text) inline constexpr CLSID CLSID_##name = ov::MakeGuid(text);
+#define OV_KERNEL_DEFINE_IID(name, text) inline constexpr IID IID_##name = ov::MakeGuid(text);
+#define OV_KERNEL_DEFINE_ASSIGNED_IID(name, number) \
+  inline constexpr IID IID_##name = ov::kernel_ids::Assigned(number);
+OV_KERNEL_CLASS_IDS(OV_KERNEL_DEFINE_CLSID)
+OV_KERNEL_INTERFACE_IDS(OV_KERNEL_DEFINE_IID)
+OV_KERNEL_ASSIGNED_INTERFACE_IDS(OV_KERNEL_DEFINE_ASSIGNED_IID)
+#undef OV_KERNEL_DEFINE_CLSID
+#undef OV_KERNEL_DEFINE_IID
+#undef OV_KERNEL_DEFINE_ASSIGNED_IID
+
+namespace ov::kernel_ids {
+
+enum class Kind { Library, Class, Interface };
+
+struct Entry {
+  Kind kind;
+  const char* name;  // the constant's name, e.g. "IID_IOVChangeCount"
+  GUID value;
+};
+
+#define OV_KERNEL_CLASS_ENTRY(name, text) Entry{Kind::Class, "CLSID_" #name, CLSID_##name},
+#define OV_KERNEL_INTERFACE_ENTRY(name, unused) Entry{Kind::Interface, "IID_" #name, IID_##name},
+inline constexpr Entry kAll[] = {
+    Entry{Kind::Library, "LIBID_OVGEOMETRYLib", LIBID_OVGEOMETRYLib},
+    OV_KERNEL_CLASS_IDS(OV_KERNEL_CLASS_ENTRY)                   //
+    OV_KERNEL_INTERFACE_IDS(OV_KERNEL_INTERFACE_ENTRY)           //
+    OV_KERNEL_ASSIGNED_INTERFACE_IDS(OV_KERNEL_INTERFACE_ENTRY)  //
+};
+#undef OV_KERNEL_CLASS_ENTRY
+#undef OV_KERNEL_INTERFACE_ENTRY
+
+}  // namespace ov::kernel_ids
+
+// ---------------------------------------------------------------------------
+// Dispatch member identifiers of the dual interfaces, in member order from 1.
+// A property's getter and setter share one identifier. The type library and the
+// hand-written dispatch tables both take them from here.
+// ---------------------------------------------------------------------------
+
+namespace ov::dispid {
+
+namespace IOVDispGeoPoint3 {
+constexpr DISPID set_COORD = 1;
+constexpr DISPID get_COORD = 2;
+}  // namespace IOVDispGeoPoint3
+
+namespace IOVDispGeoPoint2 {
+constexpr DISPID set_COORD = 1;
+constexpr DISPID get_COORD = 2;
+}  // namespace IOVDispGeoPoint2
+
+namespace IOVDispGeoLine3 {
+constexpr DISPID XO = 1;
+constexpr DISPID YO = 2;
+constexpr DISPID ZO = 3;
+constexpr DISPID XD = 4;
+constexpr DISPID YD = 5;
+constexpr DISPID ZD = 6;
+constexpr DISPID Origin = 7;
+constexpr DISPID Direction = 8;
+}  // namespace IOVDispGeoLine3
+
+namespace IOVDispGeoLine2 {
+constexpr DISPID XO = 1;
+constexpr DISPID YO = 2;
+constexpr DISPID XD = 3;
+constexpr DISPID YD = 4;
+constexpr DISPID Origin = 5;
+constexpr DISPID Direction = 6;
+}  // namespace IOVDispGeoLine2
+
+namespace IOVDispGeoCircle3 {
+constexpr DISPID XC = 1;
+constexpr DISPID YC = 2;
+constexpr DISPID ZC = 3;
+constexpr DISPID XD = 4;
+constexpr DISPID YD = 5;
+constexpr DISPID ZD = 6;
+constexpr DISPID Radius = 7;
+constexpr DISPID Center = 8;
+constexpr DISPID Direction = 9;
+}  // namespace IOVDispGeoCircle3
+
+namespace IOVDispGeoCircle2 {
+constexpr DISPID XC = 1;
+constexpr DISPID YC = 2;
+constexpr DISPID Radius = 3;
+constexpr DISPID Center = 4;
+}  // namespace IOVDispGeoCircle2
+
+namespace IOVDispGeoPlane3 {
+constexpr DISPID DO = 1;
+constexpr DISPID Alpha = 2;
+constexpr DISPID Beta = 3;
+}  // namespace IOVDispGeoPlane3
+
+namespace IOVDispGeoCylinder3 {
+constexpr DISPID Alpha = 1;
+constexpr DISPID Beta = 2;
+constexpr DISPID Radius = 3;
+constexpr DISPID XO = 4;
+constexpr DISPID YO = 5;
+constexpr DISPID ZO = 6;
+constexpr DISPID DO = 7;
+}  // namespace IOVDispGeoCylinder3
+
+namespace IOVDispGeoCone3 {
+constexpr DISPID DO = 1;
+constexpr DISPID Alpha = 2;
+constexpr DISPID Beta = 3;
+constexpr DISPID Radius = 4;
+constexpr DISPID HalfAngle = 5;
+}  // namespace IOVDispGeoCone3
+
+namespace IOVDispGeoSphere {
+constexpr DISPID Radius = 1;
+}  // namespace IOVDispGeoSphere
+
+namespace IOVDispGeoTorus {
+constexpr DISPID Alpha = 1;
+constexpr DISPID Beta = 2;
+constexpr DISPID MajorRadius = 3;
+constexpr DISPID MinorRadius = 4;
+}  // namespace IOVDispGeoTorus
+
+namespace IOVDispGeoNurbs3 {
+constexpr DISPID SetBSplineDataD = 1;
+constexpr DISPID SetAsCircle = 2;
+constexpr DISPID Poles = 3;
+}  // namespace IOVDispGeoNurbs3
+
+}  // namespace ov::dispid

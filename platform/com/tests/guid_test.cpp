@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "platform/com.h"
+#include "platform/guid.h"
+
+namespace {
+
+constexpr GUID kLib = ov::MakeGuid("{122EA2AB-61B7-11D0-83B1-444553540000}");
+
+TEST(Guid, TextFormsRoundTrip) {
+  EXPECT_EQ(kLib.Data1, 0x122EA2ABu);
+  EXPECT_EQ(kLib.Data4[0], 0x83);
+  EXPECT_EQ(kLib.Data4[7], 0x00);
+  EXPECT_EQ(ov::GuidToString(kLib), "{122EA2AB-61B7-11D0-83B1-444553540000}");
+
+  OLECHAR text[39];
+  EXPECT_EQ(StringFromGUID2(kLib, text, 39), 39);
+  EXPECT_EQ(std::u16string(text), u"{122EA2AB-61B7-11D0-83B1-444553540000}");
+  EXPECT_EQ(StringFromGUID2(kLib, text, 38), 0) << "too small a buffer";
+
+  LPOLESTR allocated = nullptr;
+  ASSERT_EQ(StringFromCLSID(kLib, &allocated), S_OK);
+  IID back{};
+  EXPECT_EQ(IIDFromString(allocated, &back), S_OK);
+  EXPECT_EQ(back, kLib);
+  CoTaskMemFree(allocated);
+
+  CLSID lower{};
+  EXPECT_EQ(CLSIDFromString(u"{122ea2ab-61b7-11d0-83b1-444553540000}", &lower), S_OK);
+  EXPECT_EQ(lower, kLib);
+}
+
+TEST(Guid, MalformedTextIsRefused) {
+  for (const char16_t* bad : {u"", u"{122EA2AB-61B7-11D0-83B1-44455354000}", u"{122EA2AB-61B7-11D0-83B1-44455354000G}",
+                              u"122EA2AB-61B7-11D0-83B1-444553540000", u"{122EA2AB+61B7-11D0-83B1-444553540000}"}) {
+    IID iid{};
+    EXPECT_EQ(IIDFromString(bad, &iid), E_INVALIDARG) << ov::OleToUtf8(bad);
+  }
+  GUID g{};
+  EXPECT_FALSE(ov::GuidFromString("{122EA2AB-61B7-11D0-83B1-444553540000", g));
+}
+
+TEST(Utf, ConvertsBothWaysAndReplacesBrokenSequences) {
+  EXPECT_EQ(ov::Utf8ToUtf16("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), u"a\u00e9\u20ac\U0001F600");
+  EXPECT_EQ(ov::Utf16ToUtf8(u"a\u00e9\u20ac\U0001F600"), "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+  EXPECT_EQ(ov::Utf8ToUtf16("x\xC3"), u"x\uFFFD") << "a sequence cut at the end";
+  EXPECT_EQ(ov::Utf8ToUtf16("\xFFz"), u"\uFFFDz");
+  EXPECT_EQ(ov::Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
+
+}  // namespace

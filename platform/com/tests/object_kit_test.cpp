@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/class_factory.h"
+#include "platform/com.h"
+#include "platform/oleauto.h"
+
+struct IFirst : IUnknown {
+  STDMETHOD(First)(LONG* out) = 0;
+};
+OV_DECLARE_IID(IFirst, "7A3C0001-0000-4000-8000-000000000001");
+struct ISecond : IUnknown {
+  STDMETHOD(Second)(LONG* out) = 0;
+};
+OV_DECLARE_IID(ISecond, "7A3C0001-0000-4000-8000-000000000002");
+
+namespace {
+
+constexpr IID kAlias = ov::MakeGuid("7A3C0001-0000-4000-8000-000000000003");
+
+class Pair : public IFirst, public ISecond {
+ public:
+  // The alias answers ISecond's vtable, as some classes answer IDispatch with
+  // another interface.
+  OV_INTERFACE_TABLE(Pair, OV_INTERFACE(ISecond), OV_INTERFACE(IFirst), OV_INTERFACE_AS(kAlias, ISecond))
+  HRESULT STDMETHODCALLTYPE First(LONG* out) override {
+    return ov::ComBoundary([&] { ov::Deref(out) = 1; });
+  }
+  HRESULT STDMETHODCALLTYPE Second(LONG* out) override {
+    return ov::ComBoundary([&] { ov::Deref(out) = 2; });
+  }
+};
+
+class Refusing : public IFirst {
+ public:
+  OV_INTERFACE_TABLE(Refusing, OV_INTERFACE(IFirst))
+  void FinalConstruct() { throw ov::ComError(E_OUTOFMEMORY); }
+  HRESULT STDMETHODCALLTYPE First(LONG*) override { return S_OK; }
+};
+
+TEST(ObjectKit, IdentityIsTheFirstEntryAndAliasesAnswerTheirVtable) {
+  auto pair = ov::ComObject<Pair>::Create();
+  ov::ComPtr<IUnknown> identity;
+  ov::ComPtr<IFirst> first;
+  ASSERT_EQ(pair.As(first), S_OK);
+  ASSERT_EQ(first.As(identity), S_OK);
+  EXPECT_EQ(static_cast<void*>(identity.get()), static_cast<void*>(static_cast<ISecond*>(pair.get())));
+  ov::ComPtr<ISecond> alias;
+  ASSERT_EQ(first->QueryInterface(kAlias, alias.PutVoid()), S_OK);
+  LONG value = 0;
+  EXPECT_EQ(alias->Second(&value), S_OK);
+  EXPECT_EQ(value, 2);
+  EXPECT_EQ(pair->First(nullptr), E_POINTER);
+}
+
+TEST(ObjectKit, ObjectsHoldTheModuleAndDieWithTheirLastReference) {
+  const LONG before = ov::ServerModule().LockCount();
+  {
+    auto pair = ov::ComObject<Pair>::Create();
+    EXPECT_EQ(ov::ServerModule().LockCount(), before + 1);
+    EXPECT_EQ(ov::ServerModule().CanUnloadNow(), S_FALSE);
+    pair->AddRef();
+    EXPECT_EQ(pair->Release(), 1u);
+  }
+  EXPECT_EQ(ov::ServerModule().LockCount(), before);
+}
+
+TEST(ObjectKit, FailedConstructionCreatesNothing) {
+  const LONG before = ov::ServerModule().LockCount();
+  void* out = reinterpret_cast<void*>(1);
+  EXPECT_EQ(ov::ComObject<Refusing>::CreateInstance(IID_IFirst, &out), E_OUTOFMEMORY);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(ov::ServerModule().LockCount(), before);
+}
+
+TEST(ObjectKit, FactoryRefusesAggregationAndUnknownInterfaces) {
+  ov::ClassFactory<Pair> factory;
+  auto pair = ov::ComObject<Pair>::Create();
+  void* out = nullptr;
+  EXPECT_EQ(factory.CreateInstance(static_cast<IFirst*>(pair.get()), IID_IFirst, &out), CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(factory.CreateInstance(nullptr, IID_IClassFactory, &out), E_NOINTERFACE);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(factory.CreateInstance(nullptr, IID_IFirst, nullptr), E_POINTER);
+}
+
+TEST(ComBoundary, MapsFailuresToResults) {
+  EXPECT_EQ(ov::ComBoundary([] {}), S_OK);
+  EXPECT_EQ(ov::ComBoundary([] { return S_FALSE; }), S_FALSE);
+  EXPECT_EQ(ov::ComBoundary([] { throw ov::ComError(E_INVALIDARG); }), E_INVALIDARG);
+  EXPECT_EQ(ov::ComBoundary([] { throw std::runtime_error("x"); }), E_UNEXPECTED);
+  EXPECT_EQ(ov::ComBoundary([] { ov::RaiseIfFailed(E_FAIL); }), E_FAIL);
+  EXPECT_EQ(ov::ComBoundary([] { return ov::RaiseIfFailed(S_FALSE); }), S_FALSE);
+}
+
+TEST(ErrorInfo, IsSetPerThreadAndTakenOnce) {
+  ov::ComPtr<ICreateErrorInfo> create;
+  ASSERT_EQ(CreateErrorInfo(create.Put()), S_OK);
+  OLECHAR description[] = u"disk full";
+  create->SetDescription(description);
+  create->SetGUID(IID_IFirst);
+  ov::ComPtr<IErrorInfo> info;
+  ASSERT_EQ(create.As(info), S_OK);
+  ASSERT_EQ(SetErrorInfo(0, info.get()), S_OK);
+
+  ov::ComPtr<IErrorInfo> taken;
+  ASSERT_EQ(GetErrorInfo(0, taken.Put()), S_OK);
+  BSTR text = nullptr;
+  ASSERT_EQ(taken->GetDescription(&text), S_OK);
+  EXPECT_EQ(std::u16string(text), u"disk full");
+  SysFreeString(text);
+  GUID guid{};
+  taken->GetGUID(&guid);
+  EXPECT_EQ(guid, IID_IFirst);
+  EXPECT_EQ(GetErrorInfo(0, taken.Put()), S_FALSE);
+  EXPECT_FALSE(taken);
+}
+
+}  // namespace

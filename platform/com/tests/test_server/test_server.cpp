@@ -1,0 +1,101 @@
+// A small server that exercises the object kit end to end: a dual interface
+// served by table-driven dispatch, a marker interface, a singleton class, and
+// the standard registration.
+#include "platform/class_factory.h"
+#include "platform/dispatch.h"
+#include "test_widget.h"
+
+template <>
+const ov::DispInterfaceInfo& ov::DispatchTraits<ITestWidget>::Info() {
+  static const DispInterfaceInfo info{IID_ITestWidget,
+                                      "ITestWidget",
+                                      {
+                                          DispGet<&ITestWidget::get_Value>("Value", 1),
+                                          DispPut<&ITestWidget::put_Value>("Value", 1),
+                                          DispMethod<&ITestWidget::Add>("Add", 2),
+                                          DispMethod<&ITestWidget::Describe>("Describe", 3),
+                                          DispMethod<&ITestWidget::Fail>("Fail", 4),
+                                      }};
+  return info;
+}
+
+namespace {
+
+class Widget : public ov::DualInterface<ITestWidget>,
+               public ov::SupportErrorInfoImpl<Widget>,
+               public ITestMarker {
+ public:
+  OV_INTERFACE_TABLE(Widget, OV_INTERFACE(ITestWidget), OV_INTERFACE_AS(IID_IDispatch, ITestWidget),
+                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(ITestMarker))
+
+  static std::span<const IID* const> ErrorInfoInterfaces() {
+    static const IID* const list[] = {&IID_ITestWidget};
+    return list;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_Value(double* value) override {
+    return ov::ComBoundary([&] { ov::Deref(value) = value_; });
+  }
+  HRESULT STDMETHODCALLTYPE put_Value(double value) override {
+    value_ = value;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Add(double a, double b, double* sum) override {
+    return ov::ComBoundary([&] { ov::Deref(sum) = a + b; });
+  }
+  HRESULT STDMETHODCALLTYPE Describe(BSTR prefix, BSTR* text) override {
+    return ov::ComBoundary([&] {
+      std::u16string out(prefix ? prefix : u"", SysStringLen(prefix));
+      out += u" widget";
+      ov::Deref(text) = SysAllocStringLen(out.data(), static_cast<UINT>(out.size()));
+    });
+  }
+  HRESULT STDMETHODCALLTYPE Fail() override {
+    return ov::ComBoundary([] { throw ov::ComError(E_ABORT); });
+  }
+
+ private:
+  double value_ = 0.0;
+};
+
+class Singleton : public ITestMarker {
+ public:
+  OV_INTERFACE_TABLE(Singleton, OV_INTERFACE(ITestMarker))
+};
+
+void RegisterWidget(ov::RegistryScript& script) {
+  ov::ClassRegistration reg;
+  reg.clsid = CLSID_TestWidget;
+  reg.description = "TestWidget Class";
+  reg.progId = kWidgetProgId;
+  reg.versionIndependentProgId = kWidgetIndependentProgId;
+  reg.independentHasClsid = false;  // reached only through CurVer
+  reg.threadingModel = "Both";
+  reg.programmable = true;
+  reg.typeLibrary = LIBID_OVTestLib;
+  ov::AddClassRegistration(script, reg);
+}
+
+void RegisterSingleton(ov::RegistryScript& script) {
+  ov::ClassRegistration reg;
+  reg.clsid = CLSID_TestSingleton;
+  reg.description = "TestSingleton Class";
+  reg.progId = kSingletonProgId;
+  ov::AddClassRegistration(script, reg);
+}
+
+const ov::ClassEntry kClasses[] = {
+    ov::MakeClassEntry<Widget>(CLSID_TestWidget, &RegisterWidget),
+    ov::MakeClassEntry<Singleton, ov::SingletonFactory>(CLSID_TestSingleton, &RegisterSingleton),
+};
+
+const ov::TypeLibraryInfo kTypeLibrary{LIBID_OVTestLib, 1, 0, "OVTest 1.0 Type Library", {{IID_ITestWidget, "ITestWidget"}}};
+
+}  // namespace
+
+ov::ComModule& ov::ServerModule() {
+  static ComModule module(kClasses, &kTypeLibrary, &kClasses);
+  return module;
+}
+
+OV_SERVER_EXPORTS(ov::ServerModule())

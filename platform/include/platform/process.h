@@ -1,0 +1,21 @@
+#pragma once
+// Starting programs and waiting for them, without a shell.
+#include <string>
+#include <vector>
+
+#include "platform/export.h"
+
+namespace ov {
+
+// Runs program with args (args[0] is the first argument, not the program name)
+// and waits for it. A program name without '/' is looked up in PATH. Answers the
+// exit code, or -1 when it could not start or did not exit normally.
+OV_PLATFORM_API int RunProcess(const std::string& program, const std::vector<std::string>& args);
+
+// Environment variables.
+OV_PLATFORM_API std::string GetEnv(const char* name, const std::string& fallback = {});
+OV_PLATFORM_API bool HasEnv(const char* name);
+OV_PLATFORM_API void SetEnv(const char* name, const std::string& value);
+OV_PLATFORM_API void UnsetEnv(const char* name);
+
+}  // namespace ov

@@ -1,0 +1,127 @@
+#include "atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+
+namespace ov::reg {
+namespace {
+
+[[noreturn]] void ThrowErrno(const std::string& what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+FileVersion VersionOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::uint64_t>(st.st_size),
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+FileVersion VersionOf(int fd, const std::string& path) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) ThrowErrno("cannot inspect " + path);
+  return VersionOf(st);
+}
+
+void WriteAll(int fd, std::string_view text, const std::string& path) {
+  while (!text.empty()) {
+    ssize_t written = write(fd, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno("cannot write " + path);
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// A new file beside path that no other writer can have picked: the process id
+// tells processes apart, the counter threads and earlier attempts.
+UniqueFd CreateTemporary(const std::string& path, std::string& tempPath) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    UniqueFd fd(open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd) return fd;
+    if (errno != EEXIST) ThrowErrno("cannot create " + tempPath);
+  }
+  throw std::system_error(std::make_error_code(std::errc::file_exists),
+                          "cannot create a temporary file beside " + path);
+}
+
+}  // namespace
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+UniqueFd::~UniqueFd() {
+  if (fd_ >= 0) close(fd_);
+}
+
+std::optional<FileVersion> StatFile(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) return VersionOf(st);
+  if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+  ThrowErrno("cannot inspect " + path);
+}
+
+std::optional<FileContents> ReadFile(const std::string& path) {
+  UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    ThrowErrno("cannot open " + path);
+  }
+  FileContents contents{{std::move(fd), {}}, {}};
+  contents.file.version = VersionOf(contents.file.fd.get(), path);
+  contents.text.reserve(contents.file.version.size);
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = read(contents.file.fd.get(), buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno("cannot read " + path);
+    }
+    contents.text.append(buffer, static_cast<std::size_t>(got));
+  }
+  return contents;
+}
+
+ExclusiveLock::ExclusiveLock(const std::string& lockPath)
+    : fd_(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+  if (!fd_) ThrowErrno("cannot open the lock file " + lockPath);
+  while (flock(fd_.get(), LOCK_EX) != 0)
+    if (errno != EINTR) ThrowErrno("cannot lock " + lockPath);
+}
+
+// The folder is not synced after the rename: that would double the cost of a
+// write (3 ms more on ext4) and only guard against a power loss bringing back
+// the previous version, which is whole all the same.
+OpenFile ReplaceFile(const std::string& path, std::string_view text) {
+  struct stat previous {};
+  bool replacing = stat(path.c_str(), &previous) == 0;
+  std::string tempPath;
+  UniqueFd fd = CreateTemporary(path, tempPath);
+  try {
+    if (replacing && fchmod(fd.get(), previous.st_mode & 07777) != 0) ThrowErrno("cannot set the mode of " + tempPath);
+    WriteAll(fd.get(), text, tempPath);
+    if (fsync(fd.get()) != 0) ThrowErrno("cannot sync " + tempPath);
+    if (rename(tempPath.c_str(), path.c_str()) != 0) ThrowErrno("cannot rename " + tempPath + " to " + path);
+  } catch (...) {
+    unlink(tempPath.c_str());
+    throw;
+  }
+  FileVersion version = VersionOf(fd.get(), path);
+  return {std::move(fd), version};
+}
+
+}  // namespace ov::reg

@@ -1,0 +1,73 @@
+#pragma once
+// The file operations that let several processes share one registry file:
+// versions replaced whole by rename, an exclusive lock for writers, and an
+// identity that tells a reader whether the file it parsed is still current.
+// Failures throw std::system_error naming the file.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ov::reg {
+
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  ~UniqueFd();
+
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// One version of a file. Writers never change a version in place, they rename a
+// new one over it; while a reader keeps its version open, that inode number
+// cannot be handed to a newer version, so equal identities mean the same text.
+struct FileVersion {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t mtimeNs = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+
+struct OpenFile {
+  UniqueFd fd;
+  FileVersion version;
+};
+
+// nullopt when there is no file at path.
+std::optional<FileVersion> StatFile(const std::string& path);
+
+struct FileContents {
+  OpenFile file;
+  std::string text;
+};
+// nullopt when there is no file at path.
+std::optional<FileContents> ReadFile(const std::string& path);
+
+// Holds an exclusive lock on lockPath (created when missing) while it lives.
+class ExclusiveLock {
+ public:
+  explicit ExclusiveLock(const std::string& lockPath);
+
+ private:
+  UniqueFd fd_;
+};
+
+// Writes text to a new file beside path, syncs it and renames it over path
+// (keeping the permissions of the file it replaces). Answers the new version,
+// still open. A failure leaves path as it was and no temporary file behind.
+OpenFile ReplaceFile(const std::string& path, std::string_view text);
+
+}  // namespace ov::reg

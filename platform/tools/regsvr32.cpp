@@ -1,0 +1,85 @@
+// regsvr32 [/u] [/s] FILE.so: loads a server and calls its (un)registration
+// export. Exit codes: 0 done, 1 bad command line, 3 load failed, 4 export
+// missing, 5 the export failed.
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/com.h"
+#include "platform/library.h"
+
+namespace {
+
+struct Options {
+  bool unregister = false;
+  bool silent = false;
+  std::string file;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg.size() == 2 && (arg[0] == '/' || arg[0] == '-')) {
+      char flag = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1])));
+      if (flag == 'u') {
+        options.unregister = true;
+        continue;
+      }
+      if (flag == 's') {
+        options.silent = true;
+        continue;
+      }
+      return false;
+    }
+    if (!options.file.empty()) return false;
+    options.file = arg;
+  }
+  return !options.file.empty();
+}
+
+int Fail(const Options& options, int code, const std::string& message) {
+  std::fprintf(stderr, "regsvr32: %s\n", message.c_str());
+  return code;
+}
+
+int Run(const Options& options) {
+  // A bare name would be searched on the library path, not in the current folder.
+  std::error_code ec;
+  std::string path = std::filesystem::absolute(options.file, ec).string();
+  HMODULE module = LoadLibraryA(path.c_str());
+  if (!module) return Fail(options, 3, "LoadLibrary(\"" + options.file + "\") failed - " + ov::LastLibraryError());
+  const char* entry = options.unregister ? "DllUnregisterServer" : "DllRegisterServer";
+  auto call = reinterpret_cast<LPFNREGISTERSERVER>(GetProcAddress(module, entry));
+  if (!call) {
+    FreeLibrary(module);
+    return Fail(options, 4,
+                "The module \"" + options.file + "\" was loaded but the entry-point " + entry + " was not found.");
+  }
+  HRESULT hr = call();
+  FreeLibrary(module);
+  if (FAILED(hr)) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08x", static_cast<unsigned>(hr));
+    return Fail(options, 5,
+                "The module \"" + options.file + "\" was loaded but the call to " + entry +
+                    " failed with error code " + code + ".");
+  }
+  if (!options.silent) std::printf("%s in %s succeeded.\n", entry, options.file.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr, "usage: regsvr32 [/u] [/s] FILE.so\n");
+    return 1;
+  }
+  CoInitialize(nullptr);
+  int code = Run(options);
+  CoUninitialize();
+  return code;
+}
