@@ -132,12 +132,12 @@ class DualInterface : public I {
   }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID,
                                           DISPID* rgDispId) override {
-    if (riid != GUID_NULL) return DISP_E_UNKNOWNINTERFACE;
+    if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
     return DispatchGetIDsOfNames(DispatchTraits<I>::Info(), rgszNames, cNames, rgDispId);
   }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags, DISPPARAMS* pDispParams,
                                    VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override {
-    if (riid != GUID_NULL) return DISP_E_UNKNOWNINTERFACE;
+    if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
     return DispatchInvoke(DispatchTraits<I>::Info(), static_cast<I*>(this), dispIdMember, wFlags, pDispParams,
                           pVarResult, pExcepInfo, puArgErr);
   }

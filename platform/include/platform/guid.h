@@ -28,6 +28,7 @@ inline bool IsEqualCLSID(REFCLSID a, REFCLSID b) { return a == b; }
 inline bool operator<(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) < 0; }
 
 constexpr GUID GUID_NULL{};
+constexpr IID IID_NULL{};
 
 namespace ov {
 
