@@ -26,7 +26,10 @@ HRESULT ComModule::GetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) cons
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   for (const ClassEntry& entry : classes_)
-    if (*entry.clsid == rclsid) return entry.factory()->QueryInterface(riid, ppv);
+    if (*entry.clsid == rclsid) {
+      IClassFactory* factory = entry.factory();
+      return factory ? factory->QueryInterface(riid, ppv) : CLASS_E_CLASSNOTAVAILABLE;
+    }
   return CLASS_E_CLASSNOTAVAILABLE;
 }
 

@@ -46,6 +46,14 @@ struct IOVTransformable : IUnknown {
 };
 OV_BIND_IID(IOVTransformable);
 
+// What IOVTransformable::Transform asks of its source: coordinates holds the
+// object's current coordinates (3 values, 2 for 2D objects) and receives the
+// transformed ones. A failure leaves the object unchanged.
+struct IOVTransformSource : IUnknown {
+  STDMETHOD(TransformCoordinates)(ULONG dimension, double* coordinates) = 0;
+};
+OV_BIND_IID(IOVTransformSource);
+
 // Same-surface test used when faces are merged. Kernel-internal and reached
 // through its method table; its IDispatch part has no type information.
 struct IOVGeoSurfaceMatch : IDispatch {

@@ -144,7 +144,8 @@ consteval GUID Assigned(std::uint16_t number) {
   X(IOVGeoLinearPattern3, 28)               \
   X(DMRenderable, 29)                       \
   X(DMBoundingBox, 30)                      \
-  X(DMMonikerSource, 31)
+  X(DMMonikerSource, 31)                    \
+  X(IOVTransformSource, 32)
 
 // ---------------------------------------------------------------------------
 // The constants.
