@@ -381,8 +381,11 @@ TEST_F(GeometryServer, ErrorInfoIsOfferedForTheListedInterfacesOnly) {
     ComPtr<ISupportErrorInfo> support;
     ASSERT_EQ(Create(c.clsid).As(support), S_OK);
     for (const Iface& i : c.errorInfo) EXPECT_EQ(support->InterfaceSupportsErrorInfo(i.iid), S_OK) << i.name;
-    for (const Iface& i : c.answers)
-      if (!Contains(c.errorInfo, i.iid)) EXPECT_EQ(support->InterfaceSupportsErrorInfo(i.iid), S_FALSE) << i.name;
+    for (const Iface& i : c.answers) {
+      if (!Contains(c.errorInfo, i.iid)) {
+        EXPECT_EQ(support->InterfaceSupportsErrorInfo(i.iid), S_FALSE) << i.name;
+      }
+    }
     EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IUnknown), S_FALSE);
   }
 }
