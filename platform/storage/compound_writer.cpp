@@ -1,0 +1,40 @@
+// Writing a compound file: the directory is laid out first, then the streams
+// (small ones into the mini stream), the mini stream, the mini FAT and the
+// directory are placed as sector chains, and the FAT and DIFAT come last.
+#include "compound_file.h"
+#include "compound_header.h"
+#include "directory.h"
+#include "sector_table.h"
+
+namespace ov::cfb {
+
+std::vector<Byte> WriteCompoundFile(const stg::Element& root, std::uint16_t majorVersion) {
+  Header header;
+  header.majorVersion = majorVersion;
+  header.sectorShift = majorVersion == 4 ? 12 : 9;
+  ChainWriter sectors(header.SectorSize());
+  ChainWriter mini(kMiniSectorSize);
+
+  std::vector<DirectoryRecord> records = LayoutDirectory(root);
+  for (DirectoryRecord& record : records) {
+    if (record.type != kTypeStream) continue;
+    const std::vector<Byte>& data = record.element->data;
+    record.size = data.size();
+    record.startSector = data.size() < kMiniStreamCutoff ? mini.AddChain(data) : sectors.AddChain(data);
+  }
+  records[0].startSector = sectors.AddChain(mini.Bytes());
+  records[0].size = mini.Bytes().size();
+
+  std::vector<Byte> miniFat = EncodeTable(mini.Links(), header.SectorSize());
+  header.firstMiniFatSector = sectors.AddChain(miniFat);
+  header.miniFatSectorCount = static_cast<std::uint32_t>(miniFat.size() / header.SectorSize());
+
+  std::vector<Byte> directory = EncodeDirectory(records, header.SectorSize());
+  header.firstDirectorySector = sectors.AddChain(directory);
+  // Version 3 leaves this count zero; version 4 must fill it in.
+  if (majorVersion == 4)
+    header.directorySectorCount = static_cast<std::uint32_t>(directory.size() / header.SectorSize());
+  return AssembleFile(header, sectors);
+}
+
+}  // namespace ov::cfb

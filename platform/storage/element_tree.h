@@ -1,0 +1,65 @@
+#pragma once
+// The contents of a compound file in memory: storages holding streams and
+// storages by name. A file is read into this tree whole, changed there, and
+// written back whole.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/stream.h"
+
+namespace ov::stg {
+
+struct Opened;
+
+// Element names order as the format orders them: shorter names first, equal
+// lengths by their upper-case code units. Names that differ only in letter
+// case are the same name.
+int CompareNames(std::u16string_view a, std::u16string_view b);
+
+struct NameLess {
+  using is_transparent = void;
+  bool operator()(std::u16string_view a, std::u16string_view b) const { return CompareNames(a, b) < 0; }
+};
+
+// An element name a caller may create: 1 to 31 characters, none of / \ : !
+// Raises STG_E_INVALIDNAME otherwise.
+std::u16string CheckNewName(const OLECHAR* name);
+// The name of an element to look up; raises STG_E_INVALIDNAME for null or a
+// name no element can have (empty or longer than 31 characters).
+std::u16string_view CheckLookupName(const OLECHAR* name);
+
+// Storages nest at most this deep below the root, so that copying and freeing a
+// tree can recurse without running out of stack on a hostile file.
+constexpr int kMaxStorageDepth = 128;
+
+struct Element;
+using ElementPtr = std::shared_ptr<Element>;
+using Children = std::map<std::u16string, ElementPtr, NameLess>;
+
+struct Element {
+  std::u16string name;
+  DWORD type = STGTY_STORAGE;  // STGTY_STORAGE or STGTY_STREAM
+  CLSID clsid{};
+  DWORD stateBits = 0;
+  FILETIME created{};
+  FILETIME modified{};
+  std::vector<BYTE> data;  // a stream's bytes
+  Children children;       // a storage's elements
+  // The live object that has this element open, if any (elements open once).
+  std::weak_ptr<Opened> openedBy;
+
+  bool IsStorage() const { return type == STGTY_STORAGE; }
+};
+
+ElementPtr NewElement(std::u16string name, DWORD type);
+// A deep copy; the copy is open nowhere.
+ElementPtr CopyElement(const Element& source);
+// Gives target deep copies of source's class, state, times, data and
+// children, keeping target's name and opener.
+void AssignContents(Element& target, const Element& source);
+
+}  // namespace ov::stg

@@ -1,0 +1,129 @@
+#include "file_io.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "../registry/atomic_file.h"
+#include "platform/com_error.h"
+#include "platform/storage.h"
+
+namespace ov::stg {
+namespace {
+
+FileStamp StampFrom(const reg::FileVersion& v) { return {v.device, v.inode, v.size, v.mtimeNs}; }
+
+bool Is(const std::error_code& code, std::errc which) { return code == std::make_error_condition(which); }
+
+HRESULT ResultOf(const std::system_error& e, HRESULT otherwise) {
+  const std::error_code& code = e.code();
+  if (Is(code, std::errc::no_such_file_or_directory) || Is(code, std::errc::not_a_directory)) return STG_E_PATHNOTFOUND;
+  if (Is(code, std::errc::permission_denied) || Is(code, std::errc::operation_not_permitted) ||
+      Is(code, std::errc::read_only_file_system) || Is(code, std::errc::is_a_directory))
+    return STG_E_ACCESSDENIED;
+  if (Is(code, std::errc::no_space_on_device) || Is(code, std::errc::file_too_large)) return STG_E_MEDIUMFULL;
+  if (Is(code, std::errc::too_many_files_open) || Is(code, std::errc::too_many_files_open_in_system))
+    return STG_E_TOOMANYOPENFILES;
+  return otherwise;
+}
+
+}  // namespace
+
+LoadedFile LoadFile(const std::string& path) {
+  try {
+    std::optional<reg::FileContents> contents = reg::ReadFile(path);
+    if (!contents) throw ComError(STG_E_FILENOTFOUND);
+    std::vector<cfb::Byte> bytes(contents->text.size());
+    std::memcpy(bytes.data(), contents->text.data(), bytes.size());
+    return {std::move(bytes), StampFrom(contents->file.version)};
+  } catch (const std::system_error& e) {
+    throw ComError(ResultOf(e, STG_E_READFAULT));
+  }
+}
+
+std::optional<std::vector<cfb::Byte>> LoadFilePrefix(const std::string& path, std::size_t size) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    std::error_code code(errno, std::generic_category());
+    if (Is(code, std::errc::no_such_file_or_directory) || Is(code, std::errc::not_a_directory)) return std::nullopt;
+    throw ComError(ResultOf(std::system_error(code), STG_E_READFAULT));
+  }
+  reg::UniqueFd owner(fd);
+  std::vector<cfb::Byte> bytes(size);
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t n = read(fd, bytes.data() + got, size - got);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw ComError(ResultOf(std::system_error(errno, std::generic_category()), STG_E_READFAULT));
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  try {
+    std::optional<reg::FileVersion> version = reg::StatFile(path);
+    if (!version) return std::nullopt;
+    return StampFrom(*version);
+  } catch (const std::system_error& e) {
+    throw ComError(ResultOf(e, STG_E_READFAULT));
+  }
+}
+
+FileStamp SaveFile(const std::string& path, std::span<const cfb::Byte> bytes) {
+  try {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return StampFrom(reg::ReplaceFile(path, text).version);
+  } catch (const std::system_error& e) {
+    throw ComError(ResultOf(e, STG_E_WRITEFAULT));
+  }
+}
+
+void ClaimNewFile(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    close(fd);
+    return;
+  }
+  std::error_code code(errno, std::generic_category());
+  if (Is(code, std::errc::file_exists)) throw ComError(STG_E_FILEALREADYEXISTS);
+  throw ComError(ResultOf(std::system_error(code), STG_E_WRITEFAULT));
+}
+
+std::string ClaimTemporaryFile() {
+  static std::atomic<unsigned> counter{0};
+  std::error_code ignored;
+  auto folder = std::filesystem::temp_directory_path(ignored);
+  if (folder.empty()) folder = "/tmp";
+  for (int attempt = 0;; ++attempt) {
+    auto path = (folder / ("stg-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp")).string();
+    try {
+      ClaimNewFile(path);
+      return path;
+    } catch (const ComError& e) {
+      if (e.hr() != STG_E_FILEALREADYEXISTS || attempt == 100) throw;
+    }
+  }
+}
+
+void RemoveFile(const std::string& path) noexcept {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ignored;
+  auto absolute = std::filesystem::absolute(path, ignored);
+  return absolute.empty() ? path : absolute.lexically_normal().string();
+}
+
+}  // namespace ov::stg
