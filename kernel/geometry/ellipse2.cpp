@@ -1,6 +1,7 @@
 // OVGeoEllipse2: an ellipse in the plane that the kernel publishes but never
 // fills in: every method of its own interfaces answers E_NOTIMPL, and so do
-// Load and Save.
+// Load and Save. Only its class flags say what it would be: closed.
+#include "curve_flag_tables.h"
 #include "empty_record.h"
 #include "geometry_classes.h"
 #include "platform/class_factory.h"
@@ -15,7 +16,8 @@ class OVGeoEllipse2 : public GeometryObject<OVGeoEllipse2, RecordKind::Unsupport
                       public IOVGeoEllipse2,
                       public DMEllipse2Data,
                       public IOVGeoCurve2,
-                      public Curve2EvalUnsupported {
+                      public Curve2EvalUnsupported,
+                      public Curve2FlagQueries<kEllipse2Flags> {
  public:
   OV_INTERFACE_TABLE(OVGeoEllipse2, OV_INTERFACE(IOVGeoEllipse2), OV_INTERFACE(ISupportErrorInfo),
                      OV_INTERFACE(DMEllipse2Data), OV_INTERFACE(IOVGeoCurve2), OV_INTERFACE(DMCurve2Eval),

@@ -1,11 +1,15 @@
-// OVGeoLine2: an unbounded line in the plane. The object already answers every
-// interface of the class; until the line's data lands, each of their methods
-// answers E_NOTIMPL.
+// OVGeoLine2: an unbounded line in a surface's parameter plane, parameterised
+// by arc length from its origin; the topology's half-edges evaluate it through
+// DMCurve2Eval.
+#include "curve_flag_tables.h"
 #include "dispatch_property.h"
-#include "empty_record.h"
 #include "geometry_classes.h"
+#include "geometry_object.h"
+#include "line_eval.h"
+#include "line_geometry.h"
+#include "packed_vectors.h"
 #include "platform/class_factory.h"
-#include "unsupported.h"
+#include "vector_variants.h"
 
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVDispGeoLine2>::Info() {
@@ -26,13 +30,16 @@ namespace ov::geometry {
 
 namespace {
 
+// Straight: open.
+constexpr Curve2Flags kLine2Flags{kFlag0, kFlag0, kFlag0};
+
 class OVGeoLine2 : public GeometryObject<OVGeoLine2>,
-                   public EmptyRecord,
                    public IOVGeoLine2,
                    public DualInterface<IOVDispGeoLine2>,
                    public IOVGeoCurve2,
                    public DMLine2Data,
-                   public Curve2EvalUnsupported {
+                   public LineCurveEval<OVGeoLine2, DMCurve2Eval, GeoVector2>,
+                   public Curve2FlagQueries<kLine2Flags> {
  public:
   OV_INTERFACE_TABLE(OVGeoLine2, OV_INTERFACE(IOVGeoLine2), OV_INTERFACE(IOVDispGeoLine2),
                      OV_INTERFACE_AS(IID_IDispatch, IOVDispGeoLine2), OV_INTERFACE(ISupportErrorInfo),
@@ -45,25 +52,72 @@ class OVGeoLine2 : public GeometryObject<OVGeoLine2>,
     return list;
   }
 
-  // IOVGeoLine2
-  HRESULT STDMETHODCALLTYPE SetLineData(double*, double*) override { return E_NOTIMPL; }
+  // Record: origin, then the direction exactly as stored (Load does not
+  // normalise it).
+  using Data = LineData2;
+  static void WriteData(GeometryRecordWriter& w, const Data& line) {
+    w.Vector(line.origin);
+    w.Vector(line.direction);
+  }
+  static void ReadData(GeometryRecordReader& r, Data& line) {
+    line.origin = r.Vector2();
+    line.direction = r.Vector2();
+  }
+  Data data_;
 
-  // IOVDispGeoLine2
-  HRESULT STDMETHODCALLTYPE put_XO(double) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_XO(double*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_YO(double) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_YO(double*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_XD(double) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_XD(double*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_YD(double) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_YD(double*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_Origin(VARIANT) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_Origin(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_Direction(VARIANT) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_Direction(VARIANT*) override { return E_NOTIMPL; }
+  // IOVGeoLine2: does not count as a change.
+  HRESULT STDMETHODCALLTYPE SetLineData(double* pBasePoint, double* pAxisVector) override {
+    return ComBoundary([&] {
+      RequireArrays(pBasePoint, pAxisVector);
+      data_ = {LoadVector2(pBasePoint), LineDirection(LoadVector2(pAxisVector))};
+    });
+  }
+
+  // IOVDispGeoLine2: a direction put renormalises the whole direction, so
+  // reading back a coordinate generally differs from what was written.
+  HRESULT STDMETHODCALLTYPE put_XO(double v) override {
+    return PutProperty([&] { data_.origin.x = v; });
+  }
+  HRESULT STDMETHODCALLTYPE get_XO(double* v) override { return Get(v, data_.origin.x); }
+  HRESULT STDMETHODCALLTYPE put_YO(double v) override {
+    return PutProperty([&] { data_.origin.y = v; });
+  }
+  HRESULT STDMETHODCALLTYPE get_YO(double* v) override { return Get(v, data_.origin.y); }
+  HRESULT STDMETHODCALLTYPE put_XD(double v) override {
+    return PutProperty([&] { data_.direction.x = v, Renormalize(); });
+  }
+  HRESULT STDMETHODCALLTYPE get_XD(double* v) override { return Get(v, data_.direction.x); }
+  HRESULT STDMETHODCALLTYPE put_YD(double v) override {
+    return PutProperty([&] { data_.direction.y = v, Renormalize(); });
+  }
+  HRESULT STDMETHODCALLTYPE get_YD(double* v) override { return Get(v, data_.direction.y); }
+  HRESULT STDMETHODCALLTYPE put_Origin(VARIANT v) override {
+    return PutProperty([&] { data_.origin = VariantToVector2(v); });
+  }
+  HRESULT STDMETHODCALLTYPE get_Origin(VARIANT* v) override {
+    return ComBoundary([&] { VectorToVariant(data_.origin, v); });
+  }
+  HRESULT STDMETHODCALLTYPE put_Direction(VARIANT v) override {
+    return PutProperty([&] { data_.direction = LineDirection(VariantToVector2(v)); });
+  }
+  HRESULT STDMETHODCALLTYPE get_Direction(VARIANT* v) override {
+    return ComBoundary([&] { VectorToVariant(data_.direction, v); });
+  }
 
   // DMLine2Data
-  HRESULT STDMETHODCALLTYPE GetLineData(double*, double*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetLineData(double* point, double* direction) override {
+    return ComBoundary([&] {
+      RequireArrays(point, direction);
+      StoreVector2(point, 0, data_.origin);
+      StoreVector2(direction, 0, data_.direction);
+    });
+  }
+
+ private:
+  static HRESULT Get(double* out, double value) {
+    return ComBoundary([&] { Deref(out) = value; });
+  }
+  void Renormalize() { data_.direction = LineDirection(data_.direction); }
 };
 
 }  // namespace

@@ -1,11 +1,15 @@
-// OVGeoLine3: an unbounded line in space. The object already answers every
-// interface of the class; until the line's data lands, each of their methods
-// answers E_NOTIMPL.
+// OVGeoLine3: an unbounded line in space, parameterised by arc length from its
+// origin. The importer creates it for straight edges; the topology evaluates
+// it through DMCurve3Eval.
+#include "curve_flag_tables.h"
 #include "dispatch_property.h"
-#include "empty_record.h"
 #include "geometry_classes.h"
+#include "geometry_object.h"
+#include "line_eval.h"
+#include "line_geometry.h"
+#include "packed_vectors.h"
 #include "platform/class_factory.h"
-#include "unsupported.h"
+#include "vector_variants.h"
 
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVDispGeoLine3>::Info() {
@@ -28,15 +32,18 @@ namespace ov::geometry {
 
 namespace {
 
+// Straight: open and planar.
+constexpr Curve3Flags kLine3Flags{kFlag0, kFlag0, kFlag1, kFlag0};
+
 // The only geometry class without an IDispatch entry: its dispatch twin is
 // reached only by asking for IOVDispGeoLine3 itself.
 class OVGeoLine3 : public GeometryObject<OVGeoLine3>,
-                   public EmptyRecord,
                    public IOVGeoLine3,
                    public DualInterface<IOVDispGeoLine3>,
                    public IOVGeoCurve3,
                    public DMLine3Data,
-                   public Curve3EvalUnsupported {
+                   public LineCurveEval<OVGeoLine3, DMCurve3Eval, GeoVector3>,
+                   public Curve3FlagQueries<kLine3Flags> {
  public:
   OV_INTERFACE_TABLE(OVGeoLine3, OV_INTERFACE(IOVGeoLine3), OV_INTERFACE(IOVDispGeoLine3),
                      OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(IOVGeoCurve3), OV_INTERFACE(DMLine3Data),
@@ -49,29 +56,80 @@ class OVGeoLine3 : public GeometryObject<OVGeoLine3>,
     return list;
   }
 
-  // IOVGeoLine3
-  HRESULT STDMETHODCALLTYPE SetLineData(double*, double*) override { return E_NOTIMPL; }
+  // Record: origin, then the direction exactly as stored (Load does not
+  // normalise it).
+  using Data = LineData3;
+  static void WriteData(GeometryRecordWriter& w, const Data& line) {
+    w.Vector(line.origin);
+    w.Vector(line.direction);
+  }
+  static void ReadData(GeometryRecordReader& r, Data& line) {
+    line.origin = r.Vector3();
+    line.direction = r.Vector3();
+  }
+  Data data_;
 
-  // IOVDispGeoLine3
-  HRESULT STDMETHODCALLTYPE put_XO(double) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_XO(double*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_YO(double) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_YO(double*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_ZO(double) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_ZO(double*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_XD(double) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_XD(double*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_YD(double) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_YD(double*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_ZD(double) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_ZD(double*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_Origin(VARIANT) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_Origin(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_Direction(VARIANT) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_Direction(VARIANT*) override { return E_NOTIMPL; }
+  // IOVGeoLine3: does not count as a change.
+  HRESULT STDMETHODCALLTYPE SetLineData(double* pBasePoint, double* pAxisVector) override {
+    return ComBoundary([&] {
+      RequireArrays(pBasePoint, pAxisVector);
+      data_ = {LoadVector3(pBasePoint), LineDirection(LoadVector3(pAxisVector))};
+    });
+  }
+
+  // IOVDispGeoLine3: a direction put renormalises the whole direction, so
+  // reading back a coordinate generally differs from what was written.
+  HRESULT STDMETHODCALLTYPE put_XO(double v) override {
+    return PutProperty([&] { data_.origin.x = v; });
+  }
+  HRESULT STDMETHODCALLTYPE get_XO(double* v) override { return Get(v, data_.origin.x); }
+  HRESULT STDMETHODCALLTYPE put_YO(double v) override {
+    return PutProperty([&] { data_.origin.y = v; });
+  }
+  HRESULT STDMETHODCALLTYPE get_YO(double* v) override { return Get(v, data_.origin.y); }
+  HRESULT STDMETHODCALLTYPE put_ZO(double v) override {
+    return PutProperty([&] { data_.origin.z = v; });
+  }
+  HRESULT STDMETHODCALLTYPE get_ZO(double* v) override { return Get(v, data_.origin.z); }
+  HRESULT STDMETHODCALLTYPE put_XD(double v) override {
+    return PutProperty([&] { data_.direction.x = v, Renormalize(); });
+  }
+  HRESULT STDMETHODCALLTYPE get_XD(double* v) override { return Get(v, data_.direction.x); }
+  HRESULT STDMETHODCALLTYPE put_YD(double v) override {
+    return PutProperty([&] { data_.direction.y = v, Renormalize(); });
+  }
+  HRESULT STDMETHODCALLTYPE get_YD(double* v) override { return Get(v, data_.direction.y); }
+  HRESULT STDMETHODCALLTYPE put_ZD(double v) override {
+    return PutProperty([&] { data_.direction.z = v, Renormalize(); });
+  }
+  HRESULT STDMETHODCALLTYPE get_ZD(double* v) override { return Get(v, data_.direction.z); }
+  HRESULT STDMETHODCALLTYPE put_Origin(VARIANT v) override {
+    return PutProperty([&] { data_.origin = VariantToVector3(v); });
+  }
+  HRESULT STDMETHODCALLTYPE get_Origin(VARIANT* v) override {
+    return ComBoundary([&] { VectorToVariant(data_.origin, v); });
+  }
+  HRESULT STDMETHODCALLTYPE put_Direction(VARIANT v) override {
+    return PutProperty([&] { data_.direction = LineDirection(VariantToVector3(v)); });
+  }
+  HRESULT STDMETHODCALLTYPE get_Direction(VARIANT* v) override {
+    return ComBoundary([&] { VectorToVariant(data_.direction, v); });
+  }
 
   // DMLine3Data
-  HRESULT STDMETHODCALLTYPE GetLineData(double*, double*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetLineData(double* point, double* direction) override {
+    return ComBoundary([&] {
+      RequireArrays(point, direction);
+      StoreVector3(point, 0, data_.origin);
+      StoreVector3(direction, 0, data_.direction);
+    });
+  }
+
+ private:
+  static HRESULT Get(double* out, double value) {
+    return ComBoundary([&] { Deref(out) = value; });
+  }
+  void Renormalize() { data_.direction = LineDirection(data_.direction); }
 };
 
 }  // namespace

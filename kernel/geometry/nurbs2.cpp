@@ -1,10 +1,10 @@
-// OVGeoNurbs2: a rational B-spline curve in the plane. The object already
-// answers every interface of the class; until the curve's data lands, each of
-// their methods answers E_NOTIMPL.
-#include "empty_record.h"
+// OVGeoNurbs2: a rational B-spline curve in a surface's parameter plane, the
+// curve of the topology's half-edges. Everything it shares with the 3D curve
+// is in nurbs_curve_object.h; it has no planar flag and no tangents.
 #include "geometry_classes.h"
+#include "geometry_object.h"
+#include "nurbs_curve_object.h"
 #include "platform/class_factory.h"
-#include "unsupported.h"
 
 namespace ov::geometry {
 
@@ -13,10 +13,9 @@ namespace {
 // The class has no dual interface of its own: it hands out its IOVChangeCount
 // for IDispatch, which offers no type information.
 class OVGeoNurbs2 : public GeometryObject<OVGeoNurbs2>,
-                    public EmptyRecord,
                     public IOVGeoNurbs2,
                     public IOVGeoBoundedCurve2,
-                    public Curve2EvalUnsupported,
+                    public NurbsCurveObject<GeoVector2, DMCurve2Eval, DMBSplineCurve2Data>,
                     public DMBSplineCurve2Data {
  public:
   OV_INTERFACE_TABLE(OVGeoNurbs2, OV_INTERFACE(IOVGeoNurbs2), OV_INTERFACE_AS(IID_IDispatch, IOVChangeCount),
@@ -30,17 +29,28 @@ class OVGeoNurbs2 : public GeometryObject<OVGeoNurbs2>,
     return list;
   }
 
-  // IOVGeoNurbs2
-  HRESULT STDMETHODCALLTYPE SetBSplineData(INT, INT, CHAR, CHAR, CHAR, double*, double*, double*) override {
-    return E_NOTIMPL;
+  // ---- IOVGeoNurbs2 ----
+  HRESULT STDMETHODCALLTYPE SetBSplineData(INT Order, INT NumPoles, CHAR IsRational, CHAR IsClosed, CHAR IsPeriodic,
+                                           double* pPoles, double* pKnots, double* pWeights) override {
+    const CurveFlagValues flags{FlagByte(IsClosed), FlagByte(IsPeriodic), 0};
+    return SetFromArrays(Order, NumPoles, IsRational, flags, pPoles, pKnots, pWeights);
   }
 
-  // IOVGeoBoundedCurve2 (also answered as IOVGeoCurve2)
-  HRESULT STDMETHODCALLTYPE Ends(INT, double*) override { return E_NOTIMPL; }
+  // ---- IOVGeoBoundedCurve2 (also answered as IOVGeoCurve2) ----
+  HRESULT STDMETHODCALLTYPE Ends(INT Side, double* Result) override { return EndOf(Side, Result); }
 
-  // DMBSplineCurve2Data
-  HRESULT STDMETHODCALLTYPE GetBSplineInfo(LONG*, LONG*, LONG*, BYTE*, BYTE*, BYTE*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetBSplineData(LONG, LONG, LONG, double*, double*, double*) override { return E_NOTIMPL; }
+  // ---- DMBSplineCurve2Data ----
+  HRESULT STDMETHODCALLTYPE GetBSplineInfo(LONG* order, LONG* poleCount, LONG* knotCount, BYTE* rational,
+                                           BYTE* closed, BYTE* periodic) override {
+    return ComBoundary([&] {
+      Deref(order), Deref(poleCount), Deref(knotCount), Deref(rational), Deref(closed), Deref(periodic);
+      WriteInfo(*order, *poleCount, *knotCount, *rational, *closed, *periodic);
+    });
+  }
+  HRESULT STDMETHODCALLTYPE GetBSplineData(LONG poleCount, LONG knotCount, LONG weightCount, double* poles,
+                                           double* knots, double* weights) override {
+    return CopyData(poleCount, knotCount, weightCount, poles, knots, weights);
+  }
 };
 
 }  // namespace

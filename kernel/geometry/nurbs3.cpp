@@ -1,11 +1,15 @@
-// OVGeoNurbs3: a rational B-spline curve in space. The object already answers
-// every interface of the class; until the curve's data lands, each of their
-// methods answers E_NOTIMPL.
-#include "empty_record.h"
+// OVGeoNurbs3: a rational B-spline curve in space, the curve of the topology's
+// edges. Everything it shares with the 2D curve is in nurbs_curve_object.h;
+// this file adds the planar flag, the dispatch setter and the 3D kind data.
+#include <algorithm>
+#include <vector>
+
 #include "geometry_classes.h"
+#include "geometry_object.h"
+#include "nurbs_curve_object.h"
 #include "platform/class_factory.h"
 #include "platform/dispatch.h"
-#include "unsupported.h"
+#include "variant_vectors.h"
 
 // Order and NumPoles are C ints, which a type library describes as VT_INT.
 template <>
@@ -27,12 +31,38 @@ namespace ov::geometry {
 
 namespace {
 
+// The elements a VARIANT's one-dimensional array holds, 0 for anything
+// VariantToDoubles would refuse before reading an element.
+std::size_t ElementsHeld(const VARIANT& value) {
+  SAFEARRAY* array = nullptr;
+  if (value.vt == (VT_ARRAY | VT_BYREF | VT_VARIANT))
+    array = value.pparray ? *value.pparray : nullptr;
+  else if ((value.vt & VT_ARRAY) && !(value.vt & VT_BYREF))  // other by-reference forms are refused unread
+    array = value.parray;
+  LONG lower = 0;
+  LONG upper = -1;
+  if (!array || SafeArrayGetDim(array) != 1 || FAILED(SafeArrayGetLBound(array, 1, &lower)) ||
+      FAILED(SafeArrayGetUBound(array, 1, &upper)) || upper < lower)
+    return 0;
+  return static_cast<std::size_t>(std::int64_t{upper} - lower + 1);
+}
+
+// count doubles of a VARIANT array by the rules of VariantToDoubles. A count
+// beyond what the array holds fails exactly as converting all of it would (at
+// the first bad or missing element, which lies within one element of the
+// array's size), without first sizing a buffer for the count.
+std::vector<double> DoublesFromVariant(const VARIANT& value, std::size_t count) {
+  std::vector<double> out(std::min(count, ElementsHeld(value) + 1));
+  VariantToDoubles(value, out);
+  if (out.size() < count) throw ComError(E_INVALIDARG);  // cannot happen: the conversion fails first
+  return out;
+}
+
 class OVGeoNurbs3 : public GeometryObject<OVGeoNurbs3>,
-                    public EmptyRecord,
                     public DualInterface<IOVDispGeoNurbs3>,
                     public IOVGeoNurbs3,
                     public IOVGeoBoundedCurve3,
-                    public Curve3EvalUnsupported,
+                    public NurbsCurveObject<GeoVector3, DMCurve3Eval, DMBSplineCurve3Data>,
                     public DMBSplineCurve3Data {
  public:
   OV_INTERFACE_TABLE(OVGeoNurbs3, OV_INTERFACE_AS(IID_IDispatch, IOVDispGeoNurbs3), OV_INTERFACE(IOVGeoNurbs3),
@@ -46,26 +76,54 @@ class OVGeoNurbs3 : public GeometryObject<OVGeoNurbs3>,
     return list;
   }
 
-  // IOVGeoNurbs3
-  HRESULT STDMETHODCALLTYPE SetBSplineData(INT, INT, CHAR, CHAR, CHAR, CHAR, double*, double*, double*) override {
-    return E_NOTIMPL;
+  // ---- IOVGeoNurbs3 ----
+  HRESULT STDMETHODCALLTYPE SetBSplineData(INT Order, INT NumPoles, CHAR IsRational, CHAR IsClosed, CHAR IsPeriodic,
+                                           CHAR IsPlanar, double* pPoles, double* pKnots, double* pWeights) override {
+    const CurveFlagValues flags{FlagByte(IsClosed), FlagByte(IsPeriodic), FlagByte(IsPlanar)};
+    return SetFromArrays(Order, NumPoles, IsRational, flags, pPoles, pKnots, pWeights);
   }
 
-  // IOVDispGeoNurbs3
-  HRESULT STDMETHODCALLTYPE SetBSplineDataD(INT, INT, LONG, LONG, LONG, LONG, VARIANT, VARIANT, VARIANT) override {
-    return E_NOTIMPL;
+  // ---- IOVDispGeoNurbs3 ----
+  // Every VARIANT is converted (weights, poles, knots) before anything
+  // changes, so a failed conversion leaves the old curve.
+  HRESULT STDMETHODCALLTYPE SetBSplineDataD(INT Order, INT NumPoles, LONG IsRational, LONG IsClosed, LONG IsPeriodic,
+                                            LONG IsPlanar, VARIANT pPoles, VARIANT pKnots,
+                                            VARIANT pWeights) override {
+    return ComBoundary([&] {
+      RequireBSplineCounts(Order, NumPoles);
+      const std::size_t n = static_cast<std::size_t>(NumPoles);
+      std::vector<double> weights;
+      if (IsRational) weights = DoublesFromVariant(pWeights, n);
+      const std::vector<double> poles = DoublesFromVariant(pPoles, 3 * n);
+      const std::vector<double> knots = DoublesFromVariant(pKnots, n + static_cast<std::size_t>(Order));
+      Replace(Order, NumPoles, {IsClosed, IsPeriodic, IsPlanar}, poles, knots, weights);
+    });
   }
+  // Built by the circle construction, which is not part of this curve yet.
   HRESULT STDMETHODCALLTYPE SetAsCircle(VARIANT, VARIANT, VARIANT, VARIANT) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE Poles(IOVGeoPolyline3**) override { return E_NOTIMPL; }
 
-  // IOVGeoBoundedCurve3 (also answered as IOVGeoCurve3)
-  HRESULT STDMETHODCALLTYPE Ends(INT, double*) override { return E_NOTIMPL; }
+  // ---- IOVGeoBoundedCurve3 (also answered as IOVGeoCurve3) ----
+  HRESULT STDMETHODCALLTYPE Ends(INT Side, double* Result) override { return EndOf(Side, Result); }
 
-  // DMBSplineCurve3Data
-  HRESULT STDMETHODCALLTYPE GetBSplineInfo(LONG*, LONG*, LONG*, BYTE*, BYTE*, BYTE*, BYTE*, double*) override {
-    return E_NOTIMPL;
+  // ---- DMBSplineCurve3Data ----
+  // extra must be given and is left as it is.
+  HRESULT STDMETHODCALLTYPE GetBSplineInfo(LONG* order, LONG* poleCount, LONG* knotCount, BYTE* rational,
+                                           BYTE* closed, BYTE* periodic, BYTE* planar, double* extra) override {
+    return ComBoundary([&] {
+      Deref(order), Deref(poleCount), Deref(knotCount), Deref(rational), Deref(closed), Deref(periodic),
+          Deref(planar), Deref(extra);
+      WriteInfo(*order, *poleCount, *knotCount, *rational, *closed, *periodic);
+      *planar = static_cast<BYTE>(data_.planar);
+    });
   }
-  HRESULT STDMETHODCALLTYPE GetBSplineData(LONG, LONG, LONG, double*, double*, double*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetBSplineData(LONG poleCount, LONG knotCount, LONG weightCount, double* poles,
+                                           double* knots, double* weights) override {
+    return CopyData(poleCount, knotCount, weightCount, poles, knots, weights);
+  }
+
+  // ---- Class flag queries: closed, second, planar, last ----
+  HRESULT PlanarFlag(LONG* out) const { return Flag(out, data_.planar); }
 };
 
 }  // namespace

@@ -1,8 +1,22 @@
-// OVGeoNurbsSurface: a rational B-spline surface. The object already answers
-// every interface of the class; until the surface's data lands, each of their
-// methods answers E_NOTIMPL.
-#include "empty_record.h"
+// OVGeoNurbsSurface: a rational tensor-product B-spline surface, the surface
+// the faceter drives through DMSurfaceEval. The math is in bspline_surface.h;
+// this file holds the COM surface: setter, kind data, the D&M methods as loops
+// over the one evaluator, and the record.
+//
+// Every query of a surface that holds no data answers E_FAIL once its
+// arguments passed their checks; GetPeriodicity and IsSameSurface, which read
+// no data, answer as always.
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "batch_checks.h"
+#include "bspline_refusals.h"
+#include "bspline_surface.h"
 #include "geometry_classes.h"
+#include "geometry_object.h"
+#include "nurbs_records.h"
+#include "packed_vectors.h"
 #include "platform/class_factory.h"
 #include "unsupported.h"
 
@@ -13,7 +27,6 @@ namespace {
 // The class has no dual interface of its own: it hands out its
 // IOVGeoSurfaceMatch for IDispatch, which offers no type information.
 class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
-                          public EmptyRecord,
                           public IOVGeoNurbsSurface,
                           public NoTypeInfoDispatch<IOVGeoSurfaceMatch>,
                           public IOVGeoSurface3,
@@ -32,21 +45,186 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
     return list;
   }
 
-  // IOVGeoNurbsSurface
-  HRESULT STDMETHODCALLTYPE SetBSplineData(INT*, INT*, CHAR, CHAR*, CHAR*, CHAR, double*, double*, double*,
-                                           double*) override {
-    return E_NOTIMPL;
+  using Data = BSplineSurfaceData;
+  static void WriteData(GeometryRecordWriter& w, const Data& d) { WriteSurfaceRecord(w, d); }
+  static void ReadData(GeometryRecordReader& r, Data& d) { ReadSurfaceRecord(r, d); }
+  Data data_;
+
+  // ---- IOVGeoNurbsSurface ----
+  // IsRational is not read: the weights are always copied. Counts the
+  // evaluator cannot honour are refused before anything changes.
+  HRESULT STDMETHODCALLTYPE SetBSplineData(INT* Order, INT* NumPoles, CHAR, CHAR* IsClosed, CHAR* IsPeriodic,
+                                           CHAR IsPlanar, double* pPoles, double* pKnotsU, double* pKnotsV,
+                                           double* pWeights) override {
+    return ComBoundary([&] {
+      Deref(Order), Deref(NumPoles), Deref(IsClosed), Deref(IsPeriodic), Deref(pPoles), Deref(pKnotsU),
+          Deref(pKnotsV), Deref(pWeights);
+      RequireBSplineCounts(Order[0], NumPoles[0]);
+      RequireBSplineCounts(Order[1], NumPoles[1]);
+      Data s;
+      s.nu = NumPoles[0];
+      s.nv = NumPoles[1];
+      s.du = Order[0] - 1;
+      s.dv = Order[1] - 1;
+      s.closedU = static_cast<unsigned char>(IsClosed[0]);
+      s.closedV = static_cast<unsigned char>(IsClosed[1]);
+      s.periodicU = static_cast<unsigned char>(IsPeriodic[0]);
+      s.periodicV = static_cast<unsigned char>(IsPeriodic[1]);
+      s.planar = static_cast<unsigned char>(IsPlanar);
+      s.secondFlag = data_.secondFlag;
+      const std::size_t poleCount = std::size_t(s.nu) * std::size_t(s.nv);
+      s.weights.assign(pWeights, pWeights + poleCount);
+      s.poles.resize(poleCount);
+      for (std::size_t i = 0; i < poleCount; ++i) s.poles[i] = LoadVector3(pPoles, i);
+      s.knotsU.assign(pKnotsU, pKnotsU + KnotCount(s.nu, s.du));
+      s.knotsV.assign(pKnotsV, pKnotsV + KnotCount(s.nv, s.dv));
+      data_ = std::move(s);
+    });
   }
 
-  // IOVGeoSurfaceMatch
-  HRESULT STDMETHODCALLTYPE IsSameSurface(IUnknown*, SHORT*) override { return E_NOTIMPL; }
-
-  // DMBSplineSurfaceData
-  HRESULT STDMETHODCALLTYPE GetBSplineInfo(LONG*, LONG*, LONG*, BYTE*, BYTE*, BYTE*, BYTE*) override {
-    return E_NOTIMPL;
+  // ---- IOVGeoSurfaceMatch: a B-spline surface is never the same as another ----
+  HRESULT STDMETHODCALLTYPE IsSameSurface(IUnknown* other, SHORT* same) override {
+    return ComBoundary([&] {
+      Deref(other), Deref(same);
+      *same = 0;
+    });
   }
-  HRESULT STDMETHODCALLTYPE GetBSplineData(LONG, LONG, LONG, LONG, double*, double*, double*, double*) override {
-    return E_NOTIMPL;
+
+  // ---- DMBSplineSurfaceData ----
+  HRESULT STDMETHODCALLTYPE GetBSplineInfo(LONG* order, LONG* poleCount, LONG* knotCount, BYTE* rational,
+                                           BYTE* closed, BYTE* periodic, BYTE* planar) override {
+    return ComBoundary([&] {
+      Deref(order), Deref(poleCount), Deref(knotCount), Deref(rational), Deref(closed), Deref(periodic),
+          Deref(planar);
+      const Data& s = Surface();
+      order[0] = s.du + 1;
+      order[1] = s.dv + 1;
+      poleCount[0] = s.nu;
+      poleCount[1] = s.nv;
+      knotCount[0] = static_cast<LONG>(s.knotsU.size());
+      knotCount[1] = static_cast<LONG>(s.knotsV.size());
+      *rational = s.weights.empty() ? 0 : 1;  // weights are always held once data were set
+      closed[0] = static_cast<BYTE>(s.closedU);
+      closed[1] = static_cast<BYTE>(s.closedV);
+      periodic[0] = static_cast<BYTE>(s.periodicU);
+      periodic[1] = static_cast<BYTE>(s.periodicV);
+      *planar = static_cast<BYTE>(s.planar);
+    });
+  }
+
+  // Counts beyond the surface's (or negative) are refused instead of read
+  // past its arrays.
+  HRESULT STDMETHODCALLTYPE GetBSplineData(LONG poleCount, LONG knotCountU, LONG knotCountV, LONG weightCount,
+                                           double* poles, double* knotsU, double* knotsV, double* weights) override {
+    return ComBoundary([&] {
+      Deref(poles), Deref(knotsU), Deref(knotsV), Deref(weights);
+      const Data& s = Surface();
+      const auto within = [](LONG count, std::size_t size) { return count >= 0 && std::size_t(count) <= size; };
+      if (!within(poleCount, s.poles.size()) || !within(knotCountU, s.knotsU.size()) ||
+          !within(knotCountV, s.knotsV.size()) || !within(weightCount, s.weights.size()))
+        throw ComError(E_INVALIDARG);
+      std::copy_n(s.weights.begin(), weightCount, weights);
+      for (LONG i = 0; i < poleCount; ++i) StoreVector3(poles, i, s.poles[i]);
+      std::copy_n(s.knotsU.begin(), knotCountU, knotsU);
+      std::copy_n(s.knotsV.begin(), knotCountV, knotsV);
+    });
+  }
+
+  // ---- DMSurfaceEval ----
+  HRESULT STDMETHODCALLTYPE GetTypeIID(GUID* typeIid) override {
+    return ComBoundary([&] { Deref(typeIid) = IID_DMBSplineSurfaceData; });
+  }
+
+  HRESULT STDMETHODCALLTYPE ParamsToPoints(ULONG count, const double* uv, double* points) override {
+    return ComBoundary([&] {
+      RefuseEmptyBatch(count);
+      RequireArrays(uv, points);
+      const Data& s = Surface();
+      for (ULONG i = 0; i < count; ++i) StoreVector3(points, i, NurbsSurfacePoint(s, U(uv, i), V(uv, i)));
+    });
+  }
+
+  HRESULT STDMETHODCALLTYPE GetNormals(ULONG count, const double* uv, double* normals) override {
+    return ComBoundary([&] {
+      RefuseEmptyBatch(count);
+      RequireArrays(uv, normals);
+      const Data& s = Surface();
+      for (ULONG i = 0; i < count; ++i) StoreVector3(normals, i, NurbsSurfaceD1(s, U(uv, i), V(uv, i)).normal);
+    });
+  }
+
+  // Sv into the first output, Su into the second.
+  HRESULT STDMETHODCALLTYPE GetDerivatives(ULONG count, const double* uv, double* first, double* second) override {
+    return ComBoundary([&] {
+      RefuseEmptyBatch(count);
+      Deref(uv);
+      if (!first && !second) throw ComError(E_INVALIDARG);
+      const Data& s = Surface();
+      for (ULONG i = 0; i < count; ++i) {
+        const SurfaceDerivatives d = NurbsSurfaceD1(s, U(uv, i), V(uv, i));
+        if (first) StoreVector3(first, i, d.Sv);
+        if (second) StoreVector3(second, i, d.Su);
+      }
+    });
+  }
+
+  // Principal curvatures only: a directions array, which would ask for the
+  // principal directions, is refused with E_NOTIMPL before anything is
+  // written; a null one (as the faceter passes) is simply not written.
+  HRESULT STDMETHODCALLTYPE GetCurvatures(ULONG count, const double* uv, double* directions, double* curvature1,
+                                          double* curvature2) override {
+    return ComBoundary([&] {
+      RefuseEmptyBatch(count);
+      Deref(uv);
+      if (directions) throw ComError(E_NOTIMPL);
+      const Data& s = Surface();
+      for (ULONG i = 0; i < count; ++i) {
+        const PrincipalCurvatures k = CurvaturesOf(NurbsSurfaceD2(s, U(uv, i), V(uv, i)));
+        if (curvature1) curvature1[i] = k.larger;
+        if (curvature2) curvature2[i] = k.smaller;
+      }
+    });
+  }
+
+  // Sv, Su, Svv, Suv, Suu into the first five outputs that are given. The two
+  // further outputs are not supported: given either, the method stops with
+  // E_NOTIMPL once the first pair is written.
+  HRESULT STDMETHODCALLTYPE GetSecondDerivatives(ULONG count, const double* uv, double* sv, double* su, double* svv,
+                                                 double* suv, double* suu, double* extra6,
+                                                 double* extra7) override {
+    return ComBoundary([&]() -> HRESULT {
+      RefuseEmptyBatch(count);
+      Deref(uv);
+      const Data& s = Surface();
+      for (ULONG i = 0; i < count; ++i) {
+        const SurfaceDerivatives d = NurbsSurfaceD2(s, U(uv, i), V(uv, i));
+        const std::pair<double*, const GeoVector3&> outputs[] = {
+            {sv, d.Sv}, {su, d.Su}, {svv, d.Svv}, {suv, d.Suv}, {suu, d.Suu}};
+        for (const auto& [out, value] : outputs)
+          if (out) StoreVector3(out, i, value);
+        if (extra6 || extra7) return E_NOTIMPL;
+      }
+      return S_OK;
+    });
+  }
+
+  // Never periodic, whatever the periodic flags hold.
+  HRESULT STDMETHODCALLTYPE GetPeriodicity(double* u, double* v, LONG* uFlag, void*, LONG* vFlag, void*) override {
+    return ComBoundary([&] {
+      Deref(u), Deref(v), Deref(uFlag), Deref(vFlag);
+      u[0] = u[1] = v[0] = v[1] = 0.0;
+      *uFlag = *vFlag = 0;
+    });
+  }
+
+ private:
+  static double U(const double* uv, ULONG i) { return uv[2 * std::size_t{i}]; }
+  static double V(const double* uv, ULONG i) { return uv[2 * std::size_t{i} + 1]; }
+
+  // The data of a surface that has some; E_FAIL for an empty one.
+  const Data& Surface() const {
+    if (data_.Empty()) throw ComError(E_FAIL);
+    return data_;
   }
 };
 

@@ -1,11 +1,11 @@
-// OVGeoPolyline2: a chain of straight pieces in the plane. It has no stream
-// record: Load and Save answer E_NOTIMPL. The object already answers every
-// interface of the class; until the polyline's data lands, each of their
-// methods answers E_NOTIMPL.
+// OVGeoPolyline2: a chain of straight pieces in the parameter plane,
+// parameterised by vertex index. It has no stream record: Load and Save answer
+// E_NOTIMPL.
+#include "curve_flag_tables.h"
 #include "empty_record.h"
 #include "geometry_classes.h"
 #include "platform/class_factory.h"
-#include "unsupported.h"
+#include "polyline_eval.h"
 
 namespace ov::geometry {
 
@@ -16,7 +16,8 @@ class OVGeoPolyline2 : public GeometryObject<OVGeoPolyline2, RecordKind::Unsuppo
                        public IOVGeoPolyline2,
                        public DMPolyline2Data,
                        public IOVGeoCurve2,
-                       public Curve2EvalUnsupported {
+                       public PolylineEval<DMCurve2Eval, GeoVector2, true>,
+                       public Curve2FlagQueries<kPolyline2Flags> {
  public:
   OV_INTERFACE_TABLE(OVGeoPolyline2, OV_INTERFACE(IOVGeoPolyline2), OV_INTERFACE(ISupportErrorInfo),
                      OV_INTERFACE(DMPolyline2Data), OV_INTERFACE(IOVGeoCurve2), OV_INTERFACE(DMCurve2Eval),
@@ -28,8 +29,14 @@ class OVGeoPolyline2 : public GeometryObject<OVGeoPolyline2, RecordKind::Unsuppo
     return list;
   }
 
-  // IOVGeoPolyline2
-  HRESULT STDMETHODCALLTYPE SetPolylineData(ULONG, double*, CHAR) override { return E_NOTIMPL; }
+  // IOVGeoPolyline2: unlike the 3D class it refuses 0 vertices. The closed
+  // flag is accepted and not kept.
+  HRESULT STDMETHODCALLTYPE SetPolylineData(ULONG nPoints, double* pPoints, CHAR) override {
+    return ComBoundary([&] {
+      if (nPoints == 0) throw ComError(E_INVALIDARG);
+      Assign(nPoints, pPoints);
+    });
+  }
 
   // DMPolyline2Data
   HRESULT STDMETHODCALLTYPE Reserved1(void*) override { return E_NOTIMPL; }

@@ -1,11 +1,11 @@
-// OVGeoPolyline3: a chain of straight pieces in space. It has no stream
-// record: Load and Save answer E_NOTIMPL. The object already answers every
-// interface of the class; until the polyline's data lands, each of their
-// methods answers E_NOTIMPL.
+// OVGeoPolyline3: a chain of straight pieces in space, parameterised by vertex
+// index. The B-spline curve hands out its control polygon as one. It has no
+// stream record: Load and Save answer E_NOTIMPL.
+#include "curve_flag_tables.h"
 #include "empty_record.h"
 #include "geometry_classes.h"
 #include "platform/class_factory.h"
-#include "unsupported.h"
+#include "polyline_eval.h"
 
 namespace ov::geometry {
 
@@ -16,7 +16,8 @@ class OVGeoPolyline3 : public GeometryObject<OVGeoPolyline3, RecordKind::Unsuppo
                        public IOVGeoPolyline3,
                        public DMPolyline3Data,
                        public IOVGeoCurve3,
-                       public Curve3EvalUnsupported {
+                       public PolylineEval<DMCurve3Eval, GeoVector3, false>,
+                       public Curve3FlagQueries<kPolyline3Flags> {
  public:
   OV_INTERFACE_TABLE(OVGeoPolyline3, OV_INTERFACE(IOVGeoPolyline3), OV_INTERFACE(ISupportErrorInfo),
                      OV_INTERFACE(DMPolyline3Data), OV_INTERFACE(IOVGeoCurve3), OV_INTERFACE(DMCurve3Eval),
@@ -28,8 +29,11 @@ class OVGeoPolyline3 : public GeometryObject<OVGeoPolyline3, RecordKind::Unsuppo
     return list;
   }
 
-  // IOVGeoPolyline3
-  HRESULT STDMETHODCALLTYPE SetPolylineData(ULONG, double*, CHAR, CHAR, double*) override { return E_NOTIMPL; }
+  // IOVGeoPolyline3: 0 vertices empty the polyline. The closed and planar
+  // flags and the plane vector are accepted and not kept.
+  HRESULT STDMETHODCALLTYPE SetPolylineData(ULONG nPoints, double* pPoints, CHAR, CHAR, double*) override {
+    return ComBoundary([&] { Assign(nPoints, pPoints); });
+  }
 
   // DMPolyline3Data
   HRESULT STDMETHODCALLTYPE Reserved1(void*) override { return E_NOTIMPL; }

@@ -1,16 +1,16 @@
-// OVGeoSeg2: a line segment in the plane, set only from a stream. It answers
-// no curve interface: the type library lists IOVGeoCurve2 for it, but the
-// object refuses it. Until the segment's data lands its record ends after the
-// counter.
-#include "empty_record.h"
+// OVGeoSeg2: a line segment in the plane. It holds its two end points, which
+// only Load sets and Save writes, and answers no curve interface: the type
+// library lists IOVGeoCurve2 for it, but the object refuses it.
 #include "geometry_classes.h"
+#include "geometry_object.h"
+#include "line_geometry.h"
 #include "platform/class_factory.h"
 
 namespace ov::geometry {
 
 namespace {
 
-class OVGeoSeg2 : public GeometryObject<OVGeoSeg2>, public EmptyRecord, public IOVGeoSeg2 {
+class OVGeoSeg2 : public GeometryObject<OVGeoSeg2>, public IOVGeoSeg2 {
  public:
   OV_INTERFACE_TABLE(OVGeoSeg2, OV_INTERFACE(IOVGeoSeg2), OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(IPersist),
                      OV_INTERFACE(IPersistStream), OV_INTERFACE(IOVChangeCount))
@@ -20,6 +20,17 @@ class OVGeoSeg2 : public GeometryObject<OVGeoSeg2>, public EmptyRecord, public I
     static const IID* const list[] = {&IID_IOVGeoSeg2};
     return list;
   }
+
+  using Data = SegmentData2;
+  static void WriteData(GeometryRecordWriter& w, const Data& segment) {
+    w.Vector(segment.start);
+    w.Vector(segment.end);
+  }
+  static void ReadData(GeometryRecordReader& r, Data& segment) {
+    segment.start = r.Vector2();
+    segment.end = r.Vector2();
+  }
+  Data data_;
 };
 
 }  // namespace

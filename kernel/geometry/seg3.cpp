@@ -1,22 +1,28 @@
-// OVGeoSeg3: a line segment in space, set only from a stream. The object
-// already answers every interface of the class; until the segment's data
-// lands, each of their methods answers E_NOTIMPL.
-#include "empty_record.h"
+// OVGeoSeg3: a line segment in space, set only from a stream. It answers its
+// end points and the arc-length parameter arithmetic; it evaluates nothing
+// else.
+#include "arc_length_eval.h"
+#include "curve_flag_tables.h"
 #include "geometry_classes.h"
+#include "geometry_object.h"
+#include "line_geometry.h"
+#include "packed_vectors.h"
 #include "platform/class_factory.h"
-#include "unsupported.h"
 
 namespace ov::geometry {
 
 namespace {
 
+// Straight: open and planar.
+constexpr Curve3Flags kSeg3Flags{kFlag0, kFlag0, kFlag1, kFlag0};
+
 // IOVGeoSeg3 carries the IDispatch methods and is what the object hands out
 // for IDispatch; no type library describes members for it.
 class OVGeoSeg3 : public GeometryObject<OVGeoSeg3>,
-                  public EmptyRecord,
                   public NoTypeInfoDispatch<IOVGeoSeg3>,
                   public IOVGeoBoundedCurve3,
-                  public Curve3EvalUnsupported {
+                  public ArcLengthCurveEval<DMCurve3Eval>,
+                  public Curve3FlagQueries<kSeg3Flags> {
  public:
   OV_INTERFACE_TABLE(OVGeoSeg3, OV_INTERFACE_AS(IID_IDispatch, IOVGeoSeg3), OV_INTERFACE(IOVGeoSeg3),
                      OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(IOVGeoCurve3), OV_INTERFACE(IOVGeoBoundedCurve3),
@@ -29,8 +35,22 @@ class OVGeoSeg3 : public GeometryObject<OVGeoSeg3>,
     return list;
   }
 
-  // IOVGeoBoundedCurve3 (also answered as IOVGeoCurve3)
-  HRESULT STDMETHODCALLTYPE Ends(INT, double*) override { return E_NOTIMPL; }
+  using Data = SegmentData3;
+  static void WriteData(GeometryRecordWriter& w, const Data& segment) {
+    w.Vector(segment.start);
+    w.Vector(segment.end);
+  }
+  static void ReadData(GeometryRecordReader& r, Data& segment) {
+    segment.start = r.Vector3();
+    segment.end = r.Vector3();
+  }
+  Data data_;
+
+  // IOVGeoBoundedCurve3 (also answered as IOVGeoCurve3): side 0 is the start,
+  // any other side the end.
+  HRESULT STDMETHODCALLTYPE Ends(INT Side, double* Result) override {
+    return ComBoundary([&] { StoreVector3(&Deref(Result), 0, Side == 0 ? data_.start : data_.end); });
+  }
 };
 
 }  // namespace

@@ -1,11 +1,14 @@
-// OVGeoSphere: a sphere. It is a surface that does not answer IOVGeoSurface3.
-// The object already answers every interface of the class; until the sphere's
-// data lands, each of their methods answers E_NOTIMPL.
+// OVGeoSphere: a sphere that is stored, compared and recognised by kind but
+// offers no geometry: its custom setter, its kind data and its evaluation
+// answer E_NOTIMPL. It is a surface that does not answer IOVGeoSurface3. Its
+// centre and frame change only through Load.
 #include "dispatch_property.h"
-#include "empty_record.h"
 #include "geometry_classes.h"
+#include "geometry_object.h"
+#include "periodic_surface_eval.h"
 #include "platform/class_factory.h"
-#include "unsupported.h"
+#include "sphere_surface.h"
+#include "surface_match.h"
 
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVDispGeoSphere>::Info() {
@@ -22,12 +25,11 @@ namespace ov::geometry {
 namespace {
 
 class OVGeoSphere : public GeometryObject<OVGeoSphere>,
-                    public EmptyRecord,
                     public IOVGeoSphere,
                     public DualInterface<IOVDispGeoSphere>,
                     public DMSphereData,
-                    public SurfaceEvalUnsupported,
-                    public NoTypeInfoDispatch<IOVGeoSurfaceMatch> {
+                    public PeriodicSurfaceEval<DMSphereData>,
+                    public SurfaceMatch<OVGeoSphere, IOVGeoSphere> {
  public:
   OV_INTERFACE_TABLE(OVGeoSphere, OV_INTERFACE(IOVGeoSphere), OV_INTERFACE(IOVDispGeoSphere),
                      OV_INTERFACE_AS(IID_IDispatch, IOVDispGeoSphere), OV_INTERFACE(ISupportErrorInfo),
@@ -40,18 +42,36 @@ class OVGeoSphere : public GeometryObject<OVGeoSphere>,
     return list;
   }
 
+  // Record: the frame, then centre and radius (the reverse of the plane's,
+  // cylinder's and cone's order).
+  using Data = SphereSurface;
+  static void WriteData(GeometryRecordWriter& w, const Data& s) {
+    w.Frame(s.frame);
+    w.Vector(s.centre);
+    w.Double(s.radius);
+  }
+  static void ReadData(GeometryRecordReader& r, Data& s) {
+    s.frame = r.Frame();
+    s.centre = r.Vector3();
+    s.radius = r.Double();
+  }
+  Data data_;
+
+  SurfaceIdentity Identity() const { return IdentityOf(data_); }
+
   // IOVGeoSphere
   HRESULT STDMETHODCALLTYPE SetSphereData(double*, double) override { return E_NOTIMPL; }
 
   // IOVDispGeoSphere
-  HRESULT STDMETHODCALLTYPE put_Radius(double) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_Radius(double*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_Radius(double value) override {
+    return PutProperty([&] { data_.radius = value; });
+  }
+  HRESULT STDMETHODCALLTYPE get_Radius(double* value) override {
+    return ComBoundary([&] { Deref(value) = data_.radius; });
+  }
 
   // DMSphereData
   HRESULT STDMETHODCALLTYPE Reserved1(void*, void*, void*) override { return E_NOTIMPL; }
-
-  // IOVGeoSurfaceMatch
-  HRESULT STDMETHODCALLTYPE IsSameSurface(IUnknown*, SHORT*) override { return E_NOTIMPL; }
 };
 
 }  // namespace

@@ -1,11 +1,15 @@
-// OVGeoTorus: a torus. Like the sphere, it is a surface that does not answer
-// IOVGeoSurface3. The object already answers every interface of the class;
-// until the torus's data lands, each of their methods answers E_NOTIMPL.
+// OVGeoTorus: a torus that is stored, compared and recognised by kind but
+// offers no geometry: its custom setter, its kind data and its evaluation
+// answer E_NOTIMPL. Like the sphere, it is a surface that does not answer
+// IOVGeoSurface3. Its centre and frame change only through Load and the
+// Alpha and Beta properties, which are one and the same.
 #include "dispatch_property.h"
-#include "empty_record.h"
 #include "geometry_classes.h"
+#include "geometry_object.h"
+#include "periodic_surface_eval.h"
 #include "platform/class_factory.h"
-#include "unsupported.h"
+#include "surface_match.h"
+#include "torus_surface.h"
 
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVDispGeoTorus>::Info() {
@@ -25,12 +29,11 @@ namespace ov::geometry {
 namespace {
 
 class OVGeoTorus : public GeometryObject<OVGeoTorus>,
-                   public EmptyRecord,
                    public IOVGeoTorus,
                    public DualInterface<IOVDispGeoTorus>,
                    public DMTorusData,
-                   public SurfaceEvalUnsupported,
-                   public NoTypeInfoDispatch<IOVGeoSurfaceMatch> {
+                   public PeriodicSurfaceEval<DMTorusData>,
+                   public SurfaceMatch<OVGeoTorus, IOVGeoTorus> {
  public:
   OV_INTERFACE_TABLE(OVGeoTorus, OV_INTERFACE(IOVGeoTorus), OV_INTERFACE(IOVDispGeoTorus),
                      OV_INTERFACE_AS(IID_IDispatch, IOVDispGeoTorus), OV_INTERFACE(ISupportErrorInfo),
@@ -43,24 +46,52 @@ class OVGeoTorus : public GeometryObject<OVGeoTorus>,
     return list;
   }
 
+  // Record: the frame, then centre, major and minor radius.
+  using Data = TorusSurface;
+  static void WriteData(GeometryRecordWriter& w, const Data& t) {
+    w.Frame(t.frame);
+    w.Vector(t.centre);
+    w.Double(t.majorRadius);
+    w.Double(t.minorRadius);
+  }
+  static void ReadData(GeometryRecordReader& r, Data& t) {
+    t.frame = r.Frame();
+    t.centre = r.Vector3();
+    t.majorRadius = r.Double();
+    t.minorRadius = r.Double();
+  }
+  Data data_;
+
+  SurfaceIdentity Identity() const { return IdentityOf(data_); }
+
   // IOVGeoTorus
   HRESULT STDMETHODCALLTYPE SetTorusData(double*, double*, double, double) override { return E_NOTIMPL; }
 
-  // IOVDispGeoTorus
-  HRESULT STDMETHODCALLTYPE put_Alpha(double) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_Alpha(double*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_Beta(double) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_Beta(double*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_MajorRadius(double) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_MajorRadius(double*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_MinorRadius(double) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_MinorRadius(double*) override { return E_NOTIMPL; }
+  // IOVDispGeoTorus. Alpha and Beta are not angles: both are the centre's
+  // offset along the axis.
+  HRESULT STDMETHODCALLTYPE put_Alpha(double value) override {
+    return PutProperty([&] { MoveAlongAxis(data_, value); });
+  }
+  HRESULT STDMETHODCALLTYPE get_Alpha(double* value) override {
+    return ComBoundary([&] { Deref(value) = OffsetAlongAxis(data_); });
+  }
+  HRESULT STDMETHODCALLTYPE put_Beta(double value) override { return put_Alpha(value); }
+  HRESULT STDMETHODCALLTYPE get_Beta(double* value) override { return get_Alpha(value); }
+  HRESULT STDMETHODCALLTYPE put_MajorRadius(double value) override {
+    return PutProperty([&] { data_.majorRadius = value; });
+  }
+  HRESULT STDMETHODCALLTYPE get_MajorRadius(double* value) override {
+    return ComBoundary([&] { Deref(value) = data_.majorRadius; });
+  }
+  HRESULT STDMETHODCALLTYPE put_MinorRadius(double value) override {
+    return PutProperty([&] { data_.minorRadius = value; });
+  }
+  HRESULT STDMETHODCALLTYPE get_MinorRadius(double* value) override {
+    return ComBoundary([&] { Deref(value) = data_.minorRadius; });
+  }
 
   // DMTorusData
   HRESULT STDMETHODCALLTYPE Reserved1(void*, void*, void*, void*, void*) override { return E_NOTIMPL; }
-
-  // IOVGeoSurfaceMatch
-  HRESULT STDMETHODCALLTYPE IsSameSurface(IUnknown*, SHORT*) override { return E_NOTIMPL; }
 };
 
 }  // namespace

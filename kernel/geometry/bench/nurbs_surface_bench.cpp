@@ -1,0 +1,83 @@
+// NURBS surface evaluation over a 100 x 100 grid, bicubic and degree 5, with
+// weights of 1 and with varying weights: points (beside the textbook tensor
+// de Boor algorithm, for the ratio), points with first and second
+// derivatives, and unit normals.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "bspline_surface.h"
+#include "tests/de_boor_reference.h"
+
+namespace {
+
+using namespace ov;
+using namespace ov::geometry;
+
+constexpr int kGrid = 100;
+
+// A wavy 10 x 10 pole patch of equal degrees over [0, 1]^2.
+BSplineSurfaceData Patch(int degree, bool rational) {
+  const int n = 10;
+  BSplineSurfaceData s;
+  s.nu = s.nv = n;
+  s.du = s.dv = degree;
+  std::vector<double> knots(degree + 1, 0.0);
+  for (int i = 1; i < n - degree; ++i) knots.push_back(double(i) / (n - degree));
+  knots.insert(knots.end(), degree + 1, 1.0);
+  s.knotsU = s.knotsV = knots;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      s.poles.push_back({double(i), double(j), std::sin(0.7 * i) * std::cos(0.5 * j)});
+      s.weights.push_back(rational ? 1.0 + 0.4 * ((i + 2 * j) % 3) : 1.0);
+    }
+  return s;
+}
+
+BSplineSurfaceData PatchOf(const benchmark::State& state) {
+  return Patch(static_cast<int>(state.range(0)), state.range(1) != 0);
+}
+
+// Runs f(u, v) over the grid once per iteration.
+template <class F>
+void OverGrid(benchmark::State& state, F&& f) {
+  for (auto _ : state)
+    for (int j = 0; j < kGrid; ++j)
+      for (int i = 0; i < kGrid; ++i) benchmark::DoNotOptimize(f(double(i) / (kGrid - 1), double(j) / (kGrid - 1)));
+  state.SetItemsProcessed(state.iterations() * kGrid * kGrid);
+}
+
+void Args(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"degree", "rational"});
+  for (int degree : {3, 5})
+    for (int rational : {0, 1}) b->Args({degree, rational});
+  b->Unit(benchmark::kMicrosecond);
+}
+
+void SurfacePoints(benchmark::State& state) {
+  const auto s = PatchOf(state);
+  OverGrid(state, [&](double u, double v) { return NurbsSurfacePoint(s, u, v); });
+}
+BENCHMARK(SurfacePoints)->Apply(Args);
+
+void SurfacePointsDeBoorPeer(benchmark::State& state) {
+  const auto s = PatchOf(state);
+  OverGrid(state, [&](double u, double v) { return reference::DeBoorSurfacePoint(s, u, v); });
+}
+BENCHMARK(SurfacePointsDeBoorPeer)->Apply(Args);
+
+void SurfaceSecondOrderFrames(benchmark::State& state) {
+  const auto s = PatchOf(state);
+  OverGrid(state, [&](double u, double v) { return NurbsSurfaceD2(s, u, v); });
+}
+BENCHMARK(SurfaceSecondOrderFrames)->Apply(Args);
+
+void SurfaceNormals(benchmark::State& state) {
+  const auto s = PatchOf(state);
+  OverGrid(state, [&](double u, double v) { return NurbsSurfaceD1(s, u, v).normal; });
+}
+BENCHMARK(SurfaceNormals)->Apply(Args);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,67 @@
+#pragma once
+// A rational B-spline curve's data and its one evaluator, shared by the 3D
+// and the 2D curve (Point is GeoVector3 or GeoVector2).
+//
+// The data stay exactly as the caller handed them in: knots are expected to
+// be clamped (first and last p + 1 knots equal, so the curve runs from the
+// first pole to the last) but are kept as given, and weights are always held
+// (1.0 each for a curve set as not rational). The parameter range is
+// [U[0], U[n + p]].
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "bspline_basis.h"
+#include "kernel/geo_box.h"
+#include "packed_vectors.h"
+
+namespace ov::geometry {
+
+// Point i of a packed D&M array: kDim doubles from kDim i on.
+template <class Point>
+struct PointLayout;
+
+template <>
+struct PointLayout<GeoVector3> {
+  static constexpr int kDim = 3;
+  static GeoVector3 Read(const double* array, std::size_t i) { return LoadVector3(array, i); }
+  static void Write(double* array, std::size_t i, const GeoVector3& p) { StoreVector3(array, i, p); }
+};
+
+template <>
+struct PointLayout<GeoVector2> {
+  static constexpr int kDim = 2;
+  static GeoVector2 Read(const double* array, std::size_t i) { return LoadVector2(array, i); }
+  static void Write(double* array, std::size_t i, const GeoVector2& p) { StoreVector2(array, i, p); }
+};
+
+template <class Point>
+struct BSplineCurveData {
+  std::vector<Point> poles;     // n
+  std::vector<double> knots;    // n + degree + 1
+  std::vector<double> weights;  // n
+  std::int32_t degree = 0;
+  std::int32_t planar = 0;  // 3D only; stored as set, never computed with
+  std::int32_t closed = 0;  // stored as set, never computed with
+  // No operation sets it and nothing computes with it; records keep it.
+  std::int32_t secondFlag = 0;
+  std::int32_t periodic = 0;  // only GetPeriodicity reads it
+
+  // A new curve holds no data: no poles, degree 0, every flag 0.
+  bool Empty() const { return poles.empty(); }
+  int PoleCount() const { return static_cast<int>(poles.size()); }
+  double FirstKnot() const { return knots.front(); }
+  double LastKnot() const { return knots.back(); }
+};
+
+// The curve point at t: below U[0] the first point; beyond the last knot the
+// last span extrapolated. Requires a non-empty curve of valid counts.
+template <class Point>
+Point NurbsCurvePoint(const BSplineCurveData<Point>& curve, double t);
+
+// The box of the poles (which contains the curve when the weights are
+// positive), starting from the empty box.
+template <class Point>
+GeoBox<Point> PoleBox(const BSplineCurveData<Point>& curve);
+
+}  // namespace ov::geometry

@@ -1,0 +1,79 @@
+#pragma once
+// A rational tensor-product B-spline surface: its data, its one evaluator
+// and what the D&M methods report from it (first-order frame, second-order
+// frame, principal curvatures).
+//
+// Shorthand: u runs along the first direction of the data (nu poles of degree
+// du over knotsU), v along the second. S is the surface point at (u, v); Su,
+// Sv its first partial derivatives; Suu, Suv, Svv the second ones. The normal
+// is Sv x Su, normalised, which is the orientation the faceter and the
+// topology have always been given; curvature signs follow it.
+#include <cstdint>
+#include <vector>
+
+#include "kernel/geo_vector.h"
+
+namespace ov::geometry {
+
+struct BSplineSurfaceData {
+  std::vector<GeoVector3> poles;  // nu x nv; pole (i, j) at i + nu j (u index fastest)
+  std::vector<double> knotsU;     // nu + du + 1
+  std::vector<double> knotsV;     // nv + dv + 1
+  std::vector<double> weights;    // nu x nv, in pole order
+  std::int32_t nu = 0;
+  std::int32_t nv = 0;
+  std::int32_t du = 0;
+  std::int32_t dv = 0;
+  // Stored as set and never computed with; GetPeriodicity ignores the periodic
+  // flags too.
+  std::int32_t planar = 0;
+  std::int32_t closedU = 0;
+  std::int32_t closedV = 0;
+  std::int32_t secondFlag = 0;  // no operation sets it; records keep it
+  std::int32_t periodicU = 0;
+  std::int32_t periodicV = 0;
+
+  // A new surface holds no data: counts, degrees and flags 0, no arrays.
+  bool Empty() const { return poles.empty(); }
+};
+
+// S and its partial derivatives up to an order; what was not asked for is 0.
+struct SurfaceDerivatives {
+  GeoVector3 S, Su, Sv, Suu, Suv, Svv;
+  GeoVector3 normal;  // filled by the D1 and D2 forms only
+};
+
+// The one evaluator: S and its partial derivatives up to order (0, 1 or 2),
+// exact for every degree, by the quotient rule on the homogeneous
+// derivatives. A parameter below the first knot evaluates at that knot; above
+// the last knot the last span is extrapolated. Requires a non-empty surface of
+// valid counts.
+SurfaceDerivatives EvaluateNurbsSurface(const BSplineSurfaceData& surface, double u, double v, int order);
+
+inline GeoVector3 NurbsSurfacePoint(const BSplineSurfaceData& surface, double u, double v) {
+  return EvaluateNurbsSurface(surface, u, v, 0).S;
+}
+
+// S, Su, Sv and the unit normal of Sv x Su ((0, 0, 0) when that product
+// vanishes).
+SurfaceDerivatives NurbsSurfaceD1(const BSplineSurfaceData& surface, double u, double v);
+
+// S, the first and second derivatives and the normal as the curvature
+// computation uses them. Svv is reported as 0 when dv < 2 and Suu when du < 2;
+// Suv is exact for every degree (a twisted bilinear patch is not flat). The
+// normal is that of NurbsSurfaceD1 when both degrees are below 2, otherwise
+// (Sv / |Sv|) x (Su / |Su|) normalised, and (0, 0, 0) whenever a tangent or
+// their product is within the tolerance of zero.
+SurfaceDerivatives NurbsSurfaceD2(const BSplineSurfaceData& surface, double u, double v);
+
+// The principal curvatures from the fundamental forms of a D2 frame: the
+// roots of a k^2 + b k + c = 0, the larger first. Both stay 1.0 when the
+// equation has no real roots (or no equation is left), and both are the
+// double root when the roots are within 1e-6 of each other.
+struct PrincipalCurvatures {
+  double larger = 1.0;
+  double smaller = 1.0;
+};
+PrincipalCurvatures CurvaturesOf(const SurfaceDerivatives& d2);
+
+}  // namespace ov::geometry

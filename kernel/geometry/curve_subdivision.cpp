@@ -1,0 +1,92 @@
+// Adaptive chord subdivision. Written as a loop over an explicit stack of
+// pending right halves instead of recursion: the depth limit then bounds a
+// fixed array, and no evaluator, however it behaves, can grow the call stack.
+#include "curve_subdivision.h"
+
+#include <array>
+
+#include "point_ops.h"
+
+namespace ov::geometry {
+
+namespace {
+
+using namespace point_ops;
+
+// Whether the span Pa..Pb with midpoint Pm is to be split.
+template <class Point>
+bool ShouldSplit(const Point& pa, const Point& pm, const Point& pb, const SubdivisionTolerances& tol) {
+  const Point a = Sub(pa, pm);
+  const Point b = Sub(pb, pm);
+  const double la = Length(a);
+  const double lb = Length(b);
+  if (la < tol.shortSpan && lb < tol.shortSpan) return false;
+  // A midpoint on one end leaves the cosine undefined (0/0); such a span is
+  // not split by the turn, and its deviation below is 0.
+  const double lengths = la * lb;
+  if (lengths != 0.0 && Dot(a, b) / lengths > tol.cosineLimit) return true;
+  const Point off = Sub(a, ProjectOnto(a, Sub(pb, pa)));
+  return Length(off) > tol.deviation;
+}
+
+template <class Point, class Curve>
+void SubdivideSpan(SegmentListOf<ChordRecord<Point>>& list, Curve curve, const Point& pa, const Point& pb, double ta,
+                   double tb, const SubdivisionTolerances& tol) {
+  struct Span {
+    Point pa, pb;
+    double ta, tb;
+    int depth;
+  };
+  // At most one right half waits per level below the current span.
+  std::array<Span, kMaxSubdivisionDepth> pending;
+  std::size_t waiting = 0;
+  Span span{pa, pb, ta, tb, 0};
+  for (;;) {
+    if (span.depth < kMaxSubdivisionDepth) {
+      const double m = (span.ta + span.tb) / 2.0;
+      const Point pm = curve(m);
+      if (ShouldSplit(span.pa, pm, span.pb, tol)) {
+        pending[waiting++] = {pm, span.pb, m, span.tb, span.depth + 1};
+        span = {span.pa, pm, span.ta, m, span.depth + 1};
+        continue;
+      }
+    }
+    list.Append({span.pa, span.pb, span.ta, span.tb});
+    if (waiting == 0) return;
+    span = pending[--waiting];
+  }
+}
+
+template <class Point, class Curve>
+void SubdivideRange(bool reverse, SegmentListOf<ChordRecord<Point>>& list, Curve curve, double t0, double t1,
+                    const SubdivisionTolerances& tol) {
+  const double ta = reverse ? t1 : t0;
+  const double tb = reverse ? t0 : t1;
+  const Point pa = curve(ta);  // the span's start is evaluated first
+  const Point pb = curve(tb);
+  SubdivideSpan(list, curve, pa, pb, ta, tb, tol);
+}
+
+}  // namespace
+
+void SubdivideSpan3(SegmentList3& list, CurvePoint3 curve, const GeoVector3& pa, const GeoVector3& pb, double ta,
+                    double tb, const SubdivisionTolerances& tolerances) {
+  SubdivideSpan(list, curve, pa, pb, ta, tb, tolerances);
+}
+
+void SubdivideRange3(bool reverse, SegmentList3& list, CurvePoint3 curve, double t0, double t1,
+                     const SubdivisionTolerances& tolerances) {
+  SubdivideRange(reverse, list, curve, t0, t1, tolerances);
+}
+
+void SubdivideCurve2(SegmentList2& list, CurvePoint2 curve, const GeoVector2& pa, const GeoVector2& pb, double ta,
+                     double tb, const SubdivisionTolerances& tolerances) {
+  SubdivideSpan(list, curve, pa, pb, ta, tb, tolerances);
+}
+
+void SubdivideRange2(bool reverse, SegmentList2& list, CurvePoint2 curve, double t0, double t1,
+                     const SubdivisionTolerances& tolerances) {
+  SubdivideRange(reverse, list, curve, t0, t1, tolerances);
+}
+
+}  // namespace ov::geometry

@@ -1,0 +1,69 @@
+#pragma once
+// Adaptive subdivision of a parametric curve into a chain of chords. The curve
+// is seen only through a callable that answers the point at a parameter, so the
+// same code serves every curve class, the topology's edges and the faceter.
+//
+// A span (ta, Pa) to (tb, Pb) is judged at its midpoint m = (ta + tb) / 2,
+// Pm = curve(m), with the half-chords A = Pa - Pm and B = Pb - Pm:
+//   - both |A| and |B| below the short-span tolerance: a leaf;
+//   - else cos(A, B) above the cosine limit: split at m;
+//   - else the part of A perpendicular to Pb - Pa longer than the deviation
+//     tolerance: split at m; otherwise a leaf.
+// Left halves come before right halves, so the records come out in chain order
+// from the span's start to its end. A straight piece is one record; a closed
+// curve handed over its whole range is always split at least once (A = B).
+// A span whose midpoint coincides with one end has no defined cosine and
+// becomes a leaf.
+//
+// Splitting also stops after kMaxSubdivisionDepth halvings; a span at the
+// limit becomes one chord without its midpoint being evaluated. Without it, a
+// discontinuous evaluator keeps splitting the span around its jump until the
+// midpoint meets an end in floating point, which for a step at parameter 0
+// takes 537 halvings. The limit bounds the depth (the pending spans live in a
+// fixed array, not on the call stack), not the count: an evaluator that jumps
+// everywhere can still fill 2^depth records.
+//
+// Every evaluation is one call of the callable. Anything it throws (the COM
+// adapters throw ComError with the evaluator's HRESULT) ends the subdivision
+// at once; the records appended until then stay in the list.
+#include "function_ref.h"
+#include "kernel/geo_vector.h"
+#include "segment_list.h"
+
+namespace ov::geometry {
+
+using CurvePoint3 = FunctionRef<GeoVector3(double)>;
+using CurvePoint2 = FunctionRef<GeoVector2(double)>;
+
+struct SubdivisionTolerances {
+  double deviation;    // largest distance of a span's midpoint from its chord
+  double cosineLimit;  // a span is split while the cosine at its midpoint is above this
+  double shortSpan;    // a span with both half-chords shorter than this is never split
+};
+
+// The tolerances the geometry classes use for their chord-based queries.
+inline constexpr SubdivisionTolerances kChordQueryTolerances{0.001, -0.98, 1e-6};
+
+// Halvings of the starting span after which a span is no longer split. 2^-32 of
+// the starting span is far finer than any tolerance a caller asks for.
+inline constexpr int kMaxSubdivisionDepth = 32;
+
+// Subdivides the span from (ta, pa) to (tb, pb) and appends its records to list.
+void SubdivideSpan3(SegmentList3& list, CurvePoint3 curve, const GeoVector3& pa, const GeoVector3& pb, double ta,
+                    double tb, const SubdivisionTolerances& tolerances);
+
+// Evaluates the curve at both ends (the span's start first) and subdivides
+// the span between them. With reverse set the span runs from t1 to t0, so every
+// record has t0 > t1 when t0 < t1 was given.
+void SubdivideRange3(bool reverse, SegmentList3& list, CurvePoint3 curve, double t0, double t1,
+                     const SubdivisionTolerances& tolerances);
+
+// The 2D form of SubdivideSpan3: the caller evaluates the two ends itself.
+void SubdivideCurve2(SegmentList2& list, CurvePoint2 curve, const GeoVector2& pa, const GeoVector2& pb, double ta,
+                     double tb, const SubdivisionTolerances& tolerances);
+
+// SubdivideRange3 in 2D, for callers that have only the range.
+void SubdivideRange2(bool reverse, SegmentList2& list, CurvePoint2 curve, double t0, double t1,
+                     const SubdivisionTolerances& tolerances);
+
+}  // namespace ov::geometry

@@ -1,0 +1,285 @@
+// The B-spline core without COM: basis functions, curve points against the
+// textbook de Boor algorithm, surface derivatives against differences, the
+// span safeguards, the shape refusals and the principal-curvature cases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "bspline_basis.h"
+#include "bspline_curve.h"
+#include "bspline_surface.h"
+#include "de_boor_reference.h"
+
+namespace {
+
+using namespace ov;
+using namespace ov::geometry;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A clamped knot vector for n poles of degree p over [0, 1] with unevenly
+// spaced interior knots, so that no span is a scaled copy of another.
+std::vector<double> ClampedKnots(int n, int p) {
+  std::vector<double> knots(p + 1, 0.0);
+  const int inner = n - p - 1;
+  for (int i = 1; i <= inner; ++i) {
+    const double x = double(i) / (inner + 1);
+    knots.push_back(x + 0.3 * x * (1 - x) * (i % 2 ? 1 : -1) / (inner + 1));
+  }
+  knots.insert(knots.end(), p + 1, 1.0);
+  return knots;
+}
+
+template <class Point>
+BSplineCurveData<Point> RandomCurve(int n, int p, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> coordinate(-5.0, 5.0);
+  std::uniform_real_distribution<double> weight(0.3, 3.0);
+  BSplineCurveData<Point> c;
+  c.degree = p;
+  c.knots = ClampedKnots(n, p);
+  for (int i = 0; i < n; ++i) {
+    Point pole;
+    pole.x = coordinate(random);
+    pole.y = coordinate(random);
+    if constexpr (requires { pole.z; }) pole.z = coordinate(random);
+    c.poles.push_back(pole);
+    c.weights.push_back(weight(random));
+  }
+  return c;
+}
+
+BSplineSurfaceData RandomSurface(int nu, int nv, int du, int dv, bool rational, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> coordinate(-5.0, 5.0);
+  std::uniform_real_distribution<double> weight(0.3, 3.0);
+  BSplineSurfaceData s;
+  s.nu = nu, s.nv = nv, s.du = du, s.dv = dv;
+  s.knotsU = ClampedKnots(nu, du);
+  s.knotsV = ClampedKnots(nv, dv);
+  for (int k = 0; k < nu * nv; ++k) {
+    s.poles.push_back({coordinate(random), coordinate(random), coordinate(random)});
+    s.weights.push_back(rational ? weight(random) : 1.0);
+  }
+  return s;
+}
+
+double Distance(const GeoVector3& a, const GeoVector3& b) { return Length3(Sub3(a, b)); }
+double Distance(const GeoVector2& a, const GeoVector2& b) { return Length2(Sub2(a, b)); }
+
+// ---- Shape checks -------------------------------------------------------------
+
+TEST(BSplineShape, CountFaultsAreNamed) {
+  struct Case {
+    std::int64_t order, poles;
+    BSplineCountFault fault;
+  } cases[] = {
+      {0, 3, BSplineCountFault::kOrderNotPositive},  {-2, 3, BSplineCountFault::kOrderNotPositive},
+      {2, 0, BSplineCountFault::kPoleCountNotPositive}, {2, -1, BSplineCountFault::kPoleCountNotPositive},
+      {31, 40, BSplineCountFault::kDegreeTooHigh},   {4, 3, BSplineCountFault::kTooFewPoles},
+      {1, 1, BSplineCountFault::kNone},              {30, 30, BSplineCountFault::kNone},
+      {4, 1LL << 40, BSplineCountFault::kNone},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CheckBSplineCounts(c.order, c.poles), c.fault) << "order " << c.order << ", poles " << c.poles;
+}
+
+TEST(BSplineShape, FirstDecreasingKnotFindsDropsAndNaNs) {
+  struct Case {
+    std::vector<double> knots;
+    std::ptrdiff_t index;
+  } cases[] = {
+      {{0, 0, 1, 1}, -1},      {{2, 2, 2, 2}, -1}, {{0, 0, 1, 0.5, 1}, 3},
+      {{kNaN, 0, 1, 1}, 0},    {{0, 0, kNaN, 1}, 2}, {{0, 1, 1, kNaN}, 3},
+      {{-1e300, 1e300}, -1},   {{1, 0}, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FirstDecreasingKnot(c.knots), c.index);
+}
+
+// ---- Basis functions ----------------------------------------------------------
+
+// Partition of unity, and derivatives that agree with differences of the
+// functions themselves (on a fixed span, away from its ends).
+TEST(BSplineBasis, FunctionsSumToOneAndDerivativesMatchDifferences) {
+  for (int p : {0, 1, 2, 3, 5, 7, kMaxBSplineDegree}) {
+    SCOPED_TRACE(p);
+    const int n = p + 4;
+    const std::vector<double> knots = ClampedKnots(n, p);
+    for (double t : {0.05, 0.41, 0.77}) {
+      const int s = FindKnotSpan(knots, n, p, t);
+      BasisDerivatives ders;
+      BasisFunctionDerivatives(knots, s, p, t, 2, ders);
+      BasisRow plain;
+      BasisFunctions(knots, s, p, t, plain);
+      const double h = 1e-6;
+      BasisRow below, above;
+      BasisFunctions(knots, s, p, t - h, below);
+      BasisFunctions(knots, s, p, t + h, above);
+      double sum = 0, sum1 = 0, sum2 = 0;
+      for (int j = 0; j <= p; ++j) {
+        EXPECT_NEAR(ders[0][j], plain[j], 1e-14);
+        EXPECT_NEAR(ders[1][j], (above[j] - below[j]) / (2 * h), 1e-5 * (1 + std::fabs(ders[1][j])));
+        sum += ders[0][j], sum1 += ders[1][j], sum2 += ders[2][j];
+      }
+      EXPECT_NEAR(sum, 1.0, 1e-12);
+      EXPECT_NEAR(sum1, 0.0, 1e-8);
+      EXPECT_NEAR(sum2, 0.0, 1e-4);
+      if (p < 2) {
+        EXPECT_EQ(ders[2][0], 0.0) << "second derivatives vanish below degree 2";
+      }
+    }
+  }
+}
+
+// ---- Curves -------------------------------------------------------------------
+
+template <class Point>
+void ExpectCurveMatchesDeBoor(int p) {
+  SCOPED_TRACE(p);
+  const auto curve = RandomCurve<Point>(p + 5, p, 17u + p);
+  // Knots, mid-span values, below the range and (extrapolated) above it.
+  std::vector<double> params = {-0.5, 0.0, 1.0, 1.25};
+  for (int i = 1; i < 40; ++i) params.push_back(i / 40.0);
+  params.insert(params.end(), curve.knots.begin(), curve.knots.end());
+  for (double t : params) {
+    const Point expected = reference::DeBoorCurvePoint(curve, t);
+    const Point actual = NurbsCurvePoint(curve, t);
+    EXPECT_LE(Distance(actual, expected), 1e-10 * (1 + Distance(expected, Point{}))) << "t = " << t;
+  }
+  EXPECT_LE(Distance(NurbsCurvePoint(curve, -3.0), curve.poles.front()), 1e-14) << "below the range: the first pole";
+  EXPECT_LE(Distance(NurbsCurvePoint(curve, 1.0), curve.poles.back()), 1e-14);
+}
+
+TEST(NurbsCurvePoint, MatchesDeBoorAtEveryDegree) {
+  for (int p : {0, 1, 2, 3, 7, kMaxBSplineDegree}) {
+    ExpectCurveMatchesDeBoor<GeoVector3>(p);
+    ExpectCurveMatchesDeBoor<GeoVector2>(p);
+  }
+}
+
+// Knot vectors the definition cannot evaluate stay inside the arrays: an
+// unclamped vector does not reach before the first pole, and an end knot
+// repeated once too often answers the limit from below, not 0/0.
+TEST(NurbsCurvePoint, SpanSafeguardsKeepOddKnotsInsideThePoles) {
+  BSplineCurveData<GeoVector3> unclamped;
+  unclamped.degree = 2;
+  unclamped.poles = {{0, 0, 0}, {1, 2, 0}, {3, 2, 0}};
+  unclamped.weights = {1, 1, 1};
+  unclamped.knots = {0, 1, 2, 3, 4, 5};
+  EXPECT_EQ(FindKnotSpan(unclamped.knots, 3, 2, 0.5), 2);
+  const GeoVector3 p = NurbsCurvePoint(unclamped, 0.5);
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+
+  BSplineCurveData<GeoVector3> overRepeated;
+  overRepeated.degree = 1;
+  overRepeated.poles = {{0, 0, 0}, {1, 0, 0}, {7, 7, 7}};
+  overRepeated.weights = {1, 1, 1};
+  overRepeated.knots = {0, 0, 1, 1, 1};
+  EXPECT_EQ(FindKnotSpan(overRepeated.knots, 3, 1, 1.0), 1);
+  EXPECT_EQ(Distance(NurbsCurvePoint(overRepeated, 1.0), {1, 0, 0}), 0.0);
+}
+
+// ---- Surfaces -----------------------------------------------------------------
+
+struct SurfaceCase {
+  const char* name;
+  int nu, nv, du, dv;
+  bool rational;
+};
+const SurfaceCase kSurfaces[] = {
+    {"bilinear", 2, 2, 1, 1, false},       {"rational bilinear", 3, 2, 1, 1, true},
+    {"rational 2 x 1", 4, 3, 2, 1, true},  {"bicubic", 6, 5, 3, 3, false},
+    {"rational bicubic", 6, 5, 3, 3, true}, {"rational 5 x 2", 7, 4, 5, 2, true},
+};
+
+// The one evaluator is exact for every degree: points agree with de Boor,
+// first derivatives with differences of points, second derivatives with
+// differences of first derivatives (Suv included, at every degree).
+TEST(NurbsSurfaceEvaluator, PointsAndDerivativesAgreeWithDeBoorAndDifferences) {
+  for (const SurfaceCase& c : kSurfaces) {
+    SCOPED_TRACE(c.name);
+    const BSplineSurfaceData s = RandomSurface(c.nu, c.nv, c.du, c.dv, c.rational, 5u + c.du * 7 + c.dv);
+    for (double u : {0.0, 0.137, 0.61, 0.883})
+      for (double v : {0.071, 0.52, 0.93, 1.0}) {
+        const double h = 1e-6;
+        const auto at = [&](double du, double dv) { return EvaluateNurbsSurface(s, u + du, v + dv, 2); };
+        const SurfaceDerivatives d = at(0, 0);
+        const auto near = [](const GeoVector3& actual, const GeoVector3& expected, double tolerance) {
+          return Distance(actual, expected) <= tolerance * (1 + Length3(expected));
+        };
+        const auto diff = [&](const GeoVector3& plus, const GeoVector3& minus) {
+          return Scale3(Sub3(plus, minus), 1 / (2 * h));
+        };
+        EXPECT_TRUE(near(d.S, reference::DeBoorSurfacePoint(s, u, v), 1e-12)) << u << ", " << v;
+        if (u == 0.0 || v == 1.0) continue;  // differences would step off the patch
+        EXPECT_TRUE(near(d.Su, diff(at(h, 0).S, at(-h, 0).S), 1e-5)) << u << ", " << v;
+        EXPECT_TRUE(near(d.Sv, diff(at(0, h).S, at(0, -h).S), 1e-5)) << u << ", " << v;
+        EXPECT_TRUE(near(d.Suu, diff(at(h, 0).Su, at(-h, 0).Su), 1e-5)) << u << ", " << v;
+        EXPECT_TRUE(near(d.Suv, diff(at(0, h).Su, at(0, -h).Su), 1e-5)) << u << ", " << v;
+        EXPECT_TRUE(near(d.Svv, diff(at(0, h).Sv, at(0, -h).Sv), 1e-5)) << u << ", " << v;
+      }
+  }
+}
+
+// The reported second-order frame keeps the long-standing zero Suu and Svv
+// along directions of degree 1, but not the zero Suv of degree-1 patches.
+TEST(NurbsSurfaceD2, ZeroesSecondDerivativesOfDegreeOneDirectionsOnly) {
+  const BSplineSurfaceData s = RandomSurface(3, 2, 1, 1, true, 99u);
+  const SurfaceDerivatives exact = EvaluateNurbsSurface(s, 0.3, 0.6, 2);
+  ASSERT_GT(Length3(exact.Suu), 1e-3) << "a rational degree-1 direction curves";
+  const SurfaceDerivatives reported = NurbsSurfaceD2(s, 0.3, 0.6);
+  EXPECT_EQ(Length3(reported.Suu), 0.0);
+  EXPECT_EQ(Length3(reported.Svv), 0.0);
+  EXPECT_EQ(Distance(reported.Suv, exact.Suv), 0.0);
+  EXPECT_GT(Length3(reported.Suv), 1e-3);
+}
+
+// Below the first knots a surface evaluates at them; the normal of a frame
+// whose tangents vanish is the zero vector, never NaN.
+TEST(NurbsSurfaceEvaluator, ClampsBelowTheRangeAndDegeneratesToAZeroNormal) {
+  const BSplineSurfaceData s = RandomSurface(4, 4, 2, 2, true, 3u);
+  EXPECT_EQ(Distance(NurbsSurfacePoint(s, -1.0, -7.0), NurbsSurfacePoint(s, 0.0, 0.0)), 0.0);
+
+  BSplineSurfaceData collapsed = s;
+  for (auto& pole : collapsed.poles) pole = {};
+  for (const SurfaceDerivatives& d : {NurbsSurfaceD1(collapsed, 0.5, 0.5), NurbsSurfaceD2(collapsed, 0.5, 0.5)})
+    EXPECT_EQ(Length3(d.normal), 0.0);
+}
+
+// ---- Principal curvatures -------------------------------------------------------
+
+TEST(PrincipalCurvatures, RootsOfTheCharacteristicEquation) {
+  const GeoVector3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1}, o{};
+  // A second-order frame with the normal z.
+  const auto frame = [&](GeoVector3 su, GeoVector3 sv, GeoVector3 suu, GeoVector3 suv, GeoVector3 svv) {
+    SurfaceDerivatives d;
+    d.Su = su, d.Sv = sv, d.Suu = suu, d.Suv = suv, d.Svv = svv, d.normal = z;
+    return d;
+  };
+  struct Case {
+    const char* name;
+    SurfaceDerivatives d;
+    double larger, smaller;
+  } cases[] = {
+      // Sv, Su orthonormal, normal z: L = Svv.z, M = Suv.z, N2 = Suu.z.
+      {"flat", frame(x, y, o, o, o), 0.0, 0.0},
+      {"cylinder", frame(x, y, Scale3(z, 0.5), o, o), 0.5, 0.0},
+      {"saddle", frame(x, y, o, z, o), 1.0, -1.0},
+      {"sphere (double root)", frame(x, y, Scale3(z, -2), o, Scale3(z, -2)), -2.0, -2.0},
+      // Parallel tangents: a = 0. With b = 0 too both stay 1.0.
+      {"degenerate tangents", frame(x, x, o, o, o), 1.0, 1.0},
+      // a = 0, b = 2 F M - G L - E N2 = 3, c = L N2 - M^2 = -4: both -c / b.
+      {"one root", frame(x, x, o, Scale3(z, 2), z), 4.0 / 3, 4.0 / 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PrincipalCurvatures k = CurvaturesOf(c.d);
+    EXPECT_NEAR(k.larger, c.larger, 1e-12);
+    EXPECT_NEAR(k.smaller, c.smaller, 1e-12);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,361 @@
+// The chord list's growth and walks, and the split rules of the adaptive
+// subdivision on curves whose chains can be worked out by hand.
+#include "curve_subdivision.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "kernel/geo_constants.h"
+#include "segment_list.h"
+
+namespace {
+
+using namespace ov;
+using namespace ov::geometry;
+
+ChordRecord3 Chord(double x0, double x1, double t0, double t1) { return {{x0, 0, 0}, {x1, 0, 0}, t0, t1}; }
+
+// ---- SegmentList ------------------------------------------------------------------
+
+TEST(SegmentList, GrowsFromSixteenAtTheFifthRecordThenByFour) {
+  SegmentList3 list;
+  EXPECT_EQ(list.BlockSize(), 64u);
+  EXPECT_EQ(list.GrowthCounter(), 4u);
+  struct Step {
+    std::uint32_t count;  // records after the appends
+    std::uint32_t block, counter;
+  };
+  // The first block is larger than the counter says, so the first resize shrinks it.
+  const Step steps[] = {{4, 64, 4}, {5, 16, 16}, {16, 16, 16}, {17, 64, 64}, {64, 64, 64}, {65, 256, 256}};
+  std::uint32_t appended = 0;
+  for (const Step& s : steps) {
+    while (appended < s.count) {
+      list.Append(Chord(appended, appended + 1, appended, appended + 1));
+      ++appended;
+    }
+    EXPECT_EQ(list.BlockSize(), s.block) << "after " << s.count;
+    EXPECT_EQ(list.GrowthCounter(), s.counter) << "after " << s.count;
+  }
+  ASSERT_EQ(list.Count(), 65u);
+  for (std::uint32_t i = 0; i < list.Count(); ++i) ASSERT_EQ(list[i].t0, i) << "contents kept through every resize";
+
+  list.Reset();
+  EXPECT_EQ(list.Count(), 0u);
+  EXPECT_EQ(list.Cursor(), 0u);
+  EXPECT_EQ(list.BlockSize(), 64u);
+  EXPECT_EQ(list.GrowthCounter(), 4u);
+}
+
+TEST(SegmentList, CursorWalkHandsOutRecordsInOrderThenNothing) {
+  SegmentList2 list;
+  EXPECT_EQ(list.Next(), nullptr) << "an empty list hands out nothing";
+  list.Rewind();
+  list.Append({{0, 0}, {1, 0}, 0, 1});
+  list.Append({{1, 0}, {1, 1}, 1, 2});
+  std::vector<double> seen;
+  while (const ChordRecord2* r = list.Next()) seen.push_back(r->t1);
+  EXPECT_EQ(seen, (std::vector<double>{1, 2}));
+  EXPECT_EQ(list.Next(), nullptr) << "a walk past the end stays past it";
+  list.Rewind();
+  ASSERT_NE(list.Next(), nullptr);
+  EXPECT_EQ(list.Cursor(), 1u);
+}
+
+// ---- Vertex walk --------------------------------------------------------------------
+
+struct WalkStep {
+  double param;
+  bool hasPrevious, hasNext;
+};
+
+std::vector<WalkStep> Walk(const SegmentList3& list, const ChordRecord3** firstPrevious = nullptr) {
+  std::vector<WalkStep> steps;
+  SegmentIterator3 walk(list);
+  ChainVertex3 v;
+  while (walk.Next(v)) {
+    if (steps.empty() && firstPrevious) *firstPrevious = v.previous;
+    steps.push_back({v.param, v.previous != nullptr, v.next != nullptr});
+  }
+  return steps;
+}
+
+TEST(SegmentIterator, OpenChainEndsWithAnEndVertex) {
+  SegmentList3 list;
+  list.Append(Chord(0, 1, 0, 1));
+  list.Append(Chord(1, 3, 1, 2));
+  const std::vector<WalkStep> steps = Walk(list);
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[0].param, 0);
+  EXPECT_FALSE(steps[0].hasPrevious);
+  EXPECT_TRUE(steps[0].hasNext);
+  EXPECT_TRUE(steps[1].hasPrevious && steps[1].hasNext);
+  EXPECT_EQ(steps[2].param, 2);
+  EXPECT_TRUE(steps[2].hasPrevious);
+  EXPECT_FALSE(steps[2].hasNext) << "the end vertex has no next chord";
+}
+
+TEST(SegmentIterator, ClosedChainStartsAfterItsLastRecordAndHasNoEndVertex) {
+  for (double gap : {0.0, 1e-6}) {  // a gap of exactly the tolerance still closes the chain
+    SegmentList3 list;
+    list.Append({{0, 0, 0}, {1, 0, 0}, 0, 1});
+    list.Append({{1, 0, 0}, {1, 1, 0}, 1, 2});
+    list.Append({{1, 1, 0}, {gap, 0, 0}, 2, 3});
+    const ChordRecord3* firstPrevious = nullptr;
+    const std::vector<WalkStep> steps = Walk(list, &firstPrevious);
+    EXPECT_TRUE(SegmentIterator3(list).Closed()) << gap;
+    ASSERT_EQ(steps.size(), 3u) << gap;
+    EXPECT_EQ(firstPrevious, &list.Back()) << gap;
+    for (const WalkStep& s : steps) EXPECT_TRUE(s.hasPrevious && s.hasNext) << gap;
+  }
+  SegmentList3 open;
+  open.Append({{0, 0, 0}, {1, 0, 0}, 0, 1});
+  open.Append({{1, 0, 0}, {2e-6, 0, 0}, 1, 2});
+  EXPECT_FALSE(SegmentIterator3(open).Closed());
+  EXPECT_EQ(Walk(open).size(), 3u);
+}
+
+TEST(SegmentIterator, EmptyListHasNoVertex) {
+  SegmentList2 list;
+  SegmentIterator2 walk(list);
+  ChainVertex2 v;
+  EXPECT_FALSE(walk.Next(v));
+}
+
+// ---- Subdivision --------------------------------------------------------------------
+
+// Records every parameter it is asked for.
+struct Logged {
+  explicit Logged(GeoVector3 (*s)(double)) : shape(s) {}
+  GeoVector3 (*shape)(double);
+  std::vector<double> calls;
+  GeoVector3 operator()(double t) {
+    calls.push_back(t);
+    return shape(t);
+  }
+};
+
+GeoVector3 UnitCircle(double t) { return {std::cos(t), std::sin(t), 0}; }
+GeoVector3 XAxis(double t) { return {t, 0, 0}; }
+GeoVector3 Cubic(double t) { return {t, t * t * t, 0}; }
+// A roof: up from (0, 0) to (1, 1) over [0, 0.5], down to (2, 0) over [0.5, 1].
+GeoVector3 Tent(double t) { return {2 * t, 1 - std::abs(2 * t - 1), 0}; }
+// An L: along x to (1, 0) over [0, 0.5], then up to (1, 1).
+GeoVector3 Corner(double t) { return t <= 0.5 ? GeoVector3{2 * t, 0, 0} : GeoVector3{1, 2 * t - 1, 0}; }
+
+SegmentList3 Subdivide(CurvePoint3 curve, double t0, double t1,
+                       const SubdivisionTolerances& tol = kChordQueryTolerances, bool reverse = false) {
+  SegmentList3 list;
+  SubdivideRange3(reverse, list, curve, t0, t1, tol);
+  return list;
+}
+
+// Every record's ends are the curve's points at its parameters, and each
+// record starts where the one before ends.
+void ExpectChain(const SegmentList3& list, GeoVector3 (*shape)(double)) {
+  for (std::uint32_t i = 0; i < list.Count(); ++i) {
+    const ChordRecord3& r = list[i];
+    const GeoVector3 p0 = shape(r.t0), p1 = shape(r.t1);
+    EXPECT_TRUE(p0.x == r.p0.x && p0.y == r.p0.y && p0.z == r.p0.z) << "record " << i;
+    EXPECT_TRUE(p1.x == r.p1.x && p1.y == r.p1.y && p1.z == r.p1.z) << "record " << i;
+    if (i > 0) {
+      EXPECT_EQ(list[i - 1].t1, r.t0) << "record " << i;
+    }
+  }
+}
+
+TEST(CurveSubdivision, StraightPieceIsOneRecord) {
+  // Parameter speed does not matter: t^3 along x is as straight as t.
+  for (auto shape : {+XAxis, +[](double t) { return GeoVector3{t * t * t, 0, 0}; }}) {
+    Logged curve(shape);
+    const SegmentList3 list = Subdivide(curve, 0, 1);
+    ASSERT_EQ(list.Count(), 1u);
+    EXPECT_EQ(list[0].t0, 0);
+    EXPECT_EQ(list[0].t1, 1);
+    ExpectChain(list, shape);
+    EXPECT_EQ(curve.calls, (std::vector<double>{0, 1, 0.5})) << "start, end, then the midpoint";
+  }
+}
+
+TEST(CurveSubdivision, FullCircleSplitsEvenlyUntilTheSagittaFits) {
+  // Over 2 pi / 2^k the sagitta 1 - cos(pi / 2^k) first drops below 0.001 at
+  // k = 7 (0.0012 at k = 6), long after the turn test (needs k >= 4) is met.
+  const SegmentList3 list = Subdivide(UnitCircle, 0, kTwoPi);
+  ASSERT_EQ(list.Count(), 128u);
+  ExpectChain(list, UnitCircle);
+  for (std::uint32_t i = 0; i < list.Count(); ++i) EXPECT_DOUBLE_EQ(list[i].t0, i * kTwoPi / 128) << i;
+  EXPECT_TRUE(SegmentIterator3(list).Closed());
+  EXPECT_EQ(list.Back().t1, kTwoPi);
+}
+
+TEST(CurveSubdivision, ReverseRunsFromTheRangeEndBackToItsStart) {
+  Logged curve(UnitCircle);
+  const SegmentList3 list = Subdivide(curve, 0, 1, kChordQueryTolerances, /*reverse=*/true);
+  ASSERT_GE(curve.calls.size(), 2u);
+  EXPECT_EQ(curve.calls[0], 1) << "the span's start is evaluated first";
+  EXPECT_EQ(curve.calls[1], 0);
+  ASSERT_GT(list.Count(), 1u);
+  EXPECT_EQ(list.Front().t0, 1);
+  EXPECT_EQ(list.Back().t1, 0);
+  for (const ChordRecord3& r : list.Records()) EXPECT_GT(r.t0, r.t1);
+  ExpectChain(list, UnitCircle);
+}
+
+// Whether the span a..b with midpoint m passes both tests (is a fine chord).
+bool PassesTests(const GeoVector3& pa, const GeoVector3& pm, const GeoVector3& pb, const SubdivisionTolerances& tol) {
+  const GeoVector3 a = Sub3(pa, pm), b = Sub3(pb, pm);
+  const double cosine = Dot3(a, b) / (Length3(a) * Length3(b));
+  const double deviation = Length3(Sub3(a, ProjectOnto3(a, Sub3(pb, pa))));
+  return cosine <= tol.cosineLimit && deviation <= tol.deviation;
+}
+
+TEST(CurveSubdivision, CubicLeavesPassBothTestsAndEverySplitWasNeeded) {
+  const SubdivisionTolerances tol = kChordQueryTolerances;
+  const double first = -1, last = 2;
+  const SegmentList3 list = Subdivide(Cubic, first, last);
+  ExpectChain(list, Cubic);
+  EXPECT_EQ(list.Front().t0, first);
+  EXPECT_EQ(list.Back().t1, last);
+  ASSERT_GT(list.Count(), 8u);
+  int siblings = 0;
+  for (std::uint32_t i = 0; i < list.Count(); ++i) {
+    const ChordRecord3& r = list[i];
+    EXPECT_TRUE(PassesTests(r.p0, Cubic((r.t0 + r.t1) / 2), r.p1, tol)) << "leaf " << r.t0;
+    // Two records that are the halves of one span: that span failed a test.
+    const double span = r.t1 - r.t0;
+    const bool leftHalf = std::fmod((r.t0 - first) / span, 2.0) == 0.0;
+    if (leftHalf && i + 1 < list.Count() && list[i + 1].t1 - list[i + 1].t0 == span) {
+      EXPECT_FALSE(PassesTests(r.p0, r.p1, list[i + 1].p1, tol)) << "needless split at " << r.t1;
+      ++siblings;
+    }
+  }
+  EXPECT_GT(siblings, 2);
+}
+
+struct TieCase {
+  const char* name;
+  GeoVector3 (*shape)(double);
+  SubdivisionTolerances tol;
+  std::uint32_t records;
+};
+
+// The tent's half-chords (-1, -1) and (1, -1) meet at cosine 0 exactly and its
+// midpoint lies exactly 1 off the chord; the corner's half-chords are exactly 1
+// long. Each test splits only when strictly beyond its tolerance.
+const TieCase kTies[] = {
+    {"cosine equal to the limit does not split", Tent, {1.0, 0.0, 1e-6}, 1},
+    {"cosine above the limit splits", Tent, {1.0, -0.01, 1e-6}, 2},
+    {"deviation above the tolerance splits", Tent, {0.999, 0.0, 1e-6}, 2},
+    {"half-chords equal to the short span are not short", Corner, {0.001, -0.98, 1.0}, 2},
+    {"half-chords below the short span never split", Corner, {0.001, -0.98, 1.0000001}, 1},
+};
+
+TEST(CurveSubdivision, TestsSplitOnlyStrictlyBeyondTheirTolerances) {
+  for (const TieCase& c : kTies) {
+    const SegmentList3 list = Subdivide(c.shape, 0, 1, c.tol);
+    EXPECT_EQ(list.Count(), c.records) << c.name;
+    ExpectChain(list, c.shape);
+  }
+}
+
+TEST(CurveSubdivision, MidpointOnOneEndIsALeaf) {
+  // The half-chord to the end it sits on is zero: no cosine, no deviation.
+  auto step = [](double t) { return t < 0.5 ? GeoVector3{} : GeoVector3{1, 2, 3}; };
+  const SegmentList3 list = Subdivide(step, 0, 1);
+  EXPECT_EQ(list.Count(), 1u);
+}
+
+TEST(CurveSubdivision, ClosedSpanIsSplitAtLeastOnce) {
+  // Both ends on the same point: the half-chords are equal, cosine 1. The
+  // halves are straight, so the chain is exactly the two of them.
+  auto hairpin = [](double t) { return GeoVector3{1 - std::abs(2 * t - 1), 0, 0}; };
+  const SegmentList3 list = Subdivide(hairpin, 0, 1);
+  ASSERT_EQ(list.Count(), 2u);
+  EXPECT_EQ(list[0].t1, 0.5);
+}
+
+// A jump at t = 0: the span [0, h] keeps its steep first half at every level,
+// and without a limit it is halved 537 times before the midpoint meets an end.
+// The depth limit ends it after kMaxSubdivisionDepth halvings.
+TEST(CurveSubdivision, DepthLimitEndsSplittingAtAJump) {
+  Logged curve([](double t) { return GeoVector3{t, t > 0 ? 1.0 : 0.0, 0}; });
+  const SegmentList3 list = Subdivide(curve, 0, 1);
+  // Each level leaves its straight right half as one record; the last span is
+  // the innermost [0, 2^-depth], taken as one chord without a midpoint.
+  ASSERT_EQ(list.Count(), static_cast<std::uint32_t>(kMaxSubdivisionDepth) + 1);
+  EXPECT_EQ(list.Front().t0, 0);
+  EXPECT_EQ(list.Front().t1, std::ldexp(1.0, -kMaxSubdivisionDepth));
+  EXPECT_EQ(list.Back().t1, 1);
+  // Both ends, a midpoint per level on the way down, and one for each right
+  // half but the deepest.
+  EXPECT_EQ(curve.calls.size(), 2u + kMaxSubdivisionDepth + (kMaxSubdivisionDepth - 1));
+  for (std::uint32_t i = 1; i < list.Count(); ++i) EXPECT_EQ(list[i - 1].t1, list[i].t0);
+}
+
+TEST(CurveSubdivision, NaNOrJumpingEvaluatorsTerminate) {
+  struct Case {
+    const char* name;
+    GeoVector3 (*shape)(double);
+  };
+  const Case cases[] = {
+      {"NaN everywhere",
+       [](double) {
+         return GeoVector3{std::numeric_limits<double>::quiet_NaN(), 0, 0};
+       }},
+      {"NaN inside the range",
+       [](double t) {
+         return t == 0 || t == 1 ? GeoVector3{t, 0, 0} : GeoVector3{std::numeric_limits<double>::quiet_NaN(), 0, 0};
+       }},
+      {"jump at a third",
+       [](double t) {
+         return GeoVector3{t, t < 1.0 / 3 ? 0.0 : 1.0, 0};
+       }},
+      {"jumps every 0.03",
+       [](double t) {
+         return GeoVector3{t, std::fmod(std::floor(t * 100 / 3), 2), 0};
+       }},
+  };
+  for (const Case& c : cases) {
+    const SegmentList3 list = Subdivide(c.shape, 0, 1);
+    EXPECT_GE(list.Count(), 1u) << c.name;
+    EXPECT_LE(list.Count(), 34u * (kMaxSubdivisionDepth + 1)) << c.name;
+    EXPECT_EQ(list.Front().t0, 0) << c.name;
+    EXPECT_EQ(list.Back().t1, 1) << c.name;
+  }
+}
+
+TEST(CurveSubdivision, FailingEvaluatorKeepsTheRecordsAppendedBeforeIt) {
+  int calls = 0;
+  auto failing = [&](double t) {
+    if (++calls == 40) throw std::runtime_error("evaluator failed");
+    return UnitCircle(t);
+  };
+  SegmentList3 list;
+  EXPECT_THROW(SubdivideRange3(false, list, failing, 0, kTwoPi, kChordQueryTolerances), std::runtime_error);
+  EXPECT_GT(list.Count(), 0u);
+  EXPECT_LT(list.Count(), 128u);
+  ExpectChain(list, UnitCircle);
+  EXPECT_EQ(list.Front().t0, 0);
+}
+
+TEST(CurveSubdivision, TwoDimensionalFormMatchesTheSpaceForm) {
+  auto circle2 = [](double t) { return GeoVector2{std::cos(t), std::sin(t)}; };
+  SegmentList2 list2;
+  SubdivideCurve2(list2, circle2, circle2(0), circle2(kPi), 0, kPi, kChordQueryTolerances);
+  const SegmentList3 list3 = Subdivide(UnitCircle, 0, kPi);
+  ASSERT_EQ(list2.Count(), list3.Count());
+  for (std::uint32_t i = 0; i < list2.Count(); ++i) {
+    EXPECT_EQ(list2[i].t0, list3[i].t0);
+    EXPECT_EQ(list2[i].p1.x, list3[i].p1.x);
+    EXPECT_EQ(list2[i].p1.y, list3[i].p1.y);
+  }
+  SegmentList2 reversed;
+  SubdivideRange2(true, reversed, circle2, 0, kPi, kChordQueryTolerances);
+  ASSERT_EQ(reversed.Count(), list2.Count());
+  EXPECT_EQ(reversed.Front().t0, kPi);
+}
+
+}  // namespace
