@@ -47,10 +47,14 @@ TEST(KernelIds, NoIdentifierFallsInTheStandardOleRange) {
   }
 }
 
+// The table grows with every server; the geometry server's part of it is fixed.
 TEST(KernelIds, TableHoldsTheGeometryLibraryAndAllItsClasses) {
-  auto count = [](Kind kind) { return std::ranges::count(kAll, kind, &Entry::kind); };
-  EXPECT_EQ(count(Kind::Library), 1);
-  EXPECT_EQ(count(Kind::Class), 29);
+  auto isGeometryClass = [](const Entry& e) {
+    std::string_view name = e.name;
+    return e.kind == Kind::Class && (name.starts_with("CLSID_OVGeo") || name.starts_with("CLSID_COVGeo"));
+  };
+  EXPECT_EQ(std::ranges::count_if(kAll, isGeometryClass), 29);
+  EXPECT_EQ(std::ranges::count_if(kAll, [](const Entry& e) { return e.value == LIBID_OVGEOMETRYLib; }), 1);
 }
 
 // A second transcription of some fixed values: a digit slipped in the table

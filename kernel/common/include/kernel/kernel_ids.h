@@ -24,7 +24,14 @@
 // Type library of the geometry server, version 1.0.
 inline constexpr GUID LIBID_OVGEOMETRYLib = ov::MakeGuid("122EA2AB-61B7-11D0-83B1-444553540000");
 
-// The 29 classes of the geometry server.
+// Type library of the persistence server, version 1.0.
+inline constexpr GUID LIBID_OVPERSISTLib = ov::MakeGuid("D08E6661-17E0-11D1-A2DF-00C06C2024B3");
+
+// Type library of the topology server (OVSolid), version 1.0.
+inline constexpr GUID LIBID_OVSOLIDLib = ov::MakeGuid("E7D2EB42-BA64-11D0-83B3-00C06C2024B3");
+
+// The classes of the kernel servers, server by server: the geometry server's
+// 29, the persistence service, then the topology server's.
 #define OV_KERNEL_CLASS_IDS(X)                                   \
   X(OVGeoPoint3, "122EA2B1-61B7-11D0-83B1-444553540000")         \
   X(OVGeoSeg3, "122EA2B6-61B7-11D0-83B1-444553540000")           \
@@ -54,7 +61,17 @@ inline constexpr GUID LIBID_OVGEOMETRYLib = ov::MakeGuid("122EA2AB-61B7-11D0-83B
   X(OVGeoParabola3, "79936AC6-04BD-11D2-A3D3-004005482996")      \
   X(OVGeoParabola2, "79936AC8-04BD-11D2-A3D3-004005482996")      \
   X(OVGeoHyperbola3, "79936ACA-04BD-11D2-A3D3-004005482996")     \
-  X(OVGeoHyperbola2, "79936ACC-04BD-11D2-A3D3-004005482996")
+  X(OVGeoHyperbola2, "79936ACC-04BD-11D2-A3D3-004005482996")     \
+  X(OVPersist, "D08E666F-17E0-11D1-A2DF-00C06C2024B3")          \
+  X(OVSolid, "E7D2EB45-BA64-11D0-83B3-00C06C2024B3")            \
+  X(OVShell, "E7D2EB47-BA64-11D0-83B3-00C06C2024B3")            \
+  X(OVFace, "E7D2EB49-BA64-11D0-83B3-00C06C2024B3")             \
+  X(OVHEdge, "E7D2EB4B-BA64-11D0-83B3-00C06C2024B3")            \
+  X(OVVertex, "E7D2EB4F-BA64-11D0-83B3-00C06C2024B3")           \
+  X(OVLoop, "E7D2EB51-BA64-11D0-83B3-00C06C2024B3")             \
+  X(OVEdge, "E7D2EB55-BA64-11D0-83B3-00C06C2024B3")             \
+  X(OVToleranceAttr, "3735D395-CD99-11D3-9BC3-004005A43229")    \
+  X(OVVrmlExporter, "D4089F1C-4B9A-11D1-A313-00C06C2024B3")
 
 // Interfaces whose identifiers other components already know.
 //
@@ -86,7 +103,21 @@ inline constexpr GUID LIBID_OVGEOMETRYLib = ov::MakeGuid("122EA2AB-61B7-11D0-83B
   X(IOVGeoHyperbola2, "79936ACB-04BD-11D2-A3D3-004005482996")       \
   X(IOVGeoParabola3, "79936AC5-04BD-11D2-A3D3-004005482996")        \
   X(IOVGeoParabola2, "79936AC7-04BD-11D2-A3D3-004005482996")        \
-  X(IOVPersistObject, "122EA2ED-61B7-11D0-83B1-444553540000")
+  X(IOVPersistObject, "122EA2ED-61B7-11D0-83B1-444553540000")       \
+  X(IOVPersistObjectD, "122EA2EC-61B7-11D0-83B1-444553540000")      \
+  X(IOVPersist, "122EA2FF-61B7-11D0-83B1-444553540000")             \
+  X(IOVPersistB, "D08E666E-17E0-11D1-A2DF-00C06C2024B3")            \
+  X(IOVSolid, "E7D2EB44-BA64-11D0-83B3-00C06C2024B3")               \
+  X(IOVShell, "E7D2EB46-BA64-11D0-83B3-00C06C2024B3")               \
+  X(IOVFace, "E7D2EB48-BA64-11D0-83B3-00C06C2024B3")                \
+  X(IOVHEdge, "E7D2EB4A-BA64-11D0-83B3-00C06C2024B3")               \
+  X(IOVVertex, "E7D2EB4E-BA64-11D0-83B3-00C06C2024B3")              \
+  X(IOVLoop, "E7D2EB50-BA64-11D0-83B3-00C06C2024B3")                \
+  X(IOVEdge, "E7D2EB54-BA64-11D0-83B3-00C06C2024B3")                \
+  X(IOVToleranceAttr, "3735D394-CD99-11D3-9BC3-004005A43229")       \
+  X(IOVAttributeHolder, "B028CB41-BA5E-11D0-83B3-00C06C2024B3")     \
+  X(IOVVrml, "B028CB32-BA5E-11D0-83B3-00C06C2024B3")                \
+  X(IOVVrmlExporter, "D4089F1B-4B9A-11D1-A313-00C06C2024B3")
 
 // ---------------------------------------------------------------------------
 // Assigned here; no stored file contains them.
@@ -145,7 +176,15 @@ consteval GUID Assigned(std::uint16_t number) {
   X(DMRenderable, 29)                       \
   X(DMBoundingBox, 30)                      \
   X(DMMonikerSource, 31)                    \
-  X(IOVTransformSource, 32)
+  X(IOVTransformSource, 32)                 \
+  X(DMSolidContainer, 33)                   \
+  X(DMShellTopology, 34)                    \
+  X(DMFaceTopology, 35)                     \
+  X(DMLoopTopology, 36)                     \
+  X(DMCoedgeTopology, 37)                   \
+  X(DMEdgeTopology, 38)                     \
+  X(DMVertexTopology, 39)                   \
+  X(IOVTopologyEntity, 40)
 
 // ---------------------------------------------------------------------------
 // The constants.
@@ -176,6 +215,8 @@ struct Entry {
 #define OV_KERNEL_INTERFACE_ENTRY(name, unused) Entry{Kind::Interface, "IID_" #name, IID_##name},
 inline constexpr Entry kAll[] = {
     Entry{Kind::Library, "LIBID_OVGEOMETRYLib", LIBID_OVGEOMETRYLib},
+    Entry{Kind::Library, "LIBID_OVPERSISTLib", LIBID_OVPERSISTLib},
+    Entry{Kind::Library, "LIBID_OVSOLIDLib", LIBID_OVSOLIDLib},
     OV_KERNEL_CLASS_IDS(OV_KERNEL_CLASS_ENTRY)                   //
     OV_KERNEL_INTERFACE_IDS(OV_KERNEL_INTERFACE_ENTRY)           //
     OV_KERNEL_ASSIGNED_INTERFACE_IDS(OV_KERNEL_INTERFACE_ENTRY)  //
@@ -282,5 +323,109 @@ constexpr DISPID SetBSplineDataD = 1;
 constexpr DISPID SetAsCircle = 2;
 constexpr DISPID Poles = 3;
 }  // namespace IOVDispGeoNurbs3
+
+namespace IOVPersist {
+constexpr DISPID Write = 1;
+constexpr DISPID SetSchema = 2;
+constexpr DISPID Read = 3;
+constexpr DISPID GetSchema = 4;
+}  // namespace IOVPersist
+
+namespace IOVPersistB {
+constexpr DISPID Save = 1;
+constexpr DISPID Load = 2;
+constexpr DISPID CreateStorage = 3;
+constexpr DISPID OpenStorage = 4;
+constexpr DISPID CloseStorage = 5;
+constexpr DISPID CreateStream = 6;
+constexpr DISPID OpenStream = 7;
+constexpr DISPID CloseStream = 8;
+constexpr DISPID SaveToStorage = 9;
+constexpr DISPID LoadFromStorage = 10;
+constexpr DISPID SaveToFile = 11;
+constexpr DISPID LoadFromFile = 12;
+constexpr DISPID SaveToStream = 13;
+constexpr DISPID LoadFromStream = 14;
+constexpr DISPID CreateFromStorage = 15;
+constexpr DISPID CreateFromFile = 16;
+constexpr DISPID CreateFromStream = 17;
+constexpr DISPID Duplicate = 18;
+}  // namespace IOVPersistB
+
+namespace IOVPersistObjectD {
+constexpr DISPID GetProgID = 1;
+constexpr DISPID Save = 2;
+constexpr DISPID Load = 3;
+}  // namespace IOVPersistObjectD
+
+namespace IOVEdge {
+constexpr DISPID GetGeometry = 1;
+constexpr DISPID SetGeometry = 2;
+constexpr DISPID SetOwner = 3;
+constexpr DISPID SetParamExtents = 4;
+constexpr DISPID SetStartVertex = 5;
+constexpr DISPID SetEndVertex = 6;
+}  // namespace IOVEdge
+
+namespace IOVHEdge {
+constexpr DISPID SetMate = 1;
+constexpr DISPID GetGeometry = 2;
+constexpr DISPID SetGeometry = 3;
+constexpr DISPID SetSense = 4;
+constexpr DISPID SetParamExtents = 5;
+constexpr DISPID Negate = 6;
+constexpr DISPID ChainAfter = 7;
+constexpr DISPID ChainBefore = 8;
+constexpr DISPID SetEdge = 9;
+constexpr DISPID NegateAs2DCurve = 10;
+}  // namespace IOVHEdge
+
+namespace IOVLoop {
+constexpr DISPID AddSubTopo = 1;
+constexpr DISPID RemoveSubTopo = 2;
+}  // namespace IOVLoop
+
+namespace IOVFace {
+constexpr DISPID GetGeometry = 1;
+constexpr DISPID SetGeometry = 2;
+constexpr DISPID AddSubTopo = 3;
+constexpr DISPID SetSense = 4;
+constexpr DISPID SetParamExtents = 5;
+constexpr DISPID RemoveSubTopo = 6;
+}  // namespace IOVFace
+
+namespace IOVShell {
+constexpr DISPID AddSubTopo = 1;
+constexpr DISPID RemoveSubTopo = 2;
+}  // namespace IOVShell
+
+namespace IOVVertex {
+constexpr DISPID GetGeometry = 1;
+constexpr DISPID SetGeometry = 2;
+constexpr DISPID SetOwner = 3;
+constexpr DISPID SetGeometry2 = 4;
+}  // namespace IOVVertex
+
+namespace IOVSolid {
+constexpr DISPID GetGeometry = 1;
+constexpr DISPID UnifySurfaces = 2;
+constexpr DISPID Reorientate = 3;
+constexpr DISPID Check = 4;
+constexpr DISPID RemoveSimpleTransponent = 5;
+constexpr DISPID AddSubTopo = 6;
+constexpr DISPID RemoveTempTransponent = 7;
+constexpr DISPID Negate = 8;
+constexpr DISPID RemoveSubTopo = 9;
+constexpr DISPID Sew = 10;
+}  // namespace IOVSolid
+
+namespace IOVToleranceAttr {
+constexpr DISPID Tolerance = 1;
+constexpr DISPID MaximalError = 2;
+}  // namespace IOVToleranceAttr
+
+namespace IOVVrml {
+constexpr DISPID ExportVRML = 1;
+}  // namespace IOVVrml
 
 }  // namespace ov::dispid

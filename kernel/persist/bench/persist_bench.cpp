@@ -1,0 +1,162 @@
+// Save and load of graphs shaped like a kernel model: a root that lists every
+// object in one array, each object holding a value, a back reference to the
+// root and a reference to an object met earlier (so most references are to
+// known objects, as in a B-rep where edges and vertices are shared).
+//
+// Run: persist_bench (registers the servers into a private registry first).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "kernel/persist_interfaces.h"
+#include "platform/com.h"
+#include "platform/com_ptr.h"
+#include "test_nodes/test_node.h"
+#include "testing/memory_stream.h"
+#include "testing/temp_registry.h"
+
+namespace {
+
+using ov::ComPtr;
+
+// Through the class object, as the registry is read once per CoCreateInstance.
+ComPtr<ITestNode> NewBag() {
+  static IClassFactory* bags = [] {
+    IClassFactory* factory = nullptr;
+    if (FAILED(CoGetClassObject(CLSID_TestBag, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                reinterpret_cast<void**>(&factory))))
+      std::abort();
+    return factory;
+  }();
+  ComPtr<ITestNode> node;
+  if (FAILED(bags->CreateInstance(nullptr, IID_ITestNode, node.PutVoid()))) std::abort();
+  return node;
+}
+
+void AppendObject(ITestNode* node, IUnknown* object) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_UNKNOWN;
+  v.punkVal = object;
+  node->Append(v);  // the node keeps its own copy
+}
+
+void AppendI4(ITestNode* node, LONG value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  node->Append(v);
+}
+
+// The objects of a graph, kept so the cycles through the root can be cut.
+struct Graph {
+  ComPtr<ITestNode> root;
+  std::vector<ComPtr<ITestNode>> members;
+
+  ~Graph() {
+    for (auto& member : members) member->Clear();
+    if (root) root->Clear();
+  }
+};
+
+void Build(Graph& graph, long count) {
+  graph.root = NewBag();
+  graph.members.reserve(count);
+  SAFEARRAY* list = SafeArrayCreateVector(VT_UNKNOWN, 0, static_cast<ULONG>(count));
+  auto** items = static_cast<IUnknown**>(list->pvData);
+  for (long i = 0; i < count; ++i) {
+    ComPtr<ITestNode> member = NewBag();
+    AppendI4(member.get(), static_cast<LONG>(i));
+    AppendObject(member.get(), graph.root.get());
+    AppendObject(member.get(), i > 0 ? graph.members[i / 2].get() : nullptr);
+    items[i] = member.CopyOut();
+    graph.members.push_back(std::move(member));
+  }
+  VARIANT array;
+  VariantInit(&array);
+  array.vt = VT_ARRAY | VT_UNKNOWN;
+  array.parray = list;
+  graph.root->Append(array);
+  VariantClear(&array);
+}
+
+// Collects what a load made, so it can be released.
+void Gather(Graph& graph) {
+  VARIANT array;
+  VariantInit(&array);
+  graph.root->Value(0, &array);
+  if (array.vt == (VT_ARRAY | VT_UNKNOWN)) {
+    auto** items = static_cast<IUnknown**>(array.parray->pvData);
+    for (ULONG i = 0; i < array.parray->rgsabound[0].cElements; ++i) {
+      ComPtr<ITestNode> member;
+      items[i]->QueryInterface(IID_ITestNode, member.PutVoid());
+      graph.members.push_back(std::move(member));
+    }
+  }
+  VariantClear(&array);
+}
+
+ComPtr<IOVPersistB> NewService() {
+  ComPtr<IOVPersistB> service;
+  if (FAILED(CoCreateInstance(CLSID_OVPersist, nullptr, CLSCTX_INPROC_SERVER, IID_IOVPersistB, service.PutVoid())))
+    std::abort();
+  return service;
+}
+
+void BM_SaveGraph(benchmark::State& state) {
+  Graph graph;
+  Build(graph, state.range(0));
+  auto service = NewService();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto stream = ov::ComObject<ov::testing::MemoryStream>::Create();
+    if (service->Save(stream.get(), graph.root.get()) != S_OK) state.SkipWithError("save failed");
+    bytes = stream->bytes().size();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_LoadGraph(benchmark::State& state) {
+  Graph source;
+  Build(source, state.range(0));
+  auto service = NewService();
+  auto saved = ov::ComObject<ov::testing::MemoryStream>::Create();
+  if (service->Save(saved.get(), source.root.get()) != S_OK) std::abort();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto stream = ov::ComObject<ov::testing::MemoryStream>::Create(saved->bytes());
+    {
+      Graph loaded;
+      loaded.root = NewBag();
+      state.ResumeTiming();
+      if (service->Load(stream.get(), loaded.root.get()) != S_OK) state.SkipWithError("load failed");
+      state.PauseTiming();
+      Gather(loaded);
+    }
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_SaveGraph)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_LoadGraph)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ov::testing::TempRegistry registry;
+  for (const char* server : {"OVPersist.so", "OVPersistTestNodes.so"})
+    if (ov::testing::RunProgram(ov::testing::BinDir() + "/regsvr32", {"/s", ov::testing::BinDir() + "/" + server}) != 0)
+      return 1;
+  if (FAILED(CoInitialize(nullptr))) return 1;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  CoUninitialize();
+  return 0;
+}

@@ -1,0 +1,91 @@
+#include "object_graph_reader.h"
+
+#include <new>
+
+#include "graph_format.h"
+#include "persist_error_info.h"
+#include "platform/com_error.h"
+
+namespace ov::persist {
+
+HRESULT ObjectGraphReader::ReadGraph() {
+  if (in_.U32() != kGraphMagic) throw ComError(E_FAIL);
+  // The root's reference: its id is 0 in every graph a save writes, and any
+  // other value (the null reference among them) leaves nothing to load.
+  if (in_.I32() != 0) return S_OK;
+  in_.ClassId();  // the root exists already; its class is not consulted
+  objects_.emplace_back(root_);
+
+  HRESULT result = S_OK;
+  for (std::size_t id = 0; id < objects_.size(); ++id) {
+    result = LoadBody(objects_[id].get());
+    if (FAILED(streamFailure_)) return streamFailure_;
+    if (FAILED(result)) break;
+  }
+  return result;
+}
+
+HRESULT ObjectGraphReader::LoadBody(IUnknown* object) {
+  schema_ = -1;
+  classKnown_ = true;
+  if (ComPtr<IOVPersistObject> p; SUCCEEDED(object->QueryInterface(IID_IOVPersistObject, p.PutVoid()))) {
+    classIsProgId_ = false;
+    lastClass_ = GUID_NULL;
+    p->GetClassID(&lastClass_);
+    schema_ = in_.I32();
+    return p->Load(service_);
+  }
+  if (ComPtr<IOVPersistObjectD> d; SUCCEEDED(object->QueryInterface(IID_IOVPersistObjectD, d.PutVoid()))) {
+    classIsProgId_ = true;
+    BSTR progId = nullptr;
+    d->GetProgID(&progId);
+    lastProgId_.assign(progId ? progId : u"", SysStringLen(progId));
+    SysFreeString(progId);
+    schema_ = in_.I32();
+    return d->Load(service_);
+  }
+  if (ComPtr<IPersistStream> s; SUCCEEDED(object->QueryInterface(IID_IPersistStream, s.PutVoid()))) {
+    classIsProgId_ = false;
+    lastClass_ = GUID_NULL;
+    s->GetClassID(&lastClass_);
+    return s->Load(in_.stream());
+  }
+  RaiseWithErrorInfo(E_FAIL, kNoPersistenceText);
+}
+
+HRESULT ObjectGraphReader::Read(VARIANT& value) {
+  if (FAILED(streamFailure_)) return streamFailure_;
+  try {
+    ReadValue(in_, *this, value);
+    return S_OK;
+  } catch (const ValueRefused& refused) {
+    return refused.hr();
+  } catch (const ComError& error) {
+    streamFailure_ = error.hr();
+  } catch (const std::bad_alloc&) {
+    streamFailure_ = E_OUTOFMEMORY;
+  }
+  return streamFailure_;
+}
+
+ComPtr<IUnknown> ObjectGraphReader::ReadReference() {
+  const LONG id = in_.I32();
+  if (id == kNullReference) return nullptr;
+  if (id < 0 || static_cast<std::size_t>(id) > objects_.size()) throw ComError(E_FAIL);
+  if (static_cast<std::size_t>(id) < objects_.size()) return objects_[id];
+  const CLSID clsid = in_.ClassId();
+  ComPtr<IUnknown> created = factory_.Create(clsid);
+  try {
+    objects_.push_back(created);
+  } catch (const std::bad_alloc&) {
+    throw ComError(E_OUTOFMEMORY);
+  }
+  return created;
+}
+
+std::u16string ObjectGraphReader::LastClassText() const {
+  if (!classKnown_) return {};
+  return classIsProgId_ ? lastProgId_ : ProgIdOf(lastClass_);
+}
+
+}  // namespace ov::persist

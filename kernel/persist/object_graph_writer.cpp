@@ -1,0 +1,111 @@
+#include "object_graph_writer.h"
+
+#include <limits>
+#include <string>
+
+#include "platform/com.h"
+#include "platform/com_error.h"
+
+namespace ov::persist {
+
+namespace {
+
+class OwnedString {
+ public:
+  ~OwnedString() { SysFreeString(text_); }
+  BSTR* Put() { return &text_; }
+  BSTR get() const { return text_; }
+
+ private:
+  BSTR text_ = nullptr;
+};
+
+}  // namespace
+
+void ObjectGraphWriter::WriteGraph(IUnknown* root) {
+  out_.U32(kGraphMagic);
+  WriteReference(root);
+  // objects_ grows while bodies are written; the index catches up with it.
+  for (std::size_t id = 0; id < objects_.size(); ++id) WriteBody(objects_[id].get());
+}
+
+HRESULT ObjectGraphWriter::SetSchema(LONG schema) {
+  if (schemaCalls_++ > 0) {
+    bodyFailure_ = E_FAIL;
+    return E_FAIL;
+  }
+  HRESULT hr = ComBoundary([&] { out_.I32(schema); });
+  if (FAILED(hr)) {
+    bodyFailure_ = hr;
+    return hr;
+  }
+  schema_ = schema;
+  return S_OK;
+}
+
+// A failed value leaves the stream short of what the body's reader will ask
+// for, so the body fails with it even when the object goes on.
+HRESULT ObjectGraphWriter::Write(const VARIANT& value) {
+  HRESULT hr = schema_ == -1 ? E_FAIL : ComBoundary([&] { WriteValue(out_, *this, value); });
+  if (FAILED(hr) && SUCCEEDED(bodyFailure_)) bodyFailure_ = hr;
+  return hr;
+}
+
+void ObjectGraphWriter::WriteReference(IUnknown* object) {
+  if (!object) return out_.I32(kNullReference);
+  ComPtr<IUnknown> identity;
+  RaiseIfFailed(object->QueryInterface(IID_IUnknown, identity.PutVoid()));
+  if (auto known = ids_.find(identity.get()); known != ids_.end()) return out_.I32(known->second);
+
+  const CLSID clsid = ClassOf(identity.get());
+  if (objects_.size() >= static_cast<std::size_t>(std::numeric_limits<LONG>::max())) throw ComError(E_OUTOFMEMORY);
+  const auto id = static_cast<LONG>(objects_.size());
+  ids_.emplace(identity.get(), id);
+  objects_.push_back(std::move(identity));
+  out_.I32(id);
+  out_.ClassId(clsid);
+}
+
+CLSID ObjectGraphWriter::ClassOf(IUnknown* object) {
+  CLSID clsid = GUID_NULL;
+  if (ComPtr<IPersist> persist; SUCCEEDED(object->QueryInterface(IID_IPersist, persist.PutVoid()))) {
+    RaiseIfFailed(persist->GetClassID(&clsid));
+    return clsid;
+  }
+  ComPtr<IOVPersistObjectD> named;
+  if (FAILED(object->QueryInterface(IID_IOVPersistObjectD, named.PutVoid()))) throw ComError(E_FAIL);
+  OwnedString progId;
+  RaiseIfFailed(named->GetProgID(progId.Put()));
+  std::u16string key(progId.get() ? progId.get() : u"", SysStringLen(progId.get()));
+  if (auto known = progIds_.find(key); known != progIds_.end()) return known->second;
+  RaiseIfFailed(CLSIDFromProgID(progId.get(), &clsid));
+  progIds_.emplace(std::move(key), clsid);
+  return clsid;
+}
+
+void ObjectGraphWriter::WriteBody(IUnknown* object) {
+  if (ComPtr<IOVPersistObject> p; SUCCEEDED(object->QueryInterface(IID_IOVPersistObject, p.PutVoid())))
+    return WriteValueBody(*p.get());
+  if (ComPtr<IOVPersistObjectD> d; SUCCEEDED(object->QueryInterface(IID_IOVPersistObjectD, d.PutVoid())))
+    return WriteValueBody(*d.get());
+  if (ComPtr<IPersistStream> s; SUCCEEDED(object->QueryInterface(IID_IPersistStream, s.PutVoid()))) {
+    RaiseIfFailed(s->Save(out_.stream(), FALSE));
+    return;
+  }
+  throw ComError(E_FAIL);
+}
+
+// The reader takes the first i32 of such a body for the schema, so a body
+// without exactly one SetSchema could not be read back.
+template <class PersistObject>
+void ObjectGraphWriter::WriteValueBody(PersistObject& object) {
+  schema_ = -1;
+  schemaCalls_ = 0;
+  bodyFailure_ = S_OK;
+  RaiseIfFailed(object.Save(service_));
+  RaiseIfFailed(bodyFailure_);
+  if (schemaCalls_ != 1) throw ComError(E_FAIL);
+  schema_ = -1;
+}
+
+}  // namespace ov::persist

@@ -1,0 +1,54 @@
+#pragma once
+// Writes a graph: the magic, the root's reference, then one body per object in
+// id order. Ids are handed out as references are first written, so the loop
+// over bodies runs until it catches up with the objects the bodies introduce.
+//
+// A body is written by the first of these the object answers:
+//   IOVPersistObject, IOVPersistObjectD   its Save, through the service's IOVPersist
+//   IPersistStream                        its own Save on the stream
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "graph_format.h"
+#include "kernel/persist_interfaces.h"
+#include "platform/com_ptr.h"
+#include "stream_io.h"
+#include "value_encoding.h"
+
+namespace ov::persist {
+
+class ObjectGraphWriter final : private ReferenceWriter {
+ public:
+  // service is what the objects' Save methods are handed.
+  ObjectGraphWriter(IStream* stream, IOVPersist* service) : out_(stream), service_(service) {}
+
+  // Writes the whole graph of root (null: the null reference alone); raises the
+  // first failure.
+  void WriteGraph(IUnknown* root);
+
+  // ---- What IOVPersist does while a body is written ----
+  // Once per body, before any value. A second call fails, as does the body.
+  HRESULT SetSchema(LONG schema);
+  HRESULT Write(const VARIANT& value);
+
+ private:
+  void WriteReference(IUnknown* object) override;
+  CLSID ClassOf(IUnknown* object);
+  void WriteBody(IUnknown* object);
+  template <class PersistObject>
+  void WriteValueBody(PersistObject& object);
+
+  StreamWriter out_;
+  IOVPersist* service_;
+  std::vector<ComPtr<IUnknown>> objects_;               // by id
+  std::unordered_map<IUnknown*, LONG> ids_;             // identity -> id
+  std::unordered_map<std::u16string, CLSID> progIds_;   // CLSIDFromProgID, once per name
+
+  // The body being written.
+  LONG schema_ = -1;
+  int schemaCalls_ = 0;
+  HRESULT bodyFailure_ = S_OK;
+};
+
+}  // namespace ov::persist

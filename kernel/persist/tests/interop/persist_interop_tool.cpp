@@ -1,0 +1,81 @@
+// Writes a saved graph as a compound file for an independent reader to check.
+// Usage: persist_interop_tool FOLDER. Registers the servers into a private
+// registry, saves a small graph with SaveToFile into FOLDER/graph.ovp, and
+// prints what the file must hold: the root's class and the graph's bytes.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kernel/persist_interfaces.h"
+#include "platform/com.h"
+#include "platform/com_ptr.h"
+#include "test_nodes/test_node.h"
+#include "testing/memory_stream.h"
+#include "testing/temp_registry.h"
+
+namespace {
+
+using ov::ComPtr;
+
+ComPtr<ITestNode> NewBag(LONG schema) {
+  ComPtr<ITestNode> node;
+  if (SUCCEEDED(CoCreateInstance(CLSID_TestBag, nullptr, CLSCTX_INPROC_SERVER, IID_ITestNode, node.PutVoid())))
+    node->SetSchema(schema);
+  return node;
+}
+
+void AppendObject(ITestNode* node, IUnknown* object) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_UNKNOWN;
+  v.punkVal = object;
+  node->Append(v);
+}
+
+int Run(const std::string& folder) {
+  ComPtr<IOVPersistB> service;
+  if (FAILED(CoCreateInstance(CLSID_OVPersist, nullptr, CLSCTX_INPROC_SERVER, IID_IOVPersistB, service.PutVoid())))
+    return 2;
+  ComPtr<ITestNode> root = NewBag(1);
+  ComPtr<ITestNode> child = NewBag(2);
+  if (!root || !child) return 2;
+  AppendObject(root.get(), child.get());
+  AppendObject(child.get(), root.get());
+  VARIANT text;
+  VariantInit(&text);
+  text.vt = VT_BSTR;
+  text.bstrVal = SysAllocString(u"Contents of a part document");
+  child->Append(text);
+  VariantClear(&text);
+
+  const std::u16string path = ov::Utf8ToUtf16(folder + "/graph.ovp");
+  std::vector<OLECHAR> name(path.begin(), path.end());
+  name.push_back(0);
+  BSTR file = SysAllocString(name.data());
+  HRESULT hr = service->SaveToFile(file, root.get());
+  SysFreeString(file);
+  auto expected = ov::ComObject<ov::testing::MemoryStream>::Create();
+  if (SUCCEEDED(hr)) hr = service->Save(expected.get(), root.get());
+  child->Clear();
+  root->Clear();
+  if (FAILED(hr)) return 3;
+
+  std::printf("%s\n", ov::GuidToString(CLSID_TestBag).c_str());
+  for (BYTE b : expected->bytes()) std::printf("%02x", b);
+  std::printf("\n");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 1;
+  ov::testing::TempRegistry registry;
+  for (const char* server : {"OVPersist.so", "OVPersistTestNodes.so"})
+    if (ov::testing::RunProgram(ov::testing::BinDir() + "/regsvr32", {"/s", ov::testing::BinDir() + "/" + server}) != 0)
+      return 2;
+  if (FAILED(CoInitialize(nullptr))) return 2;
+  int status = Run(argv[1]);
+  CoUninitialize();
+  return status;
+}
