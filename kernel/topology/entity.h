@@ -1,0 +1,163 @@
+#pragma once
+// What every topology entity shares: the attribute list, the moniker stubs,
+// the private interface through which the server recognises its own entities,
+// and the two kinds of link between entities.
+//
+// Counted links (Ref<T>, EntityList<T>) hold a COM reference: parents to
+// children, an edge to its vertices, a half-edge to its edge. Uncounted links
+// (Link<T>) are back pointers: owners, ring neighbours, mates. An uncounted
+// link reads as absent once its target has died, so a structure released in
+// any order never leaves a dangling owner, mate or neighbour behind.
+#include <memory>
+#include <ranges>
+#include <vector>
+
+#include "kernel/attribute_holder.h"
+#include "kernel/topology_interfaces.h"
+#include "platform/com_error.h"
+#include "platform/com_ptr.h"
+
+namespace ov::topology {
+
+enum class EntityKind : LONG { Solid, Shell, Face, Loop, HalfEdge, Edge, Vertex };
+
+}  // namespace ov::topology
+
+// Answered only by this server's entities, with the entity object itself: the
+// same pointer they answer for ISupportErrorInfo, which starts every entity.
+// Setters and loading use it to reach the object behind an interface pointer
+// and to refuse objects of any other kind.
+struct IOVTopologyEntity : ISupportErrorInfo {
+  virtual ov::topology::EntityKind STDMETHODCALLTYPE Kind() = 0;
+};
+OV_BIND_IID(IOVTopologyEntity);
+
+namespace ov::topology {
+
+class Entity;
+
+// Shared by an entity and every uncounted link to it; the entity empties it
+// when it dies.
+struct LifeCell {
+  Entity* entity;
+};
+
+// An uncounted link to an entity of class T. It keeps the target's pointer
+// beside the shared cell, so reading it needs no complete type.
+template <class T>
+class Link {
+ public:
+  Link() = default;
+  T* get() const { return cell_ && cell_->entity ? target_ : nullptr; }
+  T* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  void Set(T* target) {
+    cell_ = target ? target->Cell() : nullptr;
+    target_ = target;
+  }
+  void Reset() { Set(nullptr); }
+
+ private:
+  std::shared_ptr<const LifeCell> cell_;
+  T* target_ = nullptr;
+};
+
+// A counted link to an entity of class T.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  explicit Ref(T* target) : held_(target ? target->Self() : nullptr), target_(target) {}
+  T* get() const { return target_; }
+  T* operator->() const { return target_; }
+  explicit operator bool() const { return target_ != nullptr; }
+  void Reset() {
+    target_ = nullptr;
+    held_.Reset();
+  }
+
+ private:
+  ComPtr<IOVTopologyEntity> held_;
+  T* target_ = nullptr;
+};
+
+// An ordered list of counted children of class T, in AddSubTopo order. The
+// items are the entity objects themselves (their ISupportErrorInfo pointers).
+template <class T>
+class EntityList {
+ public:
+  void Append(T* child) { list_.Append(child->Self()); }
+  bool RemoveFirst(T* child) { return list_.RemoveFirst(child->Self()); }
+  bool Contains(T* child) const { return list_.Contains(child->Self()); }
+  void Clear() { list_.Clear(); }
+  std::size_t size() const { return list_.size(); }
+  bool empty() const { return list_.empty(); }
+  T* front() const { return empty() ? nullptr : At(0); }
+  T* At(std::size_t i) const { return static_cast<T*>(list_[i]); }
+  auto Items() const {
+    return list_ | std::views::transform([](IOVTopologyEntity* e) { return static_cast<T*>(e); });
+  }
+  // The items as IUnknown pointers, for enumerators and saved lists.
+  std::vector<IUnknown*> Unknowns() const { return {list_.begin(), list_.end()}; }
+
+ private:
+  ComList<IOVTopologyEntity> list_;
+};
+
+struct MonikerSourceUnsupported : DMMonikerSource {
+  HRESULT STDMETHODCALLTYPE EnumMonikers(LONG, LONG, IEnumMoniker**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Reserved2(void*, void*, void*) override { return E_NOTIMPL; }
+};
+
+class Entity : public IOVTopologyEntity, public AttributeHolder, public MonikerSourceUnsupported {
+ public:
+  Entity();
+  ~Entity();
+  Entity(const Entity&) = delete;
+  Entity& operator=(const Entity&) = delete;
+
+  IOVTopologyEntity* Self() { return this; }
+  std::shared_ptr<const LifeCell> Cell() const { return cell_; }
+
+  // ISupportErrorInfo: S_OK for the class's building interface.
+  HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override;
+
+ protected:
+  // The first step of every entity's destructor: from here on, links to it
+  // read as absent, before it releases what it counts.
+  void Retire() { cell_->entity = nullptr; }
+
+ private:
+  std::shared_ptr<LifeCell> cell_;
+};
+
+// The entity of kind T::kKind behind an interface pointer of this server, or
+// null for null. Any other object is refused with `refusal`.
+Entity* EntityBehind(IUnknown* given, EntityKind kind, HRESULT refusal);
+
+template <class T>
+T* EntityOf(IUnknown* given, HRESULT refusal = E_INVALIDARG) {
+  return static_cast<T*>(EntityBehind(given, T::kKind, refusal));
+}
+
+// -sense, wrapping as the 32-bit arithmetic of the interfaces does: senses are
+// stored unchecked, so the most negative value may come in.
+inline LONG NegatedSense(LONG sense) { return static_cast<LONG>(0u - static_cast<ULONG>(sense)); }
+
+// Writes target (with a reference added) or null to out; out must not be null.
+template <class I>
+void HandOut(I** out, I* target) {
+  Deref(out) = target;
+  if (target) target->AddRef();
+}
+
+// The interface I of a geometry object a client hands in, which may be any
+// interface of that object; null stays null.
+template <class I>
+ComPtr<I> GeometryAs(IUnknown* given) {
+  ComPtr<I> geometry;
+  if (given) RaiseIfFailed(given->QueryInterface(IidOf<I>(), geometry.PutVoid()));
+  return geometry;
+}
+
+}  // namespace ov::topology

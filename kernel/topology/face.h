@@ -1,0 +1,76 @@
+#pragma once
+// OVFace: a bounded piece of surface. It holds its surface and its loops, in
+// AddSubTopo order; its (u, v) box and sense say where and which way round.
+#include "entity.h"
+#include "entity_persist.h"
+#include "kernel/geo_box.h"
+#include "pending_interfaces.h"
+#include "platform/com_object.h"
+
+namespace ov::topology {
+
+class Loop;
+class Shell;
+
+class Face : public Entity,
+             public DualInterface<IOVFace>,
+             public RenderablePending,
+             public BoundingBoxPending,
+             public EntityPersist<Face>,
+             public DMFaceTopology,
+             public SurfaceEvalPending {
+ public:
+  OV_INTERFACE_TABLE(Face, OV_INTERFACE(IOVFace), OV_INTERFACE_AS(IID_IDispatch, IOVFace),
+                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox),
+                     OV_INTERFACE(DMMonikerSource), OV_INTERFACE(IOVAttributeHolder), OV_INTERFACE(IPersist),
+                     OV_INTERFACE(IOVPersistObject), OV_INTERFACE(DMFaceTopology), OV_INTERFACE(DMSurfaceEval),
+                     OV_INTERFACE(IOVTopologyEntity))
+  static constexpr EntityKind kKind = EntityKind::Face;
+  static const CLSID& ClassId() { return CLSID_OVFace; }
+  EntityKind STDMETHODCALLTYPE Kind() override { return kKind; }
+
+  Face() = default;
+  ~Face();
+
+  // IOVFace
+  HRESULT STDMETHODCALLTYPE GetGeometry(DMSurfaceEval** Geometry) override;
+  HRESULT STDMETHODCALLTYPE SetGeometry(DMSurfaceEval* Geometry) override;
+  HRESULT STDMETHODCALLTYPE AddSubTopo(IOVLoop* SubTopo) override;
+  HRESULT STDMETHODCALLTYPE SetSense(int Sense) override;
+  HRESULT STDMETHODCALLTYPE SetParamExtents(double* MinParam, double* MaxParam) override;
+  HRESULT STDMETHODCALLTYPE RemoveSubTopo(IOVLoop* SubTopo) override;
+
+  // DMFaceTopology (navigation.cpp)
+  HRESULT STDMETHODCALLTYPE EnumLoops(DMLoopEnum** loops) override;
+  HRESULT STDMETHODCALLTYPE EnumEdges(DMEdgeEnum** edges) override;
+  HRESULT STDMETHODCALLTYPE Reserved3(void* argument) override;
+  HRESULT STDMETHODCALLTYPE GetShell(DMShellTopology** shell) override;
+  HRESULT STDMETHODCALLTYPE GetSolid(DMSolidTopology** solid) override;
+  HRESULT STDMETHODCALLTYPE IsReversed(BYTE* reversed) override;
+
+  // Record (topology_records.cpp)
+  void SaveFields(RecordWriter& writer);
+  void LoadFields(RecordReader& reader);
+
+  Shell* Owner() const { return owner_.get(); }
+  void SetOwnerLink(Shell* owner);
+  const EntityList<Loop>& Loops() const { return loops_; }
+  DMSurfaceEval* Surface() const { return surface_.get(); }
+  LONG Sense() const { return sense_; }
+  const GeoBox2& ParamBox() const { return box_; }
+
+  // Turns the face over: the sense changes sign and every loop is reversed.
+  virtual void NegateFace();
+
+ private:
+  // Lets go of every loop, clearing the owner links that name this face.
+  void ReleaseLoops();
+
+  ComPtr<DMSurfaceEval> surface_;
+  Link<Shell> owner_;
+  EntityList<Loop> loops_;
+  GeoBox2 box_;
+  LONG sense_ = 1;
+};
+
+}  // namespace ov::topology

@@ -1,0 +1,99 @@
+#pragma once
+// OVHEdge: one side of an edge as it bounds a face (a coedge to D&M clients).
+// Its loop holds it; it holds its edge and 2D curve. Ring (previous, next) and
+// mate links are uncounted and kept symmetric by the setters.
+#include <utility>
+
+#include "entity.h"
+#include "entity_persist.h"
+#include "pending_interfaces.h"
+#include "platform/com_object.h"
+
+namespace ov::topology {
+
+class Edge;
+class Loop;
+class Vertex;
+
+class HalfEdge : public Entity,
+                 public DualInterface<IOVHEdge>,
+                 public RenderablePending,
+                 public BoundingBoxPending,
+                 public EntityPersist<HalfEdge>,
+                 public DMCoedgeTopology,
+                 public Curve2EvalPending {
+ public:
+  OV_INTERFACE_TABLE(HalfEdge, OV_INTERFACE(IOVHEdge), OV_INTERFACE_AS(IID_IDispatch, IOVHEdge),
+                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox),
+                     OV_INTERFACE(DMMonikerSource), OV_INTERFACE(IOVAttributeHolder), OV_INTERFACE(IPersist),
+                     OV_INTERFACE(IOVPersistObject), OV_INTERFACE(DMCoedgeTopology), OV_INTERFACE(DMCurve2Eval),
+                     OV_INTERFACE(IOVTopologyEntity))
+  static constexpr EntityKind kKind = EntityKind::HalfEdge;
+  static const CLSID& ClassId() { return CLSID_OVHEdge; }
+  EntityKind STDMETHODCALLTYPE Kind() override { return kKind; }
+
+  HalfEdge() = default;
+  ~HalfEdge();
+
+  // IOVHEdge
+  HRESULT STDMETHODCALLTYPE SetMate(IOVHEdge* pMate) override;
+  HRESULT STDMETHODCALLTYPE GetGeometry(DMCurve2Eval** Geometry) override;
+  HRESULT STDMETHODCALLTYPE SetGeometry(DMCurve2Eval* Geometry) override;
+  HRESULT STDMETHODCALLTYPE SetSense(int Sense) override;
+  HRESULT STDMETHODCALLTYPE SetParamExtents(double* MinParam, double* MaxParam) override;
+  HRESULT STDMETHODCALLTYPE Negate() override;
+  HRESULT STDMETHODCALLTYPE ChainAfter(IOVHEdge* pPrecedingEdge) override;
+  HRESULT STDMETHODCALLTYPE ChainBefore(IOVHEdge* pFollowingEdge) override;
+  HRESULT STDMETHODCALLTYPE SetEdge(IOVEdge* pEdge) override;
+  HRESULT STDMETHODCALLTYPE NegateAs2DCurve() override;
+
+  // DMCoedgeTopology (navigation.cpp)
+  HRESULT STDMETHODCALLTYPE GetEdge(DMEdgeTopology** edge) override;
+  HRESULT STDMETHODCALLTYPE GetLoop(DMLoopTopology** loop) override;
+  HRESULT STDMETHODCALLTYPE GetPartner(DMCoedgeTopology** partner) override;
+  HRESULT STDMETHODCALLTYPE GetNext(DMCoedgeTopology** next) override;
+  HRESULT STDMETHODCALLTYPE GetPrevious(DMCoedgeTopology** previous) override;
+  HRESULT STDMETHODCALLTYPE IsReversed(BYTE* reversed) override;
+  HRESULT STDMETHODCALLTYPE Reserved7(BYTE* value) override;
+
+  // Record (topology_records.cpp)
+  void SaveFields(RecordWriter& writer);
+  void LoadFields(RecordReader& reader);
+
+  Loop* Owner() const { return owner_.get(); }
+  Edge* EdgeOf() const { return edge_.get(); }
+  HalfEdge* Previous() const { return previous_.get(); }
+  HalfEdge* Next() const { return next_.get(); }
+  HalfEdge* Mate() const { return mate_.get(); }
+  LONG Sense() const { return sense_; }
+  DMCurve2Eval* Curve() const { return curve_.get(); }
+  bool HasCurve() const { return noCurve_ == 0; }
+  double ParamMin() const { return paramMin_; }
+  double ParamMax() const { return paramMax_; }
+
+  // Where the half-edge starts and ends: its edge's vertices in its sense
+  // (only a sense of exactly +1 runs along the edge). Null without an edge.
+  Vertex* StartVertex() const;
+  Vertex* EndVertex() const;
+
+  // Only the loops set these: the owner through their membership rules, the
+  // ring when a loop is negated.
+  void SetOwnerLink(Loop* owner);
+  void SwapRingLinks() { std::swap(previous_, next_); }
+
+ private:
+  void StoreCurve(ComPtr<DMCurve2Eval> curve);
+
+  Link<Loop> owner_;
+  Ref<Edge> edge_;
+  Link<HalfEdge> previous_;
+  Link<HalfEdge> next_;
+  Link<HalfEdge> mate_;
+  LONG sense_ = 1;
+  ComPtr<DMCurve2Eval> curve_;
+  LONG noCurve_ = 1;
+  double paramMin_ = 0.0;
+  double paramMax_ = 1.0;
+};
+
+}  // namespace ov::topology

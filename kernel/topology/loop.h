@@ -1,0 +1,80 @@
+#pragma once
+// OVLoop: one boundary of a face, a ring of half-edges entered at its first one.
+//
+// The loop holds its members: every half-edge whose owner it is, and its first
+// half-edge, each counted once however often it was added. The ring links only
+// serve navigation, so re-adding, removing, moving a half-edge between loops
+// and rings linked past AddSubTopo can neither leak a half-edge nor release it
+// twice, and a loaded loop holds its whole ring.
+#include <unordered_map>
+
+#include "entity.h"
+#include "entity_persist.h"
+#include "pending_interfaces.h"
+#include "platform/com_object.h"
+
+namespace ov::topology {
+
+class Face;
+class HalfEdge;
+
+class Loop : public Entity,
+             public DualInterface<IOVLoop>,
+             public RenderablePending,
+             public BoundingBoxPending,
+             public DMLoopTopology,
+             public EntityPersist<Loop> {
+ public:
+  OV_INTERFACE_TABLE(Loop, OV_INTERFACE(IOVLoop), OV_INTERFACE_AS(IID_IDispatch, IOVLoop),
+                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox),
+                     OV_INTERFACE(DMMonikerSource), OV_INTERFACE(DMLoopTopology), OV_INTERFACE(IOVAttributeHolder),
+                     OV_INTERFACE(IPersist), OV_INTERFACE(IOVPersistObject), OV_INTERFACE(IOVTopologyEntity))
+  static constexpr EntityKind kKind = EntityKind::Loop;
+  static const CLSID& ClassId() { return CLSID_OVLoop; }
+  EntityKind STDMETHODCALLTYPE Kind() override { return kKind; }
+
+  Loop() = default;
+  ~Loop();
+
+  // IOVLoop
+  HRESULT STDMETHODCALLTYPE AddSubTopo(IOVHEdge* SubTopo) override;
+  HRESULT STDMETHODCALLTYPE RemoveSubTopo(IOVHEdge* SubTopo) override;
+
+  // DMLoopTopology (navigation.cpp)
+  HRESULT STDMETHODCALLTYPE EnumCoedges(DMCoedgeEnum** coedges) override;
+  HRESULT STDMETHODCALLTYPE EnumEdges(DMEdgeEnum** edges) override;
+  HRESULT STDMETHODCALLTYPE GetFace(DMFaceTopology** face) override;
+  HRESULT STDMETHODCALLTYPE Reserved4(BYTE* value) override;
+  using BoundingBoxPending::GetBox;
+  HRESULT STDMETHODCALLTYPE GetBox(double* minCorner, double* maxCorner) override;
+
+  // Record (topology_records.cpp)
+  void SaveFields(RecordWriter& writer);
+  void LoadFields(RecordReader& reader);
+
+  Face* Owner() const { return owner_.get(); }
+  HalfEdge* First() const { return first_.get(); }
+  void SetOwnerLink(Face* owner);
+
+  // Reverses the ring: every half-edge swaps its previous and next links and
+  // is negated as a 2D curve; the first half-edge stays first.
+  void NegateLoop();
+
+  // A loaded half-edge names its owner loop: it moves from its former owner's
+  // members into the new owner's.
+  static void Rehome(HalfEdge* halfEdge, Loop* newOwner);
+
+  // The number of half-edges the loop holds (tests of the membership rules).
+  std::size_t MemberCount() const { return members_.size(); }
+
+ private:
+  void SetFirst(HalfEdge* first);
+  // Holds or lets go of h so that the members stay those of the class comment.
+  void Resync(HalfEdge* h);
+
+  Link<Face> owner_;
+  Link<HalfEdge> first_;
+  std::unordered_map<const HalfEdge*, Ref<HalfEdge>> members_;
+};
+
+}  // namespace ov::topology

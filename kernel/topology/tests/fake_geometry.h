@@ -1,0 +1,44 @@
+#pragma once
+// Small geometry objects of the test program's own: a point, 3D and 2D curves
+// and a surface; the topology stores them without evaluating them. They count
+// as live objects of the program's module, like the entities built in-process.
+#include "kernel/topology_interfaces.h"
+#include "pending_interfaces.h"
+#include "platform/com_object.h"
+
+namespace ov::topology::testing {
+
+// A point that also answers DMBoundingBox, so a test can hand a vertex the
+// "wrong" interface of the right object.
+class FakePoint : public IOVDMPoint, public BoundingBoxPending {
+ public:
+  OV_INTERFACE_TABLE(FakePoint, OV_INTERFACE(IOVDMPoint), OV_INTERFACE(DMBoundingBox))
+  FakePoint(double x, double y, double z) : xyz_{x, y, z} {}
+  HRESULT STDMETHODCALLTYPE GetPointData(double* point) override {
+    if (!point) return E_POINTER;
+    for (int i = 0; i < 3; ++i) point[i] = xyz_[i];
+    return S_OK;
+  }
+
+ private:
+  double xyz_[3];
+};
+
+class FakeCurve3 : public Curve3EvalPending, public DMLine3Data {
+ public:
+  OV_INTERFACE_TABLE(FakeCurve3, OV_INTERFACE(DMCurve3Eval), OV_INTERFACE(DMLine3Data))
+  HRESULT STDMETHODCALLTYPE GetLineData(double*, double*) override { return E_NOTIMPL; }
+};
+
+class FakeCurve2 : public Curve2EvalPending, public DMLine2Data {
+ public:
+  OV_INTERFACE_TABLE(FakeCurve2, OV_INTERFACE(DMCurve2Eval), OV_INTERFACE(DMLine2Data))
+  HRESULT STDMETHODCALLTYPE GetLineData(double*, double*) override { return E_NOTIMPL; }
+};
+
+class FakeSurface : public SurfaceEvalPending {
+ public:
+  OV_INTERFACE_TABLE(FakeSurface, OV_INTERFACE(DMSurfaceEval))
+};
+
+}  // namespace ov::topology::testing

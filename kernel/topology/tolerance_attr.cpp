@@ -1,0 +1,69 @@
+// OVToleranceAttr: two numbers, stored unchecked, and their record.
+#include "tolerance_attr.h"
+
+#include "record_io.h"
+
+template <>
+const ov::DispInterfaceInfo& ov::DispatchTraits<IOVToleranceAttr>::Info() {
+  namespace id = dispid::IOVToleranceAttr;
+  static const DispInterfaceInfo info{IID_IOVToleranceAttr,
+                                      "IOVToleranceAttr",
+                                      {
+                                          DispPut<&IOVToleranceAttr::put_Tolerance>("Tolerance", id::Tolerance),
+                                          DispGet<&IOVToleranceAttr::get_Tolerance>("Tolerance", id::Tolerance),
+                                          DispPut<&IOVToleranceAttr::put_MaximalError>("MaximalError",
+                                                                                        id::MaximalError),
+                                          DispGet<&IOVToleranceAttr::get_MaximalError>("MaximalError",
+                                                                                        id::MaximalError),
+                                      }};
+  return info;
+}
+
+namespace ov::topology {
+
+namespace {
+constexpr LONG kToleranceSchema = 1;
+}
+
+HRESULT ToleranceAttr::put_Tolerance(double newVal) {
+  tolerance_ = newVal;
+  return S_OK;
+}
+
+HRESULT ToleranceAttr::get_Tolerance(double* pVal) {
+  return ComBoundary([&] { Deref(pVal) = tolerance_; });
+}
+
+HRESULT ToleranceAttr::put_MaximalError(double newVal) {
+  maximalError_ = newVal;
+  return S_OK;
+}
+
+HRESULT ToleranceAttr::get_MaximalError(double* pVal) {
+  return ComBoundary([&] { Deref(pVal) = maximalError_; });
+}
+
+HRESULT ToleranceAttr::GetClassID(CLSID* pClassID) {
+  return ComBoundary([&] { Deref(pClassID) = CLSID_OVToleranceAttr; });
+}
+
+HRESULT ToleranceAttr::Save(IOVPersist* Importer) {
+  return ComBoundary([&] {
+    RecordWriter writer(Deref(Importer));
+    writer.Schema(kToleranceSchema);
+    writer.Real(tolerance_);
+    writer.Real(maximalError_);
+  });
+}
+
+// The schema is read but not looked at: there has only ever been one.
+HRESULT ToleranceAttr::Load(IOVPersist* Exporter) {
+  return ComBoundary([&] {
+    RecordReader reader(Deref(Exporter));
+    reader.Schema();
+    tolerance_ = reader.Real();
+    maximalError_ = reader.Real();
+  });
+}
+
+}  // namespace ov::topology

@@ -1,0 +1,31 @@
+// OVVertex: its point and its owner edge.
+#include "vertex.h"
+
+#include "edge.h"
+
+namespace ov::topology {
+
+Vertex::~Vertex() { Retire(); }
+
+HRESULT Vertex::GetGeometry(IOVDMPoint** pPoint) {
+  return ComBoundary([&] { HandOut(pPoint, point_.get()); });
+}
+
+HRESULT Vertex::SetGeometry(IOVDMPoint* Geometry) {
+  return ComBoundary([&] { point_ = GeometryAs<IOVDMPoint>(Geometry); });
+}
+
+HRESULT Vertex::SetOwner(IOVEdge* pMate) {
+  return ComBoundary([&] { owner_.Set(EntityOf<Edge>(pMate)); });
+}
+
+HRESULT Vertex::SetGeometry2(double*) { return S_OK; }
+
+bool Vertex::Position(GeoVector3& position) const {
+  double xyz[3];
+  if (!point_ || FAILED(point_->GetPointData(xyz))) return false;
+  position = {xyz[0], xyz[1], xyz[2]};
+  return true;
+}
+
+}  // namespace ov::topology

@@ -1,0 +1,56 @@
+#pragma once
+// OVVertex: a point of the boundary, held by the edges that start or end there.
+#include "entity.h"
+#include "entity_persist.h"
+#include "kernel/geo_vector.h"
+#include "pending_interfaces.h"
+#include "platform/com_object.h"
+
+namespace ov::topology {
+
+class Edge;
+
+class Vertex : public Entity,
+               public DualInterface<IOVVertex>,
+               public RenderablePending,
+               public BoundingBoxPending,
+               public DMVertexTopology,
+               public EntityPersist<Vertex> {
+ public:
+  OV_INTERFACE_TABLE(Vertex, OV_INTERFACE(IOVVertex), OV_INTERFACE_AS(IID_IDispatch, IOVVertex),
+                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox),
+                     OV_INTERFACE(DMMonikerSource), OV_INTERFACE(DMVertexTopology), OV_INTERFACE(IOVAttributeHolder),
+                     OV_INTERFACE(IPersist), OV_INTERFACE(IOVPersistObject), OV_INTERFACE(IOVTopologyEntity))
+  static constexpr EntityKind kKind = EntityKind::Vertex;
+  static const CLSID& ClassId() { return CLSID_OVVertex; }
+  EntityKind STDMETHODCALLTYPE Kind() override { return kKind; }
+
+  Vertex() = default;
+  ~Vertex();
+
+  // IOVVertex
+  HRESULT STDMETHODCALLTYPE GetGeometry(IOVDMPoint** pPoint) override;
+  HRESULT STDMETHODCALLTYPE SetGeometry(IOVDMPoint* Geometry) override;
+  HRESULT STDMETHODCALLTYPE SetOwner(IOVEdge* pMate) override;
+  HRESULT STDMETHODCALLTYPE SetGeometry2(double* X) override;
+
+  // DMVertexTopology (navigation.cpp)
+  HRESULT STDMETHODCALLTYPE EnumEdges(DMEdgeEnum** edges) override;
+  HRESULT STDMETHODCALLTYPE EnumFaces(DMFaceEnum** faces) override;
+  HRESULT STDMETHODCALLTYPE GetPoint(double* point) override;
+
+  // Record (topology_records.cpp)
+  void SaveFields(RecordWriter& writer);
+  void LoadFields(RecordReader& reader);
+
+  Edge* Owner() const { return owner_.get(); }
+  IOVDMPoint* Point() const { return point_.get(); }
+  // The point's position; false when there is no point or it gives none.
+  bool Position(GeoVector3& position) const;
+
+ private:
+  Link<Edge> owner_;
+  ComPtr<IOVDMPoint> point_;
+};
+
+}  // namespace ov::topology
