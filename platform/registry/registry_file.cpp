@@ -131,7 +131,7 @@ LONG Store(const std::string& path, RegistryTree tree, std::string* error) {
 
 std::string RegistryFilePath() {
   if (std::string path = GetEnv("OV_REGISTRY"); !path.empty()) return path;
-  // The base directory specification ignores a relative XDG_CONFIG_HOME.
+  // The XDG base directory rules ignore a relative XDG_CONFIG_HOME.
   if (std::string config = GetEnv("XDG_CONFIG_HOME"); config.starts_with('/')) return config + "/" + kRegistryFile;
   return HomeFolder() + "/.config/" + kRegistryFile;
 }
