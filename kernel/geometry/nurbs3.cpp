@@ -6,7 +6,11 @@
 
 #include "geometry_classes.h"
 #include "geometry_object.h"
+#include "nurbs_circle.h"
 #include "nurbs_curve_object.h"
+#include "packed_vectors.h"
+#include "platform/com.h"
+#include "platform/com_ptr.h"
 #include "platform/class_factory.h"
 #include "platform/dispatch.h"
 #include "variant_vectors.h"
@@ -58,6 +62,19 @@ std::vector<double> DoublesFromVariant(const VARIANT& value, std::size_t count) 
   return out;
 }
 
+// Three doubles of a dispatch vector argument.
+GeoVector3 VectorFromVariant(const VARIANT& value) {
+  double xyz[3];
+  VariantToDoubles(value, xyz);
+  return LoadVector3(xyz);
+}
+
+std::vector<double> PackedPoles(const std::vector<GeoVector3>& poles) {
+  std::vector<double> packed(3 * poles.size());
+  for (std::size_t i = 0; i < poles.size(); ++i) StoreVector3(packed.data(), i, poles[i]);
+  return packed;
+}
+
 class OVGeoNurbs3 : public GeometryObject<OVGeoNurbs3>,
                     public DualInterface<IOVDispGeoNurbs3>,
                     public IOVGeoNurbs3,
@@ -99,9 +116,40 @@ class OVGeoNurbs3 : public GeometryObject<OVGeoNurbs3>,
       Replace(Order, NumPoles, {IsClosed, IsPeriodic, IsPlanar}, poles, knots, weights);
     });
   }
-  // Built by the circle construction, which is not part of this curve yet.
-  HRESULT STDMETHODCALLTYPE SetAsCircle(VARIANT, VARIANT, VARIANT, VARIANT) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Poles(IOVGeoPolyline3**) override { return E_NOTIMPL; }
+  // The change counter stays: only property setters move it.
+  HRESULT STDMETHODCALLTYPE SetAsCircle(VARIANT Center, VARIANT Start, VARIANT End, VARIANT Normal) override {
+    return ComBoundary([&] {
+      const GeoVector3 center = VectorFromVariant(Center);
+      const GeoVector3 start = VectorFromVariant(Start);
+      const GeoVector3 end = VectorFromVariant(End);
+      const GeoVector3 normal = VectorFromVariant(Normal);
+      const CircleArc arc = BuildCircleArc(center, start, end, normal, CircleSweep(center, start, end, normal));
+      const int n = static_cast<int>(arc.poles.size());
+      std::vector<double> knots(n + 3);
+      for (int i = 0; i < n + 3; ++i) knots[i] = CircleKnotValue(i, n);
+      Replace(3, n, {.closed = 0, .periodic = 0, .planar = 1}, PackedPoles(arc.poles), knots, arc.weights);
+    });
+  }
+
+  // A separate polyline through the poles, not linked to this curve.
+  HRESULT STDMETHODCALLTYPE Poles(IOVGeoPolyline3** Result) override {
+    if (!Result) return E_POINTER;
+    return ComBoundary([&]() -> HRESULT {
+      ComPtr<IOVGeoPolyline3> polyline;
+      const HRESULT created = CoCreateInstance(CLSID_OVGeoPolyline3, nullptr, CLSCTX_INPROC_SERVER,
+                                               IidOf<IOVGeoPolyline3>(), polyline.PutVoid());
+      if (FAILED(created)) return created;
+      std::vector<double> poles = PackedPoles(data_.poles);
+      // The polyline ignores the plane vector; the second pole is what the
+      // kernel has always passed.
+      double* planeVector = data_.poles.size() >= 2 ? poles.data() + 3 : nullptr;
+      polyline->SetPolylineData(static_cast<ULONG>(data_.poles.size()), poles.data(),
+                                static_cast<CHAR>(data_.closed & 0xFF), static_cast<CHAR>(data_.planar & 0xFF),
+                                planeVector);
+      *Result = polyline.Detach();
+      return S_OK;
+    });
+  }
 
   // ---- IOVGeoBoundedCurve3 (also answered as IOVGeoCurve3) ----
   HRESULT STDMETHODCALLTYPE Ends(INT Side, double* Result) override { return EndOf(Side, Result); }

@@ -501,8 +501,6 @@ TEST_F(NurbsCurve, DispatchSetterStoresFullFlagsAndLeavesTheCounter) {
       << "weights are not read when not rational";
   EXPECT_THAT(PointsAt(Eval3(curve).get(), {0.5}), Near({1, 0, 0}));
   EXPECT_EQ(ChangeCountOf(curve.get()), 0);
-  EXPECT_EQ(disp->SetAsCircle(none.get(), none.get(), none.get(), none.get()), E_NOTIMPL);
-  EXPECT_EQ(disp->Poles(nullptr), E_NOTIMPL);
 }
 
 // Automation clients reach the setter through IDispatch with integers for
