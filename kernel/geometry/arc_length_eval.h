@@ -4,7 +4,7 @@
 // the length between two parameters is their signed difference, and nothing
 // repeats. Every other method stays unsupported.
 #include "platform/com_error.h"
-#include "unsupported.h"
+#include "kernel/dm_unsupported.h"
 
 namespace ov::geometry {
 

@@ -10,7 +10,7 @@
 #include "packed_vectors.h"
 #include "platform/class_factory.h"
 #include "surface_match.h"
-#include "unsupported.h"
+#include "kernel/dm_unsupported.h"
 
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVDispGeoCylinder3>::Info() {

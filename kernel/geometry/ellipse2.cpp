@@ -5,7 +5,7 @@
 #include "empty_record.h"
 #include "geometry_classes.h"
 #include "platform/class_factory.h"
-#include "unsupported.h"
+#include "kernel/dm_unsupported.h"
 
 namespace ov::geometry {
 

@@ -8,7 +8,7 @@
 #include "geometry_object.h"
 #include "packed_vectors.h"
 #include "platform/class_factory.h"
-#include "unsupported.h"
+#include "kernel/dm_unsupported.h"
 
 namespace ov::geometry {
 

@@ -13,7 +13,7 @@
 #include "hyperbola_curve.h"
 #include "platform/class_factory.h"
 #include "point_ops.h"
-#include "unsupported.h"
+#include "kernel/dm_unsupported.h"
 
 namespace ov::geometry {
 

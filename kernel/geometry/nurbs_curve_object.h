@@ -20,7 +20,7 @@
 #include "chord_queries.h"
 #include "nurbs_records.h"
 #include "platform/com_error.h"
-#include "unsupported.h"
+#include "kernel/dm_unsupported.h"
 
 namespace ov::geometry {
 

@@ -18,7 +18,7 @@
 #include "nurbs_records.h"
 #include "packed_vectors.h"
 #include "platform/class_factory.h"
-#include "unsupported.h"
+#include "kernel/dm_unsupported.h"
 
 namespace ov::geometry {
 

@@ -5,7 +5,7 @@
 // Everything else answers E_NOTIMPL without touching its arguments.
 #include "kernel/geo_constants.h"
 #include "platform/com_error.h"
-#include "unsupported.h"
+#include "kernel/dm_unsupported.h"
 
 namespace ov::geometry {
 

@@ -13,7 +13,7 @@
 #include "platform/class_factory.h"
 #include "surface_match.h"
 #include "transform_source.h"
-#include "unsupported.h"
+#include "kernel/dm_unsupported.h"
 
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVDispGeoPlane3>::Info() {

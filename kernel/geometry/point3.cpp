@@ -8,7 +8,7 @@
 #include "kernel/gl_renderer.h"
 #include "platform/class_factory.h"
 #include "transform_source.h"
-#include "unsupported.h"
+#include "kernel/dm_unsupported.h"
 
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVDispGeoPoint3>::Info() {

@@ -11,7 +11,7 @@
 #include "batch_checks.h"
 #include "point_ops.h"
 #include "polyline_chain.h"
-#include "unsupported.h"
+#include "kernel/dm_unsupported.h"
 
 namespace ov::geometry {
 

@@ -10,7 +10,7 @@
 #include "chord_queries.h"
 #include "kernel/geo_constants.h"
 #include "platform/com_error.h"
-#include "unsupported.h"
+#include "kernel/dm_unsupported.h"
 
 namespace {
 

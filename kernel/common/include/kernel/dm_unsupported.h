@@ -5,7 +5,7 @@
 #include "kernel/dm_eval.h"
 #include "kernel/dm_render.h"
 
-namespace ov::geometry {
+namespace ov {
 
 template <class I>
 struct CurveEvalUnsupported : I {
@@ -62,4 +62,4 @@ struct MonikerSourceUnsupported : DMMonikerSource {
   HRESULT STDMETHODCALLTYPE Reserved2(void*, void*, void*) override { return E_NOTIMPL; }
 };
 
-}  // namespace ov::geometry
+}  // namespace ov
