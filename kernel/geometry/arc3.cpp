@@ -5,7 +5,7 @@
 #include "curve_flag_tables.h"
 #include "geometry_classes.h"
 #include "geometry_object.h"
-#include "packed_vectors.h"
+#include "kernel/packed_vectors.h"
 #include "platform/class_factory.h"
 #include "kernel/dm_unsupported.h"
 

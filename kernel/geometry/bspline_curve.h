@@ -13,7 +13,7 @@
 
 #include "bspline_basis.h"
 #include "kernel/geo_box.h"
-#include "packed_vectors.h"
+#include "kernel/packed_vectors.h"
 
 namespace ov::geometry {
 

@@ -6,7 +6,7 @@
 #include "dispatch_property.h"
 #include "geometry_classes.h"
 #include "geometry_object.h"
-#include "packed_vectors.h"
+#include "kernel/packed_vectors.h"
 #include "platform/class_factory.h"
 #include "kernel/dm_unsupported.h"
 #include "vector_variants.h"

@@ -7,7 +7,7 @@
 #include "dispatch_property.h"
 #include "geometry_classes.h"
 #include "geometry_object.h"
-#include "packed_vectors.h"
+#include "kernel/packed_vectors.h"
 #include "platform/class_factory.h"
 #include "surface_match.h"
 #include "kernel/dm_unsupported.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "chord_queries.h"
+#include "kernel/chord_queries.h"
 
 namespace ov::geometry {
 

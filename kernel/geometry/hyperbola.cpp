@@ -12,7 +12,7 @@
 #include "geometry_object.h"
 #include "hyperbola_curve.h"
 #include "platform/class_factory.h"
-#include "point_ops.h"
+#include "kernel/point_ops.h"
 #include "kernel/dm_unsupported.h"
 
 namespace ov::geometry {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "point_ops.h"
+#include "kernel/point_ops.h"
 
 namespace ov::geometry {
 

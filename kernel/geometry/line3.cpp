@@ -7,7 +7,7 @@
 #include "geometry_object.h"
 #include "line_eval.h"
 #include "line_geometry.h"
-#include "packed_vectors.h"
+#include "kernel/packed_vectors.h"
 #include "platform/class_factory.h"
 #include "vector_variants.h"
 

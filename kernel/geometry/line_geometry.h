@@ -5,7 +5,7 @@
 // direction as it is (a loaded record may hold any vector), so a line that
 // never had a direction set evaluates to its origin everywhere.
 #include "kernel/geo_vector.h"
-#include "point_ops.h"
+#include "kernel/point_ops.h"
 
 namespace ov::geometry {
 

@@ -8,7 +8,7 @@
 #include "geometry_object.h"
 #include "nurbs_circle.h"
 #include "nurbs_curve_object.h"
-#include "packed_vectors.h"
+#include "kernel/packed_vectors.h"
 #include "platform/com.h"
 #include "platform/com_ptr.h"
 #include "platform/class_factory.h"

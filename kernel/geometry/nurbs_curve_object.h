@@ -17,7 +17,7 @@
 #include "batch_checks.h"
 #include "bspline_curve.h"
 #include "bspline_refusals.h"
-#include "chord_queries.h"
+#include "kernel/chord_queries.h"
 #include "nurbs_records.h"
 #include "platform/com_error.h"
 #include "kernel/dm_unsupported.h"

@@ -16,7 +16,7 @@
 #include "geometry_classes.h"
 #include "geometry_object.h"
 #include "nurbs_records.h"
-#include "packed_vectors.h"
+#include "kernel/packed_vectors.h"
 #include "platform/class_factory.h"
 #include "kernel/dm_unsupported.h"
 

@@ -8,7 +8,7 @@
 #include "geometry_classes.h"
 #include "geometry_object.h"
 #include "kernel/gl_renderer.h"
-#include "packed_vectors.h"
+#include "kernel/packed_vectors.h"
 #include "plane_surface.h"
 #include "platform/class_factory.h"
 #include "surface_match.h"

@@ -14,7 +14,7 @@
 
 #include "kernel/geo_box.h"
 #include "kernel/geo_vector.h"
-#include "point_ops.h"
+#include "kernel/point_ops.h"
 
 namespace ov::geometry {
 

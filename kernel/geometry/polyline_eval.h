@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "batch_checks.h"
-#include "point_ops.h"
+#include "kernel/point_ops.h"
 #include "polyline_chain.h"
 #include "kernel/dm_unsupported.h"
 

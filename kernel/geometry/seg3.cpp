@@ -6,7 +6,7 @@
 #include "geometry_classes.h"
 #include "geometry_object.h"
 #include "line_geometry.h"
-#include "packed_vectors.h"
+#include "kernel/packed_vectors.h"
 #include "platform/class_factory.h"
 
 namespace ov::geometry {

@@ -3,7 +3,6 @@
 // half-edges that are each other's mates.
 #include "entity.h"
 #include "entity_persist.h"
-#include "pending_interfaces.h"
 #include "platform/com_object.h"
 
 namespace ov::topology {
@@ -13,11 +12,11 @@ class Vertex;
 
 class Edge : public Entity,
              public DualInterface<IOVEdge>,
-             public RenderablePending,
-             public BoundingBoxPending,
+             public DMRenderable,
+             public DMBoundingBox,
              public DMEdgeTopology,
              public EntityPersist<Edge>,
-             public Curve3EvalPending {
+             public DMCurve3Eval {
  public:
   OV_INTERFACE_TABLE(Edge, OV_INTERFACE(IOVEdge), OV_INTERFACE_AS(IID_IDispatch, IOVEdge),
                      OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox),
@@ -45,6 +44,33 @@ class Edge : public Entity,
   HRESULT STDMETHODCALLTYPE GetCoedges(LONG* count, DMCoedgeTopology** items) override;
   HRESULT STDMETHODCALLTYPE GetFaces(LONG* count, DMFaceTopology** items) override;
   HRESULT STDMETHODCALLTYPE Reserved5(BYTE* value) override;
+
+  // DMCurve3Eval (edge_eval.cpp)
+  HRESULT STDMETHODCALLTYPE GetTypeIID(GUID* typeIid) override;
+  HRESULT STDMETHODCALLTYPE GetExtents(double* minCorner, double* maxCorner) override;
+  HRESULT STDMETHODCALLTYPE GetEndPoints(double* start, double* end) override;
+  HRESULT STDMETHODCALLTYPE GetParamRange(double* first, double* last) override;
+  HRESULT STDMETHODCALLTYPE PointsToParams(ULONG count, const double* points, const double* hints, double* deviations,
+                                           double* params, LONG* flags) override;
+  HRESULT STDMETHODCALLTYPE ParamsToPoints(ULONG count, const double* params, double* points) override;
+  HRESULT STDMETHODCALLTYPE GetTangents(ULONG count, const double* params, double* tangents) override;
+  HRESULT STDMETHODCALLTYPE GetCurvatures(ULONG count, const double* params, double* directions,
+                                          double* curvatures) override;
+  HRESULT STDMETHODCALLTYPE GetDerivatives(ULONG count, const double* params, double* first, double* second,
+                                           double* third) override;
+  HRESULT STDMETHODCALLTYPE ParamAtLength(double start, double length, double* param) override;
+  HRESULT STDMETHODCALLTYPE LengthBetween(double t0, double t1, double* length) override;
+  HRESULT STDMETHODCALLTYPE Reserved12(LONG* value) override;
+  HRESULT STDMETHODCALLTYPE GetPeriodicity(double* period, BYTE* flag) override;
+  HRESULT STDMETHODCALLTYPE Reserved14(LONG* value) override;
+
+  // The kind-data interface of the curve, as a new tear-off, for identifiers
+  // the table above does not list.
+  HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv);
+
+  // DMRenderable, DMBoundingBox (rendering and boxes)
+  HRESULT STDMETHODCALLTYPE Render(LONG flags, IUnknown* renderer) override;
+  HRESULT STDMETHODCALLTYPE GetBox(LONG flags, double* box) override;
 
   // Record (topology_records.cpp)
   void SaveFields(RecordWriter& writer);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kernel/attribute_holder.h"
+#include "kernel/dm_unsupported.h"
 #include "kernel/topology_interfaces.h"
 #include "platform/com_error.h"
 #include "platform/com_ptr.h"
@@ -102,11 +103,6 @@ class EntityList {
 
  private:
   ComList<IOVTopologyEntity> list_;
-};
-
-struct MonikerSourceUnsupported : DMMonikerSource {
-  HRESULT STDMETHODCALLTYPE EnumMonikers(LONG, LONG, IEnumMoniker**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Reserved2(void*, void*, void*) override { return E_NOTIMPL; }
 };
 
 class Entity : public IOVTopologyEntity, public AttributeHolder, public MonikerSourceUnsupported {

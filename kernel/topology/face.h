@@ -4,7 +4,6 @@
 #include "entity.h"
 #include "entity_persist.h"
 #include "kernel/geo_box.h"
-#include "pending_interfaces.h"
 #include "platform/com_object.h"
 
 namespace ov::topology {
@@ -14,11 +13,11 @@ class Shell;
 
 class Face : public Entity,
              public DualInterface<IOVFace>,
-             public RenderablePending,
-             public BoundingBoxPending,
+             public DMRenderable,
+             public DMBoundingBox,
              public EntityPersist<Face>,
              public DMFaceTopology,
-             public SurfaceEvalPending {
+             public DMSurfaceEval {
  public:
   OV_INTERFACE_TABLE(Face, OV_INTERFACE(IOVFace), OV_INTERFACE_AS(IID_IDispatch, IOVFace),
                      OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox),
@@ -47,6 +46,35 @@ class Face : public Entity,
   HRESULT STDMETHODCALLTYPE GetShell(DMShellTopology** shell) override;
   HRESULT STDMETHODCALLTYPE GetSolid(DMSolidTopology** solid) override;
   HRESULT STDMETHODCALLTYPE IsReversed(BYTE* reversed) override;
+
+  // DMSurfaceEval (face_eval.cpp)
+  HRESULT STDMETHODCALLTYPE GetTypeIID(GUID* typeIid) override;
+  HRESULT STDMETHODCALLTYPE GetExtents(double* minCorner, double* maxCorner) override;
+  HRESULT STDMETHODCALLTYPE GetParamRange(double* uvMin, double* uvMax) override;
+  HRESULT STDMETHODCALLTYPE PointsToParams(ULONG count, const double* points, const double* hints, double* deviations,
+                                           double* uv, LONG* flags) override;
+  HRESULT STDMETHODCALLTYPE ParamsToPoints(ULONG count, const double* uv, double* points) override;
+  HRESULT STDMETHODCALLTYPE GetNormals(ULONG count, const double* uv, double* normals) override;
+  HRESULT STDMETHODCALLTYPE GetDerivatives(ULONG count, const double* uv, double* first, double* second) override;
+  HRESULT STDMETHODCALLTYPE GetCurvatures(ULONG count, const double* uv, double* directions, double* curvature1,
+                                          double* curvature2) override;
+  HRESULT STDMETHODCALLTYPE GetSecondDerivatives(ULONG count, const double* uv, double* first1, double* first2,
+                                                 double* second11, double* second12, double* second22, double* extra6,
+                                                 double* extra7) override;
+  HRESULT STDMETHODCALLTYPE Reserved10(ULONG count, const double* uv, BYTE* flags) override;
+  HRESULT STDMETHODCALLTYPE Reserved11(void* argument) override;
+  HRESULT STDMETHODCALLTYPE Reserved12(void* argument) override;
+  HRESULT STDMETHODCALLTYPE GetPeriodicity(double* u, double* v, LONG* uFlag, void* unused1, LONG* vFlag,
+                                           void* unused2) override;
+  HRESULT STDMETHODCALLTYPE Reserved14(void* argument) override;
+
+  // The kind-data interface of the surface, as a new tear-off, for
+  // identifiers the table above does not list.
+  HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv);
+
+  // DMRenderable, DMBoundingBox (rendering and boxes)
+  HRESULT STDMETHODCALLTYPE Render(LONG flags, IUnknown* renderer) override;
+  HRESULT STDMETHODCALLTYPE GetBox(LONG flags, double* box) override;
 
   // Record (topology_records.cpp)
   void SaveFields(RecordWriter& writer);

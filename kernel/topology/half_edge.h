@@ -6,7 +6,6 @@
 
 #include "entity.h"
 #include "entity_persist.h"
-#include "pending_interfaces.h"
 #include "platform/com_object.h"
 
 namespace ov::topology {
@@ -17,11 +16,11 @@ class Vertex;
 
 class HalfEdge : public Entity,
                  public DualInterface<IOVHEdge>,
-                 public RenderablePending,
-                 public BoundingBoxPending,
+                 public DMRenderable,
+                 public DMBoundingBox,
                  public EntityPersist<HalfEdge>,
                  public DMCoedgeTopology,
-                 public Curve2EvalPending {
+                 public DMCurve2Eval {
  public:
   OV_INTERFACE_TABLE(HalfEdge, OV_INTERFACE(IOVHEdge), OV_INTERFACE_AS(IID_IDispatch, IOVHEdge),
                      OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox),
@@ -55,6 +54,33 @@ class HalfEdge : public Entity,
   HRESULT STDMETHODCALLTYPE GetPrevious(DMCoedgeTopology** previous) override;
   HRESULT STDMETHODCALLTYPE IsReversed(BYTE* reversed) override;
   HRESULT STDMETHODCALLTYPE Reserved7(BYTE* value) override;
+
+  // DMCurve2Eval (half_edge_eval.cpp)
+  HRESULT STDMETHODCALLTYPE GetTypeIID(GUID* typeIid) override;
+  HRESULT STDMETHODCALLTYPE GetExtents(double* minCorner, double* maxCorner) override;
+  HRESULT STDMETHODCALLTYPE GetEndPoints(double* start, double* end) override;
+  HRESULT STDMETHODCALLTYPE GetParamRange(double* first, double* last) override;
+  HRESULT STDMETHODCALLTYPE PointsToParams(ULONG count, const double* points, const double* hints, double* deviations,
+                                           double* params, LONG* flags) override;
+  HRESULT STDMETHODCALLTYPE ParamsToPoints(ULONG count, const double* params, double* points) override;
+  HRESULT STDMETHODCALLTYPE GetTangents(ULONG count, const double* params, double* tangents) override;
+  HRESULT STDMETHODCALLTYPE GetCurvatures(ULONG count, const double* params, double* directions,
+                                          double* curvatures) override;
+  HRESULT STDMETHODCALLTYPE GetDerivatives(ULONG count, const double* params, double* first, double* second,
+                                           double* third) override;
+  HRESULT STDMETHODCALLTYPE ParamAtLength(double start, double length, double* param) override;
+  HRESULT STDMETHODCALLTYPE LengthBetween(double t0, double t1, double* length) override;
+  HRESULT STDMETHODCALLTYPE Reserved12(LONG* value) override;
+  HRESULT STDMETHODCALLTYPE GetPeriodicity(double* period, BYTE* flag) override;
+  HRESULT STDMETHODCALLTYPE Reserved14(LONG* value) override;
+
+  // The kind-data interface of the curve, as a new tear-off, for identifiers
+  // the table above does not list.
+  HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv);
+
+  // DMRenderable, DMBoundingBox (rendering and boxes)
+  HRESULT STDMETHODCALLTYPE Render(LONG flags, IUnknown* renderer) override;
+  HRESULT STDMETHODCALLTYPE GetBox(LONG flags, double* box) override;
 
   // Record (topology_records.cpp)
   void SaveFields(RecordWriter& writer);

@@ -10,7 +10,6 @@
 
 #include "entity.h"
 #include "entity_persist.h"
-#include "pending_interfaces.h"
 #include "platform/com_object.h"
 
 namespace ov::topology {
@@ -20,8 +19,8 @@ class HalfEdge;
 
 class Loop : public Entity,
              public DualInterface<IOVLoop>,
-             public RenderablePending,
-             public BoundingBoxPending,
+             public DMRenderable,
+             public DMBoundingBox,
              public DMLoopTopology,
              public EntityPersist<Loop> {
  public:
@@ -45,8 +44,11 @@ class Loop : public Entity,
   HRESULT STDMETHODCALLTYPE EnumEdges(DMEdgeEnum** edges) override;
   HRESULT STDMETHODCALLTYPE GetFace(DMFaceTopology** face) override;
   HRESULT STDMETHODCALLTYPE Reserved4(BYTE* value) override;
-  using BoundingBoxPending::GetBox;
   HRESULT STDMETHODCALLTYPE GetBox(double* minCorner, double* maxCorner) override;
+
+  // DMRenderable, DMBoundingBox (rendering and boxes)
+  HRESULT STDMETHODCALLTYPE Render(LONG flags, IUnknown* renderer) override;
+  HRESULT STDMETHODCALLTYPE GetBox(LONG flags, double* box) override;
 
   // Record (topology_records.cpp)
   void SaveFields(RecordWriter& writer);

@@ -2,7 +2,6 @@
 // OVShell: a connected set of faces, in AddSubTopo order.
 #include "entity.h"
 #include "entity_persist.h"
-#include "pending_interfaces.h"
 #include "platform/com_object.h"
 
 namespace ov::topology {
@@ -12,8 +11,8 @@ class Solid;
 
 class Shell : public Entity,
               public DualInterface<IOVShell>,
-              public RenderablePending,
-              public BoundingBoxPending,
+              public DMRenderable,
+              public DMBoundingBox,
               public EntityPersist<Shell>,
               public DMShellTopology {
  public:
@@ -39,9 +38,12 @@ class Shell : public Entity,
   HRESULT STDMETHODCALLTYPE Reserved4(void* argument) override;
   HRESULT STDMETHODCALLTYPE Reserved5(void* argument) override;
   HRESULT STDMETHODCALLTYPE Reserved6(void* argument1, void* argument2) override;
-  using BoundingBoxPending::GetBox;
   HRESULT STDMETHODCALLTYPE GetBox(double* minCorner, double* maxCorner) override;
   HRESULT STDMETHODCALLTYPE Reserved8(void* argument) override;
+
+  // DMRenderable, DMBoundingBox (rendering and boxes)
+  HRESULT STDMETHODCALLTYPE Render(LONG flags, IUnknown* renderer) override;
+  HRESULT STDMETHODCALLTYPE GetBox(LONG flags, double* box) override;
 
   // Record (topology_records.cpp)
   void SaveFields(RecordWriter& writer);

@@ -4,7 +4,6 @@
 // kept, saved and navigated.
 #include "entity.h"
 #include "entity_persist.h"
-#include "pending_interfaces.h"
 #include "platform/com_object.h"
 
 namespace ov::topology {
@@ -13,8 +12,8 @@ class Shell;
 
 class Solid : public Entity,
               public DualInterface<IOVSolid>,
-              public RenderablePending,
-              public BoundingBoxPending,
+              public DMRenderable,
+              public DMBoundingBox,
               public EntityPersist<Solid>,
               public DualInterface<IOVVrml>,
               public DMSolidTopology,
@@ -53,13 +52,16 @@ class Solid : public Entity,
   HRESULT STDMETHODCALLTYPE EnumEdges(DMEdgeEnum** edges) override;
   HRESULT STDMETHODCALLTYPE Reserved4(void* argument) override;
   HRESULT STDMETHODCALLTYPE Reserved5(BYTE* value) override;
-  using BoundingBoxPending::GetBox;
   HRESULT STDMETHODCALLTYPE GetBox(double* minCorner, double* maxCorner) override;
   HRESULT STDMETHODCALLTYPE Reserved7(void* argument) override;
   HRESULT STDMETHODCALLTYPE Reserved8(LONG* value) override;
 
   // DMSolidContainer (navigation.cpp)
   HRESULT STDMETHODCALLTYPE EnumSolids(DMSolidEnum** solids) override;
+
+  // DMRenderable, DMBoundingBox (rendering and boxes)
+  HRESULT STDMETHODCALLTYPE Render(LONG flags, IUnknown* renderer) override;
+  HRESULT STDMETHODCALLTYPE GetBox(LONG flags, double* box) override;
 
   // Record (topology_records.cpp)
   void SaveFields(RecordWriter& writer);

@@ -3,7 +3,6 @@
 #include "entity.h"
 #include "entity_persist.h"
 #include "kernel/geo_vector.h"
-#include "pending_interfaces.h"
 #include "platform/com_object.h"
 
 namespace ov::topology {
@@ -12,8 +11,8 @@ class Edge;
 
 class Vertex : public Entity,
                public DualInterface<IOVVertex>,
-               public RenderablePending,
-               public BoundingBoxPending,
+               public DMRenderable,
+               public DMBoundingBox,
                public DMVertexTopology,
                public EntityPersist<Vertex> {
  public:
@@ -38,6 +37,10 @@ class Vertex : public Entity,
   HRESULT STDMETHODCALLTYPE EnumEdges(DMEdgeEnum** edges) override;
   HRESULT STDMETHODCALLTYPE EnumFaces(DMFaceEnum** faces) override;
   HRESULT STDMETHODCALLTYPE GetPoint(double* point) override;
+
+  // DMRenderable, DMBoundingBox (rendering and boxes)
+  HRESULT STDMETHODCALLTYPE Render(LONG flags, IUnknown* renderer) override;
+  HRESULT STDMETHODCALLTYPE GetBox(LONG flags, double* box) override;
 
   // Record (topology_records.cpp)
   void SaveFields(RecordWriter& writer);

@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "chord_queries.h"
-#include "curve_subdivision.h"
+#include "kernel/chord_queries.h"
+#include "kernel/curve_subdivision.h"
 #include "kernel/geo_constants.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bspline_curve.h"
-#include "chord_queries.h"
+#include "kernel/chord_queries.h"
 #include "tests/de_boor_reference.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Projection, length and parameter-at-length on chains of chords, checked
 // against chains whose records are known exactly: a straight segment, the unit
 // circle (128 equal chords of 2 pi / 128) and a two-chord tent.
-#include "chord_queries.h"
+#include "kernel/chord_queries.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "curve_subdivision.h"
+#include "kernel/curve_subdivision.h"
 #include "kernel/geo_constants.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // The D&M adapters of the subdivision: one ParamsToPoints call per point, the
 // range from GetParamRange, and a failing call ending the work with its HRESULT.
-#include "curve_eval_points.h"
+#include "kernel/curve_eval_points.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "chord_queries.h"
+#include "kernel/chord_queries.h"
 #include "kernel/geo_constants.h"
 #include "platform/com_error.h"
 #include "kernel/dm_unsupported.h"

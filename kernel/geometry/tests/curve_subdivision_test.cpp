@@ -1,6 +1,6 @@
 // The chord list's growth and walks, and the split rules of the adaptive
 // subdivision on curves whose chains can be worked out by hand.
-#include "curve_subdivision.h"
+#include "kernel/curve_subdivision.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kernel/geo_constants.h"
-#include "segment_list.h"
+#include "kernel/segment_list.h"
 
 namespace {
 

@@ -50,7 +50,9 @@ OV_PLATFORM_API HRESULT QueryInterfaceFromTable(void* object, std::span<const In
 
 // The live object. T derives from its interfaces and declares its table; its
 // constructor may take arguments. A T may define `void FinalConstruct()`, run
-// once the object is counted, which may raise ComError to refuse creation.
+// once the object is counted, which may raise ComError to refuse creation, and
+// `HRESULT QueryInterfaceBeyondTable(REFIID, void**)`, asked for identifiers
+// its table does not list (objects made on request, such as tear-offs).
 template <class T>
 class ComObject final : public T {
  public:
@@ -77,7 +79,11 @@ class ComObject final : public T {
   }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    return QueryInterfaceFromTable(static_cast<T*>(this), T::InterfaceTable(), riid, ppv);
+    HRESULT hr = QueryInterfaceFromTable(static_cast<T*>(this), T::InterfaceTable(), riid, ppv);
+    if constexpr (requires(T& t) { t.QueryInterfaceBeyondTable(riid, ppv); }) {
+      if (hr == E_NOINTERFACE) hr = T::QueryInterfaceBeyondTable(riid, ppv);
+    }
+    return hr;
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
   ULONG STDMETHODCALLTYPE Release() override {

@@ -30,6 +30,9 @@ inline constexpr GUID LIBID_OVPERSISTLib = ov::MakeGuid("D08E6661-17E0-11D1-A2DF
 // Type library of the topology server (OVSolid), version 1.0.
 inline constexpr GUID LIBID_OVSOLIDLib = ov::MakeGuid("E7D2EB42-BA64-11D0-83B3-00C06C2024B3");
 
+// Type library of the faceter server (OVFacet), version 1.0.
+inline constexpr GUID LIBID_OVFACETLib = ov::MakeGuid("FF4880E1-D27D-11D0-A29D-00C06C2024B3");
+
 // The classes of the kernel servers, server by server: the geometry server's
 // 29, the persistence service, then the topology server's.
 #define OV_KERNEL_CLASS_IDS(X)                                   \
@@ -71,7 +74,8 @@ inline constexpr GUID LIBID_OVSOLIDLib = ov::MakeGuid("E7D2EB42-BA64-11D0-83B3-0
   X(OVLoop, "E7D2EB51-BA64-11D0-83B3-00C06C2024B3")             \
   X(OVEdge, "E7D2EB55-BA64-11D0-83B3-00C06C2024B3")             \
   X(OVToleranceAttr, "3735D395-CD99-11D3-9BC3-004005A43229")    \
-  X(OVVrmlExporter, "D4089F1C-4B9A-11D1-A313-00C06C2024B3")
+  X(OVVrmlExporter, "D4089F1C-4B9A-11D1-A313-00C06C2024B3")    \
+  X(OVFaceter, "FF4880E4-D27D-11D0-A29D-00C06C2024B3")
 
 // Interfaces whose identifiers other components already know.
 //
@@ -117,7 +121,9 @@ inline constexpr GUID LIBID_OVSOLIDLib = ov::MakeGuid("E7D2EB42-BA64-11D0-83B3-0
   X(IOVToleranceAttr, "3735D394-CD99-11D3-9BC3-004005A43229")       \
   X(IOVAttributeHolder, "B028CB41-BA5E-11D0-83B3-00C06C2024B3")     \
   X(IOVVrml, "B028CB32-BA5E-11D0-83B3-00C06C2024B3")                \
-  X(IOVVrmlExporter, "D4089F1B-4B9A-11D1-A313-00C06C2024B3")
+  X(IOVVrmlExporter, "D4089F1B-4B9A-11D1-A313-00C06C2024B3")       \
+  X(IOVFaceter, "FF4880E3-D27D-11D0-A29D-00C06C2024B3")             \
+  X(IOVRenderAspect, "F79362B5-7A1B-11D2-9B3D-004005A43208")
 
 // ---------------------------------------------------------------------------
 // Assigned here; no stored file contains them.
@@ -217,6 +223,7 @@ inline constexpr Entry kAll[] = {
     Entry{Kind::Library, "LIBID_OVGEOMETRYLib", LIBID_OVGEOMETRYLib},
     Entry{Kind::Library, "LIBID_OVPERSISTLib", LIBID_OVPERSISTLib},
     Entry{Kind::Library, "LIBID_OVSOLIDLib", LIBID_OVSOLIDLib},
+    Entry{Kind::Library, "LIBID_OVFACETLib", LIBID_OVFACETLib},
     OV_KERNEL_CLASS_IDS(OV_KERNEL_CLASS_ENTRY)                   //
     OV_KERNEL_INTERFACE_IDS(OV_KERNEL_INTERFACE_ENTRY)           //
     OV_KERNEL_ASSIGNED_INTERFACE_IDS(OV_KERNEL_INTERFACE_ENTRY)  //
@@ -427,5 +434,22 @@ constexpr DISPID MaximalError = 2;
 namespace IOVVrml {
 constexpr DISPID ExportVRML = 1;
 }  // namespace IOVVrml
+
+namespace IOVFaceter {
+constexpr DISPID Triangulate = 1;
+constexpr DISPID GetExtent = 2;
+constexpr DISPID GetBorderError = 3;
+constexpr DISPID GetInsideError = 4;
+constexpr DISPID GetInsideErrorObtained = 5;
+constexpr DISPID GetTriangleCount = 6;
+constexpr DISPID GetVerticesCount = 7;
+constexpr DISPID GetATriangle = 8;
+constexpr DISPID GetVertexXYZ = 9;
+constexpr DISPID GetUV = 10;
+constexpr DISPID GetNormal = 11;
+constexpr DISPID GetTriangleXYZ = 12;
+constexpr DISPID GetTriangleMate = 13;
+constexpr DISPID GetCurvatures = 14;
+}  // namespace IOVFaceter
 
 }  // namespace ov::dispid

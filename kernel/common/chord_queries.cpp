@@ -1,12 +1,12 @@
 // Chord-based projection, length and parameter-at-length. One template per
 // query serves both dimensions; the exported functions only pick the point type.
-#include "chord_queries.h"
+#include "kernel/chord_queries.h"
 
 #include <optional>
 #include <span>
 #include <type_traits>
 
-#include "point_ops.h"
+#include "kernel/point_ops.h"
 
 namespace ov::geometry {
 

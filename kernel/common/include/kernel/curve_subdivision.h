@@ -26,9 +26,9 @@
 // Every evaluation is one call of the callable. Anything it throws (the COM
 // adapters throw ComError with the evaluator's HRESULT) ends the subdivision
 // at once; the records appended until then stay in the list.
-#include "function_ref.h"
+#include "kernel/function_ref.h"
 #include "kernel/geo_vector.h"
-#include "segment_list.h"
+#include "kernel/segment_list.h"
 
 namespace ov::geometry {
 

@@ -1,4 +1,4 @@
-#include "curve_eval_points.h"
+#include "kernel/curve_eval_points.h"
 
 #include "platform/com_error.h"
 

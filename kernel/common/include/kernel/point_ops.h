@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "kernel/geo_vector.h"
-#include "packed_vectors.h"
+#include "kernel/packed_vectors.h"
 
 namespace ov::geometry::point_ops {
 

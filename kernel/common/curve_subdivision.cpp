@@ -1,11 +1,11 @@
 // Adaptive chord subdivision. Written as a loop over an explicit stack of
 // pending right halves instead of recursion: the depth limit then bounds a
 // fixed array, and no evaluator, however it behaves, can grow the call stack.
-#include "curve_subdivision.h"
+#include "kernel/curve_subdivision.h"
 
 #include <array>
 
-#include "point_ops.h"
+#include "kernel/point_ops.h"
 
 namespace ov::geometry {
 

@@ -4,10 +4,10 @@
 // of 1 per point, a failing call raised as ComError with its HRESULT.
 #include <utility>
 
-#include "curve_subdivision.h"
+#include "kernel/curve_subdivision.h"
 #include "kernel/dm_eval.h"
 #include "kernel/geo_vector.h"
-#include "segment_list.h"
+#include "kernel/segment_list.h"
 
 namespace ov::geometry {
 

@@ -12,9 +12,9 @@
 #include <optional>
 #include <span>
 
-#include "curve_subdivision.h"
+#include "kernel/curve_subdivision.h"
 #include "kernel/geo_vector.h"
-#include "segment_list.h"
+#include "kernel/segment_list.h"
 
 namespace ov::geometry {
 

@@ -1,0 +1,42 @@
+#include "faceter_client.h"
+
+#include "face.h"
+#include "platform/com.h"
+
+namespace ov::topology {
+
+namespace {
+
+// Every context a faceter may live in, as the topology has always asked.
+constexpr DWORD kFaceterContext = 0x17;
+constexpr double kCoarseTolerance = 1.0;
+
+ComPtr<IOVFaceter> CreateFaceter() {
+  ComPtr<IOVFaceter> faceter;
+  const HRESULT hr = CoCreateInstance(CLSID_OVFaceter, nullptr, kFaceterContext, IID_IOVFaceter, faceter.PutVoid());
+  if (FAILED(hr) && hr != E_NOINTERFACE) throw ComError(hr);
+  if (!faceter) throw ComError(E_POINTER);
+  return faceter;
+}
+
+}  // namespace
+
+FaceMesh TriangulateFace(Face& face) {
+  FaceMesh mesh{CreateFaceter()};
+  RaiseIfFailed(mesh.faceter->Triangulate(static_cast<DMFaceTopology*>(&face), kCoarseTolerance, kCoarseTolerance, 0));
+  RaiseIfFailed(mesh.faceter->GetTriangleCount(&mesh.triangleCount));
+  return mesh;
+}
+
+MeshTriangle ReadTriangle(IOVFaceter& faceter, USHORT i) {
+  MeshTriangle t{};
+  RaiseIfFailed(faceter.GetATriangle(i, &t.vertex[0], &t.vertex[1], &t.vertex[2]));
+  for (int k = 0; k < 3; ++k) {
+    double xyz[3];
+    RaiseIfFailed(faceter.GetVertexXYZ(t.vertex[k], xyz));
+    t.point[k] = {xyz[0], xyz[1], xyz[2]};
+  }
+  return t;
+}
+
+}  // namespace ov::topology
