@@ -1,0 +1,1 @@
+#include "topology_fixture.h"
