@@ -74,26 +74,6 @@ Face* FaceOf(const HalfEdge* h) {
   return loop ? loop->Owner() : nullptr;
 }
 
-// The fan around a vertex: from its owner edge's owner half-edge, turned to
-// one that ends at the vertex, across next and mate links from face to face.
-// It stops at a missing link, back at its first half-edge, or at a half-edge
-// it met before (mates linked into a figure six would otherwise never end).
-template <class Visit>
-void WalkFan(const Vertex* vertex, Visit&& visit) {
-  const Edge* edge = vertex->Owner();
-  HalfEdge* h = edge ? edge->Owner() : nullptr;
-  if (!h) return;
-  if (h->StartVertex() == vertex) h = h->Mate() ? h->Mate() : h->Previous();
-  const HalfEdge* first = h;
-  std::unordered_set<const HalfEdge*> seen;
-  while (h && seen.insert(h).second) {
-    visit(h);
-    const HalfEdge* g = h->Next();
-    h = g ? g->Mate() : nullptr;
-    if (h == first) break;
-  }
-}
-
 // Widens box by a child box given as two corners, ordered per coordinate first.
 void UniteCorners(GeoBox3& box, const double* a, const double* b) {
   BoxUnion(box, GeoBox3::FromPoints({a[0], a[1], a[2]}, {b[0], b[1], b[2]}));

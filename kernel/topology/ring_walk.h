@@ -1,6 +1,6 @@
 #pragma once
-// The walk around a loop's ring: from the first half-edge along next until the
-// first one comes round again.
+// The walks of the topology: around a loop's ring, from the first half-edge
+// along next until the first one comes round again, and around a vertex.
 //
 // The ring is linked by clients, so it may be open (a missing next link) or
 // shaped like a six (a tail leading into a cycle that misses the first
@@ -10,7 +10,9 @@
 #include <type_traits>
 #include <unordered_set>
 
+#include "edge.h"
 #include "half_edge.h"
+#include "vertex.h"
 
 namespace ov::topology {
 
@@ -39,6 +41,26 @@ RingEnd WalkRing(HalfEdge* first, Visit&& visit) {
     if (next == first) return RingEnd::Closed;
     if (seen.contains(next)) return RingEnd::Revisit;
     current = next;
+  }
+}
+
+// The fan around a vertex: from its owner edge's owner half-edge, turned to
+// one that ends at the vertex, across next and mate links from face to face.
+// It stops at a missing link, back at its first half-edge, or at a half-edge
+// it met before (mates linked into a figure six would otherwise never end).
+template <class Visit>
+void WalkFan(const Vertex* vertex, Visit&& visit) {
+  const Edge* edge = vertex->Owner();
+  HalfEdge* h = edge ? edge->Owner() : nullptr;
+  if (!h) return;
+  if (h->StartVertex() == vertex) h = h->Mate() ? h->Mate() : h->Previous();
+  const HalfEdge* first = h;
+  std::unordered_set<const HalfEdge*> seen;
+  while (h && seen.insert(h).second) {
+    visit(h);
+    const HalfEdge* g = h->Next();
+    h = g ? g->Mate() : nullptr;
+    if (h == first) break;
   }
 }
 

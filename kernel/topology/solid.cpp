@@ -1,6 +1,6 @@
 // OVSolid: its shells, the geometry enumeration, negation and VRML export.
-// Reorientation, sewing, surface unification and the check are operations of
-// their own and answer E_NOTIMPL until they land.
+// Reorientation, sewing and surface unification are operations of their own
+// and answer E_NOTIMPL until they land; the check is in solid_check.cpp.
 #include "solid.h"
 
 #include <vector>
@@ -44,7 +44,6 @@ HRESULT Solid::GetGeometry(IEnumUnknown** Enum) {
 
 HRESULT Solid::UnifySurfaces() { return E_NOTIMPL; }
 HRESULT Solid::Reorientate() { return E_NOTIMPL; }
-HRESULT Solid::Check() { return E_NOTIMPL; }
 HRESULT Solid::Sew() { return E_NOTIMPL; }
 HRESULT Solid::RemoveSimpleTransponent() { return S_OK; }
 HRESULT Solid::RemoveTempTransponent() { return S_OK; }

@@ -35,14 +35,44 @@ struct FakeMesh {
 struct FakeFaceterCalls {
   int created = 0;       // objects made by the class factory
   int triangulated = 0;  // Triangulate calls
-  int alive = 0;         // objects not yet released
+  int alive = 0;         // objects not yet released, whenever they were made
 };
 
 // Registers OVFakeFaceter.so (beside the test program) as the faceter class in
 // the current registry, as regsvr32 would.
 void RegisterFakeFaceter();
-// Sets the mesh of every faceter created from now on and clears the log.
+// Sets the mesh of every faceter created from now on and clears the log
+// (created and triangulated; alive keeps counting the objects still held).
+// An object copies the mesh when it is made, so later calls do not reach it.
 void SetFakeMesh(const FakeMesh& mesh);
 FakeFaceterCalls FakeFaceterLog();
+
+// The plain layout that crosses into the server module: the mesh and the log
+// live inside OVFakeFaceter.so, so the test and the objects COM creates share
+// one copy. Only this file and the server use it.
+namespace fake_faceter_abi {
+
+struct MeshView {
+  const FakeMeshVertex* vertices;
+  ULONG vertexCount;
+  const USHORT* corners;  // three vertex numbers per triangle, as GetATriangle answers
+  ULONG triangleCount;
+  HRESULT triangulateResult;
+  HRESULT triangleCountResult;
+};
+
+struct Log {
+  LONG created;
+  LONG triangulated;
+  LONG alive;
+};
+
+// The server's exports, found by name.
+inline constexpr char kSetMesh[] = "OvFakeFaceterSetMesh";  // void (const MeshView*)
+inline constexpr char kReadLog[] = "OvFakeFaceterReadLog";  // void (Log*)
+using SetMeshFn = void (*)(const MeshView*);
+using ReadLogFn = void (*)(Log*);
+
+}  // namespace fake_faceter_abi
 
 }  // namespace ov::testing
