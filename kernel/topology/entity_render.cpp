@@ -1,28 +1,37 @@
-// Placeholder: rendering of the entities.
+// Drawing of the solid, the shell and the entities that draw nothing of their
+// own. Faces and loops draw in face_render.cpp and loop_render.cpp.
 #include "edge.h"
 #include "face.h"
 #include "half_edge.h"
-#include "loop.h"
+#include "render_aspects.h"
 #include "shell.h"
 #include "solid.h"
 #include "vertex.h"
 
 namespace ov::topology {
 
-HRESULT Solid::Render(LONG, IUnknown*) { return E_NOTIMPL; }
-HRESULT Shell::Render(LONG, IUnknown*) { return E_NOTIMPL; }
-HRESULT Face::Render(LONG, IUnknown*) { return E_NOTIMPL; }
-HRESULT Loop::Render(LONG, IUnknown*) { return E_NOTIMPL; }
-HRESULT HalfEdge::Render(LONG, IUnknown*) { return E_NOTIMPL; }
-HRESULT Edge::Render(LONG, IUnknown*) { return E_NOTIMPL; }
-HRESULT Vertex::Render(LONG, IUnknown*) { return E_NOTIMPL; }
+namespace {
 
-HRESULT Solid::GetBox(LONG, double*) { return E_NOTIMPL; }
-HRESULT Shell::GetBox(LONG, double*) { return E_NOTIMPL; }
-HRESULT Face::GetBox(LONG, double*) { return E_NOTIMPL; }
-HRESULT Loop::GetBox(LONG, double*) { return E_NOTIMPL; }
-HRESULT HalfEdge::GetBox(LONG, double*) { return E_NOTIMPL; }
-HRESULT Edge::GetBox(LONG, double*) { return E_NOTIMPL; }
-HRESULT Vertex::GetBox(LONG, double*) { return E_NOTIMPL; }
+// Each child in list order, inside the parent's aspects; the first failure
+// ends the drawing and is answered.
+template <class Parent, class Children>
+HRESULT RenderChildren(const Parent& parent, const Children& children, LONG flags, IUnknown* renderer) {
+  return ComBoundary([&] {
+    RendererOf(renderer);  // a null renderer is refused before any aspect is applied
+    const AppliedAspects aspects(parent, renderer);
+    for (auto* child : children.Items()) RaiseIfFailed(child->Render(flags, renderer));
+  });
+}
+
+HRESULT DrawNothing(IUnknown* renderer) { return renderer ? S_OK : E_POINTER; }
+
+}  // namespace
+
+HRESULT Solid::Render(LONG flags, IUnknown* renderer) { return RenderChildren(*this, Shells(), flags, renderer); }
+HRESULT Shell::Render(LONG flags, IUnknown* renderer) { return RenderChildren(*this, Faces(), flags, renderer); }
+
+HRESULT HalfEdge::Render(LONG, IUnknown* renderer) { return DrawNothing(renderer); }
+HRESULT Edge::Render(LONG, IUnknown* renderer) { return DrawNothing(renderer); }
+HRESULT Vertex::Render(LONG, IUnknown* renderer) { return DrawNothing(renderer); }
 
 }  // namespace ov::topology
