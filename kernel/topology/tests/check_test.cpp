@@ -6,36 +6,23 @@
 
 #include "edge.h"
 #include "face.h"
+#include "geometry_server_test.h"
 #include "half_edge.h"
 #include "kernel/dm_unsupported.h"
 #include "loop.h"
 #include "platform/com.h"
-#include "topology_fixture.h"
 
 namespace ov::topology::testing {
 namespace {
 
-class CheckTest : public TopologyTest {
+class CheckTest : public GeometryServerTest {
  protected:
-  void SetUp() override {
-    TopologyTest::SetUp();
-    ASSERT_EQ(ov::testing::RunProgram(ov::testing::BinDir() + "/regsvr32",
-                                      {"/s", ov::testing::BinDir() + "/OVGeometry.so"}),
-              0);
-  }
-
-  static ComPtr<IUnknown> CreateGeometry(const CLSID& clsid) {
-    ComPtr<IUnknown> object;
-    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, object.PutVoid()), S_OK);
-    return object;
-  }
-
   // Entities from this program's class table, geometry from the real server.
   static CubeGeometry RealGeometry() {
     CubeGeometry geometry = FakeGeometry();
-    geometry.curve3 = [](int) { return CreateGeometry(CLSID_OVGeoLine3); };
-    geometry.curve2 = [](int) { return CreateGeometry(CLSID_OVGeoLine2); };
-    geometry.surface = [](int) { return CreateGeometry(CLSID_OVGeoPlane3); };
+    geometry.curve3 = [](int) { return Create(CLSID_OVGeoLine3); };
+    geometry.curve2 = [](int) { return Create(CLSID_OVGeoLine2); };
+    geometry.surface = [](int) { return Create(CLSID_OVGeoPlane3); };
     return geometry;
   }
 

@@ -10,6 +10,7 @@
 #include "face.h"
 #include "face_projection.h"
 #include "platform/oleauto.h"
+#include "testing/error_description.h"
 #include "testing/fake_faceter.h"
 #include "topology_fixture.h"
 
@@ -123,15 +124,6 @@ class FaceProjectionTest : public TopologyTest {
   ComPtr<IOVFace> face_;
 };
 
-std::optional<std::string> ErrorDescription() {
-  ComPtr<IErrorInfo> info;
-  if (GetErrorInfo(0, info.Put()) != S_OK) return std::nullopt;
-  BSTR text = nullptr;
-  info->GetDescription(&text);
-  std::string description = Utf16ToUtf8(text ? text : u"");
-  SysFreeString(text);
-  return description;
-}
 
 TEST_F(FaceProjectionTest, PointsFindTheParametersOfTheNearestPointOfTheMesh) {
   // M is the nearest mesh point, S the plane's point at the (u, v) found.
@@ -244,7 +236,7 @@ TEST_F(FaceProjectionTest, FaceterFailuresReachTheCallerWithTheirErrorInformatio
     UseMesh(mesh);
 
     EXPECT_EQ(Project({{1, 1, 1}}).hr, FAILED(c.triangulate) ? c.triangulate : c.count);
-    EXPECT_EQ(ErrorDescription(), c.description);
+    EXPECT_EQ(ov::testing::TakeErrorDescription(), c.description);
     face_.Reset();
   }
 }
@@ -289,7 +281,7 @@ TEST_F(FaceProjectionTest, TheFacePassesAFailingTriangulationOnWithItsErrorInfor
   double uv[2];
 
   EXPECT_EQ(eval->PointsToParams(1, point, nullptr, nullptr, uv, nullptr), E_OUTOFMEMORY);
-  EXPECT_EQ(ErrorDescription(), "fake faceter failure");
+  EXPECT_EQ(ov::testing::TakeErrorDescription(), "fake faceter failure");
 }
 
 }  // namespace

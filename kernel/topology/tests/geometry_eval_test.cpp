@@ -11,9 +11,9 @@
 #include <numbers>
 #include <vector>
 
+#include "geometry_server_test.h"
 #include "kernel/dm_unsupported.h"
 #include "kernel/geometry_interfaces.h"
-#include "topology_fixture.h"
 
 namespace ov::topology::testing {
 namespace {
@@ -64,21 +64,8 @@ struct EdgeOnFace {
   }
 };
 
-class GeometryEvalTest : public TopologyTest {
+class GeometryEvalTest : public GeometryServerTest {
  protected:
-  void SetUp() override {
-    TopologyTest::SetUp();
-    ASSERT_EQ(
-        ov::testing::RunProgram(ov::testing::BinDir() + "/regsvr32", {"/s", ov::testing::BinDir() + "/OVGeometry.so"}),
-        0);
-  }
-
-  template <class I>
-  static ComPtr<I> Create(const CLSID& clsid) {
-    ComPtr<I> object;
-    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IidOf<I>(), object.PutVoid()), S_OK);
-    return object;
-  }
   template <class I, class From>
   static ComPtr<I> Cast(const ComPtr<From>& from) {
     ComPtr<I> to;

@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "geometry_server_test.h"
 #include "kernel/geometry_interfaces.h"
 #include "platform/oleauto.h"
 #include "render_aspects.h"
+#include "testing/error_description.h"
 #include "testing/fake_faceter.h"
 #include "testing/recording_renderer.h"
-#include "topology_fixture.h"
 
 namespace ov::topology::testing {
 namespace {
@@ -92,22 +93,8 @@ struct Square {
   std::array<ComPtr<IOVVertex>, 4> vertices;
 };
 
-class RenderTest : public TopologyTest {
+class RenderTest : public GeometryServerTest {
  protected:
-  void SetUp() override {
-    TopologyTest::SetUp();
-    ASSERT_EQ(
-        ov::testing::RunProgram(ov::testing::BinDir() + "/regsvr32", {"/s", ov::testing::BinDir() + "/OVGeometry.so"}),
-        0);
-  }
-
-  template <class I>
-  static ComPtr<I> Create(const CLSID& clsid) {
-    ComPtr<I> object;
-    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IidOf<I>(), object.PutVoid()), S_OK);
-    return object;
-  }
-
   template <class Eval, class Line>
   static ComPtr<Eval> LineThrough(const CLSID& clsid, double* base, double* axis) {
     auto line = Create<Line>(clsid);
@@ -436,15 +423,6 @@ TEST_F(ShadedRenderTest, AnEmptyMeshDrawsNothingBetweenTheAspects) {
   EXPECT_EQ(Record(renderer), (Lines{"GetRenderFlags()", "apply face", "restore face"}));
 }
 
-std::string ErrorDescription() {
-  ComPtr<IErrorInfo> info;
-  if (GetErrorInfo(0, info.Put()) != S_OK) return "(none)";
-  BSTR text = nullptr;
-  info->GetDescription(&text);
-  std::string description = Utf16ToUtf8(text ? text : u"");
-  SysFreeString(text);
-  return description;
-}
 
 TEST_F(ShadedRenderTest, FaceterFailuresPassThroughWithTheAspectsRestored) {
   const Square square = ShadedSquare();
@@ -456,7 +434,7 @@ TEST_F(ShadedRenderTest, FaceterFailuresPassThroughWithTheAspectsRestored) {
   ov::testing::SetFakeMesh(failing);
   auto renderer = MakeRecordingRenderer(DM_RENDER_SHADED);
   EXPECT_EQ(Draw(square.solid, renderer), E_FAIL);
-  EXPECT_EQ(ErrorDescription(), "fake faceter failure");
+  EXPECT_EQ(ov::testing::TakeErrorDescription(), "fake faceter failure");
   EXPECT_EQ(Record(renderer),
             (Lines{"apply solid", "GetRenderFlags()", "apply face", "restore face", "restore solid"}));
 
