@@ -5,6 +5,8 @@
 // A getter of an enumerator that fails only skips its level. The box, the
 // faces' parameter ranges and their surfaces are what a client cannot do
 // without, so their failures end the check.
+#include "solid_check.h"
+
 #include <utility>
 
 #include "platform/com_ptr.h"
@@ -36,10 +38,13 @@ void ForEachOf(Owner* owner, HRESULT (STDMETHODCALLTYPE Owner::*getter)(E**), Vi
   ForEachItem<I>(hr, enumerator.get(), std::forward<Visit>(visit));
 }
 
+// Only a vertex of this server has the links to walk around it.
 void WalkAroundVertex(DMVertexTopology* vertex) {
-  if (!vertex) return;
-  const Vertex* v = EntityOf<Vertex>(vertex, E_UNEXPECTED);
-  WalkFan(v, [](HalfEdge*) {});
+  ComPtr<IOVTopologyEntity> entity;
+  if (!vertex || FAILED(vertex->QueryInterface(IID_IOVTopologyEntity, entity.PutVoid())) ||
+      entity->Kind() != EntityKind::Vertex)
+    return;
+  WalkFan(static_cast<const Vertex*>(static_cast<Entity*>(entity.get())), [](HalfEdge*) {});
 }
 
 void CheckCoedge(DMCoedgeTopology* coedge) {
@@ -77,7 +82,7 @@ void CheckFace(DMFaceTopology* face) {
 }
 
 // Every face around the start vertex of every coedge must hand out its surface.
-void CheckSurfacesAroundVertices(DMSolidTopology* solid) {
+void CheckSurfacesAroundVertices(DMSolidTopology& solid) {
   const auto checkSurface = [](DMFaceTopology* face) {
     ComPtr<IOVFace> building;
     RaiseIfFailed(face->QueryInterface(IID_IOVFace, building.PutVoid()));
@@ -92,7 +97,7 @@ void CheckSurfacesAroundVertices(DMSolidTopology* solid) {
     edge->GetStartVertex(start.Put());
     if (start) ForEachOf<DMFaceTopology>(start.get(), &DMVertexTopology::EnumFaces, checkSurface);
   };
-  ForEachOf<DMFaceTopology>(solid, &DMSolidTopology::EnumFaces, [&](DMFaceTopology* face) {
+  ForEachOf<DMFaceTopology>(&solid, &DMSolidTopology::EnumFaces, [&](DMFaceTopology* face) {
     ForEachOf<DMLoopTopology>(face, &DMFaceTopology::EnumLoops, [&](DMLoopTopology* loop) {
       ForEachOf<DMCoedgeTopology>(loop, &DMLoopTopology::EnumCoedges, checkCoedge);
     });
@@ -101,14 +106,15 @@ void CheckSurfacesAroundVertices(DMSolidTopology* solid) {
 
 }  // namespace
 
+void CheckSolid(DMSolidTopology& solid) {
+  double lo[3], hi[3];
+  RaiseIfFailed(solid.GetBox(lo, hi));
+  ForEachOf<DMFaceTopology>(&solid, &DMSolidTopology::EnumFaces, CheckFace);
+  CheckSurfacesAroundVertices(solid);
+}
+
 HRESULT Solid::Check() {
-  return ComBoundary([&] {
-    DMSolidTopology* solid = this;
-    double lo[3], hi[3];
-    RaiseIfFailed(solid->GetBox(lo, hi));
-    ForEachOf<DMFaceTopology>(solid, &DMSolidTopology::EnumFaces, CheckFace);
-    CheckSurfacesAroundVertices(solid);
-  });
+  return ComBoundary([&] { CheckSolid(*this); });
 }
 
 }  // namespace ov::topology

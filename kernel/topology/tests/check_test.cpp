@@ -1,16 +1,20 @@
 // The solid check: it follows every link of a sound solid without changing
 // it, answers the first failure a client could not get past, and comes to an
 // end on links that lead round in circles.
+#include <array>
 #include <tuple>
 #include <vector>
 
 #include "edge.h"
 #include "face.h"
+#include "fake_persist.h"
 #include "geometry_server_test.h"
 #include "half_edge.h"
 #include "kernel/dm_unsupported.h"
 #include "loop.h"
+#include "kernel/enum_array.h"
 #include "platform/com.h"
+#include "solid_check.h"
 
 namespace ov::topology::testing {
 namespace {
@@ -74,10 +78,9 @@ TEST_F(CheckTest, AFaceThatCannotEvaluateEndsTheCheckWithItsFailure) {
   EXPECT_EQ(cube.solid->Check(), E_NOTIMPL) << "a surface that answers nothing";
 }
 
-// Mates that lead the walk around a vertex into a circle that misses where it
-// started: every half-edge is its own mate except one, which leads into the
-// ring of another face.
-TEST_F(CheckTest, MatesLinkedIntoACircleStillEnd) {
+// Mates set by a client that make no sense: each half-edge its own mate but
+// one pair across two faces, or no mates at all.
+TEST_F(CheckTest, SenselessMatesPass) {
   Cube cube = BuildCube(RealGeometry());
   for (auto& h : cube.halfEdges) ASSERT_EQ(h->SetMate(h.get()), S_OK);
   ASSERT_EQ(cube.halfEdges[1]->SetMate(cube.halfEdges[20].get()), S_OK);
@@ -87,12 +90,107 @@ TEST_F(CheckTest, MatesLinkedIntoACircleStillEnd) {
   EXPECT_EQ(cube.solid->Check(), S_OK) << "no mates at all";
 }
 
+// Mates loaded from a corrupt file: the walk around the vertex where h0 ends
+// goes from h0 to q and from there to q again, never back to h0.
+TEST_F(CheckTest, MatesThatCircleAwayFromTheirStartStillEnd) {
+  auto solid = Make<IOVSolid>(CLSID_OVSolid);
+  auto shell = Make<IOVShell>(CLSID_OVShell);
+  auto face = Make<IOVFace>(CLSID_OVFace);
+  auto loop = Make<IOVLoop>(CLSID_OVLoop);
+  auto vertex = Make<IOVVertex>(CLSID_OVVertex);
+  auto edge = Make<IOVEdge>(CLSID_OVEdge);
+  auto other = Make<IOVEdge>(CLSID_OVEdge);
+  std::array<ComPtr<IOVHEdge>, 4> h;  // h0, g1, q, g2
+  for (auto& each : h) each = Make<IOVHEdge>(CLSID_OVHEdge);
+  ASSERT_EQ(edge->SetStartVertex(vertex.get()), S_OK);
+  ASSERT_EQ(vertex->SetOwner(edge.get()), S_OK);
+  ASSERT_EQ(edge->SetOwner(h[0].get()), S_OK);
+  LoadHalfEdge(h[0].get(), nullptr, edge.get(), h[1].get(), -1);
+  LoadHalfEdge(h[1].get(), h[2].get(), nullptr, nullptr, 1);
+  LoadHalfEdge(h[2].get(), h[1].get(), other.get(), h[3].get(), 1);
+  LoadHalfEdge(h[3].get(), h[2].get(), nullptr, nullptr, 1);
+  ASSERT_EQ(loop->AddSubTopo(h[0].get()), S_OK);
+  ASSERT_EQ(face->AddSubTopo(loop.get()), S_OK);
+  auto plane = Create<DMSurfaceEval>(CLSID_OVGeoPlane3);
+  ASSERT_EQ(face->SetGeometry(plane.get()), S_OK);
+  ASSERT_EQ(shell->AddSubTopo(face.get()), S_OK);
+  ASSERT_EQ(solid->AddSubTopo(shell.get()), S_OK);
+  EXPECT_EQ(solid->Check(), S_OK);
+}
+
 TEST_F(CheckTest, BrokenRingsAndMissingEdgesAreWalkedPast) {
   Cube cube = BuildCube(RealGeometry());
   ASSERT_EQ(cube.halfEdges[2]->ChainBefore(nullptr), S_OK);
   ASSERT_EQ(cube.halfEdges[9]->SetEdge(nullptr), S_OK);
   ASSERT_EQ(cube.vertices[5]->SetOwner(nullptr), S_OK);
   EXPECT_EQ(cube.solid->Check(), S_OK);
+}
+
+// A face of another server's making: no loops, and a parameter range that
+// answers what the test says; answering no DMSurfaceEval at all when told so.
+class ForeignFace : public DMFaceTopology, public SurfaceEvalUnsupported {
+ public:
+  OV_INTERFACE_TABLE(ForeignFace, OV_INTERFACE(DMFaceTopology), OV_INTERFACE(DMSurfaceEval))
+  explicit ForeignFace(HRESULT range) : range_(range) {}
+  HRESULT STDMETHODCALLTYPE EnumLoops(DMLoopEnum**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumEdges(DMEdgeEnum**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Reserved3(void*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetShell(DMShellTopology**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetSolid(DMSolidTopology**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE IsReversed(BYTE*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetParamRange(double*, double*) override { return range_; }
+
+ private:
+  HRESULT range_;
+};
+
+class FaceWithoutSurface : public DMFaceTopology {
+ public:
+  OV_INTERFACE_TABLE(FaceWithoutSurface, OV_INTERFACE(DMFaceTopology))
+  HRESULT STDMETHODCALLTYPE EnumLoops(DMLoopEnum**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumEdges(DMEdgeEnum**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Reserved3(void*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetShell(DMShellTopology**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetSolid(DMSolidTopology**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE IsReversed(BYTE*) override { return E_NOTIMPL; }
+};
+
+// A solid of another server's making with one face and a box that answers
+// what the test says.
+class ForeignSolid : public DMSolidTopology {
+ public:
+  OV_INTERFACE_TABLE(ForeignSolid, OV_INTERFACE(DMSolidTopology))
+  ForeignSolid(HRESULT box, ComPtr<IUnknown> face) : box_(box), face_(std::move(face)) {}
+  HRESULT STDMETHODCALLTYPE EnumShells(DMShellEnum**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFaces(DMFaceEnum** faces) override {
+    IUnknown* items[] = {face_.get()};
+    HandOutEnumArray(faces, IID_DMFaceEnum, items);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE EnumEdges(DMEdgeEnum**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Reserved4(void*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Reserved5(BYTE*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetBox(double*, double*) override { return box_; }
+  HRESULT STDMETHODCALLTYPE Reserved7(void*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Reserved8(LONG*) override { return E_NOTIMPL; }
+
+ private:
+  HRESULT box_;
+  ComPtr<IUnknown> face_;
+};
+
+HRESULT CheckForeign(HRESULT box, ComPtr<IUnknown> face) {
+  auto solid = ComObject<ForeignSolid>::Create(box, std::move(face));
+  return ComBoundary([&] { CheckSolid(*solid.get()); });
+}
+
+TEST_F(CheckTest, TheBoxAndEveryFaceRangeMustBeHad) {
+  const auto face = [](HRESULT range) { return ComPtr<IUnknown>(ComObject<ForeignFace>::Create(range)->Identity()); };
+  EXPECT_EQ(CheckForeign(S_OK, face(S_OK)), S_OK) << "loops that cannot be enumerated are skipped";
+  EXPECT_EQ(CheckForeign(E_ABORT, face(S_OK)), E_ABORT) << "the box";
+  EXPECT_EQ(CheckForeign(S_OK, face(E_ACCESSDENIED)), E_ACCESSDENIED) << "a face's parameter range";
+  EXPECT_EQ(CheckForeign(S_OK, ComPtr<IUnknown>(ComObject<FaceWithoutSurface>::Create()->Identity())), E_POINTER)
+      << "a face without DMSurfaceEval";
 }
 
 }  // namespace

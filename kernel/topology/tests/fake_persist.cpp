@@ -1,5 +1,7 @@
 #include "fake_persist.h"
 
+#include <gtest/gtest.h>
+
 namespace ov::topology::testing {
 
 Value Value::Integer(LONG n) {
@@ -78,6 +80,17 @@ HRESULT FakePersist::GetSchema(LONG* Schema) {
   if (!Schema) return E_POINTER;
   *Schema = schema;
   return S_OK;
+}
+
+void LoadHalfEdge(IUnknown* target, IUnknown* mate, IUnknown* edge, IUnknown* next, LONG sense) {
+  auto persist = ComObject<FakePersist>::Create();
+  persist->schema = 2;
+  persist->values = {Value::Object(nullptr), Value::Object(mate),   Value::Object(edge), Value::Object(nullptr),
+                     Value::Object(next),    Value::Integer(sense), Value::Real(0),      Value::Real(1),
+                     Value::Object(nullptr), Value::Objects({})};
+  ComPtr<IOVPersistObject> record;
+  ASSERT_EQ(target->QueryInterface(IID_IOVPersistObject, record.PutVoid()), S_OK);
+  ASSERT_EQ(record->Load(persist.get()), S_OK);
 }
 
 }  // namespace ov::topology::testing

@@ -64,4 +64,9 @@ class FakePersist : public NoTypeInfoDispatch<IOVPersist> {
   HRESULT failure_ = S_OK;
 };
 
+// Loads a half-edge record with the links given, as a corrupt file could
+// hold them: nothing makes a loaded mate or ring link symmetric. target is
+// any interface of the half-edge.
+void LoadHalfEdge(IUnknown* target, IUnknown* mate, IUnknown* edge, IUnknown* next, LONG sense);
+
 }  // namespace ov::topology::testing

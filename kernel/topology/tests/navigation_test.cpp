@@ -357,19 +357,6 @@ TEST_F(NavigationTest, SolidBoxOfNoShellsIsEmptyAndOfAnEmptyShellIsOrderedFirst)
 
 // ---- Malformed structures ----------------------------------------------------
 
-// Loads a half-edge record with the links given, as a corrupt file could
-// hold them: nothing makes a loaded mate or ring link symmetric.
-void LoadHalfEdge(IOVHEdge* target, IUnknown* mate, IUnknown* edge, IUnknown* next, LONG sense) {
-  auto persist = ComObject<FakePersist>::Create();
-  persist->schema = 2;
-  persist->values = {Value::Object(nullptr), Value::Object(mate),   Value::Object(edge), Value::Object(nullptr),
-                     Value::Object(next),    Value::Integer(sense), Value::Real(0),      Value::Real(1),
-                     Value::Object(nullptr), Value::Objects({})};
-  ComPtr<IOVPersistObject> record = As<IOVPersistObject>(ComPtr<IUnknown>(target));
-  ASSERT_TRUE(record);
-  ASSERT_EQ(record->Load(persist.get()), S_OK);
-}
-
 // A ring shaped like a six (a -> b -> c -> b) never comes back to a.
 TEST_F(NavigationTest, ARingThatMissesItsFirstHalfEdgeEndsAtTheRevisit) {
   auto loop = Make<IOVLoop>(CLSID_OVLoop);
