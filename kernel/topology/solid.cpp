@@ -1,6 +1,6 @@
 // OVSolid: its shells, the geometry enumeration, negation and VRML export.
-// Reorientation, sewing and surface unification are operations of their own
-// and answer E_NOTIMPL until they land; the check is in solid_check.cpp.
+// Reorientation is an operation of its own and answers E_NOTIMPL until it
+// lands; the check, surface unification and sewing have files of their own.
 #include "solid.h"
 
 #include <vector>
@@ -42,9 +42,7 @@ HRESULT Solid::GetGeometry(IEnumUnknown** Enum) {
   });
 }
 
-HRESULT Solid::UnifySurfaces() { return E_NOTIMPL; }
 HRESULT Solid::Reorientate() { return E_NOTIMPL; }
-HRESULT Solid::Sew() { return E_NOTIMPL; }
 HRESULT Solid::RemoveSimpleTransponent() { return S_OK; }
 HRESULT Solid::RemoveTempTransponent() { return S_OK; }
 

@@ -1,0 +1,1 @@
+#include "geometry_server_test.h"
