@@ -1,1 +1,52 @@
-// Placeholder.
+#include "loop_list.h"
+
+#include "platform/com_error.h"
+#include "vertex_store.h"
+
+namespace ov::faceter {
+
+LoopList::LoopList(VertexStore& store, USHORT itemCapacity, USHORT loopCapacity)
+    : store_(&store), itemCapacity_(itemCapacity), loopCapacity_(loopCapacity) {
+  items_.reserve(itemCapacity);
+  heads_.reserve(loopCapacity);
+}
+
+USHORT LoopList::Append(LoopItem item) {
+  if (items_.size() >= itemCapacity_ || items_.size() >= kNone) throw ComError(E_FAIL);
+  items_.push_back(item);
+  return static_cast<USHORT>(items_.size() - 1);
+}
+
+USHORT LoopList::StartLoop(USHORT vertex) {
+  if (heads_.size() >= loopCapacity_) throw ComError(E_FAIL);
+  const USHORT head = ItemCount();
+  Append({vertex, head});
+  heads_.push_back(head);
+  return head;
+}
+
+// The new item takes over the closing link of the loop's last item.
+USHORT LoopList::AppendLoopItem(USHORT vertex) {
+  if (items_.empty()) throw ComError(E_FAIL);
+  const USHORT last = static_cast<USHORT>(items_.size() - 1);
+  const USHORT added = Append({vertex, items_[last].next});
+  items_[last].next = added;
+  return added;
+}
+
+GeoBox2 LoopList::LoopBox() const {
+  GeoBox2 box;
+  if (heads_.empty()) return box;
+  const USHORT head = heads_.front();
+  USHORT i = head;
+  // A closed loop comes back to its head within ItemCount() steps.
+  for (std::size_t steps = 0; steps < items_.size(); ++steps) {
+    const LoopItem& item = items_.at(i);
+    box.Extend(store_->VertexUV(item.vertex));
+    i = item.next;
+    if (i == head) break;
+  }
+  return box;
+}
+
+}  // namespace ov::faceter

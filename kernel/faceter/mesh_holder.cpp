@@ -1,1 +1,89 @@
-// Placeholder.
+#include "mesh_holder.h"
+
+#include "platform/com_error.h"
+
+namespace ov::faceter {
+
+USHORT EdgeList::Find(USHORT p, USHORT q) const {
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    const EdgeRecord& r = records_[i];
+    if ((r.va == p && r.vb == q) || (r.va == q && r.vb == p)) return static_cast<USHORT>(i);
+  }
+  return kNone;
+}
+
+USHORT EdgeList::Append(const EdgeRecord& record) {
+  if (records_.size() >= capacity_ || records_.size() >= kNone) throw ComError(E_FAIL);
+  records_.push_back(record);
+  return static_cast<USHORT>(records_.size() - 1);
+}
+
+void MeshHolder::ResetTriangles(USHORT capacity) {
+  triangles_.clear();
+  triangles_.shrink_to_fit();
+  triangles_.reserve(capacity);
+  triangleCapacity_ = capacity;
+}
+
+USHORT MeshHolder::AddTriangleRecord(USHORT a, USHORT b, USHORT c, bool kept) {
+  if (triangles_.size() >= triangleCapacity_ || triangles_.size() >= kNone) throw ComError(E_FAIL);
+  FacetTriangle& t = triangles_.emplace_back();
+  t.state = kept ? kTriangleKept : kTriangleUnclassified;
+  t.vertices[0] = a, t.vertices[1] = b, t.vertices[2] = c;
+  return static_cast<USHORT>(triangles_.size() - 1);
+}
+
+USHORT MeshHolder::AddTriangle(USHORT replaced, USHORT a, USHORT b, USHORT c) {
+  const USHORT t = AddTriangleRecord(a, b, c, true);
+  if (WantsMates()) RecordSides(t, replaced);
+  return t;
+}
+
+// Each side joins the edge record of the same two vertices, taking the slot
+// of a triangle it replaces, else the first free one.
+void MeshHolder::RecordSides(USHORT t, USHORT replaced) {
+  if (!edges) throw ComError(E_FAIL);
+  const FacetTriangle& tri = triangles_[t];
+  const USHORT replacedNext = replaced == kNone ? kNone : static_cast<USHORT>(replaced + 1);
+  for (USHORT k = 0; k < 3; ++k) {
+    const USHORT p = tri.vertices[k];
+    const USHORT q = tri.vertices[(k + 1) % 3];
+    const USHORT found = edges->Find(p, q);
+    if (found == kNone) {
+      edges->Append({p, q, t, kNone, k, kNone});
+      continue;
+    }
+    EdgeRecord& r = (*edges)[found];
+    const auto fill = [&](USHORT& slotTriangle, USHORT& slotSide) {
+      slotTriangle = t;
+      slotSide = k;
+    };
+    if (replaced != kNone && r.t0 == replaced)
+      fill(r.t0, r.s0);
+    else if (replaced != kNone && r.t1 == replaced)
+      fill(r.t1, r.s1);
+    else if (replacedNext != kNone && r.t0 == replacedNext)
+      fill(r.t0, r.s0);
+    else if (replacedNext != kNone && r.t1 == replacedNext)
+      fill(r.t1, r.s1);
+    else if (r.t0 == kNone)
+      fill(r.t0, r.s0);
+    else if (r.t1 == kNone)
+      fill(r.t1, r.s1);
+    // A side already shared by two other triangles has no free slot: that
+    // cannot come out of a valid triangulation, and the record is left as it is.
+  }
+}
+
+void MeshHolder::DeleteTriangle(USHORT t) {
+  FacetTriangle& tri = triangles_.at(t);
+  tri.state = kTriangleDeleted;
+  for (USHORT& mate : tri.mates) {
+    if (mate == kNone) continue;
+    for (USHORT& back : triangles_.at(mate).mates)
+      if (back == t) back = kNone;
+    mate = kNone;
+  }
+}
+
+}  // namespace ov::faceter

@@ -1,1 +1,193 @@
+// The mesh model's record operations: the merge ring of the vertex store,
+// evaluation on first use, loop lists, triangles and their edge records.
 #include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "kernel/dm_unsupported.h"
+#include "mesh_holder.h"
+#include "platform/com_object.h"
+
+namespace ov::faceter {
+namespace {
+
+// The keys of the ordered ring, from its first (smallest) vertex round to the anchor.
+std::vector<USHORT> Ring(const VertexStore& store) {
+  std::vector<USHORT> ring;
+  USHORT i = store[store.RingAnchor()].next;
+  for (std::size_t n = 0; n <= store.Count(); ++n) {
+    ring.push_back(i);
+    if (i == store.RingAnchor()) break;
+    i = store[i].next;
+  }
+  return ring;
+}
+
+TEST(VertexStoreTest, NearbyPointsMergeAndOthersJoinTheRingInKeyOrder) {
+  VertexStore store(16);
+  store.SetMergeTolerance(0.1);
+  const USHORT a = store.AddOrFindVertex({1.0, 1.0}, kTagGrid);
+  EXPECT_EQ(store.AddOrFindVertex({1.05, 0.98}, kTagBoundary), a) << "within the tolerance";
+  EXPECT_EQ(store.Count(), 1);
+  const USHORT sameKey = store.AddOrFindVertex({2.0, 0.0}, kTagBoundary);  // key 2 as a's, 1.41 away
+  EXPECT_NE(sameKey, a);
+  const USHORT largest = store.AddOrFindVertex({3.0, 3.0}, kTagBoundary);
+  EXPECT_EQ(store.RingAnchor(), largest) << "the largest key becomes the anchor";
+  const USHORT smallest = store.AddOrFindVertex({0.1, 0.0}, kTagBoundary);
+  // An equal key is not smaller, so the new vertex goes in front of a.
+  EXPECT_EQ(Ring(store), (std::vector<USHORT>{smallest, sameKey, a, largest}));
+  EXPECT_EQ(store[sameKey].key, 2.0);
+}
+
+TEST(VertexStoreTest, TheRingStaysSortedAndCompleteUnderManyInsertions) {
+  VertexStore store(500);
+  store.SetMergeTolerance(1e-3);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> coordinate(-5.0, 5.0);
+  for (int i = 0; i < 400; ++i) store.AddOrFindVertex({coordinate(random), coordinate(random)}, kTagGrid);
+  const auto ring = Ring(store);
+  ASSERT_EQ(ring.size(), store.Count());
+  for (std::size_t i = 1; i < ring.size(); ++i) EXPECT_LE(store[ring[i - 1]].key, store[ring[i]].key);
+}
+
+TEST(VertexStoreTest, AFullStoreRefusesInsteadOfWritingPastItsEnd) {
+  VertexStore store(2);
+  store.SetMergeTolerance(1e-6);
+  store.AddVertex({0, 0}, kTagBoundary);
+  store.AddOrFindVertex({1, 1}, kTagBoundary);
+  EXPECT_THROW(store.AddVertex({2, 2}, kTagBoundary), ComError);
+  EXPECT_THROW(store.AddOrFindVertex({5, 5}, kTagBoundary), ComError);
+  EXPECT_EQ(store.Count(), 2);
+}
+
+// Counts its calls and answers (u, v, u + v) everywhere, normal (0, 0, 1),
+// curvatures 1 then 2.
+class CountingSurface : public SurfaceEvalUnsupported {
+ public:
+  OV_INTERFACE_TABLE(CountingSurface, OV_INTERFACE(DMSurfaceEval))
+  int calls = 0;
+  HRESULT STDMETHODCALLTYPE ParamsToPoints(ULONG, const double* uv, double* p) override {
+    ++calls;
+    p[0] = uv[0], p[1] = uv[1], p[2] = uv[0] + uv[1];
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetNormals(ULONG, const double*, double* n) override {
+    ++calls;
+    n[0] = 0, n[1] = 0, n[2] = 1;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetCurvatures(ULONG, const double*, double* directions, double* k1, double* k2) override {
+    ++calls;
+    EXPECT_EQ(directions, nullptr);
+    *k1 = 1.0, *k2 = 2.0;
+    return S_OK;
+  }
+};
+
+TEST(VertexStoreTest, SurfaceValuesAreEvaluatedOnceWhenFirstAskedFor) {
+  auto surface = ComObject<CountingSurface>::Create();
+  VertexStore store(4, surface.get());
+  const USHORT v = store.AddVertex({2.0, 3.0}, kTagGrid);
+  EXPECT_EQ(surface->calls, 0);
+  for (int twice = 0; twice < 2; ++twice) {
+    const GeoVector3 p = store.EnsureVertexXYZ(v);
+    EXPECT_EQ(p.z, 5.0);
+    EXPECT_EQ(store.EnsureVertexNormal(v).z, 1.0);
+    const auto [minimum, maximum] = store.EnsureVertexCurvatures(v);
+    EXPECT_EQ(minimum, 2.0) << "the second curvature is the minimum";
+    EXPECT_EQ(maximum, 1.0);
+  }
+  EXPECT_EQ(surface->calls, 3);
+}
+
+TEST(LoopListTest, LoopsStayClosedAndOnlyTheFirstMakesTheBox) {
+  VertexStore store(8);
+  LoopList loops(store, 8);
+  EXPECT_TRUE(loops.LoopBox().IsEmpty());
+  const USHORT v0 = store.AddVertex({0, 0}, kTagBoundary);
+  const USHORT v1 = store.AddVertex({2, 0}, kTagBoundary);
+  const USHORT v2 = store.AddVertex({2, 1}, kTagBoundary);
+  const USHORT far = store.AddVertex({9, 9}, kTagBoundary);
+  const USHORT head = loops.StartLoop(v0);
+  EXPECT_EQ(loops.Item(head).next, head);
+  loops.AppendLoopItem(v1);
+  const USHORT last = loops.AppendLoopItem(v2);
+  EXPECT_EQ(loops.Item(last).next, head);
+  const USHORT hole = loops.StartLoop(far);
+  loops.AppendLoopItem(v0);
+  EXPECT_EQ(loops.Item(loops.ItemCount() - 1).next, hole);
+  EXPECT_EQ(loops.LoopCount(), 2);
+  const GeoBox2 box = loops.LoopBox();
+  EXPECT_EQ(box.Min().x, 0.0);
+  EXPECT_EQ(box.Max().x, 2.0);
+  EXPECT_EQ(box.Max().y, 1.0);
+}
+
+TEST(LoopListTest, LimitsRefuseInsteadOfOverflowing) {
+  VertexStore store(4);
+  store.AddVertex({0, 0}, kTagBoundary);
+  LoopList loops(store, 3, 2);
+  EXPECT_THROW(loops.AppendLoopItem(0), ComError) << "no loop to append to";
+  loops.StartLoop(0);
+  loops.StartLoop(0);
+  EXPECT_THROW(loops.StartLoop(0), ComError) << "loop capacity";
+  loops.AppendLoopItem(0);
+  EXPECT_THROW(loops.AppendLoopItem(0), ComError) << "item capacity";
+}
+
+TEST(MeshHolderTest, EdgeRecordsPairTrianglesOnlyWhenMatesAreWanted) {
+  MeshHolder mesh;
+  mesh.ResetTriangles(8);
+  mesh.AddTriangle(kNone, 0, 1, 2);
+  EXPECT_EQ(mesh.Triangle(0).state, kTriangleKept);
+
+  mesh.options = kOptionMates;
+  mesh.edges = std::make_unique<EdgeList>(16);
+  const USHORT t1 = mesh.AddTriangle(kNone, 0, 1, 2);
+  const USHORT t2 = mesh.AddTriangle(kNone, 2, 1, 3);  // shares side 1-2
+  ASSERT_EQ(mesh.edges->Count(), 5);
+  const EdgeRecord& shared = (*mesh.edges)[mesh.edges->Find(1, 2)];
+  EXPECT_EQ(shared.t0, t1);
+  EXPECT_EQ(shared.s0, 1);
+  EXPECT_EQ(shared.t1, t2);
+  EXPECT_EQ(shared.s1, 0);
+  for (const FacetTriangle& t : mesh.Triangles())
+    for (USHORT mate : t.mates) EXPECT_EQ(mate, kNone) << "mates come from the records later";
+}
+
+TEST(MeshHolderTest, ANewTriangleTakesTheSlotOfTheOneItReplaces) {
+  MeshHolder mesh;
+  mesh.options = kOptionMates;
+  mesh.ResetTriangles(8);
+  mesh.edges = std::make_unique<EdgeList>(16);
+  mesh.AddTriangle(kNone, 0, 1, 2);                  // 0: the outside neighbour
+  mesh.AddTriangle(kNone, 1, 0, 3);                  // 1: replaced below
+  const USHORT t = mesh.AddTriangle(1, 0, 1, 4);    // shares 0-1 with 0 and replaces 1
+  const EdgeRecord& r = (*mesh.edges)[mesh.edges->Find(0, 1)];
+  EXPECT_EQ(r.t0, 0);
+  EXPECT_EQ(r.t1, t);
+  EXPECT_EQ(r.s1, 0);
+}
+
+TEST(MeshHolderTest, DeletingATriangleUnlinksItFromItsMates) {
+  MeshHolder mesh;
+  mesh.ResetTriangles(4);
+  const USHORT a = mesh.AddTriangleRecord(0, 1, 2, false);
+  const USHORT b = mesh.AddTriangleRecord(2, 1, 3, false);
+  const USHORT lone = mesh.AddTriangleRecord(4, 5, 6, true);
+  mesh.Triangle(a).mates[1] = b;
+  mesh.Triangle(b).mates[0] = a;
+  mesh.DeleteTriangle(a);
+  EXPECT_EQ(mesh.Triangle(a).state, kTriangleDeleted);
+  EXPECT_EQ(mesh.Triangle(a).mates[1], kNone);
+  EXPECT_EQ(mesh.Triangle(b).mates[0], kNone);
+  mesh.DeleteTriangle(lone);
+  EXPECT_EQ(mesh.Triangle(lone).state, kTriangleDeleted);
+  EXPECT_EQ(mesh.Triangle(lone).vertices[2], 6);
+  mesh.AddTriangleRecord(0, 0, 0, false);
+  EXPECT_THROW(mesh.AddTriangleRecord(0, 0, 0, false), ComError) << "capacity";
+}
+
+}  // namespace
+}  // namespace ov::faceter
