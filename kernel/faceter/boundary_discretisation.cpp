@@ -1,1 +1,227 @@
-// Placeholder.
+#include "boundary_discretisation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kernel/curve_eval_points.h"
+#include "kernel/host_surface_interfaces.h"
+#include "platform/com_error.h"
+#include "platform/com_ptr.h"
+
+namespace ov::faceter {
+
+namespace {
+
+// Distance of P from the line through origin along direction (the length of
+// P - origin less its part along direction); from origin itself when the
+// direction is zero, as for a closed span.
+double DistanceFromLine(const GeoVector3& p, const GeoVector3& origin, const GeoVector3& direction) {
+  const GeoVector3 offset = Sub3(p, origin);
+  return Length3(Sub3(offset, ProjectOnto3(offset, direction)));
+}
+
+GeoVector2 Midpoint2(const GeoVector2& a, const GeoVector2& b) { return {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0}; }
+
+// The recursion of SubdivideCurveOnSurface. The deviation tolerance is fixed
+// once the starting span's midpoint is known (see kRelativeDeviationFloor).
+class SpanSubdivider {
+ public:
+  SpanSubdivider(SegmentList2& polyline, const SurfaceSubdivision& how)
+      : polyline_(polyline), how_(how), surface_(Deref(how.surface)), deviation_(how.tolerances.deviation) {}
+
+  void Run(const SpanEnd& a, const SpanEnd& b) {
+    const SpanEnd m = Midpoint(a, b);
+    const double size =
+        std::max({Length3(Sub3(a.point, m.point)), Length3(Sub3(b.point, m.point)), Length3(Sub3(b.point, a.point))});
+    // Written so that a NaN size leaves the caller's tolerance in place.
+    if (kRelativeDeviationFloor * size > deviation_) deviation_ = kRelativeDeviationFloor * size;
+    Judge(a, m, b, 0);
+  }
+
+ private:
+  SpanEnd Midpoint(const SpanEnd& a, const SpanEnd& b) const {
+    SpanEnd m;
+    m.t = (a.t + b.t) / 2.0;
+    m.uv = how_.curve ? geometry::Curve2EvalPoints(*how_.curve)(m.t) : Midpoint2(a.uv, b.uv);
+    m.point = SurfacePointAt(surface_, m.uv);
+    return m;
+  }
+
+  void Span(const SpanEnd& a, const SpanEnd& b, int depth) {
+    if (depth >= kMaxSpanDepth) return Keep(a, b);
+    Judge(a, Midpoint(a, b), b, depth);
+  }
+
+  void Judge(const SpanEnd& a, const SpanEnd& m, const SpanEnd& b, int depth) {
+    if (MustSplit(a, m, b)) {
+      Span(a, m, depth + 1);
+      Span(m, b, depth + 1);
+    } else {
+      Keep(a, b);
+    }
+  }
+
+  bool MustSplit(const SpanEnd& a, const SpanEnd& m, const SpanEnd& b) const {
+    const SubdivisionTolerances& tol = how_.tolerances;
+    const GeoVector3 toA = Sub3(a.point, m.point);
+    const GeoVector3 toB = Sub3(b.point, m.point);
+    const double lengthA = Length3(toA);
+    const double lengthB = Length3(toB);
+    if (lengthA < tol.shortSpan && lengthB < tol.shortSpan) return false;
+    // A midpoint on one end has no cosine; it goes on to the deviation tests.
+    const double lengths = lengthA * lengthB;
+    if (lengths > 0.0 && Dot3(toA, toB) / lengths > tol.cosineLimit) return true;
+    const GeoVector3 chord = Sub3(b.point, a.point);
+    if (DistanceFromLine(m.point, a.point, chord) > deviation_) return true;
+    if (!how_.curve) return false;
+    // The straight (u, v) chord between the ends must stay near the surface
+    // chord too, or the mesh built on it would leave the tolerance.
+    if (!StraightChordDeviates(a.uv, b.uv, a.point, chord)) return false;
+    return !PassesAcrossSeam(a, b, chord);
+  }
+
+  bool StraightChordDeviates(const GeoVector2& uvA, const GeoVector2& uvB, const GeoVector3& pa,
+                             const GeoVector3& chord) const {
+    const GeoVector3 pl = SurfacePointAt(surface_, Midpoint2(uvA, uvB));
+    return DistanceFromLine(pl, pa, chord) > deviation_;
+  }
+
+  // A span that ends on the other side of the seam runs its straight chord
+  // the long way round; shifted by one period it may run the short way.
+  bool PassesAcrossSeam(const SpanEnd& a, const SpanEnd& b, const GeoVector3& chord) const {
+    if (!how_.periodic) return false;
+    GeoVector2 shifted = a.uv;
+    if (how_.periods.u.period != 0.0)
+      shifted.x += how_.periods.u.period;
+    else if (how_.periods.v.period != 0.0)
+      shifted.y += how_.periods.v.period;
+    return !StraightChordDeviates(shifted, b.uv, a.point, chord);
+  }
+
+  void Keep(const SpanEnd& a, const SpanEnd& b) { polyline_.Append({a.uv, b.uv, 0.0, 0.0}); }
+
+  SegmentList2& polyline_;
+  const SurfaceSubdivision& how_;
+  DMSurfaceEval& surface_;
+  double deviation_;
+};
+
+SurfacePeriods PeriodsFromHost(DMSurfaceEval& surface) {
+  ComPtr<HostSurfaceSource> source;
+  RaiseIfFailed(surface.QueryInterface(IID_HostSurfaceSource, source.PutVoid()));
+  ComPtr<HostSurfaceParameterization> parameterization;
+  RaiseIfFailed(Deref(source.get()).GetParameterization(parameterization.Put()));
+  HostParamRanges ranges;
+  RaiseIfFailed(Deref(parameterization.get()).GetParamRanges(&ranges));
+  SurfacePeriods periods;
+  if (IsPeriodicHostParamKind(ranges.uKind)) periods.u = {ranges.uHigh - ranges.uLow, ranges.uLow};
+  if (IsPeriodicHostParamKind(ranges.vKind)) periods.v = {ranges.vHigh - ranges.vLow, ranges.vLow};
+  return periods;
+}
+
+// The gap between each record's P0 and the P1 before it, the first record
+// closing on the last.
+bool LoopIsClosed(const SegmentList2& polyline) {
+  const auto records = polyline.Records();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto& before = records[i == 0 ? records.size() - 1 : i - 1];
+    if (!(Distance2(records[i].p0, before.p1) <= kSeamGap)) return false;
+  }
+  return true;
+}
+
+// The shift that closes a jump d of one period in one coordinate, or 0.
+double PeriodShift(double d, double period, double tolerance) {
+  if (!(period > 0.0) || !(std::abs(std::abs(d) - period) < tolerance)) return 0.0;
+  return d > 0.0 ? -period : period;
+}
+
+}  // namespace
+
+GeoVector3 SurfacePointAt(DMSurfaceEval& surface, const GeoVector2& uv) {
+  const double in[2] = {uv.x, uv.y};
+  double out[3] = {};
+  RaiseIfFailed(surface.ParamsToPoints(1, in, out));
+  return {out[0], out[1], out[2]};
+}
+
+SurfacePeriods ReadSurfacePeriods(DMSurfaceEval& surface) {
+  double u[2] = {};
+  double v[2] = {};
+  LONG uFlag = 0;
+  LONG vFlag = 0;
+  const HRESULT hr = surface.GetPeriodicity(u, v, &uFlag, nullptr, &vFlag, nullptr);
+  if (hr == E_NOTIMPL) return PeriodsFromHost(surface);
+  RaiseIfFailed(hr);
+  return {{u[0], u[1]}, {v[0], v[1]}};
+}
+
+void DiscretizeLoop(SegmentList2& polyline, DMLoopTopology& loop, DMSurfaceEval& surface, double borderTolerance,
+                    double turningLimit, double lengthFloor) {
+  ComPtr<DMCoedgeEnum> coedges;
+  if (FAILED(loop.EnumCoedges(coedges.Put())) || !coedges) return;
+
+  SurfaceSubdivision how;
+  how.surface = &surface;
+  how.periods = ReadSurfacePeriods(surface);
+  how.periodic = how.periods.u.period != 0.0;
+  how.tolerances = {borderTolerance, turningLimit, lengthFloor};
+
+  SegmentList2 scratch;
+  for (;;) {
+    ComPtr<IUnknown> coedge;
+    ULONG fetched = 0;
+    if (coedges->Next(1, coedge.Put(), &fetched) != S_OK) break;
+    ComPtr<DMCurve2Eval> curve;
+    RaiseIfFailed(Deref(coedge.get()).QueryInterface(IID_DMCurve2Eval, curve.PutVoid()));
+    DiscretizeCoedge(scratch, Deref(curve.get()), how);
+  }
+  UnwrapPeriodicLoop(scratch, surface, lengthFloor);
+  for (const auto& record : scratch.Records()) polyline.Append(record);
+}
+
+void DiscretizeCoedge(SegmentList2& polyline, DMCurve2Eval& curve, const SurfaceSubdivision& how) {
+  DMSurfaceEval& surface = Deref(how.surface);
+  const auto [t0, t1] = geometry::ParamRangeOf(curve);
+  const geometry::Curve2EvalPoints curvePoint(curve);
+  SpanEnd a{curvePoint(t0), {}, t0};
+  SpanEnd b{curvePoint(t1), {}, t1};
+  a.point = SurfacePointAt(surface, a.uv);
+  b.point = SurfacePointAt(surface, b.uv);
+  SurfaceSubdivision onCurve = how;
+  onCurve.curve = &curve;
+  SubdivideCurveOnSurface(polyline, onCurve, a, b);
+}
+
+void SubdivideCurveOnSurface(SegmentList2& polyline, const SurfaceSubdivision& how, const SpanEnd& a,
+                             const SpanEnd& b) {
+  SpanSubdivider(polyline, how).Run(a, b);
+}
+
+void UnwrapPeriodicLoop(SegmentList2& polyline, DMSurfaceEval& surface, double tolerance) {
+  if (LoopIsClosed(polyline)) return;
+  const SurfacePeriods periods = ReadSurfacePeriods(surface);
+  if (periods.u.period == 0.0 && periods.v.period == 0.0) return;
+
+  // The list hands out its records read-only, so the shifted chain is built
+  // beside it and replaces it; the count, and so the list's growth, is the same.
+  std::vector<geometry::ChordRecord2> records(polyline.Records().begin(), polyline.Records().end());
+  GeoVector2 shift;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    auto& record = records[i];
+    record.p0 = Add2(record.p0, shift);
+    record.p1 = Add2(record.p1, shift);
+    if (i == 0) continue;
+    const GeoVector2 d = Sub2(record.p0, records[i - 1].p1);
+    if (std::abs(d.x) <= tolerance && std::abs(d.y) <= tolerance) continue;
+    const GeoVector2 s{PeriodShift(d.x, periods.u.period, tolerance), PeriodShift(d.y, periods.v.period, tolerance)};
+    shift = Add2(shift, s);
+    record.p0 = Add2(record.p0, s);
+    record.p1 = Add2(record.p1, s);
+  }
+  polyline.Reset();
+  for (const auto& record : records) polyline.Append(record);
+}
+
+}  // namespace ov::faceter

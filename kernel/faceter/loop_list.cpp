@@ -49,4 +49,29 @@ GeoBox2 LoopList::LoopBox() const {
   return box;
 }
 
+// The new slot is the next free one; only the links say where it sits.
+USHORT LoopList::InsertLoopItem(USHORT vertex, USHORT after) {
+  const USHORT following = items_.at(after).next;
+  const USHORT added = Append({vertex, following});
+  items_[after].next = added;
+  return added;
+}
+
+void LoopList::RemoveLoop(USHORT loop) {
+  if (loop >= heads_.size()) throw ComError(E_INVALIDARG);
+  heads_.erase(heads_.begin() + loop);
+}
+
+void LoopList::DropShortLoops() {
+  const auto isShort = [this](USHORT head) {
+    const USHORT next = items_.at(head).next;
+    if (next == head || next == kNone) return true;
+    const USHORT nextButOne = items_.at(next).next;
+    return nextButOne == head || nextButOne == kNone;
+  };
+  std::erase_if(heads_, isShort);
+}
+
+void CycleStepBound::RefuseDamagedCycle() { throw ComError(E_FAIL); }
+
 }  // namespace ov::faceter

@@ -2,6 +2,7 @@
 // Trimming loops and contours as circular lists of vertex references. Items
 // of one loop are appended contiguously, so the last item always belongs to
 // the loop opened last. Loop 0 is the outer boundary; the others are holes.
+#include <cstddef>
 #include <vector>
 
 #include "kernel/geo_box.h"
@@ -39,6 +40,18 @@ class LoopList {
   // The box of the (u, v) of loop 0's vertices; empty without loops.
   GeoBox2 LoopBox() const;
 
+  // ---- Reshaping cycles (hole bridging, loop joining, ear cutting) ----
+  // Appends {vertex, next of after} and makes after point to it, so the new
+  // item follows after on its cycle. A full list raises ComError(E_FAIL).
+  USHORT InsertLoopItem(USHORT vertex, USHORT after);
+  void SetHead(USHORT loop, USHORT item) { heads_.at(loop) = item; }
+  // Takes loop out of the heads array: the loops after it move down one
+  // place. Its items keep their slots.
+  void RemoveLoop(USHORT loop);
+  // Takes out every loop of one or two items (a head whose next, or next but
+  // one, is the head itself or kNone), keeping the others in order.
+  void DropShortLoops();
+
  private:
   USHORT Append(LoopItem item);
 
@@ -48,5 +61,40 @@ class LoopList {
   std::vector<LoopItem> items_;
   std::vector<USHORT> heads_;
 };
+
+// Bounds a walk along a cycle of a list: a well-formed cycle comes back to
+// its start within ItemCount() steps, since no item is on it twice. A walk
+// that takes longer follows a damaged list and is refused with
+// ComError(E_FAIL) instead of being followed for ever.
+class CycleStepBound {
+ public:
+  explicit CycleStepBound(const LoopList& list) : list_(&list), left_(list.ItemCount()) {}
+  void Step() {
+    if (left_ == 0) RefuseDamagedCycle();
+    --left_;
+  }
+  // For a walk whose goal has moved up to one more round away (a loop's
+  // head passed on to the item the walk stands on).
+  void Restart() { left_ = list_->ItemCount(); }
+
+ private:
+  [[noreturn]] static void RefuseDamagedCycle();
+
+  const LoopList* list_;
+  std::size_t left_;
+};
+
+// Calls visit(item) for every item of the cycle through head, once round
+// from head, until visit answers false.
+template <class Visit>
+void WalkCycle(const LoopList& list, USHORT head, Visit&& visit) {
+  CycleStepBound bound(list);
+  USHORT item = head;
+  do {
+    bound.Step();
+    if (!visit(item)) return;
+    item = list.Item(item).next;
+  } while (item != head);
+}
 
 }  // namespace ov::faceter

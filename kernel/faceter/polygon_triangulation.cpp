@@ -1,1 +1,241 @@
-// Placeholder.
+#include "polygon_triangulation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "plane_ops.h"
+#include "platform/com_error.h"
+
+namespace ov::faceter {
+
+namespace {
+
+// Shorthand: items are slots of the list, vertices are records of its store;
+// the point of an item is its vertex's (u, v).
+USHORT VertexOf(const LoopList& list, USHORT item) { return list.Item(item).vertex; }
+USHORT NextOf(const LoopList& list, USHORT item) { return list.Item(item).next; }
+const GeoVector2& PointOf(const LoopList& list, USHORT item) {
+  return list.Store().VertexUV(VertexOf(list, item));
+}
+
+USHORT CycleLength(const LoopList& list, USHORT head) {
+  USHORT length = 0;
+  WalkCycle(list, head, [&](USHORT) {
+    ++length;
+    return true;
+  });
+  return length;
+}
+
+// The first item of the cycle with the smallest u.
+USHORT LeftmostItem(const LoopList& list, USHORT head) {
+  USHORT best = head;
+  double bestU = PointOf(list, head).x;
+  WalkCycle(list, head, [&](USHORT item) {
+    const double u = PointOf(list, item).x;
+    if (u < bestU) {
+      best = item;
+      bestU = u;
+    }
+    return true;
+  });
+  return best;
+}
+
+struct HoleRecord {
+  USHORT loop;  // the hole's loop number, kept current as holes leave the list
+  USHORT item;  // the item of its leftmost vertex
+  double u;
+};
+
+// Holes in ascending u of their leftmost vertex: each bridge then reaches an
+// outer cycle that already holds every hole lying to its left. Among equal
+// u the hole of the larger loop number comes first.
+std::vector<HoleRecord> HolesLeftToRight(const LoopList& list) {
+  std::vector<HoleRecord> holes;
+  holes.reserve(list.LoopCount() - 1u);
+  for (USHORT j = 1; j < list.LoopCount(); ++j) {
+    const USHORT item = LeftmostItem(list, list.Head(j));
+    const double u = PointOf(list, item).x;
+    const auto place = std::find_if(holes.begin(), holes.end(), [u](const HoleRecord& r) { return r.u >= u; });
+    holes.insert(place, {j, item, u});
+  }
+  return holes;
+}
+
+// Joins hole item m to outer item e with a bridge travelled once each way:
+// ..., e, m2, (m's former successor ... m), e2, (e's former successor), ...
+void SpliceBridge(LoopList& list, USHORT e, USHORT m) {
+  const USHORT e2 = list.InsertLoopItem(VertexOf(list, e), e);
+  const USHORT m2 = list.InsertLoopItem(VertexOf(list, m), m);
+  list.Item(e).next = m2;
+  list.Item(m).next = e2;
+}
+
+void BridgeHoles(LoopList& list, double tolerance) {
+  std::vector<HoleRecord> holes = HolesLeftToRight(list);
+  for (std::size_t r = 0; r < holes.size(); ++r) {
+    const HoleRecord hole = holes[r];
+    SpliceBridge(list, BridgeHoleToOuter(list, hole.item, tolerance), hole.item);
+    list.RemoveLoop(hole.loop);
+    for (std::size_t later = r + 1; later < holes.size(); ++later)
+      if (holes[later].loop >= hole.loop) --holes[later].loop;
+  }
+}
+
+// live counts the items on loop 0's cycle; the list's slots are never
+// reclaimed, so its item count would overstate it.
+void RemoveSpikes(LoopList& list, USHORT& live) {
+  bool removed = true;
+  while (removed && live > 2) {
+    removed = false;
+    const USHORT head = list.Head(0);
+    USHORT a = head;
+    USHORT b = NextOf(list, a);
+    USHORT c = NextOf(list, b);
+    CycleStepBound bound(list);
+    do {
+      bound.Step();
+      if (VertexOf(list, a) == VertexOf(list, c)) {
+        const USHORT after = NextOf(list, c);
+        list.Item(a).next = after;
+        list.Item(b).next = kNone;
+        list.Item(c).next = kNone;
+        live -= 2;
+        list.SetHead(0, after);
+        removed = true;
+        break;
+      }
+      a = b, b = c, c = NextOf(list, c);
+    } while (a != head);
+  }
+}
+
+// One pass walks the cycle from its head and cuts the first ear met; the
+// next pass starts at the ear's last corner. A pass that meets no ear ends
+// the work.
+void CutEars(LoopList& list, MeshHolder& mesh, USHORT replaced, USHORT& live) {
+  const VertexStore& store = list.Store();
+  const double turn = store.MergeTolerance();
+  bool cut = true;
+  while (cut && live > 2) {
+    cut = false;
+    const USHORT head = list.Head(0);
+    USHORT a = head;
+    USHORT b = NextOf(list, a);
+    USHORT c = NextOf(list, b);
+    CycleStepBound bound(list);
+    do {
+      bound.Step();
+      const USHORT va = VertexOf(list, a), vb = VertexOf(list, b), vc = VertexOf(list, c);
+      if (IsConvexCorner(store, va, vb, vc, turn) && IsEarEmpty(list, a, b, c)) {
+        mesh.AddTriangle(replaced, va, vb, vc);
+        --live;
+        list.SetHead(0, c);
+        list.Item(b).next = kNone;
+        list.Item(a).next = c;
+        RemoveSpikes(list, live);
+        cut = true;
+        break;
+      }
+      a = b, b = c, c = NextOf(list, c);
+    } while (a != head);
+  }
+}
+
+}  // namespace
+
+void TriangulatePolygon(LoopList& list, MeshHolder& mesh, USHORT replaced, double tolerance) {
+  if (list.LoopCount() == 0) return;
+  if (list.LoopCount() >= 2) BridgeHoles(list, tolerance);
+  USHORT live = CycleLength(list, list.Head(0));
+  RemoveSpikes(list, live);
+  CutEars(list, mesh, replaced, live);
+}
+
+// Only crossings left of the hole's point (or on it) are taken: a crossing to
+// its right would lead the bridge across the hole itself.
+USHORT BridgeHoleToOuter(LoopList& list, USHORT holeItem, double tolerance) {
+  const GeoVector2 p = PointOf(list, holeItem);
+  GeoVector2 best{p.x - 1000.0, p.y};
+  USHORT bestEdge = kNone;
+  WalkCycle(list, list.Head(0), [&](USHORT s) {
+    const USHORT t = NextOf(list, s);
+    if (PointOf(list, s).x < p.x || PointOf(list, t).x < p.x) {
+      const std::optional<GeoVector2> r = HorizontalCrossing(list, s, t, holeItem, tolerance);
+      if (r && r->x > best.x && r->x <= p.x) {
+        best = *r;
+        bestEdge = s;
+      }
+    }
+    return true;
+  });
+  if (bestEdge == kNone) throw ComError(E_FAIL);
+
+  const USHORT q = list.Store().AddOrFindVertex(best, kTagInserted);
+  if (VertexOf(list, bestEdge) == q) return bestEdge;
+  const USHORT successor = NextOf(list, bestEdge);
+  if (VertexOf(list, successor) == q) return successor;
+  return list.InsertLoopItem(q, bestEdge);
+}
+
+std::optional<GeoVector2> HorizontalCrossing(const LoopList& list, USHORT start, USHORT end, USHORT hole,
+                                             double tolerance) {
+  if (start == hole || end == hole) return std::nullopt;
+  const GeoVector2& a = PointOf(list, start);
+  const GeoVector2& b = PointOf(list, end);
+  const GeoVector2& h = PointOf(list, hole);
+  const bool startsOnLine = AbsLess(a.y - h.y, tolerance);
+  // A horizontal edge lying along the line meets it at its start. Its
+  // predecessor only ends there and is not counted, so without this the
+  // vertex would never be met, and a hole level with another hole's bottom
+  // side would be bridged past that vertex along the side itself: a cycle
+  // whose ears soon run out.
+  if (!(std::abs(a.y - b.y) > tolerance)) return startsOnLine ? std::optional<GeoVector2>({a.x, h.y}) : std::nullopt;
+  const bool crosses = (a.y > h.y && b.y < h.y) || (a.y < h.y && b.y > h.y) || startsOnLine;
+  if (!crosses) return std::nullopt;
+  return GeoVector2{a.x - (a.y - h.y) * (a.x - b.x) / (a.y - b.y), h.y};
+}
+
+USHORT RemoveBridgeSpikes(LoopList& list) {
+  if (list.LoopCount() == 0) return 0;
+  USHORT live = CycleLength(list, list.Head(0));
+  RemoveSpikes(list, live);
+  return live;
+}
+
+bool IsConvexCorner(const VertexStore& store, USHORT va, USHORT vb, USHORT vc, double t) {
+  const GeoVector2& pa = store.VertexUV(va);
+  const GeoVector2& pb = store.VertexUV(vb);
+  const GeoVector2& pc = store.VertexUV(vc);
+  return Cross2(Sub2(pb, pa), Sub2(pc, pb)) > t * t;
+}
+
+// Barycentric test: with P = pa + w e1 + s e2, P lies in the closed triangle
+// when s >= 0, w >= 0 and s + w <= 1. Points are told apart by vertex, so
+// that the bridges' second copies of the ear's corners never block it.
+bool IsEarEmpty(const LoopList& list, USHORT a, USHORT b, USHORT c) {
+  const USHORT va = VertexOf(list, a), vb = VertexOf(list, b), vc = VertexOf(list, c);
+  const GeoVector2& pa = PointOf(list, a);
+  const GeoVector2 e1 = Sub2(PointOf(list, b), pa);
+  const GeoVector2 e2 = Sub2(PointOf(list, c), pa);
+  const double d = Cross2(e1, e2);
+  if (!(d > 0.0)) return false;
+  bool empty = true;
+  WalkCycle(list, list.Head(0), [&](USHORT item) {
+    const USHORT v = VertexOf(list, item);
+    if (v == va || v == vb || v == vc) return true;
+    const GeoVector2 p = Sub2(list.Store().VertexUV(v), pa);
+    const double s = Cross2(e1, p) / d;
+    if (s >= 0.0) {
+      const double w = Cross2(p, e2) / d;
+      if (w >= 0.0 && s + w <= 1.0) empty = false;
+    }
+    return empty;
+  });
+  return empty;
+}
+
+}  // namespace ov::faceter

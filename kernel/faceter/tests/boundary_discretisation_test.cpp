@@ -1,1 +1,361 @@
+#include "boundary_discretisation.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kernel/host_surface_interfaces.h"
+#include "platform/com_error.h"
+#include "surface_fakes.h"
+#include "testing/vtable_slot.h"
+
+namespace ov::faceter {
+namespace {
+
+using namespace ov::faceter::testing;
+using geometry::ChordRecord2;
+
+constexpr double kTwoPi = 2 * kPi;
+
+SurfaceSubdivision On(DMSurfaceEval& surface, DMCurve2Eval* curve, SubdivisionTolerances tolerances) {
+  SurfaceSubdivision how;
+  how.surface = &surface;
+  how.curve = curve;
+  how.tolerances = tolerances;
+  return how;
+}
+
+// Every record starts where the one before it ends.
+void ExpectContinuous(const SegmentList2& polyline, double gap) {
+  for (std::uint32_t i = 1; i < polyline.Count(); ++i)
+    EXPECT_LE(Distance2(polyline[i].p0, polyline[i - 1].p1), gap) << "between records " << i - 1 << " and " << i;
+}
+
+TEST(HostSurfaceInterfacesTest, CalledMethodsSitAtTheHostSlotsAndTheRecordHasTheHostLayout) {
+  EXPECT_EQ(ov::testing::VtableSlot(&HostSurfaceSource::GetParameterization), 20);
+  EXPECT_EQ(ov::testing::VtableSlot(&HostSurfaceParameterization::GetParamRanges), 43);
+  EXPECT_EQ(offsetof(HostParamRanges, vHigh), 24u);
+  EXPECT_EQ(offsetof(HostParamRanges, uKind), 32u);
+  EXPECT_EQ(offsetof(HostParamRanges, vKind), 40u);
+}
+
+// A loop of lines and a quarter arc on a plane: one chord per line, arc
+// chords with their ends on the circle and their middles within the border
+// tolerance of it, one continuous closed chain.
+class LinesAndArcLoopTest : public ::testing::TestWithParam<double> {};
+
+TEST_P(LinesAndArcLoopTest, ChordsStayWithinTheBorderTolerance) {
+  const double tolerance = GetParam();
+  auto plane = MakePlane();
+  auto loop = ComObject<FakeLoop>::Create();
+  const GeoVector2 centre{1, 1};
+  loop->coedges = {MakeSegment({0, 0}, {1, 0}), MakeArc(centre, 1.0, -kPi / 2, 0.0), MakeSegment({2, 1}, {0, 1}),
+                   MakeSegment({0, 1}, {0, 0})};
+
+  SegmentList2 polyline;
+  DiscretizeLoop(polyline, *loop.get(), *plane.get(), tolerance, kTurningLimit, kLengthFloor);
+
+  ASSERT_GE(polyline.Count(), 5u);
+  const std::uint32_t arcChords = polyline.Count() - 3;
+  EXPECT_GT(arcChords, 1u);
+  ExpectContinuous(polyline, 1e-12);
+  EXPECT_LE(Distance2(polyline.Front().p0, polyline.Back().p1), 1e-12);
+  for (std::uint32_t i = 1; i <= arcChords; ++i) {
+    const ChordRecord2& chord = polyline[i];
+    EXPECT_NEAR(Distance2(chord.p0, centre), 1.0, 1e-12);
+    EXPECT_NEAR(Distance2(chord.p1, centre), 1.0, 1e-12);
+    EXPECT_LE(1.0 - Distance2(Lerp2(chord.p0, chord.p1, 0.5), centre), tolerance) << "arc chord " << i;
+  }
+  for (const ChordRecord2& chord : polyline.Records()) {
+    EXPECT_EQ(chord.t0, 0.0);
+    EXPECT_EQ(chord.t1, 0.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BorderTolerances, LinesAndArcLoopTest, ::testing::Values(1e-2, 1e-3, 1e-5));
+
+// A V-shaped (u, v) curve from (0, 0) through (1, 1) to (2, 0), scaled.
+GeoVector2 VCurve(double t, double scale) {
+  const GeoVector2 a{0, 0}, m{scale, scale}, b{2 * scale, 0};
+  return t <= 0.5 ? Lerp2(a, m, 2 * t) : Lerp2(m, b, 2 * t - 1);
+}
+
+TEST(SubdivideCurveOnSurfaceTest, SplitsByTurningAndDeviationButNeverBelowTheLengthFloor) {
+  struct Case {
+    const char* name;
+    double scale;  // of the V; 0 for a straight segment
+    SubdivisionTolerances tolerances;
+    std::uint32_t chords;
+  };
+  const Case cases[] = {
+      {"straight segment, cosine -1 and no deviation", 0.0, {0.0, kTurningLimit, kLengthFloor}, 1},
+      {"the turn at the V's tip splits it", 1.0, {1e9, kTurningLimit, kLengthFloor}, 2},
+      {"without a turning limit a loose tolerance keeps it", 1.0, {1e9, 1.0, kLengthFloor}, 1},
+      {"without a turning limit the deviation splits it", 1.0, {0.5, 1.0, kLengthFloor}, 2},
+      {"halves below the length floor are never split", 1e-8, {0.0, kTurningLimit, kLengthFloor}, 1},
+  };
+  auto plane = MakePlane();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double scale = c.scale;
+    auto curve = scale == 0.0 ? MakeSegment({0, 0}, {2, 0})
+                              : ComObject<FakeCurve2>::Create([scale](double t) { return VCurve(t, scale); }, 0, 1);
+    SegmentList2 polyline;
+    DiscretizeCoedge(polyline, *curve.get(), On(*plane.get(), nullptr, c.tolerances));
+    EXPECT_EQ(polyline.Count(), c.chords);
+  }
+}
+
+TEST(DiscretizeCoedgeTest, ReversedCoedgeRunsFromItsFirstToItsLastParameter) {
+  auto plane = MakePlane();
+  const GeoVector2 centre{3, -1};
+  auto forward = MakeArc(centre, 2.0, 0.3, 2.0);
+  auto reversed = MakeArc(centre, 2.0, 2.0, 0.3);
+  const SurfaceSubdivision how = On(*plane.get(), nullptr, {1e-3, kTurningLimit, kLengthFloor});
+  SegmentList2 a, b;
+  DiscretizeCoedge(a, *forward.get(), how);
+  DiscretizeCoedge(b, *reversed.get(), how);
+
+  const std::vector<GeoVector2> pa = ChainPoints(a);
+  const std::vector<GeoVector2> pb = ChainPoints(b);
+  ASSERT_EQ(pa.size(), pb.size());
+  ASSERT_GT(pa.size(), 2u);
+  for (std::size_t i = 0; i < pa.size(); ++i) {
+    const GeoVector2& p = pa[pa.size() - 1 - i];
+    EXPECT_NEAR(pb[i].x, p.x, 1e-12) << "point " << i;
+    EXPECT_NEAR(pb[i].y, p.y, 1e-12) << "point " << i;
+  }
+  EXPECT_NEAR(pb.front().x, centre.x + 2 * std::cos(2.0), 1e-12);
+}
+
+// A short arc across the seam whose (u, v) curve jumps back by one period:
+// its straight (u, v) chord runs the long way round, so only the seam
+// correction, which a u period alone enables, keeps it as one chord.
+TEST(DiscretizeLoopTest, SeamCorrectionAppliesOnlyWhenTheUPeriodIsSet) {
+  struct Case {
+    const char* name;
+    bool angleInU;
+    bool oneChord;
+  };
+  const Case cases[] = {{"periodic in u", true, true}, {"periodic only in v", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool inU = c.angleInU;
+    const SurfacePeriods periods = inU ? SurfacePeriods{{kTwoPi, 0}, {}} : SurfacePeriods{{}, {kTwoPi, 0}};
+    auto surface =
+        ComObject<FakeSurface>::Create(inU ? CylinderPoint : CylinderAlongVPoint, IID_DMCylinderData, periods);
+    auto loop = ComObject<FakeLoop>::Create();
+    loop->coedges = {ComObject<FakeCurve2>::Create(
+        [inU](double t) {
+          const double angle = std::fmod(kTwoPi - 0.1 + 0.2 * t, kTwoPi);
+          return inU ? GeoVector2{angle, 0} : GeoVector2{0, angle};
+        },
+        0.0, 1.0)};
+    SegmentList2 polyline;
+    DiscretizeLoop(polyline, *loop.get(), *surface.get(), 0.01, kTurningLimit, kLengthFloor);
+    if (c.oneChord)
+      EXPECT_EQ(polyline.Count(), 1u);
+    else
+      EXPECT_GT(polyline.Count(), 10u);
+  }
+}
+
+// A band around the cylinder's seam: from u = 5.8 up to the seam at 2 pi,
+// on from 0 to 0.5, up to v = 1, back to 0, on from 2 pi down to 5.8, and
+// down to v = 0. Its middle three coedges are shifted by one period.
+TEST(DiscretizeLoopTest, LoopAcrossTheSeamBecomesOneContinuousChain) {
+  auto cylinder = MakeCylinder();
+  auto loop = ComObject<FakeLoop>::Create();
+  loop->coedges = {MakeSegment({5.8, 0}, {kTwoPi, 0}), MakeSegment({0, 0}, {0.5, 0}),
+                   MakeSegment({0.5, 0}, {0.5, 1}),    MakeSegment({0.5, 1}, {0, 1}),
+                   MakeSegment({kTwoPi, 1}, {5.8, 1}), MakeSegment({5.8, 1}, {5.8, 0})};
+  SegmentList2 polyline;
+  DiscretizeLoop(polyline, *loop.get(), *cylinder.get(), 1e-3, kTurningLimit, kLengthFloor);
+
+  ExpectContinuous(polyline, 1e-9);
+  EXPECT_LE(Distance2(polyline.Front().p0, polyline.Back().p1), 1e-9);
+  EXPECT_DOUBLE_EQ(polyline.Front().p0.x, 5.8);
+  double uMax = 0.0;
+  for (const ChordRecord2& r : polyline.Records()) uMax = std::max({uMax, r.p0.x, r.p1.x});
+  EXPECT_NEAR(uMax, kTwoPi + 0.5, 1e-12);
+}
+
+TEST(UnwrapPeriodicLoopTest, ClosesJumpsOfOnePeriodOnly) {
+  using Records = std::vector<ChordRecord2>;
+  struct Case {
+    const char* name;
+    SurfacePeriods periods;
+    Records in;
+    Records out;
+    int periodicityCalls;
+  };
+  const SurfacePeriods uPeriodic{{kTwoPi, 0}, {}};
+  const Records closedSquare{{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{1, 1}, {0, 1}}, {{0, 1}, {0, 4e-5}}};
+  const Records acrossUp{{{6, 0}, {kTwoPi, 0}}, {{0, 0}, {0.2, 0}}, {{0.2, 0}, {0.2, 1}}};
+  const Records acrossDown{{{0.2, 0}, {0, 0}}, {{kTwoPi, 0}, {6, 0}}, {{6, 0}, {6, 1}}};
+  const Records nearlyAPeriod{{{6, 0}, {kTwoPi, 0}}, {{1e-6, 0}, {0.2, 0}}};
+  const Records acrossV{{{0, 6}, {0, kTwoPi}}, {{0, 0}, {0, 0.2}}};
+  const Case cases[] = {
+      {"a loop closing within 5e-5 is left alone", uPeriodic, closedSquare, closedSquare, 0},
+      {"a jump back by a period shifts what follows up",
+       uPeriodic,
+       acrossUp,
+       {acrossUp[0], {{kTwoPi, 0}, {kTwoPi + 0.2, 0}}, {{kTwoPi + 0.2, 0}, {kTwoPi + 0.2, 1}}},
+       1},
+      {"a jump ahead by a period shifts what follows down",
+       uPeriodic,
+       acrossDown,
+       {acrossDown[0], {{0, 0}, {6 - kTwoPi, 0}}, {{6 - kTwoPi, 0}, {6 - kTwoPi, 1}}},
+       1},
+      {"a jump 1e-6 off the period is left", uPeriodic, nearlyAPeriod, nearlyAPeriod, 1},
+      {"a v period closes v jumps",
+       SurfacePeriods{{}, {kTwoPi, 0}},
+       acrossV,
+       {acrossV[0], {{0, kTwoPi}, {0, kTwoPi + 0.2}}},
+       1},
+      {"no period, no change", SurfacePeriods{}, acrossUp, acrossUp, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto surface = ComObject<FakeSurface>::Create(CylinderPoint, IID_DMCylinderData, c.periods);
+    SegmentList2 polyline;
+    for (const ChordRecord2& r : c.in) polyline.Append(r);
+    UnwrapPeriodicLoop(polyline, *surface.get(), kLengthFloor);
+    ASSERT_EQ(polyline.Count(), c.out.size());
+    for (std::uint32_t i = 0; i < polyline.Count(); ++i) {
+      EXPECT_NEAR(polyline[i].p0.x, c.out[i].p0.x, 1e-12) << "record " << i;
+      EXPECT_NEAR(polyline[i].p0.y, c.out[i].p0.y, 1e-12) << "record " << i;
+      EXPECT_NEAR(polyline[i].p1.x, c.out[i].p1.x, 1e-12) << "record " << i;
+      EXPECT_NEAR(polyline[i].p1.y, c.out[i].p1.y, 1e-12) << "record " << i;
+    }
+    EXPECT_EQ(surface->periodicityCalls, c.periodicityCalls);
+  }
+}
+
+TEST(ReadSurfacePeriodsTest, SurfaceThatDoesNotKnowItsPeriodsAsksTheHost) {
+  struct Case {
+    LONG uKind, vKind;
+    double uPeriod, vPeriod;
+  };
+  const Case cases[] = {
+      {13701, 13736, 3.0, 4.0},
+      {13736, 0, 3.0, 0.0},
+      {13702, 13701, 0.0, 4.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kinds " << c.uKind << ", " << c.vKind);
+    auto surface = MakeCylinder();
+    surface->periodicityResult = E_NOTIMPL;
+    surface->host = ComObject<FakeHost>::Create();
+    surface->host->ranges = {1.0, 4.0, -2.0, 2.0, c.uKind, c.vKind};
+    const SurfacePeriods periods = ReadSurfacePeriods(*surface.get());
+    EXPECT_EQ(periods.u.period, c.uPeriod);
+    EXPECT_EQ(periods.u.start, c.uPeriod == 0.0 ? 0.0 : 1.0);
+    EXPECT_EQ(periods.v.period, c.vPeriod);
+    EXPECT_EQ(periods.v.start, c.vPeriod == 0.0 ? 0.0 : -2.0);
+  }
+}
+
+TEST(DiscretizeLoopTest, FailingSurfaceCurveOrHostCallsPassTheirResultThrough) {
+  constexpr HRESULT kHostFailure = static_cast<HRESULT>(0x80041234);
+  struct Case {
+    const char* name;
+    std::function<void(FakeSurface&, FakeCurve2&)> breakIt;
+    HRESULT expected;
+  };
+  const Case cases[] = {
+      {"periodicity", [](FakeSurface& s, FakeCurve2&) { s.periodicityResult = E_FAIL; }, E_FAIL},
+      {"no host behind E_NOTIMPL", [](FakeSurface& s, FakeCurve2&) { s.periodicityResult = E_NOTIMPL; }, E_NOINTERFACE},
+      {"host parameterisation",
+       [&](FakeSurface& s, FakeCurve2&) {
+         s.periodicityResult = E_NOTIMPL;
+         s.host = ComObject<FakeHost>::Create();
+         s.host->parameterizationResult = kHostFailure;
+       },
+       kHostFailure},
+      {"host answering success without a parameterisation",
+       [&](FakeSurface& s, FakeCurve2&) {
+         s.periodicityResult = E_NOTIMPL;
+         s.host = ComObject<FakeHost>::Create();
+         s.host->handsOutNothing = true;
+       },
+       E_POINTER},
+      {"host ranges",
+       [&](FakeSurface& s, FakeCurve2&) {
+         s.periodicityResult = E_NOTIMPL;
+         s.host = ComObject<FakeHost>::Create();
+         s.host->rangesResult = kHostFailure;
+       },
+       kHostFailure},
+      {"curve range", [](FakeSurface&, FakeCurve2& c) { c.rangeResult = E_INVALIDARG; }, E_INVALIDARG},
+      {"curve points", [](FakeSurface&, FakeCurve2& c) { c.pointsResult = E_OUTOFMEMORY; }, E_OUTOFMEMORY},
+      {"surface points", [](FakeSurface& s, FakeCurve2&) { s.pointsResult = E_UNEXPECTED; }, E_UNEXPECTED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto surface = MakeCylinder();
+    auto loop = ComObject<FakeLoop>::Create();
+    loop->coedges = {MakeSegment({0, 0}, {1, 0})};
+    c.breakIt(*surface.get(), *loop->coedges[0].get());
+    SegmentList2 polyline;
+    try {
+      DiscretizeLoop(polyline, *loop.get(), *surface.get(), 1e-3, kTurningLimit, kLengthFloor);
+      ADD_FAILURE() << "no failure raised";
+    } catch (const ComError& e) {
+      EXPECT_EQ(e.hr(), c.expected);
+    }
+  }
+}
+
+TEST(DiscretizeLoopTest, LoopWithoutCoedgesToEnumerateLeavesThePolylineAsItWas) {
+  auto surface = MakeCylinder();
+  auto loop = ComObject<FakeLoop>::Create();
+  loop->coedges = {MakeSegment({0, 0}, {1, 0})};
+  loop->enumResult = E_FAIL;
+  SegmentList2 polyline;
+  polyline.Append({{7, 7}, {8, 8}, 1.0, 2.0});
+  DiscretizeLoop(polyline, *loop.get(), *surface.get(), 1e-3, kTurningLimit, kLengthFloor);
+  ASSERT_EQ(polyline.Count(), 1u);
+  EXPECT_EQ(polyline.Front().p1.x, 8.0);
+  EXPECT_EQ(surface->periodicityCalls, 0);
+}
+
+// Tolerance 0 would ask for chords down to the length floor: a circle of
+// radius 1e6 would need some 1e13 of them. The relative floor keeps the count
+// bounded and the same at every size.
+TEST(SubdivideCurveOnSurfaceTest, ZeroToleranceOnAFullCircleEndsWithTheSameBoundedChordsAtAnySize) {
+  auto plane = MakePlane();
+  std::vector<std::uint32_t> counts;
+  for (double radius : {1.0, 1e6}) {
+    SCOPED_TRACE(radius);
+    auto circle = MakeArc({0, 0}, radius, 0.0, kTwoPi);
+    SegmentList2 polyline;
+    DiscretizeCoedge(polyline, *circle.get(), On(*plane.get(), nullptr, {0.0, kTurningLimit, kLengthFloor}));
+    ExpectContinuous(polyline, 0.0);
+    counts.push_back(polyline.Count());
+  }
+  EXPECT_EQ(counts[0], counts[1]);
+  EXPECT_GE(counts[0], 4096u);
+  EXPECT_LE(counts[0], 16384u);
+}
+
+// The curve steps from u = 0 to u = 2 halfway. Spans towards the step keep
+// their far end across it and are split again and again, until the midpoint
+// parameter meets an end in floating point; from there the same span would be
+// split for ever, since the straight (u, v) chord across the step stays off
+// the cylinder. The depth limit ends it: one chord per halving, one across.
+TEST(SubdivideCurveOnSurfaceTest, CurveWithAStepEndsAtTheDepthLimit) {
+  auto cylinder = MakeCylinder();
+  auto step = ComObject<FakeCurve2>::Create([](double t) { return GeoVector2{t < 0.5 ? 0.0 : 2.0, t}; }, 0.0, 1.0);
+  SegmentList2 polyline;
+  DiscretizeCoedge(polyline, *step.get(), On(*cylinder.get(), nullptr, {1e-3, kTurningLimit, kLengthFloor}));
+  EXPECT_LE(polyline.Count(), kMaxSpanDepth + 1u);
+  ExpectContinuous(polyline, 0.0);
+}
+
+}  // namespace
+}  // namespace ov::faceter

@@ -451,5 +451,20 @@ TEST_F(ShadedRenderTest, FaceterFailuresPassThroughWithTheAspectsRestored) {
   EXPECT_EQ(ov::testing::FakeFaceterLog().alive, 0);
 }
 
+// The faceter server itself behind a shaded face: a square of the plane that
+// its loop runs round is one grid cell, two triangles. The faceter hands each
+// triangle's vertices out in reverse order, so they wind clockwise seen from
+// +z, and the negated surface normal agrees with that winding: -z throughout.
+TEST_F(RenderTest, AShadedFaceDrawsThroughTheFaceterServer) {
+  ASSERT_EQ(
+      ov::testing::RunProgram(ov::testing::BinDir() + "/regsvr32", {"/s", ov::testing::BinDir() + "/OVFacet.so"}), 0);
+  const Square square = BuildSquare();
+  auto renderer = ov::testing::MakeRecordingRenderer(DM_RENDER_SHADED);
+  ASSERT_EQ(Draw(square.face, renderer), S_OK);
+  EXPECT_EQ(renderer->Count("Begin"), 1u);
+  EXPECT_EQ(renderer->Count("Vertex3dv"), 6u);
+  for (const auto& normal : renderer->ArgsOf("Normal3dv")) EXPECT_EQ(normal, (std::vector<double>{0, 0, -1}));
+}
+
 }  // namespace
 }  // namespace ov::topology::testing

@@ -1,7 +1,9 @@
 #pragma once
-// IOVFaceter, the interface of the faceter class OVFaceter: one trimmed face in,
-// a triangle mesh in the face's (u, v) space out, with points, normals and
-// curvatures evaluated on the face's surface when first asked for.
+// The interfaces of the faceter server: IOVFaceter of the faceter class
+// OVFaceter (one trimmed face in, a triangle mesh in the face's (u, v) space
+// out, with points, normals and curvatures evaluated on the face's surface
+// when first asked for), and IOVDispTesselator of the tessellator class
+// OVTesselator (plane polygons with holes in, triangles out).
 //
 // Dual: its methods follow IDispatch's seven. The getters take an index below
 // the matching count. Triangles come out with their stored vertices in reverse
@@ -34,3 +36,24 @@ struct IOVFaceter : IDispatch {
   STDMETHOD(GetCurvatures)(USHORT I, double* pMinCurvature, double* pMaxCurvature) = 0;
 };
 OV_BIND_IID(IOVFaceter);
+
+// Dual. Contours are handed in point by point: the first is the outer
+// boundary (counter-clockwise), the others holes (clockwise); each closes
+// implicitly. Every extent getter names its output pLower.
+struct IOVDispTesselator : IDispatch {
+  STDMETHOD(StartContour)(double X, double Y) = 0;
+  STDMETHOD(AppendVertex)(double X, double Y) = 0;
+  STDMETHOD(CloseContour)() = 0;
+  STDMETHOD(Execute)() = 0;
+  STDMETHOD(GetExtentXLower)(double* pLower) = 0;
+  STDMETHOD(GetExtentXUpper)(double* pLower) = 0;
+  STDMETHOD(GetExtentYLower)(double* pLower) = 0;
+  STDMETHOD(GetExtentYUpper)(double* pLower) = 0;
+  STDMETHOD(GetTriangleCount)(USHORT* pCount) = 0;
+  STDMETHOD(GetVerticesCount)(USHORT* pCount) = 0;
+  STDMETHOD(GetATriangle)(USHORT I, LONG Side, LONG* ip1) = 0;
+  STDMETHOD(GetVertexU)(USHORT I, double* U) = 0;
+  STDMETHOD(GetVertexV)(USHORT I, double* V) = 0;
+  STDMETHOD(GetTriangleMateBySide)(USHORT I, LONG Side, LONG* IB1) = 0;
+};
+OV_BIND_IID(IOVDispTesselator);

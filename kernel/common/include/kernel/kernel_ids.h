@@ -75,7 +75,8 @@ inline constexpr GUID LIBID_OVFACETLib = ov::MakeGuid("FF4880E1-D27D-11D0-A29D-0
   X(OVEdge, "E7D2EB55-BA64-11D0-83B3-00C06C2024B3")             \
   X(OVToleranceAttr, "3735D395-CD99-11D3-9BC3-004005A43229")    \
   X(OVVrmlExporter, "D4089F1C-4B9A-11D1-A313-00C06C2024B3")    \
-  X(OVFaceter, "FF4880E4-D27D-11D0-A29D-00C06C2024B3")
+  X(OVFaceter, "FF4880E4-D27D-11D0-A29D-00C06C2024B3")         \
+  X(OVTesselator, "109475D5-811A-11D1-A330-00C06C2024B3")
 
 // Interfaces whose identifiers other components already know.
 //
@@ -123,6 +124,7 @@ inline constexpr GUID LIBID_OVFACETLib = ov::MakeGuid("FF4880E1-D27D-11D0-A29D-0
   X(IOVVrml, "B028CB32-BA5E-11D0-83B3-00C06C2024B3")                \
   X(IOVVrmlExporter, "D4089F1B-4B9A-11D1-A313-00C06C2024B3")       \
   X(IOVFaceter, "FF4880E3-D27D-11D0-A29D-00C06C2024B3")             \
+  X(IOVDispTesselator, "109475D4-811A-11D1-A330-00C06C2024B3")      \
   X(IOVRenderAspect, "F79362B5-7A1B-11D2-9B3D-004005A43208")
 
 // ---------------------------------------------------------------------------
@@ -190,7 +192,8 @@ consteval GUID Assigned(std::uint16_t number) {
   X(DMCoedgeTopology, 37)                   \
   X(DMEdgeTopology, 38)                     \
   X(DMVertexTopology, 39)                   \
-  X(IOVTopologyEntity, 40)
+  X(IOVTopologyEntity, 40)                  \
+  X(HostSurfaceParameterization, 41)
 
 // ---------------------------------------------------------------------------
 // The constants.
@@ -451,5 +454,22 @@ constexpr DISPID GetTriangleXYZ = 12;
 constexpr DISPID GetTriangleMate = 13;
 constexpr DISPID GetCurvatures = 14;
 }  // namespace IOVFaceter
+
+namespace IOVDispTesselator {
+constexpr DISPID StartContour = 1;
+constexpr DISPID AppendVertex = 2;
+constexpr DISPID CloseContour = 3;
+constexpr DISPID Execute = 4;
+constexpr DISPID GetExtentXLower = 5;
+constexpr DISPID GetExtentXUpper = 6;
+constexpr DISPID GetExtentYLower = 7;
+constexpr DISPID GetExtentYUpper = 8;
+constexpr DISPID GetTriangleCount = 9;
+constexpr DISPID GetVerticesCount = 10;
+constexpr DISPID GetATriangle = 11;
+constexpr DISPID GetVertexU = 12;
+constexpr DISPID GetVertexV = 13;
+constexpr DISPID GetTriangleMateBySide = 14;
+}  // namespace IOVDispTesselator
 
 }  // namespace ov::dispid

@@ -1,0 +1,201 @@
+#include "face_triangulation.h"
+
+#include <cmath>
+#include <memory>
+
+#include "boundary_discretisation.h"
+#include "full_grid.h"
+#include "grid_sampler.h"
+#include "platform/com_error.h"
+#include "trimmed_grid.h"
+
+namespace ov::faceter {
+
+using geometry::ChordRecord2;
+using geometry::SegmentList2;
+
+namespace {
+
+constexpr double kTurningLimit = -0.98;
+constexpr double kLengthFloor = 1e-7;
+constexpr double kCellLimit = 81.0;
+constexpr double kBandTolerance = 1e-7;
+constexpr USHORT kLoopStoreVertices = 10000;
+constexpr USHORT kLoopStoreItems = 20000;
+
+// The next loop of the face, or null when the enumerator has no more.
+ComPtr<DMLoopTopology> NextLoop(DMLoopEnum& loops) {
+  IUnknown* raw = nullptr;
+  ULONG fetched = 0;
+  if (loops.Next(1, &raw, &fetched) != S_OK || fetched != 1 || !raw) {
+    if (raw) raw->Release();
+    return {};
+  }
+  auto item = ComPtr<IUnknown>::Attach(raw);
+  ComPtr<DMLoopTopology> loop;
+  RaiseIfFailed(item->QueryInterface(IidOf<DMLoopTopology>(), loop.PutVoid()));
+  return loop;
+}
+
+SegmentList2 Discretize(DMLoopTopology& loop, DMSurfaceEval& surface, double borderTolerance) {
+  SegmentList2 polyline;
+  DiscretizeLoop(polyline, loop, surface, borderTolerance, kTurningLimit, kLengthFloor);
+  return polyline;
+}
+
+GeoBox2 EndPointBox(const SegmentList2& polyline) {
+  GeoBox2 box;
+  for (const ChordRecord2& chord : polyline.Records()) box.Extend(chord.p1);
+  return box;
+}
+
+bool Near(const GeoVector2& a, const GeoVector2& b) {
+  return std::abs(a.x - b.x) <= kBandTolerance && std::abs(a.y - b.y) <= kBandTolerance;
+}
+
+// Twice the signed area of the loop's connected run of chords: it stops at
+// the first chord that does not start where the one before ended.
+double AreaSum(const SegmentList2& polyline) {
+  double sum = 0.0;
+  const ChordRecord2* previous = nullptr;
+  for (const ChordRecord2& chord : polyline.Records()) {
+    if (previous && !Near(chord.p0, previous->p1)) break;
+    sum += chord.p0.x * chord.p1.y - chord.p0.y * chord.p1.x;
+    previous = &chord;
+  }
+  return sum;
+}
+
+// Clockwise in (u, v): the loops are to be turned round. An area too small
+// to tell leaves them as they are.
+bool IsClockwise(const SegmentList2& polyline) {
+  const double sum = AreaSum(polyline);
+  return std::abs(sum) >= kBandTolerance * kBandTolerance && !(sum > 0.0);
+}
+
+SegmentList2 Reversed(const SegmentList2& polyline) {
+  SegmentList2 reversed;
+  const auto records = polyline.Records();
+  for (auto it = records.rbegin(); it != records.rend(); ++it) reversed.Append({it->p1, it->p0, it->t1, it->t0});
+  return reversed;
+}
+
+// A loop that runs along the four sides of its box through all four corners
+// bounds nothing inside the box: the whole grid can be meshed.
+bool RunsAroundItsBox(const SegmentList2& polyline, const GeoBox2& box) {
+  const GeoVector2 lo = box.Min();
+  const GeoVector2 hi = box.Max();
+  const GeoVector2 corners[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}};
+  bool met[4] = {};
+  for (const ChordRecord2& chord : polyline.Records()) {
+    const GeoVector2& p = chord.p1;
+    const bool inGrown = p.x >= lo.x - kBandTolerance && p.x <= hi.x + kBandTolerance &&
+                         p.y >= lo.y - kBandTolerance && p.y <= hi.y + kBandTolerance;
+    const bool inShrunk = p.x > lo.x + kBandTolerance && p.x < hi.x - kBandTolerance &&
+                          p.y > lo.y + kBandTolerance && p.y < hi.y - kBandTolerance;
+    if (!inGrown || inShrunk) return false;
+    for (int k = 0; k < 4; ++k) {
+      if (Near(p, corners[k])) {
+        met[k] = true;
+        break;
+      }
+    }
+  }
+  return met[0] && met[1] && met[2] && met[3];
+}
+
+// One vertex per chord, at its start, as a new loop of the list.
+void AddLoopFromPolyline(LoopList& loops, VertexStore& store, const SegmentList2& polyline) {
+  bool first = true;
+  for (const ChordRecord2& chord : polyline.Records()) {
+    const USHORT v = store.AddVertex(chord.p0, kTagBoundary);
+    if (first)
+      loops.StartLoop(v);
+    else
+      loops.AppendLoopItem(v);
+    first = false;
+  }
+}
+
+// A first loop without a chord bounds nothing: the face gets no triangle, and
+// its empty box is never sampled.
+bool EmptyMesh(FaceterState& state) {
+  state.trimmed = false;
+  state.insideErrorObtained = state.insideError;
+  state.mesh.store.reset();
+  state.mesh.loops.reset();
+  state.mesh.edges.reset();
+  state.mesh.ResetTriangles(0);
+  return true;
+}
+
+bool FullGrid(FaceterState& state, DMSurfaceEval& surface, const GeoBox2& box) {
+  state.trimmed = false;
+  state.insideErrorObtained = state.insideError;
+  GridSampler sampler(surface, box, 1, state.insideError, kTurningLimit);
+  return FacetFullGrid(state.mesh, surface, sampler, kCellLimit);
+}
+
+struct TrimmingLoops {
+  DMLoopEnum& enumerator;
+  ComPtr<DMLoopTopology> second;  // the loop fetched after the first
+  SegmentList2 first;
+  bool reverse = false;
+};
+
+bool TrimmedGrid(FaceterState& state, DMSurfaceEval& surface, const GeoBox2& box, TrimmingLoops& loops) {
+  state.trimmed = true;
+  state.insideErrorObtained = state.insideError;
+  VertexStore store(kLoopStoreVertices);
+  LoopList list(store, kLoopStoreItems);
+  AddLoopFromPolyline(list, store, loops.first);
+  for (ComPtr<DMLoopTopology> loop = std::move(loops.second); loop; loop = NextLoop(loops.enumerator)) {
+    SegmentList2 polyline = Discretize(*loop.get(), surface, state.borderError);
+    AddLoopFromPolyline(list, store, loops.reverse ? Reversed(polyline) : polyline);
+  }
+  GridSampler sampler(surface, box, list.LoopCount(), state.insideError, kTurningLimit);
+  return FacetTrimmedGrid(state.mesh, surface, sampler, list, kCellLimit);
+}
+
+ComPtr<DMSurfaceEval> SurfaceOf(DMFaceTopology& face) {
+  ComPtr<DMSurfaceEval> surface;
+  const HRESULT hr = face.QueryInterface(IidOf<DMSurfaceEval>(), surface.PutVoid());
+  if (FAILED(hr) && hr != E_NOINTERFACE) throw ComError(hr);
+  if (!surface) throw ComError(E_POINTER);
+  return surface;
+}
+
+}  // namespace
+
+bool TriangulateFaceMesh(FaceterState& state, DMFaceTopology* face, double interiorTolerance, double borderTolerance,
+                         ULONG flags) {
+  if (!face) throw ComError(E_POINTER);
+  if (interiorTolerance < 0.0 || borderTolerance < 0.0) throw ComError(E_INVALIDARG);
+  state.mesh.options = flags;
+  if (flags & kOptionResetExtents) state.mesh.paramBox.MakeEmpty();
+  state.face = ComPtr<DMFaceTopology>(face);
+
+  ComPtr<DMLoopEnum> loops;
+  RaiseIfFailed(face->EnumLoops(loops.Put()));
+  if (!loops) throw ComError(E_POINTER);
+  const ComPtr<DMSurfaceEval> surface = SurfaceOf(*face);
+  double uvMin[2], uvMax[2];
+  RaiseIfFailed(surface->GetParamRange(uvMin, uvMax));
+  GeoBox2 box = GeoBox2::FromPoints({uvMin[0], uvMin[1]}, {uvMax[0], uvMax[1]});
+  state.insideError = interiorTolerance;
+  state.borderError = borderTolerance;
+
+  const ComPtr<DMLoopTopology> first = NextLoop(*loops.get());
+  if (!first) return FullGrid(state, *surface.get(), box);
+
+  TrimmingLoops trimming{*loops.get(), {}, Discretize(*first.get(), *surface.get(), borderTolerance)};
+  if (trimming.first.Empty()) return EmptyMesh(state);
+  box = EndPointBox(trimming.first);
+  trimming.reverse = IsClockwise(trimming.first);
+  if (trimming.reverse) trimming.first = Reversed(trimming.first);
+  trimming.second = NextLoop(*loops.get());
+  if (!trimming.second && RunsAroundItsBox(trimming.first, box)) return FullGrid(state, *surface.get(), box);
+  return TrimmedGrid(state, *surface.get(), box, trimming);
+}
+
+}  // namespace ov::faceter

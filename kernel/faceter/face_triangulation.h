@@ -1,0 +1,28 @@
+#pragma once
+// One run of the faceter over a trimmed face: its loops discretised into (u, v)
+// polylines, the choice between meshing the whole grid of its parameter box
+// and cutting the grid by its loops, and the run's results.
+#include "kernel/topology_interfaces.h"
+#include "mesh_holder.h"
+#include "platform/com_ptr.h"
+
+namespace ov::faceter {
+
+// What a faceter object keeps between runs.
+struct FaceterState {
+  MeshHolder mesh;
+  bool trimmed = false;               // the path of the last run
+  ComPtr<DMFaceTopology> face;        // keeps the surface alive for the getters
+  double insideError = 0.0;           // interior tolerance of the last run
+  double borderError = 0.0;           // border tolerance of the last run
+  double insideErrorObtained = 0.0;   // set once a run has chosen its path
+};
+
+// Meshes face into state. Failures with an HRESULT are raised as ComError;
+// what was stored before one (options, emptied box, face, tolerances) stays,
+// and the previous mesh stays when the failure comes before a path starts.
+// Answers the path's success.
+bool TriangulateFaceMesh(FaceterState& state, DMFaceTopology* face, double interiorTolerance, double borderTolerance,
+                         ULONG flags);
+
+}  // namespace ov::faceter

@@ -1,0 +1,155 @@
+// OVTesselator: contours into the mesh model, one ear-clipping run, results
+// read back by index.
+#include "tesselator.h"
+
+#include <cmath>
+#include <memory>
+
+#include "platform/registry_script.h"
+#include "polygon_triangulation.h"
+
+namespace ov::faceter {
+
+namespace {
+
+// Sizes of the mesh, fixed for every object: a client's polygon must fit them.
+constexpr USHORT kVertexCapacity = 10000;
+constexpr USHORT kItemCapacity = 10000;  // the points, plus the items that bridges add
+constexpr USHORT kTriangleCapacity = 3333;
+constexpr USHORT kEdgeCapacity = 10000;
+
+// The one tolerance of a run: the crossing band of the hole bridges and the
+// store's merge tolerance. The store's tolerance also bounds the ear test (a
+// corner must turn by more than its square), so it cannot stay at the 1e6 a
+// store starts with, or no corner of any polygon would ever be cut.
+constexpr double kTolerance = 1e-7;
+
+LONG SideIndex(LONG side) {
+  if (side < 0 || side > 2) throw ComError(E_INVALIDARG);
+  return side;
+}
+
+}  // namespace
+
+// Points are merged through the store's ordered ring: a point within the
+// tolerance of an earlier one (a contour closed by repeating its first point,
+// a hole touching the outer boundary) names that vertex again. Without this,
+// two vertices on one spot would each lie on the other's ears and block them,
+// and a bridge ending on a corner could not find that corner's vertex.
+void Tesselator::AddContourPoint(double x, double y, bool startsContour) {
+  if (!std::isfinite(x) || !std::isfinite(y)) throw ComError(E_INVALIDARG);
+  if (executed_ || (!startsContour && !mesh_.loops)) throw ComError(E_UNEXPECTED);
+  if (!mesh_.store) {
+    auto store = std::make_unique<VertexStore>(kVertexCapacity);
+    store->SetMergeTolerance(kTolerance);
+    mesh_.loops = std::make_unique<LoopList>(*store, kItemCapacity, LoopList::kLoopCapacity);
+    mesh_.store = std::move(store);
+  }
+  LoopList& loops = *mesh_.loops;
+  // Checked before the vertex is added, so a refused point leaves no trace. A
+  // point adds at most one vertex and one item, so the store fills no sooner
+  // than the list.
+  if (loops.ItemCount() >= loops.ItemCapacity()) throw ComError(E_FAIL);
+  if (startsContour && loops.LoopCount() >= LoopList::kLoopCapacity) throw ComError(E_FAIL);
+  const USHORT vertex = mesh_.store->AddOrFindVertex({x, y}, kTagBoundary);
+  startsContour ? loops.StartLoop(vertex) : loops.AppendLoopItem(vertex);
+}
+
+HRESULT Tesselator::StartContour(double X, double Y) {
+  return ComBoundary([&] { AddContourPoint(X, Y, true); });
+}
+
+HRESULT Tesselator::AppendVertex(double X, double Y) {
+  return ComBoundary([&] { AddContourPoint(X, Y, false); });
+}
+
+HRESULT Tesselator::CloseContour() { return S_OK; }
+
+// The triangulation consumes the contours, so a run cannot be repeated; the
+// results of the first stay readable. The extents are the box of the points
+// handed in: bridge points lie on the contours' edges, inside it already.
+HRESULT Tesselator::Execute() {
+  return ComBoundary([&] {
+    if (executed_ || !mesh_.loops) throw ComError(E_UNEXPECTED);
+    executed_ = true;
+    mesh_.options = kOptionResetExtents;
+    mesh_.paramBox.MakeEmpty();
+    mesh_.edges = std::make_unique<EdgeList>(kEdgeCapacity);
+    mesh_.ResetTriangles(kTriangleCapacity);
+    const VertexStore& store = *mesh_.store;
+    for (USHORT i = 0; i < store.Count(); ++i) mesh_.paramBox.Extend(store.VertexUV(i));
+    TriangulatePolygon(*mesh_.loops, mesh_, 0, kTolerance);
+  });
+}
+
+HRESULT Tesselator::GetExtentXLower(double* pLower) {
+  return ComBoundary([&] { Deref(pLower) = mesh_.paramBox.Min().x; });
+}
+
+HRESULT Tesselator::GetExtentXUpper(double* pLower) {
+  return ComBoundary([&] { Deref(pLower) = mesh_.paramBox.Max().x; });
+}
+
+HRESULT Tesselator::GetExtentYLower(double* pLower) {
+  return ComBoundary([&] { Deref(pLower) = mesh_.paramBox.Min().y; });
+}
+
+HRESULT Tesselator::GetExtentYUpper(double* pLower) {
+  return ComBoundary([&] { Deref(pLower) = mesh_.paramBox.Max().y; });
+}
+
+HRESULT Tesselator::GetTriangleCount(USHORT* pCount) {
+  return ComBoundary([&] { Deref(pCount) = mesh_.TriangleCount(); });
+}
+
+HRESULT Tesselator::GetVerticesCount(USHORT* pCount) {
+  return ComBoundary([&] { Deref(pCount) = mesh_.store ? mesh_.store->Count() : USHORT{0}; });
+}
+
+const FacetTriangle& Tesselator::TriangleAt(USHORT i) const {
+  if (i >= mesh_.TriangleCount()) throw ComError(E_INVALIDARG);
+  return mesh_.Triangle(i);
+}
+
+const FacetVertex& Tesselator::VertexAt(USHORT i) const {
+  if (!mesh_.store || i >= mesh_.store->Count()) throw ComError(E_INVALIDARG);
+  return (*mesh_.store)[i];
+}
+
+// Indices are unsigned 16-bit: widened, never sign-extended.
+HRESULT Tesselator::GetATriangle(USHORT I, LONG Side, LONG* ip1) {
+  return ComBoundary([&] {
+    LONG& out = Deref(ip1);
+    out = static_cast<LONG>(TriangleAt(I).vertices[SideIndex(Side)]);
+  });
+}
+
+HRESULT Tesselator::GetVertexU(USHORT I, double* U) {
+  return ComBoundary([&] { Deref(U) = VertexAt(I).uv.x; });
+}
+
+HRESULT Tesselator::GetVertexV(USHORT I, double* V) {
+  return ComBoundary([&] { Deref(V) = VertexAt(I).uv.y; });
+}
+
+HRESULT Tesselator::GetTriangleMateBySide(USHORT I, LONG Side, LONG* IB1) {
+  return ComBoundary([&] {
+    LONG& out = Deref(IB1);
+    out = static_cast<LONG>(TriangleAt(I).mates[SideIndex(Side)]);
+  });
+}
+
+void RegisterTesselator(RegistryScript& script) {
+  ClassRegistration reg;
+  reg.clsid = CLSID_OVTesselator;
+  reg.description = "OVTesselator Class";
+  reg.progId = "OVTesselator.OVTesselator.1";
+  reg.versionIndependentProgId = "OVTesselator.OVTesselator";
+  reg.independentHasClsid = false;
+  reg.independentHasCurVer = true;
+  reg.threadingModel = "Apartment";
+  reg.programmable = true;
+  AddClassRegistration(script, reg);
+}
+
+}  // namespace ov::faceter

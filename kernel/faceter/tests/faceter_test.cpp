@@ -1,0 +1,204 @@
+// The faceter class as clients use it: registered, created by its program
+// identifier, handed real faces of the topology server, its mesh read back
+// by index.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "faceter.h"
+#include "kernel/faceter_interfaces.h"
+#include "plane_faces.h"
+#include "platform/com.h"
+#include "platform/com_module.h"
+#include "platform/oleauto.h"
+#include "platform/registry_tree.h"
+#include "testing/temp_registry.h"
+
+namespace ov::faceter::testing {
+namespace {
+
+class FaceterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    RegisterTopologyServers();
+    ASSERT_EQ(ov::testing::RunProgram(ov::testing::BinDir() + "/regsvr32",
+                                      {"/s", ov::testing::BinDir() + "/OVFacet.so"}),
+              0);
+    // This program's own copy of the class, so a test can look at its state.
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(ServerModule().GetClassObject(CLSID_OVFaceter, IID_IClassFactory, factory.PutVoid()), S_OK);
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IOVFaceter, faceter_.PutVoid()), S_OK);
+  }
+  void TearDown() override {
+    faceter_.Reset();
+    CoUninitialize();
+  }
+
+  HRESULT Triangulate(const ComPtr<IOVFace>& face, double corps = 0.01, double bord = 0.01, ULONG flags = 0) {
+    ComPtr<DMFaceTopology> topology;
+    EXPECT_EQ(face.As(topology), S_OK);
+    return faceter_->Triangulate(topology.get(), corps, bord, flags);
+  }
+
+  const FaceterState& EntityState() const { return static_cast<Faceter*>(faceter_.get())->State(); }
+
+  USHORT Triangles() {
+    USHORT count = 0;
+    EXPECT_EQ(faceter_->GetTriangleCount(&count), S_OK);
+    return count;
+  }
+
+  // The mesh's area on the plane z = 0, with every triangle checked to turn
+  // the same way (clockwise as handed out, since the order is reversed) and to
+  // name vertices in range.
+  double MeshArea() {
+    USHORT vertices = 0;
+    EXPECT_EQ(faceter_->GetVerticesCount(&vertices), S_OK);
+    double area = 0.0;
+    for (USHORT i = 0; i < Triangles(); ++i) {
+      USHORT ip[3];
+      EXPECT_EQ(faceter_->GetATriangle(i, &ip[0], &ip[1], &ip[2]), S_OK);
+      for (USHORT v : ip) EXPECT_LT(v, vertices);
+      double p[3][3];
+      EXPECT_EQ(faceter_->GetTriangleXYZ(i, p[0], p[1], p[2]), S_OK);
+      const double signedArea =
+          0.5 * ((p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[1][1] - p[0][1]) * (p[2][0] - p[0][0]));
+      EXPECT_LE(signedArea, 1e-12) << "triangle " << i;
+      area -= signedArea;
+    }
+    return area;
+  }
+
+  ov::testing::TempRegistry registry_;
+  ComPtr<IOVFaceter> faceter_;
+};
+
+const Polygon kUnitSquare = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+const GeoBox2 kUnitBox = GeoBox2::FromPoints({0, 0}, {1, 1});
+
+TEST_F(FaceterTest, ALoopRoundItsBoxMeshesTheWholeGrid) {
+  auto face = MakePlaneFace({kUnitSquare}, kUnitBox);
+  ASSERT_EQ(Triangulate(face), S_OK);
+  const FaceterState& state = EntityState();
+  EXPECT_FALSE(state.trimmed);
+  EXPECT_NEAR(MeshArea(), 1.0, 1e-12);
+  // A plane is one grid cell: two triangles, partners across the diagonal.
+  ASSERT_EQ(Triangles(), 2);
+  USHORT mates[3];
+  ASSERT_EQ(faceter_->GetTriangleMate(0, &mates[0], &mates[1], &mates[2]), S_OK);
+  EXPECT_EQ(mates[1], 1);
+  EXPECT_EQ(mates[0], 0xFFFF);
+  double value = 0;
+  EXPECT_EQ(faceter_->GetInsideErrorObtained(&value), S_OK);
+  EXPECT_EQ(value, 0.01);
+}
+
+TEST_F(FaceterTest, HolesAndNonRectangularLoopsTakeTheTrimmedPath) {
+  struct Case {
+    const char* what;
+    std::vector<Polygon> loops;
+    double area;
+  };
+  const Case cases[] = {
+      {"square hole", {kUnitSquare, {{0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}}}, 0.75},
+      {"triangle", {{{0, 0}, {1, 0}, {0, 1}}}, 0.5},
+      {"clockwise triangle", {{{0, 0}, {0, 1}, {1, 0}}}, 0.5},
+      {"L shape", {{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}}, 3.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto face = MakePlaneFace(c.loops, GeoBox2::FromPoints({0, 0}, {2, 2}));
+    ASSERT_EQ(Triangulate(face), S_OK);
+    EXPECT_TRUE(EntityState().trimmed);
+    EXPECT_NEAR(MeshArea(), c.area, 1e-9);
+  }
+}
+
+TEST_F(FaceterTest, AFaceWithoutLoopsIsMeshedOverItsParameterBox) {
+  auto face = MakePlaneFace({}, GeoBox2::FromPoints({-1, 2}, {3, 4}));
+  ASSERT_EQ(Triangulate(face), S_OK);
+  EXPECT_FALSE(EntityState().trimmed);
+  EXPECT_NEAR(MeshArea(), 8.0, 1e-12);
+}
+
+TEST_F(FaceterTest, RefusedRunsLeaveTheLastMeshInPlace) {
+  auto face = MakePlaneFace({kUnitSquare}, kUnitBox);
+  ASSERT_EQ(Triangulate(face), S_OK);
+  const USHORT before = Triangles();
+  EXPECT_EQ(Triangulate(face, -1.0, 0.01), E_INVALIDARG);
+  EXPECT_EQ(Triangulate(face, 0.01, -1.0), E_INVALIDARG);
+  EXPECT_EQ(faceter_->Triangulate(nullptr, 0.01, 0.01, 0), E_POINTER);
+  EXPECT_EQ(Triangles(), before);
+}
+
+TEST_F(FaceterTest, GettersRefuseIndicesBeyondTheMesh) {
+  USHORT count = 7;
+  EXPECT_EQ(faceter_->GetVerticesCount(&count), S_OK);
+  EXPECT_EQ(count, 0) << "before any run";
+  double xyz[3], lower[3], upper[3];
+  EXPECT_EQ(faceter_->GetExtent(lower, upper), S_OK);
+  EXPECT_EQ(lower[0], HUGE_EXTENT);
+  EXPECT_EQ(upper[2], -HUGE_EXTENT);
+  auto face = MakePlaneFace({kUnitSquare}, kUnitBox);
+  ASSERT_EQ(Triangulate(face), S_OK);
+  USHORT a, b, c;
+  EXPECT_EQ(faceter_->GetATriangle(Triangles(), &a, &b, &c), E_INVALIDARG);
+  EXPECT_EQ(faceter_->GetTriangleMate(Triangles(), &a, &b, &c), E_INVALIDARG);
+  ASSERT_EQ(faceter_->GetVerticesCount(&count), S_OK);
+  EXPECT_EQ(faceter_->GetVertexXYZ(count, xyz), E_INVALIDARG);
+  EXPECT_EQ(faceter_->GetUV(count, xyz), E_INVALIDARG);
+  EXPECT_EQ(faceter_->GetVertexXYZ(0, nullptr), E_POINTER);
+  double normal[3];
+  ASSERT_EQ(faceter_->GetNormal(0, normal), S_OK);
+  EXPECT_EQ(std::abs(normal[2]), 1.0);
+}
+
+TEST_F(FaceterTest, TheCountsAnswerThroughIDispatchByName) {
+  auto face = MakePlaneFace({kUnitSquare}, kUnitBox);
+  ASSERT_EQ(Triangulate(face), S_OK);
+  ComPtr<IDispatch> dispatch;
+  ASSERT_EQ(faceter_.As(dispatch), S_OK);
+  const std::u16string name = u"GetTriangleCount";
+  LPOLESTR names[] = {const_cast<LPOLESTR>(name.c_str())};
+  DISPID id = 0;
+  ASSERT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK);
+  DISPPARAMS none{};
+  VARIANT result;
+  VariantInit(&result);
+  ASSERT_EQ(dispatch->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr), S_OK);
+  EXPECT_EQ(result.vt, VT_UI2);
+  EXPECT_EQ(result.uiVal, 2);
+}
+
+TEST_F(FaceterTest, BothClassesAreRegisteredUnderTheirProgIds) {
+  RegistryTree tree;
+  ASSERT_EQ(ReadRegistry(tree), ERROR_SUCCESS);
+  struct Case {
+    CLSID clsid;
+    const char* description;
+    const char* progId;
+    const char* independent;
+  };
+  for (const Case& c : {Case{CLSID_OVFaceter, "OVFaceter Class", "OVFacet.OVFaceter.1", "OVFacet.OVFaceter"},
+                        Case{CLSID_OVTesselator, "OVTesselator Class", "OVTesselator.OVTesselator.1",
+                             "OVTesselator.OVTesselator"}}) {
+    SCOPED_TRACE(c.description);
+    const std::string key = "HKCR\\CLSID\\" + GuidToString(c.clsid);
+    const RegValue* value = tree.FindValue(key, "");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->AsString(), c.description);
+    ASSERT_TRUE(value = tree.FindValue(key + "\\InprocServer32", "ThreadingModel"));
+    EXPECT_EQ(value->AsString(), "Apartment");
+    EXPECT_TRUE(tree.KeyExists(key + "\\Programmable"));
+    ASSERT_TRUE(value = tree.FindValue(std::string("HKCR\\") + c.independent + "\\CurVer", ""));
+    EXPECT_EQ(value->AsString(), c.progId);
+    CLSID found{};
+    EXPECT_EQ(CLSIDFromProgID(Utf8ToUtf16(c.independent).c_str(), &found), S_OK);
+    EXPECT_EQ(found, c.clsid);
+  }
+}
+
+}  // namespace
+}  // namespace ov::faceter::testing

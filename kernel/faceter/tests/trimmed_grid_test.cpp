@@ -1,0 +1,561 @@
+// Faceting of trimmed faces: the grid cut by the trimming loops. Faces are
+// run as the driver runs them (a loop store of plain points, the sampler over
+// loop 0's box) and the mesh is checked for what every trimmed mesh must be:
+// counter-clockwise triangles covering exactly the inside of the loops,
+// valid and used vertices, a sorted vertex ring and symmetric mates.
+#include "trimmed_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cell_triangulation.h"
+#include "full_grid.h"
+#include "surface_fakes.h"
+
+namespace ov::faceter {
+namespace {
+
+using testing::FakeSurface;
+using testing::MakePlane;
+using Points = std::vector<GeoVector2>;
+using Face = std::vector<Points>;
+
+constexpr double kInterior = 0.05;  // PREC_CORPS of the runs
+
+// z = u^2 + v^2: curved in both directions, so the grid has many cells, and
+// (u, v) are x and y, so areas in (u, v) are plain areas.
+ComPtr<ComObject<FakeSurface>> MakeBowl() {
+  return ComObject<FakeSurface>::Create(
+      [](const GeoVector2& uv) {
+        return GeoVector3{uv.x, uv.y, uv.x * uv.x + uv.y * uv.y};
+      },
+      GUID{});
+}
+
+Points Circle(GeoVector2 centre, double r, int n, bool clockwise = false) {
+  Points points;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * testing::kPi * k / n * (clockwise ? -1 : 1);
+    points.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+  }
+  return points;
+}
+
+Points Rectangle(GeoVector2 lo, GeoVector2 hi, bool clockwise = false) {
+  if (clockwise) return {lo, {lo.x, hi.y}, hi, {hi.x, lo.y}};
+  return {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+}
+
+double SignedArea(const Points& loop) {
+  double sum = 0.0;
+  for (std::size_t k = 0; k < loop.size(); ++k) {
+    const GeoVector2& a = loop[k];
+    const GeoVector2& b = loop[(k + 1) % loop.size()];
+    sum += a.x * b.y - a.y * b.x;
+  }
+  return sum / 2.0;
+}
+
+// One run of the path as the driver makes it.
+struct TrimmedRun {
+  TrimmedRun(DMSurfaceEval& surface, const Face& face, ULONG options, std::optional<GeoBox2> box = std::nullopt,
+             double interior = kInterior)
+      : surface(&surface), loops(store, 20000) {
+    for (const Points& loop : face) {
+      loops.StartLoop(store.AddVertex(loop.front(), kTagBoundary));
+      for (std::size_t k = 1; k < loop.size(); ++k) loops.AppendLoopItem(store.AddVertex(loop[k], kTagBoundary));
+    }
+    sampler.emplace(surface, box ? *box : loops.LoopBox(), loops.LoopCount(), interior, -0.98);
+    mesh.options = options;
+  }
+
+  bool Run() { return FacetTrimmedGrid(mesh, *surface, *sampler, loops, 81.0); }
+
+  DMSurfaceEval* surface;
+  VertexStore store{10000};
+  LoopList loops;
+  std::optional<GridSampler> sampler;
+  MeshHolder mesh;
+};
+
+double TriangleArea(const VertexStore& store, const FacetTriangle& t) {
+  const GeoVector2 a = store.VertexUV(t.vertices[0]);
+  const GeoVector2 b = store.VertexUV(t.vertices[1]);
+  const GeoVector2 c = store.VertexUV(t.vertices[2]);
+  return ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2.0;
+}
+
+// What even a mesh of nonsense loops must be: every vertex and mate index in
+// range, every vertex used, and the ordered ring sorted through every vertex
+// once. Answers false when an index is out of range.
+bool ExpectValidIndices(const MeshHolder& mesh) {
+  const USHORT triangles = mesh.TriangleCount();
+  if (!mesh.store) {
+    EXPECT_EQ(triangles, 0);
+    return triangles == 0;
+  }
+  const VertexStore& store = *mesh.store;
+  std::vector<bool> used(store.Count(), false);
+  bool valid = true;
+  for (USHORT t = 0; t < triangles; ++t) {
+    const FacetTriangle& tri = mesh.Triangle(t);
+    EXPECT_EQ(tri.state, kTriangleKept) << "triangle " << t;
+    for (USHORT v : tri.vertices) {
+      if (v < store.Count()) {
+        used[v] = true;
+        continue;
+      }
+      ADD_FAILURE() << "triangle " << t << " names vertex " << v << " of " << store.Count();
+      valid = false;
+    }
+    for (USHORT m : tri.mates) {
+      if (m == kNone || m < triangles) continue;
+      ADD_FAILURE() << "triangle " << t << " has mate " << m << " of " << triangles;
+      valid = false;
+    }
+  }
+  for (USHORT v = 0; v < store.Count(); ++v) EXPECT_TRUE(used[v]) << "vertex " << v << " is used by no triangle";
+  if (store.Count() > 0) {
+    std::set<USHORT> seen;
+    USHORT v = store[store.RingAnchor()].next;
+    double key = -1.0;
+    for (USHORT n = 0; n < store.Count(); ++n) {
+      EXPECT_TRUE(seen.insert(v).second) << "vertex " << v << " twice on the ring";
+      EXPECT_LE(key, store[v].key);
+      key = store[v].key;
+      if (n + 1 < store.Count()) v = store[v].next;
+    }
+    EXPECT_EQ(v, store.RingAnchor());
+  }
+  return valid;
+}
+
+// Checks what every finished mesh of sound loops must be, and answers its
+// area in (u, v): valid indices, counter-clockwise triangles, no side shared
+// by more than two triangles, and mates that name each other back across the
+// same two vertices; with mates wanted, every shared side is mated.
+double CheckedArea(const MeshHolder& mesh) {
+  if (!ExpectValidIndices(mesh) || !mesh.store) return 0.0;
+  const VertexStore& store = *mesh.store;
+  std::map<std::pair<USHORT, USHORT>, std::vector<std::pair<USHORT, USHORT>>> sides;  // {a, b} -> (t, k)
+  double area = 0.0;
+  for (USHORT t = 0; t < mesh.TriangleCount(); ++t) {
+    const FacetTriangle& tri = mesh.Triangle(t);
+    const double a = TriangleArea(store, tri);
+    EXPECT_GT(a, 0.0) << "triangle " << t << " is not counter-clockwise";
+    area += a;
+    for (USHORT k = 0; k < 3; ++k) {
+      const USHORT p = tri.vertices[k], q = tri.vertices[(k + 1) % 3];
+      sides[{std::min(p, q), std::max(p, q)}].push_back({t, k});
+      const USHORT m = tri.mates[k];
+      if (m == kNone) continue;
+      const FacetTriangle& mate = mesh.Triangle(m);
+      bool back = false;
+      for (USHORT s = 0; s < 3; ++s) {
+        const USHORT a2 = mate.vertices[s], b2 = mate.vertices[(s + 1) % 3];
+        back = back || (mate.mates[s] == t && ((a2 == p && b2 == q) || (a2 == q && b2 == p)));
+      }
+      EXPECT_TRUE(back) << "triangle " << t << " side " << k << " names " << m << ", which does not name it back";
+    }
+  }
+  for (const auto& [side, holders] : sides) {
+    EXPECT_LE(holders.size(), 2u) << "side " << side.first << "-" << side.second;
+    if (holders.size() == 2 && mesh.WantsMates()) {
+      EXPECT_EQ(mesh.Triangle(holders[0].first).mates[holders[0].second], holders[1].first)
+          << "the side " << side.first << "-" << side.second << " is shared but not mated";
+    }
+  }
+  return area;
+}
+
+struct FaceCase {
+  std::string name;
+  Face face;
+  bool onPlane = true;  // false: only a grid of several cells can take it
+  std::optional<GeoBox2> box = std::nullopt;
+  std::optional<double> area = std::nullopt;  // when not the loops' own area
+};
+
+// The loops' area after the path has moved their points onto grid lines
+// strictly within a third of the grid tolerance (nine times the merge
+// tolerance it ends with).
+double SnappedArea(const TrimmedRun& run, const Face& face) {
+  const double tolerance = 9.0 * (run.mesh.store ? run.mesh.store->MergeTolerance() : 0.0);
+  double area = 0.0;
+  for (Points loop : face) {
+    for (GeoVector2& p : loop) p = SnapToGrid(*run.sampler, p, tolerance);
+    area += SignedArea(loop);
+  }
+  return area;
+}
+
+TEST(TrimmedGridTest, TrianglesCoverExactlyTheInsideOfTheLoops) {
+  const GeoBox2 box4 = GeoBox2::FromPoints({0, 0}, {4, 4});
+  std::vector<Points> tenLoops = {Rectangle({0, 0}, {4, 4})};
+  for (int k = 0; k < 9; ++k) {
+    const GeoVector2 lo{0.35 + 1.2 * (k % 3), 0.35 + 1.2 * (k / 3)};
+    tenLoops.push_back(Rectangle(lo, {lo.x + 0.3, lo.y + 0.3}, true));
+  }
+  const FaceCase cases[] = {
+      {"square with a square hole", {Rectangle({0, 0}, {4, 4}), Rectangle({1, 1}, {3, 3}, true)}},
+      {"circle", {Circle({2, 2}, 1.7, 64)}},
+      {"circle with an off-centre circular hole", {Circle({2, 2}, 1.7, 64), Circle({2.4, 1.8}, 0.6, 32, true)}},
+      {"L shape", {{{0, 0}, {4, 0}, {4, 1.5}, {1.5, 1.5}, {1.5, 4}, {0, 4}}}},
+      {"ten loops, not joined", tenLoops},
+      {"hole outside the box of loop 0",
+       {Rectangle({0.1, 0.1}, {1.3, 1.3}), Rectangle({3, 3}, {3.5, 3.5}, true)},
+       false,
+       box4,
+       1.44},
+  };
+  const auto plane = MakePlane();
+  const auto bowl = MakeBowl();
+  for (const FaceCase& c : cases) {
+    for (DMSurfaceEval* surface : {static_cast<DMSurfaceEval*>(plane.get()), static_cast<DMSurfaceEval*>(bowl.get())}) {
+      if (surface == plane.get() && !c.onPlane) continue;
+      for (ULONG options : {0u, kOptionMates}) {
+        SCOPED_TRACE(c.name + (surface == plane.get() ? " on the plane" : " on the bowl") +
+                     (options ? " with mates" : ""));
+        TrimmedRun run(*surface, c.face, options, c.box);
+        ASSERT_TRUE(run.Run());
+        const double area = CheckedArea(run.mesh);
+        EXPECT_NEAR(area, c.area ? *c.area : SnappedArea(run, c.face), 1e-11);
+        EXPECT_EQ(run.mesh.edges, nullptr) << "the edge records go before compaction";
+      }
+    }
+  }
+}
+
+TEST(TrimmedGridTest, TheBowlLaysAFineGridAndTheLoopsCrossItsCells) {
+  const auto bowl = MakeBowl();
+  TrimmedRun run(*bowl.get(), {Circle({2, 2}, 1.7, 64)}, kOptionMates);
+  EXPECT_GE(run.sampler->Nu(), 6);
+  EXPECT_GE(run.sampler->Nv(), 6);
+  ASSERT_TRUE(run.Run());
+  // Every inserted vertex lies on a grid line.
+  int inserted = 0;
+  for (USHORT v = 0; v < run.mesh.store->Count(); ++v) {
+    const FacetVertex& vertex = (*run.mesh.store)[v];
+    if (vertex.tag != kTagInserted) continue;
+    ++inserted;
+    bool onLine = false;
+    for (GridDirection d : {kGridU, kGridV})
+      for (int k = 0; k <= run.sampler->IntervalCount(d); ++k)
+        onLine = onLine || (d == kGridU ? vertex.uv.x : vertex.uv.y) == run.sampler->Value(d, k);
+    EXPECT_TRUE(onLine) << "vertex " << v;
+  }
+  EXPECT_GT(inserted, 8);
+}
+
+TEST(TrimmedGridTest, LoopPointsNearTheGridAreMergedWithNodesAndMovedOntoLines) {
+  const auto bowl = MakeBowl();
+  const GeoBox2 box = GeoBox2::FromPoints({0, 0}, {4, 4});
+  const GridSampler probe(*bowl.get(), box, 3, kInterior, -0.98);
+  ASSERT_GE(probe.Nu(), 6);
+  ASSERT_GE(probe.Nv(), 6);
+  const GeoVector2 node = GridNodeUV(probe, 2, 3);
+  // A clockwise triangle with a corner on the node, and one whose right
+  // corner lies just left of a u line, within the cell before the line.
+  const double line = probe.Value(kGridU, 5);
+  const double width = line - probe.Value(kGridU, 4);
+  const double low = probe.Value(kGridV, 1), high = probe.Value(kGridV, 2);
+  const Face face = {
+      Rectangle({0, 0}, {4, 4}),
+      {node, {node.x + 0.13, node.y + 0.61}, {node.x + 0.57, node.y + 0.29}},
+      {{line - 0.8 * width, low + 0.2 * (high - low)},
+       {line - 0.5 * width, low + 0.8 * (high - low)},
+       {line - 1e-9, low + 0.5 * (high - low)}},
+  };
+  TrimmedRun run(*bowl.get(), face, kOptionMates, box);
+  ASSERT_TRUE(run.Run());
+  EXPECT_NEAR(CheckedArea(run.mesh), SnappedArea(run, face), 1e-11);
+
+  int atNode = 0;
+  for (USHORT v = 0; v < run.mesh.store->Count(); ++v) {
+    const FacetVertex& vertex = (*run.mesh.store)[v];
+    if (Distance2(vertex.uv, node) < 1e-6) {
+      ++atNode;
+      EXPECT_EQ(vertex.tag, kTagGrid) << "the loop point was merged into the node";
+      EXPECT_EQ(vertex.uv.x, node.x);
+      EXPECT_EQ(vertex.uv.y, node.y);
+    }
+    if (std::abs(vertex.uv.x - line) < 1e-6) {
+      EXPECT_EQ(vertex.uv.x, line) << "vertex " << v;
+    }
+  }
+  EXPECT_EQ(atNode, 1);
+}
+
+TEST(TrimmedGridTest, CellsAreCrossedKeptOrDeletedByTheBoundaryAndTheirCentres) {
+  const auto bowl = MakeBowl();
+  const GeoBox2 box = GeoBox2::FromPoints({0, 0}, {4, 4});
+  const GridSampler probe(*bowl.get(), box, 1, kInterior, -0.98);
+  const int nu = probe.Nu(), nv = probe.Nv();
+  ASSERT_GE(nu, 6);
+  ASSERT_GE(nv, 6);
+  // A rectangle from the centre of cell (2, 2) to the centre of cell (nu - 1, nv - 1).
+  const Face face = {Rectangle(GridCellCentreUV(probe, 1, 1), GridCellCentreUV(probe, nu - 2, nv - 2))};
+  TrimmedRun run(*bowl.get(), face, 0, box);
+  LayTrimmedGrid(run.mesh, *bowl.get(), *run.sampler, run.loops, FeatureGap(run.loops));
+  BuildGridTriangles(run.mesh, *run.sampler);
+  ClipGridToLoops(run.mesh, *run.sampler);
+
+  const auto stateOf = [&](int i, int j) {
+    const USHORT first = GridCellFirstTriangle(*run.sampler, i, j);
+    EXPECT_EQ(run.mesh.Triangle(first).state, run.mesh.Triangle(first + 1).state) << "cell " << i << ", " << j;
+    return run.mesh.Triangle(first).state;
+  };
+  EXPECT_EQ(stateOf(1, 1), kTriangleDeleted);
+  EXPECT_EQ(stateOf(2, 2), kTriangleCrossed) << "the rectangle's corner";
+  EXPECT_EQ(stateOf(nu / 2, nv / 2), kTriangleKept);
+  for (int i = 1; i <= nu; ++i) {
+    for (int j = 1; j <= nv; ++j) {
+      const ULONG state = stateOf(i, j);
+      if (run.sampler->CellFlag(i, j)) {
+        EXPECT_EQ(state, kTriangleCrossed) << "cell " << i << ", " << j;
+        continue;
+      }
+      // What a cell takes over from its neighbours agrees with its own centre.
+      const bool inside = PointInLoops(*run.mesh.loops, GridCellCentreUV(*run.sampler, i - 1, j - 1), 1e-7, 1e-7);
+      EXPECT_EQ(state, inside ? kTriangleKept : kTriangleDeleted) << "cell " << i << ", " << j;
+    }
+  }
+  EXPECT_EQ(CellNeighbourStatus(run.mesh, nu / 2 + 1, nv / 2, *run.sampler), 1);
+  EXPECT_EQ(CellNeighbourStatus(run.mesh, 1, 2, *run.sampler), 2);
+  EXPECT_EQ(CellNeighbourStatus(run.mesh, 1, 1, *run.sampler), 0);
+}
+
+TEST(TrimmedGridTest, SegmentsFlagTheirCellAndTheCellsAcrossANearbyLine) {
+  // 16 loops on a plane: the uniform grid of 4 x 4 cells with lines at 0 .. 4.
+  const auto plane = MakePlane();
+  struct Case {
+    std::string name;
+    GeoVector2 p, q;
+    std::set<std::pair<int, int>> cells;
+  };
+  const Case cases[] = {
+      {"inside one cell", {1.2, 1.2}, {1.8, 1.7}, {{2, 2}}},
+      {"along a line", {2.0, 1.2}, {2.0, 1.8}, {{2, 2}, {3, 2}}},
+      {"within the tolerance of a line", {2.005, 1.2}, {2.005, 1.8}, {{2, 2}, {3, 2}}},
+      {"ending on a line", {1.5, 1.5}, {2.0, 1.5}, {{2, 2}, {3, 2}}},
+      {"from a node", {1.0, 1.0}, {1.5, 1.5}, {{1, 1}, {1, 2}, {2, 1}, {2, 2}}},
+      {"outside the box", {4.5, 1.5}, {4.8, 1.6}, {{4, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridSampler sampler(*plane.get(), GeoBox2::FromPoints({0, 0}, {4, 4}), 16, kInterior, -0.98);
+    ASSERT_EQ(sampler.Nu(), 4);
+    ASSERT_EQ(sampler.Value(kGridU, 2), 2.0);
+    MarkCrossedCells(sampler, c.p, c.q, 0.01);
+    std::set<std::pair<int, int>> flagged;
+    for (int i = 1; i <= 4; ++i)
+      for (int j = 1; j <= 4; ++j)
+        if (sampler.CellFlag(i, j)) flagged.insert({i, j});
+    EXPECT_EQ(flagged, c.cells);
+  }
+}
+
+TEST(TrimmedGridTest, SnappingMovesOnlyCoordinatesStrictlyWithinTheTolerance) {
+  const auto plane = MakePlane();
+  const GridSampler sampler(*plane.get(), GeoBox2::FromPoints({0, 0}, {4, 4}), 16, kInterior, -0.98);
+  const struct {
+    GeoVector2 in, out;
+  } cases[] = {
+      {{1.005, 2.5}, {1.0, 2.5}},   {{2.5, 2.995}, {2.5, 3.0}},
+      {{0.995, 3.009}, {1.0, 3.0}}, {{1.01, 2.5}, {1.01, 2.5}},  // exactly the tolerance away: stays
+      {{2.5, 2.5}, {2.5, 2.5}},
+  };
+  for (const auto& c : cases) {
+    const GeoVector2 out = SnapToGrid(sampler, c.in, 0.01);
+    EXPECT_EQ(out.x, c.out.x) << c.in.x << ", " << c.in.y;
+    EXPECT_EQ(out.y, c.out.y) << c.in.x << ", " << c.in.y;
+  }
+}
+
+TEST(TrimmedGridTest, GapsAreMeasuredFromSegmentsAndOnlyFewLoopsAreJoined) {
+  const struct {
+    GeoVector2 r;
+    double gap;
+  } cases[] = {{{-1, 0}, 1.0}, {{1, 0.5}, 0.5}, {{1, -0.25}, 0.25}, {{3, 0.1}, 1e6}, {{-3, -4}, 5.0}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(LoopSegmentGap({0, 0}, {1, 0}, c.r, 2.0), c.gap);
+
+  const auto plane = MakePlane();
+  {
+    TrimmedRun run(*plane.get(), {Rectangle({0, 0}, {4, 4}), {{0.01, 1}, {0.01, 2}, {1, 2}, {1, 1}}}, 0);
+    EXPECT_NEAR(TidyLoops(run.loops, 81.0), 0.01, 1e-12) << "the hole's corner near the left side";
+  }
+  // Two holes 1e-6 apart are joined into one while the face has fewer than 10 loops.
+  for (int extra : {0, 7}) {
+    Face face = {Rectangle({0, 0}, {40, 40}), Rectangle({1, 1}, {2, 2}, true), Rectangle({2.000001, 1}, {3, 2}, true)};
+    for (int k = 0; k < extra; ++k) face.push_back(Rectangle({5.0 + 3 * k, 10}, {6.0 + 3 * k, 11}, true));
+    TrimmedRun run(*plane.get(), face, 0);
+    const double gap = TidyLoops(run.loops, 81.0);
+    if (extra == 0) {
+      EXPECT_EQ(run.loops.LoopCount(), 2);
+    } else {
+      EXPECT_EQ(run.loops.LoopCount(), 10) << "ten loops are left as they are";
+      EXPECT_EQ(gap, 1e-6);
+    }
+  }
+}
+
+TEST(TrimmedGridTest, AFaceOfTwoLoopItemsOrFewerGetsAnEmptyMesh) {
+  const auto plane = MakePlane();
+  TrimmedRun earlier(*plane.get(), {Rectangle({0, 0}, {4, 4})}, 0);
+  ASSERT_TRUE(earlier.Run());
+  ASSERT_GT(earlier.mesh.TriangleCount(), 0);
+  VertexStore store(4);
+  LoopList loops(store, 4);
+  loops.StartLoop(store.AddVertex({0, 0}, kTagBoundary));
+  loops.AppendLoopItem(store.AddVertex({1, 1}, kTagBoundary));
+  EXPECT_TRUE(FacetTrimmedGrid(earlier.mesh, *plane.get(), *earlier.sampler, loops, 81.0));
+  EXPECT_EQ(earlier.mesh.store, nullptr);
+  EXPECT_EQ(earlier.mesh.loops, nullptr);
+  EXPECT_EQ(earlier.mesh.edges, nullptr);
+  EXPECT_EQ(earlier.mesh.TriangleCount(), 0);
+}
+
+// Triangles 0 (deleted) and 3 (crossed) go; vertex 0 and 5 with them. The
+// survivors move down, and so do their vertices, mates and the ring.
+TEST(TrimmedGridTest, CompactionRenumbersTrianglesVerticesMatesAndTheRing) {
+  for (ULONG options : {0u, kOptionMates}) {
+    MeshHolder mesh;
+    mesh.options = options;
+    mesh.store = std::make_unique<VertexStore>(8);
+    mesh.store->SetMergeTolerance(1e-3);
+    const GeoVector2 points[6] = {{5, 5}, {0, 0}, {1, 0}, {0, 1}, {2, 2}, {3, 3}};
+    for (const GeoVector2& p : points) mesh.store->AddOrFindVertex(p, kTagBoundary);
+    mesh.ResetTriangles(4);
+    mesh.AddTriangleRecord(0, 1, 2, true);  // 0
+    mesh.AddTriangleRecord(1, 2, 3, true);  // 1: 2-3 with 2
+    mesh.AddTriangleRecord(3, 2, 4, true);  // 2: 3-2 with 1, 4-3 with 3
+    mesh.AddTriangleRecord(4, 5, 3, true);  // 3
+    mesh.Triangle(1).mates[1] = 2, mesh.Triangle(2).mates[0] = 1;
+    mesh.Triangle(2).mates[2] = 3, mesh.Triangle(3).mates[2] = 2;
+    mesh.Triangle(1).mates[2] = 0;  // a stale link to a triangle that goes
+    mesh.Triangle(0).state = kTriangleDeleted;
+    mesh.Triangle(3).state = kTriangleCrossed;
+
+    CompactMesh(mesh);
+    ASSERT_EQ(mesh.TriangleCount(), 2);
+    ASSERT_EQ(mesh.store->Count(), 4);  // (0, 0), (1, 0), (0, 1), (2, 2)
+    const FacetTriangle& a = mesh.Triangle(0);
+    const FacetTriangle& b = mesh.Triangle(1);
+    EXPECT_EQ(std::vector<USHORT>(a.vertices, a.vertices + 3), (std::vector<USHORT>{0, 1, 2}));
+    EXPECT_EQ(std::vector<USHORT>(b.vertices, b.vertices + 3), (std::vector<USHORT>{2, 1, 3}));
+    EXPECT_EQ(std::vector<USHORT>(a.mates, a.mates + 3), (std::vector<USHORT>{kNone, 1, kNone}));
+    EXPECT_EQ(std::vector<USHORT>(b.mates, b.mates + 3), (std::vector<USHORT>{0, kNone, kNone}));
+    EXPECT_EQ(mesh.store->VertexUV(3).x, 2.0);
+    EXPECT_EQ(mesh.store->MergeTolerance(), 1e-3);
+    CheckedArea(mesh);
+  }
+}
+
+// Inputs the path cannot make sense of end with a mesh that is still sound,
+// or with an error; never with a hang, a crash or an index out of range.
+TEST(TrimmedGridTest, DegenerateLoopsEndWithASoundMeshOrAnError) {
+  const FaceCase cases[] = {
+      {"all points at one place", {{{1, 1}, {1, 1}, {1, 1}, {1, 1}}}},
+      {"all points at one place in a box",
+       {{{1, 1}, {1, 1}, {1, 1}, {1, 1}}},
+       true,
+       GeoBox2::FromPoints({0, 0}, {4, 4})},
+      {"bow tie", {{{0, 0}, {4, 4}, {4, 0}, {0, 4}}}},
+      {"outer loop clockwise", {Rectangle({0, 0}, {4, 4}, true)}},
+      {"hole equal to the outer loop", {Rectangle({0, 0}, {4, 4}), Rectangle({0, 0}, {4, 4}, true)}},
+      {"hole crossing the outer loop", {Rectangle({0, 0}, {4, 4}), Rectangle({3, 1}, {5, 3}, true)}},
+      {"repeated points", {{{0, 0}, {0, 0}, {4, 0}, {4, 0}, {4, 4}, {4, 4}, {0, 4}}}},
+      {"sliver", {{{0, 0}, {4, 0}, {4, 1e-9}}}},
+      {"collinear", {{{0, 0}, {1, 1}, {2, 2}, {3, 3}}}},
+  };
+  const auto plane = MakePlane();
+  const auto bowl = MakeBowl();
+  for (const FaceCase& c : cases) {
+    for (DMSurfaceEval* surface : {static_cast<DMSurfaceEval*>(plane.get()), static_cast<DMSurfaceEval*>(bowl.get())}) {
+      for (ULONG options : {0u, kOptionMates}) {
+        SCOPED_TRACE(c.name + (surface == plane.get() ? " on the plane" : " on the bowl"));
+        TrimmedRun run(*surface, c.face, options, c.box);
+        try {
+          EXPECT_TRUE(run.Run());
+        } catch (const ComError&) {
+          continue;
+        }
+        ExpectValidIndices(run.mesh);
+      }
+    }
+  }
+}
+
+// An interior tolerance of 0 leaves a merge tolerance of 0, under which a
+// segment running along a grid line used to be cut there at 0 / 0.
+TEST(TrimmedGridTest, ASegmentAlongAGridLineIsNotCutAtAZeroTolerance) {
+  const auto plane = MakePlane();
+  const GridSampler sampler(*plane.get(), GeoBox2::FromPoints({0, 0}, {4, 4}), 16, 0.0, -0.98);
+  ASSERT_EQ(sampler.Value(kGridU, 2), 2.0);
+  VertexStore store(64);
+  store.SetMergeTolerance(0.0);
+  LoopList loops(store, 64);
+  loops.StartLoop(store.AddOrFindVertex({2, 0.5}, kTagBoundary));
+  loops.AppendLoopItem(store.AddOrFindVertex({2, 3.5}, kTagBoundary));
+  loops.AppendLoopItem(store.AddOrFindVertex({3.5, 3.5}, kTagBoundary));
+  InsertBoundaryIntoMesh(loops, sampler);
+  Points along;
+  WalkLoopCycle(loops, loops.Head(0), [&](USHORT item) {
+    along.push_back(store.VertexUV(loops.Item(item).vertex));
+    return along.size() < 5;
+  });
+  const Points expected = {{2, 0.5}, {2, 1}, {2, 2}, {2, 3}, {2, 3.5}};
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(along[k].x, expected[k].x) << k;
+    EXPECT_EQ(along[k].y, expected[k].y) << k;
+  }
+  for (USHORT v = 0; v < store.Count(); ++v) EXPECT_TRUE(std::isfinite(store.VertexUV(v).y)) << "vertex " << v;
+}
+
+TEST(TrimmedGridTest, APointThatIsNotANumberIsRefused) {
+  const auto plane = MakePlane();
+  TrimmedRun run(*plane.get(), {Rectangle({0, 0}, {4, 4})}, 0);
+  run.store[2].uv.x = std::nan("");
+  try {
+    run.Run();
+    ADD_FAILURE() << "no error";
+  } catch (const ComError& e) {
+    EXPECT_EQ(e.hr(), E_FAIL);
+  }
+}
+
+TEST(TrimmedGridTest, RandomLoopsEndWithASoundMeshOrAnError) {
+  const auto bowl = MakeBowl();
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> coordinate(0.0, 4.0);
+  const auto start = std::chrono::steady_clock::now();
+  for (int run = 0; run < 40; ++run) {
+    Face face(1 + run % 3);
+    for (Points& loop : face) {
+      loop.resize(3 + run % 9);
+      for (GeoVector2& p : loop) p = {coordinate(random), coordinate(random)};
+    }
+    TrimmedRun trimmed(*bowl.get(), face, run % 2 ? kOptionMates : 0, GeoBox2::FromPoints({0, 0}, {4, 4}));
+    try {
+      trimmed.Run();
+    } catch (const ComError&) {
+      continue;
+    }
+    SCOPED_TRACE("run " + std::to_string(run));
+    ASSERT_TRUE(ExpectValidIndices(trimmed.mesh));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+}
+
+}  // namespace
+}  // namespace ov::faceter
