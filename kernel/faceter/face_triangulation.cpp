@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "boundary_discretisation.h"
+#include "kernel/boundary_discretisation.h"
 #include "full_grid.h"
 #include "grid_sampler.h"
 #include "platform/com_error.h"

@@ -10,7 +10,7 @@
 // 1 <= j <= nv, lies between nodes (i-1, j-1) and (i, j).
 #include <array>
 
-#include "boundary_discretisation.h"
+#include "kernel/boundary_discretisation.h"
 #include "kernel/dm_eval.h"
 #include "kernel/geo_box.h"
 #include "kernel/geo_vector.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "boundary_discretisation.h"
+#include "kernel/boundary_discretisation.h"
 #include "kernel/dm_unsupported.h"
 #include "kernel/enum_array.h"
 #include "kernel/host_surface_interfaces.h"

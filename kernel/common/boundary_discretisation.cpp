@@ -1,4 +1,4 @@
-#include "boundary_discretisation.h"
+#include "kernel/boundary_discretisation.h"
 
 #include <algorithm>
 #include <cmath>
