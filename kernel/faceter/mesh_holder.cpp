@@ -5,17 +5,16 @@
 namespace ov::faceter {
 
 USHORT EdgeList::Find(USHORT p, USHORT q) const {
-  for (std::size_t i = 0; i < records_.size(); ++i) {
-    const EdgeRecord& r = records_[i];
-    if ((r.va == p && r.vb == q) || (r.va == q && r.vb == p)) return static_cast<USHORT>(i);
-  }
-  return kNone;
+  const auto found = firstOfSide_.find(SideKey(p, q));
+  return found == firstOfSide_.end() ? kNone : found->second;
 }
 
 USHORT EdgeList::Append(const EdgeRecord& record) {
   if (records_.size() >= capacity_ || records_.size() >= kNone) throw ComError(E_FAIL);
   records_.push_back(record);
-  return static_cast<USHORT>(records_.size() - 1);
+  const auto index = static_cast<USHORT>(records_.size() - 1);
+  firstOfSide_.try_emplace(SideKey(record.va, record.vb), index);
+  return index;
 }
 
 void MeshHolder::ResetTriangles(USHORT capacity) {

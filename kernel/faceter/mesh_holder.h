@@ -2,7 +2,9 @@
 // The mesh a faceter or tessellator object builds and owns: its vertex store,
 // triangle records, edge records and loop list, and the boxes and options of
 // the run. A run replaces the store, triangles and lists with new ones.
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "loop_list.h"
@@ -11,6 +13,10 @@
 
 namespace ov::faceter {
 
+// The edge records of a run, in the order they were made. A record's two
+// vertices never change once it is appended (only its triangle slots are
+// filled), so the first record of each side is kept in an index: every new
+// triangle looks up its three sides.
 class EdgeList {
  public:
   explicit EdgeList(USHORT capacity) : capacity_(capacity) { records_.reserve(capacity); }
@@ -24,8 +30,13 @@ class EdgeList {
   USHORT Append(const EdgeRecord& record);
 
  private:
+  static std::uint32_t SideKey(USHORT p, USHORT q) {
+    return p < q ? (std::uint32_t{p} << 16 | q) : (std::uint32_t{q} << 16 | p);
+  }
+
   USHORT capacity_;
   std::vector<EdgeRecord> records_;
+  std::unordered_map<std::uint32_t, USHORT> firstOfSide_;
 };
 
 class MeshHolder {
