@@ -67,8 +67,25 @@ void RecordCrossing(CellCrossingList& crossings, const LoopList& list, const Geo
                            position - side, static_cast<SHORT>(entering ? -1 : 1), step);
 }
 
+// An edge lying along a side of the cell (both ends within m of the side's
+// line) with the face to its left, which is outside the cell there: a loop
+// lying on a grid line seen from the other side of it, such as a hole whose
+// side is the line.
+bool RunsAlongSideOutward(const GeoBox2& cell, const GeoVector2& p, const GeoVector2& q, double m) {
+  const GeoVector2 lo = cell.Min();
+  const GeoVector2 hi = cell.Max();
+  const auto on = [m](double a, double line) { return std::abs(a - line) <= m; };
+  return (on(p.x, lo.x) && on(q.x, lo.x) && q.y > p.y) || (on(p.x, hi.x) && on(q.x, hi.x) && q.y < p.y) ||
+         (on(p.y, lo.y) && on(q.y, lo.y) && q.x < p.x) || (on(p.y, hi.y) && on(q.y, hi.y) && q.x > p.x);
+}
+
 // Every edge of the loop whose ends lie on different sides of the band
 // crosses the boundary: at its end when it enters, at its start when it leaves.
+// An edge along a side with the face outside the cell bounds nothing in the
+// cell: the loop leaves at its start and comes back at its end. Taken as lying
+// in the cell, it would hang the loop's inside on the cell side, where no
+// region walk sees it, and the region would hold a loop that touches its
+// outer cycle along a stretch: no polygon the ear cutting can take.
 void FindCrossings(const LoopList& list, USHORT loop, const GeoBox2& cell, CellCrossingList& crossings) {
   const double m = crossings.BandTolerance();
   const USHORT head = list.Head(loop);
@@ -88,6 +105,9 @@ void FindCrossings(const LoopList& list, USHORT loop, const GeoBox2& cell, CellC
         RecordCrossing(crossings, list, cell, loop, b, q, true, step);
       else
         RecordCrossing(crossings, list, cell, loop, a, p, false, step);
+    } else if (IsInCell(c) && RunsAlongSideOutward(cell, p, q, m)) {
+      RecordCrossing(crossings, list, cell, loop, a, p, false, step);
+      RecordCrossing(crossings, list, cell, loop, b, q, true, step);
     }
     a = b, p = q, c = d;
   } while (a != head);
@@ -207,12 +227,30 @@ USHORT UnusedCrossing(const CellCrossingList& crossings) {
   return kNone;
 }
 
+// The point at which a hole lying in the cell is tested against a region: a
+// point of the hole off the cell's boundary. A hole vertex on the boundary
+// may be a corner of the region, where the winding test sums the corner's
+// angle rather than a whole turn or none. The midpoint of the first edge
+// strictly inside the band serves; a hole with none keeps its head's point.
+GeoVector2 HoleTestPoint(const LoopList& list, USHORT hole, const GeoBox2& cell) {
+  const double m = list.Store().MergeTolerance();
+  GeoVector2 point = PointOf(list, list.Head(hole));
+  WalkLoopCycle(list, list.Head(hole), [&](USHORT item) {
+    const GeoVector2 mid = Midpoint2(PointOf(list, item), PointOf(list, NextOf(list, item)));
+    if (CellCode(cell, mid, m) != 0) return true;
+    point = mid;
+    return false;
+  });
+  return point;
+}
+
 // Attaches to a walked region the holes lying inside it (class 0) or touching
 // its outer cycle (class k + 1); an attached hole's class becomes -1.
-void AttachHolesToRegion(const LoopList& list, std::vector<int>& classes, LoopList& region, double t1, double t2) {
+void AttachHolesToRegion(const LoopList& list, const GeoBox2& cell, std::vector<int>& classes, LoopList& region,
+                         double t1, double t2) {
   for (USHORT j = 1; j < list.LoopCount(); ++j) {
     if (classes[j] == 0) {
-      if (PointInLoops(region, PointOf(list, list.Head(j)), t1, t2)) {
+      if (PointInLoops(region, HoleTestPoint(list, j, cell), t1, t2)) {
         CopyLoop(list, j, region);
         classes[j] = -1;
       }
@@ -383,7 +421,7 @@ void ClipLoopsToCell(const LoopList& list, const GeoBox2& cell, CellCrossingList
   for (USHORT start = UnusedCrossing(crossings); start != kNone; start = UnusedCrossing(crossings)) {
     LoopList region(list.Store(), list.ItemCapacity());
     const bool metUsed = WalkRegion(list, crossings, corners, start, region);
-    AttachHolesToRegion(list, classes, region, t1, t2);
+    AttachHolesToRegion(list, cell, classes, region, t1, t2);
     // Two items are a stretch of boundary walked there and back: no area.
     if (!(region.LoopCount() == 1 && region.ItemCount() == 2)) {
       region.DropShortLoops();

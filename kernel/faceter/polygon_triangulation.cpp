@@ -74,11 +74,84 @@ void SpliceBridge(LoopList& list, USHORT e, USHORT m) {
   list.Item(m).next = e2;
 }
 
+USHORT PredecessorOf(const LoopList& list, USHORT item) {
+  USHORT pred = item;
+  WalkCycle(list, item, [&](USHORT i) {
+    pred = i;
+    return NextOf(list, i) != item;
+  });
+  return pred;
+}
+
+// b turns straight back along the way it came (a, b, c collinear within the
+// turn tolerance, c heading back towards a): a fold of no width.
+bool IsFold(const LoopList& list, USHORT a, USHORT b, USHORT c, double t) {
+  const GeoVector2 in = Sub2(PointOf(list, b), PointOf(list, a));
+  const GeoVector2 out = Sub2(PointOf(list, c), PointOf(list, b));
+  return !(std::abs(Cross2(in, out)) > t * t) && Dot2(in, out) < 0.0;
+}
+
+void DropItemAfter(LoopList& list, USHORT a) {
+  const USHORT b = NextOf(list, a);
+  if (list.Head(0) == b) list.SetHead(0, a);
+  list.Item(a).next = NextOf(list, b);
+  list.Item(b).next = kNone;
+}
+
+// Takes the folds at item a and after it out of the cycle; taking one out
+// may leave a fold at the item before, which goes as well.
+void DropFoldsAround(LoopList& list, USHORT a, double t) {
+  CycleStepBound bound(list);
+  for (;;) {
+    bound.Step();
+    const USHORT b = NextOf(list, a);
+    const USHORT c = NextOf(list, b);
+    if (b == a || c == a) return;
+    if (IsFold(list, a, b, c, t)) {
+      DropItemAfter(list, a);
+      continue;
+    }
+    const USHORT before = PredecessorOf(list, a);
+    if (before == b || !IsFold(list, before, a, b, t)) return;
+    DropItemAfter(list, before);
+    a = before;
+  }
+}
+
+// A hole whose leftmost point lies on the outer cycle (item e names it too)
+// needs no bridge: the cycles are joined there, and the joined cycle passes
+// that point twice, once on each side. Copies of the point side by side, as
+// a bridge of no length would make them, give corners with a side of no
+// length, which are never ears, and the cutting would stall. Where the
+// hole's side runs along the outer edge, the join leaves a fold of no width
+// at the point; it is taken out, so that only the sides that bound the
+// polygon stay.
+void SplicePinch(LoopList& list, USHORT e, USHORT m) {
+  const USHORT beforeE = PredecessorOf(list, e);
+  const USHORT beforeM = PredecessorOf(list, m);
+  const USHORT afterE = NextOf(list, e);
+  list.Item(e).next = NextOf(list, m);
+  list.Item(m).next = afterE;
+  const double t = list.Store().MergeTolerance();
+  DropFoldsAround(list, beforeE, t);
+  if (NextOf(list, beforeM) != kNone) DropFoldsAround(list, beforeM, t);
+}
+
+bool SamePoint(const LoopList& list, USHORT a, USHORT b) {
+  const GeoVector2& p = PointOf(list, a);
+  const GeoVector2& q = PointOf(list, b);
+  return VertexOf(list, a) == VertexOf(list, b) || (p.x == q.x && p.y == q.y);
+}
+
 void BridgeHoles(LoopList& list, double tolerance) {
   std::vector<HoleRecord> holes = HolesLeftToRight(list);
   for (std::size_t r = 0; r < holes.size(); ++r) {
     const HoleRecord hole = holes[r];
-    SpliceBridge(list, BridgeHoleToOuter(list, hole.item, tolerance), hole.item);
+    const USHORT e = BridgeHoleToOuter(list, hole.item, tolerance);
+    if (SamePoint(list, e, hole.item))
+      SplicePinch(list, e, hole.item);
+    else
+      SpliceBridge(list, e, hole.item);
     list.RemoveLoop(hole.loop);
     for (std::size_t later = r + 1; later < holes.size(); ++later)
       if (holes[later].loop >= hole.loop) --holes[later].loop;
@@ -156,14 +229,16 @@ void TriangulatePolygon(LoopList& list, MeshHolder& mesh, USHORT replaced, doubl
 }
 
 // Only crossings left of the hole's point (or on it) are taken: a crossing to
-// its right would lead the bridge across the hole itself.
+// its right would lead the bridge across the hole itself. Edges with an end
+// level with the point count too: the outer cycle may pass through the point
+// itself (a hole touching it there), and then that is where the hole joins.
 USHORT BridgeHoleToOuter(LoopList& list, USHORT holeItem, double tolerance) {
   const GeoVector2 p = PointOf(list, holeItem);
   GeoVector2 best{p.x - 1000.0, p.y};
   USHORT bestEdge = kNone;
   WalkCycle(list, list.Head(0), [&](USHORT s) {
     const USHORT t = NextOf(list, s);
-    if (PointOf(list, s).x < p.x || PointOf(list, t).x < p.x) {
+    if (PointOf(list, s).x <= p.x || PointOf(list, t).x <= p.x) {
       const std::optional<GeoVector2> r = HorizontalCrossing(list, s, t, holeItem, tolerance);
       if (r && r->x > best.x && r->x <= p.x) {
         best = *r;
@@ -174,7 +249,10 @@ USHORT BridgeHoleToOuter(LoopList& list, USHORT holeItem, double tolerance) {
   });
   if (bestEdge == kNone) throw ComError(E_FAIL);
 
-  const USHORT q = list.Store().AddOrFindVertex(best, kTagInserted);
+  // A crossing on the point itself is the hole's own vertex, whether or not
+  // the store's ring would find it.
+  const bool onPoint = best.x == p.x && best.y == p.y;
+  const USHORT q = onPoint ? VertexOf(list, holeItem) : list.Store().AddOrFindVertex(best, kTagInserted);
   if (VertexOf(list, bestEdge) == q) return bestEdge;
   const USHORT successor = NextOf(list, bestEdge);
   if (VertexOf(list, successor) == q) return successor;

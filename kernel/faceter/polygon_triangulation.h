@@ -30,10 +30,13 @@ void TriangulatePolygon(LoopList& list, MeshHolder& mesh, USHORT replaced, doubl
 
 // ---- Hole bridging ----
 // The item of the outer cycle (loop 0) at which the bridge from holeItem
-// ends: the nearest crossing, to the left of the hole item's point, of the
-// horizontal line through it with an outer edge. The crossing is merged into
-// the store; an edge is split at it unless it is one of the edge's ends.
-// No crossing within 1000.0 to the left raises ComError(E_FAIL).
+// ends: the nearest crossing, to the left of the hole item's point or on it,
+// of the horizontal line through it with an outer edge. The crossing is
+// merged into the store (a crossing on the point itself is the hole item's
+// vertex); an edge is split at it unless it is one of the edge's ends.
+// No crossing within 1000.0 to the left raises ComError(E_FAIL). A hole
+// whose bridge would have no length (it touches the outer cycle at its
+// leftmost point) is joined to the cycle at that point by TriangulatePolygon.
 USHORT BridgeHoleToOuter(LoopList& list, USHORT holeItem, double tolerance);
 
 // Where the edge from item start to item end crosses the horizontal line

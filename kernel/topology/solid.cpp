@@ -1,6 +1,6 @@
 // OVSolid: its shells, the geometry enumeration, negation and VRML export.
-// Reorientation is an operation of its own and answers E_NOTIMPL until it
-// lands; the check, surface unification and sewing have files of their own.
+// Reorientation, the check, surface unification and sewing have files of
+// their own.
 #include "solid.h"
 
 #include <vector>
@@ -42,7 +42,6 @@ HRESULT Solid::GetGeometry(IEnumUnknown** Enum) {
   });
 }
 
-HRESULT Solid::Reorientate() { return E_NOTIMPL; }
 HRESULT Solid::RemoveSimpleTransponent() { return S_OK; }
 HRESULT Solid::RemoveTempTransponent() { return S_OK; }
 

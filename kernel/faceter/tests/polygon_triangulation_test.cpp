@@ -326,10 +326,11 @@ GeoVector2 Turned(GeoVector2 p, double angle) {
 }
 
 // Triangulates the shape turned by angle (and moved) and checks the whole
-// result: n - 2 + 2 h triangles, all counter-clockwise, nothing left over,
-// the area, and no overlap or gap: sample points off the edges lie in
-// exactly one triangle inside the polygon and in none outside or in a hole.
-void ExpectExactCover(const Shape& shape, double angle) {
+// result: n - 2 + 2 h triangles (when bridged), all counter-clockwise,
+// nothing left over, the area, and no overlap or gap: sample points off the
+// edges lie in exactly one triangle inside the polygon and in none outside
+// or in a hole.
+void ExpectExactCover(const Shape& shape, double angle, bool bridged = true) {
   SCOPED_TRACE(std::string(shape.name) + " turned by " + std::to_string(angle));
   PolygonFixture f;
   std::vector<Points> given;
@@ -343,7 +344,9 @@ void ExpectExactCover(const Shape& shape, double angle) {
   }
   f.Triangulate();
   const int holes = static_cast<int>(shape.loops.size()) - 1;
-  EXPECT_EQ(f.mesh.TriangleCount(), f.Store().Count() - 2 + 2 * holes);
+  if (bridged) {
+    EXPECT_EQ(f.mesh.TriangleCount(), f.Store().Count() - 2 + 2 * holes);
+  }
   EXPECT_NEAR(f.CheckedArea(), area, 1e-9 * area);
   EXPECT_LE(f.ItemsLeft(), 2u);
   const std::vector<Points> triangles = f.TrianglePoints();
@@ -384,6 +387,27 @@ TEST(TriangulatePolygonTest, AHoleLevelWithAnotherHolesSideIsBridgedToItsCorner)
   EXPECT_DOUBLE_EQ(f.CheckedArea(), 95.5);
 
   for (double angle : {0.0, kPi / 2}) ExpectExactCover(AlignedHoles(), angle);
+}
+
+// A hole touching the outer loop at its leftmost point, or lying along an
+// outer side there, is joined to the outer loop at that point: no bridge
+// point is made, and the triangles cover the polygon exactly.
+TEST(TriangulatePolygonTest, AHoleTouchingTheOuterLoopAtItsLeftmostPointIsJoinedThere) {
+  const Points notched = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 1.5}};  // a corner of no turn on the left side
+  const Shape shapes[] = {
+      {"diamond touching the left side at its corner", {Square(0, 0, 4), {{0, 2}, {1, 3}, {2, 2}, {1, 1}}}},
+      {"square on the left side", {Square(0, 0, 4), ClockwiseSquare(0, 1, 1)}},
+      {"square on the left side from its top corner", {Square(0, 0, 4), {{0, 2}, {1, 2}, {1, 1}, {0, 1}}}},
+      {"square on the left side across a corner of no turn", {notched, ClockwiseSquare(0, 1, 1)}},
+  };
+  for (const Shape& shape : shapes) {
+    PolygonFixture f;
+    for (const Points& loop : shape.loops) f.AddLoop(loop);
+    const USHORT vertices = f.Store().Count();
+    ASSERT_NO_THROW(f.Triangulate()) << shape.name;
+    EXPECT_EQ(f.Store().Count(), vertices) << shape.name << ": a bridge point was made";
+    ExpectExactCover(shape, 0.0, false);
+  }
 }
 
 // ---- Degenerate input ----------------------------------------------------------

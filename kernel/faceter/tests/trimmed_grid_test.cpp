@@ -212,6 +212,9 @@ TEST(TrimmedGridTest, TrianglesCoverExactlyTheInsideOfTheLoops) {
       {"circle with an off-centre circular hole", {Circle({2, 2}, 1.7, 64), Circle({2.4, 1.8}, 0.6, 32, true)}},
       {"L shape", {{{0, 0}, {4, 0}, {4, 1.5}, {1.5, 1.5}, {1.5, 4}, {0, 4}}}},
       {"ten loops, not joined", tenLoops},
+      {"four loops, a hole's left side on the grid line u = 2",
+       {Rectangle({0, 0}, {4, 4}), Rectangle({2, 1}, {3, 1.5}, true), Rectangle({0.5, 2.5}, {1, 3}, true),
+        Rectangle({2.5, 2.5}, {3.5, 3.5}, true)}},
       {"hole outside the box of loop 0",
        {Rectangle({0.1, 0.1}, {1.3, 1.3}), Rectangle({3, 3}, {3.5, 3.5}, true)},
        false,
@@ -232,6 +235,61 @@ TEST(TrimmedGridTest, TrianglesCoverExactlyTheInsideOfTheLoops) {
         EXPECT_NEAR(area, c.area ? *c.area : SnappedArea(run, c.face), 1e-11);
         EXPECT_EQ(run.mesh.edges, nullptr) << "the edge records go before compaction";
       }
+    }
+  }
+}
+
+// Small clockwise squares along v = 3.4 .. 3.5, clear of every grid line of
+// the uniform grids of [0, 4]: a face's loop count picks its grid, so these
+// bring a face up to the count that lays the lines where its loops lie on them.
+Face WithFillers(Face face, std::size_t loops) {
+  for (int k = 0; face.size() < loops; ++k)
+    face.push_back(Rectangle({0.1 + 0.25 * k, 3.4}, {0.2 + 0.25 * k, 3.5}, true));
+  return face;
+}
+
+// Loop sides lying exactly on grid lines, seen from either side: the cells on
+// both sides of such a line must together cover the face, no more and no less.
+TEST(TrimmedGridTest, LoopsLyingOnGridLinesAreCoveredExactly) {
+  const Points square = Rectangle({0, 0}, {4, 4});
+  // With 4 to 15 loops the lines of [0, 4] are 0, 2, 4; with 16 to 63 they are 0 .. 4.
+  const FaceCase cases[] = {
+      {"hole right of the line u = 2", WithFillers({square, Rectangle({2, 1}, {3, 1.5}, true)}, 4)},
+      {"hole left of the line u = 2", WithFillers({square, Rectangle({1, 1}, {2, 1.5}, true)}, 4)},
+      {"hole above the line v = 2 and across u = 2", WithFillers({square, Rectangle({1, 2}, {3, 2.5}, true)}, 4)},
+      {"hole below the line v = 2", WithFillers({square, Rectangle({1, 1.5}, {3, 2}, true)}, 4)},
+      {"hole on the node from above right", WithFillers({square, Rectangle({2, 2}, {3, 3}, true)}, 4)},
+      {"hole on the node from below left", WithFillers({square, Rectangle({1.5, 1.5}, {2, 2}, true)}, 4)},
+      {"diamond touching u = 2 from the right",
+       WithFillers({square, {{2, 1}, {2.5, 1.5}, {3, 1}, {2.5, 0.5}}}, 4)},
+      {"diamond touching u = 2 from the left",
+       WithFillers({square, {{1, 1}, {1.5, 1.5}, {2, 1}, {1.5, 0.5}}}, 4)},
+      {"holes on both sides of u = 2",
+       WithFillers({square, Rectangle({1, 1}, {2, 1.5}, true), Rectangle({2, 0.3}, {3, 0.8}, true)}, 4)},
+      {"diamond with its head on the node", WithFillers({square, {{2, 2}, {2.2, 2.8}, {3, 3}, {2.8, 2.2}}}, 4)},
+      {"hole as wide as a cell", WithFillers({square, Rectangle({1, 1.2}, {2, 1.6}, true)}, 16)},
+      {"hole filling two cells", WithFillers({square, Rectangle({1, 1}, {3, 2}, true)}, 16)},
+      {"notch right of u = 2",
+       WithFillers({{{0, 0}, {4, 0}, {4, 4}, {3, 4}, {3, 3}, {2, 3}, {2, 4}, {0, 4}}}, 4)},
+      {"notch left of u = 2",
+       WithFillers({{{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2, 3}, {1, 3}, {1, 4}, {0, 4}}}, 4)},
+      {"notch up to the node", WithFillers({{{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2, 2}, {1, 2}, {1, 4}, {0, 4}}}, 4)},
+      {"L with its inner corner on the node", WithFillers({{{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}}}, 4)},
+      {"V notch touching u = 2", WithFillers({{{0, 0}, {4, 0}, {4, 4}, {3, 4}, {2, 3}, {1, 4}, {0, 4}}}, 4)},
+  };
+  const auto plane = MakePlane();
+  for (const FaceCase& c : cases) {
+    for (ULONG options : {0u, kOptionMates}) {
+      SCOPED_TRACE(c.name + (options ? " with mates" : ""));
+      TrimmedRun run(*plane.get(), c.face, options);
+      ASSERT_EQ(run.sampler->Value(kGridU, run.sampler->Nu() / 2), 2.0);
+      try {
+        ASSERT_TRUE(run.Run());
+      } catch (const ComError& e) {
+        ADD_FAILURE() << "error " << std::hex << e.hr();
+        continue;
+      }
+      EXPECT_NEAR(CheckedArea(run.mesh), SnappedArea(run, c.face), 1e-11);
     }
   }
 }

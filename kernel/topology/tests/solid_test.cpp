@@ -131,7 +131,6 @@ TEST_F(SolidTest, ExportWithoutARegisteredExporterIsNotImplemented) {
 
 TEST_F(SolidTest, OperationsStillToComeAnswerNotImplementedAndTheNoOpsSucceed) {
   auto solid = Make<IOVSolid>(CLSID_OVSolid);
-  EXPECT_EQ(solid->Reorientate(), E_NOTIMPL);
   EXPECT_EQ(solid->RemoveSimpleTransponent(), S_OK);
   EXPECT_EQ(solid->RemoveTempTransponent(), S_OK);
 }

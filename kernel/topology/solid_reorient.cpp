@@ -1,0 +1,442 @@
+// IOVSolid::Reorientate: makes the faces of the first shell agree on which
+// side is inside, after an import that gave every face and loop whatever
+// direction its source had. Three passes, each trusting the one before:
+//
+//   1. OrderFaceLoops: in each face the loop of largest (u, v) area becomes
+//      the first (the outer) one, and every other loop is made to turn the
+//      other way round.
+//   2. PropagateFaceOrientation: from the first face, depth first across
+//      mated half-edges, a face whose half-edge runs the same way as its
+//      already-visited neighbour's mate is turned over.
+//   3. OrientShellByRayParity: every face's sense is made to agree with the
+//      winding of its own triangulation; then one ray, cast from the first
+//      triangulated face along its normal, counts the shell's triangles it
+//      meets, and an odd count turns the whole shell over.
+//
+// The starting triangle is met at t = 0 and counts, so a ray that leaves the
+// shell at once meets it once and turns the shell: the faces come to rest
+// with their normals into the material and each loop counter-clockwise about
+// its face's normal.
+//
+// Shorthand of the ray pass: O is the ray's origin, D its direction, t the
+// parameter of a point P along it (D . (P - O)); T0, T1, T2 a triangle's
+// corners, e1 = T1 - T0 and e2 = T2 - T0 its sides.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "face.h"
+#include "faceter_client.h"
+#include "half_edge.h"
+#include "kernel/boundary_discretisation.h"
+#include "kernel/geo_box.h"
+#include "kernel/segment_list.h"
+#include "loop.h"
+#include "platform/com.h"
+#include "ring_walk.h"
+#include "shell.h"
+#include "solid.h"
+
+namespace ov::topology {
+
+namespace {
+
+using geometry::SegmentList2;
+
+// ---- Loop polygons in (u, v) ------------------------------------------------
+
+constexpr double kTurningLimit = -0.98;
+constexpr double kLengthFloor = 1e-6;
+constexpr double kOrderingTolerance = 1e-4;  // deviation of the polygons that order a face's loops
+constexpr double kTurningTolerance = 0.001;  // deviation of the polygon that says which way a face's loop turns
+constexpr double kNoArea = 1e-12;            // a doubled area below it turns neither way
+
+// The loop's polygon, made exactly as the faceter makes it.
+SegmentList2 PolygonizeLoopUV(DMLoopTopology& loop, DMSurfaceEval& surface, double tolerance) {
+  SegmentList2 polygon;
+  faceter::DiscretizeLoop(polygon, loop, surface, tolerance, kTurningLimit, kLengthFloor);
+  return polygon;
+}
+
+double AreaTerm(const geometry::ChordRecord2& c) { return c.p0.x * c.p1.y - c.p0.y * c.p1.x; }
+
+// Twice the signed area; above 0 the loop turns counter-clockwise in (u, v).
+double DoubledArea(const SegmentList2& polygon) {
+  double area = 0.0;
+  for (const auto& chord : polygon.Records()) area += AreaTerm(chord);
+  return area;
+}
+
+// The same sum over the polygon's first unbroken run: it stops before the
+// first chord that does not start where the one before ended.
+double DoubledAreaOfFirstRun(const SegmentList2& polygon) {
+  double area = 0.0;
+  const geometry::ChordRecord2* previous = nullptr;
+  for (const auto& chord : polygon.Records()) {
+    if (previous && (std::abs(chord.p0.x - previous->p1.x) >= kCoordinateTolerance ||
+                     std::abs(chord.p0.y - previous->p1.y) >= kCoordinateTolerance))
+      break;
+    area += AreaTerm(chord);
+    previous = &chord;
+  }
+  return area;
+}
+
+double LoopArea(Loop& loop, Face& face) { return DoubledArea(PolygonizeLoopUV(loop, face, kOrderingTolerance)); }
+
+// ---- Pass 1: the outer loop first --------------------------------------------
+
+std::vector<Loop*> LoopsOf(const Face& face) {
+  std::vector<Loop*> loops;
+  for (Loop* loop : face.Loops().Items()) loops.push_back(loop);
+  return loops;
+}
+
+// The face's list only grows at its tail, so exchanging two places rebuilds
+// it through the face's own interface: every loop leaves and comes back in the
+// new order, held meanwhile. Owner links end as they began, so a loop that
+// another face took over since still names that face.
+void ExchangeLoops(Face& face, std::size_t i, std::size_t j) {
+  struct Held {
+    Loop* loop;
+    ComPtr<IOVLoop> reference;
+    Face* owner;
+  };
+  std::vector<Held> order;
+  for (Loop* loop : LoopsOf(face)) order.push_back({loop, ComPtr<IOVLoop>(loop), loop->Owner()});
+  std::swap(order[i], order[j]);
+  for (const Held& held : order) {
+    held.loop->SetOwnerLink(&face);  // removal takes only loops the face owns
+    RaiseIfFailed(face.RemoveSubTopo(held.reference.get()));
+  }
+  for (const Held& held : order) RaiseIfFailed(face.AddSubTopo(held.reference.get()));
+  for (const Held& held : order) held.loop->SetOwnerLink(held.owner);
+}
+
+// Of two loops of equal |area| the earlier stays chosen.
+void OrderLoopsOf(Face& face) {
+  const std::vector<Loop*> loops = LoopsOf(face);
+  if (loops.empty()) return;
+  double best = LoopArea(*loops[0], face);
+  std::size_t chosen = 0;
+  for (std::size_t i = 1; i < loops.size(); ++i) {
+    const double area = LoopArea(*loops[i], face);
+    if (std::abs(area) > std::abs(best)) {
+      best = area;
+      chosen = i;
+    }
+  }
+  if (chosen != 0) ExchangeLoops(face, 0, chosen);
+  const std::vector<Loop*> ordered = LoopsOf(face);
+  for (std::size_t i = 1; i < ordered.size(); ++i)
+    if (LoopArea(*ordered[i], face) * best > 0.0) ordered[i]->NegateLoop();
+}
+
+void OrderFaceLoops(const Shell& shell) {
+  for (Face* face : shell.Faces().Items()) OrderLoopsOf(*face);
+}
+
+// ---- Pass 2: agreement across shared edges ------------------------------------
+
+Face* FaceOf(const HalfEdge& h) {
+  const Loop* loop = h.Owner();
+  return loop ? loop->Owner() : nullptr;
+}
+
+template <class Visit>
+void ForEachMatedHalfEdge(const Face& face, Visit&& visit) {
+  for (Loop* loop : face.Loops().Items())
+    WalkRing(loop->First(), [&](HalfEdge* h) {
+      if (HalfEdge* mate = h->Mate()) visit(*h, *mate);
+    });
+}
+
+// Depth first, in the order of a recursion that steps into a neighbour the
+// moment it meets an unvisited one; the stack is explicit so that a shell of
+// any size fits. A face's rings are read once, when it is entered (after its
+// negation, as the recursion reads them): nothing later in the pass changes
+// them, so its neighbours can be listed then and stepped through as the
+// recursion would.
+class OrientationPropagation {
+ public:
+  void Run(Face& start) {
+    Enter(start);
+    while (!stack_.empty()) {
+      Pending& top = stack_.back();
+      if (top.next == top.neighbours.size()) {
+        stack_.pop_back();
+        continue;
+      }
+      Face* neighbour = top.neighbours[top.next++];
+      if (!visited_.contains(neighbour)) Enter(*neighbour);
+    }
+  }
+
+ private:
+  struct Pending {
+    std::vector<Face*> neighbours;  // one per mated half-edge, in ring order
+    std::size_t next = 0;
+  };
+
+  void Enter(Face& face) {
+    if (DisagreesWithVisited(face)) face.NegateFace();
+    visited_.insert(&face);
+    Pending pending;
+    // A mate whose loop belongs to no face leads nowhere.
+    ForEachMatedHalfEdge(face, [&](const HalfEdge&, const HalfEdge& mate) {
+      if (Face* neighbour = FaceOf(mate)) pending.neighbours.push_back(neighbour);
+    });
+    stack_.push_back(std::move(pending));
+  }
+
+  // Two faces agree when each runs along their shared edge the other way.
+  bool DisagreesWithVisited(const Face& face) const {
+    bool disagrees = false;
+    ForEachMatedHalfEdge(face, [&](const HalfEdge& h, const HalfEdge& mate) {
+      if (visited_.contains(FaceOf(mate)) && h.Sense() == mate.Sense()) disagrees = true;
+    });
+    return disagrees;
+  }
+
+  // Only membership is ever asked of the visited faces.
+  std::unordered_set<const Face*> visited_;
+  std::vector<Pending> stack_;
+};
+
+void PropagateFaceOrientation(Face& start) { OrientationPropagation().Run(start); }
+
+// ---- Pass 3: the ray's parity -----------------------------------------------
+
+constexpr double kFaceterInteriorTolerance = 0.001;
+constexpr double kFaceterBorderTolerance = 0.005;
+constexpr double kRayLength = 10000.0;
+constexpr double kRayStart = -1e-6;
+constexpr double kSameHit = 1e-6;  // hits this close along the ray are one hit
+constexpr int kTurnWhenOdd = 1;
+
+struct Ray {
+  GeoVector3 origin;
+  GeoVector3 direction;
+  double tmax = kRayLength;
+  double tmin = kRayStart;
+  double tolerance = 0.0;
+
+  double ParamOf(const GeoVector3& p) const { return Dot3(direction, Sub3(p, origin)); }
+  bool InRange(double t) const { return tmin < t && t < tmax; }
+};
+
+// The sphere about a box: its centre and half its diagonal.
+struct Sphere {
+  GeoVector3 centre;
+  double radius;
+};
+
+Sphere SphereAbout(const GeoBox3& box) {
+  return {Scale3(Add3(box.Min(), box.Max()), 0.5), 0.5 * Length3(Sub3(box.Max(), box.Min()))};
+}
+
+double DistanceFromLine(const Ray& ray, const GeoVector3& p) {
+  return Length3(Sub3(Sub3(p, ray.origin), Scale3(ray.direction, ray.ParamOf(p))));
+}
+
+// A triangle is worth the plane arithmetic when the centre of its box lies
+// within the ray's range and the ray's line passes within half the box's
+// diagonal of it.
+bool TriangleMayMeet(const Ray& ray, const GeoBox3& box) {
+  const Sphere s = SphereAbout(box);
+  return ray.InRange(ray.ParamOf(s.centre)) && DistanceFromLine(ray, s.centre) < s.radius + ray.tolerance;
+}
+
+// A face's mesh is skipped only when its sphere cannot meet the ray within
+// its range. The triangles' rule, which wants the centre itself in range,
+// would skip the face the ray starts from whenever that face's middle lies
+// behind the start, dropping the hit at t = 0 that the parity counts on.
+bool MeshMayMeet(const Ray& ray, const GeoBox3& box) {
+  const Sphere s = SphereAbout(box);
+  const double t = ray.ParamOf(s.centre);
+  return ray.tmin < t + s.radius && t - s.radius < ray.tmax &&
+         DistanceFromLine(ray, s.centre) < s.radius + ray.tolerance;
+}
+
+bool NearlyZero3(const GeoVector3& v) { return NearlyZero(v.x) && NearlyZero(v.y) && NearlyZero(v.z); }
+
+double At(const GeoVector3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
+
+// Whether H, a point of the triangle's plane, lies in the triangle: H - T0 =
+// s e1 + u e2, solved in the two coordinates where the triangle's projection
+// is largest (the first of equal ones).
+bool InsideTriangle(const GeoVector3 (&T)[3], const GeoVector3& H) {
+  const GeoVector3 e1 = Sub3(T[1], T[0]), e2 = Sub3(T[2], T[0]), w = Sub3(H, T[0]);
+  int i = 0;
+  double f = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const int j = (k + 1) % 3;
+    const double fk = At(e1, k) * At(e2, j) - At(e2, k) * At(e1, j);
+    if (std::abs(fk) > std::abs(f)) {
+      i = k;
+      f = fk;
+    }
+  }
+  const int j = (i + 1) % 3;
+  const double s = (At(w, i) * At(e2, j) - At(w, j) * At(e2, i)) / f;
+  const double u = (At(e1, i) * At(w, j) - At(e1, j) * At(w, i)) / f;
+  const double v = 1.0 - s - u;
+  auto unit = [](double x) { return 0.0 <= x && x <= 1.0; };
+  return unit(s) && unit(u) && unit(v);
+}
+
+// Where the ray meets the triangle within its range, if it does.
+std::optional<GeoVector3> RayMeetsTriangle(const Ray& ray, const GeoVector3 (&T)[3]) {
+  GeoBox3 box;
+  for (const GeoVector3& corner : T) box.Extend(corner);
+  if (!TriangleMayMeet(ray, box)) return std::nullopt;
+
+  const GeoVector3 e1 = Sub3(T[1], T[0]), e2 = Sub3(T[2], T[0]);
+  if (NearlyZero3(e1) || NearlyZero3(e2)) return std::nullopt;
+  GeoVector3 q = Cross3(Normalized3(e1), Normalized3(e2));
+  if (NearlyZero3(q)) return std::nullopt;
+  q = Normalized3(q);
+  const GeoVector3 Q = Scale3(q, Dot3(T[0], q));  // the plane's point nearest the world origin
+
+  const double along = Dot3(ray.direction, q);
+  if (std::abs(along) <= kCoordinateTolerance) return std::nullopt;
+  const double t = Dot3(Sub3(Q, ray.origin), q) / along;
+  const GeoVector3 H = Add3(ray.origin, Scale3(ray.direction, t));
+  if (!ray.InRange(ray.ParamOf(H)) || !InsideTriangle(T, H)) return std::nullopt;
+  return H;
+}
+
+// A ray through an edge or a corner that triangles share meets each of them;
+// only the first of hits at (nearly) the same parameter counts.
+class HitList {
+ public:
+  void Add(const Ray& ray, const GeoVector3& hit) {
+    const double t = ray.ParamOf(hit);
+    for (double listed : params_)
+      if (std::abs(t - listed) <= kSameHit) return;
+    params_.push_back(t);
+  }
+  std::size_t Count() const { return params_.size(); }
+
+ private:
+  std::vector<double> params_;
+};
+
+// The box of every vertex of the face's mesh. (The faceter's own extent is the
+// empty box, whose centre, the world origin, says nothing about the face.)
+GeoBox3 MeshBox(IOVFaceter& faceter) {
+  USHORT count = 0;
+  RaiseIfFailed(faceter.GetVerticesCount(&count));
+  GeoBox3 box;
+  for (USHORT i = 0; i < count; ++i) {
+    double xyz[3];
+    RaiseIfFailed(faceter.GetVertexXYZ(i, xyz));
+    box.Extend({xyz[0], xyz[1], xyz[2]});
+  }
+  return box;
+}
+
+void AddHitsWithFace(const Ray& ray, IOVFaceter& faceter, USHORT triangleCount, HitList& hits) {
+  const GeoBox3 box = MeshBox(faceter);
+  if (box.IsEmpty() || !MeshMayMeet(ray, box)) return;
+  for (USHORT k = 0; k < triangleCount; ++k) {
+    const MeshTriangle triangle = ReadTriangle(faceter, k);
+    if (auto hit = RayMeetsTriangle(ray, triangle.point)) hits.Add(ray, *hit);
+  }
+}
+
+// Whether the first loop the face hands out turns clockwise in (u, v); a face
+// without loops does not.
+bool FirstLoopTurnsClockwise(Face& face) {
+  ComPtr<DMLoopEnum> loops;
+  RaiseIfFailed(face.EnumLoops(loops.Put()));
+  IUnknown* item = nullptr;
+  ULONG fetched = 0;
+  RaiseIfFailed(Deref(loops.get()).Next(1, &item, &fetched));
+  const auto first = ComPtr<IUnknown>::Attach(item);
+  if (!first || fetched != 1) return false;
+  ComPtr<DMLoopTopology> loop;
+  RaiseIfFailed(first.As(loop));
+  const double area = DoubledAreaOfFirstRun(PolygonizeLoopUV(Deref(loop.get()), face, kTurningTolerance));
+  return std::abs(area) >= kNoArea && area < 0.0;
+}
+
+// A faceter made for one face and released with its mesh.
+ComPtr<IOVFaceter> CreateFaceter() {
+  ComPtr<IOVFaceter> faceter;
+  RaiseIfFailed(CoCreateInstance(CLSID_OVFaceter, nullptr, CLSCTX_ALL, IID_IOVFaceter, faceter.PutVoid()));
+  if (!faceter) throw ComError(E_POINTER);
+  return faceter;
+}
+
+GeoVector3 NormalAt(Face& face, const double (&uv)[2]) {
+  double n[3];
+  RaiseIfFailed(face.GetNormals(1, uv, n));
+  return {n[0], n[1], n[2]};
+}
+
+GeoVector3 Centroid(const GeoVector3 (&P)[3]) { return Scale3(Add3(Add3(P[0], P[1]), P[2]), 1.0 / 3.0); }
+
+class RayParity {
+ public:
+  // Makes the face's sense agree with its mesh, casts the ray from the first
+  // face that has one, and adds the ray's hits with the face's triangles.
+  // n is the first triangle's normal, turned as the face's first loop turns;
+  // N the face's own normal at the triangle's first corner.
+  void Visit(Face& face) {
+    const bool clockwise = FirstLoopTurnsClockwise(face);
+    const ComPtr<IOVFaceter> faceter = CreateFaceter();
+    RaiseIfFailed(faceter->Triangulate(static_cast<DMFaceTopology*>(&face), kFaceterInteriorTolerance,
+                                       kFaceterBorderTolerance, 0));
+    USHORT triangleCount = 0;
+    RaiseIfFailed(faceter->GetTriangleCount(&triangleCount));
+    if (triangleCount == 0) return;  // no triangle to take a normal from, none for the ray to meet
+
+    const MeshTriangle first = ReadTriangle(*faceter.get(), 0);
+    GeoVector3 n = Normalized3(Cross3(Sub3(first.point[1], first.point[0]), Sub3(first.point[2], first.point[0])));
+    if (clockwise) n = Negate3(n);
+    double uv[2];
+    RaiseIfFailed(faceter->GetUV(first.vertex[0], uv));
+    GeoVector3 N = NormalAt(face, uv);
+    if (Dot3(N, n) > 0.0) {
+      BYTE reversed = 0;
+      RaiseIfFailed(face.IsReversed(&reversed));
+      RaiseIfFailed(face.SetSense(reversed ? 1 : -1));
+      N = NormalAt(face, uv);
+    }
+    if (!ray_) ray_ = Ray{Centroid(first.point), N};
+    AddHitsWithFace(*ray_, *faceter.get(), triangleCount, hits_);
+  }
+
+  std::size_t HitCount() const { return hits_.Count(); }
+
+ private:
+  std::optional<Ray> ray_;
+  HitList hits_;
+};
+
+// expected 1 turns the shell over when the count is odd, 0 when it is even.
+void OrientShellByRayParity(const Shell& shell, int expected) {
+  RayParity parity;
+  for (Face* face : shell.Faces().Items()) parity.Visit(*face);
+  const bool odd = parity.HitCount() % 2 == 1;
+  if ((odd && expected == 1) || (!odd && expected == 0))
+    for (Face* face : shell.Faces().Items()) face->NegateFace();
+}
+
+}  // namespace
+
+HRESULT Solid::Reorientate() {
+  return ComBoundary([&] {
+    Shell* shell = FirstShell();
+    if (!shell || shell->Faces().empty()) throw ComError(E_UNEXPECTED);
+    OrderFaceLoops(*shell);
+    PropagateFaceOrientation(*shell->Faces().front());
+    OrientShellByRayParity(*shell, kTurnWhenOdd);
+  });
+}
+
+}  // namespace ov::topology
