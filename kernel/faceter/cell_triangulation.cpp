@@ -11,12 +11,6 @@ namespace ov::faceter {
 
 namespace {
 
-// Shorthand: items are slots of a loop list, vertices records of its store;
-// the point of an item is its vertex's (u, v).
-USHORT VertexOf(const LoopList& list, USHORT item) { return list.Item(item).vertex; }
-USHORT NextOf(const LoopList& list, USHORT item) { return list.Item(item).next; }
-const GeoVector2& PointOf(const LoopList& list, USHORT item) { return list.Store().VertexUV(VertexOf(list, item)); }
-
 // A cycle comes back to its start within ItemCount() steps. A walk that takes
 // longer follows a damaged list and is refused rather than followed for ever.
 class WalkBound {
@@ -120,7 +114,7 @@ void FindCrossings(const LoopList& list, USHORT loop, const GeoBox2& cell, CellC
 bool HangHole(const LoopList& list, USHORT k, LoopList& region) {
   const USHORT shared = VertexOf(list, k);
   USHORT at = kNone;
-  WalkLoopCycle(region, region.Head(0), [&](USHORT item) {
+  WalkCycle(region, region.Head(0), [&](USHORT item) {
     if (VertexOf(region, item) == shared) at = item;
     return at == kNone;
   });
@@ -235,7 +229,7 @@ USHORT UnusedCrossing(const CellCrossingList& crossings) {
 GeoVector2 HoleTestPoint(const LoopList& list, USHORT hole, const GeoBox2& cell) {
   const double m = list.Store().MergeTolerance();
   GeoVector2 point = PointOf(list, list.Head(hole));
-  WalkLoopCycle(list, list.Head(hole), [&](USHORT item) {
+  WalkCycle(list, list.Head(hole), [&](USHORT item) {
     const GeoVector2 mid = Midpoint2(PointOf(list, item), PointOf(list, NextOf(list, item)));
     if (CellCode(cell, mid, m) != 0) return true;
     point = mid;
@@ -391,7 +385,7 @@ void TriangulateRegion(const LoopList& list, MeshHolder& mesh, const GeoBox2& ce
       classes[j] = ClassifyLoopInCell(list, j, cell, *crossings);
     } else {
       bool inside = true;
-      WalkLoopCycle(list, list.Head(j), [&](USHORT item) { return inside = InClosedBox(cell, PointOf(list, item)); });
+      WalkCycle(list, list.Head(j), [&](USHORT item) { return inside = InClosedBox(cell, PointOf(list, item)); });
       classes[j] = inside ? 0 : -1;
     }
   }
@@ -436,7 +430,7 @@ void ClipLoopsToCell(const LoopList& list, const GeoBox2& cell, CellCrossingList
 int ClassifyLoopInCell(const LoopList& list, USHORT loop, const GeoBox2& cell, const CellCrossingList& crossings) {
   int touching = -1;
   bool inCell = true;
-  WalkLoopCycle(list, list.Head(loop), [&](USHORT item) {
+  WalkCycle(list, list.Head(loop), [&](USHORT item) {
     const USHORT record = crossings.FindVertex(VertexOf(list, item));
     if (record == kNone)
       inCell = InClosedBox(cell, PointOf(list, item));
@@ -451,7 +445,7 @@ int ClassifyLoopInCell(const LoopList& list, USHORT loop, const GeoBox2& cell, c
 
 void CopyLoop(const LoopList& from, USHORT loop, LoopList& to) {
   bool first = true;
-  WalkLoopCycle(from, from.Head(loop), [&](USHORT item) {
+  WalkCycle(from, from.Head(loop), [&](USHORT item) {
     if (first)
       to.StartLoop(VertexOf(from, item));
     else
@@ -464,7 +458,7 @@ void CopyLoop(const LoopList& from, USHORT loop, LoopList& to) {
 bool PointInLoops(const LoopList& list, const GeoVector2& p, double t1, double t2) {
   double sum = 0.0;
   for (USHORT l = 0; l < list.LoopCount(); ++l) {
-    WalkLoopCycle(list, list.Head(l), [&](USHORT item) {
+    WalkCycle(list, list.Head(l), [&](USHORT item) {
       const GeoVector2 a = Sub2(PointOf(list, item), p);
       const GeoVector2 b = Sub2(PointOf(list, NextOf(list, item)), p);
       if (Length2(a) < t1 || Length2(b) < t1) return true;

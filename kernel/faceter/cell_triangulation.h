@@ -113,21 +113,6 @@ void ClipLoopsToCell(const LoopList& list, const GeoBox2& cell, CellCrossingList
                      USHORT replaced, const CellCorners& corners, double t1, double t2);
 
 // ---- Helpers ----
-// Calls visit(item) for every item of the cycle from head, once round, until
-// visit answers false. A cycle that has not come back to head within
-// ItemCount() steps is damaged and raises ComError(E_FAIL) instead of being
-// followed for ever.
-template <class Visit>
-void WalkLoopCycle(const LoopList& list, USHORT head, Visit&& visit) {
-  std::size_t left = list.ItemCount();
-  USHORT item = head;
-  do {
-    if (left-- == 0) throw ComError(E_FAIL);
-    if (!visit(item)) return;
-    item = list.Item(item).next;
-  } while (item != head);
-}
-
 // -1 when the loop leaves the closed cell box (or really crosses its
 // boundary); otherwise 0, or the last item touching the boundary + 1.
 int ClassifyLoopInCell(const LoopList& list, USHORT loop, const GeoBox2& cell, const CellCrossingList& crossings);

@@ -6,6 +6,7 @@
 #include "kernel/boundary_discretisation.h"
 #include "full_grid.h"
 #include "grid_sampler.h"
+#include "plane_ops.h"
 #include "platform/com_error.h"
 #include "trimmed_grid.h"
 
@@ -80,22 +81,17 @@ SegmentList2 Reversed(const SegmentList2& polyline) {
   return reversed;
 }
 
-// A loop that runs along the four sides of its box through all four corners
-// bounds nothing inside the box: the whole grid can be meshed.
+}  // namespace
+
+// The band is the box grown by the tolerance less the box shrunk by it, both
+// closed: a point exactly the tolerance inside a side lies in the shrunk box.
 bool RunsAroundItsBox(const SegmentList2& polyline, const GeoBox2& box) {
-  const GeoVector2 lo = box.Min();
-  const GeoVector2 hi = box.Max();
-  const GeoVector2 corners[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}};
   bool met[4] = {};
   for (const ChordRecord2& chord : polyline.Records()) {
     const GeoVector2& p = chord.p1;
-    const bool inGrown = p.x >= lo.x - kBandTolerance && p.x <= hi.x + kBandTolerance &&
-                         p.y >= lo.y - kBandTolerance && p.y <= hi.y + kBandTolerance;
-    const bool inShrunk = p.x > lo.x + kBandTolerance && p.x < hi.x - kBandTolerance &&
-                          p.y > lo.y + kBandTolerance && p.y < hi.y - kBandTolerance;
-    if (!inGrown || inShrunk) return false;
+    if (!BoxContains(box, p, kBandTolerance) || BoxContains(box, p, -kBandTolerance)) return false;
     for (int k = 0; k < 4; ++k) {
-      if (Near(p, corners[k])) {
+      if (Near(p, BoxCorner(box, k))) {
         met[k] = true;
         break;
       }
@@ -103,6 +99,8 @@ bool RunsAroundItsBox(const SegmentList2& polyline, const GeoBox2& box) {
   }
   return met[0] && met[1] && met[2] && met[3];
 }
+
+namespace {
 
 // One vertex per chord, at its start, as a new loop of the list.
 void AddLoopFromPolyline(LoopList& loops, VertexStore& store, const SegmentList2& polyline) {

@@ -2,6 +2,8 @@
 // One run of the faceter over a trimmed face: its loops discretised into (u, v)
 // polylines, the choice between meshing the whole grid of its parameter box
 // and cutting the grid by its loops, and the run's results.
+#include "kernel/geo_box.h"
+#include "kernel/segment_list.h"
 #include "kernel/topology_interfaces.h"
 #include "mesh_holder.h"
 #include "platform/com_ptr.h"
@@ -17,6 +19,11 @@ struct FaceterState {
   double borderError = 0.0;           // border tolerance of the last run
   double insideErrorObtained = 0.0;   // set once a run has chosen its path
 };
+
+// Whether a face's only loop runs along the four sides of its box (every
+// chord end within 1e-7 of a side) through all four corners: it then bounds
+// nothing inside the box, and the whole grid can be meshed.
+bool RunsAroundItsBox(const geometry::SegmentList2& polyline, const GeoBox2& box);
 
 // Meshes face into state. Failures with an HRESULT are raised as ComError;
 // what was stored before one (options, emptied box, face, tolerances) stays,

@@ -14,9 +14,6 @@ namespace {
 // What "far" measures: larger than any distance the joins and clean-ups test.
 constexpr double kFar = 1e6;
 
-USHORT NextOf(const LoopList& list, USHORT item) { return list.Item(item).next; }
-const GeoVector2& PointOf(const LoopList& list, USHORT item) { return list.Store().VertexUV(list.Item(item).vertex); }
-
 // Distance of x from the edge that starts at p with unit direction e and
 // length len; the part beyond the edge's end counts as far.
 double DistanceAlongEdge(const GeoVector2& x, const GeoVector2& p, const GeoVector2& e, double len) {

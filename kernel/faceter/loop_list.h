@@ -7,10 +7,9 @@
 
 #include "kernel/geo_box.h"
 #include "mesh_records.h"
+#include "vertex_store.h"
 
 namespace ov::faceter {
-
-class VertexStore;
 
 struct LoopItem {
   USHORT vertex = kNone;
@@ -95,6 +94,14 @@ void WalkCycle(const LoopList& list, USHORT head, Visit&& visit) {
     if (!visit(item)) return;
     item = list.Item(item).next;
   } while (item != head);
+}
+
+// Shorthand for walking cycles: items are slots of a list, vertices records
+// of its store, and the point of an item is its vertex's (u, v).
+inline USHORT VertexOf(const LoopList& list, USHORT item) { return list.Item(item).vertex; }
+inline USHORT NextOf(const LoopList& list, USHORT item) { return list.Item(item).next; }
+inline const GeoVector2& PointOf(const LoopList& list, USHORT item) {
+  return list.Store().VertexUV(VertexOf(list, item));
 }
 
 }  // namespace ov::faceter

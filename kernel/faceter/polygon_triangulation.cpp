@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "plane_ops.h"
@@ -11,14 +12,6 @@
 namespace ov::faceter {
 
 namespace {
-
-// Shorthand: items are slots of the list, vertices are records of its store;
-// the point of an item is its vertex's (u, v).
-USHORT VertexOf(const LoopList& list, USHORT item) { return list.Item(item).vertex; }
-USHORT NextOf(const LoopList& list, USHORT item) { return list.Item(item).next; }
-const GeoVector2& PointOf(const LoopList& list, USHORT item) {
-  return list.Store().VertexUV(VertexOf(list, item));
-}
 
 USHORT CycleLength(const LoopList& list, USHORT head) {
   USHORT length = 0;
@@ -158,31 +151,40 @@ void BridgeHoles(LoopList& list, double tolerance) {
   }
 }
 
+// Three consecutive items of a cycle: the corner at b.
+struct Corner {
+  USHORT a, b, c;
+};
+
+// The first corner of loop 0's cycle, walking once round from its head, for
+// which found(corner) holds; none when no corner does.
+template <class Found>
+std::optional<Corner> FirstCorner(const LoopList& list, Found&& found) {
+  const USHORT head = list.Head(0);
+  Corner k{head, NextOf(list, head), NextOf(list, NextOf(list, head))};
+  CycleStepBound bound(list);
+  do {
+    bound.Step();
+    if (found(k)) return k;
+    k = {k.b, k.c, NextOf(list, k.c)};
+  } while (k.a != head);
+  return std::nullopt;
+}
+
 // live counts the items on loop 0's cycle; the list's slots are never
-// reclaimed, so its item count would overstate it.
+// reclaimed, so its item count would overstate it. Each pass starts again
+// from the head the last removal left.
 void RemoveSpikes(LoopList& list, USHORT& live) {
-  bool removed = true;
-  while (removed && live > 2) {
-    removed = false;
-    const USHORT head = list.Head(0);
-    USHORT a = head;
-    USHORT b = NextOf(list, a);
-    USHORT c = NextOf(list, b);
-    CycleStepBound bound(list);
-    do {
-      bound.Step();
-      if (VertexOf(list, a) == VertexOf(list, c)) {
-        const USHORT after = NextOf(list, c);
-        list.Item(a).next = after;
-        list.Item(b).next = kNone;
-        list.Item(c).next = kNone;
-        live -= 2;
-        list.SetHead(0, after);
-        removed = true;
-        break;
-      }
-      a = b, b = c, c = NextOf(list, c);
-    } while (a != head);
+  while (live > 2) {
+    const std::optional<Corner> spike =
+        FirstCorner(list, [&](const Corner& k) { return VertexOf(list, k.a) == VertexOf(list, k.c); });
+    if (!spike) return;
+    const USHORT after = NextOf(list, spike->c);
+    list.Item(spike->a).next = after;
+    list.Item(spike->b).next = kNone;
+    list.Item(spike->c).next = kNone;
+    live -= 2;
+    list.SetHead(0, after);
   }
 }
 
@@ -192,29 +194,18 @@ void RemoveSpikes(LoopList& list, USHORT& live) {
 void CutEars(LoopList& list, MeshHolder& mesh, USHORT replaced, USHORT& live) {
   const VertexStore& store = list.Store();
   const double turn = store.MergeTolerance();
-  bool cut = true;
-  while (cut && live > 2) {
-    cut = false;
-    const USHORT head = list.Head(0);
-    USHORT a = head;
-    USHORT b = NextOf(list, a);
-    USHORT c = NextOf(list, b);
-    CycleStepBound bound(list);
-    do {
-      bound.Step();
-      const USHORT va = VertexOf(list, a), vb = VertexOf(list, b), vc = VertexOf(list, c);
-      if (IsConvexCorner(store, va, vb, vc, turn) && IsEarEmpty(list, a, b, c)) {
-        mesh.AddTriangle(replaced, va, vb, vc);
-        --live;
-        list.SetHead(0, c);
-        list.Item(b).next = kNone;
-        list.Item(a).next = c;
-        RemoveSpikes(list, live);
-        cut = true;
-        break;
-      }
-      a = b, b = c, c = NextOf(list, c);
-    } while (a != head);
+  while (live > 2) {
+    const std::optional<Corner> ear = FirstCorner(list, [&](const Corner& k) {
+      return IsConvexCorner(store, VertexOf(list, k.a), VertexOf(list, k.b), VertexOf(list, k.c), turn) &&
+             IsEarEmpty(list, k.a, k.b, k.c);
+    });
+    if (!ear) return;
+    mesh.AddTriangle(replaced, VertexOf(list, ear->a), VertexOf(list, ear->b), VertexOf(list, ear->c));
+    --live;
+    list.SetHead(0, ear->c);
+    list.Item(ear->b).next = kNone;
+    list.Item(ear->a).next = ear->c;
+    RemoveSpikes(list, live);
   }
 }
 

@@ -29,10 +29,6 @@ constexpr double kInsideAngle = 1e-7;
 // A crossed cell is cut only when its box overlaps loop 0's by this much.
 constexpr double kOverlap = 1e-8;
 
-USHORT VertexOf(const LoopList& list, USHORT item) { return list.Item(item).vertex; }
-USHORT NextOf(const LoopList& list, USHORT item) { return list.Item(item).next; }
-const GeoVector2& PointOf(const LoopList& list, USHORT item) { return list.Store().VertexUV(VertexOf(list, item)); }
-
 double Coordinate(const GeoVector2& p, GridDirection d) { return d == kGridU ? p.x : p.y; }
 double& Coordinate(GeoVector2& p, GridDirection d) { return d == kGridU ? p.x : p.y; }
 
@@ -61,7 +57,7 @@ void RefuseNonFinite(const LoopList& loops, const GridSampler& sampler) {
 template <class Visit>
 void ForEachSegment(const LoopList& list, Visit&& visit) {
   for (USHORT l = 0; l < list.LoopCount(); ++l)
-    WalkLoopCycle(list, list.Head(l), [&](USHORT a) {
+    WalkCycle(list, list.Head(l), [&](USHORT a) {
       visit(a, NextOf(list, a));
       return true;
     });
@@ -380,7 +376,7 @@ void CopyLoopsIntoMesh(const LoopList& loops, LoopList& meshLoops, const GridSam
   const double tol = store.MergeTolerance();
   for (USHORT l = 0; l < loops.LoopCount(); ++l) {
     bool head = true;
-    WalkLoopCycle(loops, loops.Head(l), [&](USHORT item) {
+    WalkCycle(loops, loops.Head(l), [&](USHORT item) {
       const USHORT v = store.AddOrFindVertex(SnapToGrid(sampler, PointOf(loops, item), tol), kTagBoundary);
       if (head)
         meshLoops.StartLoop(v);
@@ -491,10 +487,13 @@ void LinkPendingMates(MeshHolder& mesh) {
 }
 
 // Mates are renumbered whether or not they are wanted: without them the two
-// triangles of a kept grid cell still name each other.
+// triangles of a kept grid cell still name each other. The loop list goes:
+// its items name the vertex numbers from before, some of which no longer
+// exist, and nothing reads the loops once the cells are cut.
 void CompactMesh(MeshHolder& mesh) {
   CompactTriangles(mesh);
   CompactVertices(mesh);
+  mesh.loops.reset();
 }
 
 }  // namespace ov::faceter

@@ -92,7 +92,8 @@ bool RetriangulateCrossedCells(MeshHolder& mesh, const GridSampler& sampler);
 void LinkPendingMates(MeshHolder& mesh);
 // Keeps the kept triangles in order and the vertices they use, renumbering
 // triangle vertices, mates (a mate that does not survive becomes kNone) and
-// the ordered ring. The mesh's loop list keeps its old vertex numbers.
+// the ordered ring. Releases the mesh's loop list, whose vertex numbers the
+// compaction leaves behind.
 void CompactMesh(MeshHolder& mesh);
 
 }  // namespace ov::faceter

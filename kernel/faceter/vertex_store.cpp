@@ -10,6 +10,19 @@ namespace {
 
 double KeyOf(const GeoVector2& uv) { return std::abs(uv.y) + std::abs(uv.x); }
 
+// ParamsToPoints or GetNormals: count 1, the (u, v), the three outputs.
+using PointEvaluation = decltype(&DMSurfaceEval::ParamsToPoints);
+
+// Evaluates into field on first use; the answer is not examined.
+GeoVector3 EnsureEvaluated(DMSurfaceEval* surface, PointEvaluation evaluate, const GeoVector2& uv, LONG& flag,
+                           GeoVector3& field) {
+  if (!flag) {
+    if (surface) (surface->*evaluate)(1, &uv.x, &field.x);
+    flag = 1;
+  }
+  return field;
+}
+
 }  // namespace
 
 VertexStore::VertexStore(USHORT capacity, DMSurfaceEval* surface) : capacity_(capacity), surface_(surface) {
@@ -74,20 +87,12 @@ USHORT VertexStore::AddOrFindVertex(const GeoVector2& uv, LONG tag) {
 
 GeoVector3 VertexStore::EnsureVertexXYZ(USHORT i) {
   FacetVertex& v = vertices_.at(i);
-  if (!v.xyzFlag) {
-    if (surface_) surface_->ParamsToPoints(1, &v.uv.x, &v.xyz.x);
-    v.xyzFlag = 1;
-  }
-  return v.xyz;
+  return EnsureEvaluated(surface_.get(), &DMSurfaceEval::ParamsToPoints, v.uv, v.xyzFlag, v.xyz);
 }
 
 GeoVector3 VertexStore::EnsureVertexNormal(USHORT i) {
   FacetVertex& v = vertices_.at(i);
-  if (!v.normalFlag) {
-    if (surface_) surface_->GetNormals(1, &v.uv.x, &v.normal.x);
-    v.normalFlag = 1;
-  }
-  return v.normal;
+  return EnsureEvaluated(surface_.get(), &DMSurfaceEval::GetNormals, v.uv, v.normalFlag, v.normal);
 }
 
 // The surface writes its first curvature into the maximum and its second

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "faceter.h"
+#include "kernel/segment_list.h"
 #include "kernel/faceter_interfaces.h"
 #include "plane_faces.h"
 #include "platform/com.h"
@@ -93,6 +94,29 @@ TEST_F(FaceterTest, ALoopRoundItsBoxMeshesTheWholeGrid) {
   double value = 0;
   EXPECT_EQ(faceter_->GetInsideErrorObtained(&value), S_OK);
   EXPECT_EQ(value, 0.01);
+}
+
+// The band of a box's border is closed on both edges: a chord end exactly
+// the band's width inside a side lies in the shrunk box and makes the loop a
+// trimming one; exactly that far outside, it still lies in the band.
+TEST(RunsAroundItsBoxTest, TheBorderBandIsClosedOnBothEdges) {
+  struct Case {
+    double offset;  // u of a point halfway up the left side
+    bool around;
+  };
+  const Case cases[] = {{0.0, true}, {0.5e-7, true}, {-1e-7, true}, {1e-7, false}, {2e-7, false}, {-2e-7, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    const Polygon points = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {c.offset, 0.5}};
+    geometry::SegmentList2 polyline;
+    for (std::size_t k = 0; k < points.size(); ++k)
+      polyline.Append({points[k], points[(k + 1) % points.size()], 0.0, 0.0});
+    EXPECT_EQ(RunsAroundItsBox(polyline, kUnitBox), c.around);
+  }
+  geometry::SegmentList2 cornerCut;
+  const Polygon cut = {{0, 0}, {1, 0}, {1, 0.9}, {0.9, 1}, {0, 1}};
+  for (std::size_t k = 0; k < cut.size(); ++k) cornerCut.Append({cut[k], cut[(k + 1) % cut.size()], 0.0, 0.0});
+  EXPECT_FALSE(RunsAroundItsBox(cornerCut, kUnitBox)) << "a corner no chord end meets";
 }
 
 TEST_F(FaceterTest, HolesAndNonRectangularLoopsTakeTheTrimmedPath) {

@@ -503,8 +503,11 @@ TEST(TrimmedGridTest, CompactionRenumbersTrianglesVerticesMatesAndTheRing) {
     mesh.Triangle(1).mates[2] = 0;  // a stale link to a triangle that goes
     mesh.Triangle(0).state = kTriangleDeleted;
     mesh.Triangle(3).state = kTriangleCrossed;
+    mesh.loops = std::make_unique<LoopList>(*mesh.store, 8);
+    mesh.loops->StartLoop(5);  // (3, 3), a vertex that goes
 
     CompactMesh(mesh);
+    EXPECT_EQ(mesh.loops, nullptr) << "its vertex numbers are gone";
     ASSERT_EQ(mesh.TriangleCount(), 2);
     ASSERT_EQ(mesh.store->Count(), 4);  // (0, 0), (1, 0), (0, 1), (2, 2)
     const FacetTriangle& a = mesh.Triangle(0);
@@ -568,7 +571,7 @@ TEST(TrimmedGridTest, ASegmentAlongAGridLineIsNotCutAtAZeroTolerance) {
   loops.AppendLoopItem(store.AddOrFindVertex({3.5, 3.5}, kTagBoundary));
   InsertBoundaryIntoMesh(loops, sampler);
   Points along;
-  WalkLoopCycle(loops, loops.Head(0), [&](USHORT item) {
+  WalkCycle(loops, loops.Head(0), [&](USHORT item) {
     along.push_back(store.VertexUV(loops.Item(item).vertex));
     return along.size() < 5;
   });
