@@ -10,6 +10,7 @@
 // any order never leaves a dangling owner, mate or neighbour behind.
 #include <memory>
 #include <ranges>
+#include <utility>
 #include <vector>
 
 #include "kernel/attribute_holder.h"
@@ -95,6 +96,15 @@ class EntityList {
   bool empty() const { return list_.empty(); }
   T* front() const { return empty() ? nullptr : At(0); }
   T* At(std::size_t i) const { return static_cast<T*>(list_[i]); }
+  // Exchanges the places of items i and j (both below size()). The list is
+  // rebuilt in the new order before the old one lets go, so no item comes
+  // near its last reference on the way.
+  void Swap(std::size_t i, std::size_t j) {
+    if (i == j) return;
+    ComList<IOVTopologyEntity> reordered;
+    for (std::size_t k = 0; k < list_.size(); ++k) reordered.Append(list_[k == i ? j : k == j ? i : k]);
+    list_ = std::move(reordered);
+  }
   auto Items() const {
     return list_ | std::views::transform([](IOVTopologyEntity* e) { return static_cast<T*>(e); });
   }

@@ -61,6 +61,8 @@ void Face::NegateFace() {
   for (Loop* loop : loops_.Items()) loop->NegateLoop();
 }
 
+void Face::ExchangeLoops(std::size_t i, std::size_t j) { loops_.Swap(i, j); }
+
 void Face::ReleaseLoops() {
   for (Loop* loop : loops_.Items())
     if (loop->Owner() == this) loop->SetOwnerLink(nullptr);

@@ -1,6 +1,8 @@
 #pragma once
 // OVFace: a bounded piece of surface. It holds its surface and its loops, in
 // AddSubTopo order; its (u, v) box and sense say where and which way round.
+#include <cstddef>
+
 #include "entity.h"
 #include "entity_persist.h"
 #include "kernel/geo_box.h"
@@ -89,6 +91,10 @@ class Face : public Entity,
 
   // Turns the face over: the sense changes sign and every loop is reversed.
   virtual void NegateFace();
+
+  // Exchanges the places of loops i and j in the list (both below its size);
+  // every loop keeps its owner link.
+  void ExchangeLoops(std::size_t i, std::size_t j);
 
  private:
   // Lets go of every loop, clearing the owner links that name this face.

@@ -9,21 +9,21 @@ namespace {
 
 // Every context a faceter may live in, as the topology has always asked.
 constexpr DWORD kFaceterContext = 0x17;
-constexpr double kCoarseTolerance = 1.0;
 
-ComPtr<IOVFaceter> CreateFaceter() {
+ComPtr<IOVFaceter> CreateFaceter(NoFaceterInterface noInterface) {
   ComPtr<IOVFaceter> faceter;
   const HRESULT hr = CoCreateInstance(CLSID_OVFaceter, nullptr, kFaceterContext, IID_IOVFaceter, faceter.PutVoid());
-  if (FAILED(hr) && hr != E_NOINTERFACE) throw ComError(hr);
+  if (FAILED(hr) && (hr != E_NOINTERFACE || noInterface == NoFaceterInterface::AsFailure)) throw ComError(hr);
   if (!faceter) throw ComError(E_POINTER);
   return faceter;
 }
 
 }  // namespace
 
-FaceMesh TriangulateFace(Face& face) {
-  FaceMesh mesh{CreateFaceter()};
-  RaiseIfFailed(mesh.faceter->Triangulate(static_cast<DMFaceTopology*>(&face), kCoarseTolerance, kCoarseTolerance, 0));
+FaceMesh TriangulateFace(Face& face, const MeshTolerances& tolerances, NoFaceterInterface noInterface) {
+  FaceMesh mesh{CreateFaceter(noInterface)};
+  RaiseIfFailed(mesh.faceter->Triangulate(static_cast<DMFaceTopology*>(&face), tolerances.interior,
+                                          tolerances.border, 0));
   RaiseIfFailed(mesh.faceter->GetTriangleCount(&mesh.triangleCount));
   return mesh;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// A face triangulated by a new faceter, as drawing and point projection use
-// it: the coarse tolerances (1.0, 1.0), no option bits, and a faceter made for
-// this one use and released with the mesh.
+// A face triangulated by a new faceter, made for this one use and released
+// with the mesh. Drawing and point projection ask for the coarse tolerances
+// (1.0, 1.0); reorientation asks for a finer mesh. No option bits are passed.
 #include "kernel/faceter_interfaces.h"
 #include "kernel/geo_vector.h"
 #include "platform/com_ptr.h"
@@ -15,10 +15,22 @@ struct FaceMesh {
   USHORT triangleCount = 0;
 };
 
+// The faceter's two tolerances: PREC_CORPS inside the face, PREC_BORD along
+// its boundary.
+struct MeshTolerances {
+  double interior = 1.0;
+  double border = 1.0;
+};
+
+// How a creation that answers E_NOINTERFACE counts. Drawing and projection
+// take it as no faceter at all (E_POINTER); reorientation answers it as it came.
+enum class NoFaceterInterface { AsNoFaceter, AsFailure };
+
 // Raises the creation's failure (E_POINTER when no faceter came back) and the
 // faceter's own failures, whose error information it leaves for the caller's
 // caller.
-FaceMesh TriangulateFace(Face& face);
+FaceMesh TriangulateFace(Face& face, const MeshTolerances& tolerances = {},
+                         NoFaceterInterface noInterface = NoFaceterInterface::AsNoFaceter);
 
 // The vertices of triangle i as the faceter hands them out, and their points.
 struct MeshTriangle {

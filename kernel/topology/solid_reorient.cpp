@@ -35,7 +35,6 @@
 #include "kernel/geo_box.h"
 #include "kernel/segment_list.h"
 #include "loop.h"
-#include "platform/com.h"
 #include "ring_walk.h"
 #include "shell.h"
 #include "solid.h"
@@ -95,27 +94,6 @@ std::vector<Loop*> LoopsOf(const Face& face) {
   return loops;
 }
 
-// The face's list only grows at its tail, so exchanging two places rebuilds
-// it through the face's own interface: every loop leaves and comes back in the
-// new order, held meanwhile. Owner links end as they began, so a loop that
-// another face took over since still names that face.
-void ExchangeLoops(Face& face, std::size_t i, std::size_t j) {
-  struct Held {
-    Loop* loop;
-    ComPtr<IOVLoop> reference;
-    Face* owner;
-  };
-  std::vector<Held> order;
-  for (Loop* loop : LoopsOf(face)) order.push_back({loop, ComPtr<IOVLoop>(loop), loop->Owner()});
-  std::swap(order[i], order[j]);
-  for (const Held& held : order) {
-    held.loop->SetOwnerLink(&face);  // removal takes only loops the face owns
-    RaiseIfFailed(face.RemoveSubTopo(held.reference.get()));
-  }
-  for (const Held& held : order) RaiseIfFailed(face.AddSubTopo(held.reference.get()));
-  for (const Held& held : order) held.loop->SetOwnerLink(held.owner);
-}
-
 // Of two loops of equal |area| the earlier stays chosen.
 void OrderLoopsOf(Face& face) {
   const std::vector<Loop*> loops = LoopsOf(face);
@@ -129,7 +107,7 @@ void OrderLoopsOf(Face& face) {
       chosen = i;
     }
   }
-  if (chosen != 0) ExchangeLoops(face, 0, chosen);
+  if (chosen != 0) face.ExchangeLoops(0, chosen);
   const std::vector<Loop*> ordered = LoopsOf(face);
   for (std::size_t i = 1; i < ordered.size(); ++i)
     if (LoopArea(*ordered[i], face) * best > 0.0) ordered[i]->NegateLoop();
@@ -210,8 +188,9 @@ void PropagateFaceOrientation(Face& start) { OrientationPropagation().Run(start)
 
 // ---- Pass 3: the ray's parity -----------------------------------------------
 
-constexpr double kFaceterInteriorTolerance = 0.001;
-constexpr double kFaceterBorderTolerance = 0.005;
+// Finer than drawing's: the first triangle's normal and the ray's hits stand
+// for the face itself.
+constexpr MeshTolerances kRayMeshTolerances{0.001, 0.005};
 constexpr double kRayLength = 10000.0;
 constexpr double kRayStart = -1e-6;
 constexpr double kSameHit = 1e-6;  // hits this close along the ray are one hit
@@ -364,14 +343,6 @@ bool FirstLoopTurnsClockwise(Face& face) {
   return std::abs(area) >= kNoArea && area < 0.0;
 }
 
-// A faceter made for one face and released with its mesh.
-ComPtr<IOVFaceter> CreateFaceter() {
-  ComPtr<IOVFaceter> faceter;
-  RaiseIfFailed(CoCreateInstance(CLSID_OVFaceter, nullptr, CLSCTX_ALL, IID_IOVFaceter, faceter.PutVoid()));
-  if (!faceter) throw ComError(E_POINTER);
-  return faceter;
-}
-
 GeoVector3 NormalAt(Face& face, const double (&uv)[2]) {
   double n[3];
   RaiseIfFailed(face.GetNormals(1, uv, n));
@@ -388,18 +359,16 @@ class RayParity {
   // N the face's own normal at the triangle's first corner.
   void Visit(Face& face) {
     const bool clockwise = FirstLoopTurnsClockwise(face);
-    const ComPtr<IOVFaceter> faceter = CreateFaceter();
-    RaiseIfFailed(faceter->Triangulate(static_cast<DMFaceTopology*>(&face), kFaceterInteriorTolerance,
-                                       kFaceterBorderTolerance, 0));
-    USHORT triangleCount = 0;
-    RaiseIfFailed(faceter->GetTriangleCount(&triangleCount));
-    if (triangleCount == 0) return;  // no triangle to take a normal from, none for the ray to meet
+    // Every failure to make the faceter is answered as it came.
+    const FaceMesh mesh = TriangulateFace(face, kRayMeshTolerances, NoFaceterInterface::AsFailure);
+    if (mesh.triangleCount == 0) return;  // no triangle to take a normal from, none for the ray to meet
+    IOVFaceter& faceter = *mesh.faceter.get();
 
-    const MeshTriangle first = ReadTriangle(*faceter.get(), 0);
+    const MeshTriangle first = ReadTriangle(faceter, 0);
     GeoVector3 n = Normalized3(Cross3(Sub3(first.point[1], first.point[0]), Sub3(first.point[2], first.point[0])));
     if (clockwise) n = Negate3(n);
     double uv[2];
-    RaiseIfFailed(faceter->GetUV(first.vertex[0], uv));
+    RaiseIfFailed(faceter.GetUV(first.vertex[0], uv));
     GeoVector3 N = NormalAt(face, uv);
     if (Dot3(N, n) > 0.0) {
       BYTE reversed = 0;
@@ -408,7 +377,7 @@ class RayParity {
       N = NormalAt(face, uv);
     }
     if (!ray_) ray_ = Ray{Centroid(first.point), N};
-    AddHitsWithFace(*ray_, *faceter.get(), triangleCount, hits_);
+    AddHitsWithFace(*ray_, faceter, mesh.triangleCount, hits_);
   }
 
   std::size_t HitCount() const { return hits_.Count(); }

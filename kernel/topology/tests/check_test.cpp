@@ -1,13 +1,11 @@
 // The solid check: it follows every link of a sound solid without changing
 // it, answers the first failure a client could not get past, and comes to an
 // end on links that lead round in circles.
-#include <array>
 #include <tuple>
 #include <vector>
 
 #include "edge.h"
 #include "face.h"
-#include "fake_persist.h"
 #include "geometry_server_test.h"
 #include "half_edge.h"
 #include "kernel/dm_unsupported.h"
@@ -90,26 +88,15 @@ TEST_F(CheckTest, SenselessMatesPass) {
   EXPECT_EQ(cube.solid->Check(), S_OK) << "no mates at all";
 }
 
-// Mates loaded from a corrupt file: the walk around the vertex where h0 ends
-// goes from h0 to q and from there to q again, never back to h0.
+// The walk around the vertex where h0 ends goes from h0 to q and from there
+// to q again, never back to h0.
 TEST_F(CheckTest, MatesThatCircleAwayFromTheirStartStillEnd) {
   auto solid = Make<IOVSolid>(CLSID_OVSolid);
   auto shell = Make<IOVShell>(CLSID_OVShell);
   auto face = Make<IOVFace>(CLSID_OVFace);
   auto loop = Make<IOVLoop>(CLSID_OVLoop);
-  auto vertex = Make<IOVVertex>(CLSID_OVVertex);
-  auto edge = Make<IOVEdge>(CLSID_OVEdge);
-  auto other = Make<IOVEdge>(CLSID_OVEdge);
-  std::array<ComPtr<IOVHEdge>, 4> h;  // h0, g1, q, g2
-  for (auto& each : h) each = Make<IOVHEdge>(CLSID_OVHEdge);
-  ASSERT_EQ(edge->SetStartVertex(vertex.get()), S_OK);
-  ASSERT_EQ(vertex->SetOwner(edge.get()), S_OK);
-  ASSERT_EQ(edge->SetOwner(h[0].get()), S_OK);
-  LoadHalfEdge(h[0].get(), nullptr, edge.get(), h[1].get(), -1);
-  LoadHalfEdge(h[1].get(), h[2].get(), nullptr, nullptr, 1);
-  LoadHalfEdge(h[2].get(), h[1].get(), other.get(), h[3].get(), 1);
-  LoadHalfEdge(h[3].get(), h[2].get(), nullptr, nullptr, 1);
-  ASSERT_EQ(loop->AddSubTopo(h[0].get()), S_OK);
+  const CirclingFan fan = MakeCirclingFan();
+  ASSERT_EQ(loop->AddSubTopo(fan.h[0].get()), S_OK);
   ASSERT_EQ(face->AddSubTopo(loop.get()), S_OK);
   auto plane = Create<DMSurfaceEval>(CLSID_OVGeoPlane3);
   ASSERT_EQ(face->SetGeometry(plane.get()), S_OK);
@@ -126,33 +113,32 @@ TEST_F(CheckTest, BrokenRingsAndMissingEdgesAreWalkedPast) {
   EXPECT_EQ(cube.solid->Check(), S_OK);
 }
 
-// A face of another server's making: no loops, and a parameter range that
-// answers what the test says; answering no DMSurfaceEval at all when told so.
-class ForeignFace : public DMFaceTopology, public SurfaceEvalUnsupported {
+// A face of another server's making, with no loops and no links.
+class ForeignFaceTopology : public DMFaceTopology {
  public:
-  OV_INTERFACE_TABLE(ForeignFace, OV_INTERFACE(DMFaceTopology), OV_INTERFACE(DMSurfaceEval))
-  explicit ForeignFace(HRESULT range) : range_(range) {}
   HRESULT STDMETHODCALLTYPE EnumLoops(DMLoopEnum**) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE EnumEdges(DMEdgeEnum**) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE Reserved3(void*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetShell(DMShellTopology**) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetSolid(DMSolidTopology**) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE IsReversed(BYTE*) override { return E_NOTIMPL; }
+};
+
+// Its parameter range answers what the test says.
+class ForeignFace : public ForeignFaceTopology, public SurfaceEvalUnsupported {
+ public:
+  OV_INTERFACE_TABLE(ForeignFace, OV_INTERFACE(DMFaceTopology), OV_INTERFACE(DMSurfaceEval))
+  explicit ForeignFace(HRESULT range) : range_(range) {}
   HRESULT STDMETHODCALLTYPE GetParamRange(double*, double*) override { return range_; }
 
  private:
   HRESULT range_;
 };
 
-class FaceWithoutSurface : public DMFaceTopology {
+// It answers no DMSurfaceEval at all.
+class FaceWithoutSurface : public ForeignFaceTopology {
  public:
   OV_INTERFACE_TABLE(FaceWithoutSurface, OV_INTERFACE(DMFaceTopology))
-  HRESULT STDMETHODCALLTYPE EnumLoops(DMLoopEnum**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE EnumEdges(DMEdgeEnum**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Reserved3(void*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetShell(DMShellTopology**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetSolid(DMSolidTopology**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE IsReversed(BYTE*) override { return E_NOTIMPL; }
 };
 
 // A solid of another server's making with one face and a box that answers

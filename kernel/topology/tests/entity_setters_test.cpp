@@ -147,6 +147,35 @@ TEST_F(SettersTest, ChildrenAddedElsewhereStayListedWhereTheyWere) {
   EXPECT_EQ(Internal<Loop>(loop)->Owner(), nullptr);
 }
 
+// Reorientation puts a face's outer loop first by exchanging two places: the
+// loops keep their owners (one that another face took over still names it)
+// and the face keeps holding every loop.
+TEST_F(SettersTest, ExchangingLoopsMovesOnlyTheirPlaces) {
+  auto face = Make<IOVFace>(CLSID_OVFace);
+  auto other = Make<IOVFace>(CLSID_OVFace);
+  ComPtr<IOVLoop> loops[3];
+  Loop* raw[3];
+  for (int i = 0; i < 3; ++i) {
+    loops[i] = Make<IOVLoop>(CLSID_OVLoop);
+    raw[i] = Internal<Loop>(loops[i]);
+    ASSERT_EQ(face->AddSubTopo(loops[i].get()), S_OK);
+  }
+  ASSERT_EQ(other->AddSubTopo(loops[2].get()), S_OK);
+  Face* f = Internal<Face>(face);
+  f->ExchangeLoops(0, 2);
+  f->ExchangeLoops(1, 1);
+  const EntityList<Loop>& list = f->Loops();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list.At(0), raw[2]);
+  EXPECT_EQ(list.At(1), raw[1]);
+  EXPECT_EQ(list.At(2), raw[0]);
+  EXPECT_EQ(raw[0]->Owner(), f);
+  EXPECT_EQ(raw[2]->Owner(), Internal<Face>(other));
+  other.Reset();
+  for (auto& loop : loops) loop.Reset();
+  EXPECT_EQ(Live(), 4) << "the face holds its three loops";
+}
+
 // Each case builds one uncounted link to an entity that only the test holds,
 // lets that entity die, and reads the link back through the survivor.
 TEST_F(SettersTest, AnEntityThatDiesLeavesNoLinkToItBehind) {

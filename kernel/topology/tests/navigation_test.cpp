@@ -376,20 +376,9 @@ TEST_F(NavigationTest, ARingThatMissesItsFirstHalfEdgeEndsAtTheRevisit) {
 // h0 ends at the vertex; its next's mate q leads to g2, whose mate is q
 // again: without the revisit stop the walk would circle q for ever.
 TEST_F(NavigationTest, AFanWhoseMatesCircleAwayFromItsStartEnds) {
-  auto vertex = Make<IOVVertex>(CLSID_OVVertex);
-  auto edge = Make<IOVEdge>(CLSID_OVEdge);
-  auto other = Make<IOVEdge>(CLSID_OVEdge);
-  std::array<ComPtr<IOVHEdge>, 4> h;  // h0, g1, q, g2
-  for (auto& each : h) each = Make<IOVHEdge>(CLSID_OVHEdge);
-  ASSERT_EQ(edge->SetStartVertex(vertex.get()), S_OK);
-  ASSERT_EQ(vertex->SetOwner(edge.get()), S_OK);
-  ASSERT_EQ(edge->SetOwner(h[0].get()), S_OK);
-  LoadHalfEdge(h[0].get(), nullptr, edge.get(), h[1].get(), -1);
-  LoadHalfEdge(h[1].get(), h[2].get(), nullptr, nullptr, 1);
-  LoadHalfEdge(h[2].get(), h[1].get(), other.get(), h[3].get(), 1);
-  LoadHalfEdge(h[3].get(), h[2].get(), nullptr, nullptr, 1);
-  const auto edges = Identities(Listed(Nav<DMVertexTopology>(vertex), &DMVertexTopology::EnumEdges));
-  EXPECT_EQ(edges, (std::vector<IUnknown*>{Identity(edge), Identity(other)}));
+  const CirclingFan fan = MakeCirclingFan();
+  const auto edges = Identities(Listed(Nav<DMVertexTopology>(fan.vertex), &DMVertexTopology::EnumEdges));
+  EXPECT_EQ(edges, (std::vector<IUnknown*>{Identity(fan.edge), Identity(fan.other)}));
 }
 
 }  // namespace

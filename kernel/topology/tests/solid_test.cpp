@@ -1,5 +1,5 @@
 // The solid's own operations: its geometry enumeration, negation, adding and
-// removing shells, VRML export, the operations still to come, and releasing.
+// removing shells, VRML export, the transponent removals, and releasing.
 #include "solid.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +129,7 @@ TEST_F(SolidTest, ExportWithoutARegisteredExporterIsNotImplemented) {
   EXPECT_EQ(text, reinterpret_cast<BSTR>(0x1)) << "the output is left alone";
 }
 
-TEST_F(SolidTest, OperationsStillToComeAnswerNotImplementedAndTheNoOpsSucceed) {
+TEST_F(SolidTest, TheTransponentRemovalsSucceed) {
   auto solid = Make<IOVSolid>(CLSID_OVSolid);
   EXPECT_EQ(solid->RemoveSimpleTransponent(), S_OK);
   EXPECT_EQ(solid->RemoveTempTransponent(), S_OK);

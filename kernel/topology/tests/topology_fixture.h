@@ -6,9 +6,12 @@
 // a sanitizer report).
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "cube_builder.h"
 #include "entity.h"
 #include "fake_geometry.h"
+#include "fake_persist.h"
 #include "platform/com.h"
 #include "platform/com_module.h"
 #include "testing/temp_registry.h"
@@ -64,6 +67,28 @@ class TopologyTest : public ::testing::Test {
         [](int) { return ComPtr<IUnknown>(ComObject<FakeCurve2>::Create()->Identity()); },
         [](int) { return ComPtr<IUnknown>(ComObject<FakeSurface>::Create()->Identity()); },
     };
+  }
+
+  // Mates as a corrupt file could load them, circling away from the start of
+  // the walk around a vertex: h0 ends at the vertex, its next g1's mate q
+  // leads to g2, whose mate is q again, never back to h0.
+  struct CirclingFan {
+    ComPtr<IOVVertex> vertex;
+    ComPtr<IOVEdge> edge;   // h0's, starting at the vertex
+    ComPtr<IOVEdge> other;  // q's
+    std::array<ComPtr<IOVHEdge>, 4> h;  // h0, g1, q, g2
+  };
+  static CirclingFan MakeCirclingFan() {
+    CirclingFan fan{Make<IOVVertex>(CLSID_OVVertex), Make<IOVEdge>(CLSID_OVEdge), Make<IOVEdge>(CLSID_OVEdge), {}};
+    for (auto& each : fan.h) each = Make<IOVHEdge>(CLSID_OVHEdge);
+    EXPECT_EQ(fan.edge->SetStartVertex(fan.vertex.get()), S_OK);
+    EXPECT_EQ(fan.vertex->SetOwner(fan.edge.get()), S_OK);
+    EXPECT_EQ(fan.edge->SetOwner(fan.h[0].get()), S_OK);
+    LoadHalfEdge(fan.h[0].get(), nullptr, fan.edge.get(), fan.h[1].get(), -1);
+    LoadHalfEdge(fan.h[1].get(), fan.h[2].get(), nullptr, nullptr, 1);
+    LoadHalfEdge(fan.h[2].get(), fan.h[1].get(), fan.other.get(), fan.h[3].get(), 1);
+    LoadHalfEdge(fan.h[3].get(), fan.h[2].get(), nullptr, nullptr, 1);
+    return fan;
   }
 
   ov::testing::TempRegistry registry_;
