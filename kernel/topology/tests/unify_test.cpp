@@ -16,7 +16,7 @@ enum class Kind { Plane, BSpline, Incomparable };
 
 // A surface object of a case: a plane through (0, 0, z) with normal z, the
 // same B-spline patch every time, or a surface that answers no same-surface test.
-struct SurfaceSpec {
+struct SurfaceMade {
   Kind kind;
   double z = 0.0;
 };
@@ -28,11 +28,11 @@ ULONG RefCount(IUnknown* object) {
 
 class UnifyTest : public GeometryServerTest {
  protected:
-  static ComPtr<IUnknown> MakeSurface(const SurfaceSpec& spec) {
-    switch (spec.kind) {
+  static ComPtr<IUnknown> MakeSurface(const SurfaceMade& made) {
+    switch (made.kind) {
       case Kind::Plane: {
         auto plane = Create<IOVGeoPlane3>(CLSID_OVGeoPlane3);
-        double root[3] = {0, 0, spec.z}, normal[3] = {0, 0, 1};
+        double root[3] = {0, 0, made.z}, normal[3] = {0, 0, 1};
         EXPECT_EQ(plane->SetPlaneData(root, normal), S_OK);
         return As<IUnknown>(ComPtr<IUnknown>(plane.get()));
       }
@@ -78,14 +78,14 @@ class UnifyTest : public GeometryServerTest {
 TEST_F(UnifyTest, FacesOnTheSameSurfaceEndOnOneObjectAndTheOthersAreReleased) {
   struct Case {
     const char* name;
-    std::vector<SurfaceSpec> objects;
+    std::vector<SurfaceMade> objects;
     std::vector<int> faces;     // the object of each face, -1 for none
     std::vector<int> expected;  // the object each face holds afterwards
   };
-  const SurfaceSpec p0{Kind::Plane, 0.0};
+  const SurfaceMade p0{Kind::Plane, 0.0};
   // Within the plane's 1e-6 of the two planes either side of it, which are
   // too far apart to match each other.
-  const SurfaceSpec pLow{Kind::Plane, 0.8e-6}, pHigh{Kind::Plane, 1.6e-6};
+  const SurfaceMade pLow{Kind::Plane, 0.8e-6}, pHigh{Kind::Plane, 1.6e-6};
   const Case cases[] = {
       {"three plane objects on one plane share the first", {p0, p0, p0, {Kind::Plane, 1.0}}, {0, 1, 2, 3},
        {0, 0, 0, 3}},
@@ -100,8 +100,8 @@ TEST_F(UnifyTest, FacesOnTheSameSurfaceEndOnOneObjectAndTheOthersAreReleased) {
     SCOPED_TRACE(c.name);
     std::vector<ComPtr<IUnknown>> objects;
     std::vector<ULONG> ownRefs;
-    for (const SurfaceSpec& spec : c.objects) {
-      objects.push_back(MakeSurface(spec));
+    for (const SurfaceMade& made : c.objects) {
+      objects.push_back(MakeSurface(made));
       ownRefs.push_back(RefCount(objects.back().get()));
     }
     std::vector<IUnknown*> surfaces;
