@@ -1,7 +1,10 @@
 #include "loop_joining.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
+#include <vector>
 
 #include "plane_ops.h"
 #include "platform/com_error.h"
@@ -52,6 +55,89 @@ void JoinAt(LoopList& list, USHORT ci, USHORT cj) {
   list.Item(ci).next = copyJ;
   list.Item(cj).next = copyI;
 }
+
+// The points of one loop in a grid of square buckets, with the links the
+// clean-up needs to take points out: each item's predecessor in the cycle and
+// whether it is still in it. Buckets are sized so that an average one holds a
+// few points, and never smaller than the distance asked about.
+class NearbyPoints {
+ public:
+  NearbyPoints(LoopList& list, USHORT head, double reach)
+      : list_(list), reach_(reach), previous_(list.ItemCount(), kNone), alive_(list.ItemCount(), false) {
+    std::vector<USHORT> items;
+    WalkCycle(list, head, [&](USHORT item) {
+      items.push_back(item);
+      box_.Extend(PointOf(list, item));
+      return true;
+    });
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      previous_[items[k]] = items[(k + items.size() - 1) % items.size()];
+      alive_[items[k]] = true;
+    }
+    const GeoVector2 size = Sub2(box_.Max(), box_.Min());
+    const double extent = std::max(size.x, size.y);
+    if (std::isfinite(extent) && std::isfinite(reach)) {
+      cell_ = std::max({extent / std::sqrt(static_cast<double>(items.size())), reach, 1e-300});
+      columns_ = CellIndex(box_.Max().x, box_.Min().x) + 1;
+      rows_ = CellIndex(box_.Max().y, box_.Min().y) + 1;
+    }
+    buckets_.resize(columns_ * rows_);
+    for (USHORT item : items) buckets_[Bucket(PointOf(list, item))].push_back(item);
+  }
+
+  bool Alive(USHORT item) const { return alive_.at(item); }
+
+  // visit(item) for every point still in the loop whose bucket meets the
+  // box of a and b grown by the reach.
+  template <class Visit>
+  void ForEachNear(const GeoVector2& a, const GeoVector2& b, Visit&& visit) const {
+    const std::size_t x0 = Clamped(std::min(a.x, b.x) - reach_, box_.Min().x, columns_);
+    const std::size_t x1 = Clamped(std::max(a.x, b.x) + reach_, box_.Min().x, columns_);
+    const std::size_t y0 = Clamped(std::min(a.y, b.y) - reach_, box_.Min().y, rows_);
+    const std::size_t y1 = Clamped(std::max(a.y, b.y) + reach_, box_.Min().y, rows_);
+    for (std::size_t y = y0; y <= y1; ++y)
+      for (std::size_t x = x0; x <= x1; ++x)
+        for (USHORT item : buckets_[y * columns_ + x])
+          if (alive_[item]) visit(item);
+  }
+
+  void Unlink(USHORT item) {
+    const USHORT before = previous_[item];
+    const USHORT after = NextOf(list_, item);
+    list_.Item(before).next = after;
+    previous_[after] = before;
+    list_.Item(item).next = 0;
+    alive_[item] = false;
+  }
+
+  USHORT AlivePredecessor(USHORT item) const {
+    while (!alive_[item]) item = previous_[item];
+    return item;
+  }
+
+ private:
+  // Bucket numbers are clamped to the grid, so the index is never larger than
+  // the box's extent over the cell size; NaN counts as 0.
+  std::size_t CellIndex(double value, double origin) const {
+    const double index = std::floor((value - origin) / cell_);
+    return index > 0.0 ? static_cast<std::size_t>(std::min(index, 65535.0)) : 0;
+  }
+  std::size_t Clamped(double value, double origin, std::size_t count) const {
+    return std::min(CellIndex(value, origin), count - 1);
+  }
+  std::size_t Bucket(const GeoVector2& point) const {
+    return Clamped(point.y, box_.Min().y, rows_) * columns_ + Clamped(point.x, box_.Min().x, columns_);
+  }
+
+  LoopList& list_;
+  double reach_;
+  GeoBox2 box_;
+  double cell_ = std::numeric_limits<double>::infinity();  // one bucket unless the box is finite
+  std::size_t columns_ = 1, rows_ = 1;
+  std::vector<USHORT> previous_;
+  std::vector<bool> alive_;
+  std::vector<std::vector<USHORT>> buckets_;
+};
 
 }  // namespace
 
@@ -117,10 +203,19 @@ void MergeClosePoints(LoopList& list, USHORT loop, double join) {
   }
 }
 
+// Which points an edge takes out depends only on the edge and on which
+// points are still in the loop, never on the order they are met in: a point
+// lies within join of the edge or it does not. So instead of walking the
+// whole loop for every edge, each edge asks a bucket grid of the loop's points
+// for those near its box grown by join (the only ones within join of it).
+// A head taken out passes the head on to its nearest predecessor that stays,
+// as the walk round the loop would.
 void RemovePointsNearEdges(LoopList& list, USHORT loop, double join) {
+  NearbyPoints points(list, list.Head(loop), join);
   USHORT c = list.Head(loop);
   GeoVector2 p = PointOf(list, c);
   CycleStepBound bound(list);
+  std::vector<USHORT> near;
   for (;;) {
     const USHORT h = NextOf(list, c);
     const GeoVector2 q = PointOf(list, h);
@@ -130,17 +225,14 @@ void RemovePointsNearEdges(LoopList& list, USHORT loop, double join) {
     // already taken out what lay that close to their start.
     if (len >= join && len > 0.0) {
       const GeoVector2 e{pq.x / len, pq.y / len};
-      USHORT prev = h;
-      USHORT f = NextOf(list, h);
-      CycleStepBound inner(list);
-      while (f != c && f != h) {
-        inner.Step();
-        if (DistanceAlongEdge(PointOf(list, f), p, e, len) < join) {
-          Unlink(list, loop, prev, f, bound);
-        } else {
-          prev = f;
-        }
-        f = NextOf(list, prev);
+      near.clear();
+      points.ForEachNear(p, q, [&](USHORT f) {
+        if (f != c && f != h && DistanceAlongEdge(PointOf(list, f), p, e, len) < join) near.push_back(f);
+      });
+      for (USHORT f : near) points.Unlink(f);
+      if (!points.Alive(list.Head(loop))) {
+        list.SetHead(loop, points.AlivePredecessor(list.Head(loop)));
+        bound.Restart();  // the walk now ends at the new head, up to a round further on
       }
     }
     p = q;

@@ -2,6 +2,8 @@
 // points near their predecessor or near an edge taken out, short loops dropped.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,78 @@ TEST(JoinCloseLoopsTest, AJoinDistanceBeyondFarJoinsNothing) {
   LoopFixture f({{{0, 0}, {1e-8, 0}, {0, 1e-8}}, {{1, 1}, {1 + 1e-8, 1}, {1, 1 + 1e-8}}});
   EXPECT_NO_THROW(JoinCloseLoops(f.list, 2e6, kTolerance));
   EXPECT_EQ(f.list.ItemCount(), 6) << "no join";
+}
+
+// The points an edge takes out, found by walking the whole loop for every
+// edge: what the bucket grid of the clean-up must reproduce point for point,
+// head included.
+Points RemoveNearEdgesByWalking(Points loop, double join) {
+  auto distance = [](const GeoVector2& x, const GeoVector2& p, const GeoVector2& e, double len) {
+    const GeoVector2 xp = Sub2(x, p);
+    const double along = Dot2(xp, e);
+    if (along < 0.0) return Length2(xp);
+    if (along <= len) return std::abs(e.x * xp.y - e.y * xp.x);
+    return 1e6;
+  };
+  std::size_t c = 0;
+  for (;;) {
+    const std::size_t h = (c + 1) % loop.size();
+    const GeoVector2 p = loop[c], q = loop[h];
+    const double len = Length2(Sub2(q, p));
+    std::size_t head = 0;
+    if (len >= join && len > 0.0) {
+      const GeoVector2 e{(q.x - p.x) / len, (q.y - p.y) / len};
+      Points kept;
+      std::size_t newC = 0, newH = 0;
+      bool headGone = false;
+      std::size_t lastKept = h;  // the walk's prev starts at h
+      std::vector<bool> gone(loop.size(), false);
+      for (std::size_t f = (h + 1) % loop.size(); f != c && f != h; f = (f + 1) % loop.size()) {
+        if (distance(loop[f], p, e, len) < join) {
+          gone[f] = true;
+          if (f == 0) headGone = true, head = lastKept;
+        } else {
+          lastKept = f;
+        }
+      }
+      // Rebuild from the head (moved to the kept item before it when it went).
+      const std::size_t start = headGone ? head : 0;
+      for (std::size_t k = 0; k < loop.size(); ++k) {
+        const std::size_t i = (start + k) % loop.size();
+        if (gone[i]) continue;
+        if (i == c) newC = kept.size();
+        if (i == h) newH = kept.size();
+        kept.push_back(loop[i]);
+      }
+      loop = kept;
+      c = newC;
+      (void)newH;
+    }
+    c = (c + 1) % loop.size();
+    if (c == 0) return loop;
+  }
+}
+
+TEST(RemovePointsNearEdgesTest, TheBucketGridTakesOutWhatAWalkRoundTheLoopWould) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int round = 0; round < 300; ++round) {
+    // A wobbly circle whose points now and then fall back near an earlier edge.
+    const int n = 5 + static_cast<int>(unit(random) * 60);
+    const double join = unit(random) < 0.5 ? kJoin : 0.05;
+    Points loop;
+    for (int k = 0; k < n; ++k) {
+      const double a = 2 * 3.141592653589793 * k / n;
+      const double r = 1.0 + (unit(random) < 0.2 ? (unit(random) - 0.5) * 0.1 : 0.0);
+      loop.push_back({r * std::cos(a), r * std::sin(a)});
+      if (unit(random) < 0.15 && k > 1) loop.push_back(Lerp2(loop[k - 2], loop[k - 1], unit(random)));
+    }
+    LoopFixture f({loop}, 400);
+    RemovePointsNearEdges(f.list, 0, join);
+    const Loops expected{RemoveNearEdgesByWalking(loop, join)};
+    ASSERT_TRUE(Same(f.Result(), expected)) << "round " << round << ": " << Describe(f.Result()) << " instead of "
+                                            << Describe(expected);
+  }
 }
 
 }  // namespace
