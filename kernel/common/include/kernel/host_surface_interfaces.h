@@ -12,8 +12,16 @@
 
 struct HostSurfaceParameterization;
 
-// A host slot nobody here calls; its arguments are unknown.
-#define OV_HOST_RESERVED(n) STDMETHOD(Reserved##n)(void* argument) = 0
+// The host slots nobody here calls (their arguments are unknown), as lists
+// for X(n): those before HostSurfaceSource's call, and those before
+// HostSurfaceParameterization's. Implementations name them ReservedN too.
+#define OV_HOST_SOURCE_RESERVED_SLOTS(X) \
+  X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19)
+#define OV_HOST_PARAMETERIZATION_RESERVED_SLOTS(X)                                                          \
+  OV_HOST_SOURCE_RESERVED_SLOTS(X)                                                                         \
+  X(20) X(21) X(22) X(23) X(24) X(25) X(26) X(27) X(28) X(29) X(30) X(31) X(32) X(33) X(34) X(35) X(36) \
+  X(37) X(38) X(39) X(40) X(41) X(42)
+#define OV_HOST_RESERVED(n) STDMETHOD(Reserved##n)(void* argument) = 0;
 
 // The parameter ranges of a host surface. Each kind code is an i32 in an
 // 8-byte slot, as the host lays the record out.
@@ -39,69 +47,14 @@ constexpr bool IsPeriodicHostParamKind(LONG kind) {
 
 // Asked of a surface through QueryInterface.
 struct HostSurfaceSource : IUnknown {
-  OV_HOST_RESERVED(3);
-  OV_HOST_RESERVED(4);
-  OV_HOST_RESERVED(5);
-  OV_HOST_RESERVED(6);
-  OV_HOST_RESERVED(7);
-  OV_HOST_RESERVED(8);
-  OV_HOST_RESERVED(9);
-  OV_HOST_RESERVED(10);
-  OV_HOST_RESERVED(11);
-  OV_HOST_RESERVED(12);
-  OV_HOST_RESERVED(13);
-  OV_HOST_RESERVED(14);
-  OV_HOST_RESERVED(15);
-  OV_HOST_RESERVED(16);
-  OV_HOST_RESERVED(17);
-  OV_HOST_RESERVED(18);
-  OV_HOST_RESERVED(19);
+  OV_HOST_SOURCE_RESERVED_SLOTS(OV_HOST_RESERVED)
   // 20: a new reference to the surface's parameterisation.
   STDMETHOD(GetParameterization)(HostSurfaceParameterization** parameterization) = 0;
 };
 OV_DECLARE_IID(HostSurfaceSource, "83A33D3E-27C5-11CE-BFD4-00400513BB57");
 
 struct HostSurfaceParameterization : IUnknown {
-  OV_HOST_RESERVED(3);
-  OV_HOST_RESERVED(4);
-  OV_HOST_RESERVED(5);
-  OV_HOST_RESERVED(6);
-  OV_HOST_RESERVED(7);
-  OV_HOST_RESERVED(8);
-  OV_HOST_RESERVED(9);
-  OV_HOST_RESERVED(10);
-  OV_HOST_RESERVED(11);
-  OV_HOST_RESERVED(12);
-  OV_HOST_RESERVED(13);
-  OV_HOST_RESERVED(14);
-  OV_HOST_RESERVED(15);
-  OV_HOST_RESERVED(16);
-  OV_HOST_RESERVED(17);
-  OV_HOST_RESERVED(18);
-  OV_HOST_RESERVED(19);
-  OV_HOST_RESERVED(20);
-  OV_HOST_RESERVED(21);
-  OV_HOST_RESERVED(22);
-  OV_HOST_RESERVED(23);
-  OV_HOST_RESERVED(24);
-  OV_HOST_RESERVED(25);
-  OV_HOST_RESERVED(26);
-  OV_HOST_RESERVED(27);
-  OV_HOST_RESERVED(28);
-  OV_HOST_RESERVED(29);
-  OV_HOST_RESERVED(30);
-  OV_HOST_RESERVED(31);
-  OV_HOST_RESERVED(32);
-  OV_HOST_RESERVED(33);
-  OV_HOST_RESERVED(34);
-  OV_HOST_RESERVED(35);
-  OV_HOST_RESERVED(36);
-  OV_HOST_RESERVED(37);
-  OV_HOST_RESERVED(38);
-  OV_HOST_RESERVED(39);
-  OV_HOST_RESERVED(40);
-  OV_HOST_RESERVED(41);
-  OV_HOST_RESERVED(42);
+  OV_HOST_PARAMETERIZATION_RESERVED_SLOTS(OV_HOST_RESERVED)
   // 43: fills ranges.
   STDMETHOD(GetParamRanges)(HostParamRanges* ranges) = 0;
 };
