@@ -18,7 +18,7 @@ namespace {
 constexpr std::uint64_t kLimit = 0xFFFFFFFF;
 
 struct SharedBlock {
-  SharedBlock(HGLOBAL h, bool deleteOnRelease) : handle(h), deleteOnRelease(deleteOnRelease) {}
+  SharedBlock(HGLOBAL h, bool deleteWhenReleased) : handle(h), deleteOnRelease(deleteWhenReleased) {}
   ~SharedBlock() {
     if (deleteOnRelease) GlobalFree(handle);
   }

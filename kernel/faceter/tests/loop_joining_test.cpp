@@ -135,7 +135,7 @@ TEST(JoinCloseLoopsTest, AJoinAddsTwoItemsAndTakenOutItemsKeepTheirSlots) {
   EXPECT_EQ(f.list.ItemCount(), 10);
   // Taken out: the second square's first and last corners (its facing
   // side) and the two copies the join made.
-  for (USHORT i : {4, 7, 8, 9}) EXPECT_EQ(f.list.Item(i).next, 0) << "item " << i;
+  for (USHORT i : {USHORT{4}, USHORT{7}, USHORT{8}, USHORT{9}}) EXPECT_EQ(f.list.Item(i).next, 0) << "item " << i;
 }
 
 TEST(JoinCloseLoopsTest, AJoinWithoutRoomFailsAndLeavesThePairApart) {

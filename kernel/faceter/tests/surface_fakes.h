@@ -69,8 +69,8 @@ class FakeSurface : public SurfaceEvalUnsupported {
  public:
   OV_INTERFACE_TABLE(FakeSurface, OV_INTERFACE(DMSurfaceEval))
 
-  FakeSurface(PointFunction point, GUID kind, SurfacePeriods periods = {})
-      : kind(kind), periods(periods), point_(std::move(point)) {}
+  FakeSurface(PointFunction point, GUID surfaceKind, SurfacePeriods surfacePeriods = {})
+      : kind(surfaceKind), periods(surfacePeriods), point_(std::move(point)) {}
 
   GUID kind;
   SurfacePeriods periods;

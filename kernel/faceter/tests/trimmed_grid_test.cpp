@@ -68,14 +68,14 @@ double SignedArea(const Points& loop) {
 
 // One run of the path as the driver makes it.
 struct TrimmedRun {
-  TrimmedRun(DMSurfaceEval& surface, const Face& face, ULONG options, std::optional<GeoBox2> box = std::nullopt,
+  TrimmedRun(DMSurfaceEval& evaluator, const Face& face, ULONG options, std::optional<GeoBox2> box = std::nullopt,
              double interior = kInterior)
-      : surface(&surface), loops(store, 20000) {
+      : surface(&evaluator), loops(store, 20000) {
     for (const Points& loop : face) {
       loops.StartLoop(store.AddVertex(loop.front(), kTagBoundary));
       for (std::size_t k = 1; k < loop.size(); ++k) loops.AppendLoopItem(store.AddVertex(loop[k], kTagBoundary));
     }
-    sampler.emplace(surface, box ? *box : loops.LoopBox(), loops.LoopCount(), interior, -0.98);
+    sampler.emplace(evaluator, box ? *box : loops.LoopBox(), loops.LoopCount(), interior, -0.98);
     mesh.options = options;
   }
 

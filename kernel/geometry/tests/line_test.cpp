@@ -181,7 +181,7 @@ ArgumentCase Case(const char* name, HRESULT line3, HRESULT line2, HRESULT segmen
 // What the calls below pass: inputs, room for any output.
 double in[6] = {1, 2, 3, 4, 5, 6};
 double out[6];
-LONG value;
+LONG longOut;
 BYTE flag;
 GUID iid;
 
@@ -227,8 +227,8 @@ std::vector<ArgumentCase> ArgumentCases() {
       Case("GetParamRange", E_NOTIMPL, E_NOTIMPL, E_NOTIMPL, [](auto* e) { return e->GetParamRange(out, out); }),
       Case("GetDerivatives", E_NOTIMPL, E_NOTIMPL, E_NOTIMPL,
            [](auto* e) { return e->GetDerivatives(1, in, out, out, out); }),
-      Case("twelfth method", E_NOTIMPL, E_NOTIMPL, E_NOTIMPL, [](auto* e) { return e->Reserved12(&value); }),
-      Case("fourteenth method", E_NOTIMPL, E_NOTIMPL, E_NOTIMPL, [](auto* e) { return e->Reserved14(&value); }),
+      Case("twelfth method", E_NOTIMPL, E_NOTIMPL, E_NOTIMPL, [](auto* e) { return e->Reserved12(&longOut); }),
+      Case("fourteenth method", E_NOTIMPL, E_NOTIMPL, E_NOTIMPL, [](auto* e) { return e->Reserved14(&longOut); }),
   };
 }
 

@@ -179,7 +179,7 @@ TEST_P(Streams, ClassIdentifiersAreSixteenLittleEndianBytes) {
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, Streams,
                          ::testing::Values(StreamKind{"Storage", StorageStream}, StreamKind{"Memory", MemoryStream}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(StorageStream, StatNamesTheStreamAndItsMode) {
   std::shared_ptr<void> keep;
