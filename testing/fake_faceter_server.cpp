@@ -179,17 +179,13 @@ class FakeFaceter : public ov::NoTypeInfoDispatch<IOVFaceter>, public ISupportEr
   double borderError_ = 0.0;
 };
 
-void Register(ov::RegistryScript& script) {
-  ov::ClassRegistration reg;
-  reg.clsid = CLSID_OVFaceter;
-  reg.description = "OVFaceter Class";
-  reg.progId = "OVFacet.OVFaceter.1";
-  reg.versionIndependentProgId = "OVFacet.OVFaceter";
-  reg.programmable = true;
-  AddClassRegistration(script, reg);
-}
+constexpr ov::ClassDescription kFakeFaceter{.clsid = &CLSID_OVFaceter,
+                                           .description = "OVFaceter Class",
+                                           .progId = "OVFacet.OVFaceter.1",
+                                           .independentProgId = "OVFacet.OVFaceter",
+                                           .programmable = true};
 
-const ov::ClassEntry kClasses[] = {ov::MakeClassEntry<FakeFaceter>(CLSID_OVFaceter, &Register)};
+const ov::ClassEntry kClasses[] = {ov::MakeClassEntry<FakeFaceter>(kFakeFaceter)};
 
 }  // namespace
 

@@ -10,21 +10,15 @@ namespace ov::faceter {
 
 namespace {
 
-void RegisterFaceter(RegistryScript& script) {
-  ClassRegistration reg;
-  reg.clsid = CLSID_OVFaceter;
-  reg.description = "OVFaceter Class";
-  reg.progId = "OVFacet.OVFaceter.1";
-  reg.versionIndependentProgId = "OVFacet.OVFaceter";
-  reg.independentHasClsid = false;
-  reg.independentHasCurVer = true;
-  reg.threadingModel = "Apartment";
-  reg.programmable = true;
-  AddClassRegistration(script, reg);
-}
+constexpr ClassDescription kFaceter{.clsid = &CLSID_OVFaceter,
+                                    .description = "OVFaceter Class",
+                                    .progId = "OVFacet.OVFaceter.1",
+                                    .independentProgId = "OVFacet.OVFaceter",
+                                    .keys = kProgIdClsid | kIndependentCurVer,
+                                    .programmable = true};
 
 const ClassEntry kClasses[] = {
-    MakeClassEntry<Faceter>(CLSID_OVFaceter, &RegisterFaceter),
+    MakeClassEntry<Faceter>(kFaceter),
     TesselatorClassEntry(),
 };
 

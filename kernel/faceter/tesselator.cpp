@@ -139,17 +139,4 @@ HRESULT Tesselator::GetTriangleMateBySide(USHORT I, LONG Side, LONG* IB1) {
   });
 }
 
-void RegisterTesselator(RegistryScript& script) {
-  ClassRegistration reg;
-  reg.clsid = CLSID_OVTesselator;
-  reg.description = "OVTesselator Class";
-  reg.progId = "OVTesselator.OVTesselator.1";
-  reg.versionIndependentProgId = "OVTesselator.OVTesselator";
-  reg.independentHasClsid = false;
-  reg.independentHasCurVer = true;
-  reg.threadingModel = "Apartment";
-  reg.programmable = true;
-  AddClassRegistration(script, reg);
-}
-
 }  // namespace ov::faceter

@@ -64,14 +64,18 @@ class Tesselator : public DualInterface<IOVDispTesselator>, public SupportErrorI
   bool executed_ = false;
 };
 
-// The keys of OVTesselator under HKEY_CLASSES_ROOT.
-void RegisterTesselator(RegistryScript& script);
+inline constexpr ClassDescription kTesselatorDescription{.clsid = &CLSID_OVTesselator,
+                                                         .description = "OVTesselator Class",
+                                                         .progId = "OVTesselator.OVTesselator.1",
+                                                         .independentProgId = "OVTesselator.OVTesselator",
+                                                         .keys = kProgIdClsid | kIndependentCurVer,
+                                                         .programmable = true};
 
 // The class table entry of OVTesselator, for the faceter server's module: a
-// factory that accepts an outer object, and the registration. A constant, so
-// the module's class table needs no code run to fill it.
+// factory that accepts an outer object. A constant, so the module's class
+// table needs no code run to fill it.
 constexpr ClassEntry TesselatorClassEntry() {
-  return MakeClassEntry<Tesselator, AggregatableClassFactory>(CLSID_OVTesselator, &RegisterTesselator);
+  return MakeClassEntry<Tesselator, AggregatableClassFactory>(kTesselatorDescription);
 }
 
 }  // namespace ov::faceter

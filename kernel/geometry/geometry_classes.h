@@ -3,11 +3,14 @@
 // description, versioned and version-independent program identifiers, which
 // subkeys the version-independent key carries, threading model as written,
 // and whether the class key is marked Programmable.
+#include "platform/registry_script.h"
 #include "platform/unknown.h"
 
 namespace ov::geometry {
 
-enum IndependentKeys : unsigned { kClsidKey = 1, kCurVerKey = 2 };
+// Shorthand for the version-independent subkeys of the table below.
+inline constexpr unsigned kClsidKey = kProgIdClsid | kIndependentClsid;
+inline constexpr unsigned kCurVerKey = kProgIdClsid | kIndependentCurVer;
 
 // X(class, description, ProgID, version-independent ProgID, its subkeys, ThreadingModel, Programmable)
 #define OV_GEOMETRY_CLASSES(X)                                                                                      \
@@ -18,13 +21,13 @@ enum IndependentKeys : unsigned { kClsidKey = 1, kCurVerKey = 2 };
   X(COVGeoFrame3, "OVGeoFrame3 Class", "OVGeometry.OVGeoFrame3.1", "OVGeometry.OVGeoFrame3", kClsidKey, "both",    \
     false)                                                                                                          \
   X(OVGeoCircle3, "OVGeoCircle3 Class", "OVGeoCircle3.1", "OVGeoCircle3", kClsidKey, "both", false)                 \
-  X(OVGeoCylinder3, "OVGeoCylinder3 Class", "OVGeoCylinder3.1", "OVGeoCylinder3", kClsidKey | kCurVerKey, "both",   \
+  X(OVGeoCylinder3, "OVGeoCylinder3 Class", "OVGeoCylinder3.1", "OVGeoCylinder3", kStandardClassKeys, "both",   \
     false)                                                                                                          \
   X(OVGeoAxis3, "OVGeoAxis3 Class", "OVGeoAxis3.1", "OVGeoAxis3", kClsidKey, "both", false)                         \
   X(OVGeoLinearPattern3, "OVGeoLinearPattern3 Class", "OVGeoLinearPattern3.1", "OVGeoLinearPattern3", kClsidKey,    \
     "both", false)                                                                                                  \
   X(OVGeoNurbs3, "OVGeoNurbs3 Class", "OVGeoNurbs3.1", "OVGeoNurbs3", kClsidKey, "both", false)                     \
-  X(OVGeoCone3, "OVGeoCone3 Class", "OVGeometry.OVGeoCone3.1", "OVGeometry.OVGeoCone3", kClsidKey | kCurVerKey,     \
+  X(OVGeoCone3, "OVGeoCone3 Class", "OVGeometry.OVGeoCone3.1", "OVGeometry.OVGeoCone3", kStandardClassKeys,     \
     "Both", true)                                                                                                   \
   X(OVGeoLine3, "OVGeoLine3 Class", "OVGeometry.OVGeoLine3.1", "OVGeometry.OVGeoLine3", kCurVerKey, "Both", true)   \
   X(OVGeoNurbsSurface, "OVGeoNurbsSurface Class", "OVGeometry.OVGeoNurbsSurface.1",                                 \

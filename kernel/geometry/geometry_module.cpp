@@ -1,6 +1,4 @@
 // The geometry server's module: its class table, type library and exports.
-#include <array>
-
 #include "geometry_classes.h"
 #include "kernel/kernel_ids.h"
 #include "platform/class_factory.h"
@@ -10,48 +8,22 @@ namespace ov::geometry {
 
 namespace {
 
-struct ClassInfo {
-  const CLSID* clsid;
-  const char* description;
-  const char* progId;
-  const char* independentProgId;
-  unsigned independentKeys;
-  const char* threadingModel;
-  bool programmable;
+#define OV_CLASS_DESCRIPTION(cls, text, progIdText, independent, subkeys, threading, isProgrammable) \
+  constexpr ClassDescription kDescription_##cls{.clsid = &CLSID_##cls,                             \
+                                                .description = text,                               \
+                                                .progId = progIdText,                              \
+                                                .independentProgId = independent,                  \
+                                                .keys = subkeys,                                   \
+                                                .threadingModel = threading,                       \
+                                                .programmable = isProgrammable};
+OV_GEOMETRY_CLASSES(OV_CLASS_DESCRIPTION)
+#undef OV_CLASS_DESCRIPTION
+
+constexpr ClassEntry kClasses[] = {
+#define OV_CLASS_ENTRY(cls, ...) ClassEntry{&kDescription_##cls, &FactoryOf_##cls},
+    OV_GEOMETRY_CLASSES(OV_CLASS_ENTRY)
+#undef OV_CLASS_ENTRY
 };
-
-#define OV_CLASS_INFO(cls, description, progId, independent, keys, threading, programmable) \
-  ClassInfo{&CLSID_##cls, description, progId, independent, keys, threading, programmable},
-constexpr ClassInfo kClassInfo[] = {OV_GEOMETRY_CLASSES(OV_CLASS_INFO)};
-#undef OV_CLASS_INFO
-
-template <std::size_t I>
-void RegisterClass(RegistryScript& script) {
-  const ClassInfo& info = kClassInfo[I];
-  ClassRegistration reg;
-  reg.clsid = *info.clsid;
-  reg.description = info.description;
-  reg.progId = info.progId;
-  reg.versionIndependentProgId = info.independentProgId;
-  reg.independentHasClsid = (info.independentKeys & kClsidKey) != 0;
-  reg.independentHasCurVer = (info.independentKeys & kCurVerKey) != 0;
-  reg.threadingModel = info.threadingModel;
-  reg.programmable = info.programmable;
-  AddClassRegistration(script, reg);
-}
-
-constexpr IClassFactory* (*kFactories[])() = {
-#define OV_FACTORY_OF(cls, ...) &FactoryOf_##cls,
-    OV_GEOMETRY_CLASSES(OV_FACTORY_OF)
-#undef OV_FACTORY_OF
-};
-
-template <std::size_t... I>
-constexpr std::array<ClassEntry, sizeof...(I)> MakeClassTable(std::index_sequence<I...>) {
-  return {ClassEntry{kClassInfo[I].clsid, kFactories[I], &RegisterClass<I>}...};
-}
-
-constexpr auto kClasses = MakeClassTable(std::make_index_sequence<std::size(kClassInfo)>());
 
 const TypeLibraryInfo kTypeLibrary{LIBID_OVGEOMETRYLib,
                                    1,

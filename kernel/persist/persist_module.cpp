@@ -8,18 +8,13 @@ namespace ov::persist {
 
 namespace {
 
-void RegisterPersistService(RegistryScript& script) {
-  ClassRegistration reg;
-  reg.clsid = CLSID_OVPersist;
-  reg.description = "OVPersist Class";
-  reg.progId = "OVPersist.OVPersist.1";
-  reg.versionIndependentProgId = "OVPersist.OVPersist";
-  reg.threadingModel = "Apartment";
-  reg.typeLibrary = LIBID_OVPERSISTLib;
-  AddClassRegistration(script, reg);
-}
+constexpr ClassDescription kPersistService{.clsid = &CLSID_OVPersist,
+                                           .description = "OVPersist Class",
+                                           .progId = "OVPersist.OVPersist.1",
+                                           .independentProgId = "OVPersist.OVPersist",
+                                           .typeLibrary = &LIBID_OVPERSISTLib};
 
-const ClassEntry kClasses[] = {MakeClassEntry<PersistService>(CLSID_OVPersist, &RegisterPersistService)};
+const ClassEntry kClasses[] = {MakeClassEntry<PersistService>(kPersistService)};
 
 const TypeLibraryInfo kTypeLibrary{LIBID_OVPERSISTLib,
                                    1,

@@ -18,47 +18,28 @@ namespace {
 
 // The entities' version-independent keys name their class through CurVer
 // only; the tolerance attribute's carries its class identifier as well.
-struct ClassInfo {
-  const CLSID* clsid;
-  const char* description;
-  const char* progId;
-  const char* independentProgId;
-  bool independentHasClsid;
-};
-
-constexpr ClassInfo kSolid{&CLSID_OVSolid, "OVSolid Class", "OVSolid.OVSolid.1", "OVSolid.OVSolid", false};
-constexpr ClassInfo kShell{&CLSID_OVShell, "OVShell Class", "OVShell.OVShell.1", "OVShell.OVShell", false};
-constexpr ClassInfo kFace{&CLSID_OVFace, "OVFace Class", "OVFace.OVFace.1", "OVFace.OVFace", false};
-constexpr ClassInfo kHEdge{&CLSID_OVHEdge, "OVHEdge Class", "OVHEdge.OVHEdge.1", "OVHEdge.OVHEdge", false};
-constexpr ClassInfo kVertex{&CLSID_OVVertex, "OVVertex Class", "OVVertex.OVVertex.1", "OVVertex.OVVertex", false};
-constexpr ClassInfo kLoop{&CLSID_OVLoop, "OVLoop Class", "OVLoop.OVLoop.1", "OVLoop.OVLoop", false};
-constexpr ClassInfo kEdge{&CLSID_OVEdge, "OVEdge Class", "OVEdge.OVEdge.1", "OVEdge.OVEdge", false};
-constexpr ClassInfo kToleranceAttr{&CLSID_OVToleranceAttr, "OVToleranceAttr Class", "OVSolid.OVToleranceAttr.1",
-                                   "OVSolid.OVToleranceAttr", true};
-
-template <const ClassInfo& Info>
-void RegisterClass(RegistryScript& script) {
-  ClassRegistration reg;
-  reg.clsid = *Info.clsid;
-  reg.description = Info.description;
-  reg.progId = Info.progId;
-  reg.versionIndependentProgId = Info.independentProgId;
-  reg.independentHasClsid = Info.independentHasClsid;
-  reg.independentHasCurVer = true;
-  reg.threadingModel = "Apartment";
-  reg.programmable = true;
-  AddClassRegistration(script, reg);
-}
-
-template <class T, const ClassInfo& Info>
-constexpr ClassEntry Entry() {
-  return MakeClassEntry<T>(*Info.clsid, &RegisterClass<Info>);
-}
+#define OV_TOPOLOGY_CLASS(name, cls, progIdText, subkeys)                                  \
+  constexpr ClassDescription name{.clsid = &CLSID_##cls,                            \
+                                  .description = #cls " Class",                     \
+                                  .progId = progIdText ".1",                            \
+                                  .independentProgId = progIdText,                      \
+                                  .keys = subkeys,                                     \
+                                  .programmable = true};
+OV_TOPOLOGY_CLASS(kSolid, OVSolid, "OVSolid.OVSolid", kProgIdClsid | kIndependentCurVer)
+OV_TOPOLOGY_CLASS(kShell, OVShell, "OVShell.OVShell", kProgIdClsid | kIndependentCurVer)
+OV_TOPOLOGY_CLASS(kFace, OVFace, "OVFace.OVFace", kProgIdClsid | kIndependentCurVer)
+OV_TOPOLOGY_CLASS(kHEdge, OVHEdge, "OVHEdge.OVHEdge", kProgIdClsid | kIndependentCurVer)
+OV_TOPOLOGY_CLASS(kVertex, OVVertex, "OVVertex.OVVertex", kProgIdClsid | kIndependentCurVer)
+OV_TOPOLOGY_CLASS(kLoop, OVLoop, "OVLoop.OVLoop", kProgIdClsid | kIndependentCurVer)
+OV_TOPOLOGY_CLASS(kEdge, OVEdge, "OVEdge.OVEdge", kProgIdClsid | kIndependentCurVer)
+OV_TOPOLOGY_CLASS(kToleranceAttr, OVToleranceAttr, "OVSolid.OVToleranceAttr", kStandardClassKeys)
+#undef OV_TOPOLOGY_CLASS
 
 const ClassEntry kClasses[] = {
-    Entry<Solid, kSolid>(), Entry<Shell, kShell>(), Entry<Face, kFace>(),
-    Entry<HalfEdge, kHEdge>(), Entry<Vertex, kVertex>(), Entry<Loop, kLoop>(),
-    Entry<Edge, kEdge>(), Entry<ToleranceAttr, kToleranceAttr>(),
+    MakeClassEntry<Solid>(kSolid),   MakeClassEntry<Shell>(kShell),
+    MakeClassEntry<Face>(kFace),     MakeClassEntry<HalfEdge>(kHEdge),
+    MakeClassEntry<Vertex>(kVertex), MakeClassEntry<Loop>(kLoop),
+    MakeClassEntry<Edge>(kEdge),     MakeClassEntry<ToleranceAttr>(kToleranceAttr),
 };
 
 const TypeLibraryInfo kTypeLibrary{LIBID_OVSOLIDLib,

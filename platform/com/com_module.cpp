@@ -26,7 +26,7 @@ HRESULT ComModule::GetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) cons
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   for (const ClassEntry& entry : classes_)
-    if (*entry.clsid == rclsid) {
+    if (*entry.description->clsid == rclsid) {
       IClassFactory* factory = entry.factory();
       return factory ? factory->QueryInterface(riid, ppv) : CLASS_E_CLASSNOTAVAILABLE;
     }
@@ -37,8 +37,10 @@ HRESULT ComModule::CanUnloadNow() const { return LockCount() == 0 ? S_OK : S_FAL
 
 RegistryScript ComModule::Script() const {
   RegistryScript script;
-  for (const ClassEntry& entry : classes_)
-    if (entry.registration) entry.registration(script);
+  for (const ClassEntry& entry : classes_) {
+    AddClassRegistration(script, *entry.description);
+    if (entry.moreKeys) entry.moreKeys(script);
+  }
   if (typeLibrary_) AddTypeLibraryRegistration(script, *typeLibrary_);
   return script;
 }

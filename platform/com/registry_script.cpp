@@ -89,28 +89,31 @@ HRESULT RegistryScript::Unregister() const {
   return rc == ERROR_SUCCESS ? S_OK : SELFREG_E_CLASS;
 }
 
-void AddClassRegistration(RegistryScript& script, const ClassRegistration& reg) {
-  const std::string clsid = GuidToString(reg.clsid);
+RegScriptKey& ClassKey(RegistryScript& script, const CLSID& clsid) {
+  return script.Root("HKEY_CLASSES_ROOT")
+      .Key("CLSID", RegRemove::NoRemove)
+      .Key(GuidToString(clsid), RegRemove::ForceRemove);
+}
+
+void AddClassRegistration(RegistryScript& script, const ClassDescription& cls) {
+  const std::string clsid = GuidToString(*cls.clsid);
   RegScriptKey& root = script.Root("HKEY_CLASSES_ROOT");
-  if (!reg.progId.empty()) {
-    RegScriptKey& progId = root.Key(reg.progId).Default(reg.description);
-    if (reg.progIdHasClsid) progId.Key("CLSID").Default(clsid);
+  if (cls.progId) {
+    RegScriptKey& progId = root.Key(cls.progId).Default(cls.description);
+    if (cls.keys & kProgIdClsid) progId.Key("CLSID").Default(clsid);
   }
-  if (!reg.versionIndependentProgId.empty()) {
-    RegScriptKey& independent = root.Key(reg.versionIndependentProgId).Default(reg.description);
-    if (reg.independentHasClsid) independent.Key("CLSID").Default(clsid);
-    if (reg.independentHasCurVer) independent.Key("CurVer").Default(reg.progId);
+  if (cls.independentProgId) {
+    RegScriptKey& independent = root.Key(cls.independentProgId).Default(cls.description);
+    if (cls.keys & kIndependentClsid) independent.Key("CLSID").Default(clsid);
+    if (cls.keys & kIndependentCurVer) independent.Key("CurVer").Default(cls.progId ? cls.progId : "");
   }
-  RegScriptKey& classKey = root.Key("CLSID", RegRemove::NoRemove).Key(clsid, RegRemove::ForceRemove);
-  classKey.Default(reg.description);
-  for (const auto& [name, text] : reg.classValues) classKey.Value(name, text);
-  if (!reg.progId.empty()) classKey.Key("ProgID").Default(reg.progId);
-  if (!reg.versionIndependentProgId.empty()) classKey.Key("VersionIndependentProgID").Default(reg.versionIndependentProgId);
-  if (reg.programmable) classKey.Key("Programmable", RegRemove::ForceRemove);
+  RegScriptKey& classKey = ClassKey(script, *cls.clsid).Default(cls.description);
+  if (cls.progId) classKey.Key("ProgID").Default(cls.progId);
+  if (cls.independentProgId) classKey.Key("VersionIndependentProgID").Default(cls.independentProgId);
+  if (cls.programmable) classKey.Key("Programmable", RegRemove::ForceRemove);
   RegScriptKey& server = classKey.Key("InprocServer32").Default("%MODULE%");
-  if (!reg.threadingModel.empty()) server.Value("ThreadingModel", reg.threadingModel);
-  if (reg.typeLibrary) classKey.Key("TypeLib").Default(GuidToString(*reg.typeLibrary));
-  for (const RegScriptKey& sub : reg.classSubkeys) classKey.subkeys.push_back(sub);
+  if (cls.threadingModel) server.Value("ThreadingModel", cls.threadingModel);
+  if (cls.typeLibrary) classKey.Key("TypeLib").Default(GuidToString(*cls.typeLibrary));
 }
 
 void AddTypeLibraryRegistration(RegistryScript& script, const TypeLibraryInfo& lib) {

@@ -27,14 +27,9 @@ class FakeVrmlExporter : public ov::NoTypeInfoDispatch<IOVVrmlExporter> {
   }
 };
 
-void Register(ov::RegistryScript& script) {
-  ov::ClassRegistration reg;
-  reg.clsid = CLSID_OVVrmlExporter;
-  reg.description = "OVVrmlExporter Class";
-  AddClassRegistration(script, reg);
-}
+constexpr ov::ClassDescription kFakeExporter{.clsid = &CLSID_OVVrmlExporter, .description = "OVVrmlExporter Class"};
 
-const ov::ClassEntry kClasses[] = {ov::MakeClassEntry<FakeVrmlExporter>(CLSID_OVVrmlExporter, &Register)};
+const ov::ClassEntry kClasses[] = {ov::MakeClassEntry<FakeVrmlExporter>(kFakeExporter)};
 
 }  // namespace
 

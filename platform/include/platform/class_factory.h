@@ -96,10 +96,12 @@ IClassFactory* FactoryInstance() {
   return &factory;
 }
 
-// A class table entry for T with its registration.
+// The class table entry of T: its description and, where it has them, the
+// keys beyond the standard ones.
 template <class T, template <class> class Factory = ClassFactory>
-constexpr ClassEntry MakeClassEntry(const CLSID& clsid, void (*registration)(RegistryScript&)) {
-  return ClassEntry{&clsid, &FactoryInstance<Factory<T>>, registration};
+constexpr ClassEntry MakeClassEntry(const ClassDescription& description,
+                                    void (*moreKeys)(RegistryScript&) = nullptr) {
+  return ClassEntry{&description, &FactoryInstance<Factory<T>>, moreKeys};
 }
 
 }  // namespace ov

@@ -12,7 +12,7 @@
 // leave it no way to reach, or release, the inner.
 //
 //   class Tool : public ITool { OV_INTERFACE_TABLE(Tool, OV_INTERFACE(ITool)) ... };
-//   MakeClassEntry<Tool, AggregatableClassFactory>(CLSID_Tool, &RegisterTool);
+//   MakeClassEntry<Tool, AggregatableClassFactory>(kToolDescription);
 //
 // Created without an outer object, the class is an ordinary ComObject<T>.
 #include <atomic>

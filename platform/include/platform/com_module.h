@@ -12,9 +12,9 @@ namespace ov {
 
 // One creatable class of a module.
 struct ClassEntry {
-  const CLSID* clsid;
-  IClassFactory* (*factory)();  // the module-owned class object
-  void (*registration)(RegistryScript& script);  // adds the class's keys
+  const ClassDescription* description;  // its standard keys
+  IClassFactory* (*factory)();          // the module-owned class object
+  void (*moreKeys)(RegistryScript& script) = nullptr;  // keys beyond the standard ones
 };
 
 class OV_PLATFORM_API ComModule {

@@ -46,22 +46,30 @@ class OV_PLATFORM_API RegistryScript {
   std::vector<RegScriptKey> roots_;
 };
 
-// The standard keys of a creatable class.
-struct ClassRegistration {
-  CLSID clsid{};
-  std::string description;           // "OVGeoPoint3 Class"
-  std::string progId;                // "OVGeoPoint3.1"; empty: none
-  std::string versionIndependentProgId;
-  bool progIdHasClsid = true;        // ProgID\CLSID
-  bool independentHasClsid = true;   // VersionIndependentProgID\CLSID
-  bool independentHasCurVer = true;  // VersionIndependentProgID\CurVer = ProgID
-  std::string threadingModel = "Apartment";  // written as given ("both", "Both"); empty: none
-  bool programmable = false;
-  std::optional<GUID> typeLibrary;   // class subkey TypeLib
-  std::vector<std::pair<std::string, std::string>> classValues;  // extra values of the class key
-  std::vector<RegScriptKey> classSubkeys;                        // extra subkeys of the class key
+// Which optional subkeys a class's program identifiers carry.
+enum ClassKeys : unsigned {
+  kProgIdClsid = 1,        // ProgID\CLSID
+  kIndependentClsid = 2,   // VersionIndependentProgID\CLSID
+  kIndependentCurVer = 4,  // VersionIndependentProgID\CurVer = ProgID
+  kStandardClassKeys = kProgIdClsid | kIndependentClsid | kIndependentCurVer,
 };
-OV_PLATFORM_API void AddClassRegistration(RegistryScript& script, const ClassRegistration& reg);
+
+// The standard keys of a creatable class, as a literal a module's class table
+// holds: HKCR\CLSID\{clsid} with InprocServer32, and the program identifiers.
+struct ClassDescription {
+  const CLSID* clsid = nullptr;
+  const char* description = "";                // "OVGeoPoint3 Class"
+  const char* progId = nullptr;                 // "OVGeoPoint3.1"; null: none
+  const char* independentProgId = nullptr;      // "OVGeoPoint3"; null: none
+  unsigned keys = kStandardClassKeys;
+  const char* threadingModel = "Apartment";     // written as given ("both", "Both"); null: none
+  bool programmable = false;
+  const GUID* typeLibrary = nullptr;            // class subkey TypeLib; null: none
+};
+OV_PLATFORM_API void AddClassRegistration(RegistryScript& script, const ClassDescription& cls);
+
+// The key HKCR\CLSID\{clsid} of a class, for keys beyond the standard ones.
+OV_PLATFORM_API RegScriptKey& ClassKey(RegistryScript& script, const CLSID& clsid);
 
 // A type library and the dual interfaces it describes.
 struct TypeLibraryInfo {

@@ -204,26 +204,22 @@ using Bag = PersistBag<CLSID_TestBag, S_OK>;
 using BagLoadFalse = PersistBag<CLSID_TestBagLoadFalse, S_FALSE>;
 using BagLoadFails = PersistBag<CLSID_TestBagLoadFails, E_ABORT>;
 
-template <const CLSID& Clsid>
-void Register(ov::RegistryScript& script, const char* name) {
-  ov::ClassRegistration reg;
-  reg.clsid = Clsid;
-  reg.description = std::string(name) + " Class";
-  reg.progId = std::string("OVPersistTest.") + name + ".1";
-  reg.versionIndependentProgId = std::string("OVPersistTest.") + name;
-  reg.threadingModel = "Apartment";
-  ov::AddClassRegistration(script, reg);
-}
+#define OV_TEST_NODE(cls, name)                                                                 \
+  constexpr ov::ClassDescription kDescription##name{.clsid = &cls,                             \
+                                                    .description = #name " Class",             \
+                                                    .progId = "OVPersistTest." #name ".1",     \
+                                                    .independentProgId = "OVPersistTest." #name};
+OV_TEST_NODE(CLSID_TestBag, Bag)
+OV_TEST_NODE(CLSID_TestBagLoadFalse, BagLoadFalse)
+OV_TEST_NODE(CLSID_TestBagLoadFails, BagLoadFails)
+OV_TEST_NODE(CLSID_TestNamedBag, NamedBag)
+OV_TEST_NODE(CLSID_TestPlain, Plain)
+#undef OV_TEST_NODE
 
 const ov::ClassEntry kClasses[] = {
-    ov::MakeClassEntry<Bag>(CLSID_TestBag, [](ov::RegistryScript& s) { Register<CLSID_TestBag>(s, "Bag"); }),
-    ov::MakeClassEntry<BagLoadFalse>(
-        CLSID_TestBagLoadFalse, [](ov::RegistryScript& s) { Register<CLSID_TestBagLoadFalse>(s, "BagLoadFalse"); }),
-    ov::MakeClassEntry<BagLoadFails>(
-        CLSID_TestBagLoadFails, [](ov::RegistryScript& s) { Register<CLSID_TestBagLoadFails>(s, "BagLoadFails"); }),
-    ov::MakeClassEntry<NamedBag>(CLSID_TestNamedBag,
-                                 [](ov::RegistryScript& s) { Register<CLSID_TestNamedBag>(s, "NamedBag"); }),
-    ov::MakeClassEntry<PlainNode>(CLSID_TestPlain, [](ov::RegistryScript& s) { Register<CLSID_TestPlain>(s, "Plain"); }),
+    ov::MakeClassEntry<Bag>(kDescriptionBag),           ov::MakeClassEntry<BagLoadFalse>(kDescriptionBagLoadFalse),
+    ov::MakeClassEntry<BagLoadFails>(kDescriptionBagLoadFails), ov::MakeClassEntry<NamedBag>(kDescriptionNamedBag),
+    ov::MakeClassEntry<PlainNode>(kDescriptionPlain),
 };
 
 }  // namespace

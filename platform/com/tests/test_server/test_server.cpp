@@ -63,30 +63,20 @@ class Singleton : public ITestMarker {
   OV_INTERFACE_TABLE(Singleton, OV_INTERFACE(ITestMarker))
 };
 
-void RegisterWidget(ov::RegistryScript& script) {
-  ov::ClassRegistration reg;
-  reg.clsid = CLSID_TestWidget;
-  reg.description = "TestWidget Class";
-  reg.progId = kWidgetProgId;
-  reg.versionIndependentProgId = kWidgetIndependentProgId;
-  reg.independentHasClsid = false;  // reached only through CurVer
-  reg.threadingModel = "Both";
-  reg.programmable = true;
-  reg.typeLibrary = LIBID_OVTestLib;
-  ov::AddClassRegistration(script, reg);
-}
-
-void RegisterSingleton(ov::RegistryScript& script) {
-  ov::ClassRegistration reg;
-  reg.clsid = CLSID_TestSingleton;
-  reg.description = "TestSingleton Class";
-  reg.progId = kSingletonProgId;
-  ov::AddClassRegistration(script, reg);
-}
+constexpr ov::ClassDescription kWidget{.clsid = &CLSID_TestWidget,
+                                      .description = "TestWidget Class",
+                                      .progId = kWidgetProgId,
+                                      .independentProgId = kWidgetIndependentProgId,
+                                      .keys = ov::kProgIdClsid | ov::kIndependentCurVer,  // reached only through CurVer
+                                      .threadingModel = "Both",
+                                      .programmable = true,
+                                      .typeLibrary = &LIBID_OVTestLib};
+constexpr ov::ClassDescription kSingleton{
+    .clsid = &CLSID_TestSingleton, .description = "TestSingleton Class", .progId = kSingletonProgId};
 
 const ov::ClassEntry kClasses[] = {
-    ov::MakeClassEntry<Widget>(CLSID_TestWidget, &RegisterWidget),
-    ov::MakeClassEntry<Singleton, ov::SingletonFactory>(CLSID_TestSingleton, &RegisterSingleton),
+    ov::MakeClassEntry<Widget>(kWidget),
+    ov::MakeClassEntry<Singleton, ov::SingletonFactory>(kSingleton),
 };
 
 const ov::TypeLibraryInfo kTypeLibrary{LIBID_OVTestLib, 1, 0, "OVTest 1.0 Type Library", {{IID_ITestWidget, "ITestWidget"}}};
