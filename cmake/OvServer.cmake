@@ -17,3 +17,12 @@ function(ov_add_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "OV_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
 endfunction()
+
+# ov_add_math_test(<name> SOURCES ... LIBS ...): a GoogleTest program over the
+# COM-free math alone; it links neither the platform nor the test support.
+function(ov_add_math_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE GTest::gtest_main ${ARG_LIBS})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -9,7 +9,7 @@
 #include "platform/com_error.h"
 #include "platform/com_ptr.h"
 
-namespace ov::faceter {
+namespace ov {
 
 namespace {
 
@@ -43,7 +43,7 @@ class SpanSubdivider {
   SpanEnd Midpoint(const SpanEnd& a, const SpanEnd& b) const {
     SpanEnd m;
     m.t = (a.t + b.t) / 2.0;
-    m.uv = how_.curve ? geometry::Curve2EvalPoints(*how_.curve)(m.t) : Midpoint2(a.uv, b.uv);
+    m.uv = how_.curve ? Curve2EvalPoints(*how_.curve)(m.t) : Midpoint2(a.uv, b.uv);
     m.point = SurfacePointAt(surface_, m.uv);
     return m;
   }
@@ -183,8 +183,8 @@ void DiscretizeLoop(SegmentList2& polyline, DMLoopTopology& loop, DMSurfaceEval&
 
 void DiscretizeCoedge(SegmentList2& polyline, DMCurve2Eval& curve, const SurfaceSubdivision& how) {
   DMSurfaceEval& surface = Deref(how.surface);
-  const auto [t0, t1] = geometry::ParamRangeOf(curve);
-  const geometry::Curve2EvalPoints curvePoint(curve);
+  const auto [t0, t1] = ParamRangeOf(curve);
+  const Curve2EvalPoints curvePoint(curve);
   SpanEnd a{curvePoint(t0), {}, t0};
   SpanEnd b{curvePoint(t1), {}, t1};
   a.point = SurfacePointAt(surface, a.uv);
@@ -206,7 +206,7 @@ void UnwrapPeriodicLoop(SegmentList2& polyline, DMSurfaceEval& surface, double t
 
   // The list hands out its records read-only, so the shifted chain is built
   // beside it and replaces it; the count, and so the list's growth, is the same.
-  std::vector<geometry::ChordRecord2> records(polyline.Records().begin(), polyline.Records().end());
+  std::vector<ChordRecord2> records(polyline.Records().begin(), polyline.Records().end());
   GeoVector2 shift;
   for (std::size_t i = 0; i < records.size(); ++i) {
     auto& record = records[i];
@@ -224,4 +224,4 @@ void UnwrapPeriodicLoop(SegmentList2& polyline, DMSurfaceEval& surface, double t
   for (const auto& record : records) polyline.Append(record);
 }
 
-}  // namespace ov::faceter
+}  // namespace ov

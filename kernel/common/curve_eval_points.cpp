@@ -2,7 +2,7 @@
 
 #include "platform/com_error.h"
 
-namespace ov::geometry {
+namespace ov {
 
 GeoVector3 Curve3EvalPoints::operator()(double t) const {
   double xyz[3] = {};
@@ -33,4 +33,4 @@ void SubdivideCurve3(bool reverse, SegmentList3& list, DMCurve3Eval& curve, cons
   SubdivideRange3(reverse, list, Curve3EvalPoints(curve), first, last, tolerances);
 }
 
-}  // namespace ov::geometry
+}  // namespace ov

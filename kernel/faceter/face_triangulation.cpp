@@ -12,8 +12,6 @@
 
 namespace ov::faceter {
 
-using geometry::ChordRecord2;
-using geometry::SegmentList2;
 
 namespace {
 

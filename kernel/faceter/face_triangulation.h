@@ -23,7 +23,7 @@ struct FaceterState {
 // Whether a face's only loop runs along the four sides of its box (every
 // chord end within 1e-7 of a side) through all four corners: it then bounds
 // nothing inside the box, and the whole grid can be meshed.
-bool RunsAroundItsBox(const geometry::SegmentList2& polyline, const GeoBox2& box);
+bool RunsAroundItsBox(const SegmentList2& polyline, const GeoBox2& box);
 
 // Meshes face into state. Failures with an HRESULT are raised as ComError;
 // what was stored before one (options, emptied box, face, tolerances) stays,

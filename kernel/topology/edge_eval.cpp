@@ -25,7 +25,6 @@ namespace ov::topology {
 
 namespace {
 
-using geometry::Curve3EvalPoints;
 
 // The owner half-edge, which an edge without a curve answers through.
 HalfEdge& OwnerOf(const Edge& edge) {
@@ -178,10 +177,10 @@ HRESULT Edge::LengthBetween(double t0, double t1, double* length) {
   return ComBoundary([&] {
     Deref(length);
     CurveOnSurfaceOf(*this);  // fails before any evaluation when a piece is missing
-    geometry::SegmentList3 chain;
-    geometry::SubdivideRange3(false, chain, Curve3EvalPoints(*this), t0, t1, geometry::kChordQueryTolerances);
+    SegmentList3 chain;
+    SubdivideRange3(false, chain, Curve3EvalPoints(*this), t0, t1, kChordQueryTolerances);
     double sum = 0.0;
-    for (const geometry::ChordRecord3& chord : chain.Records()) sum += Length3(Sub3(chord.p1, chord.p0));
+    for (const ChordRecord3& chord : chain.Records()) sum += Length3(Sub3(chord.p1, chord.p0));
     *length = sum;
   });
 }

@@ -12,8 +12,6 @@
 
 namespace ov::topology {
 
-using geometry::SegmentList3;
-using geometry::SubdivisionTolerances;
 
 namespace {
 
@@ -60,7 +58,7 @@ bool ShouldSplit(const SpanOnSurface& span, const GeoVector3& pm, const CurveOnS
 
 void Polygonize(SegmentList3& list, const CurveOnSurface& curve, const SpanOnSurface& span,
                 const SubdivisionTolerances& tol, int depth) {
-  if (depth < geometry::kMaxSubdivisionDepth) {
+  if (depth < kMaxSubdivisionDepth) {
     const double tm = (span.t0 + span.t1) * 0.5;
     const GeoVector2 uvm = curve.uvAt(tm);
     const GeoVector3 pm = curve.pointAt(uvm);
@@ -80,15 +78,15 @@ void EdgeChords(SegmentList3& chords, const HalfEdge& h) {
   Edge* edge = h.EdgeOf();
   if (!edge) return;
   DMCurve3Eval& curve = *edge;
-  const auto [t0, t1] = geometry::ParamRangeOf(curve);
-  geometry::SubdivideRange3(true, chords, geometry::Curve3EvalPoints(curve), t0, t1, kBoundaryTolerances);
+  const auto [t0, t1] = ParamRangeOf(curve);
+  SubdivideRange3(true, chords, Curve3EvalPoints(curve), t0, t1, kBoundaryTolerances);
 }
 
 void PCurveChords(SegmentList3& chords, HalfEdge& h, Face& face) {
   DMCurve2Eval& pcurve = h;
   DMSurfaceEval& surface = face;
-  const auto [t0, t1] = geometry::ParamRangeOf(pcurve);
-  const geometry::Curve2EvalPoints uvAt(pcurve);
+  const auto [t0, t1] = ParamRangeOf(pcurve);
+  const Curve2EvalPoints uvAt(pcurve);
   const auto pointAt = [&](const GeoVector2& uv) { return SurfacePoint(surface, uv); };
   const GeoVector2 uv0 = uvAt(t0);
   const GeoVector2 uv1 = uvAt(t1);

@@ -65,8 +65,8 @@ void RenderLoopBoundary(const Loop& loop, Face& face, bool textured, IUnknown* r
 // A 2D curve on a surface, as two callables: the curve's (u, v) at t and the
 // surface's point at (u, v).
 struct CurveOnSurface {
-  geometry::FunctionRef<GeoVector2(double)> uvAt;
-  geometry::FunctionRef<GeoVector3(const GeoVector2&)> pointAt;
+  FunctionRef<GeoVector2(double)> uvAt;
+  FunctionRef<GeoVector3(const GeoVector2&)> pointAt;
 };
 
 struct SpanOnSurface {
@@ -83,7 +83,7 @@ struct SpanOnSurface {
 // half-chords are both shorter than the short-span tolerance is kept, and so is
 // one after kMaxSubdivisionDepth halvings, so a curve that jumps cannot split
 // forever.
-void PolygonizePCurveForRender(geometry::SegmentList3& list, const CurveOnSurface& curve, const SpanOnSurface& span,
-                               const geometry::SubdivisionTolerances& tolerances);
+void PolygonizePCurveForRender(SegmentList3& list, const CurveOnSurface& curve, const SpanOnSurface& span,
+                               const SubdivisionTolerances& tolerances);
 
 }  // namespace ov::topology

@@ -43,7 +43,6 @@ namespace ov::topology {
 
 namespace {
 
-using geometry::SegmentList2;
 
 // ---- Loop polygons in (u, v) ------------------------------------------------
 
@@ -56,11 +55,11 @@ constexpr double kNoArea = 1e-12;            // a doubled area below it turns ne
 // The loop's polygon, made exactly as the faceter makes it.
 SegmentList2 PolygonizeLoopUV(DMLoopTopology& loop, DMSurfaceEval& surface, double tolerance) {
   SegmentList2 polygon;
-  faceter::DiscretizeLoop(polygon, loop, surface, tolerance, kTurningLimit, kLengthFloor);
+  DiscretizeLoop(polygon, loop, surface, tolerance, kTurningLimit, kLengthFloor);
   return polygon;
 }
 
-double AreaTerm(const geometry::ChordRecord2& c) { return c.p0.x * c.p1.y - c.p0.y * c.p1.x; }
+double AreaTerm(const ChordRecord2& c) { return c.p0.x * c.p1.y - c.p0.y * c.p1.x; }
 
 // Twice the signed area; above 0 the loop turns counter-clockwise in (u, v).
 double DoubledArea(const SegmentList2& polygon) {
@@ -73,7 +72,7 @@ double DoubledArea(const SegmentList2& polygon) {
 // first chord that does not start where the one before ended.
 double DoubledAreaOfFirstRun(const SegmentList2& polygon) {
   double area = 0.0;
-  const geometry::ChordRecord2* previous = nullptr;
+  const ChordRecord2* previous = nullptr;
   for (const auto& chord : polygon.Records()) {
     if (previous && (std::abs(chord.p0.x - previous->p1.x) >= kCoordinateTolerance ||
                      std::abs(chord.p0.y - previous->p1.y) >= kCoordinateTolerance))

@@ -37,7 +37,6 @@ namespace ov::topology {
 
 namespace {
 
-using geometry::Curve3EvalPoints;
 
 // Every distance test of the comparison, and the chords' deviation when a
 // middle is projected.
@@ -53,9 +52,9 @@ double Distance(const GeoVector3& p, const GeoVector3& q) { return Length3(Sub3(
 double ProjectPointOnCurve3(DMCurve3Eval& curve, double first, double last, const GeoVector3& p,
                             double chordTolerance) {
   const Curve3EvalPoints at(curve);
-  geometry::SegmentList3 chain;
-  geometry::SubdivideRange3(false, chain, at, first, last, {chordTolerance, -0.98, 1e-6});
-  const std::optional<double> t = geometry::ProjectOntoChain3(chain, p);
+  SegmentList3 chain;
+  SubdivideRange3(false, chain, at, first, last, {chordTolerance, -0.98, 1e-6});
+  const std::optional<double> t = ProjectOntoChain3(chain, p);
   return t ? Distance(at(*t), p) : 1000.0;
 }
 
@@ -63,8 +62,8 @@ double ProjectPointOnCurve3(DMCurve3Eval& curve, double first, double last, cons
 // asked for in the order the tests need them, so a pair whose starts are
 // already apart costs three evaluations.
 Pairing CompareCurves(DMCurve3Eval& a, DMCurve3Eval& b) {
-  const auto [a0, a1] = geometry::ParamRangeOf(a);
-  const auto [b0, b1] = geometry::ParamRangeOf(b);
+  const auto [a0, a1] = ParamRangeOf(a);
+  const auto [b0, b1] = ParamRangeOf(b);
   const Curve3EvalPoints atA(a);
   const Curve3EvalPoints atB(b);
 

@@ -108,6 +108,7 @@ void AddClassRegistration(RegistryScript& script, const ClassDescription& cls) {
     if (cls.keys & kIndependentCurVer) independent.Key("CurVer").Default(cls.progId ? cls.progId : "");
   }
   RegScriptKey& classKey = ClassKey(script, *cls.clsid).Default(cls.description);
+  if (cls.appId) classKey.Value("AppId", GuidToString(*cls.appId));
   if (cls.progId) classKey.Key("ProgID").Default(cls.progId);
   if (cls.independentProgId) classKey.Key("VersionIndependentProgID").Default(cls.independentProgId);
   if (cls.programmable) classKey.Key("Programmable", RegRemove::ForceRemove);

@@ -17,7 +17,6 @@ namespace ov::faceter {
 namespace {
 
 using namespace ov::faceter::testing;
-using geometry::ChordRecord2;
 
 constexpr double kTwoPi = 2 * kPi;
 

@@ -108,12 +108,12 @@ TEST(RunsAroundItsBoxTest, TheBorderBandIsClosedOnBothEdges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offset);
     const Polygon points = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {c.offset, 0.5}};
-    geometry::SegmentList2 polyline;
+    SegmentList2 polyline;
     for (std::size_t k = 0; k < points.size(); ++k)
       polyline.Append({points[k], points[(k + 1) % points.size()], 0.0, 0.0});
     EXPECT_EQ(RunsAroundItsBox(polyline, kUnitBox), c.around);
   }
-  geometry::SegmentList2 cornerCut;
+  SegmentList2 cornerCut;
   const Polygon cut = {{0, 0}, {1, 0}, {1, 0.9}, {0.9, 1}, {0, 1}};
   for (std::size_t k = 0; k < cut.size(); ++k) cornerCut.Append({cut[k], cut[(k + 1) % cut.size()], 0.0, 0.0});
   EXPECT_FALSE(RunsAroundItsBox(cornerCut, kUnitBox)) << "a corner no chord end meets";

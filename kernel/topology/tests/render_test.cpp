@@ -335,10 +335,10 @@ TEST(PolygonizePCurveForRender, SplitsWhereTheCurveOrTheSurfaceLeavesTheChord) {
   const std::vector<Case> cases = {
       {"straight", straight, flat, 1},
       {"surface bulging between the (u, v) ends", squared, ridge, 2},
-      {"a jump stops at the depth limit", stepAtZero, flat, geometry::kMaxSubdivisionDepth + 1},
+      {"a jump stops at the depth limit", stepAtZero, flat, kMaxSubdivisionDepth + 1},
   };
   for (const Case& c : cases) {
-    geometry::SegmentList3 list;
+    SegmentList3 list;
     const SpanOnSurface span{0, 1, c.uvAt(0), c.uvAt(1), c.pointAt(c.uvAt(0)), c.pointAt(c.uvAt(1))};
     PolygonizePCurveForRender(list, {c.uvAt, c.pointAt}, span, {0.001, -0.98, 1e-6});
     ASSERT_EQ(list.Count(), c.chords) << c.name;

@@ -65,6 +65,7 @@ struct ClassDescription {
   const char* threadingModel = "Apartment";     // written as given ("both", "Both"); null: none
   bool programmable = false;
   const GUID* typeLibrary = nullptr;            // class subkey TypeLib; null: none
+  const GUID* appId = nullptr;                  // class value AppId; null: none
 };
 OV_PLATFORM_API void AddClassRegistration(RegistryScript& script, const ClassDescription& cls);
 

@@ -17,10 +17,8 @@
 #include "kernel/segment_list.h"
 #include "kernel/topology_interfaces.h"
 
-namespace ov::faceter {
+namespace ov {
 
-using geometry::SegmentList2;
-using geometry::SubdivisionTolerances;
 
 // The constants of a loop's discretisation.
 inline constexpr double kTurningLimit = -0.98;  // split while the cosine at the midpoint is above it
@@ -31,7 +29,7 @@ inline constexpr double kSeamGap = 5e-5;        // a loop whose every gap is wit
 // midpoint being evaluated. An evaluator that jumps (or a span whose midpoint
 // parameter meets an end in floating point while the straight (u, v) chord
 // still deviates) would otherwise be split for ever.
-inline constexpr int kMaxSpanDepth = geometry::kMaxSubdivisionDepth;
+inline constexpr int kMaxSpanDepth = kMaxSubdivisionDepth;
 // A deviation tolerance is raised to at least this fraction of the size of the
 // starting span's surface image, so that a tolerance of 0 (or one far below
 // the evaluators' own precision) cannot ask for a number of chords that grows
@@ -96,4 +94,4 @@ void SubdivideCurveOnSurface(SegmentList2& polyline, const SurfaceSubdivision& h
 // chain may run past the period box. The first record never moves.
 void UnwrapPeriodicLoop(SegmentList2& polyline, DMSurfaceEval& surface, double tolerance);
 
-}  // namespace ov::faceter
+}  // namespace ov

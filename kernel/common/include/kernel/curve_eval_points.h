@@ -9,7 +9,7 @@
 #include "kernel/geo_vector.h"
 #include "kernel/segment_list.h"
 
-namespace ov::geometry {
+namespace ov {
 
 // Callables: pass one where a CurvePoint3 / CurvePoint2 is expected. The
 // evaluator must outlive the adapter; it is not reference-counted here.
@@ -38,4 +38,4 @@ std::pair<double, double> ParamRangeOf(DMCurve2Eval& curve);
 // SubdivideRange3 over the range the curve reports.
 void SubdivideCurve3(bool reverse, SegmentList3& list, DMCurve3Eval& curve, const SubdivisionTolerances& tolerances);
 
-}  // namespace ov::geometry
+}  // namespace ov

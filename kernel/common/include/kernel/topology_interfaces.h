@@ -15,7 +15,7 @@
 // Navigation methods hand out the target's interface with a reference added,
 // or null (S_OK) when the link is absent. Lists come out as snapshot
 // enumerators with IEnumUnknown's layout.
-#include "kernel/attribute_holder.h"
+#include "kernel/attribute_holder_interfaces.h"
 #include "kernel/dm_eval.h"
 #include "kernel/dm_render.h"
 #include "kernel/geometry_interfaces.h"

@@ -16,7 +16,7 @@
 #include "kernel/geo_vector.h"
 #include "kernel/segment_list.h"
 
-namespace ov::geometry {
+namespace ov {
 
 // ---- Chord primitives -----------------------------------------------------------
 
@@ -106,4 +106,4 @@ double LengthBetweenOnChain2(const SegmentList2& chain, double ta, double tb);
 double ParamAtLengthOnChain3(const SegmentList3& chain, double start, double length, double last);
 double ParamAtLengthOnChain2(const SegmentList2& chain, double start, double length, double last);
 
-}  // namespace ov::geometry
+}  // namespace ov

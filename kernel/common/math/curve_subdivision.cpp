@@ -7,7 +7,7 @@
 
 #include "kernel/point_ops.h"
 
-namespace ov::geometry {
+namespace ov {
 
 namespace {
 
@@ -89,4 +89,4 @@ void SubdivideRange2(bool reverse, SegmentList2& list, CurvePoint2 curve, double
   SubdivideRange(reverse, list, curve, t0, t1, tolerances);
 }
 
-}  // namespace ov::geometry
+}  // namespace ov

@@ -15,7 +15,7 @@
 namespace {
 
 using namespace ov;
-using namespace ov::geometry;
+using namespace ov;
 
 GeoVector3 UnitCircle(double t) { return {std::cos(t), std::sin(t), 0}; }
 GeoVector2 UnitCircle2(double t) { return {std::cos(t), std::sin(t)}; }

@@ -14,7 +14,7 @@
 namespace {
 
 using namespace ov;
-using namespace ov::geometry;
+using namespace ov;
 
 GeoVector3 Circle(double t) { return {std::cos(t), std::sin(t), 0}; }
 

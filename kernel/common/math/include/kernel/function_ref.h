@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace ov::geometry {
+namespace ov {
 
 template <class Signature>
 class FunctionRef;
@@ -51,4 +51,4 @@ class FunctionRef<R(Args...)> {
   R (*call_)(Target, Args...);
 };
 
-}  // namespace ov::geometry
+}  // namespace ov

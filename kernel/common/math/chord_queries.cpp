@@ -8,7 +8,7 @@
 
 #include "kernel/point_ops.h"
 
-namespace ov::geometry {
+namespace ov {
 
 namespace {
 
@@ -235,4 +235,4 @@ double ParamAtLengthByChords(CurvePoint2 curve, double first, double last, doubl
   return ParamAtLengthOnChain(ForwardChain<GeoVector2>(curve, first, last, tolerances), start, length, last);
 }
 
-}  // namespace ov::geometry
+}  // namespace ov

@@ -30,7 +30,7 @@
 #include "kernel/geo_vector.h"
 #include "kernel/segment_list.h"
 
-namespace ov::geometry {
+namespace ov {
 
 using CurvePoint3 = FunctionRef<GeoVector3(double)>;
 using CurvePoint2 = FunctionRef<GeoVector2(double)>;
@@ -66,4 +66,4 @@ void SubdivideCurve2(SegmentList2& list, CurvePoint2 curve, const GeoVector2& pa
 void SubdivideRange2(bool reverse, SegmentList2& list, CurvePoint2 curve, double t0, double t1,
                      const SubdivisionTolerances& tolerances);
 
-}  // namespace ov::geometry
+}  // namespace ov

@@ -7,7 +7,7 @@
 #include "kernel/geo_vector.h"
 #include "kernel/packed_vectors.h"
 
-namespace ov::geometry::point_ops {
+namespace ov::point_ops {
 
 inline GeoVector3 Sub(const GeoVector3& a, const GeoVector3& b) { return Sub3(a, b); }
 inline GeoVector2 Sub(const GeoVector2& a, const GeoVector2& b) { return Sub2(a, b); }
@@ -58,4 +58,4 @@ Point Along(const Point& p0, const Point& p1, double s) {
   return Add(p0, Scale(Sub(p1, p0), s));
 }
 
-}  // namespace ov::geometry::point_ops
+}  // namespace ov::point_ops

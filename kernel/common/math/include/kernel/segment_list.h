@@ -14,7 +14,7 @@
 
 #include "kernel/geo_vector.h"
 
-namespace ov::geometry {
+namespace ov {
 
 template <class Point>
 struct ChordRecord {
@@ -146,4 +146,4 @@ class SegmentIteratorOf {
 using SegmentIterator3 = SegmentIteratorOf<ChordRecord3>;
 using SegmentIterator2 = SegmentIteratorOf<ChordRecord2>;
 
-}  // namespace ov::geometry
+}  // namespace ov

@@ -15,7 +15,7 @@
 namespace {
 
 using namespace ov;
-using namespace ov::geometry;
+using namespace ov;
 
 ChordRecord3 Chord(double x0, double x1, double t0, double t1) { return {{x0, 0, 0}, {x1, 0, 0}, t0, t1}; }
 

@@ -15,7 +15,7 @@
 namespace {
 
 using namespace ov;
-using namespace ov::geometry;
+using namespace ov;
 
 // A unit circle over [0, 2 pi] that fails its failAt-th point (from 1) and,
 // when asked, its range. Not reference-counted: it lives on the test's stack.

@@ -5,7 +5,7 @@
 
 #include "kernel/geo_vector.h"
 
-namespace ov::geometry {
+namespace ov {
 
 inline GeoVector3 LoadVector3(const double* array, std::size_t i = 0) {
   const double* a = array + 3 * i;
@@ -27,4 +27,4 @@ inline void StoreVector2(double* array, std::size_t i, const GeoVector2& v) {
   a[0] = v.x, a[1] = v.y;
 }
 
-}  // namespace ov::geometry
+}  // namespace ov
