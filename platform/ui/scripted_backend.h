@@ -34,10 +34,19 @@ class ScriptedBackend : public Backend {
   void MirrorTranscript(std::FILE* file) { mirror_ = file; }
 
   int ShowMessageBox(const MessageBoxSpec& box) override;
+  void ModalTurn(Dialog& dialog, UserInput& input) override;
+  void Shown(const Dialog& dialog) override;
+  void Changed(const Dialog& dialog, int controlIndex) override;
+  void Closed(const Dialog& dialog) override;
+  void Pump(Dialog& dialog, UserInput& input) override;
 
  private:
   void Record(std::string line);
   void Fail(const std::string& reason);
+  // The queued answer for a modal dialog, taken from the queue; empty after
+  // reporting why the queue has none.
+  std::optional<DialogAnswer> TakeModalAnswer(const Dialog& dialog);
+  void Apply(const DialogAnswer& answer, Dialog& dialog, UserInput& input);
 
   ScriptedUi::FailureHandler onFailure_;
   std::deque<ScriptEntry> queue_;

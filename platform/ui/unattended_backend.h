@@ -8,6 +8,8 @@ namespace ov::ui {
 class UnattendedBackend : public Backend {
  public:
   int ShowMessageBox(const MessageBoxSpec& box) override;
+  void ModalTurn(Dialog& dialog, UserInput& input) override;
+  void Shown(const Dialog& dialog) override;
 };
 
 }  // namespace ov::ui

@@ -206,3 +206,64 @@ constexpr DWORD LBS_EXTENDEDSEL = 0x0800;
 
 constexpr DWORD SS_LEFT = 0x0000;
 constexpr DWORD SS_BITMAP = 0x000E;
+
+// ---- Windows, dialogs and controls ------------------------------------------------
+// Templates and the calls that create dialogs from them are in dialog_template.h.
+
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOW = 5;
+
+constexpr int GWLP_USERDATA = -21;
+constexpr int DWLP_MSGRESULT = 0;
+constexpr int DWLP_USER = 16;
+
+constexpr UINT PM_NOREMOVE = 0x0000;
+constexpr UINT PM_REMOVE = 0x0001;
+
+// Ends a modal dialog with a result once its procedure returns; hides a modeless one.
+OV_PLATFORM_API BOOL EndDialog(HWND hDlg, INT_PTR nResult);
+// Destroys a dialog, the dialogs it owns first; WM_DESTROY reaches its procedure.
+OV_PLATFORM_API BOOL DestroyWindow(HWND hWnd);
+OV_PLATFORM_API BOOL IsWindow(HWND hWnd);
+OV_PLATFORM_API HWND GetDlgItem(HWND hDlg, int nIDDlgItem);
+OV_PLATFORM_API int GetDlgCtrlID(HWND hWnd);
+OV_PLATFORM_API HWND GetParent(HWND hWnd);
+
+OV_PLATFORM_API BOOL ShowWindow(HWND hWnd, int nCmdShow);  // answers whether it was visible
+OV_PLATFORM_API BOOL IsWindowVisible(HWND hWnd);
+OV_PLATFORM_API BOOL EnableWindow(HWND hWnd, BOOL bEnable);  // answers whether it was disabled
+OV_PLATFORM_API BOOL IsWindowEnabled(HWND hWnd);
+OV_PLATFORM_API BOOL UpdateWindow(HWND hWnd);
+OV_PLATFORM_API LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
+OV_PLATFORM_API LONG_PTR GetWindowLongPtrA(HWND hWnd, int nIndex);
+
+OV_PLATFORM_API BOOL SetWindowTextA(HWND hWnd, LPCSTR lpString);
+OV_PLATFORM_API int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount);
+OV_PLATFORM_API int GetWindowTextLengthA(HWND hWnd);
+OV_PLATFORM_API BOOL SetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPCSTR lpString);
+OV_PLATFORM_API BOOL SetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPCWSTR lpString);
+// Copies at most cchMax - 1 characters and a terminator; answers the count copied.
+OV_PLATFORM_API UINT GetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPSTR lpString, int cchMax);
+OV_PLATFORM_API UINT GetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPWSTR lpString, int cchMax);
+OV_PLATFORM_API BOOL SetDlgItemInt(HWND hDlg, int nIDDlgItem, UINT uValue, BOOL bSigned);
+OV_PLATFORM_API UINT GetDlgItemInt(HWND hDlg, int nIDDlgItem, BOOL* lpTranslated, BOOL bSigned);
+OV_PLATFORM_API BOOL CheckDlgButton(HWND hDlg, int nIDButton, UINT uCheck);
+OV_PLATFORM_API UINT IsDlgButtonChecked(HWND hDlg, int nIDButton);
+OV_PLATFORM_API BOOL CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
+
+// Messages: sent at once to the window's procedure (controls answer the LB_*,
+// PBM_*, BM_*, EM_* and WM_*TEXT* messages above), or posted to the thread's queue.
+OV_PLATFORM_API LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+OV_PLATFORM_API LRESULT SendDlgItemMessageA(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam, LPARAM lParam);
+OV_PLATFORM_API BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+OV_PLATFORM_API void PostQuitMessage(int nExitCode);
+
+// The pump. Each call first lets the backend's user act on the shown modeless
+// dialogs; what they press arrives as queued messages.
+OV_PLATFORM_API BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
+OV_PLATFORM_API BOOL TranslateMessage(const MSG* lpMsg);
+OV_PLATFORM_API LRESULT DispatchMessageA(const MSG* lpMsg);
+OV_PLATFORM_API BOOL IsDialogMessageA(HWND hDlg, LPMSG lpMsg);
+
+OV_PLATFORM_API void InitCommonControls();
