@@ -1,18 +1,18 @@
 #include "console_backend.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <optional>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "describe.h"
@@ -40,6 +40,28 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// Text from the program as the terminal may show it: control characters (an
+// escape sequence in a model name read from a file, the bells of an error
+// text) appear in caret notation instead of acting on the terminal. Line ends
+// stay unless the text must hold to one line.
+std::string Safe(std::string_view text, bool oneLine = false) {
+  std::string out;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\n' && !oneLine) {
+      out += c;
+    } else if (c == '\n' || c == '\t') {
+      out += ' ';
+    } else if (u < 0x20 || u == 0x7F) {
+      out += '^';
+      out += static_cast<char>(u == 0x7F ? '?' : u + 0x40);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // A label as the person reads it: without its '&' accelerator marks and the
 // trailing colon and blanks that a form prompt adds itself.
 std::string Plain(const std::string& label) {
@@ -50,7 +72,7 @@ std::string Plain(const std::string& label) {
   }
   out = Trim(out);
   while (!out.empty() && (out.back() == ':' || out.back() == ' ')) out.pop_back();
-  return out;
+  return Safe(out, true);
 }
 
 // One letter per choice: the first letter of its label not taken by an earlier choice.
@@ -60,7 +82,8 @@ std::vector<char> Letters(const std::vector<std::string>& labels) {
     char pick = '?';
     for (char c : Plain(label)) {
       const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      if (std::isalnum(static_cast<unsigned char>(c)) && std::find(letters.begin(), letters.end(), up) == letters.end()) {
+      if (std::isalnum(static_cast<unsigned char>(c)) &&
+          std::find(letters.begin(), letters.end(), up) == letters.end()) {
         pick = up;
         break;
       }
@@ -86,9 +109,9 @@ class ConsoleBackend : public Backend {
 
   int ShowMessageBox(const MessageBoxSpec& box) override {
     Leave();
-    std::string head = "\n== " + box.caption + " ==";
+    std::string head = "\n== " + Safe(box.caption, true) + " ==";
     if (*box.IconName()) head += std::string(" (") + box.IconName() + ")";
-    Write(head + '\n' + box.text + '\n');
+    Write(head + '\n' + Safe(box.text) + '\n');
     std::vector<std::string> labels;
     for (const auto& b : box.buttons) labels.push_back(b.label);
     const auto chosen = Choose(labels, box.defaultIndex);
@@ -98,7 +121,7 @@ class ConsoleBackend : public Backend {
   void ModalTurn(Dialog& dialog, UserInput& input) override {
     Leave();
     if (endOfInput_) return input.TakeDefault();
-    Write("\n== " + dialog.title + " ==\n");
+    Write("\n== " + Safe(dialog.title, true) + " ==\n");
     for (std::size_t i = 0; i < dialog.controls.size() && !dialog.ended && !dialog.destroyed; ++i)
       if (!Ask(dialog, i, input)) return input.TakeDefault();
     if (dialog.ended || dialog.destroyed) return;
@@ -175,10 +198,11 @@ class ConsoleBackend : public Backend {
     for (std::size_t i = 0; i < labels.size(); ++i) {
       if (i) prompt += " / ";
       std::string shown = Plain(labels[i]);
-      const auto at = std::find_if(shown.begin(), shown.end(), [&](char c) {
-        return std::toupper(static_cast<unsigned char>(c)) == letters[i];
-      });
-      if (at != shown.end()) shown.insert(static_cast<std::size_t>(at - shown.begin()) + 1, "]").insert(static_cast<std::size_t>(at - shown.begin()), "[");
+      const auto at = std::find_if(shown.begin(), shown.end(),
+                                   [&](char c) { return std::toupper(static_cast<unsigned char>(c)) == letters[i]; });
+      if (at != shown.end())
+        shown.insert(static_cast<std::size_t>(at - shown.begin()) + 1, "]")
+            .insert(static_cast<std::size_t>(at - shown.begin()), "[");
       prompt += shown;
     }
     prompt += " (Enter: " + Plain(labels[defaultIndex]) + ")? ";
@@ -196,7 +220,8 @@ class ConsoleBackend : public Backend {
             answer == Lower(Plain(labels[i])))
           return i;
       std::string hint = "Please answer";
-      for (std::size_t i = 0; i < letters.size(); ++i) hint += (i ? i + 1 == letters.size() ? " or " : ", " : " ") + std::string(1, letters[i]);
+      for (std::size_t i = 0; i < letters.size(); ++i)
+        hint += (i ? i + 1 == letters.size() ? " or " : ", " : " ") + std::string(1, letters[i]);
       Write(hint + ".\n");
     }
   }
@@ -224,36 +249,45 @@ class ConsoleBackend : public Backend {
       case ControlKind::Static:
         if (!labelsNext && !Plain(c.text).empty()) Write(Plain(c.text) + '\n');
         return true;
-      case ControlKind::GroupBox: Write("-- " + Plain(c.text) + " --\n"); return true;
-      case ControlKind::ProgressBar: Write((label.empty() ? "" : label + ": ") + Bar(c) + '\n'); return true;
+      case ControlKind::GroupBox:
+        Write("-- " + Plain(c.text) + " --\n");
+        return true;
+      case ControlKind::ProgressBar:
+        Write((label.empty() ? "" : label + ": ") + Bar(c) + '\n');
+        return true;
       case ControlKind::Edit: {
         const std::string name = label.empty() ? "Field " + std::to_string(c.id) : label;
         if (c.ReadOnly() || !c.enabled) {
-          Write(name + ": " + c.text + '\n');
+          Write(name + ": " + Safe(c.text, true) + '\n');
           return true;
         }
         std::string answer;
-        if (!AskLine(name + " [" + c.text + "]: ", answer)) return false;
+        if (!AskLine(name + " [" + Safe(c.text, true) + "]: ", answer)) return false;
         if (!answer.empty()) input.Type(c.id, answer, why);
         return true;
       }
       case ControlKind::CheckBox:
-      case ControlKind::RadioButton: return AskCheck(c, input);
-      case ControlKind::ListBox: return AskList(dialog, i, input);
-      default: return true;
+      case ControlKind::RadioButton:
+        return AskCheck(c, input);
+      case ControlKind::ListBox:
+        return AskList(dialog, i, input);
+      default:
+        return true;
     }
   }
 
   bool AskCheck(const Control& c, UserInput& input) {
     const bool radio = c.kind == ControlKind::RadioButton;
-    const std::string mark = radio ? (c.check == BST_CHECKED ? "(*)" : "( )") : (c.check == BST_CHECKED ? "[x]" : "[ ]");
+    const std::string mark =
+        radio ? (c.check == BST_CHECKED ? "(*)" : "( )") : (c.check == BST_CHECKED ? "[x]" : "[ ]");
     if (!c.enabled) {
       Write(mark + ' ' + Plain(c.text) + " (unavailable)\n");
       return true;
     }
     for (;;) {
       std::string answer;
-      if (!AskLine(mark + ' ' + Plain(c.text) + (radio ? " (y to choose, Enter keeps): " : " (y/n, Enter keeps): "), answer))
+      if (!AskLine(mark + ' ' + Plain(c.text) + (radio ? " (y to choose, Enter keeps): " : " (y/n, Enter keeps): "),
+                   answer))
         return false;
       const std::string a = Lower(answer);
       std::string why;
@@ -270,7 +304,7 @@ class ConsoleBackend : public Backend {
     if (!label.empty()) Write(label + '\n');
     for (std::size_t k = 0; k < c.items.size(); ++k) {
       const bool on = c.MultipleSelection() ? c.selected[k] : static_cast<int>(k) == c.current;
-      Write((on ? " *" : "  ") + std::to_string(k + 1) + ") " + c.items[k] + '\n');
+      Write((on ? " *" : "  ") + std::to_string(k + 1) + ") " + Safe(c.items[k], true) + '\n');
     }
     if (!c.enabled || c.items.empty()) return true;
     const std::string prompt = c.MultipleSelection()
@@ -288,8 +322,10 @@ class ConsoleBackend : public Backend {
         while (in >> word) {
           char* end = nullptr;
           const long n = std::strtol(word.c_str(), &end, 10);
-          if (*end || n < 1 || n > static_cast<long>(c.items.size())) ok = false;
-          else positions.push_back(static_cast<int>(n - 1));
+          if (*end || n < 1 || n > static_cast<long>(c.items.size()))
+            ok = false;
+          else
+            positions.push_back(static_cast<int>(n - 1));
         }
       }
       std::string why;
@@ -330,7 +366,7 @@ class ConsoleBackend : public Backend {
     char elapsed[32];
     std::snprintf(elapsed, sizeof elapsed, "%lld:%02lld", static_cast<long long>(seconds / 60),
                   static_cast<long long>(seconds % 60));
-    lines.push_back("== " + d.title + " ==  " + elapsed);
+    lines.push_back("== " + Safe(d.title, true) + " ==  " + elapsed);
     std::string current;
     std::string cancel;
     for (const auto& c : d.controls) {
@@ -340,15 +376,20 @@ class ConsoleBackend : public Backend {
           if (!current.empty()) lines.push_back(current);
           current = Plain(c.text) + ' ';
           break;
-        case ControlKind::ProgressBar: current += Bar(c) + ' '; break;
+        case ControlKind::ProgressBar:
+          current += Bar(c) + ' ';
+          break;
         case ControlKind::Edit:
-          if (c.ReadOnly()) current += c.text + ' ';
-          else current += "[" + c.text + "] ";
+          if (c.ReadOnly())
+            current += Safe(c.text, true) + ' ';
+          else
+            current += "[" + Safe(c.text, true) + "] ";
           break;
         case ControlKind::PushButton:
           if (c.id == IDCANCEL) cancel = Plain(c.text);
           break;
-        default: break;
+        default:
+          break;
       }
     }
     if (!current.empty()) lines.push_back(current);

@@ -53,8 +53,10 @@ LRESULT Click(Dialog& dialog, Control& c) {
 
 LRESULT ButtonMessage(Dialog& dialog, Control& c, UINT msg, WPARAM wParam) {
   switch (msg) {
-    case BM_GETCHECK: return c.check;
-    case BM_GETSTATE: return c.check;
+    case BM_GETCHECK:
+      return c.check;
+    case BM_GETSTATE:
+      return c.check;
     case BM_SETCHECK:
       if (c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton) {
         const int state = static_cast<int>(wParam);
@@ -64,15 +66,18 @@ LRESULT ButtonMessage(Dialog& dialog, Control& c, UINT msg, WPARAM wParam) {
         }
       }
       return 0;
-    case BM_CLICK: return Click(dialog, c);
-    default: return 0;
+    case BM_CLICK:
+      return Click(dialog, c);
+    default:
+      return 0;
   }
 }
 
 LRESULT EditMessage(Dialog& dialog, Control& c, UINT msg, WPARAM wParam, LPARAM lParam) {
   const std::size_t length = c.text.size();
   switch (msg) {
-    case EM_GETSEL: return MAKELPARAM(static_cast<WORD>(c.selStart), static_cast<WORD>(c.selEnd));
+    case EM_GETSEL:
+      return MAKELPARAM(static_cast<WORD>(c.selStart), static_cast<WORD>(c.selEnd));
     case EM_SETSEL: {
       // -1 as start removes the selection; -1 as end runs to the end of the text.
       const auto start = static_cast<LPARAM>(static_cast<std::intptr_t>(wParam));
@@ -93,14 +98,16 @@ LRESULT EditMessage(Dialog& dialog, Control& c, UINT msg, WPARAM wParam, LPARAM 
       NotifyChanged(dialog, c);
       return 0;
     }
-    case EM_SCROLLCARET: return TRUE;
+    case EM_SCROLLCARET:
+      return TRUE;
     case EM_SETREADONLY:
       if (wParam)
         c.style |= ES_READONLY;
       else
         c.style &= ~ES_READONLY;
       return TRUE;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -131,8 +138,10 @@ LRESULT ListMessage(Dialog& dialog, Control& c, UINT msg, WPARAM wParam, LPARAM 
       if (!valid(index)) return LB_ERR;
       c.items.erase(c.items.begin() + index);
       c.selected.erase(c.selected.begin() + index);
-      if (c.current == index) c.current = -1;
-      else if (c.current > index) --c.current;
+      if (c.current == index)
+        c.current = -1;
+      else if (c.current > index)
+        --c.current;
       NotifyChanged(dialog, c);
       return count - 1;
     case LB_RESETCONTENT:
@@ -141,8 +150,10 @@ LRESULT ListMessage(Dialog& dialog, Control& c, UINT msg, WPARAM wParam, LPARAM 
       c.current = -1;
       NotifyChanged(dialog, c);
       return 0;
-    case LB_GETCOUNT: return count;
-    case LB_GETTEXTLEN: return valid(index) ? ToInt(c.items[static_cast<std::size_t>(index)].size()) : LB_ERR;
+    case LB_GETCOUNT:
+      return count;
+    case LB_GETTEXTLEN:
+      return valid(index) ? ToInt(c.items[static_cast<std::size_t>(index)].size()) : LB_ERR;
     case LB_GETTEXT: {
       // As on Windows the buffer must hold the whole entry (LB_GETTEXTLEN + 1).
       if (!valid(index) || lParam == 0) return LB_ERR;
@@ -167,7 +178,9 @@ LRESULT ListMessage(Dialog& dialog, Control& c, UINT msg, WPARAM wParam, LPARAM 
       NotifyChanged(dialog, c);
       return LB_OKAY;
     }
-    case LB_GETSEL: return valid(index) ? (c.MultipleSelection() ? c.selected[static_cast<std::size_t>(index)] : index == c.current) : LB_ERR;
+    case LB_GETSEL:
+      return valid(index) ? (c.MultipleSelection() ? c.selected[static_cast<std::size_t>(index)] : index == c.current)
+                          : LB_ERR;
     case LB_SETCURSEL:
       if (c.MultipleSelection()) return LB_ERR;
       c.current = valid(index) ? index : -1;
@@ -191,7 +204,8 @@ LRESULT ListMessage(Dialog& dialog, Control& c, UINT msg, WPARAM wParam, LPARAM 
         if (c.selected[static_cast<std::size_t>(i)]) out[n++] = i;
       return n;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -218,10 +232,14 @@ LRESULT ProgressMessage(Dialog& dialog, Control& c, UINT msg, WPARAM wParam, LPA
       NotifyChanged(dialog, c);
       return old;
     }
-    case PBM_GETRANGE: return wParam ? c.low : c.high;
-    case PBM_GETPOS: return c.pos;
-    case PBM_SETPOS: return moveTo(static_cast<long long>(static_cast<std::intptr_t>(wParam)));
-    case PBM_DELTAPOS: return moveTo(static_cast<long long>(c.pos) + static_cast<std::intptr_t>(wParam));
+    case PBM_GETRANGE:
+      return wParam ? c.low : c.high;
+    case PBM_GETPOS:
+      return c.pos;
+    case PBM_SETPOS:
+      return moveTo(static_cast<long long>(static_cast<std::intptr_t>(wParam)));
+    case PBM_DELTAPOS:
+      return moveTo(static_cast<long long>(c.pos) + static_cast<std::intptr_t>(wParam));
     case PBM_SETSTEP: {
       const int old = c.step;
       c.step = static_cast<int>(static_cast<std::intptr_t>(wParam));
@@ -233,7 +251,8 @@ LRESULT ProgressMessage(Dialog& dialog, Control& c, UINT msg, WPARAM wParam, LPA
       if (next > c.high) next = c.low + (next - c.high);
       return moveTo(next);
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -247,18 +266,26 @@ LRESULT ControlMessage(Dialog& dialog, int index, UINT msg, WPARAM wParam, LPARA
       c.selStart = c.selEnd = 0;
       NotifyChanged(dialog, c);
       return TRUE;
-    case WM_GETTEXT: return static_cast<LRESULT>(CopyOut(c.text, reinterpret_cast<char*>(lParam), wParam));
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(c.text.size());
-    default: break;
+    case WM_GETTEXT:
+      return static_cast<LRESULT>(CopyOut(c.text, reinterpret_cast<char*>(lParam), wParam));
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(c.text.size());
+    default:
+      break;
   }
   switch (c.kind) {
     case ControlKind::CheckBox:
     case ControlKind::RadioButton:
-    case ControlKind::PushButton: return ButtonMessage(dialog, c, msg, wParam);
-    case ControlKind::Edit: return EditMessage(dialog, c, msg, wParam, lParam);
-    case ControlKind::ListBox: return ListMessage(dialog, c, msg, wParam, lParam);
-    case ControlKind::ProgressBar: return ProgressMessage(dialog, c, msg, wParam, lParam);
-    default: return 0;
+    case ControlKind::PushButton:
+      return ButtonMessage(dialog, c, msg, wParam);
+    case ControlKind::Edit:
+      return EditMessage(dialog, c, msg, wParam, lParam);
+    case ControlKind::ListBox:
+      return ListMessage(dialog, c, msg, wParam, lParam);
+    case ControlKind::ProgressBar:
+      return ProgressMessage(dialog, c, msg, wParam, lParam);
+    default:
+      return 0;
   }
 }
 

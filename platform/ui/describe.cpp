@@ -8,12 +8,24 @@ std::string Quote(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\a': out += "\\a"; break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\a':
+        out += "\\a";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
           char hex[8];
@@ -64,12 +76,19 @@ std::string DescribeControl(const Control& c) {
   if (!c.visible) return {};
   std::string out;
   switch (c.kind) {
-    case ControlKind::Static: out = WithId("static", c.id) + ' ' + Quote(c.text); break;
-    case ControlKind::GroupBox: out = WithId("group", c.id) + ' ' + Quote(c.text); break;
-    case ControlKind::Edit: out = WithId("edit", c.id) + ' ' + Quote(c.text) + (c.ReadOnly() ? " read-only" : ""); break;
+    case ControlKind::Static:
+      out = WithId("static", c.id) + ' ' + Quote(c.text);
+      break;
+    case ControlKind::GroupBox:
+      out = WithId("group", c.id) + ' ' + Quote(c.text);
+      break;
+    case ControlKind::Edit:
+      out = WithId("edit", c.id) + ' ' + Quote(c.text) + (c.ReadOnly() ? " read-only" : "");
+      break;
     case ControlKind::CheckBox:
     case ControlKind::RadioButton:
-      out = WithId(c.kind == ControlKind::CheckBox ? "check" : "radio", c.id) + ' ' + Quote(c.text) + ' ' + CheckMark(c);
+      out =
+          WithId(c.kind == ControlKind::CheckBox ? "check" : "radio", c.id) + ' ' + Quote(c.text) + ' ' + CheckMark(c);
       break;
     case ControlKind::PushButton:
       out = WithId("button", c.id) + ' ' + Quote(c.text) + (c.IsDefaultButton() ? " default" : "");
@@ -88,7 +107,8 @@ std::string DescribeControl(const Control& c) {
       out = WithId("progress", c.id) + ' ' + std::to_string(c.pos) + " [" + std::to_string(c.low) + ".." +
             std::to_string(c.high) + ']';
       break;
-    case ControlKind::Picture: return {};
+    case ControlKind::Picture:
+      return {};
   }
   if (!c.enabled) out += " disabled";
   return out;

@@ -83,14 +83,12 @@ INT_PTR RunModal(const std::shared_ptr<Dialog>& dialog) {
 
 using namespace ov::ui;
 
-INT_PTR DialogBoxIndirectParamA(HINSTANCE, const ov::DialogTemplate* tmpl, HWND owner, DLGPROC proc,
-                                LPARAM initParam) {
+INT_PTR DialogBoxIndirectParamA(HINSTANCE, const ov::DialogTemplate* tmpl, HWND owner, DLGPROC proc, LPARAM initParam) {
   auto dialog = Create(tmpl, owner, proc, initParam, /*modal=*/true);
   return dialog ? RunModal(dialog) : -1;
 }
 
-HWND CreateDialogIndirectParamA(HINSTANCE, const ov::DialogTemplate* tmpl, HWND owner, DLGPROC proc,
-                                LPARAM initParam) {
+HWND CreateDialogIndirectParamA(HINSTANCE, const ov::DialogTemplate* tmpl, HWND owner, DLGPROC proc, LPARAM initParam) {
   auto dialog = Create(tmpl, owner, proc, initParam, /*modal=*/false);
   if (!dialog || dialog->destroyed) return nullptr;
   if ((tmpl->style & WS_VISIBLE) && !dialog->ended) Show(*dialog);
@@ -196,8 +194,8 @@ BOOL UpdateWindow(HWND hWnd) { return IsWindow(hWnd); }
 LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR value) {
   Target t = FindWindow(hWnd);
   if (!t || t.index >= 0) return 0;
-  LONG_PTR* slot = nIndex == GWLP_USERDATA ? &t.dialog->userData
-                   : nIndex == DWLP_USER   ? &t.dialog->dlgUser
+  LONG_PTR* slot = nIndex == GWLP_USERDATA    ? &t.dialog->userData
+                   : nIndex == DWLP_USER      ? &t.dialog->dlgUser
                    : nIndex == DWLP_MSGRESULT ? &t.dialog->msgResult
                                               : nullptr;
   if (!slot) return 0;
@@ -224,13 +222,17 @@ LRESULT SendMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (handled) return handled;
   // What the dialog procedure leaves to the default handling.
   switch (msg) {
-    case WM_CLOSE: return SendMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    case WM_CLOSE:
+      return SendMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     case WM_SETTEXT:
       d.title = lParam ? reinterpret_cast<const char*>(lParam) : "";
       return TRUE;
-    case WM_GETTEXT: return static_cast<LRESULT>(CopyOut(d.title, reinterpret_cast<char*>(lParam), wParam));
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(d.title.size());
-    default: return 0;
+    case WM_GETTEXT:
+      return static_cast<LRESULT>(CopyOut(d.title, reinterpret_cast<char*>(lParam), wParam));
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(d.title.size());
+    default:
+      return 0;
   }
 }
 
@@ -239,7 +241,9 @@ LRESULT SendDlgItemMessageA(HWND hDlg, int id, UINT msg, WPARAM wParam, LPARAM l
   return item ? SendMessageA(item, msg, wParam, lParam) : 0;
 }
 
-BOOL SetWindowTextA(HWND hWnd, LPCSTR text) { return SendMessageA(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE; }
+BOOL SetWindowTextA(HWND hWnd, LPCSTR text) {
+  return SendMessageA(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+}
 
 int GetWindowTextA(HWND hWnd, LPSTR buffer, int size) {
   if (size <= 0) return 0;
@@ -253,9 +257,7 @@ BOOL SetDlgItemTextA(HWND hDlg, int id, LPCSTR text) {
   return item ? SetWindowTextA(item, text) : FALSE;
 }
 
-BOOL SetDlgItemTextW(HWND hDlg, int id, LPCWSTR text) {
-  return SetDlgItemTextA(hDlg, id, ov::OleToUtf8(text).c_str());
-}
+BOOL SetDlgItemTextW(HWND hDlg, int id, LPCWSTR text) { return SetDlgItemTextA(hDlg, id, ov::OleToUtf8(text).c_str()); }
 
 UINT GetDlgItemTextA(HWND hDlg, int id, LPSTR buffer, int size) {
   HWND item = GetDlgItem(hDlg, id);
@@ -290,9 +292,11 @@ UINT GetDlgItemInt(HWND hDlg, int id, BOOL* translated, BOOL bSigned) {
   char* end = nullptr;
   const char* start = text;
   while (*start == ' ') ++start;
-  const long long value = bSigned ? std::strtoll(start, &end, 10) : static_cast<long long>(std::strtoull(start, &end, 10));
-  const bool ok = end != start && *end == '\0' && (bSigned ? value >= INT32_MIN && value <= INT32_MAX
-                                                           : value >= 0 && value <= UINT32_MAX && *start != '-');
+  const long long value =
+      bSigned ? std::strtoll(start, &end, 10) : static_cast<long long>(std::strtoull(start, &end, 10));
+  const bool ok =
+      end != start && *end == '\0' &&
+      (bSigned ? value >= INT32_MIN && value <= INT32_MAX : value >= 0 && value <= UINT32_MAX && *start != '-');
   if (translated) *translated = ok ? TRUE : FALSE;
   return ok ? static_cast<UINT>(value) : 0;
 }
@@ -304,7 +308,9 @@ BOOL CheckDlgButton(HWND hDlg, int id, UINT check) {
   return TRUE;
 }
 
-UINT IsDlgButtonChecked(HWND hDlg, int id) { return static_cast<UINT>(SendDlgItemMessageA(hDlg, id, BM_GETCHECK, 0, 0)); }
+UINT IsDlgButtonChecked(HWND hDlg, int id) {
+  return static_cast<UINT>(SendDlgItemMessageA(hDlg, id, BM_GETCHECK, 0, 0));
+}
 
 BOOL CheckRadioButton(HWND hDlg, int first, int last, int check) {
   if (!IsWindow(hDlg)) return FALSE;

@@ -14,22 +14,29 @@ struct ButtonName {
 };
 
 constexpr std::array kButtonLabels{
-    ButtonName{IDOK, "OK"},         ButtonName{IDCANCEL, "Cancel"},      ButtonName{IDABORT, "Abort"},
-    ButtonName{IDRETRY, "Retry"},   ButtonName{IDIGNORE, "Ignore"},      ButtonName{IDYES, "Yes"},
-    ButtonName{IDNO, "No"},         ButtonName{IDCLOSE, "Close"},        ButtonName{IDHELP, "Help"},
-    ButtonName{IDTRYAGAIN, "Try Again"}, ButtonName{IDCONTINUE, "Continue"},
+    ButtonName{IDOK, "OK"},
+    ButtonName{IDCANCEL, "Cancel"},
+    ButtonName{IDABORT, "Abort"},
+    ButtonName{IDRETRY, "Retry"},
+    ButtonName{IDIGNORE, "Ignore"},
+    ButtonName{IDYES, "Yes"},
+    ButtonName{IDNO, "No"},
+    ButtonName{IDCLOSE, "Close"},
+    ButtonName{IDHELP, "Help"},
+    ButtonName{IDTRYAGAIN, "Try Again"},
+    ButtonName{IDCONTINUE, "Continue"},
 };
 
 // The buttons of each set, left to right, indexed by the MB_TYPEMASK value.
 const std::vector<std::vector<int>>& ButtonSets() {
   static const std::vector<std::vector<int>> sets{
-      {IDOK},                            // MB_OK
-      {IDOK, IDCANCEL},                  // MB_OKCANCEL
-      {IDABORT, IDRETRY, IDIGNORE},      // MB_ABORTRETRYIGNORE
-      {IDYES, IDNO, IDCANCEL},           // MB_YESNOCANCEL
-      {IDYES, IDNO},                     // MB_YESNO
-      {IDRETRY, IDCANCEL},               // MB_RETRYCANCEL
-      {IDCANCEL, IDTRYAGAIN, IDCONTINUE} // MB_CANCELTRYCONTINUE
+      {IDOK},                             // MB_OK
+      {IDOK, IDCANCEL},                   // MB_OKCANCEL
+      {IDABORT, IDRETRY, IDIGNORE},       // MB_ABORTRETRYIGNORE
+      {IDYES, IDNO, IDCANCEL},            // MB_YESNOCANCEL
+      {IDYES, IDNO},                      // MB_YESNO
+      {IDRETRY, IDCANCEL},                // MB_RETRYCANCEL
+      {IDCANCEL, IDTRYAGAIN, IDCONTINUE}  // MB_CANCELTRYCONTINUE
   };
   return sets;
 }
@@ -50,12 +57,18 @@ bool MessageBoxSpec::Has(int id) const {
 
 const char* MessageBoxSpec::IconName() const {
   switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: return "error";
-    case MB_ICONQUESTION: return "question";
-    case MB_ICONEXCLAMATION: return "warning";
-    case MB_ICONASTERISK: return "information";
-    case MB_USERICON: return "user";
-    default: return "";
+    case MB_ICONHAND:
+      return "error";
+    case MB_ICONQUESTION:
+      return "question";
+    case MB_ICONEXCLAMATION:
+      return "warning";
+    case MB_ICONASTERISK:
+      return "information";
+    case MB_USERICON:
+      return "user";
+    default:
+      return "";
   }
 }
 

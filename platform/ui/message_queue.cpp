@@ -54,7 +54,9 @@ BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
-void PostQuitMessage(int nExitCode) { PostToQueue(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(nExitCode), 0, 0, {0, 0}}); }
+void PostQuitMessage(int nExitCode) {
+  PostToQueue(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(nExitCode), 0, 0, {0, 0}});
+}
 
 BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT low, UINT high, UINT remove) {
   LetUsersAct();

@@ -64,9 +64,8 @@ bool ParseButton(const std::string& text, int& id) {
   std::string name = Lower(text);
   if (name.rfind("id", 0) == 0 && name != "ignore") name = name.substr(2);
   static const std::pair<const char*, int> kNames[] = {
-      {"ok", IDOK},         {"cancel", IDCANCEL}, {"abort", IDABORT},       {"retry", IDRETRY},
-      {"ignore", IDIGNORE}, {"yes", IDYES},       {"no", IDNO},             {"help", IDHELP},
-      {"tryagain", IDTRYAGAIN}, {"continue", IDCONTINUE}};
+      {"ok", IDOK},   {"cancel", IDCANCEL}, {"abort", IDABORT}, {"retry", IDRETRY},       {"ignore", IDIGNORE},
+      {"yes", IDYES}, {"no", IDNO},         {"help", IDHELP},   {"tryagain", IDTRYAGAIN}, {"continue", IDCONTINUE}};
   for (const auto& [n, value] : kNames)
     if (name == n) {
       id = value;

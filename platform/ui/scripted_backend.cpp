@@ -59,8 +59,8 @@ int ScriptedBackend::ShowMessageBox(const MessageBoxSpec& box) {
   const auto* answer = std::get_if<BoxAnswer>(&queue_.front());
   if (!answer) {
     answerWith(fallback, " (a dialog answer was queued)");
-    Fail("a message box came where the script expected dialog " +
-         Quote(std::get<DialogAnswer>(queue_.front()).title) + ": " + shown);
+    Fail("a message box came where the script expected dialog " + Quote(std::get<DialogAnswer>(queue_.front()).title) +
+         ": " + shown);
     return fallback;
   }
   const BoxAnswer expected = *answer;
@@ -147,7 +147,8 @@ void ScriptedBackend::Apply(const DialogAnswer& a, Dialog& dialog, UserInput& in
   std::string line = "Answer " + Quote(dialog.title) + ":";
   for (const auto& [id, text] : a.texts) line += " type " + std::to_string(id) + ' ' + Quote(text) + ';';
   for (const auto& [id, state] : a.checks) line += " check " + std::to_string(id) + ' ' + std::to_string(state) + ';';
-  for (const auto& [id, positions] : a.selections) line += " select " + std::to_string(id) + " [" + Join(positions) + "];";
+  for (const auto& [id, positions] : a.selections)
+    line += " select " + std::to_string(id) + " [" + Join(positions) + "];";
   for (const auto& [id, texts] : a.textSelections) line += " select " + std::to_string(id) + " [" + Join(texts) + "];";
   line += a.close ? " close" : ' ' + DescribePress(dialog, a.button);
   Record(line);

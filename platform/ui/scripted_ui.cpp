@@ -1,6 +1,5 @@
 // The test-facing side of the scripted backend.
 #include "platform/ui_script.h"
-
 #include "scripted_backend.h"
 
 namespace ov {

@@ -7,11 +7,16 @@ namespace ov::ui {
 Control* UserInput::Usable(int id, ControlKind kind, const char* kindName, std::string& why) {
   Control* c = dialog_.Find(id);
   const std::string name = std::string(kindName) + " " + std::to_string(id);
-  if (!c) why = "the dialog has no control " + std::to_string(id);
-  else if (c->kind != kind) why = "control " + std::to_string(id) + " is not a " + kindName;
-  else if (!c->visible) why = name + " is hidden";
-  else if (!c->enabled) why = name + " is disabled";
-  else return c;
+  if (!c)
+    why = "the dialog has no control " + std::to_string(id);
+  else if (c->kind != kind)
+    why = "control " + std::to_string(id) + " is not a " + kindName;
+  else if (!c->visible)
+    why = name + " is hidden";
+  else if (!c->enabled)
+    why = name + " is disabled";
+  else
+    return c;
   return nullptr;
 }
 
@@ -69,7 +74,8 @@ bool UserInput::Select(int listId, const std::vector<int>& positions, std::strin
     SendMessageA(c->handle, LB_SETSEL, FALSE, -1);
     for (int p : positions) SendMessageA(c->handle, LB_SETSEL, TRUE, p);
   } else {
-    SendMessageA(c->handle, LB_SETCURSEL, positions.empty() ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(positions[0]), 0);
+    SendMessageA(c->handle, LB_SETCURSEL,
+                 positions.empty() ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(positions[0]), 0);
   }
   constexpr DWORD kNotify = 0x0001;  // LBS_NOTIFY
   if (c->style & kNotify) Notify(*c, LBN_SELCHANGE);

@@ -6,15 +6,21 @@
 //   ui.Answer(IDYES);                          // the next message box: Yes
 //   ui.Answer(ov::DialogAnswer("Catia to SOLIDWORKS").Select(1003, {0, 2}).Press(IDOK));
 //   ... code under test ...
-//   EXPECT_EQ(ui.Transcript()[0], R"(MessageBox "Title" "Text" [Yes No] -> Yes)");
+//   EXPECT_EQ(ui.Transcript()[0], R"(MessageBox caption="Title" text="Text" buttons=Yes/No -> Yes)");
+//
+// Transcript lines: a message box is one line with its answer (icon=..., default=...
+// when set); a dialog is "Dialog "Caption" modal|modeless shown" and one indented
+// line per visible control, then "Answer ..." lines, one line per change to a shown
+// control ("Caption": progress 400 9 [0..25]) and "Dialog ... closed [with result]".
+// Texts are quoted with control characters escaped (\n, \a, \xNN).
 //
 // Answers are taken in the order queued. A prompt the queue does not answer (an
 // empty queue, a message box where a dialog was expected, a caption that does
 // not match, a button the prompt lacks) is a failure; so is an answer left in
 // the queue when the ScriptedUi goes. Each failure is reported to the failure
 // handler with the reason and the transcript so far; the prompt then takes its
-// default answer, as unattended. Test programs use the GoogleTest
-// form in testing/ui_script.h, whose handler fails the running test.
+// default answer, as unattended. Test programs use the GoogleTest form in
+// testing/ui_script.h, whose handler fails the running test.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,8 +46,9 @@ struct OV_PLATFORM_API DialogAnswer {
   DialogAnswer& SelectText(int listId, std::vector<std::string> texts);
   DialogAnswer& Press(int buttonId);
   DialogAnswer& Close();
-  // For a modeless dialog: the user acts while the caller pumps messages,
-  // after this many pumps have passed with the dialog shown (0: at the first).
+  // For a modeless dialog: the user acts while the caller pumps messages, after
+  // this many calls of PeekMessageA with the dialog shown (0: at the first); a
+  // press arrives as a queued click that the caller's pump dispatches.
   DialogAnswer& AfterPumps(int pumps);
 
   std::string title;

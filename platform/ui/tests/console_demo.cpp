@@ -1,6 +1,6 @@
 // A program that shows one kind of prompt, for the tests that drive the
 // console backend through a pseudo-terminal and the scripted one through files.
-//   ui_console_demo box|chooser|form|progress
+//   ui_console_demo box|hostile|chooser|form|progress
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -83,6 +83,12 @@ int Box() {
   return 0;
 }
 
+// Texts that would act on the terminal if written as they are.
+int Hostile() {
+  std::printf("RESULT %d\n", MessageBoxA(nullptr, "model \x1b[2J\x1b]0;owned\a name", "Fatal\x1b[31m", MB_OK));
+  return 0;
+}
+
 int Chooser() {
   ov::DialogTemplate t("Catia to SOLIDWORKS", 0, 0, 273, 95);
   t.DefPushButton(IDOK, "OK").PushButton(IDCANCEL, "Cancel").Static("Choose model to convert : ");
@@ -124,6 +130,7 @@ int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   int status = 2;
   if (what == "box") status = Box();
+  if (what == "hostile") status = Hostile();
   if (what == "chooser") status = Chooser();
   if (what == "form") status = Form();
   if (what == "progress") status = Progress();

@@ -46,6 +46,17 @@ TEST(ConsoleUi, EnterTakesTheDefaultButtonAndEndOfInputTheCancel) {
   eof.Finish();
 }
 
+TEST(ConsoleUi, ControlCharactersInTextsCannotActOnTheTerminal) {
+  auto s = Console("hostile");
+  ASSERT_TRUE(s.WaitFor("== Fatal^[[31m ==\r\nmodel ^[[2J^[]0;owned^G name\r\n")) << s.Output();
+  ASSERT_TRUE(s.WaitFor("[O]K (Enter: OK)? "));
+  s.Type("\n");
+  EXPECT_TRUE(s.WaitFor("RESULT 1"));
+  s.Finish();
+  EXPECT_EQ(s.Output().find('\x1b'), std::string::npos);
+  EXPECT_EQ(s.Output().find('\a'), std::string::npos);
+}
+
 TEST(ConsoleUi, ListIsANumberedChoiceOfSeveralEntries) {
   auto s = Console("chooser");
   ASSERT_TRUE(s.WaitFor("== Catia to SOLIDWORKS ==")) << s.Output();
@@ -91,8 +102,9 @@ TEST(ConsoleUi, ProgressBarIsRedrawnInPlaceAndCtrlCIsAbort) {
 
 TEST(ConsoleUi, OverriddenByOvUiUnattendedEvenOnATerminal) {
   PtySession s(Demo(), {"box"}, {{"OV_UI", "unattended"}});
-  EXPECT_TRUE(s.WaitFor("ui: MessageBox caption=\"Orvane Installer\" text=\"Confirm quit Installation ?\" "
-                        "buttons=Yes/No/Cancel icon=question default=No -> No (unattended)\r\n"))
+  EXPECT_TRUE(
+      s.WaitFor("ui: MessageBox caption=\"Orvane Installer\" text=\"Confirm quit Installation ?\" "
+                "buttons=Yes/No/Cancel icon=question default=No -> No (unattended)\r\n"))
       << s.Output();
   EXPECT_TRUE(s.WaitFor("RESULT 7")) << s.Output();
   EXPECT_EQ(s.Finish(), 0);

@@ -19,10 +19,12 @@ class ControlsTest : public ::testing::Test {
         .ListBox(21)
         .ProgressBar(30)
         .CheckBox(40, "&Check")
-        .RadioButton(50, "One").Group()
+        .RadioButton(50, "One")
+        .Group()
         .RadioButton(51, "Two")
         .RadioButton(52, "Three")
-        .RadioButton(53, "Other group").Group()
+        .RadioButton(53, "Other group")
+        .Group()
         .PushButton(IDOK, "OK");
     dialog_ = CreateDialogIndirectParamA(nullptr, &t, nullptr, &Proc, 0);
     ASSERT_NE(dialog_, nullptr);
@@ -91,7 +93,7 @@ TEST_F(ControlsTest, SingleListKeepsInsertionOrderAndOneSelection) {
 TEST_F(ControlsTest, ProgressBarRangeStepAndPosition) {
   EXPECT_EQ(Send(30, PBM_GETPOS), 0);
   EXPECT_EQ(Send(30, PBM_SETRANGE, 0, MAKELPARAM(0, 25)), MAKELPARAM(0, 100));  // the previous range
-  EXPECT_EQ(Send(30, PBM_SETSTEP, 1), 10);                                       // the previous step
+  EXPECT_EQ(Send(30, PBM_SETSTEP, 1), 10);                                      // the previous step
   for (int i = 0; i < 9; ++i) Send(30, PBM_STEPIT);
   EXPECT_EQ(Send(30, PBM_GETPOS), 9);
   EXPECT_EQ(Send(30, PBM_SETPOS, 40), 9);  // answers the previous position and clamps

@@ -73,15 +73,15 @@ TEST(ModalDialog, ChooserGivesTheSelectedModelsInListOrder) {
   ui.Answer(ov::DialogAnswer("Catia to SOLIDWORKS").Select(1003, {1, 2}).Press(IDOK));
   EXPECT_EQ(Chooser::Run(), IDOK);
   EXPECT_THAT(Chooser::chosen, ElementsAre(3, 1));  // GEAR, PUMP: sorted by name
-  EXPECT_THAT(ui.Transcript(),
-              ElementsAre("Dialog \"Catia to SOLIDWORKS\" modal shown", "  button 1 \"OK\" default",
-                          "  button 2 \"Cancel\"", "  static \"Choose model to convert : \"",
-                          "  list 1003 multiple [\"ENGINE\" \"GEAR\" \"PUMP\"]",
-                          "Answer \"Catia to SOLIDWORKS\": select 1003 [1 2]; press 1 \"OK\"",
-                          "\"Catia to SOLIDWORKS\": list 1003 multiple [\"ENGINE\" \"GEAR\" \"PUMP\"]",
-                          "\"Catia to SOLIDWORKS\": list 1003 multiple [\"ENGINE\" *\"GEAR\" \"PUMP\"]",
-                          "\"Catia to SOLIDWORKS\": list 1003 multiple [\"ENGINE\" *\"GEAR\" *\"PUMP\"]",
-                          "Dialog \"Catia to SOLIDWORKS\" modal closed with 1"));
+  EXPECT_THAT(
+      ui.Transcript(),
+      ElementsAre("Dialog \"Catia to SOLIDWORKS\" modal shown", "  button 1 \"OK\" default", "  button 2 \"Cancel\"",
+                  "  static \"Choose model to convert : \"", "  list 1003 multiple [\"ENGINE\" \"GEAR\" \"PUMP\"]",
+                  "Answer \"Catia to SOLIDWORKS\": select 1003 [1 2]; press 1 \"OK\"",
+                  "\"Catia to SOLIDWORKS\": list 1003 multiple [\"ENGINE\" \"GEAR\" \"PUMP\"]",
+                  "\"Catia to SOLIDWORKS\": list 1003 multiple [\"ENGINE\" *\"GEAR\" \"PUMP\"]",
+                  "\"Catia to SOLIDWORKS\": list 1003 multiple [\"ENGINE\" *\"GEAR\" *\"PUMP\"]",
+                  "Dialog \"Catia to SOLIDWORKS\" modal closed with 1"));
 }
 
 TEST(ModalDialog, ChooserByTextCancelAndCloseBox) {

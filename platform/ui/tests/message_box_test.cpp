@@ -33,16 +33,26 @@ const std::vector<ButtonSetCase> kButtonSets{
 
 const char* Label(int id) {
   switch (id) {
-    case IDOK: return "OK";
-    case IDCANCEL: return "Cancel";
-    case IDABORT: return "Abort";
-    case IDRETRY: return "Retry";
-    case IDIGNORE: return "Ignore";
-    case IDYES: return "Yes";
-    case IDNO: return "No";
-    case IDTRYAGAIN: return "Try Again";
-    case IDCONTINUE: return "Continue";
-    default: return "?";
+    case IDOK:
+      return "OK";
+    case IDCANCEL:
+      return "Cancel";
+    case IDABORT:
+      return "Abort";
+    case IDRETRY:
+      return "Retry";
+    case IDIGNORE:
+      return "Ignore";
+    case IDYES:
+      return "Yes";
+    case IDNO:
+      return "No";
+    case IDTRYAGAIN:
+      return "Try Again";
+    case IDCONTINUE:
+      return "Continue";
+    default:
+      return "?";
   }
 }
 
@@ -53,8 +63,8 @@ TEST(ScriptedMessageBox, EveryButtonOfEverySetIsAnsweredAndTranscribed) {
       ui.Answer(id);
       EXPECT_EQ(MessageBoxA(nullptr, "Proceed?", "Title", set.flags), id) << set.buttons;
       ASSERT_EQ(ui.Transcript().size(), 1u);
-      EXPECT_EQ(ui.Transcript()[0], "MessageBox caption=\"Title\" text=\"Proceed?\" buttons=" + set.buttons +
-                                        " -> " + Label(id));
+      EXPECT_EQ(ui.Transcript()[0],
+                "MessageBox caption=\"Title\" text=\"Proceed?\" buttons=" + set.buttons + " -> " + Label(id));
     }
   }
 }

@@ -1,8 +1,8 @@
 // The answer file of a scripted program run.
+#include "script_file.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "script_file.h"
 
 namespace {
 
