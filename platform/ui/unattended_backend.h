@@ -1,0 +1,15 @@
+#pragma once
+// No terminal and no script: every prompt takes its default answer, and each
+// is logged on standard error in one line.
+#include "backend.h"
+
+namespace ov::ui {
+
+class UnattendedBackend : public Backend {
+ public:
+  int ShowMessageBox(const MessageBoxSpec& box) override;
+  void ModalTurn(Dialog& dialog, UserInput& input) override;
+  void Shown(const Dialog& dialog) override;
+};
+
+}  // namespace ov::ui
