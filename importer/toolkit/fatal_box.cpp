@@ -1,0 +1,7 @@
+#include "fatal_box.h"
+
+namespace ov {
+
+void show_fatal_box(const char*) {}
+
+}  // namespace ov
