@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/ui_script.h"
 #include "toolkit/fatal_report.h"
 #include "toolkit/int_stack.h"
 #include "toolkit/pool.h"
@@ -102,6 +103,8 @@ TEST_F(IntStackTest, ReadingWithNothingToReadIsTheStackError) {
     const int count = ov::stack_count();
     const int base = ov::stack_base();
     CapturedMessages messages;
+    ov::testing::UiScript ui;
+    ui.Answer(IDOK, "Interface VEXA");
     EXPECT_EQ(c.read(), -1);
     const std::string popLines = c.popLines ? "> ERREUR de pile: ptr pile = -1\n> Dernier indice depile = 0\n" : "";
     EXPECT_EQ(messages.Text(), popLines + ">  Erreur de Pile .\n\a\a\n");
