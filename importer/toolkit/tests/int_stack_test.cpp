@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,56 @@ TEST_F(IntStackTest, FreeGivesTheStorageBack) {
   EXPECT_EQ(ov::st_live_count(), 0u);
   EXPECT_EQ(ov::stack_capacity(), 0);
   EXPECT_EQ(ov::stack_push(5), 1) << "a push after free starts new storage";
+}
+
+// The stack as first written: a pop moves the rest of its frame down.
+class PackedStack {
+ public:
+  void Push(int value) { entries_.push_back(value); }
+  void Mark() {
+    Push(base_);
+    base_ = static_cast<int>(entries_.size());
+  }
+  int Pop() {
+    const int value = entries_[static_cast<std::size_t>(base_)];
+    entries_.erase(entries_.begin() + base_);
+    if (static_cast<int>(entries_.size()) == base_ && base_ != 0) {
+      base_ = entries_.back();
+      entries_.pop_back();
+    }
+    return value;
+  }
+  int Peek(int i) const { return entries_[entries_.size() - 1 - static_cast<std::size_t>(i)]; }
+  int Count() const { return static_cast<int>(entries_.size()); }
+  int Base() const { return base_; }
+
+ private:
+  std::vector<int> entries_;
+  int base_ = 0;
+};
+
+TEST_F(IntStackTest, AnswersAsThePackedStackDoesOnRandomWalks) {
+  std::mt19937 random(7);
+  PackedStack packed;
+  for (int step = 0; step < 20000; ++step) {
+    const auto op = random() % 10;
+    const int value = static_cast<int>(random() % 1000);
+    if (op < 4) {
+      packed.Push(value);
+      ASSERT_EQ(ov::stack_push(value), packed.Count());
+    } else if (op == 4 && packed.Count() < 3000) {
+      packed.Mark();
+      ASSERT_EQ(ov::stack_mark(), packed.Count());
+    } else if (op < 8 && packed.Count() > packed.Base()) {
+      ASSERT_EQ(ov::stack_pop(), packed.Pop()) << "step " << step;
+    } else if (packed.Count() > 0) {
+      const int i = value % packed.Count();
+      ASSERT_EQ(ov::stack_peek(i), packed.Peek(i)) << "step " << step;
+      ASSERT_EQ(ov::stack_top(), packed.Peek(0));
+    }
+    ASSERT_EQ(ov::stack_count(), packed.Count()) << "step " << step;
+    ASSERT_EQ(ov::stack_base(), packed.Base()) << "step " << step;
+  }
 }
 
 struct ErrorCase {
