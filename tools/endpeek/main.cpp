@@ -1,0 +1,5 @@
+#include <cstdio>
+
+#include "endpeek.h"
+
+int main(int argc, char** argv) { return ov::RunEndpeek(argc, argv, stdout); }
