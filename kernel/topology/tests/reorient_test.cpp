@@ -22,6 +22,7 @@
 #include "kernel/geometry_interfaces.h"
 #include "loop.h"
 #include "testing/fake_faceter.h"
+#include "testing/solid_checker.h"
 
 namespace ov::topology::testing {
 namespace {
@@ -418,10 +419,7 @@ TEST_F(ReorientTest, EveryStartOfACubeSettlesInOneOrientation) {
     // Each plane's (u, v) frame turns about its surface normal.
     EXPECT_GT(TurnOf(settled.loops[f]) * EntityOf<Face>(settled.faces[f].get())->Sense(), 0.0) << "face " << f;
   }
-  for (int h = 0; h < 24; ++h) {
-    const HalfEdge* half = EntityOf<HalfEdge>(settled.halfEdges[h].get());
-    EXPECT_NE(half->Sense(), half->Mate()->Sense()) << "half-edge " << h;
-  }
+  EXPECT_TRUE(ov::testing::IsClosedShell(ov::testing::InspectSolid(settled.solid.get())));
 
   for (const Case& c : cases) {
     Cube cube = settledCube();
