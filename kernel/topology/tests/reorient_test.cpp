@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -35,6 +37,14 @@ struct BuiltFace {
   ComPtr<IOVFace> face;
   std::vector<ComPtr<IOVLoop>> loops;
   std::vector<std::vector<ComPtr<IOVHEdge>>> halfEdges;  // per loop, in ring order from its first
+};
+
+// Where a test cube stands: turned by `angle` about `axis` through the world
+// origin, then moved by `offset`.
+struct Placement {
+  GeoVector3 offset;
+  GeoVector3 axis{0, 0, 1};
+  double angle = 0.0;
 };
 
 class ReorientTest : public GeometryServerTest {
@@ -147,9 +157,16 @@ class ReorientTest : public GeometryServerTest {
 
   // The unit cube of cube_builder.h on real planes, each face's normal out of
   // the cube and its (u, v) frame turning with it, so every loop runs
-  // counter-clockwise in (u, v).
-  static CubeGeometry RealCube() {
-    auto position = [](int v) { return GeoVector3{double(v & 1), double(v >> 1 & 1), double(v >> 2 & 1)}; };
+  // counter-clockwise in (u, v); placed as the placement says.
+  static CubeGeometry RealCube(const Placement& placement = {}) {
+    auto position = [placement](int v) {
+      const GeoVector3 p{double(v & 1), double(v >> 1 & 1), double(v >> 2 & 1)};
+      const GeoVector3 k = Normalized3(placement.axis);  // Rodrigues' rotation
+      const double c = std::cos(placement.angle), s = std::sin(placement.angle);
+      const GeoVector3 turned =
+          Add3(Add3(Scale3(p, c), Scale3(Cross3(k, p), s)), Scale3(k, Dot3(k, p) * (1.0 - c)));
+      return Add3(turned, placement.offset);
+    };
     struct Frame {
       GeoVector3 origin, x, y, normal;
     };
@@ -426,6 +443,56 @@ TEST_F(ReorientTest, EveryStartOfACubeSettlesInOneOrientation) {
     c.prepare(cube);
     ASSERT_EQ(cube.solid->Reorientate(), S_OK) << c.name;
     EXPECT_EQ(StateOf(cube), expected) << c.name;
+  }
+}
+
+// Faces turned over, or only their senses flipped, at random, on cubes far
+// from the world origin and turned out of the axes: through the faceter
+// server itself, every start settles in the state of the cube at the origin,
+// and the shell stays closed.
+TEST_F(ReorientTest, ACubeSettlesTheSameWayWhereverItIsAndHoweverItsFacesWereTurned) {
+  UseFaceterServer();
+  const auto settledAt = [](const Placement& placement) {
+    Cube cube = BuildCube(RealCube(placement));
+    EXPECT_EQ(cube.solid->Negate(), S_OK);
+    return cube;
+  };
+  const CubeState expected = StateOf(settledAt({}));
+  struct Case {
+    std::string name;
+    Placement placement;
+  };
+  const std::vector<Case> cases = {
+      {"at the origin", {}},
+      {"moved 1e4 and more", {{1e4, -2e4, 3e4}}},
+      {"moved 1e5 along each axis", {{1e5, 1e5, 1e5}}},
+      {"turned about a slanted axis and moved", {{-5e3, 2e4, 7}, {1, 2, 3}, 0.7}},
+      {"turned about another axis, far out", {{3e4, 3e4, -3e4}, {0, 1, 1}, 2.1}},
+  };
+  std::mt19937 random(20240611);
+  for (const Case& c : cases) {
+    for (int trial = 0; trial < 8; ++trial) {
+      SCOPED_TRACE(c.name + ", trial " + std::to_string(trial));
+      Cube cube = settledAt(c.placement);
+      std::string turned;
+      for (int f = 0; f < 6; ++f) {
+        switch (std::uniform_int_distribution<int>(0, 2)(random)) {
+          case 1:
+            EntityOf<Face>(cube.faces[f].get())->NegateFace();
+            turned += " face " + std::to_string(f) + " turned over;";
+            break;
+          case 2:
+            EXPECT_EQ(cube.faces[f]->SetSense(-EntityOf<Face>(cube.faces[f].get())->Sense()), S_OK);
+            turned += " face " + std::to_string(f) + " sense flipped;";
+            break;
+          default:
+            break;
+        }
+      }
+      ASSERT_EQ(cube.solid->Reorientate(), S_OK) << turned;
+      EXPECT_EQ(StateOf(cube), expected) << turned;
+      EXPECT_TRUE(ov::testing::IsClosedShell(ov::testing::InspectSolid(cube.solid.get()))) << turned;
+    }
   }
 }
 
