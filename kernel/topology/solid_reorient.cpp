@@ -220,19 +220,13 @@ double DistanceFromLine(const Ray& ray, const GeoVector3& p) {
   return Length3(Sub3(Sub3(p, ray.origin), Scale3(ray.direction, ray.ParamOf(p))));
 }
 
-// A triangle is worth the plane arithmetic when the centre of its box lies
-// within the ray's range and the ray's line passes within half the box's
-// diagonal of it.
-bool TriangleMayMeet(const Ray& ray, const GeoBox3& box) {
-  const Sphere s = SphereAbout(box);
-  return ray.InRange(ray.ParamOf(s.centre)) && DistanceFromLine(ray, s.centre) < s.radius + ray.tolerance;
-}
-
-// A face's mesh is skipped only when its sphere cannot meet the ray within
-// its range. The triangles' rule, which wants the centre itself in range,
-// would skip the face the ray starts from whenever that face's middle lies
-// behind the start, dropping the hit at t = 0 that the parity counts on.
-bool MeshMayMeet(const Ray& ray, const GeoBox3& box) {
+// A face's mesh, or one triangle, is worth the plane arithmetic unless the
+// sphere about its box cannot meet the ray within its range. A rule that
+// wanted the sphere's centre itself in range would skip the triangle the ray
+// starts from whenever the middle of its box lies behind the start, which it
+// does on every face that is not parallel to a coordinate plane in one of
+// two orientations: the hit at t = 0 that the parity counts on would be lost.
+bool MayMeet(const Ray& ray, const GeoBox3& box) {
   const Sphere s = SphereAbout(box);
   const double t = ray.ParamOf(s.centre);
   return ray.tmin < t + s.radius && t - s.radius < ray.tmax &&
@@ -270,7 +264,7 @@ bool InsideTriangle(const GeoVector3 (&T)[3], const GeoVector3& H) {
 std::optional<GeoVector3> RayMeetsTriangle(const Ray& ray, const GeoVector3 (&T)[3]) {
   GeoBox3 box;
   for (const GeoVector3& corner : T) box.Extend(corner);
-  if (!TriangleMayMeet(ray, box)) return std::nullopt;
+  if (!MayMeet(ray, box)) return std::nullopt;
 
   const GeoVector3 e1 = Sub3(T[1], T[0]), e2 = Sub3(T[2], T[0]);
   if (NearlyZero3(e1) || NearlyZero3(e2)) return std::nullopt;
@@ -319,7 +313,7 @@ GeoBox3 MeshBox(IOVFaceter& faceter) {
 
 void AddHitsWithFace(const Ray& ray, IOVFaceter& faceter, USHORT triangleCount, HitList& hits) {
   const GeoBox3 box = MeshBox(faceter);
-  if (box.IsEmpty() || !MeshMayMeet(ray, box)) return;
+  if (box.IsEmpty() || !MayMeet(ray, box)) return;
   for (USHORT k = 0; k < triangleCount; ++k) {
     const MeshTriangle triangle = ReadTriangle(faceter, k);
     if (auto hit = RayMeetsTriangle(ray, triangle.point)) hits.Add(ray, *hit);

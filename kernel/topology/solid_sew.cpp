@@ -17,7 +17,17 @@
 // only as seen from the later one's side stays apart.
 //
 // A half-edge without an edge has no curve to compare and is never paired.
+//
+// B brings the vertices of its former edge along: where they are other
+// vertex objects than A's edge's ends at the same places, every edge of the
+// shell that used one of B's is moved onto A's, so that B's ring still ends
+// where the next half-edge starts and no vertex is left owned by an edge
+// that nothing holds. Which edges use a vertex is indexed once, so a merge
+// costs the edges at the vertex, not a walk of the shell.
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "edge.h"
 #include "face.h"
@@ -85,9 +95,48 @@ Pairing CompareCurves(DMCurve3Eval& a, DMCurve3Eval& b) {
   return ProjectPointOnCurve3(b, b0, b1, MA, kSewTolerance) < kSewTolerance ? found : Pairing::None;
 }
 
+// The edges that use each vertex, kept up to date as vertices merge. Links
+// are uncounted: an edge that dies on the way (a B's former edge) reads as
+// absent.
+class VertexUsers {
+ public:
+  explicit VertexUsers(const EntityList<Face>& faces) {
+    std::unordered_set<const Edge*> seen;
+    for (Face* face : faces.Items())
+      for (Loop* loop : face->Loops().Items())
+        WalkRing(loop->First(), [&](HalfEdge* h) {
+          Edge* edge = h->EdgeOf();
+          if (!edge || !seen.insert(edge).second) return;
+          for (Vertex* v : {edge->StartVertex(), edge->EndVertex()})
+            if (v) users_[v].emplace_back().Set(edge);
+        });
+  }
+
+  // Every edge that used `gone` uses `kept` instead; kept inherits them.
+  void Merge(Vertex* gone, Vertex* kept) {
+    const auto it = users_.find(gone);
+    if (it == users_.end()) return;
+    std::vector<Link<Edge>> moving = std::move(it->second);
+    users_.erase(it);
+    const Ref<Vertex> holdWhileMoving(gone);
+    std::vector<Link<Edge>>& keptUsers = users_[kept];
+    for (Link<Edge>& link : moving) {
+      Edge* edge = link.get();
+      if (!edge) continue;
+      const bool starts = edge->StartVertex() == gone, ends = edge->EndVertex() == gone;
+      if (starts) RaiseIfFailed(edge->SetStartVertex(kept));
+      if (ends) RaiseIfFailed(edge->SetEndVertex(kept));
+      keptUsers.push_back(std::move(link));
+    }
+  }
+
+ private:
+  std::unordered_map<const Vertex*, std::vector<Link<Edge>>> users_;
+};
+
 class Sewer {
  public:
-  explicit Sewer(const Shell& shell) : faces_(shell.Faces()) {}
+  explicit Sewer(const Shell& shell) : faces_(shell.Faces()), users_(faces_) {}
 
   void Run() {
     for (std::size_t f = 0; f < faces_.size(); ++f)
@@ -113,7 +162,7 @@ class Sewer {
     }
   }
 
-  static bool TryPair(HalfEdge& a, HalfEdge& b) {
+  bool TryPair(HalfEdge& a, HalfEdge& b) {
     Edge* edgeA = a.EdgeOf();
     Edge* edgeB = b.EdgeOf();
     if (!edgeB) return false;
@@ -128,17 +177,34 @@ class Sewer {
   }
 
   // B's edge may die when B lets go of it, so every use of it comes first.
-  static void Join(HalfEdge& a, HalfEdge& b, Pairing pairing) {
+  void Join(HalfEdge& a, HalfEdge& b, Pairing pairing) {
     Edge* edgeA = a.EdgeOf();
-    const Edge* edgeB = b.EdgeOf();
+    Edge* edgeB = b.EdgeOf();
     for (Vertex* vertex : {edgeA->StartVertex(), edgeA->EndVertex()})
       if (vertex && vertex->Owner() == edgeB) RaiseIfFailed(vertex->SetOwner(edgeA));
+    MergeEnds(*edgeA, *edgeB, pairing);
     RaiseIfFailed(a.SetMate(&b));
     RaiseIfFailed(b.SetEdge(edgeA));
     if (pairing == Pairing::Reversed) RaiseIfFailed(b.Negate());
   }
 
+  // B's edge's start lies on A's edge's start when the pair is direct, on its
+  // end when reversed; its end likewise.
+  void MergeEnds(Edge& edgeA, Edge& edgeB, Pairing pairing) {
+    const bool reversed = pairing == Pairing::Reversed;
+    const std::pair<Vertex*, Vertex*> ends[] = {
+        {edgeB.StartVertex(), reversed ? edgeA.EndVertex() : edgeA.StartVertex()},
+        {edgeB.EndVertex(), reversed ? edgeA.StartVertex() : edgeA.EndVertex()},
+    };
+    for (const auto& [gone, kept] : ends) {
+      if (!gone || !kept || gone == kept) continue;
+      users_.Merge(gone, kept);
+      if (!kept->Owner()) RaiseIfFailed(kept->SetOwner(&edgeA));
+    }
+  }
+
   const EntityList<Face>& faces_;
+  VertexUsers users_;
 };
 
 }  // namespace

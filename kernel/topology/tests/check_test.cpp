@@ -13,6 +13,7 @@
 #include "kernel/enum_array.h"
 #include "platform/com.h"
 #include "solid_check.h"
+#include "testing/solid_checker.h"
 
 namespace ov::topology::testing {
 namespace {
@@ -49,6 +50,7 @@ TEST_F(CheckTest, ASoundCubePassesAndIsLeftAsItWas) {
   const auto before = Snapshot(cube);
   EXPECT_EQ(cube.solid->Check(), S_OK);
   EXPECT_EQ(Snapshot(cube), before);
+  EXPECT_TRUE(ov::testing::IsClosedShell(ov::testing::InspectSolid(cube.solid.get())));
 }
 
 TEST_F(CheckTest, SolidsWithoutFacesPass) {

@@ -12,6 +12,7 @@
 #include "platform/oleauto.h"
 #include "testing/error_description.h"
 #include "testing/fake_faceter.h"
+#include "geometry_server_test.h"
 #include "topology_fixture.h"
 
 namespace ov::topology::testing {
@@ -282,6 +283,62 @@ TEST_F(FaceProjectionTest, TheFacePassesAFailingTriangulationOnWithItsErrorInfor
 
   EXPECT_EQ(eval->PointsToParams(1, point, nullptr, nullptr, uv, nullptr), E_OUTOFMEMORY);
   EXPECT_EQ(ov::testing::TakeErrorDescription(), "fake faceter failure");
+}
+
+// ---- Through the faceter server ------------------------------------------------
+
+// The flat B-spline patch S(u, v) = (10 + 2u, -5 + 3v, 4) of the geometry
+// server, which cannot project points, over the square (u, v) in [0, 1]^2:
+// its mesh lies on it and the (u, v) of a mesh point is the patch's own, so
+// the fallback finds the parameters of the point's foot exactly.
+class ProjectionThroughTheFaceterTest : public GeometryServerTest {
+ protected:
+  static ComPtr<DMSurfaceEval> FlatPatch() {
+    auto patch = Create<IOVGeoNurbsSurface>(CLSID_OVGeoNurbsSurface);
+    INT order[2] = {2, 2}, count[2] = {2, 2};
+    CHAR flags[2] = {0, 0};
+    double poles[12] = {10, -5, 4, 12, -5, 4, 10, -2, 4, 12, -2, 4};
+    double knots[4] = {0, 0, 1, 1}, weights[4] = {1, 1, 1, 1};
+    EXPECT_EQ(patch->SetBSplineData(order, count, 0, flags, flags, 0, poles, knots, knots, weights), S_OK);
+    return As<DMSurfaceEval>(ComPtr<IUnknown>(patch.get()));
+  }
+};
+
+TEST_F(ProjectionThroughTheFaceterTest, PointsFindTheParametersOfTheirFootOnTheFacesMesh) {
+  UseFaceterServer();
+  const auto surface = FlatPatch();
+  const BuiltFace built = PlanarFace({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, surface);
+  const auto face = As<DMSurfaceEval>(ComPtr<IUnknown>(built.face.get()));
+  struct Case {
+    const char* what;
+    GeoVector2 at;  // the point is the patch's point there, lifted by `lift` along z
+    double lift;
+    GeoVector2 uv;  // what the projection finds
+  } const cases[] = {
+      {"on the face", {0.3, 0.6}, 0.0, {0.3, 0.6}},
+      {"above the face", {0.9, 0.05}, 2.0, {0.9, 0.05}},
+      {"below a corner", {0.0, 1.0}, -3.0, {0.0, 1.0}},
+      {"beside the side u = 1: its nearest point", {1.5, 0.5}, 1.0, {1.0, 0.5}},
+  };
+  std::vector<double> uvIn, points(3 * std::size(cases));
+  for (const Case& c : cases) uvIn.insert(uvIn.end(), {c.at.x, c.at.y});
+  ASSERT_EQ(surface->ParamsToPoints(ULONG(std::size(cases)), uvIn.data(), points.data()), S_OK);
+  for (std::size_t k = 0; k < std::size(cases); ++k) points[3 * k + 2] += cases[k].lift;
+  std::vector<double> uvOut(points.size() / 3 * 2), noUv(uvOut.size()), deviations(std::size(cases), -1.0);
+  ASSERT_EQ(surface->PointsToParams(ULONG(std::size(cases)), points.data(), nullptr, nullptr, noUv.data(), nullptr),
+            E_NOTIMPL)
+      << "the patch itself cannot project, so the face falls back to its mesh";
+
+  ASSERT_EQ(face->PointsToParams(ULONG(std::size(cases)), points.data(), nullptr, deviations.data(), uvOut.data(),
+                                 nullptr),
+            S_OK);
+
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].what);
+    EXPECT_NEAR(uvOut[2 * k], cases[k].uv.x, 1e-9);
+    EXPECT_NEAR(uvOut[2 * k + 1], cases[k].uv.y, 1e-9);
+    EXPECT_NEAR(deviations[k], 0.0, 1e-9) << "the mesh lies on the patch";
+  }
 }
 
 }  // namespace

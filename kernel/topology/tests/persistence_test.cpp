@@ -13,6 +13,7 @@
 #include "kernel/persist_interfaces.h"
 #include "platform/com_object.h"
 #include "testing/memory_stream.h"
+#include "testing/solid_checker.h"
 #include "topology_server_fixture.h"
 
 namespace ov::topology::testing {
@@ -79,46 +80,16 @@ class PersistenceTest : public TopologyServer {
   ComPtr<IUnknown> sharedLine_;
 };
 
-// Every half-edge of every loop of the loaded solid: its ring closes after
-// four, its partner is on another face and names it back, and they share the
-// edge and run opposite ways.
-void ExpectClosedMatedRings(const ComPtr<DMSolidTopology>& solid) {
-  ComPtr<DMFaceEnum> faceEnum;
-  ASSERT_EQ(solid->EnumFaces(faceEnum.Put()), S_OK);
-  const auto faces = Drain(faceEnum);
-  ASSERT_EQ(faces.size(), 6u);
-  for (const auto& faceItem : faces) {
-    auto face = Item<DMFaceTopology>(faceItem);
-    ComPtr<DMLoopEnum> loops;
-    ASSERT_EQ(face->EnumLoops(loops.Put()), S_OK);
-    const auto loopItems = Drain(loops);
-    ASSERT_EQ(loopItems.size(), 1u);
-    ComPtr<DMCoedgeEnum> coedges;
-    ASSERT_EQ(Item<DMLoopTopology>(loopItems[0])->EnumCoedges(coedges.Put()), S_OK);
-    const auto ring = Drain(coedges);
-    ASSERT_EQ(ring.size(), 4u);
-    for (std::size_t k = 0; k < 4; ++k) {
-      auto coedge = Item<DMCoedgeTopology>(ring[k]);
-      ComPtr<DMCoedgeTopology> next, partner, partnerOfPartner;
-      ComPtr<DMEdgeTopology> edge, partnerEdge;
-      ComPtr<DMLoopTopology> partnerLoop;
-      ASSERT_EQ(coedge->GetNext(next.Put()), S_OK);
-      EXPECT_EQ(Identity(next.get()), Identity(ring[(k + 1) % 4].get()));
-      ASSERT_EQ(coedge->GetPartner(partner.Put()), S_OK);
-      ASSERT_TRUE(partner);
-      ASSERT_EQ(partner->GetPartner(partnerOfPartner.Put()), S_OK);
-      EXPECT_EQ(Identity(partnerOfPartner.get()), Identity(coedge.get()));
-      ASSERT_EQ(coedge->GetEdge(edge.Put()), S_OK);
-      ASSERT_EQ(partner->GetEdge(partnerEdge.Put()), S_OK);
-      EXPECT_EQ(Identity(edge.get()), Identity(partnerEdge.get()));
-      BYTE mine = 9, theirs = 9;
-      EXPECT_EQ(coedge->IsReversed(&mine), S_OK);
-      EXPECT_EQ(partner->IsReversed(&theirs), S_OK);
-      EXPECT_NE(mine, theirs);
-      ASSERT_EQ(partner->GetLoop(partnerLoop.Put()), S_OK);
-      EXPECT_NE(Identity(partnerLoop.get()), Identity(loopItems[0].get()));
-    }
-  }
+// The loaded solid is a closed cube again: six faces of one loop of four
+// coedges each, every coedge partnered on its edge.
+void ExpectClosedCube(const ComPtr<DMSolidTopology>& solid) {
+  const ov::testing::SolidReport report = ov::testing::InspectSolid(solid.get());
+  EXPECT_TRUE(ov::testing::IsClosedShell(report));
+  EXPECT_EQ(report.faces, 6u);
+  EXPECT_EQ(report.loops, 6u);
+  EXPECT_EQ(report.coedges, 24u);
+  EXPECT_EQ(report.edges, 12u);
+  EXPECT_EQ(report.vertices, 8u);
 }
 
 TEST_F(PersistenceTest, ACubeComesBackFromTheServiceAsItWasSaved) {
@@ -144,7 +115,7 @@ TEST_F(PersistenceTest, ACubeComesBackFromTheServiceAsItWasSaved) {
   EXPECT_EQ(Save(loaded.get())->bytes(), saved) << "saved again, the loaded solid writes the same record";
 
   auto solid = Nav<DMSolidTopology>(loaded);
-  ExpectClosedMatedRings(solid);
+  ExpectClosedCube(solid);
 
   // Shared objects: eight vertices reached from twelve edges; one curve on
   // two edges; one attribute on the solid and a face.
@@ -208,7 +179,7 @@ TEST_F(PersistenceTest, ALoadedSolidIsReleasedWholeByItsLastReference) {
     auto stream = ComObject<MemoryStream>::Create(saved);
     ASSERT_EQ(Create<IOVPersistB>(CLSID_OVPersist)->Load(stream->Identity(), loaded.get()), S_OK);
     EXPECT_FALSE(NoEntityAlive());
-    ExpectClosedMatedRings(Nav<DMSolidTopology>(loaded));
+    ExpectClosedCube(Nav<DMSolidTopology>(loaded));
   }
   EXPECT_TRUE(NoEntityAlive());
 }

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -22,79 +24,27 @@
 #include "kernel/geometry_interfaces.h"
 #include "loop.h"
 #include "testing/fake_faceter.h"
+#include "testing/solid_checker.h"
 
 namespace ov::topology::testing {
 namespace {
 
 using ov::testing::FakeMesh;
-using Polygon = std::vector<GeoVector2>;
 using Triangle = std::array<GeoVector3, 3>;
 
-struct BuiltFace {
-  ComPtr<IOVFace> face;
-  std::vector<ComPtr<IOVLoop>> loops;
-  std::vector<std::vector<ComPtr<IOVHEdge>>> halfEdges;  // per loop, in ring order from its first
+// Where a test cube stands: turned by `angle` about `axis` through the world
+// origin, then moved by `offset`.
+struct Placement {
+  GeoVector3 offset;
+  GeoVector3 axis{0, 0, 1};
+  double angle = 0.0;
 };
 
 class ReorientTest : public GeometryServerTest {
  protected:
-  static void UseFaceterServer() {
-    ASSERT_EQ(
-        ov::testing::RunProgram(ov::testing::BinDir() + "/regsvr32", {"/s", ov::testing::BinDir() + "/OVFacet.so"}), 0);
-  }
   static void UseFakeFaceter(const FakeMesh& mesh = {}) {
     ov::testing::RegisterFakeFaceter();
     ov::testing::SetFakeMesh(mesh);
-  }
-
-  static ComPtr<DMSurfaceEval> Plane(GeoVector3 origin, GeoVector3 normal, GeoVector3 x) {
-    auto plane = Create<IOVGeoPlane3>(CLSID_OVGeoPlane3);
-    EXPECT_EQ(plane->SetPlaneData2(&origin.x, &normal.x, &x.x), S_OK);
-    return As<DMSurfaceEval>(ComPtr<IUnknown>(plane.get()));
-  }
-  // z = 0 with (u, v) = (x, y).
-  static ComPtr<DMSurfaceEval> GroundPlane() { return Plane({0, 0, 0}, {0, 0, 1}, {1, 0, 0}); }
-
-  // The straight line that is at `from` for the parameter t0 and moves at unit speed.
-  static ComPtr<DMCurve2Eval> Line2(GeoVector2 from, GeoVector2 to, double t0) {
-    const double length = Distance2(from, to);
-    GeoVector2 axis = Scale2(Sub2(to, from), 1.0 / length);
-    GeoVector2 base = Sub2(from, Scale2(axis, t0));
-    auto line = Create<IOVGeoLine2>(CLSID_OVGeoLine2);
-    EXPECT_EQ(line->SetLineData(&base.x, &axis.x), S_OK);
-    return As<DMCurve2Eval>(ComPtr<IUnknown>(line.get()));
-  }
-
-  // Links the half-edges into a ring, first to last, in a new loop of the face.
-  static ComPtr<IOVLoop> AddLoop(IOVFace* face, const std::vector<ComPtr<IOVHEdge>>& ring) {
-    auto loop = Make<IOVLoop>(CLSID_OVLoop);
-    const std::size_t n = ring.size();
-    for (std::size_t k = n; k-- > 0;) {  // the half-edge added last is the loop's first
-      EXPECT_EQ(ring[k]->ChainBefore(ring[(k + 1) % n].get()), S_OK);
-      EXPECT_EQ(loop->AddSubTopo(ring[k].get()), S_OK);
-    }
-    EXPECT_EQ(face->AddSubTopo(loop.get()), S_OK);
-    return loop;
-  }
-
-  // One loop per polygon, a half-edge from each corner to the next along a
-  // line over [0, length], sense +1.
-  static BuiltFace PlanarFace(const std::vector<Polygon>& loops, ComPtr<DMSurfaceEval> surface = GroundPlane()) {
-    BuiltFace built;
-    built.face = Make<IOVFace>(CLSID_OVFace);
-    EXPECT_EQ(built.face->SetGeometry(surface.get()), S_OK);
-    for (const Polygon& polygon : loops) {
-      auto& ring = built.halfEdges.emplace_back();
-      for (std::size_t k = 0; k < polygon.size(); ++k) {
-        const GeoVector2 a = polygon[k], b = polygon[(k + 1) % polygon.size()];
-        auto h = ring.emplace_back(Make<IOVHEdge>(CLSID_OVHEdge));
-        double t0 = 0.0, t1 = Distance2(a, b);
-        EXPECT_EQ(h->SetGeometry(Line2(a, b, 0.0).get()), S_OK);
-        EXPECT_EQ(h->SetParamExtents(&t0, &t1), S_OK);
-      }
-      built.loops.push_back(AddLoop(built.face.get(), ring));
-    }
-    return built;
   }
 
   // A face known only by one ring of half-edges, without geometry: the
@@ -146,9 +96,16 @@ class ReorientTest : public GeometryServerTest {
 
   // The unit cube of cube_builder.h on real planes, each face's normal out of
   // the cube and its (u, v) frame turning with it, so every loop runs
-  // counter-clockwise in (u, v).
-  static CubeGeometry RealCube() {
-    auto position = [](int v) { return GeoVector3{double(v & 1), double(v >> 1 & 1), double(v >> 2 & 1)}; };
+  // counter-clockwise in (u, v); placed as the placement says.
+  static CubeGeometry RealCube(const Placement& placement = {}) {
+    auto position = [placement](int v) {
+      const GeoVector3 p{double(v & 1), double(v >> 1 & 1), double(v >> 2 & 1)};
+      const GeoVector3 k = Normalized3(placement.axis);  // Rodrigues' rotation
+      const double c = std::cos(placement.angle), s = std::sin(placement.angle);
+      const GeoVector3 turned =
+          Add3(Add3(Scale3(p, c), Scale3(Cross3(k, p), s)), Scale3(k, Dot3(k, p) * (1.0 - c)));
+      return Add3(turned, placement.offset);
+    };
     struct Frame {
       GeoVector3 origin, x, y, normal;
     };
@@ -418,16 +375,63 @@ TEST_F(ReorientTest, EveryStartOfACubeSettlesInOneOrientation) {
     // Each plane's (u, v) frame turns about its surface normal.
     EXPECT_GT(TurnOf(settled.loops[f]) * EntityOf<Face>(settled.faces[f].get())->Sense(), 0.0) << "face " << f;
   }
-  for (int h = 0; h < 24; ++h) {
-    const HalfEdge* half = EntityOf<HalfEdge>(settled.halfEdges[h].get());
-    EXPECT_NE(half->Sense(), half->Mate()->Sense()) << "half-edge " << h;
-  }
+  EXPECT_TRUE(ov::testing::IsClosedShell(ov::testing::InspectSolid(settled.solid.get())));
 
   for (const Case& c : cases) {
     Cube cube = settledCube();
     c.prepare(cube);
     ASSERT_EQ(cube.solid->Reorientate(), S_OK) << c.name;
     EXPECT_EQ(StateOf(cube), expected) << c.name;
+  }
+}
+
+// Faces turned over, or only their senses flipped, at random, on cubes far
+// from the world origin and turned out of the axes: through the faceter
+// server itself, every start settles in the state of the cube at the origin,
+// and the shell stays closed.
+TEST_F(ReorientTest, ACubeSettlesTheSameWayWhereverItIsAndHoweverItsFacesWereTurned) {
+  UseFaceterServer();
+  const auto settledAt = [](const Placement& placement) {
+    Cube cube = BuildCube(RealCube(placement));
+    EXPECT_EQ(cube.solid->Negate(), S_OK);
+    return cube;
+  };
+  const CubeState expected = StateOf(settledAt({}));
+  struct Case {
+    std::string name;
+    Placement placement;
+  };
+  const std::vector<Case> cases = {
+      {"at the origin", {}},
+      {"moved 1e4 and more", {{1e4, -2e4, 3e4}}},
+      {"moved 1e5 along each axis", {{1e5, 1e5, 1e5}}},
+      {"turned about a slanted axis and moved", {{-5e3, 2e4, 7}, {1, 2, 3}, 0.7}},
+      {"turned about another axis, far out", {{3e4, 3e4, -3e4}, {0, 1, 1}, 2.1}},
+  };
+  std::mt19937 random(20240611);
+  for (const Case& c : cases) {
+    for (int trial = 0; trial < 8; ++trial) {
+      SCOPED_TRACE(c.name + ", trial " + std::to_string(trial));
+      Cube cube = settledAt(c.placement);
+      std::string turned;
+      for (int f = 0; f < 6; ++f) {
+        switch (std::uniform_int_distribution<int>(0, 2)(random)) {
+          case 1:
+            EntityOf<Face>(cube.faces[f].get())->NegateFace();
+            turned += " face " + std::to_string(f) + " turned over;";
+            break;
+          case 2:
+            EXPECT_EQ(cube.faces[f]->SetSense(-EntityOf<Face>(cube.faces[f].get())->Sense()), S_OK);
+            turned += " face " + std::to_string(f) + " sense flipped;";
+            break;
+          default:
+            break;
+        }
+      }
+      ASSERT_EQ(cube.solid->Reorientate(), S_OK) << turned;
+      EXPECT_EQ(StateOf(cube), expected) << turned;
+      EXPECT_TRUE(ov::testing::IsClosedShell(ov::testing::InspectSolid(cube.solid.get()))) << turned;
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "geometry_server_test.h"
 #include "half_edge.h"
 #include "kernel/geometry_interfaces.h"
+#include "testing/solid_checker.h"
 #include "vertex.h"
 
 namespace ov::topology::testing {
@@ -103,6 +104,39 @@ class SewTest : public GeometryServerTest {
       if (closed) {
         EXPECT_EQ(ring.back()->ChainBefore(ring.front().get()), S_OK);
       }
+    }
+    return sheet;
+  }
+
+  // One face per polygon, each with vertices and straight edges of its own
+  // (sense +1, from each corner to the next), on a surface of its own.
+  static Sheet SeparateFaces(const std::vector<std::vector<Vec3>>& polygons) {
+    std::vector<std::vector<Side>> rings;
+    for (const auto& corners : polygons) {
+      std::vector<ComPtr<IOVVertex>> v;
+      for (const Vec3& p : corners) {
+        v.push_back(Make<IOVVertex>(CLSID_OVVertex));
+        auto point = Query<IOVDMPoint>(ComObject<FakePoint>::Create(p[0], p[1], p[2]));
+        EXPECT_EQ(v.back()->SetGeometry(point.get()), S_OK);
+      }
+      auto& ring = rings.emplace_back();
+      for (std::size_t k = 0; k < corners.size(); ++k) {
+        const std::size_t next = (k + 1) % corners.size();
+        auto edge = Line(corners[k], corners[next]);
+        EXPECT_EQ(edge->SetStartVertex(v[k].get()), S_OK);
+        EXPECT_EQ(edge->SetEndVertex(v[next].get()), S_OK);
+        EXPECT_EQ(v[k]->SetOwner(edge.get()), S_OK);
+        ring.push_back({edge, 1});
+      }
+    }
+    Sheet sheet = BuildSheet(rings);
+    ComPtr<DMSolidTopology> topology;
+    EXPECT_EQ(sheet.solid->QueryInterface(IID_DMSolidTopology, topology.PutVoid()), S_OK);
+    ComPtr<DMFaceEnum> faces;
+    EXPECT_EQ(topology->EnumFaces(faces.Put()), S_OK);
+    for (const auto& face : Drain(faces)) {
+      auto surface = Query<DMSurfaceEval>(ComObject<FakeSurface>::Create());
+      EXPECT_EQ(As<IOVFace>(face)->SetGeometry(surface.get()), S_OK);
     }
     return sheet;
   }
@@ -236,6 +270,70 @@ TEST_F(SewTest, TwoHalfEdgesOfOneLoopPairAcrossASeam) {
     ExpectOutcome(At(sheet, 0, 0), At(sheet, 0, 2), up.get(), down.get(), 1, Outcome::Reversed);
     EXPECT_EQ(At(sheet, 0, 1)->Mate(), nullptr);
     EXPECT_EQ(At(sheet, 0, 3)->Mate(), nullptr);
+  }
+}
+
+// Two triangles along v0-v1, each with vertices of its own: the second's v0
+// and v1 give way to the first's in every edge that used them, so the
+// second's ring runs on through the shared corners and no vertex is left
+// whose walk finds nothing.
+TEST_F(SewTest, TheLaterFacesVerticesGiveWayToTheEarlierOnes) {
+  for (bool sameWay : {false, true}) {
+    SCOPED_TRACE(sameWay ? "edges running the same way" : "edges running opposite ways");
+    const Vec3 p0{0, 0, 0}, p1{1, 0, 0};
+    const Sheet sheet = SeparateFaces({{p0, p1, {0, 1, 0}}, sameWay ? std::vector<Vec3>{p0, {0.5, -1, 0}, p1}
+                                                                    : std::vector<Vec3>{p1, p0, {0.5, -1, 0}}});
+    ASSERT_EQ(sheet.solid->Sew(), S_OK);
+    const auto report = ov::testing::InspectSolid(sheet.solid.get());
+    EXPECT_TRUE(ov::testing::IsSoundShell(report));
+    EXPECT_EQ(report.partnered, 2u);
+    EXPECT_EQ(report.vertices, 4u);
+    EXPECT_EQ(report.edges, 5u);
+    EXPECT_EQ(report.EulerCharacteristic(), 1);
+  }
+}
+
+// The faces of a unit cube taken apart, each with its own four vertices and
+// edges, some far from the world origin: sewn, they close again.
+TEST_F(SewTest, AnExplodedCubeSewsIntoTwelvePairs) {
+  for (const Vec3 offset : {Vec3{0, 0, 0}, Vec3{1e4, -2e4, 3e4}}) {
+    SCOPED_TRACE(offset[0]);
+    std::vector<std::vector<Vec3>> quads;
+    for (const CubeFace& face : kCubeFaces) {
+      auto& quad = quads.emplace_back();
+      for (int v : face.vertices)
+        quad.push_back({offset[0] + (v & 1), offset[1] + (v >> 1 & 1), offset[2] + (v >> 2 & 1)});
+    }
+    const Sheet sheet = SeparateFaces(quads);
+    ASSERT_EQ(sheet.solid->Sew(), S_OK);
+    const auto report = ov::testing::InspectSolid(sheet.solid.get());
+    EXPECT_TRUE(ov::testing::IsClosedShell(report));
+    EXPECT_EQ(report.partnered, 24u) << "twelve pairs";
+    EXPECT_EQ(report.edges, 12u);
+    EXPECT_EQ(report.vertices, 8u);
+  }
+}
+
+// An n x n grid of unit quads, each on its own: every inner side pairs, so
+// 2 n (n - 1) pairs, and the sheet is one disc whose 4 n outer sides stay open.
+TEST_F(SewTest, AGridOfSeparateQuadsSewsCompletely) {
+  for (std::size_t n : {1u, 2u, 7u}) {
+    SCOPED_TRACE(n);
+    std::vector<std::vector<Vec3>> quads;
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = 0; j < n; ++j) {
+        const double x = double(i), y = double(j);
+        quads.push_back({{x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0}});
+      }
+    const Sheet sheet = SeparateFaces(quads);
+    ASSERT_EQ(sheet.solid->Sew(), S_OK);
+    const auto report = ov::testing::InspectSolid(sheet.solid.get());
+    EXPECT_TRUE(ov::testing::IsSoundShell(report));
+    EXPECT_EQ(report.partnered, 4 * n * (n - 1)) << "2 n (n - 1) pairs";
+    EXPECT_EQ(report.unmated, 4 * n);
+    EXPECT_EQ(report.vertices, (n + 1) * (n + 1));
+    EXPECT_EQ(report.edges, 2 * n * (n + 1));
+    EXPECT_EQ(report.EulerCharacteristic(), 1);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "half_edge.h"
 #include "loop.h"
 #include "shell.h"
+#include "testing/solid_checker.h"
 #include "topology_fixture.h"
 
 namespace ov::topology::testing {
@@ -92,6 +93,7 @@ TEST_F(SolidTest, NegateTurnsEveryFaceAndRingAndTwiceRestoresThem) {
   EXPECT_EQ(h5->Sense(), -cube.sense[5]);
   EXPECT_EQ(h5->ParamMin(), 6.0);
   EXPECT_EQ(h5->ParamMax(), 5.0);
+  EXPECT_TRUE(ov::testing::IsClosedShell(ov::testing::InspectSolid(cube.solid.get())));
 
   ASSERT_EQ(cube.solid->Negate(), S_OK);
   for (const auto& face : cube.faces) {

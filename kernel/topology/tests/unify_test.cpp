@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry_server_test.h"
+#include "kernel/geo_vector.h"
 #include "kernel/geometry_interfaces.h"
 
 namespace ov::topology::testing {
@@ -133,6 +134,84 @@ TEST_F(UnifyTest, OnlyTheFirstShellIsUnifiedAndAMissingOrEmptyOneIsFine) {
   const auto second = AddShell(*solid.get(), {p1.get(), p2.get()});
   EXPECT_EQ(solid->UnifySurfaces(), S_OK) << "empty first shell";
   EXPECT_EQ(SurfaceOf(second[1]), p2.get()) << "the second shell is not touched";
+}
+
+// A surface given by its frame: a plane through the origin with normal z, or
+// the cylinder of radius 1 about z; x is where u = 0 starts.
+struct Framed {
+  bool cylinder;
+  GeoVector3 x;
+};
+
+// The (u, v) box of a face, and the points at its corners and middle.
+struct ParamBox {
+  double lo[2], hi[2];
+};
+
+class UnifyFrameTest : public UnifyTest {
+ protected:
+  static ComPtr<IUnknown> MakeFramed(const Framed& made) {
+    double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1}, x[3] = {made.x.x, made.x.y, made.x.z};
+    if (made.cylinder) {
+      auto cylinder = Create<IOVGeoCylinder3>(CLSID_OVGeoCylinder3);
+      EXPECT_EQ(cylinder->SetCylinderData2(origin, z, x, 1.0), S_OK);
+      return As<IUnknown>(ComPtr<IUnknown>(cylinder.get()));
+    }
+    auto plane = Create<IOVGeoPlane3>(CLSID_OVGeoPlane3);
+    EXPECT_EQ(plane->SetPlaneData2(origin, z, x), S_OK);
+    return As<IUnknown>(ComPtr<IUnknown>(plane.get()));
+  }
+
+  static std::vector<double> PointsOf(const ComPtr<IOVFace>& face, const ParamBox& box) {
+    const double uv[] = {box.lo[0], box.lo[1], box.hi[0], box.hi[1], box.lo[0], box.hi[1],
+                         box.hi[0], box.lo[1], (box.lo[0] + box.hi[0]) / 2, (box.lo[1] + box.hi[1]) / 2};
+    std::vector<double> points(15);
+    EXPECT_EQ(As<DMSurfaceEval>(ComPtr<IUnknown>(face.get()))->ParamsToPoints(5, uv, points.data()), S_OK);
+    return points;
+  }
+};
+
+// The surfaces' own test answers that each pair lies on one surface; a face
+// takes another's surface only when the points at its parameters stay where
+// they were.
+TEST_F(UnifyFrameTest, FacesShareASurfaceOnlyWhereItsParametersGiveTheSamePoints) {
+  struct Case {
+    const char* name;
+    std::vector<Framed> objects;  // one face on each
+    std::vector<int> expected;    // the object each face holds afterwards
+    ParamBox box{{0, 0}, {1, 1}};
+  };
+  const GeoVector3 x{1, 0, 0}, y{0, 1, 0};
+  const double tiny = 1e-8;  // a turn that moves no point near the origin by 1e-6
+  const Case cases[] = {
+      {"coplanar planes turned against each other keep their own", {{false, x}, {false, y}, {false, x}}, {0, 1, 0}},
+      {"planes turned the other way round keep their own", {{false, y}, {false, Negate3(y)}}, {0, 1}},
+      {"cylinders with their seams apart keep their own", {{true, x}, {true, y}, {true, x}}, {0, 1, 0}},
+      {"a turn too small to show near the origin shows across a face far out",
+       {{false, x}, {false, {1, tiny, 0}}}, {0, 1}, {{0, 0}, {1000, 1000}}},
+      {"the same turn over a small face is within the tolerance", {{false, x}, {false, {1, tiny, 0}}}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ComPtr<IUnknown>> objects;
+    std::vector<IUnknown*> surfaces;
+    for (const Framed& made : c.objects) surfaces.push_back((objects.emplace_back(MakeFramed(made))).get());
+    auto solid = Make<IOVSolid>(CLSID_OVSolid);
+    const auto faces = AddShell(*solid.get(), surfaces);
+    std::vector<std::vector<double>> before;
+    for (const auto& face : faces) {
+      ASSERT_EQ(face->SetParamExtents(const_cast<double*>(c.box.lo), const_cast<double*>(c.box.hi)), S_OK);
+      before.push_back(PointsOf(face, c.box));
+    }
+
+    ASSERT_EQ(solid->UnifySurfaces(), S_OK);
+
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+      EXPECT_EQ(SurfaceOf(faces[f]), objects[c.expected[f]].get()) << "face " << f;
+      const std::vector<double> after = PointsOf(faces[f], c.box);
+      for (std::size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(after[i], before[f][i], 1e-6) << "face " << f;
+    }
+  }
 }
 
 }  // namespace
