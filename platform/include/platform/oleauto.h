@@ -231,3 +231,13 @@ struct IDispatch : IUnknown {
                     VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) = 0;
 };
 OV_DECLARE_IID(IDispatch, "00020400-0000-0000-C000-000000000046");
+
+// The enumerator of automation collections (_NewEnum): items are VARIANTs that
+// the caller clears.
+struct IEnumVARIANT : IUnknown {
+  STDMETHOD(Next)(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) = 0;
+  STDMETHOD(Skip)(ULONG celt) = 0;
+  STDMETHOD(Reset)() = 0;
+  STDMETHOD(Clone)(IEnumVARIANT** ppEnum) = 0;
+};
+OV_DECLARE_IID(IEnumVARIANT, "00020404-0000-0000-C000-000000000046");

@@ -33,6 +33,12 @@ inline constexpr GUID LIBID_OVSOLIDLib = ov::MakeGuid("E7D2EB42-BA64-11D0-83B3-0
 // Type library of the faceter server (OVFacet), version 1.0.
 inline constexpr GUID LIBID_OVFACETLib = ov::MakeGuid("FF4880E1-D27D-11D0-A29D-00C06C2024B3");
 
+// Type library of the part server (OVPart), version 1.0.
+inline constexpr GUID LIBID_OVPARTLib = ov::MakeGuid("B028CB20-BA5E-11D0-83B3-00C06C2024B3");
+
+// The application the part server's classes name in their AppId value.
+inline constexpr GUID APPID_OVPart = ov::MakeGuid("23856021-C241-11D0-A27D-00C06C2024B3");
+
 // The classes of the kernel servers, server by server: the geometry server's
 // 29, the persistence service, then the topology server's.
 #define OV_KERNEL_CLASS_IDS(X)                                   \
@@ -76,7 +82,12 @@ inline constexpr GUID LIBID_OVFACETLib = ov::MakeGuid("FF4880E1-D27D-11D0-A29D-0
   X(OVToleranceAttr, "3735D395-CD99-11D3-9BC3-004005A43229")    \
   X(OVVrmlExporter, "D4089F1C-4B9A-11D1-A313-00C06C2024B3")    \
   X(OVFaceter, "FF4880E4-D27D-11D0-A29D-00C06C2024B3")         \
-  X(OVTesselator, "109475D5-811A-11D1-A330-00C06C2024B3")
+  X(OVTesselator, "109475D5-811A-11D1-A330-00C06C2024B3")        \
+  X(OVPart, "B028CB23-BA5E-11D0-83B3-00C06C2024B3")              \
+  X(OVAssembly, "B028CB25-BA5E-11D0-83B3-00C06C2024B3")          \
+  X(OVInstance, "B028CB27-BA5E-11D0-83B3-00C06C2024B3")          \
+  X(OVPlacement, "9A120FE4-C5F4-11D0-A28C-00C06C2024B3")         \
+  X(OVAssemblyMate, "CA5609F7-4A16-11D1-A312-00C06C2024B3")
 
 // Interfaces whose identifiers other components already know.
 //
@@ -84,6 +95,12 @@ inline constexpr GUID LIBID_OVFACETLib = ov::MakeGuid("FF4880E1-D27D-11D0-A29D-0
 // never meet in one lookup (one is asked of QueryInterface, the other of
 // CoCreateInstance or a stream header), but it means no table may assume that
 // interface and class identifiers are disjoint.
+//
+// The part server's lists carry identifiers of interfaces nobody declares: the
+// ones their objects are asked for when a saved list is read
+// (OVPartExtraObject, OVAssemblyElement) and the tags its enumerators answer
+// besides IUnknown (the ...Tag entries). IOVPartGeometries and
+// OVAssemblyElement differ only in their last byte.
 #define OV_KERNEL_INTERFACE_IDS(X)                                  \
   X(IOVChangeCount, "122EA2E3-61B7-11D0-83B1-444553540000")         \
   X(IOVTransformable, "122EA319-61B7-11D0-83B1-444553540000")       \
@@ -125,7 +142,32 @@ inline constexpr GUID LIBID_OVFACETLib = ov::MakeGuid("FF4880E1-D27D-11D0-A29D-0
   X(IOVVrmlExporter, "D4089F1B-4B9A-11D1-A313-00C06C2024B3")       \
   X(IOVFaceter, "FF4880E3-D27D-11D0-A29D-00C06C2024B3")             \
   X(IOVDispTesselator, "109475D4-811A-11D1-A330-00C06C2024B3")      \
-  X(IOVRenderAspect, "F79362B5-7A1B-11D2-9B3D-004005A43208")
+  X(IOVRenderAspect, "F79362B5-7A1B-11D2-9B3D-004005A43208")       \
+  X(IOVParts, "B028CB31-BA5E-11D0-83B3-00C06C2024B3")              \
+  X(IOVPart, "B028CB22-BA5E-11D0-83B3-00C06C2024B3")               \
+  X(IOVPartContents, "B028CB51-BA5E-11D0-83B3-00C06C2024B3")       \
+  X(IOVAssembly, "B028CB24-BA5E-11D0-83B3-00C06C2024B3")           \
+  X(IOVAssemblyInstances1, "B028CB3B-BA5E-11D0-83B3-00C06C2024B8") \
+  X(IOVAssemblyInstances, "B028CB3E-BA5E-11D0-83B3-00C06C2024B3")  \
+  X(IOVAssemblyContents, "B028CB52-BA5E-11D0-83B3-00C06C2024B3")   \
+  X(IOVInstance, "B028CB26-BA5E-11D0-83B3-00C06C2024B3")           \
+  X(IOVPlacement, "9A120FE3-C5F4-11D0-A28C-00C06C2024B3")          \
+  X(IOVPlacementMatrix, "9A120FE8-C5F4-11D0-A28C-00C06C2024B3")    \
+  X(IOVPlacementGL, "9A120FEE-C5F4-11D0-A28C-00C06C2024B3")        \
+  X(IOVAssemblyMate, "CA5609F6-4A16-11D1-A312-00C06C2024B3")       \
+  X(IOVPartsParameters1, "B028CB38-BA5E-11D0-83B3-00C06C2024B8")   \
+  X(IOVPartsParameters, "B028CB3C-BA5E-11D0-83B3-00C06C2024B3")    \
+  X(IOVPartsEquations1, "B028CB3A-BA5E-11D0-83B3-00C06C2024B8")    \
+  X(IOVPartsEquations, "B028CB3D-BA5E-11D0-83B3-00C06C2024B3")     \
+  X(IOVPartGeometries, "B028CB36-BA5E-11D0-83B3-00C06C2024B8")     \
+  X(IOVParameterElement, "889C63A2-73D7-11D2-A43C-004005A4322F")   \
+  X(IOVEquationElement, "889C63A0-73D7-11D2-A43C-004005A4322F")    \
+  X(OVPartExtraObject, "B028CB56-BA5E-11D0-83B3-00C06C2024B3")     \
+  X(OVPartExtraObjectsTag, "B028CB57-BA5E-11D0-83B3-00C06C2024B3") \
+  X(OVElementsTag, "B028CB58-BA5E-11D0-83B3-00C06C2024B3")         \
+  X(OVAssemblyElement, "B028CB36-BA5E-11D0-83B3-00C06C2024B3")     \
+  X(OVInstancesTag, "B028CB60-BA5E-11D0-83B3-00C06C2024B3")        \
+  X(OVMatesTag, "B028CB61-BA5E-11D0-83B3-00C06C2024B3")
 
 // ---------------------------------------------------------------------------
 // Assigned here; no stored file contains them.
@@ -193,7 +235,8 @@ consteval GUID Assigned(std::uint16_t number) {
   X(DMEdgeTopology, 38)                     \
   X(DMVertexTopology, 39)                   \
   X(IOVTopologyEntity, 40)                  \
-  X(HostSurfaceParameterization, 41)
+  X(HostSurfaceParameterization, 41)        \
+  X(IOVPartObject, 42)
 
 // ---------------------------------------------------------------------------
 // The constants.
@@ -212,7 +255,7 @@ OV_KERNEL_ASSIGNED_INTERFACE_IDS(OV_KERNEL_DEFINE_ASSIGNED_IID)
 
 namespace ov::kernel_ids {
 
-enum class Kind { Library, Class, Interface };
+enum class Kind { Library, Application, Class, Interface };
 
 struct Entry {
   Kind kind;
@@ -227,6 +270,8 @@ inline constexpr Entry kAll[] = {
     Entry{Kind::Library, "LIBID_OVPERSISTLib", LIBID_OVPERSISTLib},
     Entry{Kind::Library, "LIBID_OVSOLIDLib", LIBID_OVSOLIDLib},
     Entry{Kind::Library, "LIBID_OVFACETLib", LIBID_OVFACETLib},
+    Entry{Kind::Library, "LIBID_OVPARTLib", LIBID_OVPARTLib},
+    Entry{Kind::Application, "APPID_OVPart", APPID_OVPart},
     OV_KERNEL_CLASS_IDS(OV_KERNEL_CLASS_ENTRY)                   //
     OV_KERNEL_INTERFACE_IDS(OV_KERNEL_INTERFACE_ENTRY)           //
     OV_KERNEL_ASSIGNED_INTERFACE_IDS(OV_KERNEL_INTERFACE_ENTRY)  //
@@ -471,5 +516,63 @@ constexpr DISPID GetVertexU = 12;
 constexpr DISPID GetVertexV = 13;
 constexpr DISPID GetTriangleMateBySide = 14;
 }  // namespace IOVDispTesselator
+
+// IOVPart and IOVAssembly go on numbering after the IOVParts members they extend.
+namespace IOVParts {
+constexpr DISPID RenameElement = 1;
+constexpr DISPID AddAttribute = 2;
+constexpr DISPID GetNameOfElement = 3;
+constexpr DISPID CleanupPlan = 4;
+constexpr DISPID SaveAs = 5;
+constexpr DISPID LoadFrom = 6;
+constexpr DISPID Parameters = 7;
+constexpr DISPID Equations = 8;
+}  // namespace IOVParts
+
+namespace IOVPart {
+constexpr DISPID Plane = 9;
+constexpr DISPID Geometry = 10;
+constexpr DISPID Geometrys = 11;
+constexpr DISPID Negate = 12;
+constexpr DISPID Solid = 13;
+}  // namespace IOVPart
+
+namespace IOVAssembly {
+constexpr DISPID Parts = 9;
+constexpr DISPID Instances = 10;
+constexpr DISPID AddMate = 11;
+}  // namespace IOVAssembly
+
+// Every collection of the part server: Item is the default member and
+// _NewEnum the enumerator member, as automation clients expect.
+namespace OVCollection {
+constexpr DISPID Item = DISPID_VALUE;
+constexpr DISPID NewEnum = DISPID_NEWENUM;
+constexpr DISPID Count = 1;
+constexpr DISPID Add = 2;
+constexpr DISPID Remove = 3;
+}  // namespace OVCollection
+
+namespace IOVInstance {
+constexpr DISPID Part = 1;
+constexpr DISPID Place = 2;
+}  // namespace IOVInstance
+
+namespace IOVPlacement {
+constexpr DISPID set_Translation = 1;
+}  // namespace IOVPlacement
+
+namespace IOVAssemblyMate {
+constexpr DISPID Is1 = 1;
+constexpr DISPID Is2 = 2;
+constexpr DISPID Plane1 = 3;
+constexpr DISPID Plane2 = 4;
+constexpr DISPID Offset = 5;
+constexpr DISPID Side = 6;
+constexpr DISPID Pl1 = 7;
+constexpr DISPID Pl2 = 8;
+constexpr DISPID IsOn = 9;
+constexpr DISPID OtherArg = 10;
+}  // namespace IOVAssemblyMate
 
 }  // namespace ov::dispid

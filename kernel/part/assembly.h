@@ -1,0 +1,83 @@
+#pragma once
+// OVAssembly: named instances of parts and sub-assemblies, each placed by a
+// placement, with mates between planes of two instances, parameters,
+// equations, attributes, an element list and one stored integer.
+#include <deque>
+
+#include "document.h"
+#include "instance_collection.h"
+#include "kernel/dm_unsupported.h"
+#include "mate.h"
+#include "platform/com_object.h"
+
+namespace ov::part {
+
+class Assembly : public DualInterface<IOVAssembly>,
+                 public SupportErrorInfoImpl<Assembly>,
+                 public IOVTransformable,
+                 public DocumentOutput,
+                 public MonikerSourceUnsupported,
+                 public ChangeCounter,
+                 public AttributeHolder,
+                 public ContentsDispatch<IOVAssemblyContents>,
+                 public IOVPartObject {
+ public:
+  OV_INTERFACE_TABLE(Assembly, OV_INTERFACE(IOVAssembly), OV_INTERFACE_AS(IID_IOVParts, IOVAssembly),
+                     OV_INTERFACE_AS(IID_IDispatch, IOVAssembly), OV_INTERFACE(ISupportErrorInfo),
+                     OV_INTERFACE(IOVTransformable), OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox),
+                     OV_INTERFACE(DMMonikerSource), OV_INTERFACE(IOVVrml), OV_INTERFACE(IOVChangeCount),
+                     OV_INTERFACE(IOVAttributeHolder), OV_INTERFACE(IPersist), OV_INTERFACE(IOVPersistObject),
+                     OV_INTERFACE(IOVAssemblyContents), OV_INTERFACE(IOVPartObject))
+  static constexpr PartObjectKind kKind = PartObjectKind::Assembly;
+  static std::span<const IID* const> ErrorInfoInterfaces();
+  PartObjectKind STDMETHODCALLTYPE Kind() override { return kKind; }
+
+  Assembly() : instances_(*Identity()), state_(*Identity()) {}
+
+  // IOVParts. Names are those of the instance collection; RenameElement and
+  // GetNameOfElement take the pointer given, not its identity.
+  HRESULT STDMETHODCALLTYPE RenameElement(IUnknown* obj, BSTR NewName) override;
+  HRESULT STDMETHODCALLTYPE AddAttribute(IUnknown* obj) override;  // IOVAttributeHolder's as well
+  HRESULT STDMETHODCALLTYPE GetNameOfElement(IUnknown* obj, BSTR* NewName) override;
+  HRESULT STDMETHODCALLTYPE CleanupPlan() override;
+  HRESULT STDMETHODCALLTYPE SaveAs(BSTR FileName) override;
+  HRESULT STDMETHODCALLTYPE LoadFrom(BSTR FileName) override;
+  HRESULT STDMETHODCALLTYPE get_Parameters(IOVPartsParameters** result) override;
+  HRESULT STDMETHODCALLTYPE get_Equations(IOVPartsEquations** result) override;
+
+  // IOVAssembly
+  HRESULT STDMETHODCALLTYPE get_Parts(BSTR Name, IOVParts** result) override;
+  HRESULT STDMETHODCALLTYPE get_Instances(IOVAssemblyInstances** result) override;
+  // Adds nothing when a plane cannot be resolved, and answers why.
+  HRESULT STDMETHODCALLTYPE AddMate(IOVInstance* Is1, BSTR Plane1, IOVInstance* Is2, BSTR Plane2, LONG Side,
+                                    double Offset) override;
+
+  // IOVAssemblyContents
+  HRESULT STDMETHODCALLTYPE EnumInstances(IEnumUnknown** items) override;
+  HRESULT STDMETHODCALLTYPE EnumMates(IEnumUnknown** items) override;
+  HRESULT STDMETHODCALLTYPE EnumElements(IEnumUnknown** items) override;
+  HRESULT STDMETHODCALLTYPE GetUserValue(LONG* value) override;
+  HRESULT STDMETHODCALLTYPE SetUserValue(LONG value) override;
+
+  // IOVTransformable: not supported by assemblies.
+  HRESULT STDMETHODCALLTYPE Transform(IUnknown*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetTransformSource(IUnknown*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE TransformedCopy(IUnknown*, IUnknown**) override { return E_NOTIMPL; }
+
+  // IPersist
+  HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;
+
+  // The instance named name; E_FAIL when there is none. On no interface.
+  HRESULT FindInstance(BSTR name, IOVInstance** out);
+
+ private:
+  IUnknown* Identity() { return static_cast<IOVAssembly*>(this); }
+  bool IsPartOfAssembly(IUnknown* object);
+
+  InstanceCollection instances_;
+  std::deque<Held<Mate>> mates_;  // newest first
+  ComList<IUnknown> elements_;      // filled by loading only
+  DocumentState state_;
+};
+
+}  // namespace ov::part

@@ -1,0 +1,49 @@
+#pragma once
+// OVInstance: one occurrence of a part (or a sub-assembly) in an assembly,
+// placed by a placement. It gets both when the assembly adds it and has no
+// setters of its own.
+#include "document.h"
+#include "kernel/dm_unsupported.h"
+#include "platform/com_object.h"
+
+namespace ov::part {
+
+class Instance : public DualInterface<IOVInstance>,
+                 public SupportErrorInfoImpl<Instance>,
+                 public IOVTransformable,
+                 public DocumentOutput,
+                 public MonikerSourceUnsupported,
+                 public AttributeHolder,
+                 public IOVPartObject {
+ public:
+  OV_INTERFACE_TABLE(Instance, OV_INTERFACE(IOVInstance), OV_INTERFACE_AS(IID_IDispatch, IOVInstance),
+                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(IOVTransformable), OV_INTERFACE(DMRenderable),
+                     OV_INTERFACE(DMBoundingBox), OV_INTERFACE(DMMonikerSource), OV_INTERFACE(IOVVrml),
+                     OV_INTERFACE(IOVAttributeHolder), OV_INTERFACE(IPersist), OV_INTERFACE(IOVPersistObject),
+                     OV_INTERFACE(IOVPartObject))
+  static constexpr PartObjectKind kKind = PartObjectKind::Instance;
+  static std::span<const IID* const> ErrorInfoInterfaces();
+  PartObjectKind STDMETHODCALLTYPE Kind() override { return kKind; }
+
+  // IOVInstance
+  HRESULT STDMETHODCALLTYPE get_Part(IOVParts** part) override;
+  HRESULT STDMETHODCALLTYPE get_Place(IOVPlacement** placement) override;
+
+  // IOVTransformable: not supported by instances.
+  HRESULT STDMETHODCALLTYPE Transform(IUnknown*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetTransformSource(IUnknown*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE TransformedCopy(IUnknown*, IUnknown**) override { return E_NOTIMPL; }
+
+  // IPersist
+  HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;
+
+  // Set once by the assembly that adds the instance.
+  void Place(IOVParts* part, IOVPlacement* placement);
+  IOVInstance* Self() { return this; }
+
+ private:
+  ComPtr<IOVPlacement> placement_;
+  ComPtr<IOVParts> part_;
+};
+
+}  // namespace ov::part
