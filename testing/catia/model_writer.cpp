@@ -54,7 +54,7 @@ Handle ModelWriter::AddDetail(std::uint8_t detail_number) {
 
 void ModelWriter::SetUnit(double unit) {
   Content content;
-  for (int i = 0; i < 14; ++i) {
+  for (int i = 0; i < 20; ++i) {
     float value = 0.0f;
     if (i == 8) value = 1.0f;
     if (i == 11) value = static_cast<float>(100000.0 / unit);

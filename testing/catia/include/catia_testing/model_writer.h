@@ -89,7 +89,8 @@ class ModelWriter {
 
   // A further detail record (type 30) in the detail ring.
   Handle AddDetail(std::uint8_t detail_number);
-  // The unit record's content: 14 IEEE singles giving `unit` (25.4 inches).
+  // The unit record's content: 10 words of IEEE singles, s8 = 1 and
+// s11 = 100000 / unit (25.4 for inches), the others 0.
   void SetUnit(double unit);
   // Removes the detail header (a model without detail ring).
   void DropDetailRing();
