@@ -107,7 +107,7 @@ void ModelWriter::Write(Bytes* data, Bytes* directory) {
         Bytes head(8, 0);
         StoreBE<std::int16_t>(head, 0, static_cast<std::int16_t>(s + 1));
         StoreBE<std::int16_t>(head, 2, static_cast<std::int16_t>(record.sections[s].kind));
-        Store24(head, 4, static_cast<std::int32_t>(1 + content.size() / 8));
+        Store24(head, 4, record.sections[s].stored_words.value_or(static_cast<std::int32_t>(1 + content.size() / 8)));
         block.insert(block.end(), head.begin(), head.end());
         block.insert(block.end(), content.begin(), content.end());
       }

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catia_testing/container_writer.h"
@@ -45,8 +46,11 @@ inline Word Ref(Handle h) { return Word{h, 0}; }
 inline Word Literal(std::int32_t value) { return Word{-1, value}; }
 
 struct SectionData {
+  SectionData() = default;
+  SectionData(int section_kind, Bytes section_content) : kind(section_kind), content(std::move(section_content)) {}
   int kind = 3;
   Bytes content;  // padded to whole words when written
+  std::optional<std::int32_t> stored_words;  // damage: replaces the head's length
 };
 
 struct Record {
