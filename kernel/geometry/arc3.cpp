@@ -40,8 +40,8 @@ class OVGeoArc3 : public GeometryObject<OVGeoArc3>,
   }
 
   using Data = NoData;
-  static void WriteData(GeometryRecordWriter& w, const Data& d) { WriteNothing(w, d); }
-  static void ReadData(GeometryRecordReader& r, Data& d) { ReadNothing(r, d); }
+  static void WriteData(StreamRecordWriter& w, const Data& d) { WriteNothing(w, d); }
+  static void ReadData(StreamRecordReader& r, Data& d) { ReadNothing(r, d); }
   Data data_;
 
   // IOVGeoBoundedCurve3 (also answered as IOVGeoCurve3): side 0 is the start.

@@ -52,13 +52,13 @@ class OVGeoCircle2 : public GeometryObject<OVGeoCircle2, RecordKind::WithoutCoun
 
   // The record (after the version, with no counter): centre, radius.
   using Data = Circle2;
-  static void WriteData(GeometryRecordWriter& w, const Data& d) {
+  static void WriteData(StreamRecordWriter& w, const Data& d) {
     w.Vector(d.centre);
-    w.Double(d.radius);
+    w.F64(d.radius);
   }
-  static void ReadData(GeometryRecordReader& r, Data& d) {
+  static void ReadData(StreamRecordReader& r, Data& d) {
     d.centre = r.Vector2();
-    d.radius = r.Double();
+    d.radius = r.F64();
   }
   Data data_;
 

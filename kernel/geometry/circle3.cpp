@@ -58,14 +58,14 @@ class OVGeoCircle3 : public GeometryObject<OVGeoCircle3>,
   // The record: centre, radius, then axis, x and y directions as one frame,
   // which a load keeps as read.
   using Data = Circle3;
-  static void WriteData(GeometryRecordWriter& w, const Data& d) {
+  static void WriteData(StreamRecordWriter& w, const Data& d) {
     w.Vector(d.centre);
-    w.Double(d.radius);
+    w.F64(d.radius);
     w.Frame(d.frame);
   }
-  static void ReadData(GeometryRecordReader& r, Data& d) {
+  static void ReadData(StreamRecordReader& r, Data& d) {
     d.centre = r.Vector3();
-    d.radius = r.Double();
+    d.radius = r.F64();
     d.frame = r.Frame();
   }
   Data data_;

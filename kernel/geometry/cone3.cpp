@@ -50,18 +50,18 @@ class OVGeoCone3 : public GeometryObject<OVGeoCone3>,
   // The record: base point, radius, half angle, slope, then axis, x and y
   // directions as one frame. The slope is read as stored, not recomputed.
   using Data = ConeSurface;
-  static void WriteData(GeometryRecordWriter& w, const Data& d) {
+  static void WriteData(StreamRecordWriter& w, const Data& d) {
     w.Vector(d.basePoint);
-    w.Double(d.radius);
-    w.Double(d.halfAngle);
-    w.Double(d.slope);
+    w.F64(d.radius);
+    w.F64(d.halfAngle);
+    w.F64(d.slope);
     w.Frame(d.frame);
   }
-  static void ReadData(GeometryRecordReader& r, Data& d) {
+  static void ReadData(StreamRecordReader& r, Data& d) {
     d.basePoint = r.Vector3();
-    d.radius = r.Double();
-    d.halfAngle = r.Double();
-    d.slope = r.Double();
+    d.radius = r.F64();
+    d.halfAngle = r.F64();
+    d.slope = r.F64();
     d.frame = r.Frame();
   }
   Data data_;

@@ -67,14 +67,14 @@ class OVGeoCylinder3 : public GeometryObject<OVGeoCylinder3>,
 
   // The record: base point, radius, then axis, x and y directions as one frame.
   using Data = CylinderSurface;
-  static void WriteData(GeometryRecordWriter& w, const Data& d) {
+  static void WriteData(StreamRecordWriter& w, const Data& d) {
     w.Vector(d.basePoint);
-    w.Double(d.radius);
+    w.F64(d.radius);
     w.Frame(d.frame);
   }
-  static void ReadData(GeometryRecordReader& r, Data& d) {
+  static void ReadData(StreamRecordReader& r, Data& d) {
     d.basePoint = r.Vector3();
-    d.radius = r.Double();
+    d.radius = r.F64();
     d.frame = r.Frame();
   }
   Data data_;

@@ -33,16 +33,16 @@ class OVGeoEllipse3 : public GeometryObject<OVGeoEllipse3>,
 
   // Record: centre, a, b, then the frame.
   using Data = EllipseData;
-  static void WriteData(GeometryRecordWriter& w, const Data& e) {
+  static void WriteData(StreamRecordWriter& w, const Data& e) {
     w.Vector(e.centre);
-    w.Double(e.majorRadius);
-    w.Double(e.minorRadius);
+    w.F64(e.majorRadius);
+    w.F64(e.minorRadius);
     w.Frame(e.frame);
   }
-  static void ReadData(GeometryRecordReader& r, Data& e) {
+  static void ReadData(StreamRecordReader& r, Data& e) {
     e.centre = r.Vector3();
-    e.majorRadius = r.Double();
-    e.minorRadius = r.Double();
+    e.majorRadius = r.F64();
+    e.minorRadius = r.F64();
     e.frame = r.Frame();
   }
   Data data_;

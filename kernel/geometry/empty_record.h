@@ -8,8 +8,8 @@ namespace ov::geometry {
 
 struct EmptyRecord {
   using Data = NoData;
-  static void WriteData(GeometryRecordWriter& w, const Data& d) { WriteNothing(w, d); }
-  static void ReadData(GeometryRecordReader& r, Data& d) { ReadNothing(r, d); }
+  static void WriteData(StreamRecordWriter& w, const Data& d) { WriteNothing(w, d); }
+  static void ReadData(StreamRecordReader& r, Data& d) { ReadNothing(r, d); }
   Data data_;
 };
 

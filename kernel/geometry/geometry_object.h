@@ -16,8 +16,8 @@ class GeometryObject : public ChangeCountBase, public PersistStreamImpl<T, Kind>
 
 // For classes whose record holds nothing after the counter.
 struct NoData {};
-inline void WriteNothing(GeometryRecordWriter&, const NoData&) {}
-inline void ReadNothing(GeometryRecordReader&, NoData&) {}
+inline void WriteNothing(StreamRecordWriter&, const NoData&) {}
+inline void ReadNothing(StreamRecordReader&, NoData&) {}
 
 // Copies n doubles out of a caller's array, refusing a null one.
 inline void CopyOut(const double* from, double* to, int n) {

@@ -35,16 +35,16 @@ struct Hyperbola3Traits {
   static const Point& DirectrixVector(const Data& h) { return h.frame.xDirection; }
 
   // Record: focus, directrix point, eccentricity, then the frame.
-  static void WriteData(GeometryRecordWriter& w, const Data& h) {
+  static void WriteData(StreamRecordWriter& w, const Data& h) {
     w.Vector(h.focus);
     w.Vector(h.directrixPoint);
-    w.Double(h.eccentricity);
+    w.F64(h.eccentricity);
     w.Frame(h.frame);
   }
-  static void ReadData(GeometryRecordReader& r, Data& h) {
+  static void ReadData(StreamRecordReader& r, Data& h) {
     h.focus = r.Vector3();
     h.directrixPoint = r.Vector3();
-    h.eccentricity = r.Double();
+    h.eccentricity = r.F64();
     h.frame = r.Frame();
   }
 };
@@ -64,17 +64,17 @@ struct Hyperbola2Traits {
   static const Point& DirectrixVector(const Data& h) { return h.directrixVector; }
 
   // Record: focus, directrix point, directrix vector, eccentricity.
-  static void WriteData(GeometryRecordWriter& w, const Data& h) {
+  static void WriteData(StreamRecordWriter& w, const Data& h) {
     w.Vector(h.focus);
     w.Vector(h.directrixPoint);
     w.Vector(h.directrixVector);
-    w.Double(h.eccentricity);
+    w.F64(h.eccentricity);
   }
-  static void ReadData(GeometryRecordReader& r, Data& h) {
+  static void ReadData(StreamRecordReader& r, Data& h) {
     h.focus = r.Vector2();
     h.directrixPoint = r.Vector2();
     h.directrixVector = r.Vector2();
-    h.eccentricity = r.Double();
+    h.eccentricity = r.F64();
   }
 };
 
@@ -101,8 +101,8 @@ class Hyperbola : public GeometryObject<Hyperbola<Traits>>,
   }
 
   using Data = typename Traits::Data;
-  static void WriteData(GeometryRecordWriter& w, const Data& h) { Traits::WriteData(w, h); }
-  static void ReadData(GeometryRecordReader& r, Data& h) { Traits::ReadData(r, h); }
+  static void WriteData(StreamRecordWriter& w, const Data& h) { Traits::WriteData(w, h); }
+  static void ReadData(StreamRecordReader& r, Data& h) { Traits::ReadData(r, h); }
   Data data_;
 
   // ---- IOVGeoHyperbola3 / IOVGeoHyperbola2 ----

@@ -55,11 +55,11 @@ class OVGeoLine2 : public GeometryObject<OVGeoLine2>,
   // Record: origin, then the direction exactly as stored (Load does not
   // normalise it).
   using Data = LineData2;
-  static void WriteData(GeometryRecordWriter& w, const Data& line) {
+  static void WriteData(StreamRecordWriter& w, const Data& line) {
     w.Vector(line.origin);
     w.Vector(line.direction);
   }
-  static void ReadData(GeometryRecordReader& r, Data& line) {
+  static void ReadData(StreamRecordReader& r, Data& line) {
     line.origin = r.Vector2();
     line.direction = r.Vector2();
   }

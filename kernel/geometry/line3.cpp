@@ -59,11 +59,11 @@ class OVGeoLine3 : public GeometryObject<OVGeoLine3>,
   // Record: origin, then the direction exactly as stored (Load does not
   // normalise it).
   using Data = LineData3;
-  static void WriteData(GeometryRecordWriter& w, const Data& line) {
+  static void WriteData(StreamRecordWriter& w, const Data& line) {
     w.Vector(line.origin);
     w.Vector(line.direction);
   }
-  static void ReadData(GeometryRecordReader& r, Data& line) {
+  static void ReadData(StreamRecordReader& r, Data& line) {
     line.origin = r.Vector3();
     line.direction = r.Vector3();
   }

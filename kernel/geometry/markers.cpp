@@ -21,8 +21,8 @@ class MarkerClass : public GeometryObject<MarkerClass<Marker, Clsid>>, public Ma
   }
 
   using Data = NoData;
-  static void WriteData(GeometryRecordWriter& w, const Data& d) { WriteNothing(w, d); }
-  static void ReadData(GeometryRecordReader& r, Data& d) { ReadNothing(r, d); }
+  static void WriteData(StreamRecordWriter& w, const Data& d) { WriteNothing(w, d); }
+  static void ReadData(StreamRecordReader& r, Data& d) { ReadNothing(r, d); }
   Data data_;
 };
 

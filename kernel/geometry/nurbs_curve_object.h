@@ -38,8 +38,8 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
 
  public:
   using Data = BSplineCurveData<Point>;
-  static void WriteData(GeometryRecordWriter& w, const Data& d) { WriteCurveRecord(w, d); }
-  static void ReadData(GeometryRecordReader& r, Data& d) { ReadCurveRecord(r, d); }
+  static void WriteData(StreamRecordWriter& w, const Data& d) { WriteCurveRecord(w, d); }
+  static void ReadData(StreamRecordReader& r, Data& d) { ReadCurveRecord(r, d); }
   Data data_;
 
   // ---- DMCurve3Eval / DMCurve2Eval ----

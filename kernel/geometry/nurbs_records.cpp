@@ -22,23 +22,23 @@ std::vector<T> ReadArray(std::int64_t count, ReadOne&& readOne) {
   return out;
 }
 
-std::vector<double> ReadDoubles(GeometryRecordReader& r, std::int64_t count) {
-  return ReadArray<double>(count, [&] { return r.Double(); });
+std::vector<double> ReadDoubles(StreamRecordReader& r, std::int64_t count) {
+  return ReadArray<double>(count, [&] { return r.F64(); });
 }
 
-GeoVector3 ReadPoint(GeometryRecordReader& r, const GeoVector3*) { return r.Vector3(); }
-GeoVector2 ReadPoint(GeometryRecordReader& r, const GeoVector2*) { return r.Vector2(); }
+GeoVector3 ReadPoint(StreamRecordReader& r, const GeoVector3*) { return r.Vector3(); }
+GeoVector2 ReadPoint(StreamRecordReader& r, const GeoVector2*) { return r.Vector2(); }
 
 template <class Point>
-std::vector<Point> ReadPoints(GeometryRecordReader& r, std::int64_t count) {
+std::vector<Point> ReadPoints(StreamRecordReader& r, std::int64_t count) {
   return ReadArray<Point>(count, [&] { return ReadPoint(r, static_cast<const Point*>(nullptr)); });
 }
 
 template <class T>
-void WriteArray(GeometryRecordWriter& w, const std::vector<T>& values) {
+void WriteArray(StreamRecordWriter& w, const std::vector<T>& values) {
   for (const T& value : values) {
     if constexpr (std::is_same_v<T, double>)
-      w.Double(value);
+      w.F64(value);
     else
       w.Vector(value);
   }
@@ -53,67 +53,67 @@ std::int64_t CheckedKnotCount(std::int64_t poleCount, std::int64_t degree) {
 }
 
 template <class Point>
-void WriteCurve(GeometryRecordWriter& w, const BSplineCurveData<Point>& c, bool withPlanar) {
-  w.Int32(c.PoleCount());
-  w.Int32(c.degree);
+void WriteCurve(StreamRecordWriter& w, const BSplineCurveData<Point>& c, bool withPlanar) {
+  w.I32(c.PoleCount());
+  w.I32(c.degree);
   WriteArray(w, c.knots);
   WriteArray(w, c.weights);
   WriteArray(w, c.poles);
-  if (withPlanar) w.Int32(c.planar);
-  w.Int32(c.closed);
-  w.Int32(c.secondFlag);
-  w.Int32(c.periodic);
+  if (withPlanar) w.I32(c.planar);
+  w.I32(c.closed);
+  w.I32(c.secondFlag);
+  w.I32(c.periodic);
 }
 
 template <class Point>
-void ReadCurve(GeometryRecordReader& r, BSplineCurveData<Point>& c, bool withPlanar) {
-  const std::int64_t n = r.Int32();
-  const std::int32_t degree = r.Int32();
+void ReadCurve(StreamRecordReader& r, BSplineCurveData<Point>& c, bool withPlanar) {
+  const std::int64_t n = r.I32();
+  const std::int32_t degree = r.I32();
   const std::int64_t knotCount = CheckedKnotCount(n, degree);
   c.degree = degree;
   c.knots = ReadDoubles(r, knotCount);
   RequireNonDecreasingKnots(c.knots);
   c.weights = ReadDoubles(r, n);
   c.poles = ReadPoints<Point>(r, n);
-  if (withPlanar) c.planar = r.Int32();
-  c.closed = r.Int32();
-  c.secondFlag = r.Int32();
-  c.periodic = r.Int32();
+  if (withPlanar) c.planar = r.I32();
+  c.closed = r.I32();
+  c.secondFlag = r.I32();
+  c.periodic = r.I32();
 }
 
 }  // namespace
 
-void WriteCurveRecord(GeometryRecordWriter& w, const BSplineCurveData<GeoVector3>& curve) {
+void WriteCurveRecord(StreamRecordWriter& w, const BSplineCurveData<GeoVector3>& curve) {
   WriteCurve(w, curve, true);
 }
-void WriteCurveRecord(GeometryRecordWriter& w, const BSplineCurveData<GeoVector2>& curve) {
+void WriteCurveRecord(StreamRecordWriter& w, const BSplineCurveData<GeoVector2>& curve) {
   WriteCurve(w, curve, false);
 }
-void ReadCurveRecord(GeometryRecordReader& r, BSplineCurveData<GeoVector3>& curve) { ReadCurve(r, curve, true); }
-void ReadCurveRecord(GeometryRecordReader& r, BSplineCurveData<GeoVector2>& curve) { ReadCurve(r, curve, false); }
+void ReadCurveRecord(StreamRecordReader& r, BSplineCurveData<GeoVector3>& curve) { ReadCurve(r, curve, true); }
+void ReadCurveRecord(StreamRecordReader& r, BSplineCurveData<GeoVector2>& curve) { ReadCurve(r, curve, false); }
 
-void WriteSurfaceRecord(GeometryRecordWriter& w, const BSplineSurfaceData& s) {
-  w.Int32(s.nu);
-  w.Int32(s.nv);
-  w.Int32(s.du);
-  w.Int32(s.dv);
+void WriteSurfaceRecord(StreamRecordWriter& w, const BSplineSurfaceData& s) {
+  w.I32(s.nu);
+  w.I32(s.nv);
+  w.I32(s.du);
+  w.I32(s.dv);
   WriteArray(w, s.knotsU);
   WriteArray(w, s.knotsV);
   WriteArray(w, s.weights);
   WriteArray(w, s.poles);
-  w.Int32(s.planar);
-  w.Int32(s.closedU);
-  w.Int32(s.closedV);
-  w.Int32(s.secondFlag);
-  w.Int32(s.periodicU);
-  w.Int32(s.periodicV);
+  w.I32(s.planar);
+  w.I32(s.closedU);
+  w.I32(s.closedV);
+  w.I32(s.secondFlag);
+  w.I32(s.periodicU);
+  w.I32(s.periodicV);
 }
 
-void ReadSurfaceRecord(GeometryRecordReader& r, BSplineSurfaceData& s) {
-  s.nu = r.Int32();
-  s.nv = r.Int32();
-  s.du = r.Int32();
-  s.dv = r.Int32();
+void ReadSurfaceRecord(StreamRecordReader& r, BSplineSurfaceData& s) {
+  s.nu = r.I32();
+  s.nv = r.I32();
+  s.du = r.I32();
+  s.dv = r.I32();
   const bool empty = s.nu == 0 && s.nv == 0 && s.du == 0 && s.dv == 0;
   if (!empty) {
     RequireBSplineCounts(std::int64_t{s.du} + 1, s.nu);
@@ -124,12 +124,12 @@ void ReadSurfaceRecord(GeometryRecordReader& r, BSplineSurfaceData& s) {
   s.knotsV = ReadDoubles(r, empty ? 0 : KnotCount(s.nv, s.dv));
   s.weights = ReadDoubles(r, poleCount);
   s.poles = ReadPoints<GeoVector3>(r, poleCount);
-  s.planar = r.Int32();
-  s.closedU = r.Int32();
-  s.closedV = r.Int32();
-  s.secondFlag = r.Int32();
-  s.periodicU = r.Int32();
-  s.periodicV = r.Int32();
+  s.planar = r.I32();
+  s.closedU = r.I32();
+  s.closedV = r.I32();
+  s.secondFlag = r.I32();
+  s.periodicU = r.I32();
+  s.periodicV = r.I32();
 }
 
 }  // namespace ov::geometry

@@ -16,16 +16,16 @@
 // fills the staged copy that Load commits only once the whole record was read.
 #include "bspline_curve.h"
 #include "bspline_surface.h"
-#include "geometry_record.h"
+#include "kernel/stream_record.h"
 
 namespace ov::geometry {
 
-void WriteCurveRecord(GeometryRecordWriter& w, const BSplineCurveData<GeoVector3>& curve);
-void WriteCurveRecord(GeometryRecordWriter& w, const BSplineCurveData<GeoVector2>& curve);
-void ReadCurveRecord(GeometryRecordReader& r, BSplineCurveData<GeoVector3>& curve);
-void ReadCurveRecord(GeometryRecordReader& r, BSplineCurveData<GeoVector2>& curve);
+void WriteCurveRecord(StreamRecordWriter& w, const BSplineCurveData<GeoVector3>& curve);
+void WriteCurveRecord(StreamRecordWriter& w, const BSplineCurveData<GeoVector2>& curve);
+void ReadCurveRecord(StreamRecordReader& r, BSplineCurveData<GeoVector3>& curve);
+void ReadCurveRecord(StreamRecordReader& r, BSplineCurveData<GeoVector2>& curve);
 
-void WriteSurfaceRecord(GeometryRecordWriter& w, const BSplineSurfaceData& surface);
-void ReadSurfaceRecord(GeometryRecordReader& r, BSplineSurfaceData& surface);
+void WriteSurfaceRecord(StreamRecordWriter& w, const BSplineSurfaceData& surface);
+void ReadSurfaceRecord(StreamRecordReader& r, BSplineSurfaceData& surface);
 
 }  // namespace ov::geometry

@@ -46,8 +46,8 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
   }
 
   using Data = BSplineSurfaceData;
-  static void WriteData(GeometryRecordWriter& w, const Data& d) { WriteSurfaceRecord(w, d); }
-  static void ReadData(GeometryRecordReader& r, Data& d) { ReadSurfaceRecord(r, d); }
+  static void WriteData(StreamRecordWriter& w, const Data& d) { WriteSurfaceRecord(w, d); }
+  static void ReadData(StreamRecordReader& r, Data& d) { ReadSurfaceRecord(r, d); }
   Data data_;
 
   // ---- IOVGeoNurbsSurface ----

@@ -5,10 +5,10 @@
 // was: the record is read into a copy and committed only when complete.
 //
 // T provides: static const CLSID& ClassId(); a member data_ of type T::Data;
-// static void WriteData(GeometryRecordWriter&, const Data&);
-// static void ReadData(GeometryRecordReader&, Data&); and, through
+// static void WriteData(StreamRecordWriter&, const Data&);
+// static void ReadData(StreamRecordReader&, Data&); and, through
 // ChangeCountBase, changeCount()/setChangeCount().
-#include "geometry_record.h"
+#include "kernel/stream_record.h"
 #include "platform/com_error.h"
 #include "platform/stream.h"
 
@@ -32,9 +32,9 @@ class PersistStreamImpl : public IPersistStream {
     if constexpr (Kind == RecordKind::Unsupported) return E_NOTIMPL;
     return ComBoundary([&] {
       T& self = Self();
-      GeometryRecordReader reader(stream);
-      reader.Int32();  // the version is not checked
-      LONG counter = Kind == RecordKind::WithCounter ? reader.Int32() : self.changeCount();
+      StreamRecordReader reader(stream);
+      reader.I32();  // the version is not checked
+      LONG counter = Kind == RecordKind::WithCounter ? reader.I32() : self.changeCount();
       typename T::Data staged = self.data_;
       T::ReadData(reader, staged);
       self.data_ = std::move(staged);
@@ -45,7 +45,7 @@ class PersistStreamImpl : public IPersistStream {
   HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL) override {
     if constexpr (Kind == RecordKind::Unsupported) return E_NOTIMPL;
     return ComBoundary([&] {
-      GeometryRecordWriter writer(stream);
+      StreamRecordWriter writer(stream);
       Write(writer);
     });
   }
@@ -54,7 +54,7 @@ class PersistStreamImpl : public IPersistStream {
   HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER* size) override {
     return ComBoundary([&] {
       ULARGE_INTEGER& out = Deref(size);
-      GeometryRecordWriter counter;
+      StreamRecordWriter counter;
       if constexpr (Kind != RecordKind::Unsupported) Write(counter);
       out.QuadPart = counter.written();
     });
@@ -63,10 +63,10 @@ class PersistStreamImpl : public IPersistStream {
  private:
   T& Self() { return static_cast<T&>(*this); }
 
-  void Write(GeometryRecordWriter& writer) {
+  void Write(StreamRecordWriter& writer) {
     const T& self = Self();
-    writer.Int32(1);
-    if (Kind == RecordKind::WithCounter) writer.Int32(self.changeCount());
+    writer.I32(1);
+    if (Kind == RecordKind::WithCounter) writer.I32(self.changeCount());
     T::WriteData(writer, self.data_);
   }
 };

@@ -62,11 +62,11 @@ class OVGeoPlane3 : public GeometryObject<OVGeoPlane3>,
   // The record: origin, then normal, x and y directions as one frame. A loaded
   // frame is kept as read, not normalised.
   using Data = PlaneSurface;
-  static void WriteData(GeometryRecordWriter& w, const Data& d) {
+  static void WriteData(StreamRecordWriter& w, const Data& d) {
     w.Vector(d.origin);
     w.Frame(d.frame);
   }
-  static void ReadData(GeometryRecordReader& r, Data& d) {
+  static void ReadData(StreamRecordReader& r, Data& d) {
     d.origin = r.Vector3();
     d.frame = r.Frame();
   }

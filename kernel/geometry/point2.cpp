@@ -48,8 +48,8 @@ class OVGeoPoint2 : public GeometryObject<OVGeoPoint2>,
   }
 
   using Data = GeoVector2;
-  static void WriteData(GeometryRecordWriter& w, const Data& p) { w.Vector(p); }
-  static void ReadData(GeometryRecordReader& r, Data& p) { p = r.Vector2(); }
+  static void WriteData(StreamRecordWriter& w, const Data& p) { w.Vector(p); }
+  static void ReadData(StreamRecordReader& r, Data& p) { p = r.Vector2(); }
   Data data_;
 
   // IOVGeoPoint2

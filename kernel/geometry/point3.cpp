@@ -58,8 +58,8 @@ class OVGeoPoint3 : public GeometryObject<OVGeoPoint3>,
   }
 
   using Data = GeoVector3;
-  static void WriteData(GeometryRecordWriter& w, const Data& p) { w.Vector(p); }
-  static void ReadData(GeometryRecordReader& r, Data& p) { p = r.Vector3(); }
+  static void WriteData(StreamRecordWriter& w, const Data& p) { w.Vector(p); }
+  static void ReadData(StreamRecordReader& r, Data& p) { p = r.Vector3(); }
   Data data_;
 
   // IOVDispGeoPoint3

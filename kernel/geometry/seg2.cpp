@@ -22,11 +22,11 @@ class OVGeoSeg2 : public GeometryObject<OVGeoSeg2>, public IOVGeoSeg2 {
   }
 
   using Data = SegmentData2;
-  static void WriteData(GeometryRecordWriter& w, const Data& segment) {
+  static void WriteData(StreamRecordWriter& w, const Data& segment) {
     w.Vector(segment.start);
     w.Vector(segment.end);
   }
-  static void ReadData(GeometryRecordReader& r, Data& segment) {
+  static void ReadData(StreamRecordReader& r, Data& segment) {
     segment.start = r.Vector2();
     segment.end = r.Vector2();
   }

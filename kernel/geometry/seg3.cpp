@@ -36,11 +36,11 @@ class OVGeoSeg3 : public GeometryObject<OVGeoSeg3>,
   }
 
   using Data = SegmentData3;
-  static void WriteData(GeometryRecordWriter& w, const Data& segment) {
+  static void WriteData(StreamRecordWriter& w, const Data& segment) {
     w.Vector(segment.start);
     w.Vector(segment.end);
   }
-  static void ReadData(GeometryRecordReader& r, Data& segment) {
+  static void ReadData(StreamRecordReader& r, Data& segment) {
     segment.start = r.Vector3();
     segment.end = r.Vector3();
   }

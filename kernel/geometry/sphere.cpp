@@ -45,15 +45,15 @@ class OVGeoSphere : public GeometryObject<OVGeoSphere>,
   // Record: the frame, then centre and radius (the reverse of the plane's,
   // cylinder's and cone's order).
   using Data = SphereSurface;
-  static void WriteData(GeometryRecordWriter& w, const Data& s) {
+  static void WriteData(StreamRecordWriter& w, const Data& s) {
     w.Frame(s.frame);
     w.Vector(s.centre);
-    w.Double(s.radius);
+    w.F64(s.radius);
   }
-  static void ReadData(GeometryRecordReader& r, Data& s) {
+  static void ReadData(StreamRecordReader& r, Data& s) {
     s.frame = r.Frame();
     s.centre = r.Vector3();
-    s.radius = r.Double();
+    s.radius = r.F64();
   }
   Data data_;
 

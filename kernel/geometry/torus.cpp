@@ -48,17 +48,17 @@ class OVGeoTorus : public GeometryObject<OVGeoTorus>,
 
   // Record: the frame, then centre, major and minor radius.
   using Data = TorusSurface;
-  static void WriteData(GeometryRecordWriter& w, const Data& t) {
+  static void WriteData(StreamRecordWriter& w, const Data& t) {
     w.Frame(t.frame);
     w.Vector(t.centre);
-    w.Double(t.majorRadius);
-    w.Double(t.minorRadius);
+    w.F64(t.majorRadius);
+    w.F64(t.minorRadius);
   }
-  static void ReadData(GeometryRecordReader& r, Data& t) {
+  static void ReadData(StreamRecordReader& r, Data& t) {
     t.frame = r.Frame();
     t.centre = r.Vector3();
-    t.majorRadius = r.Double();
-    t.minorRadius = r.Double();
+    t.majorRadius = r.F64();
+    t.minorRadius = r.F64();
   }
   Data data_;
 

@@ -13,7 +13,7 @@
 #include "kernel/persist_interfaces.h"
 #include "platform/com_ptr.h"
 #include "replacement_classes.h"
-#include "stream_io.h"
+#include "kernel/stream_record.h"
 #include "value_encoding.h"
 
 namespace ov::persist {
@@ -40,7 +40,7 @@ class ObjectGraphReader final : private ReferenceReader {
   ComPtr<IUnknown> ReadReference() override;
   HRESULT LoadBody(IUnknown* object);
 
-  StreamReader in_;
+  StreamRecordReader in_;
   IOVPersist* service_;
   IUnknown* root_;
   GraphObjectFactory factory_;

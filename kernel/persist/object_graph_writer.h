@@ -13,7 +13,7 @@
 #include "graph_format.h"
 #include "kernel/persist_interfaces.h"
 #include "platform/com_ptr.h"
-#include "stream_io.h"
+#include "kernel/stream_record.h"
 #include "value_encoding.h"
 
 namespace ov::persist {
@@ -39,7 +39,7 @@ class ObjectGraphWriter final : private ReferenceWriter {
   template <class PersistObject>
   void WriteValueBody(PersistObject& object);
 
-  StreamWriter out_;
+  StreamRecordWriter out_;
   IOVPersist* service_;
   std::vector<ComPtr<IUnknown>> objects_;               // by id
   std::unordered_map<IUnknown*, LONG> ids_;             // identity -> id

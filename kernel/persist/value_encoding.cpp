@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/byte_order.h"
+
 namespace ov::persist {
 
 namespace {
@@ -169,7 +171,7 @@ void CheckElements(SAFEARRAY* psa, VARTYPE element, FirstDimension& dim) {
 
 // ---- Writing -----------------------------------------------------------------------
 
-void WriteString(StreamWriter& out, BSTR text) {
+void WriteString(StreamRecordWriter& out, BSTR text) {
   if (!text) {
     out.U16(0xFFFF);
     return;
@@ -177,15 +179,12 @@ void WriteString(StreamWriter& out, BSTR text) {
   const UINT length = SysStringLen(text);
   out.U16(static_cast<std::uint16_t>(length));
   std::vector<BYTE> bytes(2 * std::size_t{length});
-  for (UINT i = 0; i < length; ++i) {
-    bytes[2 * i] = static_cast<BYTE>(text[i] & 0xFF);
-    bytes[2 * i + 1] = static_cast<BYTE>(text[i] >> 8);
-  }
+  for (UINT i = 0; i < length; ++i) StoreLE<std::uint16_t>(bytes, 2 * std::size_t{i}, text[i]);
   out.Bytes(bytes.data(), static_cast<ULONG>(bytes.size()));
 }
 
 // The payload of a value of type t held in v's union.
-void WritePayload(StreamWriter& out, ReferenceWriter& references, VARTYPE t, const VARIANT& v) {
+void WritePayload(StreamRecordWriter& out, ReferenceWriter& references, VARTYPE t, const VARIANT& v) {
   switch (t) {
     case VT_NULL: return;
     case VT_I2: return out.I32(v.iVal);
@@ -206,7 +205,7 @@ void WritePayload(StreamWriter& out, ReferenceWriter& references, VARTYPE t, con
   }
 }
 
-void WriteArray(StreamWriter& out, ReferenceWriter& references, VARTYPE element, SAFEARRAY* psa,
+void WriteArray(StreamRecordWriter& out, ReferenceWriter& references, VARTYPE element, SAFEARRAY* psa,
                 FirstDimension& dim) {
   out.I32(dim.lower());
   out.I32(dim.upper());
@@ -221,13 +220,13 @@ void WriteArray(StreamWriter& out, ReferenceWriter& references, VARTYPE element,
 
 // ---- Reading -------------------------------------------------------------------------
 
-BSTR ReadString(StreamReader& in) {
+BSTR ReadString(StreamRecordReader& in) {
   const std::uint16_t length = in.U16();
   if (length == 0xFFFF) return nullptr;
   std::vector<BYTE> bytes(2 * std::size_t{length});
   in.Bytes(bytes.data(), static_cast<ULONG>(bytes.size()));
   std::u16string text(length, u'\0');
-  for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  for (std::size_t i = 0; i < length; ++i) text[i] = LoadLE<char16_t>(bytes, 2 * i);
   BSTR result = SysAllocStringLen(text.data(), length);
   if (!result) throw ComError(E_OUTOFMEMORY);
   return result;
@@ -235,7 +234,7 @@ BSTR ReadString(StreamReader& in) {
 
 // Reads the payload of type t into into (VT_EMPTY); into.vt is set last, so a
 // failure leaves nothing to release.
-void ReadPayload(StreamReader& in, ReferenceReader& references, VARTYPE t, VARIANT& into, bool asElement) {
+void ReadPayload(StreamRecordReader& in, ReferenceReader& references, VARTYPE t, VARIANT& into, bool asElement) {
   switch (t) {
     case VT_NULL: break;
     case VT_I2: into.iVal = static_cast<SHORT>(static_cast<std::uint16_t>(in.I32())); break;
@@ -269,7 +268,7 @@ void ReadPayload(StreamReader& in, ReferenceReader& references, VARTYPE t, VARIA
   into.vt = t;
 }
 
-void ReadArray(StreamReader& in, ReferenceReader& references, VARTYPE vt, VARIANT& into) {
+void ReadArray(StreamRecordReader& in, ReferenceReader& references, VARTYPE vt, VARIANT& into) {
   // No save writes bounds after a by-reference type word, and a VARIANT could
   // not hold such an array without the variable it refers to.
   if (vt & VT_BYREF) throw ComError(E_FAIL);
@@ -296,7 +295,7 @@ void ReadArray(StreamReader& in, ReferenceReader& references, VARTYPE vt, VARIAN
 
 }  // namespace
 
-void WriteValue(StreamWriter& out, ReferenceWriter& references, const VARIANT& value) {
+void WriteValue(StreamRecordWriter& out, ReferenceWriter& references, const VARIANT& value) {
   const VARTYPE vt = value.vt;
   const bool isArray = (vt & VT_ARRAY) && !(vt & VT_BYREF);
   const VARTYPE element = vt & ~VT_ARRAY;
@@ -316,7 +315,7 @@ void WriteValue(StreamWriter& out, ReferenceWriter& references, const VARIANT& v
   WritePayload(out, references, vt, value);
 }
 
-void ReadValue(StreamReader& in, ReferenceReader& references, VARIANT& result) {
+void ReadValue(StreamRecordReader& in, ReferenceReader& references, VARIANT& result) {
   const VARTYPE vt = in.U16();
   OwnedVariant value;
   if (vt & VT_ARRAY)

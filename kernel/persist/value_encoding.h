@@ -21,7 +21,7 @@
 #include "platform/com_error.h"
 #include "platform/com_ptr.h"
 #include "platform/oleauto.h"
-#include "stream_io.h"
+#include "kernel/stream_record.h"
 
 namespace ov::persist {
 
@@ -50,7 +50,7 @@ inline constexpr UINT kMaxStringLength = 0xFFFE;
 // any byte is written. A type the format does not know fails with E_FAIL after
 // its type word (and, for an array, its bounds) has been written, as the format
 // prescribes; an empty array of such a type is written completely.
-void WriteValue(StreamWriter& out, ReferenceWriter& references, const VARIANT& value);
+void WriteValue(StreamRecordWriter& out, ReferenceWriter& references, const VARIANT& value);
 
 // Raised when a value was read completely but cannot be delivered (an object
 // read as VT_DISPATCH that has no IDispatch): the stream is still in step.
@@ -62,6 +62,6 @@ class ValueRefused : public ComError {
 // Reads one value into result, which must be VT_EMPTY; result stays VT_EMPTY
 // when the read fails. Any ComError but ValueRefused leaves the stream at an
 // unknown position within the value.
-void ReadValue(StreamReader& in, ReferenceReader& references, VARIANT& result);
+void ReadValue(StreamRecordReader& in, ReferenceReader& references, VARIANT& result);
 
 }  // namespace ov::persist

@@ -3,6 +3,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/byte_order.h"
 #include "platform/registry.h"
 #include "reg_names.h"
 
@@ -264,10 +265,10 @@ class RegTextParser {
     if (bytes.size() % 2 != 0) Fail("UTF-16 string data has an odd number of bytes");
     std::string text;
     for (std::size_t i = 0; i < bytes.size(); i += 2) {
-      char32_t unit = bytes[i] | bytes[i + 1] << 8;
+      char32_t unit = LoadLE<char16_t>(bytes, i);
       if (unit >= 0xDC00 && unit <= 0xDFFF) Fail("UTF-16 string data has an unpaired surrogate");
       if (unit >= 0xD800 && unit <= 0xDBFF) {
-        char32_t low = i + 3 < bytes.size() ? bytes[i + 2] | bytes[i + 3] << 8 : 0;
+        char32_t low = i + 3 < bytes.size() ? LoadLE<char16_t>(bytes, i + 2) : 0;
         if (low < 0xDC00 || low > 0xDFFF) Fail("UTF-16 string data has an unpaired surrogate");
         unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
         i += 2;
@@ -353,8 +354,7 @@ void AppendValueLine(std::string& out, std::string_view name, const RegValue& va
   if (value.type == REG_SZ && IsQuotableString(value.data)) {
     AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size() - 1));
   } else if (value.type == REG_DWORD && value.data.size() == 4) {
-    DWORD number = value.data[0] | value.data[1] << 8 | value.data[2] << 16 | static_cast<DWORD>(value.data[3]) << 24;
-    out += "dword:" + HexNumber(number, 8);
+    out += "dword:" + HexNumber(LoadLE<DWORD>(value.data), 8);
   } else {
     out += value.type == REG_BINARY ? "hex:" : "hex(" + HexNumber(value.type, 1) + "):";
     AppendHexList(out, lineStart, value.data);

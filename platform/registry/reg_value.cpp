@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/byte_order.h"
 #include "platform/registry.h"
 #include "platform/registry_tree.h"
 
@@ -12,9 +13,9 @@ RegValue RegValue::String(std::string_view text, DWORD type) {
 }
 
 RegValue RegValue::Dword(DWORD number) {
-  return {REG_DWORD,
-          {static_cast<BYTE>(number), static_cast<BYTE>(number >> 8), static_cast<BYTE>(number >> 16),
-           static_cast<BYTE>(number >> 24)}};
+  RegValue value{REG_DWORD, std::vector<BYTE>(sizeof(DWORD))};
+  StoreLE<DWORD>(value.data, 0, number);
+  return value;
 }
 
 RegValue RegValue::MultiString(const std::vector<std::string>& texts) {

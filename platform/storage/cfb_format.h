@@ -1,6 +1,6 @@
 #pragma once
-// The fixed numbers of the Compound File Binary format and little-endian
-// access to its fields.
+// The fixed numbers of the Compound File Binary format. Its fields are
+// little-endian: read and written with LoadLE/StoreLE (platform/byte_order.h).
 //
 // Shorthand used across the storage files:
 //   sector      a block of the file (512 bytes in version 3, 4096 in version 4);
@@ -13,8 +13,6 @@
 //   SID         the index of a 128-byte directory entry
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <span>
 
 #include "platform/guid.h"
 
@@ -85,45 +83,5 @@ constexpr std::size_t kModifiedTime = 0x6C;
 constexpr std::size_t kStartSector = 0x74;
 constexpr std::size_t kSize = 0x78;
 }  // namespace entry
-
-// ---- Little-endian fields (callers check the bounds) ----
-inline std::uint16_t Get16(std::span<const Byte> b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
-inline std::uint32_t Get32(std::span<const Byte> b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-inline std::uint64_t Get64(std::span<const Byte> b, std::size_t at) {
-  return Get32(b, at) | static_cast<std::uint64_t>(Get32(b, at + 4)) << 32;
-}
-inline void Put16(std::span<Byte> b, std::size_t at, std::uint16_t v) {
-  b[at] = static_cast<Byte>(v);
-  b[at + 1] = static_cast<Byte>(v >> 8);
-}
-inline void Put32(std::span<Byte> b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<Byte>(v >> (8 * i));
-}
-inline void Put64(std::span<Byte> b, std::size_t at, std::uint64_t v) {
-  Put32(b, at, static_cast<std::uint32_t>(v));
-  Put32(b, at + 4, static_cast<std::uint32_t>(v >> 32));
-}
-
-// A GUID as stored in files and streams: Data1, Data2 and Data3 little-endian,
-// Data4 as it is.
-inline GUID GetGuid(std::span<const Byte> b, std::size_t at) {
-  GUID g{};
-  g.Data1 = Get32(b, at);
-  g.Data2 = Get16(b, at + 4);
-  g.Data3 = Get16(b, at + 6);
-  std::memcpy(g.Data4, b.data() + at + 8, 8);
-  return g;
-}
-inline void PutGuid(std::span<Byte> b, std::size_t at, const GUID& g) {
-  Put32(b, at, g.Data1);
-  Put16(b, at + 4, g.Data2);
-  Put16(b, at + 6, g.Data3);
-  std::memcpy(b.data() + at + 8, g.Data4, 8);
-}
 
 }  // namespace ov::cfb

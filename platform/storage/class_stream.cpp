@@ -1,11 +1,11 @@
 // Class identifiers in streams and storages.
-#include "cfb_format.h"
+#include "platform/byte_order.h"
 #include "platform/storage.h"
 
 HRESULT WriteClassStm(IStream* pStm, REFCLSID rclsid) {
   if (!pStm) return E_INVALIDARG;
-  ov::cfb::Byte bytes[sizeof(GUID)];
-  ov::cfb::PutGuid(bytes, 0, rclsid);
+  BYTE bytes[ov::kStoredGuidSize];
+  ov::StoreGuid(bytes, 0, rclsid);
   ULONG written = 0;
   HRESULT hr = pStm->Write(bytes, sizeof bytes, &written);
   if (FAILED(hr)) return hr;
@@ -14,12 +14,12 @@ HRESULT WriteClassStm(IStream* pStm, REFCLSID rclsid) {
 
 HRESULT ReadClassStm(IStream* pStm, CLSID* pclsid) {
   if (!pStm || !pclsid) return E_INVALIDARG;
-  ov::cfb::Byte bytes[sizeof(GUID)];
+  BYTE bytes[ov::kStoredGuidSize];
   ULONG read = 0;
   HRESULT hr = pStm->Read(bytes, sizeof bytes, &read);
   if (FAILED(hr)) return hr;
   if (read != sizeof bytes) return STG_E_READFAULT;
-  *pclsid = ov::cfb::GetGuid(bytes, 0);
+  *pclsid = ov::LoadGuid(bytes, 0);
   return S_OK;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/byte_order.h"
 #include "platform/com_error.h"
 #include "platform/storage.h"
 
@@ -25,40 +26,41 @@ bool HasSignature(std::span<const Byte> file) {
 Header ParseHeader(std::span<const Byte> file) {
   Require(file.size() >= kHeaderSize && HasSignature(file));
   Header h;
-  h.majorVersion = Get16(file, header::kMajorVersion);
-  h.sectorShift = Get16(file, header::kSectorShift);
-  Require(Get16(file, header::kByteOrder) == kLittleEndianMark);
+  h.majorVersion = LoadLE<std::uint16_t>(file, header::kMajorVersion);
+  h.sectorShift = LoadLE<std::uint16_t>(file, header::kSectorShift);
+  Require(LoadLE<std::uint16_t>(file, header::kByteOrder) == kLittleEndianMark);
   Require((h.majorVersion == 3 && h.sectorShift == 9) || (h.majorVersion == 4 && h.sectorShift == 12));
-  Require(Get16(file, header::kMiniSectorShift) == kMiniSectorShift);
-  Require(Get32(file, header::kMiniStreamCutoff) == kMiniStreamCutoff);
-  h.directorySectorCount = Get32(file, header::kDirectorySectorCount);
-  h.fatSectorCount = Get32(file, header::kFatSectorCount);
-  h.firstDirectorySector = Get32(file, header::kFirstDirectorySector);
-  h.firstMiniFatSector = Get32(file, header::kFirstMiniFatSector);
-  h.miniFatSectorCount = Get32(file, header::kMiniFatSectorCount);
-  h.firstDifatSector = Get32(file, header::kFirstDifatSector);
-  h.difatSectorCount = Get32(file, header::kDifatSectorCount);
-  for (std::size_t i = 0; i < kHeaderDifatEntries; ++i) h.difat[i] = Get32(file, header::kDifat + 4 * i);
+  Require(LoadLE<std::uint16_t>(file, header::kMiniSectorShift) == kMiniSectorShift);
+  Require(LoadLE<std::uint32_t>(file, header::kMiniStreamCutoff) == kMiniStreamCutoff);
+  h.directorySectorCount = LoadLE<std::uint32_t>(file, header::kDirectorySectorCount);
+  h.fatSectorCount = LoadLE<std::uint32_t>(file, header::kFatSectorCount);
+  h.firstDirectorySector = LoadLE<std::uint32_t>(file, header::kFirstDirectorySector);
+  h.firstMiniFatSector = LoadLE<std::uint32_t>(file, header::kFirstMiniFatSector);
+  h.miniFatSectorCount = LoadLE<std::uint32_t>(file, header::kMiniFatSectorCount);
+  h.firstDifatSector = LoadLE<std::uint32_t>(file, header::kFirstDifatSector);
+  h.difatSectorCount = LoadLE<std::uint32_t>(file, header::kDifatSectorCount);
+  for (std::size_t i = 0; i < kHeaderDifatEntries; ++i)
+    h.difat[i] = LoadLE<std::uint32_t>(file, header::kDifat + 4 * i);
   return h;
 }
 
 void EncodeHeader(const Header& h, std::span<Byte> out) {
   std::fill(out.begin(), out.begin() + kHeaderSize, Byte{0});
   std::copy(std::begin(kSignature), std::end(kSignature), out.begin());
-  Put16(out, header::kMinorVersion, kMinorVersion);
-  Put16(out, header::kMajorVersion, h.majorVersion);
-  Put16(out, header::kByteOrder, kLittleEndianMark);
-  Put16(out, header::kSectorShift, h.sectorShift);
-  Put16(out, header::kMiniSectorShift, kMiniSectorShift);
-  Put32(out, header::kDirectorySectorCount, h.directorySectorCount);
-  Put32(out, header::kFatSectorCount, h.fatSectorCount);
-  Put32(out, header::kFirstDirectorySector, h.firstDirectorySector);
-  Put32(out, header::kMiniStreamCutoff, kMiniStreamCutoff);
-  Put32(out, header::kFirstMiniFatSector, h.firstMiniFatSector);
-  Put32(out, header::kMiniFatSectorCount, h.miniFatSectorCount);
-  Put32(out, header::kFirstDifatSector, h.firstDifatSector);
-  Put32(out, header::kDifatSectorCount, h.difatSectorCount);
-  for (std::size_t i = 0; i < kHeaderDifatEntries; ++i) Put32(out, header::kDifat + 4 * i, h.difat[i]);
+  StoreLE<std::uint16_t>(out, header::kMinorVersion, kMinorVersion);
+  StoreLE<std::uint16_t>(out, header::kMajorVersion, h.majorVersion);
+  StoreLE<std::uint16_t>(out, header::kByteOrder, kLittleEndianMark);
+  StoreLE<std::uint16_t>(out, header::kSectorShift, h.sectorShift);
+  StoreLE<std::uint16_t>(out, header::kMiniSectorShift, kMiniSectorShift);
+  StoreLE<std::uint32_t>(out, header::kDirectorySectorCount, h.directorySectorCount);
+  StoreLE<std::uint32_t>(out, header::kFatSectorCount, h.fatSectorCount);
+  StoreLE<std::uint32_t>(out, header::kFirstDirectorySector, h.firstDirectorySector);
+  StoreLE<std::uint32_t>(out, header::kMiniStreamCutoff, kMiniStreamCutoff);
+  StoreLE<std::uint32_t>(out, header::kFirstMiniFatSector, h.firstMiniFatSector);
+  StoreLE<std::uint32_t>(out, header::kMiniFatSectorCount, h.miniFatSectorCount);
+  StoreLE<std::uint32_t>(out, header::kFirstDifatSector, h.firstDifatSector);
+  StoreLE<std::uint32_t>(out, header::kDifatSectorCount, h.difatSectorCount);
+  for (std::size_t i = 0; i < kHeaderDifatEntries; ++i) StoreLE<std::uint32_t>(out, header::kDifat + 4 * i, h.difat[i]);
 }
 
 }  // namespace ov::cfb

@@ -3,6 +3,7 @@
 #include <bit>
 #include <deque>
 
+#include "platform/byte_order.h"
 #include "platform/com_error.h"
 #include "platform/storage.h"
 
@@ -39,17 +40,19 @@ std::uint32_t LinkChildren(std::vector<DirectoryRecord>& records, std::uint32_t 
 }
 
 void PutTime(std::span<Byte> b, std::size_t at, const FILETIME& t) {
-  Put32(b, at, t.dwLowDateTime);
-  Put32(b, at + 4, t.dwHighDateTime);
+  StoreLE<std::uint32_t>(b, at, t.dwLowDateTime);
+  StoreLE<std::uint32_t>(b, at + 4, t.dwHighDateTime);
 }
 
-FILETIME GetTime(std::span<const Byte> b, std::size_t at) { return {Get32(b, at), Get32(b, at + 4)}; }
+FILETIME GetTime(std::span<const Byte> b, std::size_t at) {
+  return {LoadLE<std::uint32_t>(b, at), LoadLE<std::uint32_t>(b, at + 4)};
+}
 
 void EncodeUnused(std::span<Byte> e) {
   std::fill(e.begin(), e.end(), Byte{0});
-  Put32(e, entry::kLeft, kNoStream);
-  Put32(e, entry::kRight, kNoStream);
-  Put32(e, entry::kChild, kNoStream);
+  StoreLE<std::uint32_t>(e, entry::kLeft, kNoStream);
+  StoreLE<std::uint32_t>(e, entry::kRight, kNoStream);
+  StoreLE<std::uint32_t>(e, entry::kChild, kNoStream);
 }
 
 void EncodeRecord(const DirectoryRecord& r, std::span<Byte> e) {
@@ -57,22 +60,22 @@ void EncodeRecord(const DirectoryRecord& r, std::span<Byte> e) {
   const stg::Element& element = *r.element;
   // The root is always "Root Entry", whatever a file read earlier called it.
   std::u16string_view name = r.type == kTypeRoot ? std::u16string_view(u"Root Entry") : element.name;
-  for (std::size_t i = 0; i < name.size(); ++i) Put16(e, entry::kName + 2 * i, name[i]);
-  Put16(e, entry::kNameLength, static_cast<std::uint16_t>(2 * (name.size() + 1)));
+  for (std::size_t i = 0; i < name.size(); ++i) StoreLE<std::uint16_t>(e, entry::kName + 2 * i, name[i]);
+  StoreLE<std::uint16_t>(e, entry::kNameLength, static_cast<std::uint16_t>(2 * (name.size() + 1)));
   e[entry::kType] = r.type;
   e[entry::kColor] = r.color;
-  Put32(e, entry::kLeft, r.left);
-  Put32(e, entry::kRight, r.right);
-  Put32(e, entry::kChild, r.child);
-  PutGuid(e, entry::kClsid, element.clsid);
+  StoreLE<std::uint32_t>(e, entry::kLeft, r.left);
+  StoreLE<std::uint32_t>(e, entry::kRight, r.right);
+  StoreLE<std::uint32_t>(e, entry::kChild, r.child);
+  StoreGuid(e, entry::kClsid, element.clsid);
   if (r.type != kTypeStream) {  // the format keeps a stream's state and times zero
-    Put32(e, entry::kStateBits, element.stateBits);
+    StoreLE<std::uint32_t>(e, entry::kStateBits, element.stateBits);
     // The root's creation time belongs to the file, so it stays zero as well.
     if (r.type == kTypeStorage) PutTime(e, entry::kCreationTime, element.created);
     PutTime(e, entry::kModifiedTime, element.modified);
   }
-  Put32(e, entry::kStartSector, r.type == kTypeStorage ? 0 : r.startSector);
-  Put64(e, entry::kSize, r.size);
+  StoreLE<std::uint32_t>(e, entry::kStartSector, r.type == kTypeStorage ? 0 : r.startSector);
+  StoreLE<std::uint64_t>(e, entry::kSize, r.size);
 }
 
 }  // namespace
@@ -124,24 +127,24 @@ DirectoryEntry DirectoryReader::Decode(std::uint32_t sid) const {
   std::span<const Byte> e(bytes_.data() + std::size_t{sid} * kDirectoryEntrySize, kDirectoryEntrySize);
   DirectoryEntry d;
   d.sid = sid;
-  std::uint16_t nameBytes = Get16(e, entry::kNameLength);
+  std::uint16_t nameBytes = LoadLE<std::uint16_t>(e, entry::kNameLength);
   if (nameBytes < 4 || nameBytes > 2 * (kMaxNameChars + 1) || nameBytes % 2 != 0) Corrupt();
   for (std::size_t i = 0; i + 1 < nameBytes / 2u; ++i) {
-    char16_t c = Get16(e, entry::kName + 2 * i);
+    char16_t c = LoadLE<std::uint16_t>(e, entry::kName + 2 * i);
     if (c == 0) Corrupt();
     d.name.push_back(c);
   }
   d.type = e[entry::kType];
-  d.left = Get32(e, entry::kLeft);
-  d.right = Get32(e, entry::kRight);
-  d.child = Get32(e, entry::kChild);
-  d.clsid = GetGuid(e, entry::kClsid);
-  d.stateBits = Get32(e, entry::kStateBits);
+  d.left = LoadLE<std::uint32_t>(e, entry::kLeft);
+  d.right = LoadLE<std::uint32_t>(e, entry::kRight);
+  d.child = LoadLE<std::uint32_t>(e, entry::kChild);
+  d.clsid = LoadGuid(e, entry::kClsid);
+  d.stateBits = LoadLE<std::uint32_t>(e, entry::kStateBits);
   d.created = GetTime(e, entry::kCreationTime);
   d.modified = GetTime(e, entry::kModifiedTime);
-  d.startSector = Get32(e, entry::kStartSector);
+  d.startSector = LoadLE<std::uint32_t>(e, entry::kStartSector);
   // Some version 3 writers left the high half of the size uninitialised.
-  d.size = majorVersion_ == 3 ? Get32(e, entry::kSize) : Get64(e, entry::kSize);
+  d.size = majorVersion_ == 3 ? LoadLE<std::uint32_t>(e, entry::kSize) : LoadLE<std::uint64_t>(e, entry::kSize);
   return d;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/byte_order.h"
 #include "platform/com_error.h"
 #include "platform/storage.h"
 
@@ -64,7 +65,7 @@ SectorReader::SectorReader(std::span<const Byte> file, const Header& header)
   for (std::size_t i = 0; i < fatSectors.size(); ++i) {
     fat_.Claim(fatSectors[i]);
     std::span<const Byte> bytes = Sector(fatSectors[i]);
-    for (std::size_t k = 0; k < perSector; ++k) fat_.Links()[i * perSector + k] = Get32(bytes, 4 * k);
+    for (std::size_t k = 0; k < perSector; ++k) fat_.Links()[i * perSector + k] = LoadLE<std::uint32_t>(bytes, 4 * k);
   }
 }
 
@@ -79,8 +80,9 @@ std::vector<std::uint32_t> SectorReader::FatSectors(const Header& header, ChainT
     if (left-- == 0) Corrupt();
     claims.Claim(next);
     std::span<const Byte> bytes = Sector(next);
-    for (std::size_t k = 0; k < perSector && sectors.size() < count; ++k) sectors.push_back(Get32(bytes, 4 * k));
-    next = Get32(bytes, 4 * perSector);
+    for (std::size_t k = 0; k < perSector && sectors.size() < count; ++k)
+      sectors.push_back(LoadLE<std::uint32_t>(bytes, 4 * k));
+    next = LoadLE<std::uint32_t>(bytes, 4 * perSector);
   }
   return sectors;
 }
@@ -116,7 +118,7 @@ MiniSectorReader::MiniSectorReader(std::span<const Byte> miniFat, std::vector<By
     : stream_(std::move(miniStream)),
       table_(miniFat.size() / 4, static_cast<std::uint32_t>(CeilDiv(stream_.size(), kMiniSectorSize)),
              STG_E_DOCFILECORRUPT) {
-  for (std::size_t k = 0; k < table_.Links().size(); ++k) table_.Links()[k] = Get32(miniFat, 4 * k);
+  for (std::size_t k = 0; k < table_.Links().size(); ++k) table_.Links()[k] = LoadLE<std::uint32_t>(miniFat, 4 * k);
   // A mini stream whose last mini sector is cut short reads it zero-padded.
   stream_.resize(CeilDiv(stream_.size(), kMiniSectorSize) * kMiniSectorSize);
 }
@@ -151,7 +153,7 @@ std::uint32_t ChainWriter::AddChain(std::span<const Byte> bytes) {
 std::vector<Byte> EncodeTable(const std::vector<std::uint32_t>& links, std::size_t sectorSize) {
   std::size_t perSector = sectorSize / 4;
   std::vector<Byte> bytes(CeilDiv(links.size(), perSector) * sectorSize, Byte{0xFF});  // free entries
-  for (std::size_t i = 0; i < links.size(); ++i) Put32(bytes, 4 * i, links[i]);
+  for (std::size_t i = 0; i < links.size(); ++i) StoreLE<std::uint32_t>(bytes, 4 * i, links[i]);
   return bytes;
 }
 
@@ -187,8 +189,10 @@ std::vector<Byte> AssembleFile(Header header, ChainWriter& sectors) {
   std::vector<Byte> difatBytes(difat * sectorSize, Byte{0xFF});
   for (std::uint64_t k = 0, i = kHeaderDifatEntries; k < difat; ++k) {
     std::span<Byte> sector(difatBytes.data() + k * sectorSize, sectorSize);
-    for (std::uint64_t slot = 0; slot + 1 < perSector && i < fat; ++slot, ++i) Put32(sector, 4 * slot, fatSectors[i]);
-    Put32(sector, 4 * (perSector - 1), k + 1 < difat ? static_cast<std::uint32_t>(data + fat + k + 1) : kEndOfChain);
+    for (std::uint64_t slot = 0; slot + 1 < perSector && i < fat; ++slot, ++i)
+      StoreLE<std::uint32_t>(sector, 4 * slot, fatSectors[i]);
+    const std::uint32_t next = k + 1 < difat ? static_cast<std::uint32_t>(data + fat + k + 1) : kEndOfChain;
+    StoreLE<std::uint32_t>(sector, 4 * (perSector - 1), next);
   }
 
   std::vector<Byte> file(sectorSize, Byte{0});  // the header area is one sector long

@@ -17,13 +17,16 @@ using namespace ov::persist;
 using namespace ov::persist::testing;
 using ov::ComObject;
 using ov::ComPtr;
+using ov::StreamRecordReader;
+using ov::StreamRecordWriter;
 using ov::testing::MemoryStream;
 
 // References as a plain index into a list of objects (-1 for null), so the
 // encoding can be checked apart from the graph.
 class ListedObjects : public ReferenceWriter, public ReferenceReader {
  public:
-  explicit ListedObjects(std::vector<IUnknown*> objects, StreamWriter* out = nullptr, StreamReader* in = nullptr)
+  explicit ListedObjects(std::vector<IUnknown*> objects, StreamRecordWriter* out = nullptr,
+                         StreamRecordReader* in = nullptr)
       : objects_(std::move(objects)), out_(out), in_(in) {}
   void WriteReference(IUnknown* object) override {
     auto at = std::find(objects_.begin(), objects_.end(), object);
@@ -36,8 +39,8 @@ class ListedObjects : public ReferenceWriter, public ReferenceReader {
 
  private:
   std::vector<IUnknown*> objects_;
-  StreamWriter* out_;
-  StreamReader* in_;
+  StreamRecordWriter* out_;
+  StreamRecordReader* in_;
 };
 
 // An object with IDispatch, and one without.
@@ -59,7 +62,7 @@ class ValueEncoding : public ::testing::Test {
   // Writes value and answers the bytes; hr receives the result.
   Bytes Write(const VARIANT& value, HRESULT& hr) {
     auto stream = ComObject<MemoryStream>::Create();
-    StreamWriter out(stream.get());
+    StreamRecordWriter out(stream.get());
     ListedObjects refs(Objects(), &out);
     hr = ov::ComBoundary([&] { WriteValue(out, refs, value); });
     return stream->bytes();
@@ -73,7 +76,7 @@ class ValueEncoding : public ::testing::Test {
   // Reads one value from bytes into result; answers the HRESULT.
   HRESULT Read(const Bytes& bytes, VARIANT& result, std::uint64_t* consumed = nullptr) {
     auto stream = ComObject<MemoryStream>::Create(bytes);
-    StreamReader in(stream.get());
+    StreamRecordReader in(stream.get());
     ListedObjects refs(Objects(), nullptr, &in);
     HRESULT hr = ov::ComBoundary([&] { ReadValue(in, refs, result); });
     if (consumed) *consumed = stream->position();

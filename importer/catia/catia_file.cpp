@@ -1,0 +1,57 @@
+#include "catia/catia_file.h"
+
+#include <algorithm>
+
+namespace ov::catia {
+
+bool CatiaFile::Open(const std::string& path) {
+  Close();
+  file_ = std::fopen(path.c_str(), "rb");
+  return file_ != nullptr;
+}
+
+void CatiaFile::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+bool CatiaFile::ReadBlock(Block& block) {
+  return file_ && std::fread(block.data(), 1, block.size(), file_) == block.size();
+}
+
+std::int64_t CatiaFile::Position() const { return file_ ? std::ftell(file_) : -1; }
+
+bool CatiaFile::Skip(std::int64_t n) {
+  if (!file_) return false;
+  const std::int64_t at = Position();
+  if (at < 0 || at + n < 0) return false;
+  return std::fseek(file_, static_cast<long>(at + n), SEEK_SET) == 0;
+}
+
+bool CatiaFile::Rewind() { return file_ && std::fseek(file_, 0, SEEK_SET) == 0; }
+
+std::int64_t CatiaFile::Size() const {
+  if (!file_) return 0;
+  const long at = std::ftell(file_);
+  if (std::fseek(file_, 0, SEEK_END) != 0) return 0;
+  const long size = std::ftell(file_);
+  std::fseek(file_, at, SEEK_SET);
+  return size < 0 ? 0 : size;
+}
+
+std::vector<std::uint8_t> CatiaFile::ReadAt(std::int64_t offset, std::int64_t n) {
+  std::vector<std::uint8_t> bytes;
+  if (!file_ || offset < 0 || n <= 0 || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return bytes;
+  constexpr std::int64_t kChunk = 1 << 16;
+  while (static_cast<std::int64_t>(bytes.size()) < n) {
+    const auto want = static_cast<std::size_t>(std::min(kChunk, n - static_cast<std::int64_t>(bytes.size())));
+    const std::size_t had = bytes.size();
+    bytes.resize(had + want);
+    const std::size_t got = std::fread(bytes.data() + had, 1, want, file_);
+    bytes.resize(had + got);
+    if (got < want) break;
+  }
+  return bytes;
+}
+
+}  // namespace ov::catia

@@ -1,0 +1,241 @@
+#include "catia/model_load.h"
+
+#include <cstring>
+
+#include "catia/byte_cursor.h"
+#include "catia/error_codes.h"
+#include "catia/model_list.h"
+#include "catia/value_decoding.h"
+#include "loaded_model.h"
+#include "reader_state.h"
+
+namespace ov::catia {
+namespace detail {
+
+LoadedModel& loaded() {
+  static LoadedModel model;
+  return model;
+}
+
+}  // namespace detail
+
+namespace {
+
+constexpr int kFixedPartWords = 5;
+constexpr std::size_t kFixedPartBytes = 40;
+
+struct SpecialRecords {
+  int index35 = -1;
+  int ring_start = 0;
+  int detail_header = -1;  // first 0/161 or 0/33
+  bool any_implicit = false;
+};
+
+// One directory record into an entry; the record's bytes are all present.
+catia_dir_entry ReadRecord(std::span<const std::uint8_t> record, std::size_t word_position, bool* implicit) {
+  ByteCursor cursor(record);
+  catia_dir_entry entry{};
+  cursor.Seek(4);
+  entry.type = cursor.Byte();
+  entry.subtype = cursor.Byte();
+  std::memcpy(entry.attributes, record.data() + 7, sizeof entry.attributes);
+  cursor.Seek(16);
+  entry.data_length = cursor.Number24();
+  entry.data_offset = cursor.Number24();
+  entry.previous = cursor.Number24();
+  entry.next = cursor.Number24();
+  entry.short_attribute = cursor.Int16();
+  cursor.Skip(2);
+  entry.number = cursor.Number24();
+  *implicit = entry.number == 0;
+  if (*implicit) entry.number = static_cast<std::int32_t>(1 + word_position);
+  entry.inline_length = static_cast<std::int32_t>(record.size() - kFixedPartBytes);
+  return entry;
+}
+
+// Reads the directory records, in order, up to a length below 2 words or a
+// record that would run past the section.
+void ReadDirectory(const std::vector<std::uint8_t>& section, detail::LoadedModel& model, SpecialRecords& special) {
+  ByteCursor cursor(section);
+  while (cursor.remaining() >= 2) {
+    const std::size_t at = cursor.position();
+    const std::int16_t words = cursor.Int16();
+    if (words < 2 || static_cast<std::size_t>(words) * 8 > section.size() - at) break;
+    const auto record = std::span<const std::uint8_t>(section).subspan(at, static_cast<std::size_t>(words) * 8);
+    cursor.Seek(at + record.size());
+    if (words < kFixedPartWords) continue;
+    bool implicit = false;
+    catia_dir_entry entry = ReadRecord(record, at / 8, &implicit);
+    special.any_implicit |= implicit;
+    const int index = static_cast<int>(model.entries.size());
+    model.inline_copies.emplace_back(record.begin() + kFixedPartBytes, record.end());
+    model.entries.push_back(entry);
+    model.index[entry.number] = index;
+    model.highest = std::max(model.highest, static_cast<int>(entry.number));
+  }
+  for (std::size_t i = 0; i < model.entries.size(); ++i) {
+    auto& entry = model.entries[i];
+    entry.inline_data = entry.inline_length > 0 ? model.inline_copies[i].data() : nullptr;
+    const int index = static_cast<int>(i);
+    if (entry.type != 0) continue;
+    if (entry.subtype == 35 && entry.inline_length > 0) {
+      special.index35 = index;
+      int ignored = 0;
+      special.ring_start = inline_link(index, &ignored);
+    } else if (entry.subtype == 32) {
+      model.model_root = entry.number;
+    } else if ((entry.subtype == 161 || entry.subtype == 33) && special.detail_header < 0) {
+      special.detail_header = index;
+    }
+  }
+}
+
+// Directories of implicit numbers leave the data length to the data block.
+void ReadDataLengthsFromBlocks(detail::LoadedModel& model) {
+  for (auto& entry : model.entries) {
+    ByteCursor cursor(model.data_section);
+    const std::int64_t at = (std::int64_t{entry.data_offset} - 1) * 8 + 4;
+    entry.data_length = 0;
+    if (entry.data_offset >= 1 && cursor.Seek(static_cast<std::size_t>(at))) {
+      const std::int32_t words = cursor.Number24();
+      if (cursor.ok()) entry.data_length = words;
+    }
+  }
+}
+
+int LoadSections(int model_number, detail::LoadedModel& model) {
+  int data_length = 0, data_offset = 0, directory_length = 0, directory_offset = 0;
+  model_data_section(model_number, &data_length, &data_offset);
+  model_directory_section(model_number, &directory_length, &directory_offset);
+  if (data_length <= 0) return kDataSectionMissing;
+  if (directory_length <= 0) return kDirectorySectionMissing;
+  auto& file = detail::catia_file();
+  model.data_section = file.ReadAt(data_offset, data_length);
+  if (static_cast<int>(model.data_section.size()) != data_length) return kDataSectionMissing;
+  const auto directory = file.ReadAt(directory_offset, directory_length);
+  if (static_cast<int>(directory.size()) != directory_length) return kDirectorySectionMissing;
+  SpecialRecords special;
+  ReadDirectory(directory, model, special);
+  if (special.any_implicit) ReadDataLengthsFromBlocks(model);
+  if (special.index35 < 0) return kRingStartMissing;
+  if (const int error = detail::JoinRings(model, special.ring_start, special.index35)) return error;
+  if (special.detail_header >= 0) model.detail_start = model.entries[static_cast<std::size_t>(special.detail_header)].next;
+  detail::FindClosedRings(model);
+  return 0;
+}
+
+void ForgetModel() { detail::loaded() = detail::LoadedModel{}; }
+
+}  // namespace
+
+int gimrea_load(const int* model, const char*, int, int, int, int* error) {
+  *error = 0;
+  ForgetModel();
+  const int number = model ? *model : 0;
+  bool listed = false;
+  for (const catia_model_entry* entry = model_list(); entry; entry = entry->next) listed |= entry->model_number == number;
+  if (!listed) {
+    *error = kScanNoModel;
+    return 0;
+  }
+  auto& state = detail::loaded();
+  state.float_format = model_float_format(number);
+  if (state.float_format != kFloatIeee && state.float_format != kFloatIbm) {
+    *error = kUnknownFloatFormat;
+    return 0;
+  }
+  if (const int failure = LoadSections(number, state)) {
+    *error = failure;
+    ForgetModel();
+    return 0;
+  }
+  state.loaded = true;
+  return state.detail_start < 0 ? -1 : 0;
+}
+
+int lookup_entity(int number, int* error) {
+  const auto& model = detail::loaded();
+  if (number < 0 || number > model.highest) {
+    *error = kNumberAboveHighest;
+    return -1;
+  }
+  const auto found = model.index.find(number);
+  if (found == model.index.end()) {
+    *error = kNumberNotPresent;
+    return -1;
+  }
+  return found->second;
+}
+
+int entity_type(int number, int* error) {
+  const int index = lookup_entity(number, error);
+  return index < 0 ? -1 : detail::loaded().entries[static_cast<std::size_t>(index)].type;
+}
+
+int inline_link(int index, int* error) {
+  const auto& entry = detail::loaded().entries[static_cast<std::size_t>(index)];
+  if (entry.inline_length < 8) {
+    *error = kRingStartMissing;
+    return 0;
+  }
+  return be_number24(std::span<const std::uint8_t, 4>(entry.inline_data + 4, 4));
+}
+
+void close_model() {
+  detail::catia_file().Close();
+  ForgetModel();
+}
+
+void free_model() {
+  close_model();
+  free_model_list();
+}
+
+bool model_loaded() { return detail::loaded().loaded; }
+int entry_count() { return static_cast<int>(detail::loaded().entries.size()); }
+catia_dir_entry& entry_at(int index) { return detail::loaded().entries[static_cast<std::size_t>(index)]; }
+
+int find_entry(int number) {
+  const auto& index = detail::loaded().index;
+  const auto found = index.find(number);
+  return found == index.end() ? -1 : found->second;
+}
+
+int highest_number() { return detail::loaded().highest; }
+int loaded_float_format() { return detail::loaded().float_format; }
+int chain_start() { return detail::loaded().chain_start; }
+int model_root() { return detail::loaded().model_root; }
+int detail_start() { return detail::loaded().detail_start; }
+
+bool on_closed_ring(int index) {
+  const auto& flags = detail::loaded().on_cycle;
+  return index >= 0 && static_cast<std::size_t>(index) < flags.size() && flags[static_cast<std::size_t>(index)];
+}
+
+std::vector<int> inline_word_list(int index) {
+  const auto& entry = entry_at(index);
+  std::vector<int> words;
+  ByteCursor cursor(std::span<const std::uint8_t>(entry.inline_data, static_cast<std::size_t>(entry.inline_length)));
+  while (cursor.remaining() >= 4) words.push_back(cursor.Number24());
+  return words;
+}
+
+std::optional<std::span<const std::uint8_t>> entity_data_block(int index) {
+  int holder = index;
+  const auto& entry = entry_at(index);
+  if (entry.type == 2 || entry.type == 3) {
+    int error = 0;
+    const int number = inline_link(index, &error);
+    holder = error ? -1 : find_entry(number);
+    if (holder < 0) return std::nullopt;
+  }
+  const auto& owner = entry_at(holder);
+  const auto& section = detail::loaded().data_section;
+  const std::int64_t start = (std::int64_t{owner.data_offset} - 1) * 8;
+  const std::int64_t length = std::int64_t{owner.data_length} * 8;
+  if (owner.data_offset < 1 || length < 16 || start + length > static_cast<std::int64_t>(section.size()))
+    return std::nullopt;
+  return std::span<const std::uint8_t>(section).subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+}
+
+}  // namespace ov::catia

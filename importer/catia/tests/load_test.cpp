@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "catia/error_codes.h"
+#include "catia/model_list.h"
+#include "catia/model_load.h"
+#include "catia_test_support.h"
+#include "catia_testing/model_writer.h"
+
+namespace ov::catia {
+namespace {
+
+using catia_testing::FloatFormat;
+using catia_testing::Handle;
+using catia_testing::ModelWriter;
+
+class LoadTest : public ::testing::Test {
+ protected:
+  void TearDown() override { free_model(); }
+
+  // Scans the file of these entries and loads model 1; the load's error.
+  int Load(const std::vector<catia_testing::ContainerEntry>& entries, int* result = nullptr) {
+    int count = 0, error = 0;
+    gimnum_scan(dir_.Write("load.model", catia_testing::WriteContainer(entries)).c_str(), &count, &error);
+    if (error) return error;
+    const int model = 1;
+    const int value = gimrea_load(&model, nullptr, 0, 0, 0, &error);
+    if (result) *result = value;
+    return error;
+  }
+
+  catia_test::TempDir dir_;
+};
+
+// Three structural rings: 0/128 main, a 0/0 record and a second 0/128, each
+// with entities of their own.
+struct ThreeRings {
+  explicit ThreeRings(bool implicit) : writer(FloatFormat::kIeee, implicit) {
+    zero = writer.AddStructural(0);
+    last128 = writer.AddStructural(128);
+    for (int i = 0; i < 3; ++i) members.push_back(writer.Add(1, 0, writer.main_ring()));
+    members.push_back(writer.Add(5, 0, zero));
+    for (int i = 0; i < 2; ++i) members.push_back(writer.Add(6, 0, last128));
+    writer.at(members[0]).sections = {{3, writer.NewContent().Real(1).Real(2).Real(3).bytes()}};
+  }
+  ModelWriter writer;
+  Handle zero, last128;
+  std::vector<Handle> members;
+};
+
+// Walks next links from the chain start, at most twice the entry count.
+std::vector<int> JoinedRing() {
+  std::vector<int> walk{chain_start()};
+  for (int i = 0; i < 2 * entry_count(); ++i) {
+    const int next = entry_at(find_entry(walk.back())).next;
+    if (next == chain_start()) return walk;
+    walk.push_back(next);
+  }
+  return {};
+}
+
+TEST_F(LoadTest, RingJoinVisitsEveryEntityOnceAndNeverThe035Record) {
+  for (bool implicit : {false, true}) {
+    SCOPED_TRACE(implicit ? "implicit numbers" : "explicit numbers");
+    ThreeRings model(implicit);
+    int result = 7;
+    ASSERT_EQ(Load({model.writer.Entry("RINGS")}, &result), 0);
+    EXPECT_EQ(result, 0);
+    ModelWriter& w = model.writer;
+    EXPECT_EQ(chain_start(), w.NumberOf(model.last128));
+    EXPECT_EQ(model_root(), w.NumberOf(w.root()));
+    EXPECT_EQ(detail_start(), w.NumberOf(w.unit_record()));
+
+    const std::vector<int> walk = JoinedRing();
+    std::multiset<int> seen(walk.begin(), walk.end());
+    std::multiset<int> expected;
+    for (Handle h : w.structural()) expected.insert(w.NumberOf(h));
+    for (Handle h : model.members) expected.insert(w.NumberOf(h));
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(seen.count(w.NumberOf(w.record35())), 0u);
+    // The ring runs R's own ring first, then the others in structural order.
+    ASSERT_EQ(walk.size(), expected.size());
+    EXPECT_EQ(walk[1], w.NumberOf(model.members[4]));
+    // previous links agree with next links
+    for (int number : walk) EXPECT_EQ(entry_at(find_entry(entry_at(find_entry(number)).next)).previous, number);
+  }
+}
+
+TEST_F(LoadTest, ImplicitNumbersFollowWordPositionsAndDataLengthsComeFromBlocks) {
+  ModelWriter w(FloatFormat::kIeee, true);
+  const Handle point = w.Add(1);
+  w.at(point).sections = {{3, w.NewContent().Real(1).Real(2).Real(3).bytes()}};
+  const Handle wide = w.Add(6);
+  w.at(wide).inline_words = {catia_testing::Literal(5), catia_testing::Literal(0), catia_testing::Literal(7)};
+  ASSERT_EQ(Load({w.Entry("IMPLICIT")}), 0);
+  ASSERT_EQ(entry_count(), w.size());
+  int position = 1;
+  for (int i = 0; i < entry_count(); ++i) {
+    EXPECT_EQ(entry_at(i).number, position);
+    position += 5 + (entry_at(i).inline_length + 7) / 8;
+  }
+  // block: 16-byte head, 8-byte section head, 24 bytes of content
+  EXPECT_EQ(entry_at(find_entry(w.NumberOf(point))).data_length, 6);
+  EXPECT_EQ(entry_at(find_entry(w.NumberOf(w.root()))).data_length, 0);
+}
+
+TEST_F(LoadTest, InlineDataOnlyBeyondFiveWords) {
+  ModelWriter w;
+  const Handle five = w.Add(1);
+  const Handle six = w.Add(6);
+  w.at(six).inline_words = {catia_testing::Literal(9), catia_testing::Literal(4)};
+  ASSERT_EQ(Load({w.Entry("INLINE")}), 0);
+  int error = 0;
+  const int five_index = lookup_entity(w.NumberOf(five), &error);
+  EXPECT_EQ(entry_at(five_index).inline_length, 0);
+  EXPECT_EQ(entry_at(five_index).inline_data, nullptr);
+  EXPECT_EQ(inline_link(five_index, &error), 0);
+  EXPECT_EQ(error, kRingStartMissing);
+  error = 0;
+  const int six_index = lookup_entity(w.NumberOf(six), &error);
+  EXPECT_EQ(entry_at(six_index).inline_length, 8);
+  EXPECT_EQ(inline_link(six_index, &error), 4);
+  EXPECT_EQ(error, 0);
+}
+
+TEST_F(LoadTest, LookupErrors) {
+  ModelWriter w;
+  const Handle point = w.Add(1);
+  ASSERT_EQ(Load({w.Entry("LOOKUP")}), 0);
+  struct {
+    int number, index_found, error;
+  } const cases[] = {{w.NumberOf(point), find_entry(w.NumberOf(point)), 0},
+                     {highest_number() + 1, -1, kNumberAboveHighest},
+                     {-4, -1, kNumberAboveHighest},
+                     {w.NumberOf(point) - 1, -1, kNumberNotPresent},
+                     {0, -1, kNumberNotPresent}};
+  for (const auto& c : cases) {
+    int error = 0;
+    EXPECT_EQ(lookup_entity(c.number, &error), c.index_found) << c.number;
+    EXPECT_EQ(error, c.error) << c.number;
+    error = 0;
+    EXPECT_EQ(entity_type(c.number, &error), c.error ? -1 : 1);
+  }
+}
+
+TEST_F(LoadTest, ModelWithoutDetailRingLoadsWithResultMinusOne) {
+  ModelWriter w;
+  w.DropDetailRing();
+  int result = 0;
+  EXPECT_EQ(Load({w.Entry("NODETAIL")}, &result), 0);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(detail_start(), -1);
+}
+
+struct LoadFailure {
+  const char* label;
+  std::function<void(ModelWriter&)> damage_model;
+  std::function<void(catia_testing::ContainerEntry&)> damage_file;
+  int error;
+};
+
+TEST_F(LoadTest, FailuresReportTheirCodes) {
+  const auto none_m = [](ModelWriter&) {};
+  const auto none_f = [](catia_testing::ContainerEntry&) {};
+  const std::vector<LoadFailure> cases{
+      {"float word unknown", none_m, [](auto& e) { e.float_word = "TEXT"; }, kUnknownFloatFormat},
+      {"float word in ASCII", none_m, [](auto& e) { e.float_word_in_ascii = true; }, kUnknownFloatFormat},
+      {"empty data section", none_m, [](auto& e) { e.data.clear(); }, kDataSectionMissing},
+      {"negative data length", none_m, [](auto& e) { e.data_length = -8; }, kDataSectionMissing},
+      {"data length beyond the file hides the directory", none_m, [](auto& e) { e.data_length = 1 << 30; },
+       kDirectorySectionMissing},
+      {"empty directory", none_m, [](auto& e) { e.directory.clear(); }, kDirectorySectionMissing},
+      {"no 0/35 record", [](ModelWriter& w) { w.at(w.record35()).subtype = 36; }, none_f, kRingStartMissing},
+      {"0/35 without inline data", [](ModelWriter& w) { w.at(w.record35()).inline_words.clear(); }, none_f,
+       kRingStartMissing},
+      {"ring start not in the directory",
+       [](ModelWriter& w) { w.at(w.record35()).inline_words[1] = catia_testing::Literal(0xFFFFF); }, none_f,
+       kRingStartMissing},
+      {"no 0/128 record", [](ModelWriter& w) { w.at(w.main_ring()).subtype = 0; }, none_f, kRingStartMissing},
+      {"structural ring skips its start",
+       [](ModelWriter& w) {
+         const Handle a = w.AddStructural(0);
+         const Handle b = w.AddStructural(0);
+         w.at(b).inline_words[1] = catia_testing::Ref(a);
+       },
+       none_f, kRingNeverCloses},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ModelWriter w;
+    w.Add(1);
+    c.damage_model(w);
+    auto entry = w.Entry("BROKEN");
+    c.damage_file(entry);
+    EXPECT_EQ(Load({entry}), c.error);
+    EXPECT_FALSE(model_loaded());
+  }
+}
+
+TEST_F(LoadTest, UnknownModelNumberIsRefused) {
+  ModelWriter w;
+  ASSERT_EQ(Load({w.Entry("ONE")}), 0);
+  int error = 0;
+  const int model = 2;
+  gimrea_load(&model, nullptr, 0, 0, 0, &error);
+  EXPECT_EQ(error, kScanNoModel);
+}
+
+}  // namespace
+}  // namespace ov::catia

@@ -1,0 +1,78 @@
+#pragma once
+// Records over an IStream: little-endian fields, each moved by one Read or
+// Write call of exactly its size (a vector or a frame is one field). A failing
+// call or a short transfer raises ComError(E_FAIL), so callers never see a
+// stream's own code and never go on from a half-moved field; a null stream
+// raises E_POINTER. A writer made without a stream moves nothing and only
+// counts the bytes it would write, which is what GetSizeMax answers.
+//
+//   StreamRecordWriter out(stream);
+//   out.I32(1);
+//   out.Vector(centre);
+//
+//   StreamRecordWriter counter;   // GetSizeMax
+//   Write(counter);
+//   size.QuadPart = counter.written();
+#include <cstdint>
+#include <span>
+
+#include "kernel/geo_frame.h"
+#include "kernel/geo_vector.h"
+#include "platform/stream.h"
+
+namespace ov {
+
+class StreamRecordWriter {
+ public:
+  explicit StreamRecordWriter(IStream* stream);
+  // A writer that only counts bytes.
+  StreamRecordWriter() = default;
+
+  void Bytes(const void* data, ULONG size);
+  void U16(std::uint16_t value);
+  void I32(std::int32_t value);
+  void U32(std::uint32_t value);
+  void F64(double value);
+  // Several doubles as one field.
+  void F64s(std::span<const double> values);
+  void Vector(const GeoVector2& v);
+  void Vector(const GeoVector3& v);
+  // axis, xDirection, yDirection.
+  void Frame(const GeoFrame3& frame);
+  // The 16 bytes of a GUID (Data1, Data2, Data3 little-endian, then Data4), as
+  // WriteClassStm writes them and with its result: a failing stream call raises
+  // the stream's own HRESULT, a short one E_FAIL.
+  void ClassId(const CLSID& clsid);
+
+  // Null for a counting writer.
+  IStream* stream() const { return stream_; }
+  std::uint64_t written() const { return written_; }
+
+ private:
+  IStream* stream_ = nullptr;
+  std::uint64_t written_ = 0;
+};
+
+class StreamRecordReader {
+ public:
+  explicit StreamRecordReader(IStream* stream);
+
+  void Bytes(void* data, ULONG size);
+  std::uint16_t U16();
+  std::int32_t I32();
+  std::uint32_t U32();
+  double F64();
+  // Several doubles read as one field.
+  void F64s(std::span<double> values);
+  GeoVector2 Vector2();
+  GeoVector3 Vector3();
+  GeoFrame3 Frame();
+  CLSID ClassId();
+
+  IStream* stream() const { return stream_; }
+
+ private:
+  IStream* stream_;
+};
+
+}  // namespace ov

@@ -1,0 +1,142 @@
+#include "kernel/stream_record.h"
+
+#include <array>
+#include <vector>
+
+#include "platform/byte_order.h"
+#include "platform/com_error.h"
+
+namespace ov {
+
+namespace {
+
+// Fields up to a frame go through the stack; longer runs of doubles through the heap.
+constexpr std::size_t kFieldDoubles = 9;
+
+template <class T>
+std::array<BYTE, sizeof(T)> LittleEndian(T value) {
+  std::array<BYTE, sizeof(T)> bytes;
+  StoreLE<T>(bytes, 0, value);
+  return bytes;
+}
+
+template <class T>
+T FromLittleEndian(const std::array<BYTE, sizeof(T)>& bytes) {
+  return LoadLE<T>(bytes);
+}
+
+}  // namespace
+
+// ---- Writer ------------------------------------------------------------------------
+
+StreamRecordWriter::StreamRecordWriter(IStream* stream) : stream_(&Deref(stream)) {}
+
+void StreamRecordWriter::Bytes(const void* data, ULONG size) {
+  written_ += size;
+  if (!stream_ || size == 0) return;
+  ULONG moved = 0;
+  if (FAILED(stream_->Write(data, size, &moved)) || moved != size) throw ComError(E_FAIL);
+}
+
+void StreamRecordWriter::U16(std::uint16_t value) { Bytes(LittleEndian(value).data(), 2); }
+void StreamRecordWriter::I32(std::int32_t value) { Bytes(LittleEndian(value).data(), 4); }
+void StreamRecordWriter::U32(std::uint32_t value) { Bytes(LittleEndian(value).data(), 4); }
+void StreamRecordWriter::F64(double value) { Bytes(LittleEndian(value).data(), 8); }
+
+void StreamRecordWriter::F64s(std::span<const double> values) {
+  const auto write = [&](std::span<BYTE> bytes) {
+    for (std::size_t i = 0; i < values.size(); ++i) StoreLE<double>(bytes, 8 * i, values[i]);
+    Bytes(bytes.data(), static_cast<ULONG>(bytes.size()));
+  };
+  if (values.size() <= kFieldDoubles) {
+    std::array<BYTE, 8 * kFieldDoubles> bytes;
+    write(std::span(bytes).first(8 * values.size()));
+  } else {
+    std::vector<BYTE> bytes(8 * values.size());
+    write(bytes);
+  }
+}
+
+void StreamRecordWriter::Vector(const GeoVector2& v) { F64s(std::array{v.x, v.y}); }
+void StreamRecordWriter::Vector(const GeoVector3& v) { F64s(std::array{v.x, v.y, v.z}); }
+
+void StreamRecordWriter::Frame(const GeoFrame3& f) {
+  F64s(std::array{f.axis.x, f.axis.y, f.axis.z, f.xDirection.x, f.xDirection.y, f.xDirection.z, f.yDirection.x,
+                  f.yDirection.y, f.yDirection.z});
+}
+
+void StreamRecordWriter::ClassId(const CLSID& clsid) {
+  written_ += kStoredGuidSize;
+  if (!stream_) return;
+  std::array<BYTE, kStoredGuidSize> bytes;
+  StoreGuid(bytes, 0, clsid);
+  ULONG moved = 0;
+  RaiseIfFailed(stream_->Write(bytes.data(), kStoredGuidSize, &moved));
+  if (moved != kStoredGuidSize) throw ComError(E_FAIL);
+}
+
+// ---- Reader ------------------------------------------------------------------------
+
+StreamRecordReader::StreamRecordReader(IStream* stream) : stream_(&Deref(stream)) {}
+
+void StreamRecordReader::Bytes(void* data, ULONG size) {
+  if (size == 0) return;
+  ULONG moved = 0;
+  if (FAILED(stream_->Read(data, size, &moved)) || moved != size) throw ComError(E_FAIL);
+}
+
+namespace {
+
+template <class T>
+T ReadField(StreamRecordReader& reader) {
+  std::array<BYTE, sizeof(T)> bytes;
+  reader.Bytes(bytes.data(), sizeof(T));
+  return FromLittleEndian<T>(bytes);
+}
+
+}  // namespace
+
+std::uint16_t StreamRecordReader::U16() { return ReadField<std::uint16_t>(*this); }
+std::int32_t StreamRecordReader::I32() { return ReadField<std::int32_t>(*this); }
+std::uint32_t StreamRecordReader::U32() { return ReadField<std::uint32_t>(*this); }
+double StreamRecordReader::F64() { return ReadField<double>(*this); }
+
+void StreamRecordReader::F64s(std::span<double> values) {
+  const auto read = [&](std::span<BYTE> bytes) {
+    Bytes(bytes.data(), static_cast<ULONG>(bytes.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = LoadLE<double>(bytes, 8 * i);
+  };
+  if (values.size() <= kFieldDoubles) {
+    std::array<BYTE, 8 * kFieldDoubles> bytes;
+    read(std::span(bytes).first(8 * values.size()));
+  } else {
+    std::vector<BYTE> bytes(8 * values.size());
+    read(bytes);
+  }
+}
+
+GeoVector2 StreamRecordReader::Vector2() {
+  std::array<double, 2> v;
+  F64s(v);
+  return {v[0], v[1]};
+}
+
+GeoVector3 StreamRecordReader::Vector3() {
+  std::array<double, 3> v;
+  F64s(v);
+  return {v[0], v[1], v[2]};
+}
+
+GeoFrame3 StreamRecordReader::Frame() {
+  std::array<double, 9> v;
+  F64s(v);
+  return {{v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]}};
+}
+
+CLSID StreamRecordReader::ClassId() {
+  std::array<BYTE, kStoredGuidSize> bytes;
+  Bytes(bytes.data(), kStoredGuidSize);
+  return LoadGuid(bytes);
+}
+
+}  // namespace ov
