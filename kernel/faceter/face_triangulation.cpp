@@ -115,25 +115,6 @@ void AddLoopFromPolyline(LoopList& loops, VertexStore& store, const SegmentList2
   }
 }
 
-// A first loop without a chord bounds nothing: the face gets no triangle, and
-// its empty box is never sampled.
-bool EmptyMesh(FaceterState& state) {
-  state.trimmed = false;
-  state.insideErrorObtained = state.insideError;
-  state.mesh.store.reset();
-  state.mesh.loops.reset();
-  state.mesh.edges.reset();
-  state.mesh.ResetTriangles(0);
-  return true;
-}
-
-bool FullGrid(FaceterState& state, DMSurfaceEval& surface, const GeoBox2& box) {
-  state.trimmed = false;
-  state.insideErrorObtained = state.insideError;
-  GridSampler sampler(surface, box, 1, state.insideError, kTurningLimit);
-  return FacetFullGrid(state.mesh, surface, sampler, kCellLimit);
-}
-
 struct TrimmingLoops {
   DMLoopEnum& enumerator;
   ComPtr<DMLoopTopology> second;  // the loop fetched after the first
@@ -141,18 +122,35 @@ struct TrimmingLoops {
   bool reverse = false;
 };
 
-bool TrimmedGrid(FaceterState& state, DMSurfaceEval& surface, const GeoBox2& box, TrimmingLoops& loops) {
-  state.trimmed = true;
-  state.insideErrorObtained = state.insideError;
+// The ways a face is meshed: a first loop without a chord bounds nothing (the
+// face gets no triangle, and its empty box is never sampled); a face without
+// loops, or whose only loop runs round its box, is the whole grid of the box;
+// any other face is the grid cut by its loops.
+enum class FacePath { kEmpty, kFullGrid, kTrimmedGrid };
+
+void EmptyMesh(MeshHolder& mesh) {
+  mesh.store.reset();
+  mesh.loops.reset();
+  mesh.edges.reset();
+  mesh.ResetTriangles(0);
+}
+
+bool FullGrid(MeshHolder& mesh, DMSurfaceEval& surface, const GeoBox2& box, const MeshTolerances& tolerances) {
+  GridSampler sampler(surface, box, 1, tolerances.interior, kTurningLimit);
+  return FacetFullGrid(mesh, surface, sampler, kCellLimit);
+}
+
+bool TrimmedGrid(MeshHolder& mesh, DMSurfaceEval& surface, const GeoBox2& box, const MeshTolerances& tolerances,
+                 TrimmingLoops& loops) {
   VertexStore store(kLoopStoreVertices);
   LoopList list(store, kLoopStoreItems);
   AddLoopFromPolyline(list, store, loops.first);
   for (ComPtr<DMLoopTopology> loop = std::move(loops.second); loop; loop = NextLoop(loops.enumerator)) {
-    SegmentList2 polyline = Discretize(*loop.get(), surface, state.borderError);
+    SegmentList2 polyline = Discretize(*loop.get(), surface, tolerances.border);
     AddLoopFromPolyline(list, store, loops.reverse ? Reversed(polyline) : polyline);
   }
-  GridSampler sampler(surface, box, list.LoopCount(), state.insideError, kTurningLimit);
-  return FacetTrimmedGrid(state.mesh, surface, sampler, list, kCellLimit);
+  GridSampler sampler(surface, box, list.LoopCount(), tolerances.interior, kTurningLimit);
+  return FacetTrimmedGrid(mesh, surface, sampler, list, kCellLimit);
 }
 
 ComPtr<DMSurfaceEval> SurfaceOf(DMFaceTopology& face) {
@@ -165,10 +163,9 @@ ComPtr<DMSurfaceEval> SurfaceOf(DMFaceTopology& face) {
 
 }  // namespace
 
-bool TriangulateFaceMesh(FaceterState& state, DMFaceTopology* face, double interiorTolerance, double borderTolerance,
-                         ULONG flags) {
+bool TriangulateFaceMesh(FaceterState& state, DMFaceTopology* face, const MeshTolerances& tolerances, ULONG flags) {
   if (!face) throw ComError(E_POINTER);
-  if (interiorTolerance < 0.0 || borderTolerance < 0.0) throw ComError(E_INVALIDARG);
+  if (tolerances.interior < 0.0 || tolerances.border < 0.0) throw ComError(E_INVALIDARG);
   state.mesh.options = flags;
   if (flags & kOptionResetExtents) state.mesh.paramBox.MakeEmpty();
   state.face = ComPtr<DMFaceTopology>(face);
@@ -180,20 +177,37 @@ bool TriangulateFaceMesh(FaceterState& state, DMFaceTopology* face, double inter
   double uvMin[2], uvMax[2];
   RaiseIfFailed(surface->GetParamRange(uvMin, uvMax));
   GeoBox2 box = GeoBox2::FromPoints({uvMin[0], uvMin[1]}, {uvMax[0], uvMax[1]});
-  state.insideError = interiorTolerance;
-  state.borderError = borderTolerance;
+  state.tolerances = tolerances;
 
+  // The path: the first loop's chords decide, with whether a second follows.
+  FacePath path = FacePath::kFullGrid;
   const ComPtr<DMLoopTopology> first = NextLoop(*loops.get());
-  if (!first) return FullGrid(state, *surface.get(), box);
+  TrimmingLoops trimming{*loops.get(), {}, {}};
+  if (first) {
+    trimming.first = Discretize(*first.get(), *surface.get(), tolerances.border);
+    if (trimming.first.Empty()) {
+      path = FacePath::kEmpty;
+    } else {
+      box = EndPointBox(trimming.first);
+      trimming.reverse = IsClockwise(trimming.first);
+      if (trimming.reverse) trimming.first = Reversed(trimming.first);
+      trimming.second = NextLoop(*loops.get());
+      if (trimming.second || !RunsAroundItsBox(trimming.first, box)) path = FacePath::kTrimmedGrid;
+    }
+  }
 
-  TrimmingLoops trimming{*loops.get(), {}, Discretize(*first.get(), *surface.get(), borderTolerance)};
-  if (trimming.first.Empty()) return EmptyMesh(state);
-  box = EndPointBox(trimming.first);
-  trimming.reverse = IsClockwise(trimming.first);
-  if (trimming.reverse) trimming.first = Reversed(trimming.first);
-  trimming.second = NextLoop(*loops.get());
-  if (!trimming.second && RunsAroundItsBox(trimming.first, box)) return FullGrid(state, *surface.get(), box);
-  return TrimmedGrid(state, *surface.get(), box, trimming);
+  state.trimmed = path == FacePath::kTrimmedGrid;
+  state.insideErrorObtained = tolerances.interior;
+  switch (path) {
+    case FacePath::kEmpty:
+      EmptyMesh(state.mesh);
+      return true;
+    case FacePath::kFullGrid:
+      return FullGrid(state.mesh, *surface.get(), box, tolerances);
+    case FacePath::kTrimmedGrid:
+      break;
+  }
+  return TrimmedGrid(state.mesh, *surface.get(), box, tolerances, trimming);
 }
 
 }  // namespace ov::faceter

@@ -59,6 +59,7 @@ class MeshHolder {
   FacetTriangle& Triangle(USHORT t) { return triangles_.at(t); }
   const FacetTriangle& Triangle(USHORT t) const { return triangles_.at(t); }
   std::vector<FacetTriangle>& Triangles() { return triangles_; }
+  const std::vector<FacetTriangle>& Triangles() const { return triangles_; }
   bool WantsMates() const { return (options & kOptionMates) != 0; }
 
   // The next record with vertices (a, b, c), no mates, and state kept or

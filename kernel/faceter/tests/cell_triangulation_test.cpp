@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "mesh_view.h"
 #include "platform/com_error.h"
+#include "testing/mesh_check.h"
 
 namespace ov::faceter {
 namespace {
@@ -41,25 +43,9 @@ struct CellFixture {
 
   void Triangulate() { TriangulateCell(*list, mesh, kUnitCell, 0, corners, 1e-7, 1e-7); }
 
-  double SignedArea(const FacetTriangle& t) const {
-    const GeoVector2 a = mesh.store->VertexUV(t.vertices[0]);
-    const GeoVector2 b = mesh.store->VertexUV(t.vertices[1]);
-    const GeoVector2 c = mesh.store->VertexUV(t.vertices[2]);
-    return ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2.0;
-  }
-
-  // The total area; every triangle must turn counter-clockwise and use
-  // vertices of the store.
-  double Area() const {
-    double area = 0.0;
-    for (USHORT i = 0; i < mesh.TriangleCount(); ++i) {
-      const FacetTriangle& t = mesh.Triangle(i);
-      for (USHORT v : t.vertices) EXPECT_LT(v, mesh.store->Count());
-      EXPECT_GT(SignedArea(t), 0.0) << "triangle turns clockwise or is flat";
-      area += SignedArea(t);
-    }
-    return area;
-  }
+  // The total area, with the mesh held to the shared checks: every triangle
+  // counter-clockwise and naming vertices of the store.
+  double Area() const { return ov::testing::CheckMesh(testing::ViewOf(mesh)).area; }
 
   MeshHolder mesh;
   std::unique_ptr<LoopList> list;

@@ -14,6 +14,7 @@
 #include "platform/com_module.h"
 #include "platform/oleauto.h"
 #include "platform/registry_tree.h"
+#include "testing/mesh_check.h"
 #include "testing/temp_registry.h"
 
 namespace ov::faceter::testing {
@@ -51,25 +52,10 @@ class FaceterTest : public ::testing::Test {
     return count;
   }
 
-  // The mesh's area on the plane z = 0, with every triangle checked to turn
-  // the same way (clockwise as handed out, since the order is reversed) and to
-  // name vertices in range.
-  double MeshArea() {
-    USHORT vertices = 0;
-    EXPECT_EQ(faceter_->GetVerticesCount(&vertices), S_OK);
-    double area = 0.0;
-    for (USHORT i = 0; i < Triangles(); ++i) {
-      USHORT ip[3];
-      EXPECT_EQ(faceter_->GetATriangle(i, &ip[0], &ip[1], &ip[2]), S_OK);
-      for (USHORT v : ip) EXPECT_LT(v, vertices);
-      double p[3][3];
-      EXPECT_EQ(faceter_->GetTriangleXYZ(i, p[0], p[1], p[2]), S_OK);
-      const double signedArea =
-          0.5 * ((p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[1][1] - p[0][1]) * (p[2][0] - p[0][0]));
-      EXPECT_LE(signedArea, 1e-12) << "triangle " << i;
-      area -= signedArea;
-    }
-    return area;
+  // The mesh's area in (u, v), which on these faces is the plane z = 0, with
+  // the mesh checked for what every faceter mesh must be.
+  double MeshArea(const ov::testing::MeshChecks& checks = {}) {
+    return ov::testing::CheckMesh(ov::testing::ReadMesh(*faceter_.get()), checks).area;
   }
 
   ov::testing::TempRegistry registry_;

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <memory>
 
+#include "mesh_view.h"
 #include "surface_fakes.h"
+#include "testing/mesh_check.h"
 
 namespace ov::faceter {
 namespace {
@@ -13,13 +15,6 @@ namespace {
 using namespace ov::faceter::testing;
 
 GeoBox2 Box(double u0, double v0, double u1, double v1) { return GeoBox2::FromPoints({u0, v0}, {u1, v1}); }
-
-double SignedAreaUV(const VertexStore& store, const FacetTriangle& t) {
-  const GeoVector2 a = store.VertexUV(t.vertices[0]);
-  const GeoVector2 b = store.VertexUV(t.vertices[1]);
-  const GeoVector2 c = store.VertexUV(t.vertices[2]);
-  return ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
-}
 
 // Whatever the surface: one grid vertex per node at its index, two kept
 // counter-clockwise triangles per cell that together cover the box.
@@ -65,15 +60,14 @@ TEST(FacetFullGridTest, MeshesEveryNodeAndTwoTrianglesPerCell) {
         EXPECT_EQ(v.tag, kTagGrid);
       }
     }
-    double area = 0.0;
-    for (USHORT t = 0; t < mesh.TriangleCount(); ++t) {
-      EXPECT_EQ(mesh.Triangle(t).state, kTriangleKept);
-      const double a = SignedAreaUV(store, mesh.Triangle(t));
-      EXPECT_GT(a, 0.0) << "triangle " << t;
-      area += a;
-    }
+    for (USHORT t = 0; t < mesh.TriangleCount(); ++t) EXPECT_EQ(mesh.Triangle(t).state, kTriangleKept);
     const GeoVector2 extent = Sub2(c.box.Max(), c.box.Min());
-    EXPECT_NEAR(area, extent.x * extent.y, 1e-9);
+    ov::testing::MeshChecks checks;
+    checks.area = extent.x * extent.y;
+    checks.everyVertexUsed = true;
+    checks.euler = 1;
+    checks.loops = {{c.box.Min(), {c.box.Max().x, c.box.Min().y}, c.box.Max(), {c.box.Min().x, c.box.Max().y}}};
+    ov::testing::CheckMesh(ViewOf(mesh), checks);
   }
 }
 

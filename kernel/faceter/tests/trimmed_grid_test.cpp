@@ -20,12 +20,15 @@
 
 #include "cell_triangulation.h"
 #include "full_grid.h"
+#include "mesh_view.h"
 #include "surface_fakes.h"
+#include "testing/mesh_check.h"
 
 namespace ov::faceter {
 namespace {
 
 using testing::FakeSurface;
+using testing::ViewOf;
 using testing::MakePlane;
 using Points = std::vector<GeoVector2>;
 using Face = std::vector<Points>;
@@ -88,94 +91,58 @@ struct TrimmedRun {
   MeshHolder mesh;
 };
 
-double TriangleArea(const VertexStore& store, const FacetTriangle& t) {
-  const GeoVector2 a = store.VertexUV(t.vertices[0]);
-  const GeoVector2 b = store.VertexUV(t.vertices[1]);
-  const GeoVector2 c = store.VertexUV(t.vertices[2]);
-  return ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2.0;
+// What the compaction leaves besides the mesh: only kept triangles, and the
+// ordered ring sorted through every vertex once.
+void ExpectCompacted(const MeshHolder& mesh) {
+  for (USHORT t = 0; t < mesh.TriangleCount(); ++t)
+    EXPECT_EQ(mesh.Triangle(t).state, kTriangleKept) << "triangle " << t;
+  if (!mesh.store || mesh.store->Count() == 0) return;
+  const VertexStore& store = *mesh.store;
+  std::set<USHORT> seen;
+  USHORT v = store[store.RingAnchor()].next;
+  double key = -1.0;
+  for (USHORT n = 0; n < store.Count(); ++n) {
+    EXPECT_TRUE(seen.insert(v).second) << "vertex " << v << " twice on the ring";
+    EXPECT_LE(key, store[v].key);
+    key = store[v].key;
+    if (n + 1 < store.Count()) v = store[v].next;
+  }
+  EXPECT_EQ(v, store.RingAnchor());
 }
 
 // What even a mesh of nonsense loops must be: every vertex and mate index in
-// range, every vertex used, and the ordered ring sorted through every vertex
-// once. Answers false when an index is out of range.
+// range, every vertex used, and the ordered ring sorted. Answers false when
+// an index is out of range.
 bool ExpectValidIndices(const MeshHolder& mesh) {
-  const USHORT triangles = mesh.TriangleCount();
   if (!mesh.store) {
-    EXPECT_EQ(triangles, 0);
-    return triangles == 0;
+    EXPECT_EQ(mesh.TriangleCount(), 0);
+    return mesh.TriangleCount() == 0;
   }
-  const VertexStore& store = *mesh.store;
-  std::vector<bool> used(store.Count(), false);
-  bool valid = true;
-  for (USHORT t = 0; t < triangles; ++t) {
-    const FacetTriangle& tri = mesh.Triangle(t);
-    EXPECT_EQ(tri.state, kTriangleKept) << "triangle " << t;
-    for (USHORT v : tri.vertices) {
-      if (v < store.Count()) {
-        used[v] = true;
-        continue;
-      }
-      ADD_FAILURE() << "triangle " << t << " names vertex " << v << " of " << store.Count();
-      valid = false;
-    }
-    for (USHORT m : tri.mates) {
-      if (m == kNone || m < triangles) continue;
-      ADD_FAILURE() << "triangle " << t << " has mate " << m << " of " << triangles;
-      valid = false;
-    }
-  }
-  for (USHORT v = 0; v < store.Count(); ++v) EXPECT_TRUE(used[v]) << "vertex " << v << " is used by no triangle";
-  if (store.Count() > 0) {
-    std::set<USHORT> seen;
-    USHORT v = store[store.RingAnchor()].next;
-    double key = -1.0;
-    for (USHORT n = 0; n < store.Count(); ++n) {
-      EXPECT_TRUE(seen.insert(v).second) << "vertex " << v << " twice on the ring";
-      EXPECT_LE(key, store[v].key);
-      key = store[v].key;
-      if (n + 1 < store.Count()) v = store[v].next;
-    }
-    EXPECT_EQ(v, store.RingAnchor());
-  }
-  return valid;
+  ov::testing::MeshChecks checks = ov::testing::IndicesOnly();
+  checks.everyVertexUsed = true;
+  if (!ov::testing::CheckMesh(ViewOf(mesh), checks).indicesValid) return false;
+  ExpectCompacted(mesh);
+  return true;
 }
 
 // Checks what every finished mesh of sound loops must be, and answers its
 // area in (u, v): valid indices, counter-clockwise triangles, no side shared
 // by more than two triangles, and mates that name each other back across the
-// same two vertices; with mates wanted, every shared side is mated.
-double CheckedArea(const MeshHolder& mesh) {
-  if (!ExpectValidIndices(mesh) || !mesh.store) return 0.0;
-  const VertexStore& store = *mesh.store;
-  std::map<std::pair<USHORT, USHORT>, std::vector<std::pair<USHORT, USHORT>>> sides;  // {a, b} -> (t, k)
-  double area = 0.0;
-  for (USHORT t = 0; t < mesh.TriangleCount(); ++t) {
-    const FacetTriangle& tri = mesh.Triangle(t);
-    const double a = TriangleArea(store, tri);
-    EXPECT_GT(a, 0.0) << "triangle " << t << " is not counter-clockwise";
-    area += a;
-    for (USHORT k = 0; k < 3; ++k) {
-      const USHORT p = tri.vertices[k], q = tri.vertices[(k + 1) % 3];
-      sides[{std::min(p, q), std::max(p, q)}].push_back({t, k});
-      const USHORT m = tri.mates[k];
-      if (m == kNone) continue;
-      const FacetTriangle& mate = mesh.Triangle(m);
-      bool back = false;
-      for (USHORT s = 0; s < 3; ++s) {
-        const USHORT a2 = mate.vertices[s], b2 = mate.vertices[(s + 1) % 3];
-        back = back || (mate.mates[s] == t && ((a2 == p && b2 == q) || (a2 == q && b2 == p)));
-      }
-      EXPECT_TRUE(back) << "triangle " << t << " side " << k << " names " << m << ", which does not name it back";
-    }
+// same two vertices; with mates wanted, every shared side is mated. Given
+// the loops, the open sides are exactly their chords.
+double CheckedArea(const MeshHolder& mesh, const Face& loops = {}, double chordTolerance = 1e-9) {
+  if (!mesh.store) {
+    EXPECT_EQ(mesh.TriangleCount(), 0);
+    return 0.0;
   }
-  for (const auto& [side, holders] : sides) {
-    EXPECT_LE(holders.size(), 2u) << "side " << side.first << "-" << side.second;
-    if (holders.size() == 2 && mesh.WantsMates()) {
-      EXPECT_EQ(mesh.Triangle(holders[0].first).mates[holders[0].second], holders[1].first)
-          << "the side " << side.first << "-" << side.second << " is shared but not mated";
-    }
-  }
-  return area;
+  ov::testing::MeshChecks checks;
+  checks.everyVertexUsed = true;
+  checks.pairedSidesMated = mesh.WantsMates();
+  checks.loops = loops;
+  checks.chordTolerance = chordTolerance;
+  const ov::testing::MeshFacts facts = ov::testing::CheckMesh(ViewOf(mesh), checks);
+  ExpectCompacted(mesh);
+  return facts.area;
 }
 
 struct FaceCase {
