@@ -390,7 +390,7 @@ void TriangulateRegion(const LoopList& list, MeshHolder& mesh, const GeoBox2& ce
     }
   }
 
-  LoopList region(list.Store(), list.ItemCapacity());
+  LoopList region(list.Store());
   if (classes.empty() || classes[0] == -1) {
     // The outer loop passes outside the cell without crossing into it: the
     // cell lies wholly inside the face or wholly outside it.
@@ -413,7 +413,7 @@ void ClipLoopsToCell(const LoopList& list, const GeoBox2& cell, CellCrossingList
   for (USHORT j = 1; j < list.LoopCount(); ++j) classes[j] = ClassifyLoopInCell(list, j, cell, crossings);
 
   for (USHORT start = UnusedCrossing(crossings); start != kNone; start = UnusedCrossing(crossings)) {
-    LoopList region(list.Store(), list.ItemCapacity());
+    LoopList region(list.Store());
     const bool metUsed = WalkRegion(list, crossings, corners, start, region);
     AttachHolesToRegion(list, cell, classes, region, t1, t2);
     // Two items are a stretch of boundary walked there and back: no area.

@@ -21,8 +21,6 @@ constexpr double kTurningLimit = -0.98;
 constexpr double kLengthFloor = 1e-7;
 constexpr double kCellLimit = 81.0;
 constexpr double kBandTolerance = 1e-7;
-constexpr USHORT kLoopStoreVertices = 10000;
-constexpr USHORT kLoopStoreItems = 20000;
 
 // The next loop of the face, or null when the enumerator has no more.
 ComPtr<DMLoopTopology> NextLoop(DMLoopEnum& loops) {
@@ -142,8 +140,8 @@ bool FullGrid(MeshHolder& mesh, DMSurfaceEval& surface, const GeoBox2& box, cons
 
 bool TrimmedGrid(MeshHolder& mesh, DMSurfaceEval& surface, const GeoBox2& box, const MeshTolerances& tolerances,
                  TrimmingLoops& loops) {
-  VertexStore store(kLoopStoreVertices);
-  LoopList list(store, kLoopStoreItems);
+  VertexStore store;
+  LoopList list(store);
   AddLoopFromPolyline(list, store, loops.first);
   for (ComPtr<DMLoopTopology> loop = std::move(loops.second); loop; loop = NextLoop(loops.enumerator)) {
     SegmentList2 polyline = Discretize(*loop.get(), surface, tolerances.border);
@@ -151,6 +149,16 @@ bool TrimmedGrid(MeshHolder& mesh, DMSurfaceEval& surface, const GeoBox2& box, c
   }
   GridSampler sampler(surface, box, list.LoopCount(), tolerances.interior, kTurningLimit);
   return FacetTrimmedGrid(mesh, surface, sampler, list, kCellLimit);
+}
+
+// The box of the mesh's points in space. Every vertex is evaluated now, once,
+// as the getters would on first use.
+GeoBox3 SpaceBox(MeshHolder& mesh) {
+  GeoBox3 box;
+  if (!mesh.store) return box;
+  VertexStore& store = *mesh.store;
+  for (USHORT v = 0; v < store.Count(); ++v) box.Extend(store.EnsureVertexXYZ(v));
+  return box;
 }
 
 ComPtr<DMSurfaceEval> SurfaceOf(DMFaceTopology& face) {
@@ -198,16 +206,21 @@ bool TriangulateFaceMesh(FaceterState& state, DMFaceTopology* face, const MeshTo
 
   state.trimmed = path == FacePath::kTrimmedGrid;
   state.insideErrorObtained = tolerances.interior;
+  state.mesh.spaceBox.MakeEmpty();
+  bool done = true;
   switch (path) {
     case FacePath::kEmpty:
       EmptyMesh(state.mesh);
-      return true;
+      break;
     case FacePath::kFullGrid:
-      return FullGrid(state.mesh, *surface.get(), box, tolerances);
+      done = FullGrid(state.mesh, *surface.get(), box, tolerances);
+      break;
     case FacePath::kTrimmedGrid:
+      done = TrimmedGrid(state.mesh, *surface.get(), box, tolerances, trimming);
       break;
   }
-  return TrimmedGrid(state.mesh, *surface.get(), box, tolerances, trimming);
+  if (done) state.mesh.spaceBox = SpaceBox(state.mesh);
+  return done;
 }
 
 }  // namespace ov::faceter

@@ -49,7 +49,7 @@ void Unlink(LoopList& list, USHORT loop, USHORT prev, USHORT item, CycleStepBoun
 // round to cj, (ci's vertex), ci's former successor, ...: the two loops meet
 // along the edge between ci's and cj's points, travelled once each way.
 void JoinAt(LoopList& list, USHORT ci, USHORT cj) {
-  if (list.ItemCount() + 2u > list.ItemCapacity()) throw ComError(E_FAIL);
+  if (list.ItemCount() + 2u > kMaxMeshRecords) throw ComError(E_FAIL);
   const USHORT copyI = list.InsertLoopItem(list.Item(ci).vertex, ci);
   const USHORT copyJ = list.InsertLoopItem(list.Item(cj).vertex, cj);
   list.Item(ci).next = copyJ;

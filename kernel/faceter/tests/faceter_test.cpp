@@ -126,6 +126,40 @@ TEST_F(FaceterTest, HolesAndNonRectangularLoopsTakeTheTrimmedPath) {
   }
 }
 
+// 121 loops: more than the 100 the loop lists once held. The extent is the
+// box of the vertices in space.
+TEST_F(FaceterTest, APlateWithManyHolesMeshesWhole) {
+  std::vector<Polygon> loops{{{0, 0}, {13, 0}, {13, 11}, {0, 11}}};
+  for (int i = 0; i < 12; ++i)
+    for (int j = 0; j < 10; ++j) {
+      const double u = 0.45 + i + 0.02 * j, v = 0.35 + j + 0.03 * i;
+      loops.push_back({{u, v}, {u, v + 0.5}, {u + 0.5, v + 0.5}, {u + 0.5, v}});
+    }
+  auto face = MakePlaneFace(loops, GeoBox2::FromPoints({0, 0}, {13, 11}));
+  ASSERT_EQ(Triangulate(face), S_OK);
+  EXPECT_TRUE(EntityState().trimmed);
+  ov::testing::MeshChecks checks;
+  checks.area = 13.0 * 11.0 - 120 * 0.25;
+  checks.everyVertexUsed = true;
+  MeshArea(checks);
+
+  double lower[3], upper[3];
+  ASSERT_EQ(faceter_->GetExtent(lower, upper), S_OK);
+  GeoBox3 box;
+  USHORT vertices = 0;
+  ASSERT_EQ(faceter_->GetVerticesCount(&vertices), S_OK);
+  for (USHORT v = 0; v < vertices; ++v) {
+    double xyz[3];
+    ASSERT_EQ(faceter_->GetVertexXYZ(v, xyz), S_OK);
+    box.Extend(GeoVector3{xyz[0], xyz[1], xyz[2]});
+  }
+  const GeoVector3 lo = box.Min(), hi = box.Max();
+  EXPECT_EQ(std::vector<double>(lower, lower + 3), (std::vector<double>{lo.x, lo.y, lo.z}));
+  EXPECT_EQ(std::vector<double>(upper, upper + 3), (std::vector<double>{hi.x, hi.y, hi.z}));
+  EXPECT_EQ(lower[0], 0.0);
+  EXPECT_EQ(upper[1], 11.0);
+}
+
 TEST_F(FaceterTest, AFaceWithoutLoopsIsMeshedOverItsParameterBox) {
   auto face = MakePlaneFace({}, GeoBox2::FromPoints({-1, 2}, {3, 4}));
   ASSERT_EQ(Triangulate(face), S_OK);

@@ -212,34 +212,76 @@ TEST(Tesselator, RefusesBadArguments) {
   EXPECT_EQ(t->GetExtentYUpper(nullptr), E_POINTER);
 }
 
-TEST(Tesselator, RefusesContoursAndPointsBeyondItsLimits) {
+TEST(Tesselator, TakesAnyNumberOfContoursAndRefusesPointsBeyondTheSixteenBitLimit) {
   // Each point lies nearer the origin than the ones before, so finding its
   // place in the store stays short.
   auto t = NewTesselator();
-  const auto x = [](int k) { return 20000.0 - k; };
-  for (int k = 0; k < 100; ++k) ASSERT_EQ(t->StartContour(x(k), 0), S_OK) << k;
-  EXPECT_EQ(t->StartContour(x(100), 0), E_FAIL);
-  for (int k = 100; k < 10000; ++k) ASSERT_EQ(t->AppendVertex(x(k), 0), S_OK) << k;
-  EXPECT_EQ(t->AppendVertex(x(10000), 0), E_FAIL);
+  const auto x = [](int k) { return 70000.0 - k; };
+  for (int k = 0; k < 200; ++k) ASSERT_EQ(t->StartContour(x(k), 0), S_OK) << k;
+  for (int k = 200; k < 65534; ++k) ASSERT_EQ(t->AppendVertex(x(k), 0), S_OK) << k;
+  EXPECT_EQ(t->AppendVertex(x(65534), 0), E_FAIL);
+  EXPECT_EQ(t->StartContour(x(65534), 0), E_FAIL);
   USHORT count = 0;
   EXPECT_EQ(t->GetVerticesCount(&count), S_OK);
-  EXPECT_EQ(count, 10000) << "a refused point leaves no vertex behind";
+  EXPECT_EQ(count, 65534) << "a refused point leaves no vertex behind";
 }
 
-TEST(Tesselator, RefusesMoreTrianglesThanItHolds) {
-  // A convex polygon of n corners cuts into n - 2 triangles: 3334 is one too many.
-  constexpr int kCorners = 3336;
-  auto t = NewTesselator();
-  Contour circle;
-  for (int i = 0; i < kCorners; ++i) {
-    const double angle = 2.0 * std::numbers::pi * i / kCorners;
-    circle.push_back({1000.0 * std::cos(angle), 1000.0 * std::sin(angle)});
+// A star of n corners alternating between two radii, counter-clockwise.
+Contour Star(int corners, double outer, double inner) {
+  Contour star;
+  for (int i = 0; i < corners; ++i) {
+    const double angle = 2.0 * std::numbers::pi * i / corners;
+    const double r = i % 2 ? inner : outer;
+    star.push_back({r * std::cos(angle), r * std::sin(angle)});
   }
-  AddContour(*t.get(), circle);
-  EXPECT_EQ(t->Execute(), E_FAIL);
-  USHORT count = 0;
-  EXPECT_EQ(t->GetTriangleCount(&count), S_OK);
-  EXPECT_EQ(count, 3333);
+  return star;
+}
+
+double SignedArea(const Contour& loop) {
+  double twice = 0.0;
+  for (std::size_t k = 0; k < loop.size(); ++k) {
+    const GeoVector2& a = loop[k];
+    const GeoVector2& b = loop[(k + 1) % loop.size()];
+    twice += a.x * b.y - a.y * b.x;
+  }
+  return twice / 2.0;
+}
+
+// Polygons far beyond the sizes the stores once had room for (10000 points,
+// 100 contours, 3333 triangles): they grow, and the result is checked whole.
+TEST(Tesselator, LargePolygonsTessellateWithTheirWholeArea) {
+  struct Case {
+    const char* name;
+    std::vector<Contour> contours;
+  };
+  std::vector<Contour> plate{{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}};
+  for (int i = 0; i < 40; ++i)
+    for (int j = 0; j < 25; ++j) {
+      const double u = 5.0 + 25.0 * i + 3.0 * (j % 3), v = 5.0 + 40.0 * j + 7.0 * (i % 4);
+      plate.push_back({{u, v}, {u, v + 10}, {u + 10, v + 10}, {u + 10, v}});
+    }
+  const Case cases[] = {
+      {"10000-corner star", {Star(10000, 1000.0, 900.0)}},
+      {"square with 1000 square holes", plate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto t = NewTesselator();
+    double area = 0.0;
+    for (const Contour& contour : c.contours) {
+      AddContour(*t.get(), contour);
+      area += SignedArea(contour);
+    }
+    ASSERT_EQ(t->Execute(), S_OK);
+    ov::testing::MeshChecks checks;
+    checks.area = area;
+    checks.areaTolerance = 1e-9 * std::abs(area);
+    checks.loops = c.contours;
+    checks.euler = 2 - static_cast<long>(c.contours.size());
+    checks.everyVertexUsed = true;
+    const PlaneMesh mesh = ReadMesh(*t.get(), checks);
+    EXPECT_EQ(mesh.triangles.size(), mesh.points.size() - 2 + 2 * (c.contours.size() - 1));
+  }
 }
 
 // Calls a member by name with VT_R8 / VT_UI2 / VT_I4 arguments given first to last.
