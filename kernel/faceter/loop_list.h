@@ -11,6 +11,8 @@
 
 namespace ov::faceter {
 
+// An item taken out of its cycle (by joining, clean-up or ear cutting) keeps
+// its slot with next kNone.
 struct LoopItem {
   USHORT vertex = kNone;
   USHORT next = kNone;

@@ -309,7 +309,7 @@ double FeatureGap(const LoopList& loops) {
   std::vector<Candidate> candidates;
   candidates.reserve(loops.ItemCount());
   for (USHORT i = 0; i < loops.ItemCount(); ++i) {
-    if (NextOf(loops, i) == 0) continue;
+    if (NextOf(loops, i) == kNone) continue;  // taken out of its loop
     const double u = PointOf(loops, i).x;
     candidates.push_back({std::isnan(u) ? std::numeric_limits<double>::infinity() : u, i});
   }

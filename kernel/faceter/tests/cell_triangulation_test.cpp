@@ -192,6 +192,7 @@ TEST(CellTriangulationTest, TanglesOfLoopsEndWithTrianglesOrAnError) {
   std::uniform_real_distribution<double> coordinate(-0.5, 1.5);
   std::uniform_int_distribution<int> pick(0, 5);
   const auto start = std::chrono::steady_clock::now();
+  int completed = 0;
   for (int run = 0; run < 300; ++run) {
     std::vector<Points> loops(1 + run % 3);
     for (Points& loop : loops) {
@@ -208,9 +209,13 @@ TEST(CellTriangulationTest, TanglesOfLoopsEndWithTrianglesOrAnError) {
     } catch (const ComError&) {
       continue;
     }
-    for (const FacetTriangle& t : cell.mesh.Triangles())
-      for (USHORT v : t.vertices) ASSERT_LT(v, cell.mesh.store->Count()) << "run " << run;
+    ++completed;
+    SCOPED_TRACE("run " + std::to_string(run));
+    ASSERT_TRUE(ov::testing::CheckMesh(testing::ViewOf(cell.mesh), ov::testing::IndicesOnly()).indicesValid);
   }
+  // Errors are allowed for nonsense, not as the rule: a run that refused
+  // everything would otherwise pass. (298 of the 300 complete.)
+  EXPECT_GE(completed, 285) << "runs that completed";
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 

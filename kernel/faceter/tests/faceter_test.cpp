@@ -244,5 +244,24 @@ TEST_F(FaceterTest, BothClassesAreRegisteredUnderTheirProgIds) {
   }
 }
 
+// A client that knows only the name: the class from the registry, the
+// object from the module it names, and a polygon through it.
+TEST_F(FaceterTest, TheTesselatorIsCreatedFromItsProgIdThroughTheRegistry) {
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgID(u"OVTesselator.OVTesselator", &clsid), S_OK);
+  EXPECT_EQ(clsid, CLSID_OVTesselator);
+  ComPtr<IOVDispTesselator> tesselator;
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOVDispTesselator, tesselator.PutVoid()), S_OK);
+  ASSERT_EQ(tesselator->StartContour(0, 0), S_OK);
+  ASSERT_EQ(tesselator->AppendVertex(2, 0), S_OK);
+  ASSERT_EQ(tesselator->AppendVertex(2, 1), S_OK);
+  ASSERT_EQ(tesselator->AppendVertex(0, 1), S_OK);
+  ASSERT_EQ(tesselator->Execute(), S_OK);
+  ov::testing::MeshChecks checks;
+  checks.area = 2.0;
+  checks.euler = 1;
+  ov::testing::CheckMesh(ov::testing::ReadMesh(*tesselator.get()), checks);
+}
+
 }  // namespace
 }  // namespace ov::faceter::testing

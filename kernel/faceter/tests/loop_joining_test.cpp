@@ -136,7 +136,7 @@ TEST(JoinCloseLoopsTest, AJoinAddsTwoItemsAndTakenOutItemsKeepTheirSlots) {
   EXPECT_EQ(f.list.ItemCount(), 10);
   // Taken out: the second square's first and last corners (its facing
   // side) and the two copies the join made.
-  for (USHORT i : {USHORT{4}, USHORT{7}, USHORT{8}, USHORT{9}}) EXPECT_EQ(f.list.Item(i).next, 0) << "item " << i;
+  for (USHORT i : {USHORT{4}, USHORT{7}, USHORT{8}, USHORT{9}}) EXPECT_EQ(f.list.Item(i).next, kNone) << "item " << i;
 }
 
 // A third loop far away fills the list to one item short of the 16-bit

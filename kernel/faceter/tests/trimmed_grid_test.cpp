@@ -419,6 +419,14 @@ TEST(TrimmedGridTest, GapsAreMeasuredFromSegmentsAndOnlyFewLoopsAreJoined) {
     TrimmedRun run(*plane.get(), {Rectangle({0, 0}, {4, 4}), {{0.01, 1}, {0.01, 2}, {1, 2}, {1, 1}}}, 0);
     EXPECT_NEAR(TidyLoops(run.loops, 81.0), 0.01, 1e-12) << "the hole's corner near the left side";
   }
+  {
+    // The outer loop's last item, the tip of a notch, lies 0.01 from the
+    // hole's left side; its successor is item 0, the outer loop's head, and
+    // it is as live as any other item.
+    TrimmedRun run(*plane.get(), {{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {1.99, 2}}, Rectangle({2, 1}, {3, 3}, true)}, 0);
+    ASSERT_EQ(NextOf(run.loops, 4), 0);
+    EXPECT_NEAR(TidyLoops(run.loops, 81.0), 0.01, 1e-12) << "the notch's tip near the hole";
+  }
   // Two holes 1e-6 apart are joined into one while the face has fewer than 10 loops.
   for (int extra : {0, 7}) {
     Face face = {Rectangle({0, 0}, {40, 40}), Rectangle({1, 1}, {2, 2}, true), Rectangle({2.000001, 1}, {3, 2}, true)};
@@ -567,6 +575,7 @@ TEST(TrimmedGridTest, RandomLoopsEndWithASoundMeshOrAnError) {
   std::mt19937 random(5);
   std::uniform_real_distribution<double> coordinate(0.0, 4.0);
   const auto start = std::chrono::steady_clock::now();
+  int completed = 0;
   for (int run = 0; run < 40; ++run) {
     Face face(1 + run % 3);
     for (Points& loop : face) {
@@ -579,9 +588,13 @@ TEST(TrimmedGridTest, RandomLoopsEndWithASoundMeshOrAnError) {
     } catch (const ComError&) {
       continue;
     }
+    ++completed;
     SCOPED_TRACE("run " + std::to_string(run));
     ASSERT_TRUE(ExpectValidIndices(trimmed.mesh));
   }
+  // Errors are allowed for nonsense, not as the rule: a run that refused
+  // everything would otherwise pass. (All 40 complete.)
+  EXPECT_GE(completed, 38) << "runs that completed";
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
