@@ -1,7 +1,9 @@
 #include "face_triangulation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "kernel/boundary_discretisation.h"
 #include "full_grid.h"
@@ -17,8 +19,6 @@ using geometry::SegmentList2;
 
 namespace {
 
-constexpr double kTurningLimit = -0.98;
-constexpr double kLengthFloor = 1e-7;
 constexpr double kCellLimit = 81.0;
 constexpr double kBandTolerance = 1e-7;
 
@@ -133,22 +133,16 @@ void EmptyMesh(MeshHolder& mesh) {
   mesh.ResetTriangles(0);
 }
 
-bool FullGrid(MeshHolder& mesh, DMSurfaceEval& surface, const GeoBox2& box, const MeshTolerances& tolerances) {
-  GridSampler sampler(surface, box, 1, tolerances.interior, kTurningLimit);
-  return FacetFullGrid(mesh, surface, sampler, kCellLimit);
-}
-
-bool TrimmedGrid(MeshHolder& mesh, DMSurfaceEval& surface, const GeoBox2& box, const MeshTolerances& tolerances,
-                 TrimmingLoops& loops) {
-  VertexStore store;
-  LoopList list(store);
+// The loops of a trimmed face, one vertex per chord start, into a list of
+// their own: the first as discretised already, the others as the face
+// enumerates them, turned round with the first.
+void CollectLoops(LoopList& list, VertexStore& store, DMSurfaceEval& surface, double borderTolerance,
+                  TrimmingLoops& loops) {
   AddLoopFromPolyline(list, store, loops.first);
   for (ComPtr<DMLoopTopology> loop = std::move(loops.second); loop; loop = NextLoop(loops.enumerator)) {
-    SegmentList2 polyline = Discretize(*loop.get(), surface, tolerances.border);
+    SegmentList2 polyline = Discretize(*loop.get(), surface, borderTolerance);
     AddLoopFromPolyline(list, store, loops.reverse ? Reversed(polyline) : polyline);
   }
-  GridSampler sampler(surface, box, list.LoopCount(), tolerances.interior, kTurningLimit);
-  return FacetTrimmedGrid(mesh, surface, sampler, list, kCellLimit);
 }
 
 // The box of the mesh's points in space. Every vertex is evaluated now, once,
@@ -204,8 +198,20 @@ bool TriangulateFaceMesh(FaceterState& state, DMFaceTopology* face, const MeshTo
     }
   }
 
+  // The grid: its density from the surface, and for a trimmed face the
+  // number of its loops.
+  VertexStore loopStore;
+  LoopList loopList(loopStore);
+  if (path == FacePath::kTrimmedGrid) CollectLoops(loopList, loopStore, *surface.get(), tolerances.border, trimming);
+  std::optional<GridSampler> sampler;
+  if (path != FacePath::kEmpty) {
+    const USHORT loopCount = path == FacePath::kTrimmedGrid ? loopList.LoopCount() : USHORT{1};
+    sampler.emplace(*surface.get(), box, loopCount, tolerances.interior, kTurningLimit);
+  }
+
   state.trimmed = path == FacePath::kTrimmedGrid;
-  state.insideErrorObtained = tolerances.interior;
+  // What the grid reached where it could not meet the tolerance.
+  state.insideErrorObtained = sampler ? std::max(tolerances.interior, sampler->DeviationReached()) : tolerances.interior;
   state.mesh.spaceBox.MakeEmpty();
   bool done = true;
   switch (path) {
@@ -213,10 +219,10 @@ bool TriangulateFaceMesh(FaceterState& state, DMFaceTopology* face, const MeshTo
       EmptyMesh(state.mesh);
       break;
     case FacePath::kFullGrid:
-      done = FullGrid(state.mesh, *surface.get(), box, tolerances);
+      done = FacetFullGrid(state.mesh, *surface.get(), *sampler, kCellLimit);
       break;
     case FacePath::kTrimmedGrid:
-      done = TrimmedGrid(state.mesh, *surface.get(), box, tolerances, trimming);
+      done = FacetTrimmedGrid(state.mesh, *surface.get(), *sampler, loopList, kCellLimit);
       break;
   }
   if (done) state.mesh.spaceBox = SpaceBox(state.mesh);

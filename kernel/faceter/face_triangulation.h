@@ -17,7 +17,9 @@ struct FaceterState {
   bool trimmed = false;               // the path of the last run
   ComPtr<DMFaceTopology> face;        // keeps the surface alive for the getters
   MeshTolerances tolerances;          // of the last run
-  double insideErrorObtained = 0.0;   // set once a run has chosen its path
+  // Set once a run has chosen its path: the interior tolerance, or the
+  // deviation the grid reached where it is larger.
+  double insideErrorObtained = 0.0;
 };
 
 // Whether a face's only loop runs along the four sides of its box (every
