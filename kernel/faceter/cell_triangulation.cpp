@@ -404,7 +404,7 @@ void TriangulateRegion(const LoopList& list, MeshHolder& mesh, const GeoBox2& ce
   } else {
     for (USHORT j = 0; j < list.LoopCount(); ++j) CopyLoop(list, j, region);
   }
-  TriangulatePolygon(region, mesh, replaced, t1);
+  TriangulatePolygon(region, mesh, replaced, t1, BridgeEnd::kExistingVertex);
 }
 
 void ClipLoopsToCell(const LoopList& list, const GeoBox2& cell, CellCrossingList& crossings, MeshHolder& mesh,
@@ -419,7 +419,7 @@ void ClipLoopsToCell(const LoopList& list, const GeoBox2& cell, CellCrossingList
     // Two items are a stretch of boundary walked there and back: no area.
     if (!(region.LoopCount() == 1 && region.ItemCount() == 2)) {
       region.DropShortLoops();
-      TriangulatePolygon(region, mesh, replaced, t1);
+      TriangulatePolygon(region, mesh, replaced, t1, BridgeEnd::kExistingVertex);
     }
     if (metUsed) return;
   }

@@ -136,11 +136,60 @@ bool SamePoint(const LoopList& list, USHORT a, USHORT b) {
   return VertexOf(list, a) == VertexOf(list, b) || (p.x == q.x && p.y == q.y);
 }
 
-void BridgeHoles(LoopList& list, double tolerance) {
+// Whether m lies in the wedge of the cycle's inside at item a (between the
+// directions to its successor and its predecessor, counter-clockwise), its
+// sides included: of the items of one vertex, the one a bridge from m may
+// join without crossing the cycle there.
+bool InsideAtCorner(const GeoVector2& before, const GeoVector2& a, const GeoVector2& after, const GeoVector2& m) {
+  const GeoVector2 toNext = Sub2(after, a), toPrevious = Sub2(before, a), toM = Sub2(m, a);
+  if (Cross2(Sub2(a, before), toNext) > 0.0) return Cross2(toNext, toM) >= 0.0 && Cross2(toM, toPrevious) >= 0.0;
+  return !(Cross2(toPrevious, toM) > 0.0 && Cross2(toM, toNext) > 0.0);
+}
+
+// r lies in the closed triangle (a, b, c), whichever way it turns.
+bool InClosedTriangle(const GeoVector2& a, const GeoVector2& b, const GeoVector2& c, const GeoVector2& r) {
+  const double d1 = Cross2(Sub2(b, a), Sub2(r, a));
+  const double d2 = Cross2(Sub2(c, b), Sub2(r, b));
+  const double d3 = Cross2(Sub2(a, c), Sub2(r, c));
+  return !((d1 < 0.0 || d2 < 0.0 || d3 < 0.0) && (d1 > 0.0 || d2 > 0.0 || d3 > 0.0));
+}
+
+// The vertex a bridge from the hole item m can reach without a new point,
+// given the crossed edge s-t and the crossing q on it (the classic choice of
+// a visible vertex): the edge's end farther along the line (its start when
+// both lie level), unless some vertex of the cycle lies in the triangle of m,
+// q and that end; then the one of them whose direction from m is nearest
+// the line's, and nearest m among equals, taken at the item whose inside m
+// lies in.
+USHORT VisibleVertexItem(const LoopList& list, USHORT m, USHORT s, const GeoVector2& q) {
+  const GeoVector2 pm = PointOf(list, m);
+  const USHORT t = NextOf(list, s);
+  const USHORT end = PointOf(list, t).x < PointOf(list, s).x ? t : s;
+  const GeoVector2 pe = PointOf(list, end);
+  const auto slope = [&](const GeoVector2& r) { return std::abs(r.y - pm.y) / (pm.x - r.x); };
+  USHORT best = end;
+  double bestSlope = slope(pe);
+  double bestU = pe.x;
+  USHORT previous = PredecessorOf(list, list.Head(0));
+  WalkCycle(list, list.Head(0), [&](USHORT r) {
+    const USHORT before = previous;
+    previous = r;
+    const GeoVector2& pr = PointOf(list, r);
+    if (r == end || !(pr.x < pm.x) || !InClosedTriangle(pm, q, pe, pr)) return true;
+    const double k = slope(pr);
+    if (!(k < bestSlope || (k == bestSlope && pr.x > bestU))) return true;
+    if (!InsideAtCorner(PointOf(list, before), pr, PointOf(list, NextOf(list, r)), pm)) return true;
+    best = r, bestSlope = k, bestU = pr.x;
+    return true;
+  });
+  return best;
+}
+
+void BridgeHoles(LoopList& list, double tolerance, BridgeEnd bridgeEnd) {
   std::vector<HoleRecord> holes = HolesLeftToRight(list);
   for (std::size_t r = 0; r < holes.size(); ++r) {
     const HoleRecord hole = holes[r];
-    const USHORT e = BridgeHoleToOuter(list, hole.item, tolerance);
+    const USHORT e = BridgeHoleToOuter(list, hole.item, tolerance, bridgeEnd);
     if (SamePoint(list, e, hole.item))
       SplicePinch(list, e, hole.item);
     else
@@ -186,6 +235,19 @@ void RemoveSpikes(LoopList& list, USHORT& live) {
     live -= 2;
     list.SetHead(0, after);
   }
+}
+
+// Whether p (relative to the ear's first corner) lies in the closed ear with
+// sides e1, e2 and d = Cross2(e1, e2) > 0. A point on a side counts as in it:
+// cut, the ear would leave that point on the side of one triangle and a
+// corner of the next (a T-junction). Rounding can put a point computed on a
+// side a hair outside, so the barycentric bounds are widened by kOnSide.
+constexpr double kOnSide = 1e-12;
+bool InEar(const GeoVector2& e1, const GeoVector2& e2, double d, const GeoVector2& p) {
+  const double s = Cross2(e1, p) / d;
+  if (s < -kOnSide) return false;
+  const double w = Cross2(p, e2) / d;
+  return w >= -kOnSide && s + w <= 1.0 + kOnSide;
 }
 
 // The cycle being cut, with what the ear cutting asks of it often: each
@@ -260,11 +322,7 @@ class EarCycle {
         for (USHORT item : buckets_[y * columns_ + x]) {
           const USHORT v = VertexOf(list_, item);
           if (!alive_[item] || v == va || v == vb || v == vc) continue;
-          const GeoVector2 p = Sub2(list_.Store().VertexUV(v), pa);
-          const double s = Cross2(e1, p) / d;
-          if (s < 0.0) continue;
-          const double w = Cross2(p, e2) / d;
-          if (w >= 0.0 && s + w <= 1.0) return false;
+          if (InEar(e1, e2, d, Sub2(list_.Store().VertexUV(v), pa))) return false;
         }
     return true;
   }
@@ -353,9 +411,9 @@ void CutEars(LoopList& list, MeshHolder& mesh, USHORT replaced, USHORT& live) {
 
 }  // namespace
 
-void TriangulatePolygon(LoopList& list, MeshHolder& mesh, USHORT replaced, double tolerance) {
+void TriangulatePolygon(LoopList& list, MeshHolder& mesh, USHORT replaced, double tolerance, BridgeEnd bridgeEnd) {
   if (list.LoopCount() == 0) return;
-  if (list.LoopCount() >= 2) BridgeHoles(list, tolerance);
+  if (list.LoopCount() >= 2) BridgeHoles(list, tolerance, bridgeEnd);
   USHORT live = CycleLength(list, list.Head(0));
   RemoveSpikes(list, live);
   CutEars(list, mesh, replaced, live);
@@ -365,7 +423,7 @@ void TriangulatePolygon(LoopList& list, MeshHolder& mesh, USHORT replaced, doubl
 // its right would lead the bridge across the hole itself. Edges with an end
 // level with the point count too: the outer cycle may pass through the point
 // itself (a hole touching it there), and then that is where the hole joins.
-USHORT BridgeHoleToOuter(LoopList& list, USHORT holeItem, double tolerance) {
+USHORT BridgeHoleToOuter(LoopList& list, USHORT holeItem, double tolerance, BridgeEnd bridgeEnd) {
   const GeoVector2 p = PointOf(list, holeItem);
   GeoVector2 best{p.x - 1000.0, p.y};
   USHORT bestEdge = kNone;
@@ -385,6 +443,13 @@ USHORT BridgeHoleToOuter(LoopList& list, USHORT holeItem, double tolerance) {
   // A crossing on the point itself is the hole's own vertex, whether or not
   // the store's ring would find it.
   const bool onPoint = best.x == p.x && best.y == p.y;
+  if (bridgeEnd == BridgeEnd::kExistingVertex && !onPoint) {
+    const double merge = list.Store().MergeTolerance();
+    const USHORT successor = NextOf(list, bestEdge);
+    if (Distance2(PointOf(list, bestEdge), best) < merge) return bestEdge;
+    if (Distance2(PointOf(list, successor), best) < merge) return successor;
+    return VisibleVertexItem(list, holeItem, bestEdge, best);
+  }
   const USHORT q = onPoint ? VertexOf(list, holeItem) : list.Store().AddOrFindVertex(best, kTagInserted);
   if (VertexOf(list, bestEdge) == q) return bestEdge;
   const USHORT successor = NextOf(list, bestEdge);
@@ -438,12 +503,7 @@ bool IsEarEmpty(const LoopList& list, USHORT a, USHORT b, USHORT c) {
   WalkCycle(list, list.Head(0), [&](USHORT item) {
     const USHORT v = VertexOf(list, item);
     if (v == va || v == vb || v == vc) return true;
-    const GeoVector2 p = Sub2(list.Store().VertexUV(v), pa);
-    const double s = Cross2(e1, p) / d;
-    if (s >= 0.0) {
-      const double w = Cross2(p, e2) / d;
-      if (w >= 0.0 && s + w <= 1.0) empty = false;
-    }
+    if (InEar(e1, e2, d, Sub2(list.Store().VertexUV(v), pa))) empty = false;
     return empty;
   });
   return empty;

@@ -116,9 +116,11 @@ TEST(CellTriangulationTest, TheInsideOfTheCellIsCoveredExactly) {
   const RegionCase cases[] = {
       {"no loop reaches, centre inside", {kBigOuter}, 2, 1.0},
       {"no loop reaches, centre outside", {{{3, 3}, {4, 3}, {4, 4}, {3, 4}}}, 0, 0.0},
+      // Holes are bridged to a vertex the cycle has (n - 2 + 2 h triangles):
+      // a new one on a cell side would be missing from the neighbouring cell.
       {"loop with a hole wholly in the cell",
        {{{0.1, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.1, 0.9}}, {{0.3, 0.3}, {0.3, 0.7}, {0.7, 0.7}, {0.7, 0.3}}},
-       9,
+       8,
        0.48},
       {"straight edge from the left side to the right",
        {{{-5, 0.4}, {0, 0.4}, {1, 0.4}, {5, 0.4}, {5, 5}, {-5, 5}}},
@@ -130,7 +132,7 @@ TEST(CellTriangulationTest, TheInsideOfTheCellIsCoveredExactly) {
        {kBigOuter, {{0.5, 0.25}, {0.5, 0.75}, {1, 0.75}, {2, 0.75}, {2, 0.25}, {1, 0.25}}},
        6,
        0.75},
-      {"hole wholly in the cell", {kBigOuter, {{0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}}}, 9, 0.75},
+      {"hole wholly in the cell", {kBigOuter, {{0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}}}, 8, 0.75},
       {"hole touching the bottom side from outside", {kBigOuter, {{0.5, 0}, {1, -0.5}, {0, -0.5}}}, 2, 1.0},
       {"two holes crossing the left and right sides",
        {kBigOuter,

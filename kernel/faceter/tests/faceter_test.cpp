@@ -141,6 +141,8 @@ TEST_F(FaceterTest, APlateWithManyHolesMeshesWhole) {
   ov::testing::MeshChecks checks;
   checks.area = 13.0 * 11.0 - 120 * 0.25;
   checks.everyVertexUsed = true;
+  checks.loops = loops;  // open sides exactly the loops' chords: no crack at a cell side
+  checks.euler = 1 - 120;
   MeshArea(checks);
 
   double lower[3], upper[3];

@@ -166,6 +166,15 @@ double SnappedArea(const TrimmedRun& run, const Face& face) {
   return area;
 }
 
+// The loops as the path lays them: points within a third of the grid
+// tolerance of a grid line moved onto it.
+Face SnappedLoops(const TrimmedRun& run, Face face) {
+  const double tolerance = 9.0 * (run.mesh.store ? run.mesh.store->MergeTolerance() : 0.0);
+  for (Points& loop : face)
+    for (GeoVector2& p : loop) p = SnapToGrid(*run.sampler, p, tolerance);
+  return face;
+}
+
 TEST(TrimmedGridTest, TrianglesCoverExactlyTheInsideOfTheLoops) {
   const GeoBox2 box4 = GeoBox2::FromPoints({0, 0}, {4, 4});
   std::vector<Points> tenLoops = {Rectangle({0, 0}, {4, 4})};
@@ -198,7 +207,9 @@ TEST(TrimmedGridTest, TrianglesCoverExactlyTheInsideOfTheLoops) {
                      (options ? " with mates" : ""));
         TrimmedRun run(*surface, c.face, options, c.box);
         ASSERT_TRUE(run.Run());
-        const double area = CheckedArea(run.mesh);
+        // Every open side on a chord of the loops, unless a loop is left out.
+        const Face loops = c.area ? Face{} : SnappedLoops(run, c.face);
+        const double area = CheckedArea(run.mesh, loops, 1e-9);
         EXPECT_NEAR(area, c.area ? *c.area : SnappedArea(run, c.face), 1e-11);
         EXPECT_EQ(run.mesh.edges, nullptr) << "the edge records go before compaction";
       }
@@ -257,6 +268,46 @@ TEST(TrimmedGridTest, LoopsLyingOnGridLinesAreCoveredExactly) {
         continue;
       }
       EXPECT_NEAR(CheckedArea(run.mesh), SnappedArea(run, c.face), 1e-11);
+    }
+  }
+}
+
+// Holes lying wholly inside grid cells, wherever they lie: a hole's bridge
+// must end at a vertex the cell already shares with its neighbours, or the
+// mesh has a vertex on a cell side that the cell beyond never receives (a
+// crack on a curved surface). So the sides used by one triangle only are
+// exactly the loops' chords, and V - E + F = 1 - holes.
+TEST(TrimmedGridTest, HolesInsideGridCellsLeaveNoOpenSideButTheLoops) {
+  const auto plane = MakePlane();
+  const auto cylinder = ComObject<FakeSurface>::Create(testing::CylinderPoint, IID_DMCylinderData);
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> place(0.05, 3.6);
+  for (int run = 0; run < 12; ++run) {
+    Face face = {Rectangle({0, 0}, {4, 4})};
+    while (face.size() < 4) {
+      const GeoVector2 lo{place(random), place(random)};
+      const Points hole = Rectangle(lo, {lo.x + 0.3, lo.y + 0.2}, true);
+      bool apart = true;
+      for (std::size_t k = 1; k < face.size(); ++k)
+        apart = apart && (std::abs(face[k][0].x - lo.x) > 0.5 || std::abs(face[k][0].y - lo.y) > 0.4);
+      if (apart) face.push_back(hole);
+    }
+    for (DMSurfaceEval* surface :
+         {static_cast<DMSurfaceEval*>(plane.get()), static_cast<DMSurfaceEval*>(cylinder.get())}) {
+      for (ULONG options : {0u, kOptionMates}) {
+        SCOPED_TRACE("run " + std::to_string(run) + (surface == plane.get() ? " on the plane" : " on the cylinder") +
+                     (options ? " with mates" : ""));
+        TrimmedRun trimmed(*surface, face, options);
+        ASSERT_TRUE(trimmed.Run());
+        ov::testing::MeshChecks checks;
+        checks.area = SnappedArea(trimmed, face);
+        checks.loops = SnappedLoops(trimmed, face);
+        checks.chordTolerance = 1e-9;
+        checks.euler = 1 - 3;
+        checks.everyVertexUsed = true;
+        checks.pairedSidesMated = options != 0;
+        ov::testing::CheckMesh(ViewOf(trimmed.mesh), checks);
+      }
     }
   }
 }
