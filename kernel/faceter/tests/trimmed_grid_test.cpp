@@ -312,6 +312,47 @@ TEST(TrimmedGridTest, HolesInsideGridCellsLeaveNoOpenSideButTheLoops) {
   }
 }
 
+// Curved faces as the driver hands them over: on a cylinder a loop made
+// continuous across the seam (u beyond the period, 2 pi), on a cone a band
+// with a round hole. Each mesh passes every check: counter-clockwise
+// triangles, the trimmed area, mates symmetric, open sides exactly the
+// chords, V - E + F = 1 - holes.
+TEST(TrimmedGridTest, TrimmedFacesOnACylinderAcrossItsSeamAndOnAConePassTheMeshChecks) {
+  const auto cylinder = testing::MakeCylinder();
+  const auto cone = ComObject<FakeSurface>::Create(
+      [](const GeoVector2& uv) {
+        return GeoVector3{uv.y * std::cos(uv.x), uv.y * std::sin(uv.x), uv.y};
+      },
+      IID_DMConeData, SurfacePeriods{{2 * testing::kPi, 0.0}, {}});
+  struct Case {
+    std::string name;
+    DMSurfaceEval* surface;
+    Face face;
+  };
+  const double seam = 2 * testing::kPi;
+  const Case cases[] = {
+      {"cylinder across its seam",
+       cylinder.get(),
+       {Circle({seam, 1.0}, 0.9, 48), Rectangle({seam - 0.3, 0.8}, {seam + 0.2, 1.1}, true)}},
+      {"cone band with a hole", cone.get(), {Rectangle({0.2, 0.5}, {6.0, 2.0}), Circle({3.0, 1.2}, 0.4, 24, true)}},
+  };
+  for (const Case& c : cases) {
+    for (ULONG options : {0u, kOptionMates}) {
+      SCOPED_TRACE(c.name + (options ? " with mates" : ""));
+      TrimmedRun run(*c.surface, c.face, options);
+      ASSERT_GT(run.sampler->Nu(), 2) << "curved across u";
+      ASSERT_TRUE(run.Run());
+      ov::testing::MeshChecks checks;
+      checks.area = SnappedArea(run, c.face);
+      checks.loops = SnappedLoops(run, c.face);
+      checks.euler = 2 - static_cast<long>(c.face.size());
+      checks.everyVertexUsed = true;
+      checks.pairedSidesMated = options != 0;
+      ov::testing::CheckMesh(ViewOf(run.mesh), checks);
+    }
+  }
+}
+
 TEST(TrimmedGridTest, TheBowlLaysAFineGridAndTheLoopsCrossItsCells) {
   const auto bowl = MakeBowl();
   TrimmedRun run(*bowl.get(), {Circle({2, 2}, 1.7, 64)}, kOptionMates);
