@@ -211,7 +211,8 @@ bool TriangulateFaceMesh(FaceterState& state, DMFaceTopology* face, const MeshTo
 
   state.trimmed = path == FacePath::kTrimmedGrid;
   // What the grid reached where it could not meet the tolerance.
-  state.insideErrorObtained = sampler ? std::max(tolerances.interior, sampler->DeviationReached()) : tolerances.interior;
+  state.insideErrorObtained =
+      sampler ? std::max(tolerances.interior, sampler->DeviationReached()) : tolerances.interior;
   state.mesh.spaceBox.MakeEmpty();
   bool done = true;
   switch (path) {
