@@ -390,7 +390,7 @@ void TriangulateRegion(const LoopList& list, MeshHolder& mesh, const GeoBox2& ce
     }
   }
 
-  LoopList region(list.Store(), list.ItemCapacity());
+  LoopList region(list.Store());
   if (classes.empty() || classes[0] == -1) {
     // The outer loop passes outside the cell without crossing into it: the
     // cell lies wholly inside the face or wholly outside it.
@@ -404,7 +404,7 @@ void TriangulateRegion(const LoopList& list, MeshHolder& mesh, const GeoBox2& ce
   } else {
     for (USHORT j = 0; j < list.LoopCount(); ++j) CopyLoop(list, j, region);
   }
-  TriangulatePolygon(region, mesh, replaced, t1);
+  TriangulatePolygon(region, mesh, replaced, t1, BridgeEnd::kExistingVertex);
 }
 
 void ClipLoopsToCell(const LoopList& list, const GeoBox2& cell, CellCrossingList& crossings, MeshHolder& mesh,
@@ -413,13 +413,13 @@ void ClipLoopsToCell(const LoopList& list, const GeoBox2& cell, CellCrossingList
   for (USHORT j = 1; j < list.LoopCount(); ++j) classes[j] = ClassifyLoopInCell(list, j, cell, crossings);
 
   for (USHORT start = UnusedCrossing(crossings); start != kNone; start = UnusedCrossing(crossings)) {
-    LoopList region(list.Store(), list.ItemCapacity());
+    LoopList region(list.Store());
     const bool metUsed = WalkRegion(list, crossings, corners, start, region);
     AttachHolesToRegion(list, cell, classes, region, t1, t2);
     // Two items are a stretch of boundary walked there and back: no area.
     if (!(region.LoopCount() == 1 && region.ItemCount() == 2)) {
       region.DropShortLoops();
-      TriangulatePolygon(region, mesh, replaced, t1);
+      TriangulatePolygon(region, mesh, replaced, t1, BridgeEnd::kExistingVertex);
     }
     if (metUsed) return;
   }

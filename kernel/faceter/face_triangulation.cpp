@@ -1,7 +1,9 @@
 #include "face_triangulation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "kernel/boundary_discretisation.h"
 #include "full_grid.h"
@@ -15,12 +17,8 @@ namespace ov::faceter {
 
 namespace {
 
-constexpr double kTurningLimit = -0.98;
-constexpr double kLengthFloor = 1e-7;
 constexpr double kCellLimit = 81.0;
 constexpr double kBandTolerance = 1e-7;
-constexpr USHORT kLoopStoreVertices = 10000;
-constexpr USHORT kLoopStoreItems = 20000;
 
 // The next loop of the face, or null when the enumerator has no more.
 ComPtr<DMLoopTopology> NextLoop(DMLoopEnum& loops) {
@@ -113,25 +111,6 @@ void AddLoopFromPolyline(LoopList& loops, VertexStore& store, const SegmentList2
   }
 }
 
-// A first loop without a chord bounds nothing: the face gets no triangle, and
-// its empty box is never sampled.
-bool EmptyMesh(FaceterState& state) {
-  state.trimmed = false;
-  state.insideErrorObtained = state.insideError;
-  state.mesh.store.reset();
-  state.mesh.loops.reset();
-  state.mesh.edges.reset();
-  state.mesh.ResetTriangles(0);
-  return true;
-}
-
-bool FullGrid(FaceterState& state, DMSurfaceEval& surface, const GeoBox2& box) {
-  state.trimmed = false;
-  state.insideErrorObtained = state.insideError;
-  GridSampler sampler(surface, box, 1, state.insideError, kTurningLimit);
-  return FacetFullGrid(state.mesh, surface, sampler, kCellLimit);
-}
-
 struct TrimmingLoops {
   DMLoopEnum& enumerator;
   ComPtr<DMLoopTopology> second;  // the loop fetched after the first
@@ -139,18 +118,39 @@ struct TrimmingLoops {
   bool reverse = false;
 };
 
-bool TrimmedGrid(FaceterState& state, DMSurfaceEval& surface, const GeoBox2& box, TrimmingLoops& loops) {
-  state.trimmed = true;
-  state.insideErrorObtained = state.insideError;
-  VertexStore store(kLoopStoreVertices);
-  LoopList list(store, kLoopStoreItems);
+// The ways a face is meshed: a first loop without a chord bounds nothing (the
+// face gets no triangle, and its empty box is never sampled); a face without
+// loops, or whose only loop runs round its box, is the whole grid of the box;
+// any other face is the grid cut by its loops.
+enum class FacePath { kEmpty, kFullGrid, kTrimmedGrid };
+
+void EmptyMesh(MeshHolder& mesh) {
+  mesh.store.reset();
+  mesh.loops.reset();
+  mesh.edges.reset();
+  mesh.ResetTriangles(0);
+}
+
+// The loops of a trimmed face, one vertex per chord start, into a list of
+// their own: the first as discretised already, the others as the face
+// enumerates them, turned round with the first.
+void CollectLoops(LoopList& list, VertexStore& store, DMSurfaceEval& surface, double borderTolerance,
+                  TrimmingLoops& loops) {
   AddLoopFromPolyline(list, store, loops.first);
   for (ComPtr<DMLoopTopology> loop = std::move(loops.second); loop; loop = NextLoop(loops.enumerator)) {
-    SegmentList2 polyline = Discretize(*loop.get(), surface, state.borderError);
+    SegmentList2 polyline = Discretize(*loop.get(), surface, borderTolerance);
     AddLoopFromPolyline(list, store, loops.reverse ? Reversed(polyline) : polyline);
   }
-  GridSampler sampler(surface, box, list.LoopCount(), state.insideError, kTurningLimit);
-  return FacetTrimmedGrid(state.mesh, surface, sampler, list, kCellLimit);
+}
+
+// The box of the mesh's points in space. Every vertex is evaluated now, once,
+// as the getters would on first use.
+GeoBox3 SpaceBox(MeshHolder& mesh) {
+  GeoBox3 box;
+  if (!mesh.store) return box;
+  VertexStore& store = *mesh.store;
+  for (USHORT v = 0; v < store.Count(); ++v) box.Extend(store.EnsureVertexXYZ(v));
+  return box;
 }
 
 ComPtr<DMSurfaceEval> SurfaceOf(DMFaceTopology& face) {
@@ -163,10 +163,9 @@ ComPtr<DMSurfaceEval> SurfaceOf(DMFaceTopology& face) {
 
 }  // namespace
 
-bool TriangulateFaceMesh(FaceterState& state, DMFaceTopology* face, double interiorTolerance, double borderTolerance,
-                         ULONG flags) {
+bool TriangulateFaceMesh(FaceterState& state, DMFaceTopology* face, const MeshTolerances& tolerances, ULONG flags) {
   if (!face) throw ComError(E_POINTER);
-  if (interiorTolerance < 0.0 || borderTolerance < 0.0) throw ComError(E_INVALIDARG);
+  if (tolerances.interior < 0.0 || tolerances.border < 0.0) throw ComError(E_INVALIDARG);
   state.mesh.options = flags;
   if (flags & kOptionResetExtents) state.mesh.paramBox.MakeEmpty();
   state.face = ComPtr<DMFaceTopology>(face);
@@ -178,20 +177,55 @@ bool TriangulateFaceMesh(FaceterState& state, DMFaceTopology* face, double inter
   double uvMin[2], uvMax[2];
   RaiseIfFailed(surface->GetParamRange(uvMin, uvMax));
   GeoBox2 box = GeoBox2::FromPoints({uvMin[0], uvMin[1]}, {uvMax[0], uvMax[1]});
-  state.insideError = interiorTolerance;
-  state.borderError = borderTolerance;
+  state.tolerances = tolerances;
 
+  // The path: the first loop's chords decide, with whether a second follows.
+  FacePath path = FacePath::kFullGrid;
   const ComPtr<DMLoopTopology> first = NextLoop(*loops.get());
-  if (!first) return FullGrid(state, *surface.get(), box);
+  TrimmingLoops trimming{*loops.get(), {}, {}};
+  if (first) {
+    trimming.first = Discretize(*first.get(), *surface.get(), tolerances.border);
+    if (trimming.first.Empty()) {
+      path = FacePath::kEmpty;
+    } else {
+      box = EndPointBox(trimming.first);
+      trimming.reverse = IsClockwise(trimming.first);
+      if (trimming.reverse) trimming.first = Reversed(trimming.first);
+      trimming.second = NextLoop(*loops.get());
+      if (trimming.second || !RunsAroundItsBox(trimming.first, box)) path = FacePath::kTrimmedGrid;
+    }
+  }
 
-  TrimmingLoops trimming{*loops.get(), {}, Discretize(*first.get(), *surface.get(), borderTolerance)};
-  if (trimming.first.Empty()) return EmptyMesh(state);
-  box = EndPointBox(trimming.first);
-  trimming.reverse = IsClockwise(trimming.first);
-  if (trimming.reverse) trimming.first = Reversed(trimming.first);
-  trimming.second = NextLoop(*loops.get());
-  if (!trimming.second && RunsAroundItsBox(trimming.first, box)) return FullGrid(state, *surface.get(), box);
-  return TrimmedGrid(state, *surface.get(), box, trimming);
+  // The grid: its density from the surface, and for a trimmed face the
+  // number of its loops.
+  VertexStore loopStore;
+  LoopList loopList(loopStore);
+  if (path == FacePath::kTrimmedGrid) CollectLoops(loopList, loopStore, *surface.get(), tolerances.border, trimming);
+  std::optional<GridSampler> sampler;
+  if (path != FacePath::kEmpty) {
+    const USHORT loopCount = path == FacePath::kTrimmedGrid ? loopList.LoopCount() : USHORT{1};
+    sampler.emplace(*surface.get(), box, loopCount, tolerances.interior, kTurningLimit);
+  }
+
+  state.trimmed = path == FacePath::kTrimmedGrid;
+  // What the grid reached where it could not meet the tolerance.
+  state.insideErrorObtained =
+      sampler ? std::max(tolerances.interior, sampler->DeviationReached()) : tolerances.interior;
+  state.mesh.spaceBox.MakeEmpty();
+  bool done = true;
+  switch (path) {
+    case FacePath::kEmpty:
+      EmptyMesh(state.mesh);
+      break;
+    case FacePath::kFullGrid:
+      done = FacetFullGrid(state.mesh, *surface.get(), *sampler, kCellLimit);
+      break;
+    case FacePath::kTrimmedGrid:
+      done = FacetTrimmedGrid(state.mesh, *surface.get(), *sampler, loopList, kCellLimit);
+      break;
+  }
+  if (done) state.mesh.spaceBox = SpaceBox(state.mesh);
+  return done;
 }
 
 }  // namespace ov::faceter

@@ -3,6 +3,7 @@
 // polylines, the choice between meshing the whole grid of its parameter box
 // and cutting the grid by its loops, and the run's results.
 #include "kernel/geo_box.h"
+#include "kernel/mesh_tolerances.h"
 #include "kernel/segment_list.h"
 #include "kernel/topology_interfaces.h"
 #include "mesh_holder.h"
@@ -15,9 +16,10 @@ struct FaceterState {
   MeshHolder mesh;
   bool trimmed = false;               // the path of the last run
   ComPtr<DMFaceTopology> face;        // keeps the surface alive for the getters
-  double insideError = 0.0;           // interior tolerance of the last run
-  double borderError = 0.0;           // border tolerance of the last run
-  double insideErrorObtained = 0.0;   // set once a run has chosen its path
+  MeshTolerances tolerances;          // of the last run
+  // Set once a run has chosen its path: the interior tolerance, or the
+  // deviation the grid reached where it is larger.
+  double insideErrorObtained = 0.0;
 };
 
 // Whether a face's only loop runs along the four sides of its box (every
@@ -29,7 +31,6 @@ bool RunsAroundItsBox(const SegmentList2& polyline, const GeoBox2& box);
 // what was stored before one (options, emptied box, face, tolerances) stays,
 // and the previous mesh stays when the failure comes before a path starts.
 // Answers the path's success.
-bool TriangulateFaceMesh(FaceterState& state, DMFaceTopology* face, double interiorTolerance, double borderTolerance,
-                         ULONG flags);
+bool TriangulateFaceMesh(FaceterState& state, DMFaceTopology* face, const MeshTolerances& tolerances, ULONG flags);
 
 }  // namespace ov::faceter

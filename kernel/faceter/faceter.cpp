@@ -18,7 +18,7 @@ std::span<const IID* const> Faceter::ErrorInfoInterfaces() {
 
 HRESULT Faceter::Triangulate(DMFaceTopology* CYC, double PREC_CORPS, double PREC_BORD, ULONG Flags_) {
   return ComBoundary([&] {
-    if (!TriangulateFaceMesh(state_, CYC, PREC_CORPS, PREC_BORD, Flags_)) throw ComError(E_FAIL);
+    if (!TriangulateFaceMesh(state_, CYC, {PREC_CORPS, PREC_BORD}, Flags_)) throw ComError(E_FAIL);
   });
 }
 
@@ -30,11 +30,11 @@ HRESULT Faceter::GetExtent(double* pLower, double* pUpper) {
 }
 
 HRESULT Faceter::GetBorderError(double* pResult) {
-  return ComBoundary([&] { Deref(pResult) = state_.borderError; });
+  return ComBoundary([&] { Deref(pResult) = state_.tolerances.border; });
 }
 
 HRESULT Faceter::GetInsideError(double* pResult) {
-  return ComBoundary([&] { Deref(pResult) = state_.insideError; });
+  return ComBoundary([&] { Deref(pResult) = state_.tolerances.interior; });
 }
 
 HRESULT Faceter::GetInsideErrorObtained(double* pResult) {

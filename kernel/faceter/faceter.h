@@ -19,6 +19,8 @@ class Faceter : public DualInterface<IOVFaceter>, public SupportErrorInfoImpl<Fa
 
   HRESULT STDMETHODCALLTYPE Triangulate(DMFaceTopology* CYC, double PREC_CORPS, double PREC_BORD,
                                         ULONG Flags_) override;
+  // The box in space of the last successful run's vertices; empty (+1e11
+  // as minimum, -1e11 as maximum) before any run or for an empty mesh.
   HRESULT STDMETHODCALLTYPE GetExtent(double* pLower, double* pUpper) override;
   HRESULT STDMETHODCALLTYPE GetBorderError(double* pResult) override;
   HRESULT STDMETHODCALLTYPE GetInsideError(double* pResult) override;

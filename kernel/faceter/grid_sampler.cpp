@@ -29,64 +29,71 @@ int UniformIntervals(USHORT loopCount) {
 GridSampler::GridSampler(DMSurfaceEval& surface, const GeoBox2& box, USHORT loopCount, double interiorTolerance,
                          double turningLimit)
     : low_(box.Min()), high_(box.Max()), interiorTolerance_(interiorTolerance) {
-  std::array<SlotMarks, 2> marks{};
-  for (SlotMarks& m : marks) m[0] = m[kSlots] = true;
-
+  std::array<Samples, 2> samples{};
   GUID kind{};
   RaiseIfFailed(surface.GetTypeIID(&kind));
   // A plane is flat everywhere: one interval per direction says it all.
-  if (!(kind == IID_DMPlaneData)) SampleIsoLines(surface, turningLimit, marks);
+  const bool flat = kind == IID_DMPlaneData;
+  if (!flat) SampleIsoLines(surface, turningLimit, samples);
 
-  PlaceLines(kGridU, marks[kGridU]);
-  PlaceLines(kGridV, marks[kGridV]);
-  ClearCellFlags();
+  PlaceLines(kGridU, samples[kGridU]);
+  PlaceLines(kGridV, samples[kGridV]);
   if (counts_[kGridU] == 1 && counts_[kGridV] == 1) ApplyUniformFallback(loopCount);
+  ClearCellFlags();
+  if (!flat) MeasureDeviation(surface);
 }
 
-void GridSampler::ClearCellFlags() { flags_.fill(0); }
+void GridSampler::ClearCellFlags() { flags_.assign(static_cast<std::size_t>(counts_[kGridU]) * counts_[kGridV], 0); }
 
-std::size_t GridSampler::CellIndex(int i, int j) {
-  if (i < 1 || i > kSlots || j < 1 || j > kSlots) throw std::out_of_range("grid cell index");
-  return static_cast<std::size_t>((i - 1) * kSlots + (j - 1));
+std::size_t GridSampler::CellIndex(int i, int j) const {
+  if (i < 1 || i > counts_[kGridU] || j < 1 || j > counts_[kGridV]) throw std::out_of_range("grid cell index");
+  return static_cast<std::size_t>((i - 1) * counts_[kGridV] + (j - 1));
 }
 
-double GridSampler::SlotValue(GridDirection d, int slot) const { return Low(d) + (High(d) - Low(d)) * slot / kSlots; }
+double GridSampler::SlotValue(GridDirection d, int slot) const {
+  return Low(d) + (High(d) - Low(d)) * slot / slots_[d];
+}
 
 // The iso lines at the low side, the middle and the high side of each
-// direction: those of fixed u mark v slots, those of fixed v mark u slots.
-void GridSampler::SampleIsoLines(DMSurfaceEval& surface, double turningLimit, std::array<SlotMarks, 2>& marks) const {
+// direction: those of fixed u give v samples, those of fixed v u samples.
+void GridSampler::SampleIsoLines(DMSurfaceEval& surface, double turningLimit, std::array<Samples, 2>& out) const {
   SegmentList2 samples;
   for (GridDirection fixed : {kGridU, kGridV}) {
     const GridDirection varying = fixed == kGridU ? kGridV : kGridU;
     const double lo = Low(fixed);
     const double hi = High(fixed);
+    const double from = Low(varying);
+    const double range = High(varying) - from;
     for (double value : {lo, (lo + hi) / 2.0, hi}) {
       samples.Reset();
       SampleIsoCurves(samples, surface, Point(fixed, value, Low(varying)), Point(fixed, value, High(varying)),
                       interiorTolerance_, turningLimit);
-      MarkSlots(samples, varying, marks[varying]);
+      for (const auto& chord : samples.Records()) {
+        const double a = (Coordinate(chord.p0, varying) - from) / range;
+        const double b = (Coordinate(chord.p1, varying) - from) / range;
+        out[varying].ends.push_back(b);
+        if (std::abs(b - a) < out[varying].shortest) out[varying].shortest = std::abs(b - a);
+      }
     }
   }
 }
 
-void GridSampler::MarkSlots(const SegmentList2& samples, GridDirection varying, SlotMarks& marks) const {
-  const double lo = Low(varying);
-  const double range = High(varying) - lo;
-  for (const auto& chord : samples.Records()) {
-    const double slot = std::trunc((Coordinate(chord.p1, varying) - lo) / range * kSlots);
-    // Chord ends lie on the line, so the slot is in range; a box of no extent
-    // (or a NaN) would point outside the raster and marks nothing.
-    if (slot >= 0.0 && slot <= kSlots) marks[static_cast<std::size_t>(slot)] = true;
+// Each chord end marks its slot; a box of no extent (or a NaN) points
+// outside the raster and marks nothing.
+void GridSampler::PlaceLines(GridDirection d, const Samples& samples) {
+  const int slots = samples.shortest < 1.0 / kSlots ? kFineSlots : kSlots;
+  slots_[d] = slots;
+  std::vector<bool> marks(static_cast<std::size_t>(slots) + 1, false);
+  marks.front() = marks.back() = true;
+  for (double end : samples.ends) {
+    const double slot = std::trunc(end * slots);
+    if (slot >= 0.0 && slot <= slots) marks[static_cast<std::size_t>(slot)] = true;
   }
-}
-
-void GridSampler::PlaceLines(GridDirection d, const SlotMarks& marks) {
   auto& values = values_[d];
-  values[0] = Low(d);
-  int count = 0;
-  for (int slot = 1; slot <= kSlots; ++slot)
-    if (marks[static_cast<std::size_t>(slot)]) values[static_cast<std::size_t>(++count)] = SlotValue(d, slot);
-  counts_[d] = static_cast<USHORT>(count);
+  values.assign(1, Low(d));
+  for (int slot = 1; slot <= slots; ++slot)
+    if (marks[static_cast<std::size_t>(slot)]) values.push_back(SlotValue(d, slot));
+  counts_[d] = static_cast<USHORT>(values.size() - 1);
 }
 
 // Faces with many loops still get a few cells, so that the cell triangulation
@@ -96,10 +103,35 @@ void GridSampler::ApplyUniformFallback(USHORT loopCount) {
   const int m = UniformIntervals(loopCount);
   if (m == 1) return;
   for (GridDirection d : {kGridU, kGridV}) {
-    for (int j = 1; j <= m; ++j) values_[d][static_cast<std::size_t>(j)] = SlotValue(d, kSlots * j / m);
+    values_[d].resize(static_cast<std::size_t>(m) + 1);
+    for (int j = 1; j <= m; ++j) values_[d][static_cast<std::size_t>(j)] = SlotValue(d, slots_[d] * j / m);
     counts_[d] = static_cast<USHORT>(m);
   }
-  ClearCellFlags();
+}
+
+// On each sampled iso line, each grid interval's chord against the surface
+// point at the interval's middle.
+void GridSampler::MeasureDeviation(DMSurfaceEval& surface) {
+  double worst = 0.0;
+  for (GridDirection fixed : {kGridU, kGridV}) {
+    const GridDirection varying = fixed == kGridU ? kGridV : kGridU;
+    const double lo = Low(fixed);
+    const double hi = High(fixed);
+    for (double value : {lo, (lo + hi) / 2.0, hi}) {
+      GeoVector3 previous = SurfacePointAt(surface, Point(fixed, value, Value(varying, 0)));
+      for (int k = 1; k <= counts_[varying]; ++k) {
+        const double a = Value(varying, k - 1), b = Value(varying, k);
+        const GeoVector3 next = SurfacePointAt(surface, Point(fixed, value, b));
+        const GeoVector3 middle = SurfacePointAt(surface, Point(fixed, value, (a + b) / 2.0));
+        const GeoVector3 chordMiddle{(previous.x + next.x) / 2.0, (previous.y + next.y) / 2.0,
+                                     (previous.z + next.z) / 2.0};
+        const double deviation = Length3(Sub3(middle, chordMiddle));
+        if (deviation > worst) worst = deviation;
+        previous = next;
+      }
+    }
+  }
+  deviationReached_ = worst;
 }
 
 void SampleIsoCurves(SegmentList2& samples, DMSurfaceEval& surface, const GeoVector2& uvA, const GeoVector2& uvB,

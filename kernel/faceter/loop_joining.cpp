@@ -38,7 +38,7 @@ double DistanceFromEdge(const GeoVector2& x, const GeoVector2& p, const GeoVecto
 // on to prev.
 void Unlink(LoopList& list, USHORT loop, USHORT prev, USHORT item, CycleStepBound& bound) {
   list.Item(prev).next = NextOf(list, item);
-  list.Item(item).next = 0;
+  list.Item(item).next = kNone;
   if (list.Head(loop) == item) {
     list.SetHead(loop, prev);
     bound.Restart();  // the walk now ends at the new head, up to a round further on
@@ -49,7 +49,7 @@ void Unlink(LoopList& list, USHORT loop, USHORT prev, USHORT item, CycleStepBoun
 // round to cj, (ci's vertex), ci's former successor, ...: the two loops meet
 // along the edge between ci's and cj's points, travelled once each way.
 void JoinAt(LoopList& list, USHORT ci, USHORT cj) {
-  if (list.ItemCount() + 2u > list.ItemCapacity()) throw ComError(E_FAIL);
+  if (list.ItemCount() + 2u > kMaxMeshRecords) throw ComError(E_FAIL);
   const USHORT copyI = list.InsertLoopItem(list.Item(ci).vertex, ci);
   const USHORT copyJ = list.InsertLoopItem(list.Item(cj).vertex, cj);
   list.Item(ci).next = copyJ;
@@ -106,7 +106,7 @@ class NearbyPoints {
     const USHORT after = NextOf(list_, item);
     list_.Item(before).next = after;
     previous_[after] = before;
-    list_.Item(item).next = 0;
+    list_.Item(item).next = kNone;
     alive_[item] = false;
   }
 

@@ -7,7 +7,8 @@
 //
 // Only the loop structure changes (next links, heads, the loop count, and two
 // new items per join); no vertex is added, moved or removed. Items taken out
-// of a cycle keep their slot with next cleared to 0.
+// of a cycle keep their slot with next cleared to kNone, the one mark of a
+// removed item in every loop list (item 0 is a live item: loop 0's head).
 //
 // Distance of a point X from an edge P to Q: |X - P| before P, the
 // perpendicular distance alongside the edge, and "far" (1e6) beyond Q, whose

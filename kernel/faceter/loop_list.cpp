@@ -1,24 +1,23 @@
 #include "loop_list.h"
 
+#include <algorithm>
+
 #include "platform/com_error.h"
 #include "vertex_store.h"
 
 namespace ov::faceter {
 
-LoopList::LoopList(VertexStore& store, USHORT itemCapacity, USHORT loopCapacity)
-    : store_(&store), itemCapacity_(itemCapacity), loopCapacity_(loopCapacity) {
-  items_.reserve(itemCapacity);
-  heads_.reserve(loopCapacity);
+LoopList::LoopList(VertexStore& store, std::size_t reserve) : store_(&store) {
+  items_.reserve(std::min(reserve, kMaxMeshRecords));
 }
 
 USHORT LoopList::Append(LoopItem item) {
-  if (items_.size() >= itemCapacity_ || items_.size() >= kNone) throw ComError(E_FAIL);
+  if (items_.size() >= kMaxMeshRecords) throw ComError(E_FAIL);
   items_.push_back(item);
   return static_cast<USHORT>(items_.size() - 1);
 }
 
 USHORT LoopList::StartLoop(USHORT vertex) {
-  if (heads_.size() >= loopCapacity_) throw ComError(E_FAIL);
   const USHORT head = ItemCount();
   Append({vertex, head});
   heads_.push_back(head);

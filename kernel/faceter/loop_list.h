@@ -11,6 +11,8 @@
 
 namespace ov::faceter {
 
+// An item taken out of its cycle (by joining, clean-up or ear cutting) keeps
+// its slot with next kNone.
 struct LoopItem {
   USHORT vertex = kNone;
   USHORT next = kNone;
@@ -18,21 +20,19 @@ struct LoopItem {
 
 class LoopList {
  public:
-  static constexpr USHORT kLoopCapacity = 100;
-
-  // store is not owned and must outlive the list.
-  LoopList(VertexStore& store, USHORT itemCapacity, USHORT loopCapacity = kLoopCapacity);
+  // store is not owned and must outlive the list. Items and loops grow as
+  // needed; reserve is the room for items made up front.
+  explicit LoopList(VertexStore& store, std::size_t reserve = 0);
 
   VertexStore& Store() const { return *store_; }
-  USHORT ItemCapacity() const { return itemCapacity_; }
   USHORT ItemCount() const { return static_cast<USHORT>(items_.size()); }
   USHORT LoopCount() const { return static_cast<USHORT>(heads_.size()); }
   USHORT Head(USHORT loop) const { return heads_.at(loop); }
   LoopItem& Item(USHORT i) { return items_.at(i); }
   const LoopItem& Item(USHORT i) const { return items_.at(i); }
 
-  // Opens a new loop with one item naming vertex (its next is itself). More
-  // loops than the capacity, or items beyond it, raise ComError(E_FAIL).
+  // Opens a new loop with one item naming vertex (its next is itself). Items
+  // beyond kMaxMeshRecords raise ComError(E_FAIL).
   USHORT StartLoop(USHORT vertex);
   // Appends vertex to the loop opened last, keeping it closed.
   USHORT AppendLoopItem(USHORT vertex);
@@ -55,8 +55,6 @@ class LoopList {
   USHORT Append(LoopItem item);
 
   VertexStore* store_;
-  USHORT itemCapacity_;
-  USHORT loopCapacity_;
   std::vector<LoopItem> items_;
   std::vector<USHORT> heads_;
 };

@@ -1,31 +1,31 @@
 #include "mesh_holder.h"
 
+#include <algorithm>
+
 #include "platform/com_error.h"
 
 namespace ov::faceter {
 
-USHORT EdgeList::Find(USHORT p, USHORT q) const {
+std::size_t EdgeList::Find(USHORT p, USHORT q) const {
   const auto found = firstOfSide_.find(SideKey(p, q));
-  return found == firstOfSide_.end() ? kNone : found->second;
+  return found == firstOfSide_.end() ? kNoRecord : found->second;
 }
 
-USHORT EdgeList::Append(const EdgeRecord& record) {
-  if (records_.size() >= capacity_ || records_.size() >= kNone) throw ComError(E_FAIL);
+std::size_t EdgeList::Append(const EdgeRecord& record) {
   records_.push_back(record);
-  const auto index = static_cast<USHORT>(records_.size() - 1);
+  const std::size_t index = records_.size() - 1;
   firstOfSide_.try_emplace(SideKey(record.va, record.vb), index);
   return index;
 }
 
-void MeshHolder::ResetTriangles(USHORT capacity) {
+void MeshHolder::ResetTriangles(std::size_t reserve) {
   triangles_.clear();
   triangles_.shrink_to_fit();
-  triangles_.reserve(capacity);
-  triangleCapacity_ = capacity;
+  triangles_.reserve(std::min(reserve, kMaxMeshRecords));
 }
 
 USHORT MeshHolder::AddTriangleRecord(USHORT a, USHORT b, USHORT c, bool kept) {
-  if (triangles_.size() >= triangleCapacity_ || triangles_.size() >= kNone) throw ComError(E_FAIL);
+  if (triangles_.size() >= kMaxMeshRecords) throw ComError(E_FAIL);
   FacetTriangle& t = triangles_.emplace_back();
   t.state = kept ? kTriangleKept : kTriangleUnclassified;
   t.vertices[0] = a, t.vertices[1] = b, t.vertices[2] = c;
@@ -47,8 +47,8 @@ void MeshHolder::RecordSides(USHORT t, USHORT replaced) {
   for (USHORT k = 0; k < 3; ++k) {
     const USHORT p = tri.vertices[k];
     const USHORT q = tri.vertices[(k + 1) % 3];
-    const USHORT found = edges->Find(p, q);
-    if (found == kNone) {
+    const std::size_t found = edges->Find(p, q);
+    if (found == EdgeList::kNoRecord) {
       edges->Append({p, q, t, kNone, k, kNone});
       continue;
     }

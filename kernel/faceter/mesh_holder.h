@@ -16,27 +16,28 @@ namespace ov::faceter {
 // The edge records of a run, in the order they were made. A record's two
 // vertices never change once it is appended (only its triangle slots are
 // filled), so the first record of each side is kept in an index: every new
-// triangle looks up its three sides.
+// triangle looks up its three sides. A mesh has up to about one and a half
+// times as many sides as triangles, so records are counted beyond 16 bits.
 class EdgeList {
  public:
-  explicit EdgeList(USHORT capacity) : capacity_(capacity) { records_.reserve(capacity); }
-  USHORT Capacity() const { return capacity_; }
-  USHORT Count() const { return static_cast<USHORT>(records_.size()); }
-  EdgeRecord& operator[](USHORT i) { return records_.at(i); }
-  const EdgeRecord& operator[](USHORT i) const { return records_.at(i); }
-  // The first record of the side {p, q} in either direction, or kNone.
-  USHORT Find(USHORT p, USHORT q) const;
-  // A full list raises ComError(E_FAIL).
-  USHORT Append(const EdgeRecord& record);
+  static constexpr std::size_t kNoRecord = static_cast<std::size_t>(-1);
+
+  // reserve is the room made up front; the list grows as needed.
+  explicit EdgeList(std::size_t reserve = 0) { records_.reserve(reserve); }
+  std::size_t Count() const { return records_.size(); }
+  EdgeRecord& operator[](std::size_t i) { return records_.at(i); }
+  const EdgeRecord& operator[](std::size_t i) const { return records_.at(i); }
+  // The first record of the side {p, q} in either direction, or kNoRecord.
+  std::size_t Find(USHORT p, USHORT q) const;
+  std::size_t Append(const EdgeRecord& record);
 
  private:
   static std::uint32_t SideKey(USHORT p, USHORT q) {
     return p < q ? (std::uint32_t{p} << 16 | q) : (std::uint32_t{q} << 16 | p);
   }
 
-  USHORT capacity_;
   std::vector<EdgeRecord> records_;
-  std::unordered_map<std::uint32_t, USHORT> firstOfSide_;
+  std::unordered_map<std::uint32_t, std::size_t> firstOfSide_;
 };
 
 class MeshHolder {
@@ -52,17 +53,18 @@ class MeshHolder {
   ULONG options = 0;
 
   // ---- Triangles ----
-  // A new, empty triangle array of the given capacity.
-  void ResetTriangles(USHORT capacity);
-  USHORT TriangleCapacity() const { return triangleCapacity_; }
+  // A new, empty triangle array, with room for reserve triangles made up
+  // front; it grows as needed up to kMaxMeshRecords.
+  void ResetTriangles(std::size_t reserve);
   USHORT TriangleCount() const { return static_cast<USHORT>(triangles_.size()); }
   FacetTriangle& Triangle(USHORT t) { return triangles_.at(t); }
   const FacetTriangle& Triangle(USHORT t) const { return triangles_.at(t); }
   std::vector<FacetTriangle>& Triangles() { return triangles_; }
+  const std::vector<FacetTriangle>& Triangles() const { return triangles_; }
   bool WantsMates() const { return (options & kOptionMates) != 0; }
 
   // The next record with vertices (a, b, c), no mates, and state kept or
-  // unclassified. A full array raises ComError(E_FAIL).
+  // unclassified. An array of kMaxMeshRecords raises ComError(E_FAIL).
   USHORT AddTriangleRecord(USHORT a, USHORT b, USHORT c, bool kept);
   // A kept triangle; with mates wanted, also recorded in the edge list.
   // replaced names the first of two consecutive triangles the new ones
@@ -74,7 +76,6 @@ class MeshHolder {
  private:
   void RecordSides(USHORT t, USHORT replaced);
 
-  USHORT triangleCapacity_ = 0;
   std::vector<FacetTriangle> triangles_;
 };
 

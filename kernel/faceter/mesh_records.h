@@ -2,6 +2,7 @@
 // The records of the faceter's mesh: vertices, triangles with neighbour
 // ("mate") links, and the edge records that pair triangles across a side.
 // Indices are 16-bit and kNone (0xFFFF) means "none".
+#include <cstddef>
 #include <cstdint>
 
 #include "kernel/geo_box.h"
@@ -11,6 +12,12 @@
 namespace ov::faceter {
 
 inline constexpr USHORT kNone = 0xFFFF;
+
+// The most vertices, triangles or loop items a mesh holds: every store grows
+// as needed up to here, so that every index and every count handed out
+// through the 16-bit interfaces stays below kNone. Beyond it a run is refused
+// with E_FAIL.
+inline constexpr std::size_t kMaxMeshRecords = 0xFFFE;
 
 // Option bits of a run (the Flags_ word of a triangulation).
 inline constexpr ULONG kOptionMates = 1;         // keep edge records and mate links

@@ -136,11 +136,60 @@ bool SamePoint(const LoopList& list, USHORT a, USHORT b) {
   return VertexOf(list, a) == VertexOf(list, b) || (p.x == q.x && p.y == q.y);
 }
 
-void BridgeHoles(LoopList& list, double tolerance) {
+// Whether m lies in the wedge of the cycle's inside at item a (between the
+// directions to its successor and its predecessor, counter-clockwise), its
+// sides included: of the items of one vertex, the one a bridge from m may
+// join without crossing the cycle there.
+bool InsideAtCorner(const GeoVector2& before, const GeoVector2& a, const GeoVector2& after, const GeoVector2& m) {
+  const GeoVector2 toNext = Sub2(after, a), toPrevious = Sub2(before, a), toM = Sub2(m, a);
+  if (Cross2(Sub2(a, before), toNext) > 0.0) return Cross2(toNext, toM) >= 0.0 && Cross2(toM, toPrevious) >= 0.0;
+  return !(Cross2(toPrevious, toM) > 0.0 && Cross2(toM, toNext) > 0.0);
+}
+
+// r lies in the closed triangle (a, b, c), whichever way it turns.
+bool InClosedTriangle(const GeoVector2& a, const GeoVector2& b, const GeoVector2& c, const GeoVector2& r) {
+  const double d1 = Cross2(Sub2(b, a), Sub2(r, a));
+  const double d2 = Cross2(Sub2(c, b), Sub2(r, b));
+  const double d3 = Cross2(Sub2(a, c), Sub2(r, c));
+  return !((d1 < 0.0 || d2 < 0.0 || d3 < 0.0) && (d1 > 0.0 || d2 > 0.0 || d3 > 0.0));
+}
+
+// The vertex a bridge from the hole item m can reach without a new point,
+// given the crossed edge s-t and the crossing q on it (the classic choice of
+// a visible vertex): the edge's end farther along the line (its start when
+// both lie level), unless some vertex of the cycle lies in the triangle of m,
+// q and that end; then the one of them whose direction from m is nearest
+// the line's, and nearest m among equals, taken at the item whose inside m
+// lies in.
+USHORT VisibleVertexItem(const LoopList& list, USHORT m, USHORT s, const GeoVector2& q) {
+  const GeoVector2 pm = PointOf(list, m);
+  const USHORT t = NextOf(list, s);
+  const USHORT end = PointOf(list, t).x < PointOf(list, s).x ? t : s;
+  const GeoVector2 pe = PointOf(list, end);
+  const auto slope = [&](const GeoVector2& r) { return std::abs(r.y - pm.y) / (pm.x - r.x); };
+  USHORT best = end;
+  double bestSlope = slope(pe);
+  double bestU = pe.x;
+  USHORT previous = PredecessorOf(list, list.Head(0));
+  WalkCycle(list, list.Head(0), [&](USHORT r) {
+    const USHORT before = previous;
+    previous = r;
+    const GeoVector2& pr = PointOf(list, r);
+    if (r == end || !(pr.x < pm.x) || !InClosedTriangle(pm, q, pe, pr)) return true;
+    const double k = slope(pr);
+    if (!(k < bestSlope || (k == bestSlope && pr.x > bestU))) return true;
+    if (!InsideAtCorner(PointOf(list, before), pr, PointOf(list, NextOf(list, r)), pm)) return true;
+    best = r, bestSlope = k, bestU = pr.x;
+    return true;
+  });
+  return best;
+}
+
+void BridgeHoles(LoopList& list, double tolerance, BridgeEnd bridgeEnd) {
   std::vector<HoleRecord> holes = HolesLeftToRight(list);
   for (std::size_t r = 0; r < holes.size(); ++r) {
     const HoleRecord hole = holes[r];
-    const USHORT e = BridgeHoleToOuter(list, hole.item, tolerance);
+    const USHORT e = BridgeHoleToOuter(list, hole.item, tolerance, bridgeEnd);
     if (SamePoint(list, e, hole.item))
       SplicePinch(list, e, hole.item);
     else
@@ -188,32 +237,183 @@ void RemoveSpikes(LoopList& list, USHORT& live) {
   }
 }
 
+// Whether p (relative to the ear's first corner) lies in the closed ear with
+// sides e1, e2 and d = Cross2(e1, e2) > 0. A point on a side counts as in it:
+// cut, the ear would leave that point on the side of one triangle and a
+// corner of the next (a T-junction). Rounding can put a point computed on a
+// side a hair outside, so the barycentric bounds are widened by kOnSide.
+constexpr double kOnSide = 1e-12;
+bool InEar(const GeoVector2& e1, const GeoVector2& e2, double d, const GeoVector2& p) {
+  const double s = Cross2(e1, p) / d;
+  if (s < -kOnSide) return false;
+  const double w = Cross2(p, e2) / d;
+  return w >= -kOnSide && s + w <= 1.0 + kOnSide;
+}
+
+// The cycle being cut, with what the ear cutting asks of it often: each
+// item's predecessor, and the items still on it in a grid of square buckets
+// by point, so that an ear is tested against the points near it rather than
+// against the whole cycle. Buckets are sized so that an average one holds a
+// point or two. Items that leave the cycle stay in their bucket, marked gone.
+class EarCycle {
+ public:
+  explicit EarCycle(const LoopList& list) : list_(list) { Rebuild(); }
+
+  // From the cycle as the list now holds it.
+  void Rebuild() {
+    const LoopList& list = list_;
+    previous_.assign(list.ItemCount(), kNone);
+    alive_.assign(list.ItemCount(), false);
+    buckets_.clear();
+    box_.MakeEmpty();
+    cell_ = {1.0, 1.0};
+    columns_ = rows_ = 1;
+    std::vector<USHORT> items;
+    WalkCycle(list, list.Head(0), [&](USHORT item) {
+      items.push_back(item);
+      const GeoVector2& p = PointOf(list, item);
+      if (std::isfinite(p.x) && std::isfinite(p.y)) box_.Extend(p);
+      return true;
+    });
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      previous_[items[k]] = items[(k + items.size() - 1) % items.size()];
+      alive_[items[k]] = true;
+    }
+    if (!box_.IsEmpty()) {
+      const GeoVector2 size = Sub2(box_.Max(), box_.Min());
+      const double side = std::sqrt(static_cast<double>(items.size()));
+      cell_ = {std::max(size.x / side, 1e-300), std::max(size.y / side, 1e-300)};
+      columns_ = Index(box_.Max().x, box_.Min().x, cell_.x, kMaxBuckets) + 1;
+      rows_ = Index(box_.Max().y, box_.Min().y, cell_.y, kMaxBuckets) + 1;
+    }
+    buckets_.resize(columns_ * rows_);
+    for (USHORT item : items) buckets_[Bucket(PointOf(list, item))].push_back(item);
+  }
+
+  USHORT Previous(USHORT item) const { return previous_[item]; }
+
+  // next of before becomes after, as an item or a spike leaves the cycle.
+  void Link(LoopList& list, USHORT before, USHORT after) {
+    list.Item(before).next = after;
+    previous_[after] = before;
+  }
+  void Leave(LoopList& list, USHORT item) {
+    list.Item(item).next = kNone;
+    alive_[item] = false;
+  }
+
+  // IsEarEmpty over the points near the ear: the same test of the same
+  // points (the others lie outside the ear's box), so the same answer.
+  bool EarEmpty(USHORT a, USHORT b, USHORT c) const {
+    const USHORT va = VertexOf(list_, a), vb = VertexOf(list_, b), vc = VertexOf(list_, c);
+    const GeoVector2& pa = PointOf(list_, a);
+    const GeoVector2& pb = PointOf(list_, b);
+    const GeoVector2& pc = PointOf(list_, c);
+    const GeoVector2 e1 = Sub2(pb, pa);
+    const GeoVector2 e2 = Sub2(pc, pa);
+    const double d = Cross2(e1, e2);
+    if (!(d > 0.0)) return false;
+    const std::size_t x0 = Index(std::min({pa.x, pb.x, pc.x}), box_.Min().x, cell_.x, columns_ - 1);
+    const std::size_t x1 = Index(std::max({pa.x, pb.x, pc.x}), box_.Min().x, cell_.x, columns_ - 1);
+    const std::size_t y0 = Index(std::min({pa.y, pb.y, pc.y}), box_.Min().y, cell_.y, rows_ - 1);
+    const std::size_t y1 = Index(std::max({pa.y, pb.y, pc.y}), box_.Min().y, cell_.y, rows_ - 1);
+    for (std::size_t y = y0; y <= y1; ++y)
+      for (std::size_t x = x0; x <= x1; ++x)
+        for (USHORT item : buckets_[y * columns_ + x]) {
+          const USHORT v = VertexOf(list_, item);
+          if (!alive_[item] || v == va || v == vb || v == vc) continue;
+          if (InEar(e1, e2, d, Sub2(list_.Store().VertexUV(v), pa))) return false;
+        }
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kMaxBuckets = 4096;
+
+  // Clamped to the grid; NaN counts as 0. A point outside the finite box
+  // (infinite) is never inside an ear of finite points.
+  static std::size_t Index(double value, double origin, double cell, std::size_t last) {
+    const double index = std::floor((value - origin) / cell);
+    return index > 0.0 ? std::min(static_cast<std::size_t>(std::min(index, 1e9)), last) : 0;
+  }
+  std::size_t Bucket(const GeoVector2& p) const {
+    return Index(p.y, box_.Min().y, cell_.y, rows_ - 1) * columns_ + Index(p.x, box_.Min().x, cell_.x, columns_ - 1);
+  }
+
+  const LoopList& list_;
+  std::vector<USHORT> previous_;
+  std::vector<bool> alive_;
+  GeoBox2 box_;
+  GeoVector2 cell_{1.0, 1.0};
+  std::size_t columns_ = 1, rows_ = 1;
+  std::vector<std::vector<USHORT>> buckets_;
+};
+
+// Below this many items a removal looks for spikes round the whole cycle, as
+// the corners near it may be the same corners seen twice.
+constexpr USHORT kLocalSpikeSearch = 6;
+
+// After the link into item a changed (an ear or a spike cut before it), the
+// only corners that can be spikes are those through that link: (before a, a,
+// after a) and (a, after a, the next). The cycle had no other spike, so
+// these are what a walk from the new head would find, and in this order
+// (the walk meets them last, the first of them before the second).
+void RemoveSpikesAround(LoopList& list, EarCycle& cycle, USHORT a, USHORT& live) {
+  while (live > 2) {
+    if (live < kLocalSpikeSearch) {
+      RemoveSpikes(list, live);
+      cycle.Rebuild();
+      return;
+    }
+    const USHORT before = cycle.Previous(a);
+    const USHORT after = NextOf(list, a);
+    USHORT keep;  // the corner's first item, which stays
+    if (VertexOf(list, before) == VertexOf(list, after))
+      keep = before;
+    else if (VertexOf(list, a) == VertexOf(list, NextOf(list, after)))
+      keep = a;
+    else
+      return;
+    const USHORT spike = NextOf(list, keep);
+    const USHORT back = NextOf(list, spike);
+    const USHORT rest = NextOf(list, back);
+    cycle.Link(list, keep, rest);
+    cycle.Leave(list, spike);
+    cycle.Leave(list, back);
+    live -= 2;
+    list.SetHead(0, rest);
+    a = keep;
+  }
+}
+
 // One pass walks the cycle from its head and cuts the first ear met; the
 // next pass starts at the ear's last corner. A pass that meets no ear ends
 // the work.
 void CutEars(LoopList& list, MeshHolder& mesh, USHORT replaced, USHORT& live) {
+  if (live <= 2) return;
   const VertexStore& store = list.Store();
   const double turn = store.MergeTolerance();
+  EarCycle cycle(list);
   while (live > 2) {
     const std::optional<Corner> ear = FirstCorner(list, [&](const Corner& k) {
       return IsConvexCorner(store, VertexOf(list, k.a), VertexOf(list, k.b), VertexOf(list, k.c), turn) &&
-             IsEarEmpty(list, k.a, k.b, k.c);
+             cycle.EarEmpty(k.a, k.b, k.c);
     });
     if (!ear) return;
     mesh.AddTriangle(replaced, VertexOf(list, ear->a), VertexOf(list, ear->b), VertexOf(list, ear->c));
     --live;
     list.SetHead(0, ear->c);
-    list.Item(ear->b).next = kNone;
-    list.Item(ear->a).next = ear->c;
-    RemoveSpikes(list, live);
+    cycle.Leave(list, ear->b);
+    cycle.Link(list, ear->a, ear->c);
+    RemoveSpikesAround(list, cycle, ear->a, live);
   }
 }
 
 }  // namespace
 
-void TriangulatePolygon(LoopList& list, MeshHolder& mesh, USHORT replaced, double tolerance) {
+void TriangulatePolygon(LoopList& list, MeshHolder& mesh, USHORT replaced, double tolerance, BridgeEnd bridgeEnd) {
   if (list.LoopCount() == 0) return;
-  if (list.LoopCount() >= 2) BridgeHoles(list, tolerance);
+  if (list.LoopCount() >= 2) BridgeHoles(list, tolerance, bridgeEnd);
   USHORT live = CycleLength(list, list.Head(0));
   RemoveSpikes(list, live);
   CutEars(list, mesh, replaced, live);
@@ -223,7 +423,7 @@ void TriangulatePolygon(LoopList& list, MeshHolder& mesh, USHORT replaced, doubl
 // its right would lead the bridge across the hole itself. Edges with an end
 // level with the point count too: the outer cycle may pass through the point
 // itself (a hole touching it there), and then that is where the hole joins.
-USHORT BridgeHoleToOuter(LoopList& list, USHORT holeItem, double tolerance) {
+USHORT BridgeHoleToOuter(LoopList& list, USHORT holeItem, double tolerance, BridgeEnd bridgeEnd) {
   const GeoVector2 p = PointOf(list, holeItem);
   GeoVector2 best{p.x - 1000.0, p.y};
   USHORT bestEdge = kNone;
@@ -243,6 +443,13 @@ USHORT BridgeHoleToOuter(LoopList& list, USHORT holeItem, double tolerance) {
   // A crossing on the point itself is the hole's own vertex, whether or not
   // the store's ring would find it.
   const bool onPoint = best.x == p.x && best.y == p.y;
+  if (bridgeEnd == BridgeEnd::kExistingVertex && !onPoint) {
+    const double merge = list.Store().MergeTolerance();
+    const USHORT successor = NextOf(list, bestEdge);
+    if (Distance2(PointOf(list, bestEdge), best) < merge) return bestEdge;
+    if (Distance2(PointOf(list, successor), best) < merge) return successor;
+    return VisibleVertexItem(list, holeItem, bestEdge, best);
+  }
   const USHORT q = onPoint ? VertexOf(list, holeItem) : list.Store().AddOrFindVertex(best, kTagInserted);
   if (VertexOf(list, bestEdge) == q) return bestEdge;
   const USHORT successor = NextOf(list, bestEdge);
@@ -296,12 +503,7 @@ bool IsEarEmpty(const LoopList& list, USHORT a, USHORT b, USHORT c) {
   WalkCycle(list, list.Head(0), [&](USHORT item) {
     const USHORT v = VertexOf(list, item);
     if (v == va || v == vb || v == vc) return true;
-    const GeoVector2 p = Sub2(list.Store().VertexUV(v), pa);
-    const double s = Cross2(e1, p) / d;
-    if (s >= 0.0) {
-      const double w = Cross2(p, e2) / d;
-      if (w >= 0.0 && s + w <= 1.0) empty = false;
-    }
+    if (InEar(e1, e2, d, Sub2(list.Store().VertexUV(v), pa))) empty = false;
     return empty;
   });
   return empty;

@@ -18,6 +18,13 @@
 
 namespace ov::faceter {
 
+// Where a hole's bridge may end on the outer cycle: anywhere on the crossed
+// edge, which is split there by a new vertex (a polygon on its own), or only
+// at a vertex the cycle already has (a piece of a grid cell, whose sides the
+// neighbouring cells share: a new vertex on a side would be one they never
+// receive).
+enum class BridgeEnd { kSplitEdge, kExistingVertex };
+
 // ---- The whole step ----
 // Consumes the list: on return it holds one loop, whatever is left of the
 // merged cycle (nothing worth a triangle, unless no ear could be found).
@@ -26,7 +33,8 @@ namespace ov::faceter {
 // raises ComError(E_FAIL) before any triangle is added. A polygon in which
 // no corner is an ear (given clockwise, self-touching, or turning within m
 // squared) ends without an error, its remaining items untriangulated.
-void TriangulatePolygon(LoopList& list, MeshHolder& mesh, USHORT replaced, double tolerance);
+void TriangulatePolygon(LoopList& list, MeshHolder& mesh, USHORT replaced, double tolerance,
+                        BridgeEnd bridgeEnd = BridgeEnd::kSplitEdge);
 
 // ---- Hole bridging ----
 // The item of the outer cycle (loop 0) at which the bridge from holeItem
@@ -37,7 +45,12 @@ void TriangulatePolygon(LoopList& list, MeshHolder& mesh, USHORT replaced, doubl
 // No crossing within 1000.0 to the left raises ComError(E_FAIL). A hole
 // whose bridge would have no length (it touches the outer cycle at its
 // leftmost point) is joined to the cycle at that point by TriangulatePolygon.
-USHORT BridgeHoleToOuter(LoopList& list, USHORT holeItem, double tolerance);
+// With kExistingVertex the bridge ends instead at the vertex of the cycle the
+// hole item sees nearest the line's direction: the far end of the crossed
+// edge, or a vertex of the cycle lying between that end, the crossing and the
+// hole item.
+USHORT BridgeHoleToOuter(LoopList& list, USHORT holeItem, double tolerance,
+                         BridgeEnd bridgeEnd = BridgeEnd::kSplitEdge);
 
 // Where the edge from item start to item end crosses the horizontal line
 // through the point of item hole; none when the edge touches the hole item

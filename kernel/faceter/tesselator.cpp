@@ -12,12 +12,6 @@ namespace ov::faceter {
 
 namespace {
 
-// Sizes of the mesh, fixed for every object: a client's polygon must fit them.
-constexpr USHORT kVertexCapacity = 10000;
-constexpr USHORT kItemCapacity = 10000;  // the points, plus the items that bridges add
-constexpr USHORT kTriangleCapacity = 3333;
-constexpr USHORT kEdgeCapacity = 10000;
-
 // The one tolerance of a run: the crossing band of the hole bridges and the
 // store's merge tolerance. The store's tolerance also bounds the ear test (a
 // corner must turn by more than its square), so it cannot stay at the 1e6 a
@@ -40,17 +34,16 @@ void Tesselator::AddContourPoint(double x, double y, bool startsContour) {
   if (!std::isfinite(x) || !std::isfinite(y)) throw ComError(E_INVALIDARG);
   if (executed_ || (!startsContour && !mesh_.loops)) throw ComError(E_UNEXPECTED);
   if (!mesh_.store) {
-    auto store = std::make_unique<VertexStore>(kVertexCapacity);
+    auto store = std::make_unique<VertexStore>();
     store->SetMergeTolerance(kTolerance);
-    mesh_.loops = std::make_unique<LoopList>(*store, kItemCapacity, LoopList::kLoopCapacity);
+    mesh_.loops = std::make_unique<LoopList>(*store);
     mesh_.store = std::move(store);
   }
   LoopList& loops = *mesh_.loops;
   // Checked before the vertex is added, so a refused point leaves no trace. A
   // point adds at most one vertex and one item, so the store fills no sooner
   // than the list.
-  if (loops.ItemCount() >= loops.ItemCapacity()) throw ComError(E_FAIL);
-  if (startsContour && loops.LoopCount() >= LoopList::kLoopCapacity) throw ComError(E_FAIL);
+  if (loops.ItemCount() >= kMaxMeshRecords) throw ComError(E_FAIL);
   const USHORT vertex = mesh_.store->AddOrFindVertex({x, y}, kTagBoundary);
   startsContour ? loops.StartLoop(vertex) : loops.AppendLoopItem(vertex);
 }
@@ -74,9 +67,10 @@ HRESULT Tesselator::Execute() {
     executed_ = true;
     mesh_.options = kOptionResetExtents;
     mesh_.paramBox.MakeEmpty();
-    mesh_.edges = std::make_unique<EdgeList>(kEdgeCapacity);
-    mesh_.ResetTriangles(kTriangleCapacity);
+    mesh_.edges = std::make_unique<EdgeList>();
     const VertexStore& store = *mesh_.store;
+    // n points and h holes cut into n - 2 + 2 h triangles.
+    mesh_.ResetTriangles(mesh_.loops->ItemCount() + 2u * mesh_.loops->LoopCount());
     for (USHORT i = 0; i < store.Count(); ++i) mesh_.paramBox.Extend(store.VertexUV(i));
     TriangulatePolygon(*mesh_.loops, mesh_, 0, kTolerance);
   });

@@ -28,15 +28,15 @@ class Tesselator : public DualInterface<IOVDispTesselator>, public SupportErrorI
 
   // ---- IOVDispTesselator: building the contours ----
   // Non-finite coordinates are E_INVALIDARG; AppendVertex before any
-  // StartContour, and either after Execute, are E_UNEXPECTED; beyond 100
-  // contours or 10000 points, E_FAIL. A refused call changes nothing.
+  // StartContour, and either after Execute, are E_UNEXPECTED; beyond 65534
+  // points, E_FAIL. A refused call changes nothing.
   HRESULT STDMETHODCALLTYPE StartContour(double X, double Y) override;
   HRESULT STDMETHODCALLTYPE AppendVertex(double X, double Y) override;
   HRESULT STDMETHODCALLTYPE CloseContour() override;  // nothing to do: contours close implicitly
 
   // ---- IOVDispTesselator: the run ----
-  // E_FAIL when a hole cannot be bridged or the triangles outgrow 3333;
-  // E_UNEXPECTED without contours or a second time.
+  // E_FAIL when a hole cannot be bridged or the triangles or bridge points
+  // outgrow the 16-bit indices; E_UNEXPECTED without contours or a second time.
   HRESULT STDMETHODCALLTYPE Execute() override;
 
   // ---- IOVDispTesselator: the results ----

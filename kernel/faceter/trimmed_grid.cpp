@@ -34,9 +34,11 @@ double& Coordinate(GeoVector2& p, GridDirection d) { return d == kGridU ? p.x : 
 
 bool IsFinite(const GeoVector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// Every index of a mesh is 16-bit and kNone means none: a capacity formula
-// that goes beyond is held to the range, and the stores refuse what does not fit.
-USHORT Capacity(long long wanted) { return static_cast<USHORT>(std::clamp<long long>(wanted, 0, kNone)); }
+// The room a store makes up front: what a run usually needs. The stores grow
+// beyond it, and refuse what does not fit the 16-bit indices.
+std::size_t Reserve(long long wanted) {
+  return static_cast<std::size_t>(std::clamp<long long>(wanted, 0, static_cast<long long>(kMaxMeshRecords)));
+}
 
 void ClearMesh(MeshHolder& mesh) {
   mesh.loops.reset();
@@ -91,8 +93,9 @@ void RecordBoundaryCrossing(std::vector<BoundaryCrossing>& crossings, USHORT ver
 
 // The grid lines of direction d that the segment p-q crosses at least tol
 // from its ends: each gets a vertex on the line.
+// p and q are copies: the vertices added here may move the store's records.
 void CrossGridLines(LoopList& meshLoops, const GridSampler& sampler, GridDirection d, USHORT start,
-                    const GeoVector2& p, const GeoVector2& q, std::vector<BoundaryCrossing>& crossings) {
+                    const GeoVector2 p, const GeoVector2 q, std::vector<BoundaryCrossing>& crossings) {
   VertexStore& store = meshLoops.Store();
   const double tol = store.MergeTolerance();
   const double pd = Coordinate(p, d);
@@ -197,7 +200,7 @@ void CompactVertices(MeshHolder& mesh) {
     for (USHORT v : tri.vertices)
       if (v < count) renumbered[v] = 0;
 
-  VertexStore compact(store.Capacity(), store.Surface());
+  VertexStore compact(store.Count(), store.Surface());
   compact.SetMergeTolerance(store.MergeTolerance());
   for (USHORT v = 0; v < count; ++v) {
     if (renumbered[v] == kNone) continue;
@@ -259,8 +262,8 @@ void LayTrimmedGrid(MeshHolder& mesh, DMSurfaceEval& surface, GridSampler& sampl
   const long long nu = sampler.Nu();
   const long long nv = sampler.Nv();
   const long long n = loops.ItemCount();
-  const USHORT vertices = Capacity((nu + 1) * (nv + 1) + 4 * std::max(n, 2 * (nu + nv) + 4));
-  const USHORT triangles = Capacity(2 * nu * nv + 2LL * vertices - 4);
+  const std::size_t vertices = Reserve((nu + 1) * (nv + 1) + 4 * std::max(n, 2 * (nu + nv) + 4));
+  const std::size_t triangles = Reserve(2 * nu * nv + 2LL * static_cast<long long>(vertices) - 4);
 
   mesh.loops.reset();
   mesh.edges = std::make_unique<EdgeList>(triangles);
@@ -272,7 +275,7 @@ void LayTrimmedGrid(MeshHolder& mesh, DMSurfaceEval& surface, GridSampler& sampl
   store.SetMergeTolerance(std::min(store.MergeTolerance(), g / 3.0));
   ThreadGridVertices(store);
 
-  mesh.loops = std::make_unique<LoopList>(store, vertices, LoopList::kLoopCapacity);
+  mesh.loops = std::make_unique<LoopList>(store, vertices);
   CopyLoopsIntoMesh(loops, *mesh.loops, sampler);
   const double m = store.MergeTolerance();
   InsertBoundaryIntoMesh(*mesh.loops, sampler);
@@ -306,7 +309,7 @@ double FeatureGap(const LoopList& loops) {
   std::vector<Candidate> candidates;
   candidates.reserve(loops.ItemCount());
   for (USHORT i = 0; i < loops.ItemCount(); ++i) {
-    if (NextOf(loops, i) == 0) continue;
+    if (NextOf(loops, i) == kNone) continue;  // taken out of its loop
     const double u = PointOf(loops, i).x;
     candidates.push_back({std::isnan(u) ? std::numeric_limits<double>::infinity() : u, i});
   }
@@ -479,7 +482,7 @@ bool RetriangulateCrossedCells(MeshHolder& mesh, const GridSampler& sampler) {
 void LinkPendingMates(MeshHolder& mesh) {
   if (!mesh.WantsMates() || !mesh.edges) return;
   const EdgeList& edges = *mesh.edges;
-  for (USHORT e = 0; e < edges.Count(); ++e) {
+  for (std::size_t e = 0; e < edges.Count(); ++e) {
     const EdgeRecord& r = edges[e];
     if (r.t0 != kNone && r.s0 < 3) mesh.Triangle(r.t0).mates[r.s0] = r.t1;
     if (r.t1 != kNone && r.s1 < 3) mesh.Triangle(r.t1).mates[r.s1] = r.t0;

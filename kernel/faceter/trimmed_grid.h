@@ -52,7 +52,7 @@ void LayTrimmedGrid(MeshHolder& mesh, DMSurfaceEval& surface, GridSampler& sampl
 double LoopSegmentGap(const GeoVector2& p, const GeoVector2& dir, const GeoVector2& r, double len);
 // The smallest LoopSegmentGap between any segment of the loops (length 0
 // skipped) and any item of the list other than the segment's own two and
-// those whose next is 0; 1e6 when there is none.
+// taken out of their loops (next kNone); 1e6 when there is none.
 double FeatureGap(const LoopList& loops);
 
 // ---- Laying the loops into the grid ----

@@ -1,6 +1,9 @@
 #include "vertex_store.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 #include "platform/com_error.h"
 
@@ -9,6 +12,13 @@ namespace ov::faceter {
 namespace {
 
 double KeyOf(const GeoVector2& uv) { return std::abs(uv.y) + std::abs(uv.x); }
+
+// A key that is not a number orders after every other, as an ordered index
+// needs a strict order.
+double RankOf(double key) { return std::isnan(key) ? std::numeric_limits<double>::infinity() : key; }
+
+// sqrt(2), and a little more for the rounding of the keys.
+constexpr double kKeyReach = 1.4143;
 
 // ParamsToPoints or GetNormals: count 1, the (u, v), the three outputs.
 using PointEvaluation = decltype(&DMSurfaceEval::ParamsToPoints);
@@ -25,53 +35,52 @@ GeoVector3 EnsureEvaluated(DMSurfaceEval* surface, PointEvaluation evaluate, con
 
 }  // namespace
 
-VertexStore::VertexStore(USHORT capacity, DMSurfaceEval* surface) : capacity_(capacity), surface_(surface) {
-  vertices_.reserve(capacity);
+VertexStore::VertexStore(std::size_t reserve, DMSurfaceEval* surface) : surface_(surface) {
+  vertices_.reserve(std::min(reserve, kMaxMeshRecords));
 }
 
-USHORT VertexStore::AddVertex(const GeoVector2& uv, LONG tag) {
-  // kNone is no index, so the last 16-bit value is never handed out.
-  if (vertices_.size() >= capacity_ || vertices_.size() >= kNone) throw ComError(E_FAIL);
+USHORT VertexStore::AddVertex(GeoVector2 uv, LONG tag) {
+  if (vertices_.size() >= kMaxMeshRecords) throw ComError(E_FAIL);
   FacetVertex& v = vertices_.emplace_back();
   v.uv = uv;
   v.tag = tag;
-  return static_cast<USHORT>(vertices_.size() - 1);
+  const auto added = static_cast<USHORT>(vertices_.size() - 1);
+  // A fresh store's anchor is vertex 0, whose next is itself: the first
+  // vertex is a ring of one however it was added.
+  if (added == 0) {
+    ring_.clear();
+    ring_.emplace(RankOf(v.key), added);
+  }
+  return added;
 }
 
-// The ring is walked from its smallest key; vertices whose key lies within the
-// tolerance below the new key are compared by distance, and the walk stops at
-// the first key beyond the tolerance above it, since the ring is sorted.
-USHORT VertexStore::AddOrFindVertex(const GeoVector2& uv, LONG tag) {
+// Two points closer than the tolerance have keys closer than sqrt(2) times
+// it (the key is the sum of the coordinates' sizes, the distance their
+// root sum of squares), so that is the stretch of keys searched, with a
+// margin for rounding. Within it the points are compared by distance.
+USHORT VertexStore::AddOrFindVertex(GeoVector2 uv, LONG tag) {
   const double key = KeyOf(uv);
+  const double rank = RankOf(key);
   const double tol = mergeTolerance_;
-  USHORT prev = kNone;
-  if (!vertices_.empty()) {
-    USHORT cur = vertices_.at(ringAnchor_).next;
-    // A well-formed ring comes round to the anchor within Count() steps; the
-    // bound keeps a damaged one from turning for ever.
-    for (std::size_t steps = 0; steps <= vertices_.size(); ++steps) {
-      const bool last = cur == ringAnchor_;
-      const FacetVertex& v = vertices_.at(cur);
-      if (v.key < key) prev = cur;
-      if (key - tol > v.key) {
-        // below the window: go on
-      } else if (key + tol <= v.key) {
-        break;
-      } else if (Distance2(v.uv, uv) < tol) {
-        return cur;
-      }
-      if (last) break;
-      cur = v.next;
-    }
-  }
+  const double reach = tol * kKeyReach;
+  for (auto it = ring_.lower_bound(rank - reach); it != ring_.end() && it->first < rank + reach; ++it)
+    if (Distance2(vertices_[it->second].uv, uv) < tol) return it->second;
+
+  // The new vertex goes after the last ring vertex of a smaller key, or
+  // first when there is none.
+  const auto place = ring_.lower_bound(rank);
+  const USHORT prev = place == ring_.begin() ? kNone : std::prev(place)->second;
   const USHORT added = AddVertex(uv, tag);
   FacetVertex& v = vertices_[added];
   v.key = key;
   if (added == 0) {
     v.next = 0;
     ringAnchor_ = 0;
+    ring_.clear();
+    ring_.emplace(rank, added);
     return added;
   }
+  ring_.emplace_hint(place, rank, added);
   FacetVertex& anchor = vertices_.at(ringAnchor_);
   if (prev == kNone) {
     v.next = anchor.next;
@@ -83,6 +92,20 @@ USHORT VertexStore::AddOrFindVertex(const GeoVector2& uv, LONG tag) {
     if (prev == ringAnchor_) ringAnchor_ = added;
   }
   return added;
+}
+
+void VertexStore::SetRingAnchor(USHORT anchor) {
+  ringAnchor_ = anchor;
+  ring_.clear();
+  if (vertices_.empty()) return;
+  // A well-formed ring comes round to the anchor within Count() steps; the
+  // bound keeps a damaged one from turning for ever.
+  USHORT v = vertices_.at(anchor).next;
+  for (std::size_t steps = 0; steps < vertices_.size(); ++steps) {
+    ring_.emplace_hint(ring_.end(), RankOf(vertices_.at(v).key), v);
+    if (v == anchor) break;
+    v = vertices_[v].next;
+  }
 }
 
 GeoVector3 VertexStore::EnsureVertexXYZ(USHORT i) {

@@ -1,5 +1,5 @@
 #pragma once
-// The vertex store of a mesh: fixed-capacity vertex records, an ordered ring
+// The vertex store of a mesh: vertex records that grow as needed, an ordered ring
 // through which nearby points are found and merged, and the evaluation of
 // points, normals and curvatures on the face's surface when first asked for.
 //
@@ -7,6 +7,11 @@
 // `next`, in ascending key (abs(u) + abs(v)); the ring anchor is its last
 // element (the largest key), whose next is the first. A fresh store's anchor
 // is vertex 0, so the first vertex added is a ring of one.
+//
+// Beside the ring the store keeps it as an ordered index (key, vertex), in
+// ring order, through which a lookup goes straight to the stretch of keys
+// near a point instead of walking the ring from its smallest key.
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -19,27 +24,31 @@ namespace ov::faceter {
 class VertexStore {
  public:
   // Merge tolerance 1e6 until a faceting path lowers it. surface may be null
-  // for stores that only hold (u, v) points; it is held counted.
-  explicit VertexStore(USHORT capacity, DMSurfaceEval* surface = nullptr);
+  // for stores that only hold (u, v) points; it is held counted. reserve is
+  // the room made up front.
+  explicit VertexStore(std::size_t reserve = 0, DMSurfaceEval* surface = nullptr);
 
-  USHORT Capacity() const { return capacity_; }
   USHORT Count() const { return static_cast<USHORT>(vertices_.size()); }
   double MergeTolerance() const { return mergeTolerance_; }
   void SetMergeTolerance(double tolerance) { mergeTolerance_ = tolerance; }
   USHORT RingAnchor() const { return ringAnchor_; }
-  void SetRingAnchor(USHORT anchor) { ringAnchor_ = anchor; }
+  // For a ring threaded from outside through the vertices' next links (in
+  // ascending key): names its last element and takes the ring into the index.
+  void SetRingAnchor(USHORT anchor);
   DMSurfaceEval* Surface() const { return surface_.get(); }
 
   FacetVertex& operator[](USHORT i) { return vertices_.at(i); }
   const FacetVertex& operator[](USHORT i) const { return vertices_.at(i); }
   const GeoVector2& VertexUV(USHORT i) const { return vertices_.at(i).uv; }
 
-  // Takes the next free record, outside the ordered ring. A full store
-  // raises ComError(E_FAIL): a run that needs more vertices is refused.
-  USHORT AddVertex(const GeoVector2& uv, LONG tag);
-  // An existing ring vertex within the merge tolerance of uv, or a new one
-  // threaded into the ring at its key's place.
-  USHORT AddOrFindVertex(const GeoVector2& uv, LONG tag);
+  // Takes the next free record, outside the ordered ring. A store of
+  // kMaxMeshRecords raises ComError(E_FAIL): a run that needs more vertices
+  // is refused. uv is taken by value: it may be a point of this store.
+  USHORT AddVertex(GeoVector2 uv, LONG tag);
+  // An existing ring vertex within the merge tolerance of uv (the first in
+  // ring order), or a new one threaded into the ring before the vertices of
+  // its key or larger.
+  USHORT AddOrFindVertex(GeoVector2 uv, LONG tag);
 
   // Evaluated on the surface on first use; the surface's answer is not
   // examined (the flag is set whatever the call returns).
@@ -49,11 +58,11 @@ class VertexStore {
   std::pair<double, double> EnsureVertexCurvatures(USHORT i);
 
  private:
-  USHORT capacity_;
   double mergeTolerance_ = 1e6;
   USHORT ringAnchor_ = 0;
   ComPtr<DMSurfaceEval> surface_;
   std::vector<FacetVertex> vertices_;
+  std::multimap<double, USHORT> ring_;  // (rank of key, vertex) in ring order
 };
 
 }  // namespace ov::faceter

@@ -4,6 +4,7 @@
 // (1.0, 1.0); reorientation asks for a finer mesh. No option bits are passed.
 #include "kernel/faceter_interfaces.h"
 #include "kernel/geo_vector.h"
+#include "kernel/mesh_tolerances.h"
 #include "platform/com_ptr.h"
 
 namespace ov::topology {
@@ -15,12 +16,8 @@ struct FaceMesh {
   USHORT triangleCount = 0;
 };
 
-// The faceter's two tolerances: PREC_CORPS inside the face, PREC_BORD along
-// its boundary.
-struct MeshTolerances {
-  double interior = 1.0;
-  double border = 1.0;
-};
+// What drawing and point projection ask for.
+inline constexpr MeshTolerances kCoarseMeshTolerances{1.0, 1.0};
 
 // How a creation that answers E_NOINTERFACE counts. Drawing and projection
 // take it as no faceter at all (E_POINTER); reorientation answers it as it came.
@@ -29,7 +26,7 @@ enum class NoFaceterInterface { AsNoFaceter, AsFailure };
 // Raises the creation's failure (E_POINTER when no faceter came back) and the
 // faceter's own failures, whose error information it leaves for the caller's
 // caller.
-FaceMesh TriangulateFace(Face& face, const MeshTolerances& tolerances = {},
+FaceMesh TriangulateFace(Face& face, const MeshTolerances& tolerances = kCoarseMeshTolerances,
                          NoFaceterInterface noInterface = NoFaceterInterface::AsNoFaceter);
 
 // The vertices of triangle i as the faceter hands them out, and their points.

@@ -89,10 +89,17 @@ HRESULT RegistryScript::Unregister() const {
   return rc == ERROR_SUCCESS ? S_OK : SELFREG_E_CLASS;
 }
 
+// The subkey already in the script, else a new one: a class key written twice
+// with ForceRemove would clear what the first entry wrote.
+static RegScriptKey& FindOrAddKey(RegScriptKey& parent, const std::string& name, RegRemove mode) {
+  for (RegScriptKey& key : parent.subkeys)
+    if (key.name == name) return key;
+  return parent.Key(name, mode);
+}
+
 RegScriptKey& ClassKey(RegistryScript& script, const CLSID& clsid) {
-  return script.Root("HKEY_CLASSES_ROOT")
-      .Key("CLSID", RegRemove::NoRemove)
-      .Key(GuidToString(clsid), RegRemove::ForceRemove);
+  RegScriptKey& classes = FindOrAddKey(script.Root("HKEY_CLASSES_ROOT"), "CLSID", RegRemove::NoRemove);
+  return FindOrAddKey(classes, GuidToString(clsid), RegRemove::ForceRemove);
 }
 
 void AddClassRegistration(RegistryScript& script, const ClassDescription& cls) {

@@ -77,6 +77,23 @@ TEST_P(LinesAndArcLoopTest, ChordsStayWithinTheBorderTolerance) {
 
 INSTANTIATE_TEST_SUITE_P(BorderTolerances, LinesAndArcLoopTest, ::testing::Values(1e-2, 1e-3, 1e-5));
 
+// The unit circle at 1e-3 as one coedge: a chord of angle a deviates by
+// 1 - cos(a / 2), so 64 equal chords (1.2e-3) are too coarse and 128
+// (3.0e-4) are the first halving that meets the tolerance.
+TEST(DiscretizeLoopTest, TheUnitCircleAtAThousandthIs128EqualChords) {
+  auto plane = MakePlane();
+  auto loop = ComObject<FakeLoop>::Create();
+  loop->coedges = {MakeArc({0, 0}, 1.0, 0.0, 2 * kPi)};
+  SegmentList2 polyline;
+  DiscretizeLoop(polyline, *loop.get(), *plane.get(), 1e-3, kTurningLimit, kLengthFloor);
+  ASSERT_EQ(polyline.Count(), 128u);
+  const double length = 2.0 * std::sin(kPi / 128);
+  for (const ChordRecord2& chord : polyline.Records()) {
+    EXPECT_NEAR(Distance2(chord.p0, chord.p1), length, 1e-12);
+    EXPECT_LE(1.0 - Length2(Lerp2(chord.p0, chord.p1, 0.5)), 1e-3);
+  }
+}
+
 // A V-shaped (u, v) curve from (0, 0) through (1, 1) to (2, 0), scaled.
 GeoVector2 VCurve(double t, double scale) {
   const GeoVector2 a{0, 0}, m{scale, scale}, b{2 * scale, 0};

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "mesh_view.h"
 #include "platform/com_error.h"
+#include "testing/mesh_check.h"
 
 namespace ov::faceter {
 namespace {
@@ -41,25 +43,9 @@ struct CellFixture {
 
   void Triangulate() { TriangulateCell(*list, mesh, kUnitCell, 0, corners, 1e-7, 1e-7); }
 
-  double SignedArea(const FacetTriangle& t) const {
-    const GeoVector2 a = mesh.store->VertexUV(t.vertices[0]);
-    const GeoVector2 b = mesh.store->VertexUV(t.vertices[1]);
-    const GeoVector2 c = mesh.store->VertexUV(t.vertices[2]);
-    return ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2.0;
-  }
-
-  // The total area; every triangle must turn counter-clockwise and use
-  // vertices of the store.
-  double Area() const {
-    double area = 0.0;
-    for (USHORT i = 0; i < mesh.TriangleCount(); ++i) {
-      const FacetTriangle& t = mesh.Triangle(i);
-      for (USHORT v : t.vertices) EXPECT_LT(v, mesh.store->Count());
-      EXPECT_GT(SignedArea(t), 0.0) << "triangle turns clockwise or is flat";
-      area += SignedArea(t);
-    }
-    return area;
-  }
+  // The total area, with the mesh held to the shared checks: every triangle
+  // counter-clockwise and naming vertices of the store.
+  double Area() const { return ov::testing::CheckMesh(testing::ViewOf(mesh)).area; }
 
   MeshHolder mesh;
   std::unique_ptr<LoopList> list;
@@ -130,9 +116,11 @@ TEST(CellTriangulationTest, TheInsideOfTheCellIsCoveredExactly) {
   const RegionCase cases[] = {
       {"no loop reaches, centre inside", {kBigOuter}, 2, 1.0},
       {"no loop reaches, centre outside", {{{3, 3}, {4, 3}, {4, 4}, {3, 4}}}, 0, 0.0},
+      // Holes are bridged to a vertex the cycle has (n - 2 + 2 h triangles):
+      // a new one on a cell side would be missing from the neighbouring cell.
       {"loop with a hole wholly in the cell",
        {{{0.1, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.1, 0.9}}, {{0.3, 0.3}, {0.3, 0.7}, {0.7, 0.7}, {0.7, 0.3}}},
-       9,
+       8,
        0.48},
       {"straight edge from the left side to the right",
        {{{-5, 0.4}, {0, 0.4}, {1, 0.4}, {5, 0.4}, {5, 5}, {-5, 5}}},
@@ -144,7 +132,7 @@ TEST(CellTriangulationTest, TheInsideOfTheCellIsCoveredExactly) {
        {kBigOuter, {{0.5, 0.25}, {0.5, 0.75}, {1, 0.75}, {2, 0.75}, {2, 0.25}, {1, 0.25}}},
        6,
        0.75},
-      {"hole wholly in the cell", {kBigOuter, {{0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}}}, 9, 0.75},
+      {"hole wholly in the cell", {kBigOuter, {{0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}}}, 8, 0.75},
       {"hole touching the bottom side from outside", {kBigOuter, {{0.5, 0}, {1, -0.5}, {0, -0.5}}}, 2, 1.0},
       {"two holes crossing the left and right sides",
        {kBigOuter,
@@ -206,6 +194,7 @@ TEST(CellTriangulationTest, TanglesOfLoopsEndWithTrianglesOrAnError) {
   std::uniform_real_distribution<double> coordinate(-0.5, 1.5);
   std::uniform_int_distribution<int> pick(0, 5);
   const auto start = std::chrono::steady_clock::now();
+  int completed = 0;
   for (int run = 0; run < 300; ++run) {
     std::vector<Points> loops(1 + run % 3);
     for (Points& loop : loops) {
@@ -222,9 +211,13 @@ TEST(CellTriangulationTest, TanglesOfLoopsEndWithTrianglesOrAnError) {
     } catch (const ComError&) {
       continue;
     }
-    for (const FacetTriangle& t : cell.mesh.Triangles())
-      for (USHORT v : t.vertices) ASSERT_LT(v, cell.mesh.store->Count()) << "run " << run;
+    ++completed;
+    SCOPED_TRACE("run " + std::to_string(run));
+    ASSERT_TRUE(ov::testing::CheckMesh(testing::ViewOf(cell.mesh), ov::testing::IndicesOnly()).indicesValid);
   }
+  // Errors are allowed for nonsense, not as the rule: a run that refused
+  // everything would otherwise pass. (298 of the 300 complete.)
+  EXPECT_GE(completed, 285) << "runs that completed";
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 

@@ -14,6 +14,7 @@
 #include "platform/com_module.h"
 #include "platform/oleauto.h"
 #include "platform/registry_tree.h"
+#include "testing/mesh_check.h"
 #include "testing/temp_registry.h"
 
 namespace ov::faceter::testing {
@@ -51,25 +52,10 @@ class FaceterTest : public ::testing::Test {
     return count;
   }
 
-  // The mesh's area on the plane z = 0, with every triangle checked to turn
-  // the same way (clockwise as handed out, since the order is reversed) and to
-  // name vertices in range.
-  double MeshArea() {
-    USHORT vertices = 0;
-    EXPECT_EQ(faceter_->GetVerticesCount(&vertices), S_OK);
-    double area = 0.0;
-    for (USHORT i = 0; i < Triangles(); ++i) {
-      USHORT ip[3];
-      EXPECT_EQ(faceter_->GetATriangle(i, &ip[0], &ip[1], &ip[2]), S_OK);
-      for (USHORT v : ip) EXPECT_LT(v, vertices);
-      double p[3][3];
-      EXPECT_EQ(faceter_->GetTriangleXYZ(i, p[0], p[1], p[2]), S_OK);
-      const double signedArea =
-          0.5 * ((p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[1][1] - p[0][1]) * (p[2][0] - p[0][0]));
-      EXPECT_LE(signedArea, 1e-12) << "triangle " << i;
-      area -= signedArea;
-    }
-    return area;
+  // The mesh's area in (u, v), which on these faces is the plane z = 0, with
+  // the mesh checked for what every faceter mesh must be.
+  double MeshArea(const ov::testing::MeshChecks& checks = {}) {
+    return ov::testing::CheckMesh(ov::testing::ReadMesh(*faceter_.get()), checks).area;
   }
 
   ov::testing::TempRegistry registry_;
@@ -138,6 +124,42 @@ TEST_F(FaceterTest, HolesAndNonRectangularLoopsTakeTheTrimmedPath) {
     EXPECT_TRUE(EntityState().trimmed);
     EXPECT_NEAR(MeshArea(), c.area, 1e-9);
   }
+}
+
+// 121 loops: more than the 100 the loop lists once held. The extent is the
+// box of the vertices in space.
+TEST_F(FaceterTest, APlateWithManyHolesMeshesWhole) {
+  std::vector<Polygon> loops{{{0, 0}, {13, 0}, {13, 11}, {0, 11}}};
+  for (int i = 0; i < 12; ++i)
+    for (int j = 0; j < 10; ++j) {
+      const double u = 0.45 + i + 0.02 * j, v = 0.35 + j + 0.03 * i;
+      loops.push_back({{u, v}, {u, v + 0.5}, {u + 0.5, v + 0.5}, {u + 0.5, v}});
+    }
+  auto face = MakePlaneFace(loops, GeoBox2::FromPoints({0, 0}, {13, 11}));
+  ASSERT_EQ(Triangulate(face), S_OK);
+  EXPECT_TRUE(EntityState().trimmed);
+  ov::testing::MeshChecks checks;
+  checks.area = 13.0 * 11.0 - 120 * 0.25;
+  checks.everyVertexUsed = true;
+  checks.loops = loops;  // open sides exactly the loops' chords: no crack at a cell side
+  checks.euler = 1 - 120;
+  MeshArea(checks);
+
+  double lower[3], upper[3];
+  ASSERT_EQ(faceter_->GetExtent(lower, upper), S_OK);
+  GeoBox3 box;
+  USHORT vertices = 0;
+  ASSERT_EQ(faceter_->GetVerticesCount(&vertices), S_OK);
+  for (USHORT v = 0; v < vertices; ++v) {
+    double xyz[3];
+    ASSERT_EQ(faceter_->GetVertexXYZ(v, xyz), S_OK);
+    box.Extend(GeoVector3{xyz[0], xyz[1], xyz[2]});
+  }
+  const GeoVector3 lo = box.Min(), hi = box.Max();
+  EXPECT_EQ(std::vector<double>(lower, lower + 3), (std::vector<double>{lo.x, lo.y, lo.z}));
+  EXPECT_EQ(std::vector<double>(upper, upper + 3), (std::vector<double>{hi.x, hi.y, hi.z}));
+  EXPECT_EQ(lower[0], 0.0);
+  EXPECT_EQ(upper[1], 11.0);
 }
 
 TEST_F(FaceterTest, AFaceWithoutLoopsIsMeshedOverItsParameterBox) {
@@ -222,6 +244,25 @@ TEST_F(FaceterTest, BothClassesAreRegisteredUnderTheirProgIds) {
     EXPECT_EQ(CLSIDFromProgID(Utf8ToUtf16(c.independent).c_str(), &found), S_OK);
     EXPECT_EQ(found, c.clsid);
   }
+}
+
+// A client that knows only the name: the class from the registry, the
+// object from the module it names, and a polygon through it.
+TEST_F(FaceterTest, TheTesselatorIsCreatedFromItsProgIdThroughTheRegistry) {
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgID(u"OVTesselator.OVTesselator", &clsid), S_OK);
+  EXPECT_EQ(clsid, CLSID_OVTesselator);
+  ComPtr<IOVDispTesselator> tesselator;
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOVDispTesselator, tesselator.PutVoid()), S_OK);
+  ASSERT_EQ(tesselator->StartContour(0, 0), S_OK);
+  ASSERT_EQ(tesselator->AppendVertex(2, 0), S_OK);
+  ASSERT_EQ(tesselator->AppendVertex(2, 1), S_OK);
+  ASSERT_EQ(tesselator->AppendVertex(0, 1), S_OK);
+  ASSERT_EQ(tesselator->Execute(), S_OK);
+  ov::testing::MeshChecks checks;
+  checks.area = 2.0;
+  checks.euler = 1;
+  ov::testing::CheckMesh(ov::testing::ReadMesh(*tesselator.get()), checks);
 }
 
 }  // namespace

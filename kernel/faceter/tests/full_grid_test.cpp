@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "mesh_view.h"
 #include "surface_fakes.h"
+#include "testing/mesh_check.h"
 
 namespace ov::faceter {
 namespace {
@@ -13,13 +16,6 @@ namespace {
 using namespace ov::faceter::testing;
 
 GeoBox2 Box(double u0, double v0, double u1, double v1) { return GeoBox2::FromPoints({u0, v0}, {u1, v1}); }
-
-double SignedAreaUV(const VertexStore& store, const FacetTriangle& t) {
-  const GeoVector2 a = store.VertexUV(t.vertices[0]);
-  const GeoVector2 b = store.VertexUV(t.vertices[1]);
-  const GeoVector2 c = store.VertexUV(t.vertices[2]);
-  return ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
-}
 
 // Whatever the surface: one grid vertex per node at its index, two kept
 // counter-clockwise triangles per cell that together cover the box.
@@ -34,7 +30,8 @@ TEST(FacetFullGridTest, MeshesEveryNodeAndTwoTrianglesPerCell) {
   const Case cases[] = {
       {"plane", PlanePoint, IID_DMPlaneData, Box(-1, 2, 3, 5), 1, 1},
       {"half cylinder", CylinderPoint, IID_DMCylinderData, Box(0, 0, kPi, 2), 0, 1},
-      {"torus at the grid limit", TorusPoint, IID_DMTorusData, Box(0, 0, 2 * kPi, 2 * kPi), 48, 48},
+      {"torus at the grid limit", TorusPoint, IID_DMTorusData, Box(0, 0, 2 * kPi, 2 * kPi), GridSampler::kFineSlots,
+       GridSampler::kFineSlots},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,16 +62,36 @@ TEST(FacetFullGridTest, MeshesEveryNodeAndTwoTrianglesPerCell) {
         EXPECT_EQ(v.tag, kTagGrid);
       }
     }
-    double area = 0.0;
-    for (USHORT t = 0; t < mesh.TriangleCount(); ++t) {
-      EXPECT_EQ(mesh.Triangle(t).state, kTriangleKept);
-      const double a = SignedAreaUV(store, mesh.Triangle(t));
-      EXPECT_GT(a, 0.0) << "triangle " << t;
-      area += a;
-    }
+    for (USHORT t = 0; t < mesh.TriangleCount(); ++t) EXPECT_EQ(mesh.Triangle(t).state, kTriangleKept);
     const GeoVector2 extent = Sub2(c.box.Max(), c.box.Min());
-    EXPECT_NEAR(area, extent.x * extent.y, 1e-9);
+    ov::testing::MeshChecks checks;
+    checks.area = extent.x * extent.y;
+    checks.everyVertexUsed = true;
+    checks.euler = 1;
+    checks.loops = {{c.box.Min(), {c.box.Max().x, c.box.Min().y}, c.box.Max(), {c.box.Min().x, c.box.Max().y}}};
+    ov::testing::CheckMesh(ViewOf(mesh), checks);
   }
+}
+
+// Every side of every triangle of a full cylinder at 1e-3 stays within 1e-3
+// of the surface at its middle (48 intervals round it left 2.1e-3).
+TEST(FacetFullGridTest, AFullCylinderIsMeshedWithinItsTolerance) {
+  auto cylinder = ComObject<FakeSurface>::Create(CylinderPoint, IID_DMCylinderData);
+  const GridSampler sampler(*cylinder.get(), Box(0, 0, 2 * kPi, 1), 1, 1e-3, kTurningLimit);
+  MeshHolder mesh;
+  FacetFullGrid(mesh, *cylinder.get(), sampler, 81.0);
+  VertexStore& store = *mesh.store;
+  double worst = 0.0;
+  for (const FacetTriangle& t : mesh.Triangles())
+    for (int k = 0; k < 3; ++k) {
+      const USHORT a = t.vertices[k], b = t.vertices[(k + 1) % 3];
+      const GeoVector3 pa = store.EnsureVertexXYZ(a), pb = store.EnsureVertexXYZ(b);
+      const GeoVector3 chordMiddle{(pa.x + pb.x) / 2, (pa.y + pb.y) / 2, (pa.z + pb.z) / 2};
+      const GeoVector3 onSurface = CylinderPoint(Lerp2(store.VertexUV(a), store.VertexUV(b), 0.5));
+      worst = std::max(worst, Length3(Sub3(onSurface, chordMiddle)));
+    }
+  EXPECT_LE(worst, 1e-3);
+  EXPECT_LE(sampler.DeviationReached(), 1e-3);
 }
 
 // The grid tolerance is the smallest grid step, at most 1e6 x PREC_CORPS on

@@ -25,7 +25,7 @@ std::vector<double> Lines(const GridSampler& sampler, GridDirection d) {
 // Each grid line of direction d lies on a slot of the raster.
 void ExpectOnRaster(const GridSampler& sampler, GridDirection d, double low, double high) {
   for (double value : Lines(sampler, d)) {
-    const double slot = (value - low) / (high - low) * GridSampler::kSlots;
+    const double slot = (value - low) / (high - low) * sampler.Slots(d);
     EXPECT_NEAR(slot, std::round(slot), 1e-9) << value;
   }
 }
@@ -92,15 +92,33 @@ TEST(GridSamplerTest, CurvedSurfaceIsSampledDenserWhereItBends) {
   EXPECT_EQ(sampler.Nv(), 1);
 }
 
-// Tolerance 0 on a surface curved both ways marks every slot: the raster
-// bounds the grid at 48 intervals each way.
+// Tolerance 0 on a surface curved both ways marks every slot of the fine
+// raster: it bounds the grid at 96 intervals each way, and the deviation it
+// reaches is what it reports.
 TEST(GridSamplerTest, ZeroToleranceOnATorusReachesTheGridLimit) {
   auto torus = ComObject<FakeSurface>::Create(TorusPoint, IID_DMTorusData);
   const GridSampler sampler(*torus.get(), Box(0, 0, 2 * kPi, 2 * kPi), 1, 0.0, kTurningLimit);
-  EXPECT_EQ(sampler.Nu(), 48);
-  EXPECT_EQ(sampler.Nv(), 48);
+  EXPECT_EQ(sampler.Nu(), GridSampler::kFineSlots);
+  EXPECT_EQ(sampler.Nv(), GridSampler::kFineSlots);
   ExpectOnRaster(sampler, kGridU, 0, 2 * kPi);
   ExpectOnRaster(sampler, kGridV, 0, 2 * kPi);
+  // The outer circle of radius 3 in 96 chords.
+  EXPECT_NEAR(sampler.DeviationReached(), 3.0 * (1.0 - std::cos(kPi / 96)), 1e-9);
+}
+
+// A full circle at 1e-3 needs 70 intervals: 48 slots would leave 2.1e-3.
+// The grid meets the tolerance, and reports what it reached.
+TEST(GridSamplerTest, AFullCylinderMeetsATightTolerance) {
+  auto cylinder = MakeCylinder();
+  const GridSampler sampler(*cylinder.get(), Box(0, 0, 2 * kPi, 1), 1, 1e-3, kTurningLimit);
+  EXPECT_EQ(sampler.Slots(kGridU), GridSampler::kFineSlots);
+  EXPECT_EQ(sampler.Slots(kGridV), GridSampler::kSlots);
+  double widest = 0.0;
+  for (int k = 0; k < sampler.Nu(); ++k)
+    widest = std::max(widest, sampler.Value(kGridU, k + 1) - sampler.Value(kGridU, k));
+  EXPECT_LE(1.0 - std::cos(widest / 2), 1e-3) << "the widest interval's chord";
+  EXPECT_LE(sampler.DeviationReached(), 1e-3);
+  EXPECT_NEAR(sampler.DeviationReached(), 1.0 - std::cos(widest / 2), 1e-12);
 }
 
 // A box without extent in v puts every iso sample's v slot at 0 / 0: it must

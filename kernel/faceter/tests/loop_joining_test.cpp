@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ constexpr double kTolerance = 1e-7;
 
 // A loop list over a store of plain (unmerged) vertices, one per point given.
 struct LoopFixture {
-  explicit LoopFixture(const Loops& loops, USHORT itemCapacity = 200) : list(store, itemCapacity) {
+  explicit LoopFixture(const Loops& loops) : list(store) {
     for (const Points& loop : loops) {
       list.StartLoop(store.AddVertex(loop.front(), kTagBoundary));
       for (std::size_t k = 1; k < loop.size(); ++k) list.AppendLoopItem(store.AddVertex(loop[k], kTagBoundary));
@@ -45,7 +46,7 @@ struct LoopFixture {
     return loops;
   }
 
-  VertexStore store{200};
+  VertexStore store;
   LoopList list;
 };
 
@@ -135,11 +136,19 @@ TEST(JoinCloseLoopsTest, AJoinAddsTwoItemsAndTakenOutItemsKeepTheirSlots) {
   EXPECT_EQ(f.list.ItemCount(), 10);
   // Taken out: the second square's first and last corners (its facing
   // side) and the two copies the join made.
-  for (USHORT i : {USHORT{4}, USHORT{7}, USHORT{8}, USHORT{9}}) EXPECT_EQ(f.list.Item(i).next, 0) << "item " << i;
+  for (USHORT i : {USHORT{4}, USHORT{7}, USHORT{8}, USHORT{9}}) EXPECT_EQ(f.list.Item(i).next, kNone) << "item " << i;
 }
 
+// A third loop far away fills the list to one item short of the 16-bit
+// limit; the join's two items no longer fit.
 TEST(JoinCloseLoopsTest, AJoinWithoutRoomFailsAndLeavesThePairApart) {
-  LoopFixture f({Square(0, 0), Square(1.000001, 0)}, 9);
+  Points filler;
+  const std::size_t fill = kMaxMeshRecords - 8 - 1;
+  for (std::size_t k = 0; k < fill; ++k) {
+    const double a = 2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(fill);
+    filler.push_back({1000.0 + 100.0 * std::cos(a), 1000.0 + 100.0 * std::sin(a)});
+  }
+  LoopFixture f({Square(0, 0), Square(1.000001, 0), filler});
   const Loops before = f.Result();
   try {
     JoinCloseLoops(f.list, kJoin, kTolerance);
@@ -148,7 +157,7 @@ TEST(JoinCloseLoopsTest, AJoinWithoutRoomFailsAndLeavesThePairApart) {
     EXPECT_EQ(e.hr(), E_FAIL);
   }
   EXPECT_TRUE(Same(f.Result(), before)) << Describe(f.Result());
-  EXPECT_EQ(f.list.ItemCount(), 8);
+  EXPECT_EQ(f.list.ItemCount(), kMaxMeshRecords - 1);
 }
 
 struct DistanceCase {
@@ -258,7 +267,7 @@ TEST(RemovePointsNearEdgesTest, TheBucketGridTakesOutWhatAWalkRoundTheLoopWould)
       loop.push_back({r * std::cos(a), r * std::sin(a)});
       if (unit(random) < 0.15 && k > 1) loop.push_back(Lerp2(loop[k - 2], loop[k - 1], unit(random)));
     }
-    LoopFixture f({loop}, 400);
+    LoopFixture f({loop});
     RemovePointsNearEdges(f.list, 0, join);
     const Loops expected{RemoveNearEdgesByWalking(loop, join)};
     ASSERT_TRUE(Same(f.Result(), expected)) << "round " << round << ": " << Describe(f.Result()) << " instead of "

@@ -2,6 +2,8 @@
 // evaluation on first use, loop lists, triangles and their edge records.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <random>
 #include <vector>
 
@@ -51,14 +53,19 @@ TEST(VertexStoreTest, TheRingStaysSortedAndCompleteUnderManyInsertions) {
   for (std::size_t i = 1; i < ring.size(); ++i) EXPECT_LE(store[ring[i - 1]].key, store[ring[i]].key);
 }
 
-TEST(VertexStoreTest, AFullStoreRefusesInsteadOfWritingPastItsEnd) {
-  VertexStore store(2);
-  store.SetMergeTolerance(1e-6);
-  store.AddVertex({0, 0}, kTagBoundary);
-  store.AddOrFindVertex({1, 1}, kTagBoundary);
-  EXPECT_THROW(store.AddVertex({2, 2}, kTagBoundary), ComError);
-  EXPECT_THROW(store.AddOrFindVertex({5, 5}, kTagBoundary), ComError);
-  EXPECT_EQ(store.Count(), 2);
+// Keys are abs(u) + abs(v): two points less than the tolerance apart along
+// a diagonal differ in key by up to sqrt(2) times it, and must still merge.
+TEST(VertexStoreTest, NearPointsMergeInEveryDirection) {
+  const double step = 0.00099 / std::sqrt(2.0);
+  const GeoVector2 offsets[] = {{step, step}, {-step, -step}, {0.00099, 0}, {0, -0.00099}, {step, -step}};
+  for (const GeoVector2& d : offsets) {
+    VertexStore store;
+    store.SetMergeTolerance(1e-3);
+    const USHORT first = store.AddOrFindVertex({1, 1}, kTagBoundary);
+    EXPECT_EQ(store.AddOrFindVertex({1 + d.x, 1 + d.y}, kTagBoundary), first) << d.x << ", " << d.y;
+    EXPECT_EQ(store.Count(), 1);
+    EXPECT_NE(store.AddOrFindVertex({1 + 2 * d.x, 1 + 2 * d.y}, kTagBoundary), first) << "twice as far";
+  }
 }
 
 // Counts its calls and answers (u, v, u + v) everywhere, normal (0, 0, 1),
@@ -124,16 +131,29 @@ TEST(LoopListTest, LoopsStayClosedAndOnlyTheFirstMakesTheBox) {
   EXPECT_EQ(box.Max().y, 1.0);
 }
 
-TEST(LoopListTest, LimitsRefuseInsteadOfOverflowing) {
-  VertexStore store(4);
-  store.AddVertex({0, 0}, kTagBoundary);
-  LoopList loops(store, 3, 2);
+// Every store grows as needed; only the 16-bit indices bound it, so that no
+// index or count handed out reaches kNone.
+TEST(LoopListTest, StoresGrowUpToTheSixteenBitLimitAndRefuseBeyond) {
+  VertexStore store;
+  store.SetMergeTolerance(1e-6);
+  store.AddOrFindVertex({0, 0}, kTagBoundary);
+  // A point of the store itself handed back in, while the store grows.
+  for (std::size_t k = 1; k < 1000; ++k) store.AddVertex(store.VertexUV(static_cast<USHORT>(k - 1)), kTagBoundary);
+  EXPECT_EQ(store.VertexUV(999).x, 0.0);
+  for (std::size_t k = store.Count(); k < kMaxMeshRecords; ++k)
+    store.AddVertex({static_cast<double>(k), 0}, kTagBoundary);
+  EXPECT_THROW(store.AddVertex({0, 0}, kTagBoundary), ComError) << "vertex 65535 would be kNone";
+  EXPECT_THROW(store.AddOrFindVertex({5, 5}, kTagBoundary), ComError);
+  EXPECT_EQ(store.Count(), kMaxMeshRecords);
+
+  LoopList loops(store);
   EXPECT_THROW(loops.AppendLoopItem(0), ComError) << "no loop to append to";
-  loops.StartLoop(0);
-  loops.StartLoop(0);
-  EXPECT_THROW(loops.StartLoop(0), ComError) << "loop capacity";
-  loops.AppendLoopItem(0);
-  EXPECT_THROW(loops.AppendLoopItem(0), ComError) << "item capacity";
+  for (USHORT k = 0; k < 200; ++k) loops.StartLoop(k);
+  EXPECT_EQ(loops.LoopCount(), 200) << "no cap on loops";
+  while (loops.ItemCount() < kMaxMeshRecords) loops.AppendLoopItem(0);
+  EXPECT_THROW(loops.AppendLoopItem(0), ComError) << "item limit";
+  EXPECT_THROW(loops.StartLoop(0), ComError) << "item limit";
+  EXPECT_EQ(loops.LoopCount(), 200) << "a refused loop is not opened";
 }
 
 TEST(MeshHolderTest, EdgeRecordsPairTrianglesOnlyWhenMatesAreWanted) {
@@ -185,8 +205,14 @@ TEST(MeshHolderTest, DeletingATriangleUnlinksItFromItsMates) {
   mesh.DeleteTriangle(lone);
   EXPECT_EQ(mesh.Triangle(lone).state, kTriangleDeleted);
   EXPECT_EQ(mesh.Triangle(lone).vertices[2], 6);
-  mesh.AddTriangleRecord(0, 0, 0, false);
-  EXPECT_THROW(mesh.AddTriangleRecord(0, 0, 0, false), ComError) << "capacity";
+}
+
+TEST(MeshHolderTest, TrianglesGrowUpToTheSixteenBitLimit) {
+  MeshHolder mesh;
+  mesh.ResetTriangles(4);
+  for (std::size_t k = 0; k < kMaxMeshRecords; ++k) mesh.AddTriangleRecord(0, 1, 2, true);
+  EXPECT_THROW(mesh.AddTriangleRecord(0, 1, 2, true), ComError);
+  EXPECT_EQ(mesh.TriangleCount(), kMaxMeshRecords);
 }
 
 }  // namespace

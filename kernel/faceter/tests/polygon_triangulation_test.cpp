@@ -11,7 +11,9 @@
 
 #include "plane_ops.h"
 #include "platform/com_error.h"
+#include "mesh_view.h"
 #include "polygon_triangulation.h"
+#include "testing/mesh_check.h"
 
 namespace ov::faceter {
 namespace {
@@ -85,21 +87,13 @@ struct PolygonFixture {
     return n;
   }
 
-  // Every vertex index names a vertex of the store, every triangle turns
-  // counter-clockwise, and the areas add up.
-  double CheckedArea() {
-    double total = 0.0;
-    for (USHORT t = 0; t < mesh.TriangleCount(); ++t) {
-      Points corners;
-      for (USHORT v : mesh.Triangle(t).vertices)
-        if (v < Store().Count()) corners.push_back(Store().VertexUV(v));
-      EXPECT_EQ(corners.size(), 3u) << "triangle " << t << " names a vertex beyond the store";
-      if (corners.size() != 3) continue;
-      const double area = SignedArea(corners);
-      EXPECT_GT(area, 0.0) << "triangle " << t << " is not counter-clockwise";
-      total += area;
-    }
-    return total;
+  // The shared mesh checks (every vertex index names a vertex of the store,
+  // every triangle turns counter-clockwise, no side used twice the same way)
+  // and the area. Degenerate input is held only to the first two.
+  double CheckedArea(bool sound = true) {
+    ov::testing::MeshChecks checks;
+    checks.sidesPairedOnce = sound;
+    return ov::testing::CheckMesh(testing::ViewOf(mesh), checks).area;
   }
 
   USHORT FindVertex(GeoVector2 uv) {
@@ -428,7 +422,7 @@ TEST(TriangulatePolygonTest, DegeneratePolygonsEndWithoutErrorOrHang) {
     for (const Points& loop : c.loops) f.AddLoop(loop);
     EXPECT_NO_THROW(f.Triangulate()) << c.name;
     EXPECT_LE(f.mesh.TriangleCount(), 2) << c.name;
-    f.CheckedArea();
+    f.CheckedArea(false);
   }
 }
 

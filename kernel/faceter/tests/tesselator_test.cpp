@@ -12,6 +12,7 @@
 #include "kernel/geo_constants.h"
 #include "platform/com.h"
 #include "platform/oleauto.h"
+#include "testing/mesh_check.h"
 
 namespace {
 
@@ -33,41 +34,15 @@ void AddContour(IOVDispTesselator& t, const Contour& points) {
   ASSERT_EQ(t.CloseContour(), S_OK);
 }
 
-// The mesh as a client reads it back, checking on the way that every index
-// and mate it is handed is one it may use.
-struct Mesh {
-  std::vector<GeoVector2> vertices;
-  std::vector<std::array<LONG, 3>> triangles;
+using ov::testing::PlaneMesh;
 
-  double SignedArea(std::size_t t) const {
-    const GeoVector2& a = vertices[triangles[t][0]];
-    const GeoVector2& b = vertices[triangles[t][1]];
-    const GeoVector2& c = vertices[triangles[t][2]];
-    return ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2.0;
-  }
-};
-
-Mesh ReadMesh(IOVDispTesselator& t) {
-  Mesh mesh;
-  USHORT vertexCount = 0, triangleCount = 0;
-  EXPECT_EQ(t.GetVerticesCount(&vertexCount), S_OK);
-  EXPECT_EQ(t.GetTriangleCount(&triangleCount), S_OK);
-  for (USHORT i = 0; i < vertexCount; ++i) {
-    GeoVector2& p = mesh.vertices.emplace_back();
-    EXPECT_EQ(t.GetVertexU(i, &p.x), S_OK);
-    EXPECT_EQ(t.GetVertexV(i, &p.y), S_OK);
-  }
-  for (USHORT i = 0; i < triangleCount; ++i) {
-    auto& triangle = mesh.triangles.emplace_back();
-    for (LONG side = 0; side < 3; ++side) {
-      EXPECT_EQ(t.GetATriangle(i, side, &triangle[side]), S_OK);
-      EXPECT_GE(triangle[side], 0);
-      EXPECT_LT(triangle[side], vertexCount);
-      LONG mate = 0;
-      EXPECT_EQ(t.GetTriangleMateBySide(i, side, &mate), S_OK);
-      EXPECT_EQ(mate, 65535) << "the tessellator keeps no mates";
-    }
-  }
+// The mesh as a client reads it back, checked on the way for what every
+// tessellation must be; the tessellator keeps no mates.
+PlaneMesh ReadMesh(IOVDispTesselator& t, const ov::testing::MeshChecks& checks = ov::testing::IndicesOnly()) {
+  PlaneMesh mesh = ov::testing::ReadMesh(t);
+  ov::testing::CheckMesh(mesh, checks);
+  for (std::size_t i = 0; i < mesh.triangles.size(); ++i)
+    for (USHORT mate : mesh.triangles[i].mates) EXPECT_EQ(mate, 0xFFFF) << "the tessellator keeps no mates";
   return mesh;
 }
 
@@ -144,15 +119,18 @@ TEST(Tesselator, TriangulatesCorpusCounterClockwiseWherePlaced) {
         AddContour(*t.get(), contour);
       }
       ASSERT_EQ(t->Execute(), S_OK);
-      const Mesh mesh = ReadMesh(*t.get());
-      EXPECT_EQ(mesh.triangles.size(), polygon.triangles);
-      EXPECT_EQ(mesh.vertices.size(), polygon.vertices);
-      double area = 0.0;
-      for (std::size_t i = 0; i < mesh.triangles.size(); ++i) {
-        EXPECT_GT(mesh.SignedArea(i), 0.0) << "triangle " << i;
-        area += mesh.SignedArea(i);
+      ov::testing::MeshChecks checks;
+      checks.area = polygon.area;
+      if (polygon.triangles > 0) {
+        checks.loops = polygon.contours;
+        for (ov::testing::Chain& loop : checks.loops)
+          for (GeoVector2& p : loop) p = {p.x + offset.x, p.y + offset.y};
+        checks.euler = 2 - static_cast<long>(polygon.contours.size());
+        checks.everyVertexUsed = true;
       }
-      EXPECT_NEAR(area, polygon.area, 1e-9);
+      const PlaneMesh mesh = ReadMesh(*t.get(), checks);
+      EXPECT_EQ(mesh.triangles.size(), polygon.triangles);
+      EXPECT_EQ(mesh.points.size(), polygon.vertices);
     }
   }
 }
@@ -161,12 +139,12 @@ TEST(Tesselator, SquareComesOutInEarOrder) {
   auto t = NewTesselator();
   AddContour(*t.get(), kSquare);
   ASSERT_EQ(t->Execute(), S_OK);
-  const Mesh mesh = ReadMesh(*t.get());
+  const PlaneMesh mesh = ReadMesh(*t.get());
   ASSERT_EQ(mesh.triangles.size(), 2u);
-  EXPECT_EQ(mesh.triangles[0], (std::array<LONG, 3>{0, 1, 2}));
-  EXPECT_EQ(mesh.triangles[1], (std::array<LONG, 3>{2, 3, 0}));
-  EXPECT_EQ(mesh.vertices[3].x, 0.0);
-  EXPECT_EQ(mesh.vertices[3].y, 1.0);
+  EXPECT_EQ(mesh.triangles[0].vertices, (std::array<USHORT, 3>{0, 1, 2}));
+  EXPECT_EQ(mesh.triangles[1].vertices, (std::array<USHORT, 3>{2, 3, 0}));
+  EXPECT_EQ(mesh.points[3].x, 0.0);
+  EXPECT_EQ(mesh.points[3].y, 1.0);
 }
 
 TEST(Tesselator, ExtentsAreTheBoxOfThePointsOnceExecuted) {
@@ -188,9 +166,9 @@ TEST(Tesselator, RunsOnceOnContoursAndKeepsItsResults) {
   EXPECT_EQ(t->StartContour(5, 5), E_UNEXPECTED);
   EXPECT_EQ(t->AppendVertex(5, 6), E_UNEXPECTED);
   EXPECT_EQ(t->CloseContour(), S_OK);
-  const Mesh mesh = ReadMesh(*t.get());
+  const PlaneMesh mesh = ReadMesh(*t.get());
   EXPECT_EQ(mesh.triangles.size(), 2u);
-  EXPECT_EQ(mesh.vertices.size(), 4u);
+  EXPECT_EQ(mesh.points.size(), 4u);
 }
 
 TEST(Tesselator, HoleOutOfBridgeReachFails) {
@@ -234,34 +212,76 @@ TEST(Tesselator, RefusesBadArguments) {
   EXPECT_EQ(t->GetExtentYUpper(nullptr), E_POINTER);
 }
 
-TEST(Tesselator, RefusesContoursAndPointsBeyondItsLimits) {
+TEST(Tesselator, TakesAnyNumberOfContoursAndRefusesPointsBeyondTheSixteenBitLimit) {
   // Each point lies nearer the origin than the ones before, so finding its
   // place in the store stays short.
   auto t = NewTesselator();
-  const auto x = [](int k) { return 20000.0 - k; };
-  for (int k = 0; k < 100; ++k) ASSERT_EQ(t->StartContour(x(k), 0), S_OK) << k;
-  EXPECT_EQ(t->StartContour(x(100), 0), E_FAIL);
-  for (int k = 100; k < 10000; ++k) ASSERT_EQ(t->AppendVertex(x(k), 0), S_OK) << k;
-  EXPECT_EQ(t->AppendVertex(x(10000), 0), E_FAIL);
+  const auto x = [](int k) { return 70000.0 - k; };
+  for (int k = 0; k < 200; ++k) ASSERT_EQ(t->StartContour(x(k), 0), S_OK) << k;
+  for (int k = 200; k < 65534; ++k) ASSERT_EQ(t->AppendVertex(x(k), 0), S_OK) << k;
+  EXPECT_EQ(t->AppendVertex(x(65534), 0), E_FAIL);
+  EXPECT_EQ(t->StartContour(x(65534), 0), E_FAIL);
   USHORT count = 0;
   EXPECT_EQ(t->GetVerticesCount(&count), S_OK);
-  EXPECT_EQ(count, 10000) << "a refused point leaves no vertex behind";
+  EXPECT_EQ(count, 65534) << "a refused point leaves no vertex behind";
 }
 
-TEST(Tesselator, RefusesMoreTrianglesThanItHolds) {
-  // A convex polygon of n corners cuts into n - 2 triangles: 3334 is one too many.
-  constexpr int kCorners = 3336;
-  auto t = NewTesselator();
-  Contour circle;
-  for (int i = 0; i < kCorners; ++i) {
-    const double angle = 2.0 * std::numbers::pi * i / kCorners;
-    circle.push_back({1000.0 * std::cos(angle), 1000.0 * std::sin(angle)});
+// A star of n corners alternating between two radii, counter-clockwise.
+Contour Star(int corners, double outer, double inner) {
+  Contour star;
+  for (int i = 0; i < corners; ++i) {
+    const double angle = 2.0 * std::numbers::pi * i / corners;
+    const double r = i % 2 ? inner : outer;
+    star.push_back({r * std::cos(angle), r * std::sin(angle)});
   }
-  AddContour(*t.get(), circle);
-  EXPECT_EQ(t->Execute(), E_FAIL);
-  USHORT count = 0;
-  EXPECT_EQ(t->GetTriangleCount(&count), S_OK);
-  EXPECT_EQ(count, 3333);
+  return star;
+}
+
+double SignedArea(const Contour& loop) {
+  double twice = 0.0;
+  for (std::size_t k = 0; k < loop.size(); ++k) {
+    const GeoVector2& a = loop[k];
+    const GeoVector2& b = loop[(k + 1) % loop.size()];
+    twice += a.x * b.y - a.y * b.x;
+  }
+  return twice / 2.0;
+}
+
+// Polygons far beyond the sizes the stores once had room for (10000 points,
+// 100 contours, 3333 triangles): they grow, and the result is checked whole.
+TEST(Tesselator, LargePolygonsTessellateWithTheirWholeArea) {
+  struct Case {
+    const char* name;
+    std::vector<Contour> contours;
+  };
+  std::vector<Contour> plate{{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}};
+  for (int i = 0; i < 40; ++i)
+    for (int j = 0; j < 25; ++j) {
+      const double u = 5.0 + 25.0 * i + 3.0 * (j % 3), v = 5.0 + 40.0 * j + 7.0 * (i % 4);
+      plate.push_back({{u, v}, {u, v + 10}, {u + 10, v + 10}, {u + 10, v}});
+    }
+  const Case cases[] = {
+      {"10000-corner star", {Star(10000, 1000.0, 900.0)}},
+      {"square with 1000 square holes", plate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto t = NewTesselator();
+    double area = 0.0;
+    for (const Contour& contour : c.contours) {
+      AddContour(*t.get(), contour);
+      area += SignedArea(contour);
+    }
+    ASSERT_EQ(t->Execute(), S_OK);
+    ov::testing::MeshChecks checks;
+    checks.area = area;
+    checks.areaTolerance = 1e-9 * std::abs(area);
+    checks.loops = c.contours;
+    checks.euler = 2 - static_cast<long>(c.contours.size());
+    checks.everyVertexUsed = true;
+    const PlaneMesh mesh = ReadMesh(*t.get(), checks);
+    EXPECT_EQ(mesh.triangles.size(), mesh.points.size() - 2 + 2 * (c.contours.size() - 1));
+  }
 }
 
 // Calls a member by name with VT_R8 / VT_UI2 / VT_I4 arguments given first to last.

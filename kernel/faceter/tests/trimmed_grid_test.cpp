@@ -20,12 +20,15 @@
 
 #include "cell_triangulation.h"
 #include "full_grid.h"
+#include "mesh_view.h"
 #include "surface_fakes.h"
+#include "testing/mesh_check.h"
 
 namespace ov::faceter {
 namespace {
 
 using testing::FakeSurface;
+using testing::ViewOf;
 using testing::MakePlane;
 using Points = std::vector<GeoVector2>;
 using Face = std::vector<Points>;
@@ -88,94 +91,58 @@ struct TrimmedRun {
   MeshHolder mesh;
 };
 
-double TriangleArea(const VertexStore& store, const FacetTriangle& t) {
-  const GeoVector2 a = store.VertexUV(t.vertices[0]);
-  const GeoVector2 b = store.VertexUV(t.vertices[1]);
-  const GeoVector2 c = store.VertexUV(t.vertices[2]);
-  return ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2.0;
+// What the compaction leaves besides the mesh: only kept triangles, and the
+// ordered ring sorted through every vertex once.
+void ExpectCompacted(const MeshHolder& mesh) {
+  for (USHORT t = 0; t < mesh.TriangleCount(); ++t)
+    EXPECT_EQ(mesh.Triangle(t).state, kTriangleKept) << "triangle " << t;
+  if (!mesh.store || mesh.store->Count() == 0) return;
+  const VertexStore& store = *mesh.store;
+  std::set<USHORT> seen;
+  USHORT v = store[store.RingAnchor()].next;
+  double key = -1.0;
+  for (USHORT n = 0; n < store.Count(); ++n) {
+    EXPECT_TRUE(seen.insert(v).second) << "vertex " << v << " twice on the ring";
+    EXPECT_LE(key, store[v].key);
+    key = store[v].key;
+    if (n + 1 < store.Count()) v = store[v].next;
+  }
+  EXPECT_EQ(v, store.RingAnchor());
 }
 
 // What even a mesh of nonsense loops must be: every vertex and mate index in
-// range, every vertex used, and the ordered ring sorted through every vertex
-// once. Answers false when an index is out of range.
+// range, every vertex used, and the ordered ring sorted. Answers false when
+// an index is out of range.
 bool ExpectValidIndices(const MeshHolder& mesh) {
-  const USHORT triangles = mesh.TriangleCount();
   if (!mesh.store) {
-    EXPECT_EQ(triangles, 0);
-    return triangles == 0;
+    EXPECT_EQ(mesh.TriangleCount(), 0);
+    return mesh.TriangleCount() == 0;
   }
-  const VertexStore& store = *mesh.store;
-  std::vector<bool> used(store.Count(), false);
-  bool valid = true;
-  for (USHORT t = 0; t < triangles; ++t) {
-    const FacetTriangle& tri = mesh.Triangle(t);
-    EXPECT_EQ(tri.state, kTriangleKept) << "triangle " << t;
-    for (USHORT v : tri.vertices) {
-      if (v < store.Count()) {
-        used[v] = true;
-        continue;
-      }
-      ADD_FAILURE() << "triangle " << t << " names vertex " << v << " of " << store.Count();
-      valid = false;
-    }
-    for (USHORT m : tri.mates) {
-      if (m == kNone || m < triangles) continue;
-      ADD_FAILURE() << "triangle " << t << " has mate " << m << " of " << triangles;
-      valid = false;
-    }
-  }
-  for (USHORT v = 0; v < store.Count(); ++v) EXPECT_TRUE(used[v]) << "vertex " << v << " is used by no triangle";
-  if (store.Count() > 0) {
-    std::set<USHORT> seen;
-    USHORT v = store[store.RingAnchor()].next;
-    double key = -1.0;
-    for (USHORT n = 0; n < store.Count(); ++n) {
-      EXPECT_TRUE(seen.insert(v).second) << "vertex " << v << " twice on the ring";
-      EXPECT_LE(key, store[v].key);
-      key = store[v].key;
-      if (n + 1 < store.Count()) v = store[v].next;
-    }
-    EXPECT_EQ(v, store.RingAnchor());
-  }
-  return valid;
+  ov::testing::MeshChecks checks = ov::testing::IndicesOnly();
+  checks.everyVertexUsed = true;
+  if (!ov::testing::CheckMesh(ViewOf(mesh), checks).indicesValid) return false;
+  ExpectCompacted(mesh);
+  return true;
 }
 
 // Checks what every finished mesh of sound loops must be, and answers its
 // area in (u, v): valid indices, counter-clockwise triangles, no side shared
 // by more than two triangles, and mates that name each other back across the
-// same two vertices; with mates wanted, every shared side is mated.
-double CheckedArea(const MeshHolder& mesh) {
-  if (!ExpectValidIndices(mesh) || !mesh.store) return 0.0;
-  const VertexStore& store = *mesh.store;
-  std::map<std::pair<USHORT, USHORT>, std::vector<std::pair<USHORT, USHORT>>> sides;  // {a, b} -> (t, k)
-  double area = 0.0;
-  for (USHORT t = 0; t < mesh.TriangleCount(); ++t) {
-    const FacetTriangle& tri = mesh.Triangle(t);
-    const double a = TriangleArea(store, tri);
-    EXPECT_GT(a, 0.0) << "triangle " << t << " is not counter-clockwise";
-    area += a;
-    for (USHORT k = 0; k < 3; ++k) {
-      const USHORT p = tri.vertices[k], q = tri.vertices[(k + 1) % 3];
-      sides[{std::min(p, q), std::max(p, q)}].push_back({t, k});
-      const USHORT m = tri.mates[k];
-      if (m == kNone) continue;
-      const FacetTriangle& mate = mesh.Triangle(m);
-      bool back = false;
-      for (USHORT s = 0; s < 3; ++s) {
-        const USHORT a2 = mate.vertices[s], b2 = mate.vertices[(s + 1) % 3];
-        back = back || (mate.mates[s] == t && ((a2 == p && b2 == q) || (a2 == q && b2 == p)));
-      }
-      EXPECT_TRUE(back) << "triangle " << t << " side " << k << " names " << m << ", which does not name it back";
-    }
+// same two vertices; with mates wanted, every shared side is mated. Given
+// the loops, the open sides are exactly their chords.
+double CheckedArea(const MeshHolder& mesh, const Face& loops = {}, double chordTolerance = 1e-9) {
+  if (!mesh.store) {
+    EXPECT_EQ(mesh.TriangleCount(), 0);
+    return 0.0;
   }
-  for (const auto& [side, holders] : sides) {
-    EXPECT_LE(holders.size(), 2u) << "side " << side.first << "-" << side.second;
-    if (holders.size() == 2 && mesh.WantsMates()) {
-      EXPECT_EQ(mesh.Triangle(holders[0].first).mates[holders[0].second], holders[1].first)
-          << "the side " << side.first << "-" << side.second << " is shared but not mated";
-    }
-  }
-  return area;
+  ov::testing::MeshChecks checks;
+  checks.everyVertexUsed = true;
+  checks.pairedSidesMated = mesh.WantsMates();
+  checks.loops = loops;
+  checks.chordTolerance = chordTolerance;
+  const ov::testing::MeshFacts facts = ov::testing::CheckMesh(ViewOf(mesh), checks);
+  ExpectCompacted(mesh);
+  return facts.area;
 }
 
 struct FaceCase {
@@ -197,6 +164,15 @@ double SnappedArea(const TrimmedRun& run, const Face& face) {
     area += SignedArea(loop);
   }
   return area;
+}
+
+// The loops as the path lays them: points within a third of the grid
+// tolerance of a grid line moved onto it.
+Face SnappedLoops(const TrimmedRun& run, Face face) {
+  const double tolerance = 9.0 * (run.mesh.store ? run.mesh.store->MergeTolerance() : 0.0);
+  for (Points& loop : face)
+    for (GeoVector2& p : loop) p = SnapToGrid(*run.sampler, p, tolerance);
+  return face;
 }
 
 TEST(TrimmedGridTest, TrianglesCoverExactlyTheInsideOfTheLoops) {
@@ -231,7 +207,9 @@ TEST(TrimmedGridTest, TrianglesCoverExactlyTheInsideOfTheLoops) {
                      (options ? " with mates" : ""));
         TrimmedRun run(*surface, c.face, options, c.box);
         ASSERT_TRUE(run.Run());
-        const double area = CheckedArea(run.mesh);
+        // Every open side on a chord of the loops, unless a loop is left out.
+        const Face loops = c.area ? Face{} : SnappedLoops(run, c.face);
+        const double area = CheckedArea(run.mesh, loops, 1e-9);
         EXPECT_NEAR(area, c.area ? *c.area : SnappedArea(run, c.face), 1e-11);
         EXPECT_EQ(run.mesh.edges, nullptr) << "the edge records go before compaction";
       }
@@ -290,6 +268,87 @@ TEST(TrimmedGridTest, LoopsLyingOnGridLinesAreCoveredExactly) {
         continue;
       }
       EXPECT_NEAR(CheckedArea(run.mesh), SnappedArea(run, c.face), 1e-11);
+    }
+  }
+}
+
+// Holes lying wholly inside grid cells, wherever they lie: a hole's bridge
+// must end at a vertex the cell already shares with its neighbours, or the
+// mesh has a vertex on a cell side that the cell beyond never receives (a
+// crack on a curved surface). So the sides used by one triangle only are
+// exactly the loops' chords, and V - E + F = 1 - holes.
+TEST(TrimmedGridTest, HolesInsideGridCellsLeaveNoOpenSideButTheLoops) {
+  const auto plane = MakePlane();
+  const auto cylinder = ComObject<FakeSurface>::Create(testing::CylinderPoint, IID_DMCylinderData);
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> place(0.05, 3.6);
+  for (int run = 0; run < 12; ++run) {
+    Face face = {Rectangle({0, 0}, {4, 4})};
+    while (face.size() < 4) {
+      const GeoVector2 lo{place(random), place(random)};
+      const Points hole = Rectangle(lo, {lo.x + 0.3, lo.y + 0.2}, true);
+      bool apart = true;
+      for (std::size_t k = 1; k < face.size(); ++k)
+        apart = apart && (std::abs(face[k][0].x - lo.x) > 0.5 || std::abs(face[k][0].y - lo.y) > 0.4);
+      if (apart) face.push_back(hole);
+    }
+    for (DMSurfaceEval* surface :
+         {static_cast<DMSurfaceEval*>(plane.get()), static_cast<DMSurfaceEval*>(cylinder.get())}) {
+      for (ULONG options : {0u, kOptionMates}) {
+        SCOPED_TRACE("run " + std::to_string(run) + (surface == plane.get() ? " on the plane" : " on the cylinder") +
+                     (options ? " with mates" : ""));
+        TrimmedRun trimmed(*surface, face, options);
+        ASSERT_TRUE(trimmed.Run());
+        ov::testing::MeshChecks checks;
+        checks.area = SnappedArea(trimmed, face);
+        checks.loops = SnappedLoops(trimmed, face);
+        checks.chordTolerance = 1e-9;
+        checks.euler = 1 - 3;
+        checks.everyVertexUsed = true;
+        checks.pairedSidesMated = options != 0;
+        ov::testing::CheckMesh(ViewOf(trimmed.mesh), checks);
+      }
+    }
+  }
+}
+
+// Curved faces as the driver hands them over: on a cylinder a loop made
+// continuous across the seam (u beyond the period, 2 pi), on a cone a band
+// with a round hole. Each mesh passes every check: counter-clockwise
+// triangles, the trimmed area, mates symmetric, open sides exactly the
+// chords, V - E + F = 1 - holes.
+TEST(TrimmedGridTest, TrimmedFacesOnACylinderAcrossItsSeamAndOnAConePassTheMeshChecks) {
+  const auto cylinder = testing::MakeCylinder();
+  const auto cone = ComObject<FakeSurface>::Create(
+      [](const GeoVector2& uv) {
+        return GeoVector3{uv.y * std::cos(uv.x), uv.y * std::sin(uv.x), uv.y};
+      },
+      IID_DMConeData, SurfacePeriods{{2 * testing::kPi, 0.0}, {}});
+  struct Case {
+    std::string name;
+    DMSurfaceEval* surface;
+    Face face;
+  };
+  const double seam = 2 * testing::kPi;
+  const Case cases[] = {
+      {"cylinder across its seam",
+       cylinder.get(),
+       {Circle({seam, 1.0}, 0.9, 48), Rectangle({seam - 0.3, 0.8}, {seam + 0.2, 1.1}, true)}},
+      {"cone band with a hole", cone.get(), {Rectangle({0.2, 0.5}, {6.0, 2.0}), Circle({3.0, 1.2}, 0.4, 24, true)}},
+  };
+  for (const Case& c : cases) {
+    for (ULONG options : {0u, kOptionMates}) {
+      SCOPED_TRACE(c.name + (options ? " with mates" : ""));
+      TrimmedRun run(*c.surface, c.face, options);
+      ASSERT_GT(run.sampler->Nu(), 2) << "curved across u";
+      ASSERT_TRUE(run.Run());
+      ov::testing::MeshChecks checks;
+      checks.area = SnappedArea(run, c.face);
+      checks.loops = SnappedLoops(run, c.face);
+      checks.euler = 2 - static_cast<long>(c.face.size());
+      checks.everyVertexUsed = true;
+      checks.pairedSidesMated = options != 0;
+      ov::testing::CheckMesh(ViewOf(run.mesh), checks);
     }
   }
 }
@@ -452,6 +511,14 @@ TEST(TrimmedGridTest, GapsAreMeasuredFromSegmentsAndOnlyFewLoopsAreJoined) {
     TrimmedRun run(*plane.get(), {Rectangle({0, 0}, {4, 4}), {{0.01, 1}, {0.01, 2}, {1, 2}, {1, 1}}}, 0);
     EXPECT_NEAR(TidyLoops(run.loops, 81.0), 0.01, 1e-12) << "the hole's corner near the left side";
   }
+  {
+    // The outer loop's last item, the tip of a notch, lies 0.01 from the
+    // hole's left side; its successor is item 0, the outer loop's head, and
+    // it is as live as any other item.
+    TrimmedRun run(*plane.get(), {{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {1.99, 2}}, Rectangle({2, 1}, {3, 3}, true)}, 0);
+    ASSERT_EQ(NextOf(run.loops, 4), 0);
+    EXPECT_NEAR(TidyLoops(run.loops, 81.0), 0.01, 1e-12) << "the notch's tip near the hole";
+  }
   // Two holes 1e-6 apart are joined into one while the face has fewer than 10 loops.
   for (int extra : {0, 7}) {
     Face face = {Rectangle({0, 0}, {40, 40}), Rectangle({1, 1}, {2, 2}, true), Rectangle({2.000001, 1}, {3, 2}, true)};
@@ -600,6 +667,7 @@ TEST(TrimmedGridTest, RandomLoopsEndWithASoundMeshOrAnError) {
   std::mt19937 random(5);
   std::uniform_real_distribution<double> coordinate(0.0, 4.0);
   const auto start = std::chrono::steady_clock::now();
+  int completed = 0;
   for (int run = 0; run < 40; ++run) {
     Face face(1 + run % 3);
     for (Points& loop : face) {
@@ -612,9 +680,13 @@ TEST(TrimmedGridTest, RandomLoopsEndWithASoundMeshOrAnError) {
     } catch (const ComError&) {
       continue;
     }
+    ++completed;
     SCOPED_TRACE("run " + std::to_string(run));
     ASSERT_TRUE(ExpectValidIndices(trimmed.mesh));
   }
+  // Errors are allowed for nonsense, not as the rule: a run that refused
+  // everything would otherwise pass. (All 40 complete.)
+  EXPECT_GE(completed, 38) << "runs that completed";
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 

@@ -14,6 +14,12 @@
 
 #include "platform/guid.h"
 #include "platform/oleauto.h"
+#include "kernel/ids/geometry_ids.h"
+#include "kernel/ids/persist_ids.h"
+#include "kernel/ids/topology_ids.h"
+#include "kernel/ids/outside_ids.h"
+#include "kernel/ids/faceter_ids.h"
+#include "kernel/ids/part_ids.h"
 
 // ---------------------------------------------------------------------------
 // Fixed identifiers. They are written into the registry, into type libraries and
@@ -21,73 +27,9 @@
 // their values are part of the file formats and never change.
 // ---------------------------------------------------------------------------
 
-// Type library of the geometry server, version 1.0.
-inline constexpr GUID LIBID_OVGEOMETRYLib = ov::MakeGuid("122EA2AB-61B7-11D0-83B1-444553540000");
-
-// Type library of the persistence server, version 1.0.
-inline constexpr GUID LIBID_OVPERSISTLib = ov::MakeGuid("D08E6661-17E0-11D1-A2DF-00C06C2024B3");
-
-// Type library of the topology server (OVSolid), version 1.0.
-inline constexpr GUID LIBID_OVSOLIDLib = ov::MakeGuid("E7D2EB42-BA64-11D0-83B3-00C06C2024B3");
-
-// Type library of the faceter server (OVFacet), version 1.0.
-inline constexpr GUID LIBID_OVFACETLib = ov::MakeGuid("FF4880E1-D27D-11D0-A29D-00C06C2024B3");
-
-// Type library of the part server (OVPart), version 1.0.
-inline constexpr GUID LIBID_OVPARTLib = ov::MakeGuid("B028CB20-BA5E-11D0-83B3-00C06C2024B3");
-
-// The application the part server's classes name in their AppId value.
-inline constexpr GUID APPID_OVPart = ov::MakeGuid("23856021-C241-11D0-A27D-00C06C2024B3");
-
 // The classes of the kernel servers, server by server: the geometry server's
 // 29, the persistence service, then the topology server's.
-#define OV_KERNEL_CLASS_IDS(X)                                   \
-  X(OVGeoPoint3, "122EA2B1-61B7-11D0-83B1-444553540000")         \
-  X(OVGeoSeg3, "122EA2B6-61B7-11D0-83B1-444553540000")           \
-  X(OVGeoArc3, "122EA2BB-61B7-11D0-83B1-444553540000")           \
-  X(OVGeoPlane3, "122EA2C0-61B7-11D0-83B1-444553540000")         \
-  X(COVGeoFrame3, "122EA2C5-61B7-11D0-83B1-444553540000")        \
-  X(OVGeoCircle3, "122EA2CA-61B7-11D0-83B1-444553540000")        \
-  X(OVGeoCylinder3, "122EA2CF-61B7-11D0-83B1-444553540000")      \
-  X(OVGeoAxis3, "122EA2D4-61B7-11D0-83B1-444553540000")          \
-  X(OVGeoLinearPattern3, "122EA2D9-61B7-11D0-83B1-444553540000") \
-  X(OVGeoNurbs3, "122EA2DE-61B7-11D0-83B1-444553540000")         \
-  X(OVGeoCone3, "122EA2F7-61B7-11D0-83B1-444553540000")          \
-  X(OVGeoLine3, "122EA2F2-61B7-11D0-83B1-444553540000")          \
-  X(OVGeoNurbsSurface, "122EA2ED-61B7-11D0-83B1-444553540000")   \
-  X(OVGeoSphere, "E3EEA9B3-CABD-11D0-A292-00C06C2024B3")         \
-  X(OVGeoTorus, "E3EEA9B5-CABD-11D0-A292-00C06C2024B3")          \
-  X(OVGeoSeg2, "7C309B64-0E37-11D1-A2D6-00C06C2024B3")           \
-  X(OVGeoPoint2, "7C309B66-0E37-11D1-A2D6-00C06C2024B3")         \
-  X(OVGeoLine2, "7C309B68-0E37-11D1-A2D6-00C06C2024B3")          \
-  X(OVGeoCircle2, "7C309B6A-0E37-11D1-A2D6-00C06C2024B3")        \
-  X(OVGeoNurbs2, "7C309B6C-0E37-11D1-A2D6-00C06C2024B3")         \
-  X(OVGeoArc2, "7C309B6E-0E37-11D1-A2D6-00C06C2024B3")           \
-  X(OVGeoEllipse2, "C55BE0C3-E340-11D1-A3D3-004005482996")       \
-  X(OVGeoEllipse3, "C55BE0C5-E340-11D1-A3D3-004005482996")       \
-  X(OVGeoPolyline2, "C55BE0C7-E340-11D1-A3D3-004005482996")      \
-  X(OVGeoPolyline3, "C55BE0C9-E340-11D1-A3D3-004005482996")      \
-  X(OVGeoParabola3, "79936AC6-04BD-11D2-A3D3-004005482996")      \
-  X(OVGeoParabola2, "79936AC8-04BD-11D2-A3D3-004005482996")      \
-  X(OVGeoHyperbola3, "79936ACA-04BD-11D2-A3D3-004005482996")     \
-  X(OVGeoHyperbola2, "79936ACC-04BD-11D2-A3D3-004005482996")     \
-  X(OVPersist, "D08E666F-17E0-11D1-A2DF-00C06C2024B3")          \
-  X(OVSolid, "E7D2EB45-BA64-11D0-83B3-00C06C2024B3")            \
-  X(OVShell, "E7D2EB47-BA64-11D0-83B3-00C06C2024B3")            \
-  X(OVFace, "E7D2EB49-BA64-11D0-83B3-00C06C2024B3")             \
-  X(OVHEdge, "E7D2EB4B-BA64-11D0-83B3-00C06C2024B3")            \
-  X(OVVertex, "E7D2EB4F-BA64-11D0-83B3-00C06C2024B3")           \
-  X(OVLoop, "E7D2EB51-BA64-11D0-83B3-00C06C2024B3")             \
-  X(OVEdge, "E7D2EB55-BA64-11D0-83B3-00C06C2024B3")             \
-  X(OVToleranceAttr, "3735D395-CD99-11D3-9BC3-004005A43229")    \
-  X(OVVrmlExporter, "D4089F1C-4B9A-11D1-A313-00C06C2024B3")    \
-  X(OVFaceter, "FF4880E4-D27D-11D0-A29D-00C06C2024B3")         \
-  X(OVTesselator, "109475D5-811A-11D1-A330-00C06C2024B3")        \
-  X(OVPart, "B028CB23-BA5E-11D0-83B3-00C06C2024B3")              \
-  X(OVAssembly, "B028CB25-BA5E-11D0-83B3-00C06C2024B3")          \
-  X(OVInstance, "B028CB27-BA5E-11D0-83B3-00C06C2024B3")          \
-  X(OVPlacement, "9A120FE4-C5F4-11D0-A28C-00C06C2024B3")         \
-  X(OVAssemblyMate, "CA5609F7-4A16-11D1-A312-00C06C2024B3")
+#define OV_KERNEL_CLASS_IDS(X) OV_GEOMETRY_CLASS_IDS(X) OV_PERSIST_CLASS_IDS(X) OV_TOPOLOGY_CLASS_IDS(X) OV_OUTSIDE_CLASS_IDS(X) OV_FACETER_CLASS_IDS(X) OV_PART_CLASS_IDS(X)
 
 // Interfaces whose identifiers other components already know.
 //
@@ -101,73 +43,7 @@ inline constexpr GUID APPID_OVPart = ov::MakeGuid("23856021-C241-11D0-A27D-00C06
 // (OVPartExtraObject, OVAssemblyElement) and the tags its enumerators answer
 // besides IUnknown (the ...Tag entries). IOVPartGeometries and
 // OVAssemblyElement differ only in their last byte.
-#define OV_KERNEL_INTERFACE_IDS(X)                                  \
-  X(IOVChangeCount, "122EA2E3-61B7-11D0-83B1-444553540000")         \
-  X(IOVTransformable, "122EA319-61B7-11D0-83B1-444553540000")       \
-  X(IOVGeoSurfaceMatch, "122EA2DF-61B7-11D0-83B1-444553540000")     \
-  X(IOVGeoSurface3, "122EA2BE-61B7-11D0-83B1-444553540000")         \
-  X(IOVGeoBoundedCurve2, "122EA2F1-61B7-11D0-83B1-444553540000")    \
-  X(IOVDMPoint, "E7D2EB56-BA64-11D0-83B3-00C06C2024B3")             \
-  X(IOVDMPoint2, "E7D2EB57-BA64-11D0-83B3-00C06C2024B3")            \
-  X(IOVGeoPlane3, "122EA2BC-61B7-11D0-83B1-444553540000")           \
-  X(IOVDispGeoPlane3, "122EA2E4-61B7-11D0-83B1-444553540000")       \
-  X(IOVGeoCylinder3, "122EA2CB-61B7-11D0-83B1-444553540000")        \
-  X(IOVDispGeoCylinder3, "7C309B71-0E37-11D1-A2D6-00C06C2024B3")    \
-  X(IOVGeoCone3, "122EA2F3-61B7-11D0-83B1-444553540000")            \
-  X(IOVDispGeoCone3, "7C309B72-0E37-11D1-A2D6-00C06C2024B3")        \
-  X(IOVGeoSphere, "E3EEA9B2-CABD-11D0-A292-00C06C2024B3")           \
-  X(IOVDispGeoSphere, "7C309B73-0E37-11D1-A2D6-00C06C2024B3")       \
-  X(IOVGeoTorus, "E3EEA9B4-CABD-11D0-A292-00C06C2024B3")            \
-  X(IOVDispGeoTorus, "7C309B74-0E37-11D1-A2D6-00C06C2024B3")        \
-  X(IOVGeoEllipse3, "C55BE0C4-E340-11D1-A3D3-004005482996")         \
-  X(IOVGeoEllipse2, "C55BE0C2-E340-11D1-A3D3-004005482996")         \
-  X(IOVGeoHyperbola3, "79936AC9-04BD-11D2-A3D3-004005482996")       \
-  X(IOVGeoHyperbola2, "79936ACB-04BD-11D2-A3D3-004005482996")       \
-  X(IOVGeoParabola3, "79936AC5-04BD-11D2-A3D3-004005482996")        \
-  X(IOVGeoParabola2, "79936AC7-04BD-11D2-A3D3-004005482996")        \
-  X(IOVPersistObject, "122EA2ED-61B7-11D0-83B1-444553540000")       \
-  X(IOVPersistObjectD, "122EA2EC-61B7-11D0-83B1-444553540000")      \
-  X(IOVPersist, "122EA2FF-61B7-11D0-83B1-444553540000")             \
-  X(IOVPersistB, "D08E666E-17E0-11D1-A2DF-00C06C2024B3")            \
-  X(IOVSolid, "E7D2EB44-BA64-11D0-83B3-00C06C2024B3")               \
-  X(IOVShell, "E7D2EB46-BA64-11D0-83B3-00C06C2024B3")               \
-  X(IOVFace, "E7D2EB48-BA64-11D0-83B3-00C06C2024B3")                \
-  X(IOVHEdge, "E7D2EB4A-BA64-11D0-83B3-00C06C2024B3")               \
-  X(IOVVertex, "E7D2EB4E-BA64-11D0-83B3-00C06C2024B3")              \
-  X(IOVLoop, "E7D2EB50-BA64-11D0-83B3-00C06C2024B3")                \
-  X(IOVEdge, "E7D2EB54-BA64-11D0-83B3-00C06C2024B3")                \
-  X(IOVToleranceAttr, "3735D394-CD99-11D3-9BC3-004005A43229")       \
-  X(IOVAttributeHolder, "B028CB41-BA5E-11D0-83B3-00C06C2024B3")     \
-  X(IOVVrml, "B028CB32-BA5E-11D0-83B3-00C06C2024B3")                \
-  X(IOVVrmlExporter, "D4089F1B-4B9A-11D1-A313-00C06C2024B3")       \
-  X(IOVFaceter, "FF4880E3-D27D-11D0-A29D-00C06C2024B3")             \
-  X(IOVDispTesselator, "109475D4-811A-11D1-A330-00C06C2024B3")      \
-  X(IOVRenderAspect, "F79362B5-7A1B-11D2-9B3D-004005A43208")       \
-  X(IOVParts, "B028CB31-BA5E-11D0-83B3-00C06C2024B3")              \
-  X(IOVPart, "B028CB22-BA5E-11D0-83B3-00C06C2024B3")               \
-  X(IOVPartContents, "B028CB51-BA5E-11D0-83B3-00C06C2024B3")       \
-  X(IOVAssembly, "B028CB24-BA5E-11D0-83B3-00C06C2024B3")           \
-  X(IOVAssemblyInstances1, "B028CB3B-BA5E-11D0-83B3-00C06C2024B8") \
-  X(IOVAssemblyInstances, "B028CB3E-BA5E-11D0-83B3-00C06C2024B3")  \
-  X(IOVAssemblyContents, "B028CB52-BA5E-11D0-83B3-00C06C2024B3")   \
-  X(IOVInstance, "B028CB26-BA5E-11D0-83B3-00C06C2024B3")           \
-  X(IOVPlacement, "9A120FE3-C5F4-11D0-A28C-00C06C2024B3")          \
-  X(IOVPlacementMatrix, "9A120FE8-C5F4-11D0-A28C-00C06C2024B3")    \
-  X(IOVPlacementGL, "9A120FEE-C5F4-11D0-A28C-00C06C2024B3")        \
-  X(IOVAssemblyMate, "CA5609F6-4A16-11D1-A312-00C06C2024B3")       \
-  X(IOVPartsParameters1, "B028CB38-BA5E-11D0-83B3-00C06C2024B8")   \
-  X(IOVPartsParameters, "B028CB3C-BA5E-11D0-83B3-00C06C2024B3")    \
-  X(IOVPartsEquations1, "B028CB3A-BA5E-11D0-83B3-00C06C2024B8")    \
-  X(IOVPartsEquations, "B028CB3D-BA5E-11D0-83B3-00C06C2024B3")     \
-  X(IOVPartGeometries, "B028CB36-BA5E-11D0-83B3-00C06C2024B8")     \
-  X(IOVParameterElement, "889C63A2-73D7-11D2-A43C-004005A4322F")   \
-  X(IOVEquationElement, "889C63A0-73D7-11D2-A43C-004005A4322F")    \
-  X(OVPartExtraObject, "B028CB56-BA5E-11D0-83B3-00C06C2024B3")     \
-  X(OVPartExtraObjectsTag, "B028CB57-BA5E-11D0-83B3-00C06C2024B3") \
-  X(OVElementsTag, "B028CB58-BA5E-11D0-83B3-00C06C2024B3")         \
-  X(OVAssemblyElement, "B028CB36-BA5E-11D0-83B3-00C06C2024B3")     \
-  X(OVInstancesTag, "B028CB60-BA5E-11D0-83B3-00C06C2024B3")        \
-  X(OVMatesTag, "B028CB61-BA5E-11D0-83B3-00C06C2024B3")
+#define OV_KERNEL_INTERFACE_IDS(X) OV_GEOMETRY_INTERFACE_IDS(X) OV_PERSIST_INTERFACE_IDS(X) OV_TOPOLOGY_INTERFACE_IDS(X) OV_OUTSIDE_INTERFACE_IDS(X) OV_FACETER_INTERFACE_IDS(X) OV_PART_INTERFACE_IDS(X)
 
 // ---------------------------------------------------------------------------
 // Assigned here; no stored file contains them.
