@@ -59,5 +59,17 @@ TEST_F(Extensions, NoMoreThanTenLibraries) {
   EXPECT_NE(session.Diagnostics()[0].find("line 11 skipped: loadlib"), std::string::npos);
 }
 
+TEST_F(Extensions, WindowsPathsReachTheLibraryThroughTheDriveMapping) {
+  const std::string log = root_ + "/ext.log";
+  std::filesystem::create_directories(root_ + "/c/Ext");
+  std::filesystem::copy_file(::ov::testing::BinDir() + "/ovsetup_test_ext_b.so", root_ + "/c/Ext/OVExt.so");
+  ov::SetEnv("OV_SETUP_EXT_LOG", log);
+  WriteScript("loadlib c:\\ext\\ovext.SO\nShout\n");
+  SetupSession session(Options(), engine_);
+  EXPECT_FALSE(Run(session, false));
+  ov::UnsetEnv("OV_SETUP_EXT_LOG");
+  EXPECT_EQ(ReadAll(log), "B ini 0\nB ext [Shout] [] 0 0 handled\nB end 0\n");
+}
+
 }  // namespace
 }  // namespace ov::setup::testing

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "platform/files.h"
 #include "platform/shell.h"
@@ -14,7 +15,8 @@ namespace ov::setup::testing {
 void SetupFixture::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   root_ = (fs::temp_directory_path() /
-           ("ov-setup-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name()))
+           ("ov-setup-" + std::to_string(std::random_device{}()) + "-" + info->test_suite_name() + "-" +
+             info->name()))
               .string();
   fs::create_directories(fs::path(root_) / "c");
   fs::create_directories(fs::path(root_) / "d");
