@@ -1,3 +1,4 @@
+#include "installation_search.h"
 #include "platform/process.h"
 #include "setup_fixture.h"
 
@@ -91,6 +92,19 @@ TEST_F(SetDirAs, ChosenDirectoriesCarryOverAndSameAsJoinsTail) {
   EXPECT_FALSE(Run(session, false));
   EXPECT_FALSE(session.ConfirmSlots()[3].flagged);
   EXPECT_EQ(session.RootDirs()[3], "C:\\Chosen");
+}
+
+TEST_F(SetDirAs, SearchTakesWildcardsSkipsAndStopsWhenThePumpSaysSo) {
+  MakeFile("C:\\Work\\Models\\Part1.OVP");
+  MakeFile("C:\\Skip\\app.exe");
+  std::string found;
+  EXPECT_TRUE(FindExistingInstallation("C:\\", "*.ovp", found, "", {}));
+  EXPECT_EQ(found, "C:\\Work\\Models");
+  EXPECT_FALSE(FindExistingInstallation("C:\\", "app.exe", found, "C:\\SKIP", {}));
+  int pumps = 0;
+  EXPECT_FALSE(FindExistingInstallation("C:\\", "*.ovp", found, "", [&] { return ++pumps == 1; }));
+  EXPECT_EQ(pumps, 1);
+  EXPECT_FALSE(FindExistingInstallation("C:\\Nowhere", "x", found, "", {}));
 }
 
 }  // namespace
