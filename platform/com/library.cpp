@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/files.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -14,7 +16,20 @@ HMODULE LoadLibraryA(LPCSTR lpLibFileName) {
     lastError = "no library name";
     return nullptr;
   }
-  void* handle = dlopen(lpLibFileName, RTLD_NOW | RTLD_LOCAL);
+  // A Windows path goes through the drive mapping; a bare name or a host path
+  // is searched for as the host does.
+  const std::string name = lpLibFileName;
+  std::string target = name;
+  const bool windowsForm = name.find('\\') != std::string::npos || (name.size() >= 2 && name[1] == ':');
+  if (windowsForm) {
+    const auto host = ov::HostPath(name);
+    if (!host) {
+      lastError = "cannot resolve " + name;
+      return nullptr;
+    }
+    target = *host;
+  }
+  void* handle = dlopen(target.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = dlerror();
     lastError = why ? why : "cannot load library";

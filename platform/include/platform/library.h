@@ -1,5 +1,6 @@
 #pragma once
-// Loading shared modules and finding a module's own file.
+// Loading shared modules and finding a module's own file. A name in Windows
+// form (with a backslash or a drive) is translated as files.h says.
 #include <string>
 
 #include "platform/export.h"

@@ -1,0 +1,44 @@
+#pragma once
+// What a run of the script hands the copy engine: three lists, and the engine
+// that acts on them in a real run.
+#include <string>
+#include <vector>
+
+namespace ov::setup {
+
+struct FileEntry {
+  std::string source;
+  std::string target;
+  bool registerFlag = false;
+  bool shared = false;
+  bool operator==(const FileEntry&) const = default;
+};
+
+struct FileLists {
+  std::vector<FileEntry> upToDate;  // only registered again
+  std::vector<FileEntry> toCopy;
+  std::vector<std::string> toDelete;
+  void Clear() {
+    upToDate.clear();
+    toCopy.clear();
+    toDelete.clear();
+  }
+};
+
+// The engine of a real run: unregisters, copies, deletes, registers and counts
+// shared files, in that order; in test mode it only copies and counts.
+class FileQueueEngine {
+ public:
+  virtual ~FileQueueEngine() = default;
+  virtual void ProcessFileQueues(const FileLists& lists, bool testMode) = 0;
+};
+
+// Whether the file would be registered: "reg" and "srg" always, "dll", "ocx"
+// and "exe" with the flag; the extension compared exactly, in lower case.
+bool WouldRegister(const std::string& path, bool registerFlag);
+
+// The dry run's account of what the engine would do, as lines in the order the
+// engine would act.
+void DescribeFileQueues(const FileLists& lists, bool testMode, std::vector<std::string>& lines);
+
+}  // namespace ov::setup

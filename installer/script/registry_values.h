@@ -1,0 +1,15 @@
+#pragma once
+// Reading and writing the string values the installer keeps in the registry.
+#include <string>
+
+#include "platform/registry.h"
+
+namespace ov::setup {
+
+// The string value (up to 2000 bytes); empty when the key or value is missing.
+std::string ReadRegistryString(HKEY root, const std::string& subKey, const std::string& valueName);
+// Creates the key when missing and writes a REG_SZ value with its terminating
+// zero; failures are ignored.
+void WriteRegistryString(HKEY root, const std::string& subKey, const std::string& valueName, const std::string& value);
+
+}  // namespace ov::setup

@@ -1,0 +1,185 @@
+// The keywords of the setup script.
+#include "file_version_check.h"
+#include "install_paths.h"
+#include "installation_search.h"
+#include "platform/files.h"
+#include "platform/shell.h"
+#include "platform/ui.h"
+#include "script_tokens.h"
+#include "setup_session.h"
+
+namespace ov::setup {
+
+namespace {
+int ReadNumber(std::string& rest) { return ParseScriptNumber(SplitKeyword(rest, " ")); }
+}  // namespace
+
+void SetupSession::DoInstallerLanguage(std::string& rest) { language_ = ParseScriptDouble(SplitKeyword(rest, " ")); }
+
+void SetupSession::DoAppName(std::string& rest) {
+  std::string name = ParseScriptValue(rest);
+  std::string prefix = ParseScriptValue(rest);
+  const int index = ParseScriptNumber(rest);
+  if (!Entry(index, kRootDirCount, "AppName")) return;
+  appName_ = std::move(name);
+  prefix_ = std::move(prefix);
+  scriptDirIndex_ = index;
+  caption_ = "Installing " + appName_;
+}
+
+void SetupSession::DoTestOS(std::string& rest) {
+  OSVERSIONINFOA os{};
+  os.dwOSVersionInfoSize = sizeof os;
+  GetVersionExA(&os);
+  std::string refused;
+  while (!rest.empty()) {
+    const auto major = static_cast<DWORD>(ParseScriptNumber(SplitKeyword(rest, ".")));
+    const auto minor = static_cast<DWORD>(ParseScriptNumber(SplitKeyword(rest, ".")));
+    const auto build = static_cast<DWORD>(ParseScriptNumber(SplitKeyword(rest, ".")));
+    const auto platform = static_cast<DWORD>(ParseScriptNumber(SplitKeyword(rest, ".")));
+    const std::string servicePack = SplitKeyword(rest, "=");
+    const std::string label = SplitKeyword(rest, "|");
+    if (major == os.dwMajorVersion && minor == os.dwMinorVersion && build == os.dwBuildNumber &&
+        platform == os.dwPlatformId && servicePack == os.szCSDVersion) {
+      return;
+    }
+    refused += (refused.empty() ? "" : " or ") + label;
+  }
+  const std::string text = "This Software requires " + refused + " Your system is " +
+                           std::to_string(os.dwMajorVersion) + "." + std::to_string(os.dwMinorVersion) + "." +
+                           std::to_string(os.dwBuildNumber) + "." + std::to_string(os.dwPlatformId) + "." +
+                           os.szCSDVersion;
+  if (MessageBoxA(nullptr, text.c_str(), kInstallerTitle, MB_OKCANCEL) == IDCANCEL) ExitProcess(0);
+}
+
+void SetupSession::DoCheckSolidWorks(std::string& rest) {
+  const std::string a = SplitKeyword(rest, " ");
+  const std::string b = SplitKeyword(rest, " ");
+  const std::string text = "This system requires Solidworks " + a + "/" + b;
+  if (MessageBoxA(nullptr, text.c_str(), kInstallerTitle, MB_OKCANCEL) == IDCANCEL) ExitProcess(0);
+}
+
+bool SetupSession::AskForSearch() {
+  if (searchAnswer_ == SearchAnswer::NotAsked) {
+    const int answer =
+        MessageBoxA(nullptr, "Do you want this program to find an existing installation ?", kInstallerTitle,
+                    MB_YESNOCANCEL);
+    if (answer == IDCANCEL) ConfirmQuit();
+    searchAnswer_ = answer == IDYES ? SearchAnswer::Yes : SearchAnswer::No;
+  }
+  return searchAnswer_ == SearchAnswer::Yes;
+}
+
+void SetupSession::DoSetDirAs(std::string& rest) {
+  AdvanceStep(2);
+  const int index = ReadNumber(rest);
+  const std::string name = ParseScriptValue(rest);
+  const std::string defaultDirectory = ParseScriptValue(rest);
+  const std::string description = ParseScriptValue(rest);
+  std::string* entry = Entry(index, kConfirmSlotCount, "SetDirAs");
+  if (!entry) return;
+  const std::string source = workingSource_ == "." ? ov::CurrentDirectory() : workingSource_;
+  const std::string skip = UpperCase(source);
+  if (entry->empty()) {
+    bool found = false;
+    if (FileExists(JoinPath(defaultDirectory, name))) {
+      *entry = defaultDirectory;
+      found = true;
+    } else if (AskForSearch()) {
+      for (const char* drive : {"C:\\", "D:\\"}) {
+        std::string where;
+        if (FindExistingInstallation(drive, name, where, skip, PumpMessages)) {
+          *entry = where;
+          found = true;
+          break;
+        }
+      }
+    }
+    if (!found) {
+      *entry = defaultDirectory;
+      auto& slot = confirm_[static_cast<std::size_t>(index)];
+      slot.flagged = true;
+      slot.description = description;
+    }
+  }
+  ExpandRootDirMacros(rootDirs_);
+}
+
+void SetupSession::DoSetDirSameAs(std::string& rest) {
+  AdvanceStep(2);
+  const int index = ReadNumber(rest);
+  const std::string tail = ParseScriptValue(rest);
+  const int other = ParseScriptNumber(ParseScriptValue(rest));
+  std::string* entry = Entry(index, kRootDirCount, "SetDirSameAs");
+  if (!entry || !Entry(other, kRootDirCount, "SetDirSameAs")) return;
+  *entry = "%" + std::to_string(other) + "%\\" + tail;
+  ExpandRootDirMacros(rootDirs_);
+}
+
+void SetupSession::DoFile(std::string& rest) {
+  AdvanceStep(3);
+  const int index = ReadNumber(rest);
+  SplitKeyword(rest, " ");
+  const std::string dateText = SplitKeyword(rest, " ");
+  const auto major = static_cast<WORD>(ReadNumber(rest));
+  const auto minor = static_cast<WORD>(ReadNumber(rest));
+  const auto low = static_cast<DWORD>(ReadNumber(rest));
+  SplitKeyword(rest, " ");
+  const bool registerFlag = ReadNumber(rest) == 1;
+  const std::string relative = ParseScriptValue(rest);
+  const std::string* root = Entry(index, kRootDirCount, "File");
+  if (!root) return;
+  if (root->empty()) {
+    Skip("File directory " + std::to_string(index) + " is empty");
+    return;
+  }
+  FILETIME date{};  // a date that does not read counts as the earliest
+  if (const auto parsed = ParseScriptFileTime(dateText)) {
+    date = *parsed;
+  } else {
+    Log("line " + std::to_string(lineNumber_) + ": \"" + dateText + "\" is not a date; the earliest is taken");
+  }
+  const std::string source = JoinPath(workingSource_, relative);
+  const std::string target = JoinPath(*root, relative);
+  if (!options_.testMode && IsFileUpToDate(target, date, major, minor, low)) {
+    lists_.upToDate.push_back({source, target, registerFlag, false});
+    return;
+  }
+  const bool shared = index == 0 || index == 10 || index == 11 || !WildcardMatch(relative, prefix_ + "*");
+  lists_.toCopy.push_back({source, target, registerFlag, shared});
+}
+
+void SetupSession::DoDeleteFile(std::string& rest) {
+  AdvanceStep(3);
+  const int index = ReadNumber(rest);
+  SplitKeyword(rest, " ");
+  const std::string relative = ParseScriptValue(rest);
+  const std::string* root = Entry(index, kRootDirCount, "DeleteFile");
+  if (!root) return;
+  if (root->empty()) {
+    Skip("DeleteFile directory " + std::to_string(index) + " is empty");
+    return;
+  }
+  if (!StaysInside(relative)) {
+    Skip("DeleteFile path \"" + relative + "\" leaves its directory");
+    return;
+  }
+  const std::string path = JoinPath(*root, relative);
+  if (FileExists(path)) lists_.toDelete.push_back(path);
+}
+
+void SetupSession::DoLoadLib(std::string& rest) {
+  const std::string library = ParseScriptValue(rest);
+  switch (extensions_.Load(library)) {
+    case ExtensionTable::LoadResult::Loaded:
+      break;
+    case ExtensionTable::LoadResult::Failed:
+      MessageBoxA(nullptr, ("Failed to load " + library).c_str(), kInstallerTitle, MB_OK);
+      break;
+    case ExtensionTable::LoadResult::Full:
+      Skip("loadlib " + library + ": no more than " + std::to_string(ExtensionTable::kCapacity) + " libraries");
+      break;
+  }
+}
+
+}  // namespace ov::setup

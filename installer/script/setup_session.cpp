@@ -1,0 +1,109 @@
+#include "setup_session.h"
+
+#include <iostream>
+
+#include "platform/files.h"
+#include "platform/shell.h"
+#include "platform/ui.h"
+#include "script_tokens.h"
+
+namespace ov::setup {
+
+void ConfirmQuit() {
+  if (MessageBoxA(nullptr, "Confirm quit Installation ?", kInstallerTitle, MB_YESNO) == IDYES) ExitProcess(1);
+}
+
+SetupSession::SetupSession(SetupOptions options, FileQueueEngine& engine)
+    : options_(std::move(options)), engine_(engine) {
+  InitRootDirTable(rootDirs_);
+}
+
+void SetupSession::RunSetupScript(bool real) {
+  real_ = real;
+  completed_ = false;
+  if (!real) checkList_.clear();
+  PrepareRootDirsForRun(rootDirs_);
+  for (auto& slot : confirm_) slot.flagged = false;
+  step_ = 0;
+  searchAnswer_ = SearchAnswer::NotAsked;
+  workingSource_ = options_.sourceDirectory;
+
+  const auto script = ov::ReadFileBytes(options_.scriptPath);
+  if (!script) return;
+  lineNumber_ = 0;
+  for (const auto& text : SplitScriptLines(*script)) {
+    ++lineNumber_;
+    std::string rest = text;
+    const std::string keyword = SplitKeyword(rest, " ");
+    Interpret(keyword, rest);
+  }
+  FinishRun();
+}
+
+void SetupSession::Interpret(const std::string& keyword, std::string& rest) {
+  using Handler = void (SetupSession::*)(std::string&);
+  static const std::pair<const char*, Handler> kKeywords[] = {
+      {"InstallerLanguage", &SetupSession::DoInstallerLanguage},
+      {"AppName", &SetupSession::DoAppName},
+      {"TestOS", &SetupSession::DoTestOS},
+      {"CheckSolidWorks", &SetupSession::DoCheckSolidWorks},
+      {"SetDirAs", &SetupSession::DoSetDirAs},
+      {"SetDirSameAs", &SetupSession::DoSetDirSameAs},
+      {"File", &SetupSession::DoFile},
+      {"DeleteFile", &SetupSession::DoDeleteFile},
+      {"loadlib", &SetupSession::DoLoadLib},
+  };
+  for (const auto& [name, handler] : kKeywords) {
+    if (keyword == name) {
+      (this->*handler)(rest);
+      return;
+    }
+  }
+  extensions_.Offer(keyword, rest);
+}
+
+void SetupSession::FinishRun() {
+  AdvanceStep(4);
+  if (real_) {
+    engine_.ProcessFileQueues(lists_, options_.testMode);
+  } else {
+    DescribeFileQueues(lists_, options_.testMode, checkList_);
+  }
+  AdvanceStep(7);
+  if (real_ && !prefix_.empty()) WriteUninstallEntry();
+  AdvanceStep(8);
+  extensions_.EndAll();
+  lists_.Clear();
+  if (!real_) return;
+  if (!options_.autoMode) MessageBoxA(nullptr, "Installation is completed", kInstallerTitle, MB_OK);
+  completed_ = true;
+}
+
+void SetupSession::AdvanceStep(int step) {
+  if (step_ >= step) return;
+  if (step_ < 3 && step > 2 && confirmHandler_) {
+    std::vector<int> flagged;
+    for (int i = 0; i < kConfirmSlotCount; ++i) {
+      if (confirm_[static_cast<std::size_t>(i)].flagged) flagged.push_back(i);
+    }
+    if (!flagged.empty()) confirmHandler_(*this, flagged);
+  }
+  step_ = step;
+}
+
+void SetupSession::Skip(const std::string& why) { Log("line " + std::to_string(lineNumber_) + " skipped: " + why); }
+
+void SetupSession::Log(const std::string& text) {
+  diagnostics_.push_back(text);
+  std::cerr << options_.scriptPath << ": " << text << "\n";
+}
+
+std::string* SetupSession::Entry(int index, int count, const char* keyword) {
+  if (index < 0 || index >= count) {
+    Skip(std::string(keyword) + " index " + std::to_string(index) + " is outside 0 to " + std::to_string(count - 1));
+    return nullptr;
+  }
+  return &rootDirs_[static_cast<std::size_t>(index)];
+}
+
+}  // namespace ov::setup

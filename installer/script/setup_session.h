@@ -1,0 +1,120 @@
+#pragma once
+// One installer's run state and the interpreter of its setup script.
+//
+// The script is trusted: it names the files to install and register, and the
+// libraries to load into this process, so only scripts from the product's own
+// media may be run.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "extension_table.h"
+#include "file_lists.h"
+#include "root_dirs.h"
+
+namespace ov::setup {
+
+struct SetupOptions {
+  std::string scriptPath = "setup.iov";  // as given on the command line
+  std::string sourceDirectory = ".";
+  bool testMode = false;
+  bool autoMode = false;
+};
+
+// An entry of the directory table (0 to 19) that the user is asked to confirm.
+struct ConfirmSlot {
+  bool flagged = false;
+  std::string description;
+};
+constexpr int kConfirmSlotCount = 20;
+
+class SetupSession {
+ public:
+  // The engine acts on the lists of a real run; it outlives the session.
+  SetupSession(SetupOptions options, FileQueueEngine& engine);
+
+  // Interprets the whole script: a dry run (real false) only describes what it
+  // would do in the check list; a real run hands the lists to the engine.
+  void RunSetupScript(bool real);
+
+  // Called when the run first passes step 2 with flagged entries (their
+  // indexes, in increasing order); may change the table.
+  void SetConfirmHandler(std::function<void(SetupSession&, const std::vector<int>&)> handler) {
+    confirmHandler_ = std::move(handler);
+  }
+
+  RootDirTable& RootDirs() { return rootDirs_; }
+  const std::array<ConfirmSlot, kConfirmSlotCount>& ConfirmSlots() const { return confirm_; }
+  const std::string& AppName() const { return appName_; }
+  const std::string& OwnFilePrefix() const { return prefix_; }
+  int ScriptDirIndex() const { return scriptDirIndex_; }
+  double InstallerLanguage() const { return language_; }
+  int StepNumber() const { return step_; }
+  const std::string& Caption() const { return caption_; }
+  // The dry run's lines.
+  const std::vector<std::string>& CheckList() const { return checkList_; }
+  // Lines the interpreter skipped, and why.
+  const std::vector<std::string>& Diagnostics() const { return diagnostics_; }
+  // A real run ended and closed the installer with OK.
+  bool Completed() const { return completed_; }
+  // The lists as the last line left them (emptied at the end of a run).
+  const FileLists& Lists() const { return lists_; }
+
+  // The command line that uninstalls what the script installed.
+  std::string UninstallCommand() const;
+
+ private:
+  enum class SearchAnswer { NotAsked, Yes, No };
+
+  void Interpret(const std::string& keyword, std::string& rest);
+  void FinishRun();
+  void AdvanceStep(int step);
+  void Skip(const std::string& why);
+  void Log(const std::string& text);
+
+  void DoAppName(std::string& rest);
+  void DoInstallerLanguage(std::string& rest);
+  void DoTestOS(std::string& rest);
+  void DoCheckSolidWorks(std::string& rest);
+  void DoSetDirAs(std::string& rest);
+  void DoSetDirSameAs(std::string& rest);
+  void DoFile(std::string& rest);
+  void DoDeleteFile(std::string& rest);
+  void DoLoadLib(std::string& rest);
+  void WriteUninstallEntry();
+
+  bool AskForSearch();
+  // The entry the index names, or nothing (logged) when it lies outside the table.
+  std::string* Entry(int index, int count, const char* keyword);
+
+  SetupOptions options_;
+  FileQueueEngine& engine_;
+  RootDirTable rootDirs_{};
+  std::array<ConfirmSlot, kConfirmSlotCount> confirm_{};
+  ExtensionTable extensions_;
+  FileLists lists_;
+  std::function<void(SetupSession&, const std::vector<int>&)> confirmHandler_;
+
+  std::string appName_;
+  std::string prefix_;
+  int scriptDirIndex_ = 0;
+  double language_ = 0;
+  std::string caption_ = "Installing ...";
+  int step_ = 0;
+  SearchAnswer searchAnswer_ = SearchAnswer::NotAsked;
+  std::string workingSource_;
+  bool real_ = false;
+  int lineNumber_ = 0;
+  bool completed_ = false;
+  std::vector<std::string> checkList_;
+  std::vector<std::string> diagnostics_;
+};
+
+// The message boxes' caption.
+inline constexpr const char* kInstallerTitle = "OVInstaller";
+
+// Asks whether to quit; Yes ends the process with exit code 1.
+void ConfirmQuit();
+
+}  // namespace ov::setup
