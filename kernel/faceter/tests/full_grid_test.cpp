@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "surface_fakes.h"
+#include "testing/surface_fakes.h"
 
 namespace ov::faceter {
 namespace {

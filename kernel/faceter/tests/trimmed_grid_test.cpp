@@ -20,7 +20,7 @@
 
 #include "cell_triangulation.h"
 #include "full_grid.h"
-#include "surface_fakes.h"
+#include "testing/surface_fakes.h"
 
 namespace ov::faceter {
 namespace {
