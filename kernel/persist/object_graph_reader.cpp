@@ -1,7 +1,5 @@
 #include "object_graph_reader.h"
 
-#include <new>
-
 #include "graph_format.h"
 #include "persist_error_info.h"
 #include "platform/com_error.h"
@@ -55,17 +53,17 @@ HRESULT ObjectGraphReader::LoadBody(IUnknown* object) {
 
 HRESULT ObjectGraphReader::Read(VARIANT& value) {
   if (FAILED(streamFailure_)) return streamFailure_;
-  try {
-    ReadValue(in_, *this, value);
-    return S_OK;
-  } catch (const ValueRefused& refused) {
-    return refused.hr();
-  } catch (const ComError& error) {
-    streamFailure_ = error.hr();
-  } catch (const std::bad_alloc&) {
-    streamFailure_ = E_OUTOFMEMORY;
-  }
-  return streamFailure_;
+  bool refused = false;  // the stream is still in step
+  const HRESULT hr = ComBoundary([&] {
+    try {
+      ReadValue(in_, *this, value);
+    } catch (const ValueRefused&) {
+      refused = true;
+      throw;
+    }
+  });
+  if (FAILED(hr) && !refused) streamFailure_ = hr;
+  return hr;
 }
 
 ComPtr<IUnknown> ObjectGraphReader::ReadReference() {
@@ -75,11 +73,7 @@ ComPtr<IUnknown> ObjectGraphReader::ReadReference() {
   if (static_cast<std::size_t>(id) < objects_.size()) return objects_[id];
   const CLSID clsid = in_.ClassId();
   ComPtr<IUnknown> created = factory_.Create(clsid);
-  try {
-    objects_.push_back(created);
-  } catch (const std::bad_alloc&) {
-    throw ComError(E_OUTOFMEMORY);
-  }
+  objects_.push_back(created);
   return created;
 }
 

@@ -19,6 +19,12 @@ void Opened::CheckLive() const {
   if (!Live()) throw ComError(STG_E_REVERTED);
 }
 
+std::unique_lock<std::recursive_mutex> Opened::LockLive() const {
+  std::unique_lock lock(file->mutex);
+  CheckLive();
+  return lock;
+}
+
 void Opened::CheckWritable() const {
   if (!CanWrite(mode)) throw ComError(STG_E_ACCESSDENIED);
 }

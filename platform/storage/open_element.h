@@ -46,6 +46,9 @@ struct Opened {
   bool Live() const;
   // STG_E_REVERTED unless live.
   void CheckLive() const;
+  // Locks the file, then checks this object live; the lock is released when
+  // the check fails.
+  std::unique_lock<std::recursive_mutex> LockLive() const;
   // STG_E_ACCESSDENIED unless opened for writing.
   void CheckWritable() const;
   bool IsRoot() const { return !parent; }

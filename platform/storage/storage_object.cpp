@@ -5,10 +5,10 @@
 
 #include "access_mode.h"
 #include "element_stat.h"
+#include "guarded_call.h"
 #include "platform/com_object.h"
 #include "stat_enumerator.h"
 #include "storage_copy.h"
-#include "storage_error.h"
 #include "stream_object.h"
 
 namespace ov::stg {
@@ -36,7 +36,7 @@ class StorageObject : public IStorage {
                                          IStream** ppstm) override {
     if (!ppstm) return STG_E_INVALIDPOINTER;
     *ppstm = nullptr;
-    return Guarded([&] {
+    return Guarded(*opened_, [&] {
       if (reserved1 || reserved2) throw ComError(STG_E_INVALIDPARAMETER);
       std::u16string name = CheckNewName(pwcsName);
       CheckChildMode(grfMode, ChildKind::kStream, opened_->mode, true);
@@ -49,7 +49,7 @@ class StorageObject : public IStorage {
                                        IStream** ppstm) override {
     if (!ppstm) return STG_E_INVALIDPOINTER;
     *ppstm = nullptr;
-    return Guarded([&] {
+    return Guarded(*opened_, [&] {
       if (reserved1 || reserved2) throw ComError(STG_E_INVALIDPARAMETER);
       std::u16string_view name = CheckLookupName(pwcsName);
       CheckChildMode(grfMode, ChildKind::kStream, opened_->mode, false);
@@ -61,7 +61,7 @@ class StorageObject : public IStorage {
                                           IStorage** ppstg) override {
     if (!ppstg) return STG_E_INVALIDPOINTER;
     *ppstg = nullptr;
-    return Guarded([&] {
+    return Guarded(*opened_, [&] {
       if (reserved1 || reserved2) throw ComError(STG_E_INVALIDPARAMETER);
       std::u16string name = CheckNewName(pwcsName);
       CheckChildMode(grfMode, ChildKind::kStorage, opened_->mode, true);
@@ -75,7 +75,7 @@ class StorageObject : public IStorage {
                                         DWORD reserved, IStorage** ppstg) override {
     if (!ppstg) return STG_E_INVALIDPOINTER;
     *ppstg = nullptr;
-    return Guarded([&] {
+    return Guarded(*opened_, [&] {
       if (pstgPriority || snbExclude || reserved) throw ComError(STG_E_INVALIDPARAMETER);
       std::u16string_view name = CheckLookupName(pwcsName);
       CheckChildMode(grfMode, ChildKind::kStorage, opened_->mode, false);
@@ -123,7 +123,7 @@ class StorageObject : public IStorage {
 
   // ---- Transactions ----
   HRESULT STDMETHODCALLTYPE Commit(DWORD grfCommitFlags) override {
-    return Guarded([&] {
+    return Guarded(*opened_, [&] {
       if (grfCommitFlags & ~0xFu) throw ComError(STG_E_INVALIDFLAG);
       if (!opened_->transacted) return CommitThrough(*opened_);
       if (!CanWrite(opened_->mode)) return;  // nothing can have changed
@@ -135,7 +135,7 @@ class StorageObject : public IStorage {
   }
 
   HRESULT STDMETHODCALLTYPE Revert() override {
-    return Guarded([&] {
+    return Guarded(*opened_, [&] {
       if (!opened_->transacted) return;
       opened_->element = CopyElement(*opened_->base);
       ++opened_->generation;
@@ -147,7 +147,7 @@ class StorageObject : public IStorage {
                                          IEnumSTATSTG** ppenum) override {
     if (!ppenum) return STG_E_INVALIDPOINTER;
     *ppenum = nullptr;
-    return Guarded([&] {
+    return Guarded(*opened_, [&] {
       if (reserved1 || reserved2 || reserved3) throw ComError(STG_E_INVALIDPARAMETER);
       std::vector<ElementInfo> elements;
       elements.reserve(Self().children.size());
@@ -159,7 +159,7 @@ class StorageObject : public IStorage {
   // An open element goes away all the same; the objects that have it open
   // (and what was opened through them) answer STG_E_REVERTED from then on.
   HRESULT STDMETHODCALLTYPE DestroyElement(const OLECHAR* pwcsName) override {
-    return Guarded([&] {
+    return Guarded(*opened_, [&] {
       std::u16string_view name = CheckLookupName(pwcsName);
       opened_->CheckWritable();
       auto it = Self().children.find(name);
@@ -171,7 +171,7 @@ class StorageObject : public IStorage {
   }
 
   HRESULT STDMETHODCALLTYPE RenameElement(const OLECHAR* pwcsOldName, const OLECHAR* pwcsNewName) override {
-    return Guarded([&] {
+    return Guarded(*opened_, [&] {
       std::u16string_view oldName = CheckLookupName(pwcsOldName);
       std::u16string newName = CheckNewName(pwcsNewName);
       opened_->CheckWritable();
@@ -191,7 +191,7 @@ class StorageObject : public IStorage {
   // The format keeps times for storages only; a stream's are accepted and dropped.
   HRESULT STDMETHODCALLTYPE SetElementTimes(const OLECHAR* pwcsName, const FILETIME* pctime, const FILETIME* patime,
                                             const FILETIME* pmtime) override {
-    return Guarded([&] {
+    return Guarded(*opened_, [&] {
       opened_->CheckWritable();
       Element& element = pwcsName ? *FindChild(CheckLookupName(pwcsName)) : Self();
       if (!element.IsStorage()) return;
@@ -202,7 +202,7 @@ class StorageObject : public IStorage {
   }
 
   HRESULT STDMETHODCALLTYPE SetClass(REFCLSID clsid) override {
-    return Guarded([&] {
+    return Guarded(*opened_, [&] {
       opened_->CheckWritable();
       Self().clsid = clsid;
       opened_->MarkChanged();
@@ -210,7 +210,7 @@ class StorageObject : public IStorage {
   }
 
   HRESULT STDMETHODCALLTYPE SetStateBits(DWORD grfStateBits, DWORD grfMask) override {
-    return Guarded([&] {
+    return Guarded(*opened_, [&] {
       opened_->CheckWritable();
       Self().stateBits = (Self().stateBits & ~grfMask) | (grfStateBits & grfMask);
       opened_->MarkChanged();
@@ -220,7 +220,7 @@ class StorageObject : public IStorage {
   // The root's name is the file's absolute path, as on Windows.
   HRESULT STDMETHODCALLTYPE Stat(STATSTG* pstatstg, DWORD grfStatFlag) override {
     if (!pstatstg) return STG_E_INVALIDPOINTER;
-    return Guarded([&] {
+    return Guarded(*opened_, [&] {
       ElementInfo info = InfoOf(Self());
       if (opened_->IsRoot()) info.name = Utf8ToUtf16(AbsolutePath(opened_->file->path));
       FillStat(info, opened_->mode, grfStatFlag, *pstatstg);
@@ -228,21 +228,10 @@ class StorageObject : public IStorage {
   }
 
  private:
-  // Runs body with the file locked and this storage checked live.
-  template <class F>
-  HRESULT Guarded(F&& body) {
-    return StorageBoundary([&] {
-      std::lock_guard lock(opened_->file->mutex);
-      opened_->CheckLive();
-      body();
-    });
-  }
-
   // A deep copy of what pick answers, taken with the file locked.
   template <class F>
   ElementPtr Snapshot(F&& pick) {
-    std::lock_guard lock(opened_->file->mutex);
-    opened_->CheckLive();
+    const auto lock = opened_->LockLive();
     return CopyElement(pick());
   }
 

@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 #include "access_mode.h"
 #include "cfb_format.h"
 #include "element_stat.h"
+#include "guarded_call.h"
 #include "platform/com_object.h"
 #include "platform/storage.h"
-#include "storage_error.h"
 #include "stream_support.h"
 
 namespace ov::stg {
@@ -31,7 +30,7 @@ class StreamObject : public IStream {
   HRESULT STDMETHODCALLTYPE Read(void* pv, ULONG cb, ULONG* pcbRead) override {
     if (pcbRead) *pcbRead = 0;
     if (!pv && cb) return STG_E_INVALIDPOINTER;
-    return Guarded([&] {
+    return Guarded(*opened_, [&] {
       if (!CanRead(opened_->mode)) throw ComError(STG_E_ACCESSDENIED);
       const std::vector<BYTE>& data = Data();
       std::uint64_t n = position_ < data.size() ? std::min<std::uint64_t>(cb, data.size() - position_) : 0;
@@ -44,7 +43,7 @@ class StreamObject : public IStream {
   HRESULT STDMETHODCALLTYPE Write(const void* pv, ULONG cb, ULONG* pcbWritten) override {
     if (pcbWritten) *pcbWritten = 0;
     if (!pv && cb) return STG_E_INVALIDPOINTER;
-    return Guarded([&] {
+    return Guarded(*opened_, [&] {
       opened_->CheckWritable();
       if (cb == 0) return;
       std::uint64_t end = position_ + cb;
@@ -60,14 +59,14 @@ class StreamObject : public IStream {
 
   // ---- IStream ----
   HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override {
-    return Guarded([&] {
+    return Guarded(*opened_, [&] {
       position_ = SeekTarget(position_, Data().size(), dlibMove, dwOrigin, kSeekLimit);
       if (plibNewPosition) plibNewPosition->QuadPart = position_;
     });
   }
 
   HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER libNewSize) override {
-    return Guarded([&] {
+    return Guarded(*opened_, [&] {
       opened_->CheckWritable();
       if (libNewSize.QuadPart > cfb::kMaxStreamSize) throw ComError(STG_E_MEDIUMFULL);
       Data().resize(libNewSize.QuadPart);
@@ -82,7 +81,7 @@ class StreamObject : public IStream {
   }
 
   HRESULT STDMETHODCALLTYPE Commit(DWORD grfCommitFlags) override {
-    return Guarded([&] {
+    return Guarded(*opened_, [&] {
       if (grfCommitFlags & ~0xFu) throw ComError(STG_E_INVALIDFLAG);
       CommitThrough(*opened_);
     });
@@ -91,38 +90,28 @@ class StreamObject : public IStream {
   // The element itself is the stream's state; only a transacted storage above
   // can take changes back.
   HRESULT STDMETHODCALLTYPE Revert() override {
-    return Guarded([] {});
+    return Guarded(*opened_, [] {});
   }
 
   HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-    return Guarded([] { throw ComError(STG_E_INVALIDFUNCTION); });
+    return Guarded(*opened_, [] { throw ComError(STG_E_INVALIDFUNCTION); });
   }
   HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-    return Guarded([] { throw ComError(STG_E_INVALIDFUNCTION); });
+    return Guarded(*opened_, [] { throw ComError(STG_E_INVALIDFUNCTION); });
   }
 
   HRESULT STDMETHODCALLTYPE Stat(STATSTG* pstatstg, DWORD grfStatFlag) override {
     if (!pstatstg) return STG_E_INVALIDPOINTER;
-    return Guarded([&] { FillStat(InfoOf(*opened_->element), opened_->mode, grfStatFlag, *pstatstg); });
+    return Guarded(*opened_, [&] { FillStat(InfoOf(*opened_->element), opened_->mode, grfStatFlag, *pstatstg); });
   }
 
   HRESULT STDMETHODCALLTYPE Clone(IStream** ppstm) override {
     if (!ppstm) return STG_E_INVALIDPOINTER;
     *ppstm = nullptr;
-    return Guarded([&] { *ppstm = MakeStream(opened_, position_).Detach(); });
+    return Guarded(*opened_, [&] { *ppstm = MakeStream(opened_, position_).Detach(); });
   }
 
  private:
-  // Runs body with the file locked and the stream checked live.
-  template <class F>
-  HRESULT Guarded(F&& body) {
-    return StorageBoundary([&] {
-      std::lock_guard lock(opened_->file->mutex);
-      opened_->CheckLive();
-      body();
-    });
-  }
-
   std::vector<BYTE>& Data() { return opened_->element->data; }
 
   std::shared_ptr<Opened> opened_;

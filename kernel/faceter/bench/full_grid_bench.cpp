@@ -7,7 +7,7 @@
 
 #include "full_grid.h"
 #include "grid_sampler.h"
-#include "surface_fakes.h"
+#include "testing/surface_fakes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "kernel/boundary_discretisation.h"
-#include "surface_fakes.h"
+#include "testing/surface_fakes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "grid_sampler.h"
 #include "loop_list.h"
-#include "surface_fakes.h"
+#include "testing/surface_fakes.h"
 #include "trimmed_grid.h"
 #include "vertex_store.h"
 

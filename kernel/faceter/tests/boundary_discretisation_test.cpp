@@ -10,7 +10,7 @@
 
 #include "kernel/host_surface_interfaces.h"
 #include "platform/com_error.h"
-#include "surface_fakes.h"
+#include "testing/surface_fakes.h"
 #include "testing/vtable_slot.h"
 
 namespace ov::faceter {

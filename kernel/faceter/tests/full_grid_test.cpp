@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "mesh_view.h"
-#include "surface_fakes.h"
 #include "testing/mesh_check.h"
+#include "testing/surface_fakes.h"
 
 namespace ov::faceter {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/com_error.h"
-#include "surface_fakes.h"
+#include "testing/surface_fakes.h"
 
 namespace ov::faceter {
 namespace {

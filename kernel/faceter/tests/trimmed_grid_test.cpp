@@ -21,8 +21,8 @@
 #include "cell_triangulation.h"
 #include "full_grid.h"
 #include "mesh_view.h"
-#include "surface_fakes.h"
 #include "testing/mesh_check.h"
+#include "testing/surface_fakes.h"
 
 namespace ov::faceter {
 namespace {

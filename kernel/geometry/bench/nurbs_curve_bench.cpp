@@ -8,7 +8,7 @@
 
 #include "bspline_curve.h"
 #include "kernel/chord_queries.h"
-#include "tests/de_boor_reference.h"
+#include "testing/de_boor_reference.h"
 
 namespace {
 

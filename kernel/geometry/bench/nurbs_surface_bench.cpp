@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "bspline_surface.h"
-#include "tests/de_boor_reference.h"
+#include "testing/de_boor_reference.h"
 
 namespace {
 

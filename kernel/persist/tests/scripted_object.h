@@ -6,7 +6,7 @@
 
 #include "kernel/persist_interfaces.h"
 #include "platform/com_object.h"
-#include "test_nodes/test_node.h"
+#include "testing/test_node.h"
 
 namespace ov::persist::testing {
 

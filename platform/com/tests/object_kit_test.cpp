@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/class_factory.h"
 #include "platform/com.h"
 #include "platform/oleauto.h"
+#include "platform/storage.h"
 
 struct IFirst : IUnknown {
   STDMETHOD(First)(LONG* out) = 0;
@@ -91,6 +94,17 @@ TEST(ComBoundary, MapsFailuresToResults) {
   EXPECT_EQ(ov::ComBoundary([] { throw std::runtime_error("x"); }), E_UNEXPECTED);
   EXPECT_EQ(ov::ComBoundary([] { ov::RaiseIfFailed(E_FAIL); }), E_FAIL);
   EXPECT_EQ(ov::ComBoundary([] { return ov::RaiseIfFailed(S_FALSE); }), S_FALSE);
+}
+
+TEST(ComBoundary, RunningOutOfMemoryIsOutOfMemoryOrTheCallersCodeForIt) {
+  const auto allocationFails = [] { throw std::bad_alloc(); };
+  const auto tooLarge = [] { std::vector<double>().reserve(std::vector<double>().max_size() + 1); };
+  EXPECT_EQ(ov::ComBoundary(allocationFails), E_OUTOFMEMORY);
+  EXPECT_EQ(ov::ComBoundary(tooLarge), E_OUTOFMEMORY);
+  EXPECT_EQ(ov::ComBoundary(allocationFails, STG_E_INSUFFICIENTMEMORY), STG_E_INSUFFICIENTMEMORY);
+  EXPECT_EQ(ov::ComBoundary(tooLarge, STG_E_INSUFFICIENTMEMORY), STG_E_INSUFFICIENTMEMORY);
+  EXPECT_EQ(ov::ComBoundary([] { throw ov::ComError(E_OUTOFMEMORY); }, STG_E_INSUFFICIENTMEMORY), E_OUTOFMEMORY)
+      << "a raised code passes unchanged";
 }
 
 TEST(ErrorInfo, IsSetPerThreadAndTakenOnce) {

@@ -2,6 +2,9 @@
 // Failures inside a server are raised as ComError and turned into the
 // method's HRESULT at one boundary.
 #include <exception>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "platform/export.h"
@@ -33,9 +36,12 @@ T& Deref(T* p) {
 }
 
 // The one method boundary: runs body, answers S_OK (or what body answers when it
-// returns an HRESULT), a ComError's HRESULT, or E_UNEXPECTED for anything else.
+// returns an HRESULT), a ComError's HRESULT, outOfMemory when an allocation
+// failed or asked for more than a container can hold (std::bad_alloc,
+// std::length_error), or E_UNEXPECTED for anything else. Storage passes its
+// own STG_E_INSUFFICIENTMEMORY as outOfMemory.
 template <class F>
-HRESULT ComBoundary(F&& body) noexcept {
+HRESULT ComBoundary(F&& body, HRESULT outOfMemory = E_OUTOFMEMORY) noexcept {
   try {
     if constexpr (std::is_same_v<decltype(std::forward<F>(body)()), void>) {
       std::forward<F>(body)();
@@ -45,6 +51,10 @@ HRESULT ComBoundary(F&& body) noexcept {
     }
   } catch (const ComError& e) {
     return e.hr();
+  } catch (const std::bad_alloc&) {
+    return outOfMemory;
+  } catch (const std::length_error&) {
+    return outOfMemory;
   } catch (...) {
     return E_UNEXPECTED;
   }

@@ -3,32 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "platform/registry_tree.h"
+#include "registry_test_files.h"
 #include "testing/temp_registry.h"
 
 namespace {
 
 using ov::RegistryTree;
+using ov::registry_test::CurrentRegistry;
+using ov::registry_test::FileText;
+using ov::registry_test::WriteText;
 using ov::testing::RunProgram;
-
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-RegistryTree Current() {
-  RegistryTree tree;
-  EXPECT_EQ(ov::ReadRegistry(tree), ERROR_SUCCESS);
-  return tree;
-}
 
 class RegeditTest : public ::testing::Test {
  protected:
@@ -71,7 +57,7 @@ TEST_F(RegeditTest, ImportThenExportGivesTheSameKeysAndValues) {
 
   RegistryTree expected;
   expected.Apply(kImport);
-  RegistryTree registry = Current();
+  RegistryTree registry = CurrentRegistry();
   EXPECT_EQ(registry.Export(), expected.Export());
 
   ASSERT_EQ(Regedit("/E '" + File("all.reg") + "'"), 0) << Err();
@@ -84,14 +70,14 @@ TEST_F(RegeditTest, ImportThenExportGivesTheSameKeysAndValues) {
   // The export, imported into an empty registry, rebuilds it.
   ov::testing::TempRegistry other;
   ASSERT_EQ(Regedit("-S '" + File("all.reg") + "'"), 0) << Err();
-  EXPECT_TRUE(Current() == registry);
+  EXPECT_TRUE(CurrentRegistry() == registry);
 }
 
 TEST_F(RegeditTest, ImportWithoutATerminalReportsWhatItDid) {
   WriteText(File("in.reg"), kImport);
   ASSERT_EQ(Regedit("'" + File("in.reg") + "'"), 0) << Err();
   EXPECT_NE(Out().find("added the keys and values in " + File("in.reg")), std::string::npos) << Out();
-  EXPECT_TRUE(Current().KeyExists("HKCR\\OV.Part\\CurVer"));
+  EXPECT_TRUE(CurrentRegistry().KeyExists("HKCR\\OV.Part\\CurVer"));
 }
 
 TEST_F(RegeditTest, MalformedFileNamesTheLineAndChangesNothing) {

@@ -4,37 +4,22 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/registry_tree.h"
+#include "registry_test_files.h"
 #include "testing/temp_registry.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using ov::RegistryTree;
+using ov::registry_test::CurrentRegistry;
+using ov::registry_test::FileText;
+using ov::registry_test::WriteText;
 using ov::RegValue;
-
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-RegistryTree Current() {
-  RegistryTree tree;
-  EXPECT_EQ(ov::ReadRegistry(tree), ERROR_SUCCESS);
-  return tree;
-}
 
 // Sets or clears an environment variable for the life of the object.
 class EnvSetting {
@@ -78,12 +63,12 @@ TEST(RegistryFileTest, MissingFileIsEmptyAndTheFirstWriteMakesItsFolder) {
   ov::testing::TempRegistry temp;
   const std::string path = temp.folder() + "/new/folder/registry.reg";
   EnvSetting registry("OV_REGISTRY", path);
-  EXPECT_TRUE(Current() == RegistryTree());
+  EXPECT_TRUE(CurrentRegistry() == RegistryTree());
   EXPECT_FALSE(fs::exists(path));
 
   ASSERT_EQ(ov::EditRegistry([](RegistryTree& tree) { tree.SetString("HKCU\\A", "v", "x"); }), ERROR_SUCCESS);
   EXPECT_EQ(FileText(path), "REGEDIT4\n\n[HKEY_CURRENT_USER\\A]\n\"v\"=\"x\"\n\n");
-  EXPECT_EQ(Current().FindValue("HKCU\\A", "v")->AsString(), "x");
+  EXPECT_EQ(CurrentRegistry().FindValue("HKCU\\A", "v")->AsString(), "x");
 }
 
 TEST(RegistryFileTest, WritesReplaceTheFileWholeAndOnlyWhenSomethingChanged) {
@@ -106,7 +91,7 @@ TEST(RegistryFileTest, WritesReplaceTheFileWholeAndOnlyWhenSomethingChanged) {
   EXPECT_EQ(FileText(version1), "REGEDIT4\n\n[HKEY_CURRENT_USER\\A]\n\"n\"=dword:00000001\n\n")
       << "the old version is replaced, never written over";
   fs::remove(version1);
-  EXPECT_EQ(Current().FindValue("HKCU\\A", "n")->data[0], 2);
+  EXPECT_EQ(CurrentRegistry().FindValue("HKCU\\A", "n")->data[0], 2);
   EXPECT_EQ(fs::status(temp.path()).permissions(), mode) << "the new version keeps the mode of the old";
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(temp.folder())) files.push_back(entry.path().filename());
@@ -124,7 +109,7 @@ TEST(RegistryFileTest, EditThatThrowsWritesNothing) {
                }),
                std::invalid_argument);
   EXPECT_EQ(FileText(temp.path()), before);
-  EXPECT_EQ(Current().FindValue("HKCU\\A", "v")->AsString(), "1");
+  EXPECT_EQ(CurrentRegistry().FindValue("HKCU\\A", "v")->AsString(), "1");
 }
 
 TEST(RegistryFileTest, BrokenFileIsReportedAndNeverOverwritten) {
@@ -155,26 +140,26 @@ TEST(RegistryFileTest, BrokenFileIsReportedAndNeverOverwritten) {
 
   // Mended by hand, it works again.
   WriteText(temp.path(), "REGEDIT4\n[HKCU\\A]\n\"v\"=hex:0f\n");
-  EXPECT_EQ(Current().FindValue("HKCU\\A", "v")->data, std::vector<BYTE>{0x0f});
+  EXPECT_EQ(CurrentRegistry().FindValue("HKCU\\A", "v")->data, std::vector<BYTE>{0x0f});
 }
 
 // The cache must never hide a change, however it was made.
 TEST(RegistryFileTest, ReadsSeeChangesMadeByOthers) {
   ov::testing::TempRegistry temp;
   WriteText(temp.path(), "REGEDIT4\n[HKCU\\A]\n\"v\"=\"1\"\n");
-  EXPECT_EQ(Current().FindValue("HKCU\\A", "v")->AsString(), "1");
+  EXPECT_EQ(CurrentRegistry().FindValue("HKCU\\A", "v")->AsString(), "1");
 
   // Replaced by rename with a file of the same size, at once: only the inode differs.
   WriteText(temp.path() + ".new", "REGEDIT4\n[HKCU\\A]\n\"v\"=\"2\"\n");
   fs::rename(temp.path() + ".new", temp.path());
-  EXPECT_EQ(Current().FindValue("HKCU\\A", "v")->AsString(), "2");
+  EXPECT_EQ(CurrentRegistry().FindValue("HKCU\\A", "v")->AsString(), "2");
 
   // Rewritten in place by an editor.
   WriteText(temp.path(), "REGEDIT4\n[HKCU\\A]\n\"v\"=\"three\"\n");
-  EXPECT_EQ(Current().FindValue("HKCU\\A", "v")->AsString(), "three");
+  EXPECT_EQ(CurrentRegistry().FindValue("HKCU\\A", "v")->AsString(), "three");
 
   fs::remove(temp.path());
-  EXPECT_TRUE(Current() == RegistryTree());
+  EXPECT_TRUE(CurrentRegistry() == RegistryTree());
 }
 
 }  // namespace

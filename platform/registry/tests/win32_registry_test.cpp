@@ -7,10 +7,12 @@
 
 #include "platform/registry.h"
 #include "platform/registry_tree.h"
+#include "registry_test_files.h"
 #include "testing/temp_registry.h"
 
 namespace {
 
+using ov::registry_test::CurrentRegistry;
 using ov::RegistryTree;
 using ov::RegValue;
 
@@ -47,12 +49,6 @@ class Win32RegistryTest : public ::testing::Test {
     ASSERT_EQ(ov::EditRegistry([](RegistryTree& tree) { tree.Apply(kSeed); }), ERROR_SUCCESS);
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Test", 0, KEY_ALL_ACCESS, test_.out()), ERROR_SUCCESS);
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Test", 0, KEY_READ, readOnly_.out()), ERROR_SUCCESS);
-  }
-
-  static RegistryTree Current() {
-    RegistryTree tree;
-    EXPECT_EQ(ov::ReadRegistry(tree), ERROR_SUCCESS);
-    return tree;
   }
 
   ov::testing::TempRegistry temp_;
@@ -162,13 +158,13 @@ TEST_F(Win32RegistryTest, CallsAnswerWindowsResults) {
        },
        ERROR_INVALID_HANDLE},
   };
-  const std::string before = Current().Export();
+  const std::string before = CurrentRegistry().Export();
   for (const Case& c : cases) {
     size = sizeof data;
     chars = sizeof name;
     EXPECT_EQ(c.call(), c.expected) << c.what;
   }
-  EXPECT_EQ(Current().Export(), before) << "none of these calls changes the registry";
+  EXPECT_EQ(CurrentRegistry().Export(), before) << "none of these calls changes the registry";
 }
 
 TEST_F(Win32RegistryTest, QueryAnswersSizesAsWindowsDoes) {
@@ -200,7 +196,7 @@ TEST_F(Win32RegistryTest, QueryAnswersSizesAsWindowsDoes) {
     EXPECT_EQ(type, c.type) << label;
     EXPECT_EQ(size, c.reportedSize) << label << " " << c.bufferSize;
     if (c.expected == ERROR_SUCCESS && c.withBuffer) {
-      const RegValue* stored = Current().FindValue(kTest, c.name ? c.name : "");
+      const RegValue* stored = CurrentRegistry().FindValue(kTest, c.name ? c.name : "");
       EXPECT_EQ(std::vector<BYTE>(buffer, buffer + size), stored->data) << label;
     }
   }
@@ -230,7 +226,7 @@ TEST_F(Win32RegistryTest, SetStoresExactlyTheBytesGiven) {
     EXPECT_EQ(std::vector<BYTE>(buffer, buffer + size), c.data) << (c.name ? c.name : "(default)");
   }
   // Another reader of the file sees the same, in the original order.
-  RegistryTree tree = Current();
+  RegistryTree tree = CurrentRegistry();
   std::vector<std::string> names;
   for (const auto& [name, value] : tree.Values(kTest)) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"", "Name", "Count", "Raw", "with zero", "without zero", "empty",
@@ -248,13 +244,13 @@ TEST_F(Win32RegistryTest, CreateKeyMakesMissingParentsAndTellsWhich) {
     EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
     EXPECT_EQ(RegSetValueExA(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2), ERROR_SUCCESS);
   }
-  EXPECT_EQ(Current().FindValue(std::string(kTest) + "\\New\\Deeper", "v")->AsString(), "x");
+  EXPECT_EQ(CurrentRegistry().FindValue(std::string(kTest) + "\\New\\Deeper", "v")->AsString(), "x");
   Key again;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "software\\test\\new\\DEEPER", 0, nullptr, 0, KEY_READ, nullptr,
                             again.out(), &disposition),
             ERROR_SUCCESS);
   EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
-  EXPECT_EQ(Current().SubKeys(kTest), (std::vector<std::string>{"Child", "Leaf", "New"}));
+  EXPECT_EQ(CurrentRegistry().SubKeys(kTest), (std::vector<std::string>{"Child", "Leaf", "New"}));
 }
 
 TEST_F(Win32RegistryTest, EnumerationFollowsCreationOrderAndBufferRules) {
@@ -281,7 +277,7 @@ TEST_F(Win32RegistryTest, EnumerationFollowsCreationOrderAndBufferRules) {
     ASSERT_EQ(RegEnumValueA(test_, i, name, &chars, nullptr, &type, nullptr, &size), ERROR_SUCCESS);
     EXPECT_STREQ(name, expected[i]);
     EXPECT_EQ(chars, std::strlen(expected[i]));
-    EXPECT_EQ(size, Current().FindValue(kTest, expected[i])->data.size());
+    EXPECT_EQ(size, CurrentRegistry().FindValue(kTest, expected[i])->data.size());
   }
   chars = 4;
   EXPECT_EQ(RegEnumValueA(test_, 1, name, &chars, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
@@ -296,7 +292,7 @@ TEST_F(Win32RegistryTest, HandlesOfDeletedKeysAnswerKeyDeleted) {
   Key leaf;
   ASSERT_EQ(RegOpenKeyExA(test_, "Leaf", 0, KEY_ALL_ACCESS, leaf.out()), ERROR_SUCCESS);
   ASSERT_EQ(RegDeleteKeyA(test_, "LEAF"), ERROR_SUCCESS);
-  EXPECT_FALSE(Current().KeyExists(std::string(kTest) + "\\Leaf"));
+  EXPECT_FALSE(CurrentRegistry().KeyExists(std::string(kTest) + "\\Leaf"));
 
   BYTE data[4] = {};
   DWORD size = sizeof data;
@@ -310,14 +306,14 @@ TEST_F(Win32RegistryTest, HandlesOfDeletedKeysAnswerKeyDeleted) {
   EXPECT_EQ(RegEnumValueA(leaf, 0, name, &chars, nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
   EXPECT_EQ(RegOpenKeyExA(leaf, "", 0, KEY_READ, &sub), ERROR_KEY_DELETED);
   EXPECT_EQ(RegCreateKeyExA(leaf, "x", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr), ERROR_KEY_DELETED);
-  EXPECT_FALSE(Current().KeyExists(std::string(kTest) + "\\Leaf")) << "nothing brings the key back";
+  EXPECT_FALSE(CurrentRegistry().KeyExists(std::string(kTest) + "\\Leaf")) << "nothing brings the key back";
 }
 
 TEST_F(Win32RegistryTest, DeleteTreeTakesASubtreeOrEmptiesTheKey) {
   ASSERT_EQ(RegDeleteTreeA(test_, "child"), ERROR_SUCCESS);
-  EXPECT_EQ(Current().SubKeys(kTest), std::vector<std::string>{"Leaf"});
+  EXPECT_EQ(CurrentRegistry().SubKeys(kTest), std::vector<std::string>{"Leaf"});
   ASSERT_EQ(RegDeleteTreeA(test_, nullptr), ERROR_SUCCESS);
-  RegistryTree tree = Current();
+  RegistryTree tree = CurrentRegistry();
   EXPECT_TRUE(tree.KeyExists(kTest));
   EXPECT_TRUE(tree.SubKeys(kTest).empty());
   EXPECT_TRUE(tree.Values(kTest).empty());
@@ -329,9 +325,9 @@ TEST_F(Win32RegistryTest, PredefinedKeysWorkAsKeys) {
   EXPECT_EQ(same, HKEY_CURRENT_USER);
   const BYTE one[] = {'1', 0};
   ASSERT_EQ(RegSetValueExA(HKEY_LOCAL_MACHINE, "At root", 0, REG_SZ, one, sizeof one), ERROR_SUCCESS);
-  EXPECT_EQ(Current().FindValue("HKLM", "at ROOT")->AsString(), "1");
+  EXPECT_EQ(CurrentRegistry().FindValue("HKLM", "at ROOT")->AsString(), "1");
   ASSERT_EQ(RegDeleteValueA(HKEY_LOCAL_MACHINE, "At root"), ERROR_SUCCESS);
-  EXPECT_EQ(Current().FindValue("HKLM", "At root"), nullptr);
+  EXPECT_EQ(CurrentRegistry().FindValue("HKLM", "At root"), nullptr);
   char name[16];
   DWORD chars = sizeof name;
   ASSERT_EQ(RegEnumKeyExA(HKEY_CURRENT_USER, 0, name, &chars, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);

@@ -11,7 +11,7 @@
 #include "bspline_basis.h"
 #include "bspline_curve.h"
 #include "bspline_surface.h"
-#include "de_boor_reference.h"
+#include "testing/de_boor_reference.h"
 
 namespace {
 

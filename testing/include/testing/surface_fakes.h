@@ -1,6 +1,7 @@
 #pragma once
 // Surfaces, parameter-space curves, loops and host objects in closed form for
-// the faceter's tests. Each counts its calls and can be told to fail.
+// the faceter's tests and benchmarks. Each counts its calls and can be told to
+// fail. Header only.
 #include <cmath>
 #include <functional>
 #include <numbers>

@@ -1,12 +1,12 @@
 // OVPersistTestNodes.so: bags of values that save and load themselves through
-// the persistence service (see test_node.h).
+// the persistence service (see testing/test_node.h).
 #include <span>
 #include <vector>
 
 #include "platform/class_factory.h"
 #include "platform/com_module.h"
 #include "platform/dispatch.h"
-#include "test_node.h"
+#include "testing/test_node.h"
 
 namespace {
 

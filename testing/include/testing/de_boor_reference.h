@@ -3,7 +3,8 @@
 // weighted poles blended stage by stage (rows along u first for a surface).
 // It shares nothing with the basis-function evaluators but the data, so the
 // tests check them against it, and the benchmarks run it beside them as the
-// peer to beat. Clamped, non-decreasing knots only; no safeguards.
+// peer to beat. Clamped, non-decreasing knots only; no safeguards. Header only,
+// for targets that compile or link the geometry objects.
 #include <array>
 #include <vector>
 
