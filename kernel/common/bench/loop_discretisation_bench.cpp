@@ -12,7 +12,7 @@
 namespace {
 
 using namespace ov;
-using namespace ov::faceter;
+using namespace ov;
 namespace fakes = ov::faceter::testing;
 
 constexpr int kArcs = 8;

@@ -13,7 +13,7 @@
 #include "testing/surface_fakes.h"
 #include "testing/vtable_slot.h"
 
-namespace ov::faceter {
+namespace ov {
 namespace {
 
 using namespace ov::faceter::testing;
@@ -374,4 +374,4 @@ TEST(SubdivideCurveOnSurfaceTest, CurveWithAStepEndsAtTheDepthLimit) {
 }
 
 }  // namespace
-}  // namespace ov::faceter
+}  // namespace ov
