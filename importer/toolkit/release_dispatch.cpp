@@ -1,6 +1,7 @@
 // The dispatchers: each family is its accepted codes and its message; the
 // release of a code's target comes from one table built from the record
-// types, so a code is always released as the record that carries it.
+// types, so a code is always released as the record that carries it. Private
+// tags (1000 and up) share the table: select records name them as kinds.
 #include <algorithm>
 #include <initializer_list>
 #include <unordered_map>
@@ -26,20 +27,16 @@ using Releaser = void* (*)(void*);
 const std::unordered_map<entity_code, Releaser>& code_releases() {
   static const std::unordered_map<entity_code, Releaser> table = [] {
     std::unordered_map<entity_code, Releaser> releases;
-#define OV_CODE_RELEASE(name) \
-  if (name::kCode < select_ref::kCode) releases.emplace(name::kCode, &erased_release<name, &libere_##name>);
+#define OV_CODE_RELEASE(name) releases.emplace(name::kCode, &erased_release<name, &libere_##name>);
     OV_CURVE_RECORDS(OV_CODE_RELEASE)
     OV_SURFACE_RECORDS(OV_CODE_RELEASE)
+    OV_DRAUGHTING_RECORDS(OV_CODE_RELEASE)
+    OV_TOPOLOGY_RECORDS(OV_CODE_RELEASE)
 #undef OV_CODE_RELEASE
     return releases;
   }();
   return table;
 }
-
-struct CodeRange {
-  entity_code first;
-  entity_code last;
-};
 
 struct Family {
   const char* message;
@@ -48,10 +45,7 @@ struct Family {
   bool negative_count_is_zero = false;
 };
 
-bool accepts(const Family& family, entity_code code) {
-  return std::any_of(family.accepted.begin(), family.accepted.end(),
-                     [code](const CodeRange& r) { return code >= r.first && code <= r.last; });
-}
+bool accepts(const Family& family, entity_code code) { return in_ranges(family.accepted, code); }
 
 bool is_silent(const Family& family, entity_code code) {
   return code == 0 || std::find(family.silent.begin(), family.silent.end(), code) != family.silent.end();

@@ -36,11 +36,19 @@ void* BareTarget(entity_code code) {
   if (name::kCode < select_ref::kCode) (*m)[name::kCode] = [] { return static_cast<void*>(new_##name()); };
     OV_CURVE_RECORDS(OV_MAKER)
     OV_SURFACE_RECORDS(OV_MAKER)
+    OV_DRAUGHTING_RECORDS(OV_MAKER)
+    OV_TOPOLOGY_RECORDS(OV_MAKER)
 #undef OV_MAKER
     return m;
   }();
   if (code == 120) return LineSelect();
   if (code == 237) return PlaneSelect();
+  if (code == 869) {  // a bare replica's kind 0 is a kind it reports
+    drawing_replica* replica = new_drawing_replica();
+    replica->kind = composite_text::kCode;
+    replica->record = new_composite_text();
+    return replica;
+  }
   const auto found = makers->find(code);
   return found == makers->end() ? nullptr : found->second();
 }
@@ -96,13 +104,14 @@ const FamilyCase kFamilies[] = {
     {"geometric_set_select", libere_geometric_set_select,
      "ERREUR liberation non prevue pour  %d dans [geometric set select entity]\n",
      Join({Codes({{30, 35}}), kCurveCodes, {120, 237, 260, 261, 262}, Codes({{201, 205}, {210, 213}, {220, 223}}),
-           Codes({{230, 236}}), {240, 245, 250}}),
-     {1, 13, 251, 726}, {0, -1, -2}},
+           Codes({{230, 236}}), {240, 245, 250, 800, 813, 816, 846}, Codes({{852, 857}}),
+           {864, 866, 869, 870, 888, 890, 891, 892, 893}}),
+     {1, 13, 251, 726, 811, 889}, {0, -1, -2}},
     {"representation_item", libere_representation_item,
      "ERREUR liberation non prevue pour  %d dans [representation item entity]\n",
      Join({{1, 2, 10, 11, 12, 13, 120, 726}, Codes({{30, 35}}), kCurveCodes,
-           Codes({{201, 205}, {210, 213}, {220, 223}, {230, 236}}), {240, 250}}),
-     {237, 245, 251, 260, -1}, {0}},
+           Codes({{201, 205}, {210, 213}, {220, 223}, {230, 236}}), {240, 250, 344, 392, 811, 821, 847, 864, 866}}),
+     {237, 245, 251, 260, 813, -1}, {0}},
 };
 
 TEST_F(EntityReleaseTest, DispatchersReleaseAcceptedCodesReportOthersAndAlwaysFreeTheSelect) {
@@ -118,7 +127,8 @@ TEST_F(EntityReleaseTest, DispatchersReleaseAcceptedCodesReportOthersAndAlwaysFr
     }
     for (entity_code code : f.refused) {
       CapturedMessages messages;
-      void* target = BareTarget(code == -1 ? 30 : code);
+      void* target = BareTarget(code);
+      if (target == nullptr) target = BareTarget(30);
       const std::size_t before = st_live_count();
       EXPECT_EQ(f.release(Select(code, target)), nullptr);
       EXPECT_EQ(st_live_count(), before) << f.name << " must free the select alone for " << code;

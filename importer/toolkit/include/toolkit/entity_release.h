@@ -12,7 +12,7 @@
 // select alone; an accepted code releases the target and then frees the
 // select; any other code writes the family's message to the toolkit's message
 // stream and frees the select without touching the target.
-#include "toolkit/surface_records.h"
+#include "toolkit/draughting_records.h"
 
 namespace ov {
 
@@ -33,9 +33,10 @@ select_ref* libere_geometric_set_select(select_ref* select);
 // Alone in treating a negative use_count like 0.
 select_ref* libere_representation_item(select_ref* select);
 
-// Releases the target of a select of the given code, whatever the family:
-// the typed release of that code's record (120 and 237: the nested select).
-// Null for a code without a record, after leaving the target alone.
+// Releases the target of a select of the given code (or a select record's
+// kind), whatever the family: the typed release of that code's record (120
+// and 237: the nested select). A code without a record leaves the target
+// alone and answers it.
 void* release_entity(entity_code code, void* target);
 // Whether release_entity knows the code.
 bool is_releasable_code(entity_code code);
@@ -48,6 +49,8 @@ void* libere_simple(void* record);
 #define OV_DECLARE_RELEASE(name) name* libere_##name(name* record);
 OV_CURVE_RECORDS(OV_DECLARE_RELEASE)
 OV_SURFACE_RECORDS(OV_DECLARE_RELEASE)
+OV_DRAUGHTING_RECORDS(OV_DECLARE_RELEASE)
+OV_TOPOLOGY_RECORDS(OV_DECLARE_RELEASE)
 
 // The kind-carrying records under their release names.
 placement_select* libere_placement(placement_select* record);
