@@ -2,6 +2,7 @@
 // Builders of fully populated neutral records for the release tests: every
 // owned field filled, arrays and grids from the pool.
 #include <cstring>
+#include <unordered_map>
 
 #include "toolkit/entity_release.h"
 #include "toolkit/pool.h"
@@ -154,6 +155,38 @@ Surface* SplineSurface(int u, int v) {
   s->v_count = v;
   s->control_points = Grid(u, v, &Point);
   return s;
+}
+
+// A bare record of any code or private tag; 120 and 237 a nested select.
+// The selects that report a kind 0 (869, 312, 323, 336) come holding a bare
+// record of a kind they accept. Null for a code without a record.
+template <class S, class T>
+S* WithKind(S* select, T* record) {
+  select->kind = T::kCode;
+  select->record = record;
+  return select;
+}
+
+inline void* BareRecord(entity_code code) {
+  using Maker = void* (*)();
+  static const auto* makers = [] {
+    auto* m = new std::unordered_map<entity_code, Maker>;
+#define OV_MAKER(name) (*m)[name::kCode] = [] { return static_cast<void*>(new_##name()); };
+    OV_CURVE_RECORDS(OV_MAKER)
+    OV_SURFACE_RECORDS(OV_MAKER)
+    OV_DRAUGHTING_RECORDS(OV_MAKER)
+    OV_TOPOLOGY_RECORDS(OV_MAKER)
+#undef OV_MAKER
+    return m;
+  }();
+  if (code == 120) return LineSelect();
+  if (code == 237) return PlaneSelect();
+  if (code == 869) return WithKind(new_drawing_replica(), new_composite_text());
+  if (code == 312) return WithKind(new_edge_select(), new_edge_curve());
+  if (code == 323) return WithKind(new_loop_select(), new_vertex_loop());
+  if (code == 336) return WithKind(new_face_select(), new_face_surface());
+  const auto found = makers->find(code);
+  return found == makers->end() ? nullptr : found->second();
 }
 
 }  // namespace ov::toolkit_test

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "entity_graphs.h"
@@ -28,30 +27,7 @@ std::string Formatted(const char* format, int code) {
   return text;
 }
 
-// A bare record of any entity code (120 and 237: a nested select).
-void* BareTarget(entity_code code) {
-  static const auto* makers = [] {
-    auto* m = new std::unordered_map<entity_code, void* (*)()>;
-#define OV_MAKER(name) \
-  if (name::kCode < select_ref::kCode) (*m)[name::kCode] = [] { return static_cast<void*>(new_##name()); };
-    OV_CURVE_RECORDS(OV_MAKER)
-    OV_SURFACE_RECORDS(OV_MAKER)
-    OV_DRAUGHTING_RECORDS(OV_MAKER)
-    OV_TOPOLOGY_RECORDS(OV_MAKER)
-#undef OV_MAKER
-    return m;
-  }();
-  if (code == 120) return LineSelect();
-  if (code == 237) return PlaneSelect();
-  if (code == 869) {  // a bare replica's kind 0 is a kind it reports
-    drawing_replica* replica = new_drawing_replica();
-    replica->kind = composite_text::kCode;
-    replica->record = new_composite_text();
-    return replica;
-  }
-  const auto found = makers->find(code);
-  return found == makers->end() ? nullptr : found->second();
-}
+void* BareTarget(entity_code code) { return BareRecord(code); }
 
 using Dispatcher = select_ref* (*)(select_ref*);
 
