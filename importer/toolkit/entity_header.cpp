@@ -13,8 +13,9 @@ namespace {
 constexpr int kMemoryClass = 1;
 
 #ifndef NDEBUG
-// The tag of every record block made since start-up. Entries of blocks lost
-// in st_free_all stay until the address is handed out again and re-tagged.
+// The tag of every live record block. Blocks that st_free_all dropped leave
+// stale entries; they are cleared whenever the pool is found empty, so the
+// table never outgrows one conversion.
 std::unordered_map<const void*, int>& block_tags() {
   static std::unordered_map<const void*, int> tags;
   return tags;
@@ -52,6 +53,9 @@ int record_kind(const void* record) {
 }
 
 void* entity_block(std::size_t size, int tag) {
+#ifndef NDEBUG
+  if (st_live_count() == 0) block_tags().clear();
+#endif
   void* block = st_alloc(size);
   if (block == nullptr) {
     fatal_report(kMemoryClass);
