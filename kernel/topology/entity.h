@@ -141,6 +141,9 @@ class Entity : public IOVTopologyEntity, public AttributeHolder, public MonikerS
 // null for null. Any other object is refused with `refusal`.
 Entity* EntityBehind(IUnknown* given, EntityKind kind, HRESULT refusal);
 
+// Whether an object (any interface of it) is an entity of this server.
+bool IsEntity(IUnknown* object);
+
 template <class T>
 T* EntityOf(IUnknown* given, HRESULT refusal = E_INVALIDARG) {
   return static_cast<T*>(EntityBehind(given, T::kKind, refusal));
