@@ -5,6 +5,7 @@
 // hold the model's bytes, and the file reopened after the last operation must
 // hold exactly the model's tree (its committed state when transacted).
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "fuzz_support.h"
 #include "platform/com.h"
 #include "platform/com_ptr.h"
+#include "platform/process.h"
 #include "platform/storage.h"
 
 namespace {
@@ -62,6 +64,21 @@ Node& At(Node& root, const Path& path) {
   Node* node = &root;
   for (const auto& name : path) node = &node->children.at(name);
   return *node;
+}
+
+// One line per element, indented by depth: name, then the size of a stream.
+void Describe(const Node& node, const std::string& indent, std::string& out) {
+  for (const auto& [name, child] : node.children) {
+    out += indent + std::string(name.begin(), name.end());
+    out += child.storage ? "/\n" : " (" + std::to_string(child.bytes.size()) + " bytes)\n";
+    if (child.storage) Describe(child, indent + "  ", out);
+  }
+}
+
+std::string Describe(const Node& node) {
+  std::string out;
+  Describe(node, "  ", out);
+  return out;
 }
 
 // ---- The file -----------------------------------------------------------------
@@ -148,16 +165,24 @@ class Session {
     std::vector<Path> storages, streams;
     Path at;
     Collect(working_, at, storages, streams);
-    switch (in.Byte() % 9) {
-      case 0: return Create(storages[in.Below(storages.size())], kNames[in.Below(std::size(kNames))], false);
-      case 1: return Create(storages[in.Below(storages.size())], kNames[in.Below(std::size(kNames))], true);
-      case 2: if (!streams.empty()) Write(streams[in.Below(streams.size())], in); return;
-      case 3: if (!streams.empty()) SetSize(streams[in.Below(streams.size())], in.Below(kMaxStreamSize)); return;
-      case 4: return Rename(storages[in.Below(storages.size())], in);
-      case 5: return Destroy(storages[in.Below(storages.size())], kNames[in.Below(std::size(kNames))]);
+    // Each value is read in its own statement: the input's order must not hang
+    // on the order in which a compiler evaluates arguments.
+    const int operation = in.Byte() % 9;
+    const bool onStreams = operation == 2 || operation == 3 || operation == 8;
+    if (onStreams && streams.empty()) return;
+    const Path& where = onStreams ? streams[in.Below(streams.size())] : storages[in.Below(storages.size())];
+    const std::u16string& name = kNames[in.Below(std::size(kNames))];
+    Trace(operation, where, name);
+    switch (operation) {
+      case 0: return Create(where, name, false);
+      case 1: return Create(where, name, true);
+      case 2: return Write(where, in);
+      case 3: return SetSize(where, in.Below(kMaxStreamSize));
+      case 4: return Rename(where, name, kNames[in.Below(std::size(kNames))]);
+      case 5: return Destroy(where, name);
       case 6: return Commit();
       case 7: return Revert();
-      default: if (!streams.empty()) Check(streams[in.Below(streams.size())]); return;
+      default: return Check(where);
     }
   }
 
@@ -185,6 +210,7 @@ class Session {
     const std::size_t offset = in.Below(kMaxStreamSize);
     const std::size_t length = in.Below(kMaxStreamSize - offset + 1);
     const BYTE seed = in.Byte();
+    if (tracing_) std::fprintf(stderr, "  at %zu, %zu bytes from %u\n", offset, length, seed);
     Bytes data(length);
     for (std::size_t i = 0; i < length; ++i) data[i] = static_cast<BYTE>(seed + i * 31);
     const Opened opened = OpenStreamAt(root_, path);
@@ -196,8 +222,9 @@ class Session {
     ULONG written = 0;
     Expect(SUCCEEDED(stream->Write(data.data(), static_cast<ULONG>(length), &written)) && written == length,
            "Write failed or wrote short");
+    // Writing nothing past the end leaves the size as it was.
     Bytes& bytes = At(working_, path).bytes;
-    if (bytes.size() < offset + length) bytes.resize(offset + length);
+    if (length > 0 && bytes.size() < offset + length) bytes.resize(offset + length);
     std::copy(data.begin(), data.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
   }
 
@@ -208,9 +235,7 @@ class Session {
     At(working_, path).bytes.resize(size);
   }
 
-  void Rename(const Path& parentPath, InputReader& in) {
-    const std::u16string& from = kNames[in.Below(std::size(kNames))];
-    const std::u16string& to = kNames[in.Below(std::size(kNames))];
+  void Rename(const Path& parentPath, const std::u16string& from, const std::u16string& to) {
     if (from == to) return;
     Node& parent = At(working_, parentPath);
     const bool possible = parent.children.contains(from) && !parent.children.contains(to);
@@ -246,8 +271,20 @@ class Session {
            "a stream does not hold what was written");
   }
 
+  // With OV_FUZZ_TRACE set, each operation is printed as it is decoded.
+  void Trace(int operation, const Path& where, const std::u16string& name) const {
+    if (!tracing_) return;
+    static const char* const kOperations[] = {"create stream", "create storage", "write", "set size", "rename",
+                                              "destroy", "commit", "revert", "check"};
+    std::string path = "/";
+    for (const auto& part : where) path += std::string(part.begin(), part.end()) + "/";
+    std::fprintf(stderr, "%s %s (name %s)\n", kOperations[operation], path.c_str(),
+                 std::string(name.begin(), name.end()).c_str());
+  }
+
   IStorage* root_;
   bool transacted_;
+  bool tracing_ = ov::HasEnv("OV_FUZZ_TRACE");
   Node working_;
   Node committed_;
 };
@@ -260,6 +297,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool transacted = in.Byte() & 1;
   const std::string path = ov::fuzz::ScratchFolder() + "/written.stg";
   const std::u16string name(path.begin(), path.end());
+  // A transacted file created over an old one keeps the old one until its
+  // first commit; each run starts from no file, so an empty root is lasting.
+  std::filesystem::remove(path);
   Node expected;
   {
     ComPtr<IStorage> root;
@@ -273,6 +313,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Expect(SUCCEEDED(StgOpenStorage(name.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
                                   reopened.Put())),
          "the written file does not open");
-  Expect(ReadTree(*reopened.get()) == expected, "the reopened file differs from the model");
+  const Node found = ReadTree(*reopened.get());
+  if (!(found == expected))
+    Finding("the reopened file differs from the model\nexpected:\n" + Describe(expected) + "found:\n" + Describe(found));
   return 0;
 }
