@@ -222,9 +222,9 @@ class Session {
     ULONG written = 0;
     Expect(SUCCEEDED(stream->Write(data.data(), static_cast<ULONG>(length), &written)) && written == length,
            "Write failed or wrote short");
-    // Writing nothing past the end leaves the size as it was.
+    if (length == 0) return;  // writing nothing, even past the end, leaves the size as it was
     Bytes& bytes = At(working_, path).bytes;
-    if (length > 0 && bytes.size() < offset + length) bytes.resize(offset + length);
+    if (bytes.size() < offset + length) bytes.resize(offset + length);
     std::copy(data.begin(), data.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
   }
 
