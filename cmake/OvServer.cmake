@@ -6,7 +6,11 @@ function(ov_add_server name)
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${name} PRIVATE ovplatform ${ARG_LIBS})
-  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  # clang links its sanitizer runtime into programs only, so a sanitized
+  # server built by clang leaves those symbols for the program to provide.
+  if(NOT (OV_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
 endfunction()
 
 # ov_add_test(<name> SOURCES ... [LIBS ...]): a GoogleTest program run by CTest.

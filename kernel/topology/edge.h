@@ -74,7 +74,7 @@ class Edge : public Entity,
 
   // Record (topology_records.cpp)
   void SaveFields(RecordWriter& writer);
-  void LoadFields(RecordReader& reader);
+  RecordCommit LoadFields(RecordReader& reader);
 
   HalfEdge* Owner() const { return owner_.get(); }
   Vertex* StartVertex() const { return start_.get(); }

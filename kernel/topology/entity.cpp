@@ -43,4 +43,9 @@ Entity* EntityBehind(IUnknown* given, EntityKind kind, HRESULT refusal) {
   return static_cast<Entity*>(entity.get());
 }
 
+bool IsEntity(IUnknown* object) {
+  ComPtr<IOVTopologyEntity> entity;
+  return object && SUCCEEDED(object->QueryInterface(IID_IOVTopologyEntity, entity.PutVoid()));
+}
+
 }  // namespace ov::topology

@@ -9,7 +9,6 @@
 // link reads as absent once its target has died, so a structure released in
 // any order never leaves a dangling owner, mate or neighbour behind.
 #include <memory>
-#include <ranges>
 #include <utility>
 #include <vector>
 
@@ -105,9 +104,28 @@ class EntityList {
     for (std::size_t k = 0; k < list_.size(); ++k) reordered.Append(list_[k == i ? j : k == j ? i : k]);
     list_ = std::move(reordered);
   }
-  auto Items() const {
-    return list_ | std::views::transform([](IOVTopologyEntity* e) { return static_cast<T*>(e); });
-  }
+  // The items as T*, in list order, for range-for. (Written out rather than
+  // as a ranges view: clang 14 cannot build that view against libstdc++ 12,
+  // and the fuzzing build uses clang.)
+  class ItemIterator {
+   public:
+    explicit ItemIterator(ComList<IOVTopologyEntity>::const_iterator at) : at_(at) {}
+    T* operator*() const { return static_cast<T*>(*at_); }
+    ItemIterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator==(const ItemIterator&) const = default;
+
+   private:
+    ComList<IOVTopologyEntity>::const_iterator at_;
+  };
+  struct ItemRange {
+    ItemIterator first, last;
+    ItemIterator begin() const { return first; }
+    ItemIterator end() const { return last; }
+  };
+  ItemRange Items() const { return {ItemIterator(list_.begin()), ItemIterator(list_.end())}; }
   // The items as IUnknown pointers, for enumerators and saved lists.
   std::vector<IUnknown*> Unknowns() const { return {list_.begin(), list_.end()}; }
 
@@ -140,6 +158,9 @@ class Entity : public IOVTopologyEntity, public AttributeHolder, public MonikerS
 // The entity of kind T::kKind behind an interface pointer of this server, or
 // null for null. Any other object is refused with `refusal`.
 Entity* EntityBehind(IUnknown* given, EntityKind kind, HRESULT refusal);
+
+// Whether an object (any interface of it) is an entity of this server.
+bool IsEntity(IUnknown* object);
 
 template <class T>
 T* EntityOf(IUnknown* given, HRESULT refusal = E_INVALIDARG) {

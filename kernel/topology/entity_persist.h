@@ -28,28 +28,38 @@ class EntityPersist : public IOVPersistObject {
     });
   }
 
-  // Fields read before a failure stay set. A record without attributes
-  // (schema 1) leaves the list empty, whatever it held before.
+  // The whole record is read before anything changes: a load that fails
+  // leaves the entity as it was. A record without attributes (schema 1)
+  // leaves the list empty, whatever it held before.
   HRESULT STDMETHODCALLTYPE Load(IOVPersist* persist) override {
     return ComBoundary([&] {
       RecordReader reader(Deref(persist));
       const LONG schema = reader.Schema();
-      Derived().Attributes().Clear();
-      Derived().LoadFields(reader);
-      if (schema > 1) LoadAttributes(reader);
+      const RecordCommit commit = Derived().LoadFields(reader);
+      std::vector<ComPtr<IUnknown>> attributes;
+      if (schema > 1) attributes = ReadAttributes(reader);
+      commit();
+      ComList<IUnknown>& list = Derived().Attributes();
+      list.Clear();
+      for (ComPtr<IUnknown>& attribute : attributes) list.Append(std::move(attribute));
     });
   }
 
  private:
   T& Derived() { return static_cast<T&>(*this); }
 
-  void LoadAttributes(RecordReader& reader) {
-    auto& attributes = Derived().Attributes();
+  // Attributes are held counted, so an entity among them (the entity itself,
+  // or one that holds it through its children) could close a cycle that no
+  // release ever breaks; a record may not name one.
+  static std::vector<ComPtr<IUnknown>> ReadAttributes(RecordReader& reader) {
+    std::vector<ComPtr<IUnknown>> attributes;
     for (const ComPtr<IUnknown>& item : reader.List()) {
       ComPtr<IUnknown> attribute;
       RaiseIfFailed(item->QueryInterface(IID_IUnknown, attribute.PutVoid()));
-      attributes.Append(std::move(attribute));
+      if (IsEntity(attribute.get())) throw ComError(E_FAIL);
+      attributes.push_back(std::move(attribute));
     }
+    return attributes;
   }
 };
 

@@ -80,7 +80,7 @@ class Face : public Entity,
 
   // Record (topology_records.cpp)
   void SaveFields(RecordWriter& writer);
-  void LoadFields(RecordReader& reader);
+  RecordCommit LoadFields(RecordReader& reader);
 
   Shell* Owner() const { return owner_.get(); }
   void SetOwnerLink(Shell* owner);

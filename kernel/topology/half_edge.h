@@ -84,7 +84,7 @@ class HalfEdge : public Entity,
 
   // Record (topology_records.cpp)
   void SaveFields(RecordWriter& writer);
-  void LoadFields(RecordReader& reader);
+  RecordCommit LoadFields(RecordReader& reader);
 
   Loop* Owner() const { return owner_.get(); }
   Edge* EdgeOf() const { return edge_.get(); }

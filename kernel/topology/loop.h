@@ -52,7 +52,7 @@ class Loop : public Entity,
 
   // Record (topology_records.cpp)
   void SaveFields(RecordWriter& writer);
-  void LoadFields(RecordReader& reader);
+  RecordCommit LoadFields(RecordReader& reader);
 
   Face* Owner() const { return owner_.get(); }
   HalfEdge* First() const { return first_.get(); }

@@ -5,6 +5,7 @@
 //
 // Reading checks what it reads: a value of another VARIANT type than the one
 // expected fails the load with E_FAIL instead of being taken as it comes.
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -15,6 +16,11 @@ namespace ov::topology {
 
 // The schema every entity record starts with; 1 had no attribute list.
 inline constexpr LONG kEntitySchema = 2;
+
+// What an entity's fields become once its whole record has been read. Loading
+// reads every value first and changes the entity only after the last one, so a
+// record that fails part-way leaves the entity as it was.
+using RecordCommit = std::function<void()>;
 
 class RecordWriter {
  public:

@@ -47,7 +47,7 @@ class Shell : public Entity,
 
   // Record (topology_records.cpp)
   void SaveFields(RecordWriter& writer);
-  void LoadFields(RecordReader& reader);
+  RecordCommit LoadFields(RecordReader& reader);
 
   Solid* Owner() const { return owner_.get(); }
   void SetOwnerLink(Solid* owner);

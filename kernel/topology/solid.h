@@ -65,7 +65,7 @@ class Solid : public Entity,
 
   // Record (topology_records.cpp)
   void SaveFields(RecordWriter& writer);
-  void LoadFields(RecordReader& reader);
+  RecordCommit LoadFields(RecordReader& reader);
 
   const EntityList<Shell>& Shells() const { return shells_; }
   Shell* FirstShell() const;

@@ -7,6 +7,9 @@
 // interface its field holds. Owner, ring and mate links come back uncounted;
 // children, vertices, edges and geometry keep their reference. Loading into an
 // entity that already has children lets go of the old ones first.
+//
+// Each LoadFields reads its values into locals and answers the assignment, made
+// once the whole record (attributes included) has been read.
 #include <vector>
 
 #include "edge.h"
@@ -45,9 +48,16 @@ std::vector<Ref<T>> ReadEntities(RecordReader& reader) {
   return entities;
 }
 
+// Geometry is asked for the interface its field holds. An entity answers the
+// evaluation interfaces too, by forwarding to its own geometry: taken as
+// geometry it could forward back to the entity that holds it, one call inside
+// the other without end, and hold it counted. A record may not name one, nor
+// an object that answers the field's interface with one.
 template <class I>
 ComPtr<I> ReadGeometry(RecordReader& reader) {
-  return GeometryAs<I>(reader.Reference().get());
+  ComPtr<I> geometry = GeometryAs<I>(reader.Reference().get());
+  if (IsEntity(geometry.get())) throw ComError(E_FAIL);
+  return geometry;
 }
 
 template <class T>
@@ -68,14 +78,22 @@ void Edge::SaveFields(RecordWriter& writer) {
   writer.Real(paramMax_);
 }
 
-void Edge::LoadFields(RecordReader& reader) {
-  owner_.Set(ReadEntity<HalfEdge>(reader).get());
-  start_ = ReadEntity<Vertex>(reader);
-  end_ = ReadEntity<Vertex>(reader);
-  curve_ = ReadGeometry<DMCurve3Eval>(reader);
-  noCurve_ = curve_ ? 0 : 1;
-  paramMin_ = reader.Real();
-  paramMax_ = reader.Real();
+RecordCommit Edge::LoadFields(RecordReader& reader) {
+  Ref<HalfEdge> owner = ReadEntity<HalfEdge>(reader);
+  Ref<Vertex> start = ReadEntity<Vertex>(reader);
+  Ref<Vertex> end = ReadEntity<Vertex>(reader);
+  ComPtr<DMCurve3Eval> curve = ReadGeometry<DMCurve3Eval>(reader);
+  const double paramMin = reader.Real();
+  const double paramMax = reader.Real();
+  return [=, this] {
+    owner_.Set(owner.get());
+    start_ = start;
+    end_ = end;
+    curve_ = curve;
+    noCurve_ = curve_ ? 0 : 1;
+    paramMin_ = paramMin;
+    paramMax_ = paramMax;
+  };
 }
 
 // ---- OVHEdge: owner, mate, edge, previous, next, sense, range, 2D curve ----
@@ -94,17 +112,28 @@ void HalfEdge::SaveFields(RecordWriter& writer) {
 
 // The owner loop takes the half-edge into its members, so the loop holds its
 // ring once the service lets go of the objects it loaded.
-void HalfEdge::LoadFields(RecordReader& reader) {
-  Loop::Rehome(this, ReadEntity<Loop>(reader).get());
-  mate_.Set(ReadEntity<HalfEdge>(reader).get());
-  edge_ = ReadEntity<Edge>(reader);
-  previous_.Set(ReadEntity<HalfEdge>(reader).get());
-  next_.Set(ReadEntity<HalfEdge>(reader).get());
-  sense_ = reader.Integer();
-  paramMin_ = reader.Real();
-  paramMax_ = reader.Real();
-  curve_ = ReadGeometry<DMCurve2Eval>(reader);
-  noCurve_ = curve_ ? 0 : 1;
+RecordCommit HalfEdge::LoadFields(RecordReader& reader) {
+  Ref<Loop> owner = ReadEntity<Loop>(reader);
+  Ref<HalfEdge> mate = ReadEntity<HalfEdge>(reader);
+  Ref<Edge> edge = ReadEntity<Edge>(reader);
+  Ref<HalfEdge> previous = ReadEntity<HalfEdge>(reader);
+  Ref<HalfEdge> next = ReadEntity<HalfEdge>(reader);
+  const LONG sense = reader.Integer();
+  const double paramMin = reader.Real();
+  const double paramMax = reader.Real();
+  ComPtr<DMCurve2Eval> curve = ReadGeometry<DMCurve2Eval>(reader);
+  return [=, this] {
+    Loop::Rehome(this, owner.get());
+    mate_.Set(mate.get());
+    edge_ = edge;
+    previous_.Set(previous.get());
+    next_.Set(next.get());
+    sense_ = sense;
+    paramMin_ = paramMin;
+    paramMax_ = paramMax;
+    curve_ = curve;
+    noCurve_ = curve_ ? 0 : 1;
+  };
 }
 
 // ---- OVLoop: owner, first half-edge ----------------------------------------
@@ -114,9 +143,13 @@ void Loop::SaveFields(RecordWriter& writer) {
   writer.Reference(AsReference(First()));
 }
 
-void Loop::LoadFields(RecordReader& reader) {
-  owner_.Set(ReadEntity<Face>(reader).get());
-  SetFirst(ReadEntity<HalfEdge>(reader).get());
+RecordCommit Loop::LoadFields(RecordReader& reader) {
+  Ref<Face> owner = ReadEntity<Face>(reader);
+  Ref<HalfEdge> first = ReadEntity<HalfEdge>(reader);
+  return [=, this] {
+    owner_.Set(owner.get());
+    SetFirst(first.get());
+  };
 }
 
 // ---- OVFace: owner, loops, surface, sense, parameter box -------------------
@@ -135,15 +168,22 @@ void Face::SaveFields(RecordWriter& writer) {
 }
 
 // The loops' own records carry their owner; the list does not set it.
-void Face::LoadFields(RecordReader& reader) {
-  owner_.Set(ReadEntity<Shell>(reader).get());
-  ReleaseLoops();
-  for (const Ref<Loop>& loop : ReadEntities<Loop>(reader)) loops_.Append(loop.get());
-  surface_ = ReadGeometry<DMSurfaceEval>(reader);
-  sense_ = reader.Integer();
+RecordCommit Face::LoadFields(RecordReader& reader) {
+  Ref<Shell> owner = ReadEntity<Shell>(reader);
+  std::vector<Ref<Loop>> loops = ReadEntities<Loop>(reader);
+  ComPtr<DMSurfaceEval> surface = ReadGeometry<DMSurfaceEval>(reader);
+  const LONG sense = reader.Integer();
   double corners[4];
   for (double& value : corners) value = reader.Real();
-  box_ = GeoBox2::FromArray(corners);
+  const GeoBox2 box = GeoBox2::FromArray(corners);
+  return [=, this] {
+    owner_.Set(owner.get());
+    ReleaseLoops();
+    for (const Ref<Loop>& loop : loops) loops_.Append(loop.get());
+    surface_ = surface;
+    sense_ = sense;
+    box_ = box;
+  };
 }
 
 // ---- OVShell: owner, faces -------------------------------------------------
@@ -153,19 +193,26 @@ void Shell::SaveFields(RecordWriter& writer) {
   writer.List(faces_.Unknowns());
 }
 
-void Shell::LoadFields(RecordReader& reader) {
-  owner_.Set(ReadEntity<Solid>(reader).get());
-  ReleaseFaces();
-  for (const Ref<Face>& face : ReadEntities<Face>(reader)) faces_.Append(face.get());
+RecordCommit Shell::LoadFields(RecordReader& reader) {
+  Ref<Solid> owner = ReadEntity<Solid>(reader);
+  std::vector<Ref<Face>> faces = ReadEntities<Face>(reader);
+  return [=, this] {
+    owner_.Set(owner.get());
+    ReleaseFaces();
+    for (const Ref<Face>& face : faces) faces_.Append(face.get());
+  };
 }
 
 // ---- OVSolid: shells -------------------------------------------------------
 
 void Solid::SaveFields(RecordWriter& writer) { writer.List(shells_.Unknowns()); }
 
-void Solid::LoadFields(RecordReader& reader) {
-  ReleaseShells();
-  for (const Ref<Shell>& shell : ReadEntities<Shell>(reader)) shells_.Append(shell.get());
+RecordCommit Solid::LoadFields(RecordReader& reader) {
+  std::vector<Ref<Shell>> shells = ReadEntities<Shell>(reader);
+  return [=, this] {
+    ReleaseShells();
+    for (const Ref<Shell>& shell : shells) shells_.Append(shell.get());
+  };
 }
 
 // ---- OVVertex: owner, point ------------------------------------------------
@@ -175,9 +222,13 @@ void Vertex::SaveFields(RecordWriter& writer) {
   writer.Reference(point_.get());
 }
 
-void Vertex::LoadFields(RecordReader& reader) {
-  owner_.Set(ReadEntity<Edge>(reader).get());
-  point_ = ReadGeometry<IOVDMPoint>(reader);
+RecordCommit Vertex::LoadFields(RecordReader& reader) {
+  Ref<Edge> owner = ReadEntity<Edge>(reader);
+  ComPtr<IOVDMPoint> point = ReadGeometry<IOVDMPoint>(reader);
+  return [=, this] {
+    owner_.Set(owner.get());
+    point_ = point;
+  };
 }
 
 }  // namespace ov::topology

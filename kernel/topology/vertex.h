@@ -44,7 +44,7 @@ class Vertex : public Entity,
 
   // Record (topology_records.cpp)
   void SaveFields(RecordWriter& writer);
-  void LoadFields(RecordReader& reader);
+  RecordCommit LoadFields(RecordReader& reader);
 
   Edge* Owner() const { return owner_.get(); }
   IOVDMPoint* Point() const { return point_.get(); }

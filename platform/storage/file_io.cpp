@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -38,8 +37,8 @@ LoadedFile LoadFile(const std::string& path) {
   try {
     std::optional<reg::FileContents> contents = reg::ReadFile(path);
     if (!contents) throw ComError(STG_E_FILENOTFOUND);
-    std::vector<cfb::Byte> bytes(contents->text.size());
-    std::memcpy(bytes.data(), contents->text.data(), bytes.size());
+    const std::string& text = contents->text;
+    std::vector<cfb::Byte> bytes(text.begin(), text.end());  // an empty file has no data pointer to copy from
     return {std::move(bytes), StampFrom(contents->file.version)};
   } catch (const std::system_error& e) {
     throw ComError(ResultOf(e, STG_E_READFAULT));

@@ -41,8 +41,11 @@ void SubdivideSpan(SegmentListOf<ChordRecord<Point>>& list, Curve curve, const P
   std::array<Span, kMaxSubdivisionDepth> pending;
   std::size_t waiting = 0;
   Span span{pa, pb, ta, tb, 0};
+  std::uint32_t appended = 0;
   for (;;) {
-    if (span.depth < kMaxSubdivisionDepth) {
+    // This span, those waiting and those appended are each one record at least.
+    const bool mayGrow = appended + waiting + 1 < kMaxSubdivisionRecords;
+    if (span.depth < kMaxSubdivisionDepth && mayGrow) {
       const double m = (span.ta + span.tb) / 2.0;
       const Point pm = curve(m);
       if (ShouldSplit(span.pa, pm, span.pb, tol)) {
@@ -52,6 +55,7 @@ void SubdivideSpan(SegmentListOf<ChordRecord<Point>>& list, Curve curve, const P
       }
     }
     list.Append({span.pa, span.pb, span.ta, span.tb});
+    ++appended;
     if (waiting == 0) return;
     span = pending[--waiting];
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "persist_fixture.h"
 #include "platform/storage.h"
@@ -165,6 +166,21 @@ TEST_F(Storage, FileNamesMustNameAFile) {
   EXPECT_TRUE(FAILED(service_->CreateFromFile(missing.get(), created.Put())));
   EXPECT_FALSE(created);
   EXPECT_EQ(service_->SaveToFile(nullptr, root.get()), E_INVALIDARG);
+}
+
+// An empty file is one more file that holds no compound file.
+TEST_F(Storage, FilesThatHoldNoCompoundFileLoadNothing) {
+  for (const std::string text : {"", "x", "not a compound file"}) {
+    SCOPED_TRACE(text.size());
+    const std::string path = PathOf("plain.ovp");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    Bstr name(path);
+    auto root = Node();
+    EXPECT_EQ(service_->LoadFromFile(name.get(), root.get()), STG_E_INVALIDHEADER);
+    ComPtr<IUnknown> created;
+    EXPECT_EQ(service_->CreateFromFile(name.get(), created.Put()), STG_E_INVALIDHEADER);
+    EXPECT_FALSE(created);
+  }
 }
 
 TEST_F(Storage, StreamWrappersCommitAfterSavingAndTakeSFalseForSuccess) {

@@ -3,6 +3,9 @@
 // what it refuses.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "edge.h"
@@ -34,6 +37,22 @@ class RecordsTest : public TopologyTest {
     std::vector<VARTYPE> types;
     for (const Value& v : persist.values) types.push_back(v.vt());
     return types;
+  }
+
+  // What an entity's record says of it, value by value: objects by identity.
+  static std::vector<std::string> Summary(IUnknown* entity) {
+    std::vector<std::string> summary;
+    const auto persist = Saved(Record(ComPtr<IUnknown>(entity)));
+    for (const Value& v : persist->values) {
+      std::ostringstream text;
+      text << v.vt() << ':';
+      if (v.vt() == VT_UNKNOWN) text << Identity(v.get().punkVal);
+      if (v.vt() == VT_I4) text << v.get().lVal;
+      if (v.vt() == VT_R8) text << v.get().dblVal;
+      for (IUnknown* item : v.ObjectList()) text << Identity(item) << ',';
+      summary.push_back(text.str());
+    }
+    return summary;
   }
 };
 
@@ -135,7 +154,8 @@ TEST_F(RecordsTest, AnEmptyParameterBoxRoundTripsAsHugeExtents) {
 }
 
 // Each case edits one value of a saved record; the load fails with the
-// expected code, and what it read before the bad value stays loaded.
+// expected code and leaves the half-edge as it was, values read before the bad
+// one included.
 TEST_F(RecordsTest, ValuesOfTheWrongKindFailTheLoad) {
   auto vertex = Make<IOVVertex>(CLSID_OVVertex);
   auto stranger = ComObject<FakePoint>::Create(0, 0, 0);
@@ -160,10 +180,76 @@ TEST_F(RecordsTest, ValuesOfTheWrongKindFailTheLoad) {
     auto persist = Saved(Record(source));
     persist->values[c.index] = c.value;
     auto target = Make<IOVHEdge>(CLSID_OVHEdge);
+    const auto before = Summary(target.get());
     EXPECT_EQ(Record(target)->Load(persist.get()), c.expected);
-    if (c.index > 5) {
-      EXPECT_EQ(Internal<HalfEdge>(target)->Sense(), -1) << "read before the failure";
+    EXPECT_EQ(Summary(target.get()), before);
+    EXPECT_EQ(Internal<HalfEdge>(target)->Sense(), 1) << "not even the values before the bad one";
+  }
+}
+
+// A record whose geometry is an entity, or whose attributes hold one, could
+// make the entity forward evaluation to itself without end, or hold itself
+// through a counted cycle that nothing releases. Each is refused; the target
+// keeps the children, geometry and attributes it had, and nothing leaks.
+TEST_F(RecordsTest, EntitiesAsGeometryOrAttributesAreRefused) {
+  auto point = ComObject<FakePoint>::Create(1, 2, 3);
+  auto face = Make<IOVFace>(CLSID_OVFace);  // another face, with a surface
+  ASSERT_EQ(face->SetGeometry(Query<DMSurfaceEval>(ComObject<FakeSurface>::Create()).get()), S_OK);
+  auto edge = Make<IOVEdge>(CLSID_OVEdge);  // another edge, with a line
+  ASSERT_EQ(edge->SetGeometry(Query<DMCurve3Eval>(ComObject<FakeCurve3>::Create()).get()), S_OK);
+  ComPtr<IUnknown> lineTearOff;
+  ASSERT_EQ(edge->QueryInterface(IID_DMLine3Data, lineTearOff.PutVoid()), S_OK);
+
+  // Gives the target a child, geometry or owner and an attribute, so that
+  // anything the failed load set would show.
+  const auto dress = [&](IUnknown* target, ComPtr<IUnknown>& owner) {
+    ASSERT_EQ(As<IOVAttributeHolder>(ComPtr<IUnknown>(target))->AddAttribute(point->Identity()), S_OK);
+    if (auto f = As<IOVFace>(ComPtr<IUnknown>(target))) {
+      ASSERT_EQ(f->AddSubTopo(Make<IOVLoop>(CLSID_OVLoop).get()), S_OK);
+      ASSERT_EQ(f->SetGeometry(Query<DMSurfaceEval>(ComObject<FakeSurface>::Create()).get()), S_OK);
+    } else if (auto e = As<IOVEdge>(ComPtr<IUnknown>(target))) {
+      ASSERT_EQ(e->SetGeometry(Query<DMCurve3Eval>(ComObject<FakeCurve3>::Create()).get()), S_OK);
+    } else if (auto h = As<IOVHEdge>(ComPtr<IUnknown>(target))) {
+      ASSERT_EQ(h->SetGeometry(Query<DMCurve2Eval>(ComObject<FakeCurve2>::Create()).get()), S_OK);
+    } else if (auto l = As<IOVLoop>(ComPtr<IUnknown>(target))) {
+      auto ownerFace = Make<IOVFace>(CLSID_OVFace);
+      ASSERT_EQ(ownerFace->AddSubTopo(l.get()), S_OK);
+      owner = ComPtr<IUnknown>(ownerFace.get());
     }
+  };
+  using Pick = std::function<Value(IUnknown* target, IUnknown* owner)>;
+  const struct {
+    const char* name;
+    CLSID clsid;
+    std::size_t index;
+    Pick value;
+  } cases[] = {
+      {"a face as its own surface", CLSID_OVFace, 2, [](IUnknown* t, IUnknown*) { return Value::Object(t); }},
+      {"another face as a face's surface", CLSID_OVFace, 2,
+       [&](IUnknown*, IUnknown*) { return Value::Object(face.get()); }},
+      {"an edge as its own curve", CLSID_OVEdge, 3, [](IUnknown* t, IUnknown*) { return Value::Object(t); }},
+      {"another edge's line tear-off as a curve", CLSID_OVEdge, 3,
+       [&](IUnknown*, IUnknown*) { return Value::Object(lineTearOff.get()); }},
+      {"a half-edge as its own 2D curve", CLSID_OVHEdge, 8, [](IUnknown* t, IUnknown*) { return Value::Object(t); }},
+      {"a face among its own attributes", CLSID_OVFace, 8,
+       [&](IUnknown* t, IUnknown*) { return Value::Objects({point->Identity(), t}); }},
+      {"a vertex among its own attributes", CLSID_OVVertex, 2,
+       [](IUnknown* t, IUnknown*) { return Value::Objects({t}); }},
+      {"a loop's owner face among the loop's attributes", CLSID_OVLoop, 2,
+       [](IUnknown*, IUnknown* owner) { return Value::Objects({owner}); }},
+      {"an unrelated edge among a half-edge's attributes", CLSID_OVHEdge, 9,
+       [&](IUnknown*, IUnknown*) { return Value::Objects({edge.get()}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ComPtr<IUnknown> target = MakeUnknown(c.clsid);
+    ComPtr<IUnknown> owner;
+    dress(target.get(), owner);
+    const auto before = Summary(target.get());
+    auto persist = Saved(Record(MakeUnknown(c.clsid)));
+    persist->values[c.index] = c.value(target.get(), owner.get());
+    EXPECT_EQ(Record(target)->Load(persist.get()), E_FAIL);
+    EXPECT_EQ(Summary(target.get()), before);
   }
 }
 

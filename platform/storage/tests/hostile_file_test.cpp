@@ -177,7 +177,7 @@ TEST_F(HostileFiles, TruncatedFilesFailCleanly) {
     else
       EXPECT_TRUE(IsStorageError(hr)) << size << ": " << std::hex << hr;
   }
-  for (std::size_t size : {1u, 7u, 8u, 511u}) {  // through the file functions too
+  for (std::size_t size : {0u, 1u, 7u, 8u, 511u}) {  // through the file functions too
     WriteBytes(folder.Path("cut.stg"), std::vector<BYTE>(sample.begin(), sample.begin() + size));
     EXPECT_EQ(OpenResult(folder.Name("cut.stg")), STG_E_INVALIDHEADER) << size;
   }

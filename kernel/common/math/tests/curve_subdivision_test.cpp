@@ -327,6 +327,20 @@ TEST(CurveSubdivision, NaNOrJumpingEvaluatorsTerminate) {
   }
 }
 
+// A circle far larger than its tolerances would need some 2^26 chords (and a
+// ring of them in memory): the record bound ends it with a whole chain from
+// the range's start to its end.
+TEST(CurveSubdivision, RecordBoundEndsACurveFarLargerThanItsTolerances) {
+  const auto circle = [](double t) { return GeoVector3{1e12 * std::cos(t), 1e12 * std::sin(t), 0}; };
+  const SegmentList3 list = Subdivide(circle, 0, 6);
+  ASSERT_EQ(list.Count(), kMaxSubdivisionRecords);
+  EXPECT_EQ(list.Front().t0, 0);
+  EXPECT_EQ(list.Back().t1, 6);
+  std::uint32_t gaps = 0;
+  for (std::uint32_t i = 1; i < list.Count(); ++i) gaps += list[i - 1].t1 != list[i].t0;
+  EXPECT_EQ(gaps, 0u);
+}
+
 TEST(CurveSubdivision, FailingEvaluatorKeepsTheRecordsAppendedBeforeIt) {
   int calls = 0;
   auto failing = [&](double t) {

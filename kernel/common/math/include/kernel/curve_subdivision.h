@@ -26,6 +26,8 @@
 // Every evaluation is one call of the callable. Anything it throws (the COM
 // adapters throw ComError with the evaluator's HRESULT) ends the subdivision
 // at once; the records appended until then stay in the list.
+#include <cstdint>
+
 #include "kernel/function_ref.h"
 #include "kernel/geo_vector.h"
 #include "kernel/segment_list.h"
@@ -47,6 +49,13 @@ inline constexpr SubdivisionTolerances kChordQueryTolerances{0.001, -0.98, 1e-6}
 // Halvings of the starting span after which a span is no longer split. 2^-32 of
 // the starting span is far finer than any tolerance a caller asks for.
 inline constexpr int kMaxSubdivisionDepth = 32;
+
+// Records one subdivision appends at most; once it has that many (counting the
+// spans still waiting), spans are taken as they are. A circle of radius 10^6
+// needs some 70 000 at the chord query tolerances; the bound is there for a
+// curve far larger than its tolerances, or one that swings at every scale,
+// which the depth limit alone would let run to 2^32 evaluations.
+inline constexpr std::uint32_t kMaxSubdivisionRecords = 1u << 18;
 
 // Subdivides the span from (ta, pa) to (tb, pb) and appends its records to list.
 void SubdivideSpan3(SegmentList3& list, CurvePoint3 curve, const GeoVector3& pa, const GeoVector3& pb, double ta,

@@ -1,0 +1,305 @@
+// Writes the starting corpus of every fuzz target, each file made by the
+// system's own code: compound files written through the storage functions,
+// graphs and solids saved through the persistence service, geometry records
+// saved by the geometry classes, registry text exported from a tree.
+//
+//   seed_writer SEEDS           one folder per target under SEEDS
+//   seed_writer --reproducers R the hostile inputs kept as reproducers under R
+//                               (committed in fuzz/reproducers; written again
+//                               only to remake them)
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../kernel/geometry/geometry_classes.h"
+#include "cube_builder.h"
+#include "fuzz_support.h"
+#include "kernel/attribute_holder.h"
+#include "kernel/geometry_interfaces.h"
+#include "kernel/kernel_ids.h"
+#include "kernel/persist_interfaces.h"
+#include "kernel/topology_interfaces.h"
+#include "platform/com.h"
+#include "platform/com_ptr.h"
+#include "platform/oleauto.h"
+#include "platform/registry_tree.h"
+#include "platform/storage.h"
+#include "test_nodes/test_node.h"
+#include "testing/memory_stream.h"
+
+namespace {
+
+using ov::ComObject;
+using ov::ComPtr;
+using Bytes = std::vector<BYTE>;
+namespace fs = std::filesystem;
+
+fs::path gRoot;
+
+void Put(const std::string& target, const std::string& name, const Bytes& bytes) {
+  const fs::path folder = gRoot / target;
+  fs::create_directories(folder);
+  std::ofstream(folder / name, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void Check(HRESULT hr, const char* what) {
+  if (FAILED(hr)) ov::fuzz::Finding(std::string("seed writer: ") + what + " failed");
+}
+
+template <class I = IUnknown>
+ComPtr<I> Create(const CLSID& clsid) {
+  ComPtr<I> object;
+  Check(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, ov::IidOf<I>(), object.PutVoid()), "CoCreateInstance");
+  return object;
+}
+
+Bytes Pattern(std::size_t size, int seed) {
+  Bytes bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<BYTE>(seed + i * 7);
+  return bytes;
+}
+
+// ---- Compound files ---------------------------------------------------------------
+
+Bytes FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void PutStream(IStorage& storage, const char16_t* name, const Bytes& bytes) {
+  ComPtr<IStream> stream;
+  Check(storage.CreateStream(name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.Put()),
+        "CreateStream");
+  ULONG written = 0;
+  Check(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written), "Write");
+}
+
+void CompoundSeeds() {
+  const std::string path = ov::fuzz::ScratchFolder() + "/seed.stg";
+  const std::u16string name(path.begin(), path.end());
+  const DWORD mode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED;
+  {
+    ComPtr<IStorage> root;
+    Check(StgCreateDocfile(name.c_str(), mode, 0, root.Put()), "StgCreateDocfile");
+    Check(root->Commit(STGC_DEFAULT), "Commit");
+  }
+  Put("compound_read_fuzz", "empty-storage", FileBytes(path));
+  {
+    ComPtr<IStorage> root;
+    Check(StgCreateDocfile(name.c_str(), mode, 0, root.Put()), "StgCreateDocfile");
+    Check(WriteClassStg(root.get(), CLSID_OVSolid), "WriteClassStg");
+    PutStream(*root.get(), u"Small", Pattern(100, 1));
+    PutStream(*root.get(), u"Large", Pattern(5000, 2));
+    ComPtr<IStorage> sub;
+    Check(root->CreateStorage(u"Sub", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, sub.Put()),
+          "CreateStorage");
+    PutStream(*sub.get(), u"Inner", Pattern(10, 3));
+    ComPtr<IStorage> deeper;
+    Check(sub->CreateStorage(u"Deeper", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, deeper.Put()),
+          "CreateStorage");
+    PutStream(*deeper.get(), u"Empty", {});
+    Check(root->Commit(STGC_DEFAULT), "Commit");
+  }
+  Put("compound_read_fuzz", "streams-and-storages", FileBytes(path));
+}
+
+// Operation sequences for the writer target; any bytes are a valid program, so
+// these only start the fuzzer off with a few of each kind of step.
+void WriterSeeds() {
+  Put("compound_write_fuzz", "direct-create-write", {0, 0, 0, 0, 0, 0, 2, 0, 0, 10, 0, 200, 0, 7, 8, 0, 0});
+  Put("compound_write_fuzz", "transacted-commit-revert",
+      {1, 1, 0, 0, 1, 0, 0, 1, 0, 1, 0, 2, 1, 0, 0, 0, 0x90, 0x11, 5, 6, 0, 0, 5, 0, 0, 1, 0, 7, 8, 0, 0});
+  std::mt19937 random(20240611);
+  for (int i = 0; i < 4; ++i) {
+    Bytes program(32 + 48 * static_cast<std::size_t>(i));
+    for (BYTE& b : program) b = static_cast<BYTE>(random());
+    Put("compound_write_fuzz", "random-" + std::to_string(i), program);
+  }
+}
+
+// ---- Graphs -----------------------------------------------------------------------
+
+Bytes Saved(IUnknown* root) {
+  auto stream = ComObject<ov::testing::MemoryStream>::Create();
+  Check(Create<IOVPersistB>(CLSID_OVPersist)->Save(stream.get(), root), "Save");
+  return stream->bytes();
+}
+
+struct Value {
+  VARIANT v;
+  Value() { VariantInit(&v); }
+  ~Value() { VariantClear(&v); }
+  Value(const Value&) = delete;
+  Value& operator=(const Value&) = delete;
+};
+
+void Append(ITestNode* bag, VARTYPE vt, auto&& fill) {
+  Value value;
+  value.v.vt = vt;
+  fill(value.v);
+  Check(bag->Append(value.v), "Append");
+}
+
+void GraphSeeds() {
+  auto root = Create<ITestNode>(CLSID_TestBag);
+  auto child = Create<ITestNode>(CLSID_TestBag);
+  auto named = Create<ITestNode>(CLSID_TestNamedBag);
+  root->SetSchema(3);
+  Append(root.get(), VT_I4, [](VARIANT& v) { v.lVal = -5; });
+  Append(root.get(), VT_R8, [](VARIANT& v) { v.dblVal = 2.5; });
+  Append(root.get(), VT_BSTR, [](VARIANT& v) { v.bstrVal = SysAllocString(u"text"); });
+  Append(root.get(), VT_BOOL, [](VARIANT& v) { v.boolVal = VARIANT_TRUE; });
+  Append(root.get(), VT_CY, [](VARIANT& v) { v.cyVal.int64 = 123456; });
+  Append(root.get(), VT_UNKNOWN, [&](VARIANT& v) { v.punkVal = child.get(); child->AddRef(); });
+  Append(root.get(), VT_UNKNOWN, [](VARIANT& v) { v.punkVal = nullptr; });
+  Append(child.get(), VT_UNKNOWN, [&](VARIANT& v) { v.punkVal = root.get(); root->AddRef(); });
+  Append(child.get(), VT_DISPATCH, [&](VARIANT& v) { named->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&v.pdispVal)); });
+  auto point = Create(CLSID_OVGeoPoint3);
+  Append(named.get(), VT_ARRAY | VT_UNKNOWN, [&](VARIANT& v) {
+    v.parray = SafeArrayCreateVector(VT_UNKNOWN, 0, 2);
+    LONG i = 0;
+    SafeArrayPutElement(v.parray, &i, point.get());
+    i = 1;
+    SafeArrayPutElement(v.parray, &i, root.get());
+  });
+  Append(named.get(), VT_ARRAY | VT_I4, [](VARIANT& v) {
+    v.parray = SafeArrayCreateVector(VT_I4, 0, 3);
+    for (LONG i = 0; i < 3; ++i) SafeArrayPutElement(v.parray, &i, &i);
+  });
+  Put("graph_fuzz", "bags", Saved(root.get()));
+  Put("graph_fuzz", "single-bag", Saved(Create(CLSID_TestBag).get()));
+  for (ITestNode* bag : {root.get(), child.get(), named.get()}) bag->Clear();  // the bags form cycles
+}
+
+// ---- Geometry records ---------------------------------------------------------------
+
+#define OV_SEED_CLASS_ID(name, ...) CLSID_##name,
+const CLSID kGeometryClasses[] = {OV_GEOMETRY_CLASSES(OV_SEED_CLASS_ID)};
+#undef OV_SEED_CLASS_ID
+
+// Each class's record as a new object saves it; the first byte picks the class.
+void GeometrySeeds() {
+  for (std::size_t i = 0; i < std::size(kGeometryClasses); ++i) {
+    auto record = Create<IPersistStream>(kGeometryClasses[i]);
+    auto stream = ComObject<ov::testing::MemoryStream>::Create();
+    if (FAILED(record->Save(stream.get(), TRUE))) continue;  // a class with no default shape to save
+    Bytes bytes{static_cast<BYTE>(i)};
+    bytes.insert(bytes.end(), stream->bytes().begin(), stream->bytes().end());
+    Put("geometry_fuzz", "class-" + std::to_string(i), bytes);
+  }
+}
+
+// ---- Solids ------------------------------------------------------------------------
+
+ov::topology::testing::Cube RealCube() {
+  return ov::topology::testing::BuildCube({
+      [](const CLSID& clsid) { return Create(clsid); },
+      [](double x, double y, double z) {
+        auto point = Create<IOVGeoPoint3>(CLSID_OVGeoPoint3);
+        double xyz[3] = {x, y, z};
+        Check(point->set_COORD(xyz), "set_COORD");
+        return ComPtr<IUnknown>(point.get());
+      },
+      [](int) { return Create(CLSID_OVGeoLine3); },
+      [](int) { return Create(CLSID_OVGeoLine2); },
+      [](int) { return Create(CLSID_OVGeoPlane3); },
+  });
+}
+
+ComPtr<IOVAttributeHolder> Holder(IUnknown* entity) {
+  ComPtr<IOVAttributeHolder> holder;
+  Check(entity->QueryInterface(IID_IOVAttributeHolder, holder.PutVoid()), "IOVAttributeHolder");
+  return holder;
+}
+
+void TopologySeeds() {
+  auto cube = RealCube();
+  auto tolerance = Create(CLSID_OVToleranceAttr);
+  Check(Holder(cube.faces[0].get())->AddAttribute(tolerance.get()), "AddAttribute");
+  Put("topology_fuzz", "cube", Saved(cube.solid.get()));
+  Put("topology_fuzz", "empty-solid", Saved(Create(CLSID_OVSolid).get()));
+}
+
+// Solids whose records name an entity as geometry or as an attribute, as a
+// client can build them in memory. Loaded from a file they once made Check
+// forward to the same face without end, or kept the solid alive for good.
+void Reproducers() {
+  auto cube = RealCube();
+  const auto save = [&](const char* name, auto&& undo) {
+    Put("topology_fuzz", name, Saved(cube.solid.get()));
+    undo();
+  };
+  ComPtr<DMSurfaceEval> faceItself;
+  Check(cube.faces[0]->QueryInterface(ov::IidOf<DMSurfaceEval>(), faceItself.PutVoid()), "DMSurfaceEval");
+  ComPtr<DMSurfaceEval> plane;
+  Check(cube.faces[0]->GetGeometry(plane.Put()), "GetGeometry");
+  Check(cube.faces[0]->SetGeometry(faceItself.get()), "SetGeometry");
+  save("face-as-its-own-surface", [&] { cube.faces[0]->SetGeometry(plane.get()); });
+
+  ComPtr<DMCurve3Eval> edgeItself, line;
+  Check(cube.edges[0]->QueryInterface(ov::IidOf<DMCurve3Eval>(), edgeItself.PutVoid()), "DMCurve3Eval");
+  Check(cube.edges[0]->GetGeometry(line.Put()), "GetGeometry");
+  Check(cube.edges[0]->SetGeometry(edgeItself.get()), "SetGeometry");
+  save("edge-as-its-own-curve", [&] { cube.edges[0]->SetGeometry(line.get()); });
+
+  ComPtr<DMCurve2Eval> halfEdgeItself, line2;
+  Check(cube.halfEdges[0]->QueryInterface(ov::IidOf<DMCurve2Eval>(), halfEdgeItself.PutVoid()), "DMCurve2Eval");
+  Check(cube.halfEdges[0]->GetGeometry(line2.Put()), "GetGeometry");
+  Check(cube.halfEdges[0]->SetGeometry(halfEdgeItself.get()), "SetGeometry");
+  save("half-edge-as-its-own-curve", [&] { cube.halfEdges[0]->SetGeometry(line2.get()); });
+
+  Check(Holder(cube.faces[1].get())->AddAttribute(cube.faces[1].get()), "AddAttribute");
+  save("face-among-its-own-attributes", [&] { Holder(cube.faces[1].get())->RemoveAttribute(cube.faces[1].get()); });
+
+  Check(Holder(cube.loops[2].get())->AddAttribute(cube.solid.get()), "AddAttribute");
+  save("solid-among-a-loop-attributes", [&] { Holder(cube.loops[2].get())->RemoveAttribute(cube.solid.get()); });
+}
+
+// ---- Registry text ------------------------------------------------------------------
+
+void RegistrySeeds() {
+  ov::RegistryTree tree;
+  const std::string key = R"(HKEY_CLASSES_ROOT\CLSID\{122EA2B1-61B7-11D0-83B1-444553540000})";
+  tree.SetString(key, "", "OVGeoPoint3 Class");
+  tree.SetString(key + R"(\InprocServer32)", "ThreadingModel", "both");
+  tree.SetValue(R"(HKEY_CURRENT_USER\Software\Orvane)", "Count", ov::RegValue::Dword(42));
+  tree.SetValue(R"(HKEY_CURRENT_USER\Software\Orvane)", "Path", ov::RegValue::String("%HOME%\\x", 2));
+  tree.SetValue(R"(HKEY_CURRENT_USER\Software\Orvane)", "List", ov::RegValue::MultiString({"a", "b c"}));
+  tree.SetValue(R"(HKEY_CURRENT_USER\Software\Orvane)", "Blob", ov::RegValue{3, Bytes(100, 0xAB)});
+  tree.SetString(R"(HKEY_LOCAL_MACHINE\Software\Quotes)", "say \"hi\"", "back\\slash");
+  const std::string text = tree.Export();
+  Put("reg_fuzz", "tree", Bytes(text.begin(), text.end()));
+  const std::string edits = "REGEDIT4\r\n\r\n[-HKEY_CURRENT_USER\\Software\\Gone]\r\n\r\n"
+                            "[HKEY_CURRENT_USER\\Software\\Kept]\r\n\"old\"=-\r\n@=\"default\"\r\n"
+                            "\"hex\"=hex(7):61,00,00,00\r\n\"n\"=dword:ffffffff\r\n";
+  Put("reg_fuzz", "edits", Bytes(edits.begin(), edits.end()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool reproducers = argc == 3 && std::string(argv[1]) == "--reproducers";
+  if (argc != 2 && !reproducers) {
+    std::fprintf(stderr, "usage: seed_writer SEEDS | seed_writer --reproducers FOLDER\n");
+    return 2;
+  }
+  gRoot = argv[argc - 1];
+  ov::fuzz::UseServers({"OVPersist.so", "OVGeometry.so", "OVSolid.so", "OVPersistTestNodes.so"});
+  if (reproducers) {
+    Reproducers();
+    Put("compound_read_fuzz", "empty-file", {});
+  } else {
+    CompoundSeeds();
+    WriterSeeds();
+    GraphSeeds();
+    GeometrySeeds();
+    TopologySeeds();
+    RegistrySeeds();
+  }
+  CoUninitialize();
+  return 0;
+}
