@@ -11,7 +11,7 @@
 #include "kernel/persist_interfaces.h"
 #include "platform/com.h"
 #include "platform/com_ptr.h"
-#include "test_nodes/test_node.h"
+#include "testing/test_node.h"
 #include "testing/memory_stream.h"
 
 namespace {

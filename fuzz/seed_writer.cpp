@@ -27,7 +27,7 @@
 #include "platform/oleauto.h"
 #include "platform/registry_tree.h"
 #include "platform/storage.h"
-#include "test_nodes/test_node.h"
+#include "testing/test_node.h"
 #include "testing/memory_stream.h"
 
 namespace {

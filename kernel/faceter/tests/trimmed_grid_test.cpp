@@ -48,7 +48,7 @@ ComPtr<ComObject<FakeSurface>> MakeBowl() {
 Points Circle(GeoVector2 centre, double r, int n, bool clockwise = false) {
   Points points;
   for (int k = 0; k < n; ++k) {
-    const double a = 2 * testing::kPi * k / n * (clockwise ? -1 : 1);
+    const double a = 2 * kPi * k / n * (clockwise ? -1 : 1);
     points.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
   }
   return points;
@@ -323,13 +323,13 @@ TEST(TrimmedGridTest, TrimmedFacesOnACylinderAcrossItsSeamAndOnAConePassTheMeshC
       [](const GeoVector2& uv) {
         return GeoVector3{uv.y * std::cos(uv.x), uv.y * std::sin(uv.x), uv.y};
       },
-      IID_DMConeData, SurfacePeriods{{2 * testing::kPi, 0.0}, {}});
+      IID_DMConeData, SurfacePeriods{{2 * kPi, 0.0}, {}});
   struct Case {
     std::string name;
     DMSurfaceEval* surface;
     Face face;
   };
-  const double seam = 2 * testing::kPi;
+  const double seam = 2 * kPi;
   const Case cases[] = {
       {"cylinder across its seam",
        cylinder.get(),

@@ -11,13 +11,13 @@
 #include "kernel/boundary_discretisation.h"
 #include "kernel/dm_unsupported.h"
 #include "kernel/enum_array.h"
+#include "kernel/geo_constants.h"
 #include "kernel/host_surface_interfaces.h"
 #include "kernel/topology_interfaces.h"
 #include "platform/com_object.h"
 
 namespace ov::faceter::testing {
 
-inline constexpr double kPi = std::numbers::pi;
 
 using PointFunction = std::function<GeoVector3(const GeoVector2&)>;
 
