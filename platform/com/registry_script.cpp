@@ -45,6 +45,14 @@ void RemoveKey(RegistryTree& tree, const std::string& parent, const RegScriptKey
   for (const RegScriptKey& sub : key.subkeys) RemoveKey(tree, path, sub);
 }
 
+// The subkey already in the script, else a new one: a class key written twice
+// with ForceRemove would clear what the first entry wrote.
+RegScriptKey& FindOrAddKey(RegScriptKey& parent, const std::string& name, RegRemove mode) {
+  for (RegScriptKey& key : parent.subkeys)
+    if (key.name == name) return key;
+  return parent.Key(name, mode);
+}
+
 }  // namespace
 
 RegScriptKey& RegScriptKey::Key(std::string keyName, RegRemove mode) {
@@ -87,14 +95,6 @@ HRESULT RegistryScript::Unregister() const {
       for (const RegScriptKey& key : root.subkeys) RemoveKey(tree, root.name, key);
   });
   return rc == ERROR_SUCCESS ? S_OK : SELFREG_E_CLASS;
-}
-
-// The subkey already in the script, else a new one: a class key written twice
-// with ForceRemove would clear what the first entry wrote.
-static RegScriptKey& FindOrAddKey(RegScriptKey& parent, const std::string& name, RegRemove mode) {
-  for (RegScriptKey& key : parent.subkeys)
-    if (key.name == name) return key;
-  return parent.Key(name, mode);
 }
 
 RegScriptKey& ClassKey(RegistryScript& script, const CLSID& clsid) {
