@@ -16,6 +16,13 @@
 // the one met first that keeps its edge, and a pair whose curves coincide
 // only as seen from the later one's side stays apart.
 //
+// The search does not walk every later half-edge: a partner along another
+// edge has an end within the tolerance of A0, so the end points are hashed on
+// a grid of cells twice the tolerance wide, and only the half-edges in the 27
+// cells around A0, those on A's own edge and those whose ends could not be
+// placed are compared, in the order the walk would have met them. A half-edge
+// whose own start cannot be placed searches the plain way.
+//
 // A half-edge without an edge has no curve to compare and is never paired.
 //
 // B brings the vertices of its former edge along: where they are other
@@ -24,6 +31,10 @@
 // where the next half-edge starts and no vertex is left owned by an edge
 // that nothing holds. Which edges use a vertex is indexed once, so a merge
 // costs the edges at the vertex, not a walk of the shell.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -37,6 +48,7 @@
 #include "kernel/curve_subdivision.h"
 #include "kernel/geo_vector.h"
 #include "kernel/segment_list.h"
+#include "platform/com_error.h"
 #include "loop.h"
 #include "ring_walk.h"
 #include "shell.h"
@@ -134,32 +146,145 @@ class VertexUsers {
   std::unordered_map<const Vertex*, std::vector<Link<Edge>>> users_;
 };
 
-class Sewer {
- public:
-  explicit Sewer(const Shell& shell) : faces_(shell.Faces()), users_(faces_) {}
+// One step of the search's walk: a half-edge and the face it was met in.
+struct Visit {
+  HalfEdge* halfEdge;
+  std::size_t face;
+};
 
-  void Run() {
-    for (std::size_t f = 0; f < faces_.size(); ++f)
-      for (Loop* loop : faces_.At(f)->Loops().Items())
-        WalkRing(loop->First(), [&](HalfEdge* a) {
-          if (!a->Mate()) SearchPartner(*a, f);
-        });
+// Which half-edges may pair with a given one, by the cells of their end
+// points. Unmated half-edges keep their own edges while sewing goes on, and
+// edges keep their curves, so the ends are placed once.
+class EndPointIndex {
+ public:
+  explicit EndPointIndex(const std::vector<Visit>& order) : starts_(order.size()) {
+    for (std::size_t p = 0; p < order.size(); ++p) {
+      Edge* edge = order[p].halfEdge->EdgeOf();
+      if (!edge) continue;
+      byEdge_[edge].push_back(p);
+      const auto ends = CellsOfEnds(*edge);
+      if (!ends) {
+        wild_.push_back(p);
+        continue;
+      }
+      const auto& [start, end] = *ends;
+      starts_[p] = start;
+      cells_[start].push_back(p);
+      if (end != start) cells_[end].push_back(p);
+    }
+  }
+
+  // The positions from `from` on that the half-edge at `at` may pair with,
+  // ascending; none when its start has no cell and every one must be tried.
+  std::optional<std::vector<std::size_t>> Candidates(std::size_t at, std::size_t from, const Edge& edge) const {
+    if (!starts_[at]) return std::nullopt;
+    std::vector<std::size_t> found;
+    const auto take = [&](const std::vector<std::size_t>& positions) {
+      for (std::size_t p : positions)
+        if (p >= from) found.push_back(p);
+    };
+    const Cell& c = *starts_[at];
+    for (std::int64_t dx = -1; dx <= 1; ++dx)
+      for (std::int64_t dy = -1; dy <= 1; ++dy)
+        for (std::int64_t dz = -1; dz <= 1; ++dz)
+          if (const auto it = cells_.find({c[0] + dx, c[1] + dy, c[2] + dz}); it != cells_.end()) take(it->second);
+    if (const auto it = byEdge_.find(&edge); it != byEdge_.end()) take(it->second);
+    take(wild_);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
   }
 
  private:
-  // The first partner of a from face `from` on; earlier faces had their turn.
-  void SearchPartner(HalfEdge& a, std::size_t from) {
-    if (!a.EdgeOf()) return;
-    for (std::size_t f = from; f < faces_.size(); ++f) {
-      for (Loop* loop : faces_.At(f)->Loops().Items()) {
-        bool paired = false;
-        WalkRing(loop->First(), [&](HalfEdge* b) {
-          paired = b != &a && !b->Mate() && TryPair(a, *b);
-          return !paired;
-        });
-        if (paired) return;
-      }
+  using Cell = std::array<std::int64_t, 3>;
+  struct CellHash {
+    std::size_t operator()(const Cell& c) const {
+      const auto mix = static_cast<std::uint64_t>(c[0]) * 0x9E3779B97F4A7C15ull ^
+                       static_cast<std::uint64_t>(c[1]) * 0xC2B2AE3D27D4EB4Full ^
+                       static_cast<std::uint64_t>(c[2]) * 0x165667B19E3779F9ull;
+      return static_cast<std::size_t>(mix ^ (mix >> 29));
     }
+  };
+
+  // Two points within the tolerance lie in the same or neighbouring cells,
+  // rounding of the division included, since the cells are twice as wide.
+  static std::optional<Cell> CellOf(const GeoVector3& p) {
+    constexpr double kWidth = 2 * kSewTolerance;
+    constexpr double kLimit = 4.0e18;
+    Cell cell{};
+    const double coordinates[] = {p.x, p.y, p.z};
+    for (std::size_t i = 0; i < 3; ++i) {
+      const double q = std::floor(coordinates[i] / kWidth);
+      if (!(std::abs(q) < kLimit)) return std::nullopt;  // NaN and the far off too
+      cell[i] = static_cast<std::int64_t>(q);
+    }
+    return cell;
+  }
+
+  // The cells of the curve's ends, evaluated as the comparison does; none
+  // when the curve cannot be evaluated there, so that the comparison itself
+  // meets the failure when it comes to this half-edge.
+  static std::optional<std::pair<Cell, Cell>> CellsOfEnds(Edge& edge) {
+    GeoVector3 start{}, end{};
+    try {
+      const auto [first, last] = ParamRangeOf(edge);
+      const Curve3EvalPoints at(edge);
+      start = at(first);
+      end = at(last);
+    } catch (const ComError&) {
+      return std::nullopt;
+    }
+    const auto startCell = CellOf(start), endCell = CellOf(end);
+    if (!startCell || !endCell) return std::nullopt;
+    return std::pair{*startCell, *endCell};
+  }
+
+  std::vector<std::optional<Cell>> starts_;
+  std::unordered_map<Cell, std::vector<std::size_t>, CellHash> cells_;
+  std::unordered_map<const Edge*, std::vector<std::size_t>> byEdge_;
+  std::vector<std::size_t> wild_;  // ends without a cell: always compared
+};
+
+class Sewer {
+ public:
+  explicit Sewer(const Shell& shell)
+      : faces_(shell.Faces()), users_(faces_), order_(WalkOrder(faces_, faceStarts_)), index_(order_) {}
+
+  // Rings are not relinked by sewing, so the walk taken once is the walk.
+  void Run() {
+    for (std::size_t p = 0; p < order_.size(); ++p)
+      if (!order_[p].halfEdge->Mate()) SearchPartner(p);
+  }
+
+ private:
+  static std::vector<Visit> WalkOrder(const EntityList<Face>& faces, std::vector<std::size_t>& faceStarts) {
+    std::vector<Visit> order;
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+      faceStarts.push_back(order.size());
+      for (Loop* loop : faces.At(f)->Loops().Items())
+        WalkRing(loop->First(), [&](HalfEdge* h) { order.push_back({h, f}); });
+    }
+    return order;
+  }
+
+  // The first partner of the half-edge at `at` from its face on; earlier
+  // faces had their turn.
+  void SearchPartner(std::size_t at) {
+    HalfEdge& a = *order_[at].halfEdge;
+    Edge* edge = a.EdgeOf();
+    if (!edge) return;
+    const std::size_t from = faceStarts_[order_[at].face];
+    const auto tryPair = [&](std::size_t p) {
+      HalfEdge* b = order_[p].halfEdge;
+      return b != &a && !b->Mate() && TryPair(a, *b);
+    };
+    if (const auto candidates = index_.Candidates(at, from, *edge)) {
+      for (std::size_t p : *candidates)
+        if (tryPair(p)) return;
+      return;
+    }
+    for (std::size_t p = from; p < order_.size(); ++p)
+      if (tryPair(p)) return;
   }
 
   bool TryPair(HalfEdge& a, HalfEdge& b) {
@@ -205,6 +330,9 @@ class Sewer {
 
   const EntityList<Face>& faces_;
   VertexUsers users_;
+  std::vector<std::size_t> faceStarts_;  // the first position of each face in order_
+  std::vector<Visit> order_;
+  EndPointIndex index_;
 };
 
 }  // namespace
