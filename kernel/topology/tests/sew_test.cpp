@@ -3,9 +3,12 @@
 // that coincide, nearly coincide, or meet only at their ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -335,6 +338,81 @@ TEST_F(SewTest, AGridOfSeparateQuadsSewsCompletely) {
     EXPECT_EQ(report.edges, 2 * n * (n + 1));
     EXPECT_EQ(report.EulerCharacteristic(), 1);
   }
+}
+
+// The pairs a plain forward walk finds: each unmated side, in face and ring
+// order, takes the first unmated side from its own face on whose ends lie on
+// its own within the tolerance, either way round. Straight sides whose ends
+// match have matching middles too.
+std::map<std::pair<std::size_t, std::size_t>, std::pair<std::size_t, std::size_t>> ReferencePairs(
+    const std::vector<std::vector<Vec3>>& polygons) {
+  constexpr double kTolerance = 0.2 * 0.001;
+  struct Entry {
+    std::size_t face, k;
+    Vec3 p, q;
+  };
+  std::vector<Entry> sides;
+  std::vector<std::size_t> faceStarts;
+  for (std::size_t f = 0; f < polygons.size(); ++f) {
+    faceStarts.push_back(sides.size());
+    for (std::size_t k = 0; k < polygons[f].size(); ++k)
+      sides.push_back({f, k, polygons[f][k], polygons[f][(k + 1) % polygons[f].size()]});
+  }
+  const auto distance = [](Vec3 u, Vec3 v) { return std::hypot(u[0] - v[0], u[1] - v[1], u[2] - v[2]); };
+  std::vector<bool> mated(sides.size(), false);
+  std::map<std::pair<std::size_t, std::size_t>, std::pair<std::size_t, std::size_t>> pairs;
+  for (std::size_t a = 0; a < sides.size(); ++a) {
+    if (mated[a]) continue;
+    for (std::size_t b = faceStarts[sides[a].face]; b < sides.size(); ++b) {
+      if (b == a || mated[b]) continue;
+      const double d0 = distance(sides[a].p, sides[b].p), d1 = distance(sides[a].p, sides[b].q);
+      const bool reversed = d1 < d0;
+      if (!((reversed ? d1 : d0) < kTolerance)) continue;
+      if (!(distance(sides[a].q, reversed ? sides[b].p : sides[b].q) < kTolerance)) continue;
+      mated[a] = mated[b] = true;
+      pairs[{sides[a].face, sides[a].k}] = {sides[b].face, sides[b].k};
+      pairs[{sides[b].face, sides[b].k}] = {sides[a].face, sides[a].k};
+      break;
+    }
+  }
+  return pairs;
+}
+
+// A 12 x 12 grid in shuffled face order, the quads starting at different
+// corners, some running clockwise (so that some pairs run the same way), some
+// moved within the tolerance and a few laid twice: the same pairs as the plain
+// walk, every inner side sewn.
+TEST_F(SewTest, AShuffledGridPairsLikeAPlainForwardWalk) {
+  constexpr std::size_t n = 12;
+  std::vector<std::vector<Vec3>> quads;
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j < n; ++j) {
+      const double x = double(i), y = double(j);
+      const std::size_t index = i * n + j;
+      const double shift = index % 5 == 0 ? 4e-5 * std::cos(double(index)) : 0.0;
+      std::vector<Vec3> quad;
+      for (const auto& [u, v] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}})
+        quad.push_back({x + u + shift, y + v - shift, shift / 2});
+      std::rotate(quad.begin(), quad.begin() + std::ptrdiff_t(index % 4), quad.end());
+      if (index % 3 == 0) std::reverse(quad.begin(), quad.end());
+      quads.push_back(quad);
+    }
+  // Quads laid again over others give sides more than one partner to choose from.
+  for (std::size_t index : {0u, 13u, 70u, 71u, 143u}) quads.push_back(quads[index]);
+  std::shuffle(quads.begin(), quads.end(), std::mt19937(20261214));
+  const auto expected = ReferencePairs(quads);
+
+  const Sheet sheet = SeparateFaces(quads);
+  ASSERT_EQ(sheet.solid->Sew(), S_OK);
+  for (std::size_t f = 0; f < quads.size(); ++f)
+    for (std::size_t k = 0; k < 4; ++k) {
+      const auto it = expected.find({f, k});
+      HalfEdge* mate = it == expected.end() ? nullptr : At(sheet, it->second.first, it->second.second);
+      EXPECT_EQ(At(sheet, f, k)->Mate(), mate) << "face " << f << " side " << k;
+    }
+  const auto report = ov::testing::InspectSolid(sheet.solid.get());
+  EXPECT_EQ(report.partnered, expected.size());
+  EXPECT_GT(report.partnered, 4 * n * (n - 1)) << "every inner side, and some over the laid-again quads";
 }
 
 TEST_F(SewTest, AFailingEvaluationEndsSewingAndPairsMadeBeforeStay) {
