@@ -18,10 +18,10 @@
 //
 // The search does not walk every later half-edge: a partner along another
 // edge has an end within the tolerance of A0, so the end points are hashed on
-// a grid of cells twice the tolerance wide, and only the half-edges in the 27
-// cells around A0, those on A's own edge and those whose ends could not be
-// placed are compared, in the order the walk would have met them. A half-edge
-// whose own start cannot be placed searches the plain way.
+// a grid of cells, and only the half-edges in the cells around A0, those on
+// A's own edge and those whose ends could not be placed are compared, in the
+// order the walk would have met them. A half-edge whose own start cannot be
+// placed searches the plain way.
 //
 // A half-edge without an edge has no curve to compare and is never paired.
 //
@@ -167,36 +167,37 @@ class EndPointIndex {
         wild_.push_back(p);
         continue;
       }
-      const auto& [start, end] = *ends;
-      starts_[p] = start;
-      cells_[start].push_back(p);
-      if (end != start) cells_[end].push_back(p);
+      starts_[p] = ends->aroundStart;
+      cells_[ends->start].push_back(p);
+      if (ends->end != ends->start) cells_[ends->end].push_back(p);
     }
   }
 
-  // The positions from `from` on that the half-edge at `at` may pair with,
-  // ascending; none when its start has no cell and every one must be tried.
-  std::optional<std::vector<std::size_t>> Candidates(std::size_t at, std::size_t from, const Edge& edge) const {
-    if (!starts_[at]) return std::nullopt;
-    std::vector<std::size_t> found;
+  // Into `found`, the positions from `from` on that the half-edge at `at` may
+  // pair with, ascending; false when its start has no cell and every one must
+  // be tried.
+  bool Candidates(std::size_t at, std::size_t from, const Edge& edge, std::vector<std::size_t>& found) const {
+    found.clear();
+    if (!starts_[at]) return false;
     const auto take = [&](const std::vector<std::size_t>& positions) {
       for (std::size_t p : positions)
         if (p >= from) found.push_back(p);
     };
-    const Cell& c = *starts_[at];
-    for (std::int64_t dx = -1; dx <= 1; ++dx)
-      for (std::int64_t dy = -1; dy <= 1; ++dy)
-        for (std::int64_t dz = -1; dz <= 1; ++dz)
-          if (const auto it = cells_.find({c[0] + dx, c[1] + dy, c[2] + dz}); it != cells_.end()) take(it->second);
+    const auto& [low, high] = *starts_[at];
+    for (std::int64_t x = low[0]; x <= high[0]; ++x)
+      for (std::int64_t y = low[1]; y <= high[1]; ++y)
+        for (std::int64_t z = low[2]; z <= high[2]; ++z)
+          if (const auto it = cells_.find({x, y, z}); it != cells_.end()) take(it->second);
     if (const auto it = byEdge_.find(&edge); it != byEdge_.end()) take(it->second);
     take(wild_);
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
-    return found;
+    return true;
   }
 
  private:
   using Cell = std::array<std::int64_t, 3>;
+  using CellBox = std::pair<Cell, Cell>;  // lowest and highest cell
   struct CellHash {
     std::size_t operator()(const Cell& c) const {
       const auto mix = static_cast<std::uint64_t>(c[0]) * 0x9E3779B97F4A7C15ull ^
@@ -206,25 +207,37 @@ class EndPointIndex {
     }
   };
 
-  // Two points within the tolerance lie in the same or neighbouring cells,
-  // rounding of the division included, since the cells are twice as wide.
-  static std::optional<Cell> CellOf(const GeoVector3& p) {
-    constexpr double kWidth = 2 * kSewTolerance;
-    constexpr double kLimit = 4.0e18;
+  // Cells four times the tolerance wide. Coordinates are only placed while
+  // their rounding stays far below the tolerance.
+  static constexpr double kWidth = 4 * kSewTolerance;
+  static constexpr double kFarthest = 1.0e9;
+
+  static std::optional<Cell> CellOf(const GeoVector3& p, double shift = 0) {
     Cell cell{};
     const double coordinates[] = {p.x, p.y, p.z};
     for (std::size_t i = 0; i < 3; ++i) {
-      const double q = std::floor(coordinates[i] / kWidth);
-      if (!(std::abs(q) < kLimit)) return std::nullopt;  // NaN and the far off too
-      cell[i] = static_cast<std::int64_t>(q);
+      if (!(std::abs(coordinates[i]) < kFarthest)) return std::nullopt;  // NaN too
+      cell[i] = static_cast<std::int64_t>(std::floor((coordinates[i] + shift) / kWidth));
     }
     return cell;
+  }
+
+  // The box of cells that holds every point within the tolerance of p, with
+  // half a tolerance to spare for rounding: one or two cells a side.
+  static std::optional<CellBox> CellsAround(const GeoVector3& p) {
+    const auto low = CellOf(p, -1.5 * kSewTolerance), high = CellOf(p, 1.5 * kSewTolerance);
+    if (!low || !high) return std::nullopt;
+    return CellBox{*low, *high};
   }
 
   // The cells of the curve's ends, evaluated as the comparison does; none
   // when the curve cannot be evaluated there, so that the comparison itself
   // meets the failure when it comes to this half-edge.
-  static std::optional<std::pair<Cell, Cell>> CellsOfEnds(Edge& edge) {
+  struct Ends {
+    CellBox aroundStart;
+    Cell start, end;
+  };
+  static std::optional<Ends> CellsOfEnds(Edge& edge) {
     GeoVector3 start{}, end{};
     try {
       const auto [first, last] = ParamRangeOf(edge);
@@ -235,11 +248,12 @@ class EndPointIndex {
       return std::nullopt;
     }
     const auto startCell = CellOf(start), endCell = CellOf(end);
-    if (!startCell || !endCell) return std::nullopt;
-    return std::pair{*startCell, *endCell};
+    const auto around = CellsAround(start);
+    if (!startCell || !endCell || !around) return std::nullopt;
+    return Ends{*around, *startCell, *endCell};
   }
 
-  std::vector<std::optional<Cell>> starts_;
+  std::vector<std::optional<CellBox>> starts_;  // the cells around each start
   std::unordered_map<Cell, std::vector<std::size_t>, CellHash> cells_;
   std::unordered_map<const Edge*, std::vector<std::size_t>> byEdge_;
   std::vector<std::size_t> wild_;  // ends without a cell: always compared
@@ -278,8 +292,8 @@ class Sewer {
       HalfEdge* b = order_[p].halfEdge;
       return b != &a && !b->Mate() && TryPair(a, *b);
     };
-    if (const auto candidates = index_.Candidates(at, from, *edge)) {
-      for (std::size_t p : *candidates)
+    if (index_.Candidates(at, from, *edge, candidates_)) {
+      for (std::size_t p : candidates_)
         if (tryPair(p)) return;
       return;
     }
@@ -333,6 +347,7 @@ class Sewer {
   std::vector<std::size_t> faceStarts_;  // the first position of each face in order_
   std::vector<Visit> order_;
   EndPointIndex index_;
+  std::vector<std::size_t> candidates_;  // kept between searches for its capacity
 };
 
 }  // namespace
