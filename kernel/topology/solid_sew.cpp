@@ -158,18 +158,30 @@ struct Visit {
 class EndPointIndex {
  public:
   explicit EndPointIndex(const std::vector<Visit>& order) : starts_(order.size()) {
+    std::vector<std::pair<Cell, std::size_t>> placed;
+    placed.reserve(2 * order.size());
     for (std::size_t p = 0; p < order.size(); ++p) {
       Edge* edge = order[p].halfEdge->EdgeOf();
       if (!edge) continue;
-      byEdge_[edge].push_back(p);
+      byEdge_.emplace_back(edge, p);
       const auto ends = CellsOfEnds(*edge);
       if (!ends) {
         wild_.push_back(p);
         continue;
       }
       starts_[p] = ends->aroundStart;
-      cells_[ends->start].push_back(p);
-      if (ends->end != ends->start) cells_[ends->end].push_back(p);
+      placed.emplace_back(ends->start, p);
+      if (ends->end != ends->start) placed.emplace_back(ends->end, p);
+    }
+    std::sort(byEdge_.begin(), byEdge_.end());
+    // One flat list of positions grouped by cell, each cell's run found by hash.
+    std::sort(placed.begin(), placed.end());
+    positions_.reserve(placed.size());
+    cells_.reserve(placed.size());
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      if (i == 0 || placed[i].first != placed[i - 1].first) cells_[placed[i].first] = {i, i};
+      ++cells_[placed[i].first].second;
+      positions_.push_back(placed[i].second);
     }
   }
 
@@ -179,17 +191,19 @@ class EndPointIndex {
   bool Candidates(std::size_t at, std::size_t from, const Edge& edge, std::vector<std::size_t>& found) const {
     found.clear();
     if (!starts_[at]) return false;
-    const auto take = [&](const std::vector<std::size_t>& positions) {
-      for (std::size_t p : positions)
-        if (p >= from) found.push_back(p);
+    const auto take = [&](std::size_t p) {
+      if (p >= from) found.push_back(p);
     };
     const auto& [low, high] = *starts_[at];
     for (std::int64_t x = low[0]; x <= high[0]; ++x)
       for (std::int64_t y = low[1]; y <= high[1]; ++y)
         for (std::int64_t z = low[2]; z <= high[2]; ++z)
-          if (const auto it = cells_.find({x, y, z}); it != cells_.end()) take(it->second);
-    if (const auto it = byEdge_.find(&edge); it != byEdge_.end()) take(it->second);
-    take(wild_);
+          if (const auto it = cells_.find({x, y, z}); it != cells_.end())
+            for (std::size_t i = it->second.first; i < it->second.second; ++i) take(positions_[i]);
+    for (auto it = std::lower_bound(byEdge_.begin(), byEdge_.end(), std::pair<const Edge*, std::size_t>{&edge, 0});
+         it != byEdge_.end() && it->first == &edge; ++it)
+      take(it->second);
+    for (std::size_t p : wild_) take(p);
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return true;
@@ -254,8 +268,9 @@ class EndPointIndex {
   }
 
   std::vector<std::optional<CellBox>> starts_;  // the cells around each start
-  std::unordered_map<Cell, std::vector<std::size_t>, CellHash> cells_;
-  std::unordered_map<const Edge*, std::vector<std::size_t>> byEdge_;
+  std::vector<std::size_t> positions_;  // by cell
+  std::unordered_map<Cell, std::pair<std::size_t, std::size_t>, CellHash> cells_;  // its run in positions_
+  std::vector<std::pair<const Edge*, std::size_t>> byEdge_;  // sorted
   std::vector<std::size_t> wild_;  // ends without a cell: always compared
 };
 
