@@ -39,4 +39,8 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args)
   return RunProcess(program, args);
 }
 
+int RegisterServer(const std::string& moduleFile) {
+  return RunProgram(BinDir() + "/regsvr32", {"/s", BinDir() + "/" + moduleFile});
+}
+
 }  // namespace ov::testing

@@ -25,9 +25,7 @@ class FaceterTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
     RegisterTopologyServers();
-    ASSERT_EQ(ov::testing::RunProgram(ov::testing::BinDir() + "/regsvr32",
-                                      {"/s", ov::testing::BinDir() + "/OVFacet.so"}),
-              0);
+    ASSERT_EQ(ov::testing::RegisterServer("OVFacet.so"), 0);
     // This program's own copy of the class, so a test can look at its state.
     ComPtr<IClassFactory> factory;
     ASSERT_EQ(ServerModule().GetClassObject(CLSID_OVFaceter, IID_IClassFactory, factory.PutVoid()), S_OK);

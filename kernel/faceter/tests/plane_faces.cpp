@@ -49,8 +49,7 @@ ComPtr<IOVLoop> Ring(const Polygon& polygon) {
 
 void RegisterTopologyServers() {
   for (const char* server : {"OVGeometry.so", "OVSolid.so"})
-    ASSERT_EQ(
-        ov::testing::RunProgram(ov::testing::BinDir() + "/regsvr32", {"/s", ov::testing::BinDir() + "/" + server}), 0)
+    ASSERT_EQ(ov::testing::RegisterServer(server), 0)
         << server;
 }
 

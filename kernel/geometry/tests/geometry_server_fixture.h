@@ -11,9 +11,7 @@ class GeometryServer : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    ASSERT_EQ(ov::testing::RunProgram(ov::testing::BinDir() + "/regsvr32",
-                                      {"/s", ov::testing::BinDir() + "/OVGeometry.so"}),
-              0);
+    ASSERT_EQ(ov::testing::RegisterServer("OVGeometry.so"), 0);
   }
   void TearDown() override { CoUninitialize(); }
 

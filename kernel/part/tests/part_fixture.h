@@ -52,9 +52,7 @@ class PartGeometryTest : public PartTest {
  protected:
   void SetUp() override {
     PartTest::SetUp();
-    ASSERT_EQ(
-        ov::testing::RunProgram(ov::testing::BinDir() + "/regsvr32", {"/s", ov::testing::BinDir() + "/OVGeometry.so"}),
-        0);
+    ASSERT_EQ(ov::testing::RegisterServer("OVGeometry.so"), 0);
   }
 
   template <class I = IUnknown>

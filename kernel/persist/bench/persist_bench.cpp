@@ -151,7 +151,7 @@ BENCHMARK(BM_LoadGraph)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchma
 int main(int argc, char** argv) {
   ov::testing::TempRegistry registry;
   for (const char* server : {"OVPersist.so", "OVPersistTestNodes.so"})
-    if (ov::testing::RunProgram(ov::testing::BinDir() + "/regsvr32", {"/s", ov::testing::BinDir() + "/" + server}) != 0)
+    if (ov::testing::RegisterServer(server) != 0)
       return 1;
   if (FAILED(CoInitialize(nullptr))) return 1;
   benchmark::Initialize(&argc, argv);

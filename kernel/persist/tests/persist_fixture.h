@@ -108,8 +108,7 @@ class PersistServers : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
     for (const char* server : {"OVPersist.so", "OVGeometry.so", "OVPersistTestNodes.so"})
-      ASSERT_EQ(ov::testing::RunProgram(ov::testing::BinDir() + "/regsvr32", {"/s", ov::testing::BinDir() + "/" + server}),
-                0)
+      ASSERT_EQ(ov::testing::RegisterServer(server), 0)
           << server;
     ASSERT_EQ(CoCreateInstance(CLSID_OVPersist, nullptr, CLSCTX_INPROC_SERVER, IID_IOVPersistB, service_.PutVoid()),
               S_OK);

@@ -25,9 +25,7 @@ class GeometryServerTest : public TopologyTest {
  protected:
   void SetUp() override {
     TopologyTest::SetUp();
-    ASSERT_EQ(
-        ov::testing::RunProgram(ov::testing::BinDir() + "/regsvr32", {"/s", ov::testing::BinDir() + "/OVGeometry.so"}),
-        0);
+    ASSERT_EQ(ov::testing::RegisterServer("OVGeometry.so"), 0);
   }
 
   template <class I = IUnknown>
@@ -38,8 +36,7 @@ class GeometryServerTest : public TopologyTest {
   }
 
   static void UseFaceterServer() {
-    ASSERT_EQ(
-        ov::testing::RunProgram(ov::testing::BinDir() + "/regsvr32", {"/s", ov::testing::BinDir() + "/OVFacet.so"}), 0);
+    ASSERT_EQ(ov::testing::RegisterServer("OVFacet.so"), 0);
   }
 
   static ComPtr<DMSurfaceEval> Plane(GeoVector3 origin, GeoVector3 normal, GeoVector3 x) {

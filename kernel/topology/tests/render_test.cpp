@@ -456,8 +456,7 @@ TEST_F(ShadedRenderTest, FaceterFailuresPassThroughWithTheAspectsRestored) {
 // triangle's vertices out in reverse order, so they wind clockwise seen from
 // +z, and the negated surface normal agrees with that winding: -z throughout.
 TEST_F(RenderTest, AShadedFaceDrawsThroughTheFaceterServer) {
-  ASSERT_EQ(
-      ov::testing::RunProgram(ov::testing::BinDir() + "/regsvr32", {"/s", ov::testing::BinDir() + "/OVFacet.so"}), 0);
+  ASSERT_EQ(ov::testing::RegisterServer("OVFacet.so"), 0);
   const Square square = BuildSquare();
   auto renderer = ov::testing::MakeRecordingRenderer(DM_RENDER_SHADED);
   ASSERT_EQ(Draw(square.face, renderer), S_OK);

@@ -22,8 +22,7 @@ class TopologyServer : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
     for (const char* server : {"OVSolid.so", "OVGeometry.so", "OVPersist.so"})
-      ASSERT_EQ(
-          ov::testing::RunProgram(ov::testing::BinDir() + "/regsvr32", {"/s", ov::testing::BinDir() + "/" + server}), 0)
+      ASSERT_EQ(ov::testing::RegisterServer(server), 0)
           << server;
   }
   void TearDown() override {

@@ -29,4 +29,7 @@ std::string BinDir();
 // could not start). Output goes to the test's own output.
 int RunProgram(const std::string& program, const std::vector<std::string>& args);
 
+// Registers a server of the build's bin folder (regsvr32 /s); regsvr32's exit code.
+int RegisterServer(const std::string& moduleFile);
+
 }  // namespace ov::testing

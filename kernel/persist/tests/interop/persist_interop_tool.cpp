@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   if (argc != 2) return 1;
   ov::testing::TempRegistry registry;
   for (const char* server : {"OVPersist.so", "OVPersistTestNodes.so"})
-    if (ov::testing::RunProgram(ov::testing::BinDir() + "/regsvr32", {"/s", ov::testing::BinDir() + "/" + server}) != 0)
+    if (ov::testing::RegisterServer(server) != 0)
       return 2;
   if (FAILED(CoInitialize(nullptr))) return 2;
   int status = Run(argv[1]);
