@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/registry_tree.h"
 
 namespace {
@@ -51,13 +52,8 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
   return options;
 }
 
-std::optional<std::string> ReadText(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
-}
+// The file may be named in Windows form, as installers name the files they put in place.
+std::optional<std::string> ReadText(const std::string& file) { return ov::ReadFileBytes(file); }
 
 // Asks on the terminal; a closed input cannot answer and does not stop the import.
 bool Confirmed(const std::string& file) {

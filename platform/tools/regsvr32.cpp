@@ -3,11 +3,11 @@
 // missing, 5 the export failed.
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "platform/com.h"
+#include "platform/files.h"
 #include "platform/library.h"
 
 namespace {
@@ -45,9 +45,10 @@ int Fail(const Options& options, int code, const std::string& message) {
 }
 
 int Run(const Options& options) {
-  // A bare name would be searched on the library path, not in the current folder.
-  std::error_code ec;
-  std::string path = std::filesystem::absolute(options.file, ec).string();
+  // A bare name would be searched on the library path, not in the current
+  // folder; a Windows path (an installer's) names a file under its drive.
+  const auto host = ov::HostPath(options.file);
+  const std::string path = host ? *host : options.file;
   HMODULE module = LoadLibraryA(path.c_str());
   if (!module) return Fail(options, 3, "LoadLibrary(\"" + options.file + "\") failed - " + ov::LastLibraryError());
   const char* entry = options.unregister ? "DllUnregisterServer" : "DllRegisterServer";
