@@ -1,6 +1,7 @@
 #pragma once
 // What a run of the script hands the copy engine: three lists, and the engine
 // that acts on them in a real run.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,16 @@ struct FileLists {
   }
 };
 
+// Moves the run on to a step (5 after unregistering, 6 after the copies, 7
+// after registering).
+using StepAdvance = std::function<void(int step)>;
+
 // The engine of a real run: unregisters, copies, deletes, registers and counts
 // shared files, in that order; in test mode it only copies and counts.
 class FileQueueEngine {
  public:
   virtual ~FileQueueEngine() = default;
-  virtual void ProcessFileQueues(const FileLists& lists, bool testMode) = 0;
+  virtual void ProcessFileQueues(const FileLists& lists, bool testMode, const StepAdvance& advance) = 0;
 };
 
 // Whether the file would be registered: "reg" and "srg" always, "dll", "ocx"

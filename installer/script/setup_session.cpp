@@ -10,7 +10,7 @@
 namespace ov::setup {
 
 void ConfirmQuit() {
-  if (MessageBoxA(nullptr, "Confirm quit Installation ?", kInstallerTitle, MB_YESNO) == IDYES) ExitProcess(1);
+  if (MessageBoxA(nullptr, "Confirm quit Installation ?", kInstallerTitle, MB_YESNO) == IDYES) ExitProcess(kExitQuit);
 }
 
 SetupSession::SetupSession(SetupOptions options, FileQueueEngine& engine)
@@ -65,7 +65,7 @@ void SetupSession::Interpret(const std::string& keyword, std::string& rest) {
 void SetupSession::FinishRun() {
   AdvanceStep(4);
   if (real_) {
-    engine_.ProcessFileQueues(lists_, options_.testMode);
+    engine_.ProcessFileQueues(lists_, options_.testMode, [this](int step) { AdvanceStep(step); });
   } else {
     DescribeFileQueues(lists_, options_.testMode, checkList_);
   }
@@ -88,6 +88,7 @@ void SetupSession::AdvanceStep(int step) {
     }
     if (!flagged.empty()) confirmHandler_(*this, flagged);
   }
+  if (stepHandler_) stepHandler_(step_, step);
   step_ = step;
 }
 

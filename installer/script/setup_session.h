@@ -11,6 +11,7 @@
 
 #include "extension_table.h"
 #include "file_lists.h"
+#include "platform/wintypes.h"
 #include "root_dirs.h"
 
 namespace ov::setup {
@@ -44,6 +45,13 @@ class SetupSession {
     confirmHandler_ = std::move(handler);
   }
 
+  // Called as the run moves from one step to a later one (after the
+  // confirmation, before the step counts as reached).
+  void SetStepHandler(std::function<void(int from, int to)> handler) { stepHandler_ = std::move(handler); }
+  // Called when an AppName line changes the caption.
+  void SetCaptionHandler(std::function<void(const std::string&)> handler) { captionHandler_ = std::move(handler); }
+
+  const SetupOptions& Options() const { return options_; }
   RootDirTable& RootDirs() { return rootDirs_; }
   const std::array<ConfirmSlot, kConfirmSlotCount>& ConfirmSlots() const { return confirm_; }
   const std::string& AppName() const { return appName_; }
@@ -95,6 +103,8 @@ class SetupSession {
   ExtensionTable extensions_;
   FileLists lists_;
   std::function<void(SetupSession&, const std::vector<int>&)> confirmHandler_;
+  std::function<void(int, int)> stepHandler_;
+  std::function<void(const std::string&)> captionHandler_;
 
   std::string appName_;
   std::string prefix_;
@@ -113,6 +123,11 @@ class SetupSession {
 
 // The message boxes' caption.
 inline constexpr const char* kInstallerTitle = "OVInstaller";
+
+// Exit codes: the user quit; a system or product check was refused (non-zero,
+// so that an installer that started this one sees the failure).
+constexpr UINT kExitQuit = 1;
+constexpr UINT kExitCheckRefused = 2;
 
 // Asks whether to quit; Yes ends the process with exit code 1.
 void ConfirmQuit();

@@ -1,6 +1,8 @@
 #include <time.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <mutex>
 
 #include "../files/files_internal.h"
@@ -11,6 +13,7 @@ namespace {
 std::mutex hooksMutex;
 std::function<FILETIME()> clockHook;
 std::function<void(int)> exitHook;
+std::function<void(DWORD)> sleepHook;
 
 }  // namespace
 
@@ -26,7 +29,25 @@ void SetExitHandler(std::function<void(int)> handler) {
   exitHook = std::move(handler);
 }
 
+void SetSleeper(std::function<void(DWORD)> sleeper) {
+  std::lock_guard lock(hooksMutex);
+  sleepHook = std::move(sleeper);
+}
+
 }  // namespace ov
+
+void Sleep(DWORD dwMilliseconds) {
+  std::function<void(DWORD)> sleeper;
+  {
+    std::lock_guard lock(hooksMutex);
+    sleeper = sleepHook;
+  }
+  if (sleeper) {
+    sleeper(dwMilliseconds);
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(dwMilliseconds));
+}
 
 void GetSystemTimeAsFileTime(FILETIME* result) {
   if (!result) return;

@@ -23,8 +23,9 @@ struct Exited {
 // Records what the interpreter hands the engine in a real run.
 class RecordingEngine : public FileQueueEngine {
  public:
-  void ProcessFileQueues(const FileLists& lists, bool testMode) override {
+  void ProcessFileQueues(const FileLists& lists, bool testMode, const StepAdvance& advance) override {
     calls.push_back({lists, testMode});
+    for (int step : {5, 6, 7}) advance(step);
   }
   struct Call {
     FileLists lists;

@@ -20,8 +20,9 @@ TEST_F(SystemChecks, TestOsLabelsTable) {
        "", {}},
       {"service pack compared exactly", "TestOS 5.1.2600.2.Service Pack 1=XP SP1|5.1.2600.2.=XP", IDOK,
        "This Software requires XP SP1 or XP Your system is 5.1.2600.2.Service Pack 2", {}},
-      {"labels joined, Cancel ends with 0", "TestOS 4.0.1381.2.Service Pack 6=NT 4|5.0.2195.2.=Windows 2000", IDCANCEL,
-       "This Software requires NT 4 or Windows 2000 Your system is 5.1.2600.2.Service Pack 2", 0},
+      {"labels joined, Cancel ends with the refusal code", "TestOS 4.0.1381.2.Service Pack 6=NT 4|5.0.2195.2.=Windows 2000",
+       IDCANCEL, "This Software requires NT 4 or Windows 2000 Your system is 5.1.2600.2.Service Pack 2",
+       static_cast<int>(kExitCheckRefused)},
       {"platform number counts", "TestOS 5.1.2600.1.Service Pack 2=Windows 9x kernel", IDOK,
        "This Software requires Windows 9x kernel Your system is 5.1.2600.2.Service Pack 2", {}},
   };
@@ -42,11 +43,13 @@ TEST_F(SystemChecks, TestOsLabelsTable) {
   }
 }
 
-TEST_F(SystemChecks, CheckSolidWorksAsksAndCancelEnds) {
+// A refused check ends with a non-zero code, so that a parent installer that
+// waits for this one reports the failure instead of taking it for success.
+TEST_F(SystemChecks, CheckSolidWorksAsksAndCancelEndsWithTheRefusalCode) {
   WriteScript("CheckSolidWorks 2001 Plus\nCheckSolidWorks 2003 SP2\n");
   ui_.Answer(IDOK).Answer(IDCANCEL);
   SetupSession session(Options(), engine_);
-  EXPECT_EQ(Run(session, false), 0);
+  EXPECT_EQ(Run(session, false), 2);
   EXPECT_EQ(ui_.Transcript(), (std::vector<std::string>{
                                   R"(MessageBox caption="OVInstaller" text="This system requires Solidworks 2001/Plus" buttons=OK/Cancel -> OK)",
                                   R"(MessageBox caption="OVInstaller" text="This system requires Solidworks 2003/SP2" buttons=OK/Cancel -> Cancel)"}));

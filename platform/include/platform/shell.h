@@ -29,6 +29,8 @@ OV_PLATFORM_API BOOL GetVersionExA(OSVERSIONINFOA* lpVersionInformation);
 OV_PLATFORM_API UINT GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize);
 OV_PLATFORM_API UINT GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize);
 OV_PLATFORM_API void GetSystemTimeAsFileTime(FILETIME* lpSystemTimeAsFileTime);
+// Waits, through the sleeper (see SetSleeper).
+OV_PLATFORM_API void Sleep(DWORD dwMilliseconds);
 // Ends the process through the exit handler (see SetExitHandler).
 [[noreturn]] OV_PLATFORM_API void ExitProcess(UINT uExitCode);
 
@@ -54,6 +56,10 @@ OV_PLATFORM_API std::string SystemFolder();
 
 // The clock GetSystemTimeAsFileTime reads; an empty function restores the host's.
 OV_PLATFORM_API void SetClock(std::function<FILETIME()> clock);
+
+// What Sleep does (a test's sleeper may only record the pause); an empty
+// function restores the host's.
+OV_PLATFORM_API void SetSleeper(std::function<void(DWORD)> sleeper);
 
 // What ExitProcess does; the handler must not return (a test's handler throws).
 // An empty function restores the host's exit.
