@@ -24,6 +24,8 @@ class CopyEngine final : public FileQueueEngine {
   // owner: the window that owns the engine's questions (may be null).
   explicit CopyEngine(HWND owner = nullptr) : owner_(owner) {}
 
+  void SetOwner(HWND owner) { owner_ = owner; }
+
   void ProcessFileQueues(const FileLists& lists, bool testMode, const StepAdvance& advance) override;
 
   // What the last run's restart question answered (SPFILEQ_*, -1 on failure).

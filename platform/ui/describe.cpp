@@ -108,7 +108,8 @@ std::string DescribeControl(const Control& c) {
             std::to_string(c.high) + ']';
       break;
     case ControlKind::Picture:
-      return {};
+      out = WithId("picture", c.id);
+      break;
   }
   if (!c.enabled) out += " disabled";
   return out;

@@ -1,0 +1,20 @@
+#pragma once
+// The installer program's start: the command line chooses the installer or
+// the uninstaller, whose dialog is the program's main window.
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "setup_session.h"
+
+namespace ov::setup {
+
+// What the installer's dialog is given for a command line.
+SetupOptions OptionsFor(const SetupCommandLine& line);
+
+// Runs the program to its end; answers its exit code: 0 when a run completed,
+// kExitQuit when the dialog closed without one. (Quitting, and a refused
+// check, end the process from within the run.)
+int RunInstallerProgram(const std::vector<std::string>& args);
+
+}  // namespace ov::setup

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "command_line.h"
+#include "installer_start.h"
+#include "platform/process.h"
+
+namespace ov::setup {
+namespace {
+
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override { ov::UnsetEnv("OVSetupAuto"); }
+  void TearDown() override { ov::UnsetEnv("OVSetupAuto"); }
+};
+
+TEST_F(CommandLine, Table) {
+  struct Case {
+    std::vector<std::string> args;
+    bool uninstall, test, autoMode;
+    std::string script;  // as the dialog gets it
+  } cases[] = {
+      {{}, false, false, false, "setup.iov"},
+      {{"/u", "C:\\Program Files\\Orvane\\setup.iov"}, true, false, false, "C:\\Program Files\\Orvane\\setup.iov"},
+      {{"uninstall.iov"}, true, false, false, "setup.iov"},  // a plain word starting with u is the flag
+      {{"/U"}, false, false, false, "setup.iov"},              // only a lower-case u
+      {{"/TestRun"}, false, true, false, "setup.iov"},
+      {{"-test"}, false, true, false, "setup.iov"},
+      {{"/AUTOMATIC", "pkg.iov"}, false, false, true, "pkg.iov"},
+      {{"Autorun.iov"}, false, false, true, "setup.iov"},  // so does a plain word starting with Auto
+      {{"a.iov", "b.iov"}, false, false, false, "a.iov"},
+      {{"/Other", "a.iov"}, false, false, false, "a.iov"},  // an unknown flag is not the script
+      {{"/tmp/media/setup.iov"}, false, false, false, "/tmp/media/setup.iov"},  // a host path is no flag
+  };
+  for (const auto& c : cases) {
+    const auto line = ParseSetupCommandLine(c.args);
+    const std::string trace = c.args.empty() ? "(none)" : c.args.front();
+    EXPECT_EQ(line.uninstall, c.uninstall) << trace;
+    EXPECT_EQ(line.testMode, c.test) << trace;
+    EXPECT_EQ(line.autoMode, c.autoMode) << trace;
+    EXPECT_EQ(OptionsFor(line).scriptPath, c.script) << trace;
+  }
+}
+
+TEST_F(CommandLine, OVSetupAutoNeedsTwoCharacters) {
+  struct Case {
+    const char* value;
+    bool autoMode;
+  } cases[] = {{"1", false}, {"", false}, {"yes", true}, {"True", true}};
+  for (const auto& c : cases) {
+    ov::SetEnv("OVSetupAuto", c.value);
+    EXPECT_EQ(ParseSetupCommandLine({"setup.iov"}).autoMode, c.autoMode) << c.value;
+    EXPECT_EQ(ParseSetupCommandLine({}).autoMode, c.autoMode) << c.value << ", no parameter";
+  }
+}
+
+}  // namespace
+}  // namespace ov::setup
