@@ -1,0 +1,184 @@
+// The installer program as people and parent installers start it: a separate
+// process over the sandbox drive and the scratch registry.
+#include <fstream>
+#include <sstream>
+
+#include "engine_fixture.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/setupapi.h"
+#include "registry_values.h"
+
+namespace ov::setup::testing {
+namespace {
+
+constexpr const char* kBagServer = "CLSID\\{5E1F0A00-7C3B-4D2A-9E11-3F6B2C8D0101}\\InprocServer32";
+constexpr const char* kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo";
+
+// The installation medium in C:\Inst, the program started there.
+class InstallerProgram : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    previousDirectory_ = std::filesystem::current_path();
+    std::filesystem::create_directories(root_ / "c" / "Inst");
+    std::filesystem::current_path(root_ / "c" / "Inst");
+    for (const char* name : {"OV_UI", "OV_UI_SCRIPT", "OV_UI_TRANSCRIPT", "OVSetupAuto", "D4"}) {
+      saved_.push_back({name, ov::HasEnv(name), ov::GetEnv(name)});
+    }
+    ov::SetEnv("OV_UI", "scripted");
+    ov::SetEnv("OV_UI_SCRIPT", Host("C:\\Inst\\answers.txt"));
+    ov::SetEnv("OV_UI_TRANSCRIPT", Host("C:\\Inst\\transcript.txt"));
+    ov::UnsetEnv("OVSetupAuto");
+    ov::UnsetEnv("D4");
+  }
+  void TearDown() override {
+    for (const auto& variable : saved_) {
+      if (variable.present) {
+        ov::SetEnv(variable.name, variable.value);
+      } else {
+        ov::UnsetEnv(variable.name);
+      }
+    }
+    std::filesystem::current_path(previousDirectory_);
+    EngineFixture::TearDown();
+  }
+
+  int RunInstaller(const std::vector<std::string>& args, const std::string& answers) {
+    MakeFile("C:\\Inst\\answers.txt", answers);
+    return ov::RunProcess(ov::testing::BinDir() + "/OVInstaller", args);
+  }
+  std::string Transcript() const { return Read("C:\\Inst\\transcript.txt"); }
+
+  // The medium of a product: a COM server, a registry file, a shared
+  // library, a program that registers itself, a registration script, a file
+  // older than the installed one, one held in use, and one to delete.
+  void MakeMedium() {
+    MakeFile("C:\\Inst\\setup.iov",
+             "AppName \"Demo\" DM 4\n"
+             "SetDirAs 4 \"marker.txt\" \"C:\\Program Files\\Orvane\" \"Main directory\"\n"
+             "SetDirSameAs 5 Demo 4\n"
+             "File 5 x 2004/01/01-00:00 1 0 0 x 1 bin\\DMnodes.dll\n"
+             "File 5 x 2004/01/01-00:00 1 0 0 x 0 DMapp.reg\n"
+             "File 11 x 2004/01/01-00:00 1 0 0 x 0 common.dll\n"
+             "File 5 x 2004/01/01-00:00 1 0 0 x 1 DMtool.exe\n"
+             "File 5 x 2004/01/01-00:00 1 0 0 x 0 DMclasses.srg\n"
+             "File 5 x 2004/01/01-00:00 1 5 0 x 0 DMnewer.dll\n"
+             "File 5 x 2004/01/01-00:00 1 0 0 x 0 DMbusy.dll\n"
+             "DeleteFile 5 x DMold.txt\n");
+    InstallBuilt("OVPersistTestNodes.so", "C:\\Inst\\bin\\DMnodes.dll");
+    MakeFile("C:\\Inst\\DMapp.reg", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvane\\Demo]\n\"Version\"=\"2\"\n");
+    MakeFile("C:\\Inst\\common.dll", "shared");
+    InstallBuilt("ovsetup_self_registering", "C:\\Inst\\DMtool.exe");
+    MakeFile("C:\\Inst\\DMclasses.srg", "classes");
+    MakeFile("C:\\Inst\\DMnewer.dll", "offered", std::pair<DWORD, DWORD>{0x00010005, 0});
+    MakeFile("C:\\Inst\\DMbusy.dll", "offered");
+    MakeFile("C:\\Program Files\\Orvane\\marker.txt");
+    MakeFile("C:\\Program Files\\Orvane\\Demo\\DMnewer.dll", "installed", std::pair<DWORD, DWORD>{0x00020000, 0});
+    MakeFile("C:\\Program Files\\Orvane\\Demo\\DMbusy.dll", "installed");
+    MakeFile("C:\\Program Files\\Orvane\\Demo\\DMold.txt", "old");
+    SetSharedCount("C:\\WINDOWS\\system32\\common.dll", 1);
+  }
+
+  void ExpectInstalled() {
+    const std::string demo = "C:\\Program Files\\Orvane\\Demo\\";
+    EXPECT_EQ(ReadRegistryString(HKEY_CLASSES_ROOT, kBagServer, ""), Host(demo + "bin\\DMnodes.dll"));
+    EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvane\\Demo", "Version"), "2");
+    EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvane\\SelfRegTest", "Program"),
+              Host(demo + "DMtool.exe"));
+    EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvane\\OVReg\\Scripts", demo + "DMclasses.srg"),
+              "classes");
+    EXPECT_EQ(Read("C:\\WINDOWS\\system32\\common.dll"), "shared");
+    EXPECT_EQ(SharedCount("C:\\WINDOWS\\system32\\common.dll"), 2u);
+    EXPECT_EQ(SharedCount(demo + "DMtool.exe"), std::nullopt) << "the product's own files are not shared";
+    EXPECT_EQ(Read(demo + "DMnewer.dll").rfind("installed", 0), 0u) << "the newer installed version stays";
+    EXPECT_FALSE(ov::PathExists(demo + "DMold.txt"));
+    EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName"), "Orvane Demo");
+    EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString"),
+              "\"C:\\Program Files\\Orvane\\OVSetup\\OVSetup.exe\" /u \"C:\\Program Files\\Orvane\\setup.iov\"");
+    // The registry file itself holds the server's keys.
+    std::ifstream in(registry_.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("[HKEY_CLASSES_ROOT\\CLSID\\{5E1F0A00-7C3B-4D2A-9E11-3F6B2C8D0101}\\InprocServer32]"),
+              std::string::npos);
+  }
+
+  struct Saved {
+    const char* name;
+    bool present;
+    std::string value;
+  };
+  std::vector<Saved> saved_;
+  std::filesystem::path previousDirectory_;
+};
+
+TEST_F(InstallerProgram, AScriptedRealRunInstallsRegistersAndCounts) {
+  MakeMedium();
+  {
+    ov::FileInUse held("C:\\Program Files\\Orvane\\Demo\\DMbusy.dll");
+    ASSERT_TRUE(held.Held());
+    EXPECT_EQ(RunInstaller({"setup.iov"},
+                           "dialog \"Orvane Installer\" press OK\n"
+                           "box No \"System Settings Change\"\n"
+                           "box OK \"OVInstaller\"\n"),
+              0)
+        << Transcript();
+    EXPECT_EQ(Read("C:\\Program Files\\Orvane\\Demo\\DMbusy.dll"), "installed");
+  }
+  ExpectInstalled();
+  const std::string transcript = Transcript();
+  EXPECT_NE(transcript.find(R"(static 1010 "Installing Demo")"), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find(R"(text="Installation is completed")"), std::string::npos) << transcript;
+  EXPECT_EQ(ov::CompletePendingFileOperations(), 0);
+  EXPECT_EQ(Read("C:\\Program Files\\Orvane\\Demo\\DMbusy.dll"), "offered") << "replaced at the next start";
+}
+
+TEST_F(InstallerProgram, AnAutomaticRunAsksNothing) {
+  MakeMedium();
+  // As a parent installer starts it: its directories and OVSetupAuto.
+  std::filesystem::remove(Host("C:\\Program Files\\Orvane\\marker.txt"));
+  ov::SetEnv("D4", "C:\\Program Files\\Orvane");
+  ov::SetEnv("OVSetupAuto", "True");
+  EXPECT_EQ(RunInstaller({"setup.iov"}, ""), 0) << Transcript();
+  ExpectInstalled();
+  EXPECT_EQ(Transcript().find("MessageBox"), std::string::npos) << Transcript();
+}
+
+TEST_F(InstallerProgram, ATestRunCopiesAndCountsOnly) {
+  MakeMedium();
+  EXPECT_EQ(RunInstaller({"/TestRun", "setup.iov"},
+                         "dialog \"Orvane Installer\" press OK\n"
+                         "box OK \"OVInstaller\"\n"),
+            0)
+      << Transcript();
+  EXPECT_TRUE(ov::PathExists("C:\\Program Files\\Orvane\\Demo\\bin\\DMnodes.dll"));
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kBagServer));
+  EXPECT_TRUE(ov::PathExists("C:\\Program Files\\Orvane\\Demo\\DMold.txt"));
+  EXPECT_EQ(SharedCount("C:\\WINDOWS\\system32\\common.dll"), 2u);
+}
+
+TEST_F(InstallerProgram, ARefusedCheckEndsWithANonZeroCode) {
+  struct Case {
+    const char* line;
+  } cases[] = {{"TestOS 4.0.1381.2.Service Pack 6=Windows NT 4"}, {"CheckSolidWorks 2001 Plus"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    MakeFile("C:\\Inst\\setup.iov", std::string("AppName \"Demo\" DM 4\n") + c.line + "\nFile 4 x 2004/01/01-00:00 1 0 0 x 0 a.txt\n");
+    MakeFile("C:\\Inst\\a.txt");
+    ov::SetEnv("D4", "C:\\Demo");
+    EXPECT_EQ(RunInstaller({"/Auto", "setup.iov"}, "box Cancel \"OVInstaller\"\n"), 2) << Transcript();
+    EXPECT_FALSE(ov::PathExists("C:\\Demo\\a.txt"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  }
+}
+
+TEST_F(InstallerProgram, QuittingEndsWithOne) {
+  MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\n");
+  EXPECT_EQ(RunInstaller({}, "dialog \"Orvane Installer\" press Cancel\nbox Yes \"OVInstaller\"\n"), 1)
+      << Transcript();
+  EXPECT_NE(Transcript().find("Confirm quit Installation ?"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ov::setup::testing
