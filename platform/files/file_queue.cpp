@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -108,8 +107,9 @@ void PutOff(const std::string& source, const std::string& target) {
 
 // ---- Files ----
 
-// Copies the bytes to a fresh file beside the target and keeps the source's
-// last-write time; answers that file's Windows path or an error code.
+// Copies the bytes to a fresh file beside the target (made anew, never
+// through a link left in its place) with the source's mode and last-write
+// time; answers that file's Windows path or an error code.
 UINT CopyBeside(const std::string& source, const std::string& target, std::string& copied) {
   const auto sourceHost = ov::HostPath(source);
   if (!sourceHost || !ov::PathExists(source) || ov::IsDirectoryPath(source)) return ERROR_FILE_NOT_FOUND;
@@ -118,17 +118,38 @@ UINT CopyBeside(const std::string& source, const std::string& target, std::strin
   copied = target + ".ovq" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   const auto copiedHost = ov::HostPath(copied);
   if (!copiedHost) return ERROR_PATH_NOT_FOUND;
-  std::ifstream in(*sourceHost, std::ios::binary);
-  std::ofstream out(*copiedHost, std::ios::binary | std::ios::trunc);
-  if (!in || !out) return in ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
-  out << in.rdbuf();
-  out.close();
-  if (!out) {
-    std::remove(copiedHost->c_str());
+  const int in = ::open(sourceHost->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (in < 0) return ERROR_ACCESS_DENIED;
+  struct stat info {};
+  const mode_t mode = ::fstat(in, &info) == 0 ? (info.st_mode & 0777) : 0644;
+  const int out = ::open(copiedHost->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+  if (out < 0) {
+    ::close(in);
+    return ERROR_ACCESS_DENIED;
+  }
+  bool whole = true;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      whole = got == 0;
+      break;
+    }
+    for (ssize_t done = 0; done < got && whole;) {
+      const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      whole = put > 0;
+      done += put > 0 ? put : 0;
+    }
+    if (!whole) break;
+  }
+  ::close(in);
+  if (::close(out) != 0) whole = false;
+  if (!whole) {
+    ::unlink(copiedHost->c_str());
     return ERROR_CANTWRITE;
   }
-  struct stat info {};
-  if (::stat(sourceHost->c_str(), &info) == 0) ::chmod(copiedHost->c_str(), info.st_mode & 07777);
   if (const auto time = ov::LastWriteTime(source)) ov::SetLastWriteTime(copied, *time);
   return ERROR_SUCCESS;
 }

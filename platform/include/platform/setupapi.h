@@ -61,9 +61,8 @@ constexpr int SPFILEQ_FILE_IN_USE = 0x00000001;
 constexpr int SPFILEQ_REBOOT_RECOMMENDED = 0x00000002;
 constexpr int SPFILEQ_REBOOT_IN_PROGRESS = 0x00000004;
 
-// Win32 error codes that FILEPATHS_A carries.
-constexpr UINT ERROR_SHARING_VIOLATION = 32;
-constexpr UINT ERROR_CANCELLED = 1223;
+// The Win32 error a file in use gives (FILEPATHS_A::Win32Error).
+constexpr LONG ERROR_SHARING_VIOLATION = 32;
 
 // Param1 of the copy and delete notifications.
 struct FILEPATHS_A {
