@@ -1,5 +1,8 @@
 #include "setup_dialog.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "about_box.h"
 #include "dialog_ids.h"
 #include "dir_confirm_dialog.h"

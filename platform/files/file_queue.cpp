@@ -415,7 +415,14 @@ FileInUse::~FileInUse() {
 bool IsFileInUse(const std::string& windowsPath) {
   const auto host = HostPath(windowsPath);
   if (!host) return false;
-  const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // A running program's own file cannot be opened for writing.
+  const int writable = ::open(host->c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  if (writable >= 0) {
+    ::close(writable);
+  } else if (errno == ETXTBSY) {
+    return true;
+  }
+  const int fd = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
   const bool inUse = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   ::close(fd);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/files.h"
+#include "platform/library.h"
 #include "platform/setupapi.h"
 #include "testing/temp_registry.h"
 #include "testing/ui_script.h"
@@ -119,6 +120,13 @@ TEST_F(FileQueueTest, AFileInUseIsReplacedAtTheNextStart) {
   EXPECT_EQ(ov::CompletePendingFileOperations(), 0);
   EXPECT_EQ(Read("C:\\dst\\a.dll"), "offered");
   EXPECT_EQ(ov::CompletePendingFileOperations(), 0) << "forgotten once done";
+}
+
+TEST_F(FileQueueTest, ARunningProgramsFileIsInUse) {
+  const std::string self = ov::ModulePathOf(reinterpret_cast<const void*>(&DefaultCallback));
+  EXPECT_TRUE(ov::IsFileInUse(self)) << self;
+  Write("C:\\dst\\idle.exe", "not running");
+  EXPECT_FALSE(ov::IsFileInUse("C:\\dst\\idle.exe"));
 }
 
 TEST_F(FileQueueTest, ADeletionInUseWaitsForTheNextStart) {

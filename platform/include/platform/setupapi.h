@@ -5,7 +5,8 @@
 // in use prevents until the next start of the system.
 //
 // On this platform a file is in use while some process holds it (see
-// ov::FileInUse): it can be read, but not replaced or deleted. An operation put
+// ov::FileInUse) or runs it as its program: it can be read, but not replaced
+// or deleted. An operation put
 // off is recorded in the registry value "PendingFileRenameOperations" under
 // HKEY_LOCAL_MACHINE "SYSTEM\CurrentControlSet\Control\Session Manager" as
 // pairs of names (source, then target; an empty target deletes), and
