@@ -27,6 +27,10 @@ T* PoolArray(std::size_t count) {
   return static_cast<T*>(st_alloc(count * sizeof(T)));
 }
 
+inline double Distance(const Xyz& a, const Xyz& b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
 inline cartesian_point* MakePoint(const Xyz& p) {
   cartesian_point* point = new_cartesian_point();
   point->x = p[0];
@@ -98,7 +102,7 @@ inline line* MakeLine(const Xyz& a, const Xyz& b) {
   l->second_point = MakePoint(b);
   l->line_vector = new_vector();
   l->line_vector->orientation = MakeDirection({b[0] - a[0], b[1] - a[1], b[2] - a[2]});
-  l->line_vector->magnitude = 1.0;
+  l->line_vector->magnitude = Distance(a, b);
   return l;
 }
 
@@ -125,16 +129,18 @@ inline Xyz Evaluate(const select_ref* curve, double t) {
   return Coordinates(&p);
 }
 
-inline double Distance(const Xyz& a, const Xyz& b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+
+inline ::testing::AssertionResult XyzNear(const char* actual_text, const char* expected_text, const char*,
+                                          const Xyz& actual, const Xyz& expected, double tolerance) {
+  if (Distance(actual, expected) <= tolerance) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << actual_text << " = (" << actual[0] << ", " << actual[1] << ", "
+                                       << actual[2] << ") is " << Distance(actual, expected) << " from "
+                                       << expected_text << " = (" << expected[0] << ", " << expected[1] << ", "
+                                       << expected[2] << ")";
 }
 
-#define EXPECT_XYZ_NEAR(actual, expected, tolerance)                                                 \
-  do {                                                                                               \
-    const ::ov::geometry_test::Xyz a_ = (actual), e_ = (expected);                                   \
-    EXPECT_LE(::ov::geometry_test::Distance(a_, e_), (tolerance))                                    \
-        << "(" << a_[0] << ", " << a_[1] << ", " << a_[2] << ") vs (" << e_[0] << ", " << e_[1] << ", " \
-        << e_[2] << ")";                                                                             \
-  } while (0)
+// Streamable, like the other assertions.
+#define EXPECT_XYZ_NEAR(actual, expected, tolerance) \
+  EXPECT_PRED_FORMAT3(::ov::geometry_test::XyzNear, actual, expected, tolerance)
 
 }  // namespace ov::geometry_test
