@@ -1,0 +1,125 @@
+#pragma once
+// Shared by the geometry routines: pool arrays that raise like the record
+// constructors, point copies, knot and grid builders.
+#include <cstddef>
+#include <vector>
+
+#include "toolkit/fatal_report.h"
+#include "toolkit/knot_vectors.h"
+#include "toolkit/pool.h"
+#include "toolkit/surface_records.h"
+
+namespace ov::geometry_detail {
+
+// A zeroed pool array of count elements (null for 0); a refused request is
+// reported and raised as the record constructors do.
+template <class T>
+T* pool_array(std::size_t count) {
+  if (count == 0) return nullptr;
+  void* block = count > kPoolMaxRequest / sizeof(T) ? nullptr : st_alloc(count * sizeof(T));
+  if (block == nullptr) {
+    fatal_report(1);
+    throw toolkit_memory_error();
+  }
+  return static_cast<T*>(block);
+}
+
+template <class T>
+T* pool_copy(const T* values, std::size_t count) {
+  T* array = pool_array<T>(count);
+  for (std::size_t i = 0; i < count; ++i) array[i] = values[i];
+  return array;
+}
+
+template <class T>
+T* pool_copy(const std::vector<T>& values) {
+  return pool_copy(values.data(), values.size());
+}
+
+inline std::size_t count_of(int n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
+
+// A new point of dimension 3 with the source's x, y and z.
+inline cartesian_point* copy_point(const cartesian_point* source) {
+  cartesian_point* p = new_cartesian_point();
+  p->x = source->x;
+  p->y = source->y;
+  p->z = source->z;
+  return p;
+}
+
+inline cartesian_point* new_point(double x, double y, double z) {
+  cartesian_point* p = new_cartesian_point();
+  p->x = x;
+  p->y = y;
+  p->z = z;
+  return p;
+}
+
+inline bool points_present(cartesian_point* const* points, int n) {
+  if (points == nullptr) return false;
+  for (int i = 0; i < n; ++i)
+    if (points[i] == nullptr) return false;
+  return true;
+}
+
+inline cartesian_point** copy_points(cartesian_point* const* source, int n) {
+  auto** points = pool_array<cartesian_point*>(count_of(n));
+  for (int i = 0; i < n; ++i) points[i] = copy_point(source[i]);
+  return points;
+}
+
+inline bool grid_present(cartesian_point** const* grid, int rows, int columns) {
+  if (grid == nullptr) return false;
+  for (int i = 0; i < rows; ++i)
+    if (!points_present(grid[i], columns)) return false;
+  return true;
+}
+
+inline cartesian_point*** copy_grid(cartesian_point** const* source, int rows, int columns) {
+  auto*** grid = pool_array<cartesian_point**>(count_of(rows));
+  for (int i = 0; i < rows; ++i) grid[i] = copy_points(source[i], columns);
+  return grid;
+}
+
+inline double** weight_grid(int rows, int columns, const double* const* source) {
+  auto** grid = pool_array<double*>(count_of(rows));
+  for (int i = 0; i < rows; ++i) {
+    grid[i] = pool_array<double>(count_of(columns));
+    for (int j = 0; j < columns; ++j) grid[i][j] = source != nullptr ? source[i][j] : 1.0;
+  }
+  return grid;
+}
+
+inline bool weight_grid_present(const double* const* weights, int rows) {
+  if (weights == nullptr) return false;
+  for (int i = 0; i < rows; ++i)
+    if (weights[i] == nullptr) return false;
+  return true;
+}
+
+// Stored knot data (count, multiplicities, values) from a sequence.
+inline void store_knots(const knot_sequence& k, int* count, int** multiplicities, double** values) {
+  *count = static_cast<int>(k.values.size());
+  *multiplicities = pool_copy(k.multiplicities);
+  *values = pool_copy(k.values);
+}
+
+inline void copy_knots(int source_count, const int* source_multiplicities, const double* source_values, int* count,
+                       int** multiplicities, double** values) {
+  *count = source_count;
+  *multiplicities = pool_copy(source_multiplicities, count_of(source_count));
+  *values = pool_copy(source_values, count_of(source_count));
+}
+
+// The knots of one direction of an implicit surface form.
+inline knot_sequence implied_knots(entity_code code, int n, int p) {
+  switch (code) {
+    case 122:
+    case 233: return piecewise_bezier_knots(n, p);
+    case 123:
+    case 234: return bezier_knots(p);
+    default: return quasi_uniform_knots(n, p);
+  }
+}
+
+}  // namespace ov::geometry_detail

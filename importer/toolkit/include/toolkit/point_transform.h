@@ -1,0 +1,18 @@
+#pragma once
+// Moving a point by a 3D transformation operator: p <- s R p + o, the columns
+// of R being the operator's three axes.
+#include "toolkit/curve_records.h"
+
+namespace ov {
+
+// Whether the origin's z is scaled with the point (the drawing-view mode of the
+// configuration); off by default. Module-wide, set by the conversion set-up.
+void set_transform_scales_origin_z(bool on);
+bool transform_scales_origin_z();
+
+// Does nothing for a null operator or point. A scale below 1e-8 in magnitude
+// is taken as 1.0 and stored back into the operator; a missing axis counts as
+// zero and a missing origin as the origin.
+void transform_point(transformation_operator_3d* op, cartesian_point* point);
+
+}  // namespace ov

@@ -1,0 +1,88 @@
+// Implied, checked and expanded knot vectors.
+#include "toolkit/knot_vectors.h"
+
+#include <cstdint>
+
+namespace ov {
+
+int piecewise_bezier_segment_count(int n, int p) { return p < 1 ? 0 : (n - p - 1) / p + 1; }
+
+knot_sequence quasi_uniform_knots(int n, int p) {
+  knot_sequence k;
+  const int last = n - p;
+  for (int v = 0; v <= last; ++v) {
+    k.values.push_back(v);
+    k.multiplicities.push_back(v == 0 || v == last ? p + 1 : 1);
+  }
+  return k;
+}
+
+knot_sequence piecewise_bezier_knots(int n, int p) {
+  knot_sequence k;
+  const int s = piecewise_bezier_segment_count(n, p);
+  for (int v = 0; v <= s; ++v) {
+    k.values.push_back(v);
+    k.multiplicities.push_back(v == 0 || v == s ? p + 1 : p);
+  }
+  return k;
+}
+
+knot_sequence bezier_knots(int p) { return knot_sequence{{0.0, 1.0}, {p + 1, p + 1}}; }
+
+bool bspline_shape_valid(int p, int n, cartesian_point* const* points) {
+  return p >= 1 && n >= p + 1 && points != nullptr;
+}
+
+bool knot_data_consistent(int knot_count, const int* multiplicities, const double* values, int p, int n) {
+  if (knot_count < 2 || multiplicities == nullptr || values == nullptr || p < 1 || n < p + 1) return false;
+  std::int64_t total = 0;
+  for (int i = 0; i < knot_count; ++i) {
+    if (multiplicities[i] < 1 || multiplicities[i] > p + 1) return false;
+    if (i > 0 && !(values[i] >= values[i - 1])) return false;  // NaN fails too
+    total += multiplicities[i];
+  }
+  return total == static_cast<std::int64_t>(n) + p + 1;
+}
+
+bool implied_knots_fit(entity_code code, int p, int n) {
+  if (p < 1 || n < p + 1) return false;
+  switch (code) {
+    case 121:
+    case 125: return true;
+    case 122: return static_cast<std::int64_t>(piecewise_bezier_segment_count(n, p)) * p + 1 == n;
+    case 123: return n == p + 1;
+    default: return false;
+  }
+}
+
+std::vector<double> expand_knots(int knot_count, const int* multiplicities, const double* values) {
+  std::vector<double> expanded;
+  for (int i = 0; i < knot_count; ++i) expanded.insert(expanded.end(), static_cast<std::size_t>(multiplicities[i]), values[i]);
+  return expanded;
+}
+
+std::vector<double> expand_knots(const knot_sequence& knots) {
+  return expand_knots(static_cast<int>(knots.values.size()), knots.multiplicities.data(), knots.values.data());
+}
+
+std::vector<double> curve_knot_vector(entity_code code, const bspline_curve_head* curve) {
+  if (curve == nullptr) return {};
+  const int p = curve->degree;
+  const int n = curve->control_point_count;
+  if (!bspline_shape_valid(p, n, curve->control_points)) return {};
+  switch (code) {
+    case 121:
+    case 125: return expand_knots(quasi_uniform_knots(n, p));
+    case 122: return implied_knots_fit(code, p, n) ? expand_knots(piecewise_bezier_knots(n, p)) : std::vector<double>{};
+    case 123: return implied_knots_fit(code, p, n) ? expand_knots(bezier_knots(p)) : std::vector<double>{};
+    case 124:
+    case 126: {
+      const auto* k = static_cast<const bspline_curve_with_knots*>(curve);
+      if (!knot_data_consistent(k->knot_count, k->multiplicities, k->knots, p, n)) return {};
+      return expand_knots(k->knot_count, k->multiplicities, k->knots);
+    }
+    default: return {};
+  }
+}
+
+}  // namespace ov

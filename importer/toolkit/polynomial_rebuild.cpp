@@ -1,0 +1,223 @@
+// Power-basis arcs and patches rebuilt as Bezier control values.
+#include "toolkit/polynomial_rebuild.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "geometry_support.h"
+#include "toolkit/curve_evaluation.h"
+#include "toolkit/entity_release.h"
+#include "toolkit/nurbs_conversion.h"
+
+namespace ov {
+
+using namespace geometry_detail;
+
+void reparametrise_polynomial(double a, double b, int p, double* c) {
+  std::vector<double> d(count_of(p + 1));
+  for (int i = 0; i <= p; ++i) {
+    double sum = 0.0;
+    for (int k = 0; k <= p - i; ++k) {
+      const double power = k == 0 && std::fabs(a) < 1e-8 ? 1.0 : std::pow(a, k);
+      sum += binomial(i + k, i) * power * c[i + k];
+    }
+    d[static_cast<std::size_t>(i)] = i == 0 ? sum : sum * std::pow(b - a, i);
+  }
+  std::copy(d.begin(), d.end(), c);
+}
+
+void power_to_bezier_matrix(int p, double* const* matrix) {
+  for (int i = 0; i <= p; ++i)
+    for (int j = 0; j <= p; ++j) matrix[i][j] = j <= i ? binomial(i, j) / binomial(p, j) : 0.0;
+}
+
+void apply_matrix(int p, double* v, const double* const* matrix) {
+  std::vector<double> product(count_of(p + 1), 0.0);
+  for (int i = 0; i <= p; ++i)
+    for (int j = 0; j <= p; ++j) product[static_cast<std::size_t>(i)] += matrix[i][j] * v[j];
+  std::copy(product.begin(), product.end(), v);
+}
+
+void matrix_column_get(int n, double* target, int column, const double* const* rows) {
+  for (int i = 0; i < n; ++i) target[i] = rows[i][column];
+}
+
+void matrix_column_put(int n, const double* source, int column, double* const* rows) {
+  for (int i = 0; i < n; ++i) rows[i][column] = source[i];
+}
+
+namespace {
+
+// A square matrix of doubles with row pointers for the routines above.
+class square_matrix {
+ public:
+  explicit square_matrix(int size) : size_(count_of(size)), values_(size_ * size_, 0.0), rows_(size_) {
+    for (std::size_t i = 0; i < size_; ++i) rows_[i] = values_.data() + i * size_;
+  }
+  double* const* rows() { return rows_.data(); }
+  double& at(int r, int c) { return rows_[static_cast<std::size_t>(r)][c]; }
+
+ private:
+  std::size_t size_;
+  std::vector<double> values_;
+  std::vector<double*> rows_;
+};
+
+bool segment_usable(const polynomial_segment* s) {
+  return s != nullptr && s->coefficient_count >= 1 && s->x != nullptr && s->y != nullptr && s->z != nullptr;
+}
+
+// The coefficients of one coordinate, raised to p + 1 by zeros.
+std::vector<double> padded(const double* c, int count, int p) {
+  std::vector<double> v(count_of(p + 1), 0.0);
+  std::copy(c, c + std::min(count, p + 1), v.begin());
+  return v;
+}
+
+int rebuild_curve(const polynomial_curve* curve, piecewise_bezier_curve* target, bool rescale) {
+  if (curve == nullptr || curve->segment_count < 1 || curve->segments == nullptr) return -1;
+  int p = 1;  // a constant arc is carried as a flat line
+  for (int s = 0; s < curve->segment_count; ++s) {
+    if (!segment_usable(curve->segments[s])) return -1;
+    p = std::max(p, curve->segments[s]->coefficient_count - 1);
+  }
+  square_matrix m(p + 1);
+  power_to_bezier_matrix(p, m.rows());
+  copy_entity_header(&target->head, &curve->head);
+  target->degree = p;
+  target->control_point_count = curve->segment_count * p + 1;
+  target->control_points = pool_array<cartesian_point*>(count_of(target->control_point_count));
+  target->closed = target->self_intersect = 0;
+  int next = 0;
+  for (int s = 0; s < curve->segment_count; ++s) {
+    const polynomial_segment* seg = curve->segments[s];
+    std::vector<double> xyz[3] = {padded(seg->x, seg->coefficient_count, p), padded(seg->y, seg->coefficient_count, p),
+                                  padded(seg->z, seg->coefficient_count, p)};
+    const bool off_unit = std::fabs(seg->t_start - s) > 1e-8 || std::fabs(seg->t_end - (s + 1)) > 1e-8;
+    for (std::vector<double>& c : xyz) {
+      if (rescale && off_unit) reparametrise_polynomial(seg->t_start - s, seg->t_end - s, p, c.data());
+      apply_matrix(p, c.data(), m.rows());
+    }
+    for (int i = s == 0 ? 0 : 1; i <= p; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      target->control_points[next++] = new_point(xyz[0][k], xyz[1][k], xyz[2][k]);
+    }
+  }
+  return 0;
+}
+
+bool patch_usable(const polynomial_patch* patch) {
+  if (patch == nullptr || patch->first_count < 1 || patch->second_count < 1) return false;
+  for (double** c : {patch->x, patch->y, patch->z}) {
+    if (c == nullptr) return false;
+    for (int r = 0; r < patch->first_count; ++r)
+      if (c[r] == nullptr) return false;
+  }
+  return true;
+}
+
+bool grid_usable(const patch_grid_surface* grid, int* degree) {
+  if (grid == nullptr || grid->u_count < 1 || grid->v_count < 1 || grid->patches == nullptr) return false;
+  int d = 1;
+  for (int i = 0; i < grid->u_count; ++i) {
+    if (grid->patches[i] == nullptr) return false;
+    for (int j = 0; j < grid->v_count; ++j) {
+      const polynomial_patch* patch = grid->patches[i][j];
+      if (!patch_usable(patch)) return false;
+      d = std::max({d, patch->first_count - 1, patch->second_count - 1});
+    }
+  }
+  *degree = d;
+  return true;
+}
+
+// One coordinate of a patch as (d + 1) x (d + 1) Bezier values [r][c].
+square_matrix patch_bezier(double* const* c, const polynomial_patch* patch, int d, bool rescale,
+                           double* const* bezier) {
+  square_matrix w(d + 1);
+  for (int r = 0; r < patch->first_count; ++r)
+    for (int k = 0; k < patch->second_count; ++k) w.at(r, k) = c[r][k];
+  std::vector<double> column(count_of(d + 1));
+  if (rescale) {
+    for (int k = 0; k <= d; ++k) {
+      matrix_column_get(d + 1, column.data(), k, w.rows());
+      reparametrise_polynomial(0.0, patch->v_end - patch->v_start, d, column.data());
+      matrix_column_put(d + 1, column.data(), k, w.rows());
+    }
+    for (int r = 0; r <= d; ++r) reparametrise_polynomial(0.0, patch->u_end - patch->u_start, d, w.rows()[r]);
+  }
+  for (int r = 0; r <= d; ++r) apply_matrix(d, w.rows()[r], bezier);
+  for (int k = 0; k <= d; ++k) {
+    matrix_column_get(d + 1, column.data(), k, w.rows());
+    apply_matrix(d, column.data(), bezier);
+    matrix_column_put(d + 1, column.data(), k, w.rows());
+  }
+  return w;
+}
+
+int rebuild_surface(const patch_grid_surface* grid, piecewise_bezier_surface* target, bool rescale) {
+  int d = 1;
+  if (!grid_usable(grid, &d)) return -1;
+  square_matrix m(d + 1);
+  power_to_bezier_matrix(d, m.rows());
+  copy_entity_header(&target->head, &grid->head);
+  target->u_degree = target->v_degree = d;
+  target->u_count = grid->u_count * d + 1;
+  target->v_count = grid->v_count * d + 1;
+  target->control_points = pool_array<cartesian_point**>(count_of(target->u_count));
+  for (int i = 0; i < target->u_count; ++i) target->control_points[i] = pool_array<cartesian_point*>(count_of(target->v_count));
+  target->u_closed = target->v_closed = 0;
+  for (int i = 0; i < grid->u_count; ++i)
+    for (int j = 0; j < grid->v_count; ++j) {
+      const polynomial_patch* patch = grid->patches[i][j];
+      square_matrix x = patch_bezier(patch->x, patch, d, rescale, m.rows());
+      square_matrix y = patch_bezier(patch->y, patch, d, rescale, m.rows());
+      square_matrix z = patch_bezier(patch->z, patch, d, rescale, m.rows());
+      // Neighbours share their boundary rows and columns: each patch after
+      // the first in a direction starts one value in.
+      for (int r = j == 0 ? 0 : 1; r <= d; ++r)
+        for (int c = i == 0 ? 0 : 1; c <= d; ++c)
+          target->control_points[i * d + c][j * d + r] = new_point(x.at(r, c), y.at(r, c), z.at(r, c));
+    }
+  return 0;
+}
+
+}  // namespace
+
+int polynomial_curve_to_bspline(const polynomial_curve* curve, piecewise_bezier_curve* target) {
+  return rebuild_curve(curve, target, true);
+}
+
+int polynomial_curve_to_piecewise_bezier(const polynomial_curve* curve, piecewise_bezier_curve* target,
+                                         int no_rescale) {
+  return rebuild_curve(curve, target, no_rescale == 0);
+}
+
+int polynomial_curve_to_bspline_unscaled(const polynomial_curve* curve, piecewise_bezier_curve* target) {
+  return rebuild_curve(curve, target, false);
+}
+
+int patch_grid_to_bspline_surface(const patch_grid_surface* grid, piecewise_bezier_surface* target) {
+  return rebuild_surface(grid, target, true);
+}
+
+int patch_grid_to_bspline_surface_unscaled(const patch_grid_surface* grid, piecewise_bezier_surface* target) {
+  return rebuild_surface(grid, target, false);
+}
+
+int patch_grid_to_nurbs(const patch_grid_surface* grid, nurbs_surface* target) {
+  piecewise_bezier_surface* bezier = new_piecewise_bezier_surface();
+  const int result = patch_grid_to_bspline_surface(grid, bezier) == 0 ? piecewise_bezier_surface_to_nurbs(bezier, target) : -1;
+  libere_piecewise_bezier_surface(bezier);
+  return result;
+}
+
+int patch_grid_to_knotted(const patch_grid_surface* grid, bspline_surface_with_knots* target) {
+  piecewise_bezier_surface* bezier = new_piecewise_bezier_surface();
+  const int result = patch_grid_to_bspline_surface(grid, bezier) == 0 ? piecewise_bezier_surface_to_knotted(bezier, target) : -1;
+  libere_piecewise_bezier_surface(bezier);
+  return result;
+}
+
+}  // namespace ov
