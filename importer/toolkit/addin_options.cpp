@@ -1,0 +1,71 @@
+// The add-in's options in the registry, with the write-back of defaults.
+#include "toolkit/addin_options.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/registry.h"
+#include "toolkit/vx_format.h"
+
+namespace ov {
+namespace {
+
+constexpr DWORD kValueBuffer = 2000;
+
+void store_text(const char* name, const std::string& text) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kOptionsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS)
+    return;
+  RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                 static_cast<DWORD>(text.size() + 1));
+  RegCloseKey(key);
+}
+
+}  // namespace
+
+std::string read_option_text(const char* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kOptionsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+  std::array<BYTE, kValueBuffer> buffer{};
+  DWORD size = kValueBuffer - 1;  // room for a terminator the value may lack
+  DWORD type = 0;
+  const LONG result = RegQueryValueExA(key, name, nullptr, &type, buffer.data(), &size);
+  RegCloseKey(key);
+  if (result != ERROR_SUCCESS) return {};
+  const char* text = reinterpret_cast<const char*>(buffer.data());
+  return std::string(text, strnlen(text, std::min<std::size_t>(size, kValueBuffer - 1)));
+}
+
+int read_option_int(const char* name, int default_value) {
+  const std::string text = read_option_text(name);
+  if (text.empty()) {
+    write_option(name, default_value);
+    return default_value;
+  }
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int>(value);
+}
+
+std::string read_option_double(const char* name, double default_value) {
+  std::string text = read_option_text(name);
+  if (text.empty()) {
+    write_option(name, default_value);
+    text = vx_format("%.17g", default_value);
+  }
+  return text;
+}
+
+double option_text_to_double(const std::string& text) { return std::strtod(text.substr(0, 99).c_str(), nullptr); }
+
+double read_option_value(const char* name, double default_value) {
+  return option_text_to_double(read_option_double(name, default_value));
+}
+
+void write_option(const char* name, int value) { store_text(name, vx_format("%i", value)); }
+void write_option(const char* name, double value) { store_text(name, vx_format("%.17g", value)); }
+
+}  // namespace ov
