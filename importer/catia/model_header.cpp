@@ -123,7 +123,10 @@ void model_information(const int*, char* text10, char* date, char* text8, char* 
   std::span<const std::uint8_t> content;
   bool readable = false;
   if (root < 0 || !find_section_of(root, kInformationSection, &content, &readable)) {
-    *error = readable || root < 0 ? kDirectorySectionMissing : kModelInformationUnreadable;
+    // A block that is there but cannot be walked is unreadable; no block at
+    // all holds no section.
+    const bool damaged = root >= 0 && !readable && entity_data_block(root).has_value();
+    *error = damaged ? kModelInformationUnreadable : kDirectorySectionMissing;
     return;
   }
   if (content.size() < 9 * 8) {
