@@ -1,9 +1,10 @@
 // The add-in's options in the registry, with the write-back of defaults.
 #include "toolkit/addin_options.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/registry.h"
 #include "toolkit/vx_format.h"
@@ -25,13 +26,16 @@ void store_text(const char* name, const std::string& text) {
 
 }  // namespace
 
+// A value longer than the buffer still counts as present: its first 1999
+// characters are read (a failed query would read as missing and have the
+// default written over the user's value).
 std::string read_option_text(const char* name) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kOptionsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
-  std::array<BYTE, kValueBuffer> buffer{};
-  DWORD size = kValueBuffer - 1;  // room for a terminator the value may lack
-  DWORD type = 0;
-  const LONG result = RegQueryValueExA(key, name, nullptr, &type, buffer.data(), &size);
+  DWORD size = 0;
+  LONG result = RegQueryValueExA(key, name, nullptr, nullptr, nullptr, &size);
+  std::vector<BYTE> buffer(static_cast<std::size_t>(size) + 1, 0);
+  if (result == ERROR_SUCCESS) result = RegQueryValueExA(key, name, nullptr, nullptr, buffer.data(), &size);
   RegCloseKey(key);
   if (result != ERROR_SUCCESS) return {};
   const char* text = reinterpret_cast<const char*>(buffer.data());

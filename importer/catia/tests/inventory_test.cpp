@@ -28,11 +28,13 @@ using namespace catia_testing;
 
 // A solid of two faces, a volume of one, a shown and a blank skin of one each,
 // two free faces (one on a plane), two surfaces, and entities of detail 1
-// (the unit record's) and of detail 2 (a further detail record).
+// (the unit record's) and of detail 2 (a further detail record), a surface
+// among them.
 struct SampleModel {
   SampleModel() {
     s1 = AddSurface(w);
     s2 = AddSurface(w);
+    w.at(s2).detail = 2;  // entered before the walk, still a member of detail 2
     for (Handle& f : faces) f = AddFace(w, s1, 1);
     plane = AddPlane(w);
     plane_face = AddFace(w, plane, 1);
@@ -89,9 +91,9 @@ class InventoryTest : public ::testing::Test {
   std::vector<Expected> Golden() const {
     const auto& s = s_;
     return {{1002, s.w.unit_record(), 0, {1, 15}},
-            {30, s.detail2, 1, {16, 17}},
+            {30, s.detail2, 1, {3, 16, 17}},
             {5, s.s1, 1, {}},
-            {5, s.s2, 0, {}},
+            {5, s.s2, 1, {}},
             {6, s.faces[0], 1, {}},
             {6, s.faces[1], 1, {}},
             {6, s.faces[2], 1, {}},
@@ -185,7 +187,7 @@ TEST_F(InventoryTest, SkinsAndVolumesKeepTheirFacesWhenAsked) {
   for (auto& e : golden) e.children = {};  // before the detail links
   golden[11].children = {4, 5};
   golden[6].use_count = golden[7].use_count = 0;
-  for (const int i : {1, 15, 16, 17}) golden[static_cast<std::size_t>(i)].use_count = 0;
+  for (const int i : {1, 3, 15, 16, 17}) golden[static_cast<std::size_t>(i)].use_count = 0;
   ExpectItems(golden);
 }
 

@@ -2,6 +2,7 @@
 // they land in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/registry.h"
@@ -62,6 +63,14 @@ TEST_F(ConfRecordTest, DefaultsAreThoseOfTheTables) {
   EXPECT_EQ(c().text_graphism_table[0].font, 1);
   EXPECT_EQ(c().text_graphism_table[9].font, 0);
   EXPECT_FLOAT_EQ(c().text_graphism_table[19].width, 2.5666699f);
+}
+
+TEST_F(ConfRecordTest, NewRecordIsZeroed) {
+  conf_record* fresh = new_conf_record();
+  ASSERT_NE(fresh, nullptr);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(fresh);
+  EXPECT_TRUE(std::all_of(bytes, bytes + sizeof(conf_record), [](unsigned char b) { return b == 0; }));
+  st_free(fresh);
 }
 
 TEST_F(ConfRecordTest, ColourMapFollowsItsBands) {
@@ -142,6 +151,15 @@ TEST(AddinOptionsTest, PresentValuesAreReadAndNotRewritten) {
   EXPECT_EQ(read_option_int(kUseDirectBREP, 0), 0);
   EXPECT_EQ(read_option_text(kUseDirectBREP), "0");  // empty counts as missing
   EXPECT_EQ(read_option_int(kUseOLEDMReorientate, 1), 1);
+}
+
+TEST(AddinOptionsTest, LongValueIsReadNotReplaced) {
+  ov::testing::TempRegistry registry;
+  const std::string digits = "2" + std::string(2500, '0');
+  SetOption(kGetMaskedEntities, digits.c_str());
+  EXPECT_EQ(read_option_text(kGetMaskedEntities).size(), 1999u);
+  EXPECT_EQ(read_option_int(kGetMaskedEntities, 0), 2147483647);
+  EXPECT_EQ(read_option_text(kGetMaskedEntities).size(), 1999u);  // still the user's value
 }
 
 TEST(AddinOptionsTest, WritesFormatIntegersAndDoubles) {

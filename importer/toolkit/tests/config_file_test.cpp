@@ -2,7 +2,9 @@
 // their own form, and the writer's round trip.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -173,6 +175,31 @@ TEST_F(ConfigFileTest, TableCountsAreCheckedBeforeTheySizeAnything) {
   ASSERT_EQ(c().nb_couleur_epaisseur, 1);
   EXPECT_EQ(c().thickness_colours[0], 7);
   EXPECT_DOUBLE_EQ(c().thickness_values[0], 0.35);
+}
+
+// Seeded random files made of section names, separators and numbers: every
+// reader runs to its end and the tables keep their sizes.
+TEST_F(ConfigFileTest, HostileFilesAreReadSafely) {
+  const char* pieces[] = {"[FILTRAGE LAYER]", "[ECRITURE DXF]", "[ASSOCIATION]", "[HACHURE CATIA]",
+                          "[GRAPHISM TEXT CATIA]", "[CORRES COULEUR CATIA]", "[FILTRAGE TYPES MEDUSA]",
+                          "[TRANSFORMATION CARACTERE]", "[LECTURE MEDUSA]", "MAX_COULEUR=", "NB_COULEUR_EPAISSEUR=",
+                          "FICHIER_CODE_DAT=", "@", ",", "=", "#", ";", "\n", "\n", "-", "99999999999", "7", "0.5",
+                          "abc", " ", "\t", "\r"};
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    const int count = static_cast<int>(next() % 200);
+    for (int i = 0; i < count; ++i) text += pieces[next() % (sizeof pieces / sizeof *pieces)];
+    if (next() % 4 == 0) text += std::string(next() % 3000, 'x');
+    CapturedMessages messages;
+    conf_defaults();
+    Read(text);
+    ASSERT_GE(c().max_couleur, 0);
+    ASSERT_LE(c().max_couleur, kConfigTableMax);
+    ASSERT_GE(c().layer_filter.count, 0);
+    for (int k = 0; k < c().medusa_type_count; ++k) ASSERT_LT(std::strlen(c().medusa_type_filter[k]), 6u);
+  }
 }
 
 TEST_F(ConfigFileTest, MissingFileLeavesTheRecord) {
