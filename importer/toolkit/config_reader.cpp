@@ -123,22 +123,25 @@ void read_int_list(const char* section, int_list& list) {
   list.count = count;
 }
 
+// An entry without any name character names nothing and is left out.
 void read_medusa_types(conf_record& c) {
   if (!find_section("[FILTRAGE TYPES MEDUSA]")) return;
   const int count = count_list_entries();
-  if (count == 0) return;
-  auto* names = static_cast<char(*)[kMedusaNameSlot]>(st_calloc(static_cast<std::size_t>(count), kMedusaNameSlot));
-  if (!names) return;
+  std::vector<std::string> kept;
   std::string entry;
   for (int i = 0; i < count; ++i) {
     const bool more = read_list_entry(entry, name_character);
     // A name longer than its slot keeps its first five characters.
-    entry.copy(names[i], kMedusaNameSlot - 1);
+    if (!entry.empty()) kept.push_back(entry.substr(0, kMedusaNameSlot - 1));
     if (!more) break;
   }
+  if (kept.empty()) return;
+  auto* names = static_cast<char(*)[kMedusaNameSlot]>(st_calloc(kept.size(), kMedusaNameSlot));
+  if (!names) return;
+  for (std::size_t i = 0; i < kept.size(); ++i) kept[i].copy(names[i], kMedusaNameSlot - 1);
   st_free(c.medusa_type_filter);
   c.medusa_type_filter = names;
-  c.medusa_type_count = count;
+  c.medusa_type_count = static_cast<std::int32_t>(kept.size());
 }
 
 void read_character_pairs(conf_record& c) {
@@ -383,9 +386,9 @@ void read_catia_text_graphism() {
     const int n = config::to_int(config::keep_digits(f[0], false));
     if (n < 0 || n >= kTextGraphismTableSize) return;
     c->text_graphism_table[n] = {config::to_int(config::keep_digits(f[1], false)),
-                                 static_cast<float>(config::to_double(config::keep_digits(f[2], true))),
-                                 static_cast<float>(config::to_double(config::keep_digits(f[3], true))),
-                                 static_cast<float>(config::to_double(config::keep_digits(f[4], true)))};
+                                 config::to_float(config::keep_digits(f[2], true)),
+                                 config::to_float(config::keep_digits(f[3], true)),
+                                 config::to_float(config::keep_digits(f[4], true))};
   });
 }
 

@@ -1,6 +1,8 @@
 // Number conversions of the configuration file.
 #include "config_values.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +20,11 @@ int to_int(const std::string& text) { return clamp_int(std::strtoll(text.c_str()
 double to_double(const std::string& text) {
   const double value = std::strtod(text.c_str(), nullptr);
   return std::isfinite(value) ? value : 0.0;
+}
+
+float to_float(const std::string& text) {
+  const double value = to_double(text);
+  return static_cast<float>(std::clamp(value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
 
 std::string keep_digits(const std::string& text, bool dot) {

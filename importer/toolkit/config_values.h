@@ -11,6 +11,8 @@ namespace ov::config {
 int clamp_int(long long value);
 int to_int(const std::string& text);
 double to_double(const std::string& text);
+// to_double held to the range of a float.
+float to_float(const std::string& text);
 // The text's digits (and '.' when dot is set), every other character dropped.
 std::string keep_digits(const std::string& text, bool dot);
 // The comma-separated fields of a line, its line end removed; at least

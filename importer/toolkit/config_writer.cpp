@@ -66,7 +66,8 @@ void write_medusa_types(const conf_record& c) {
 void write_character_pairs(const conf_record& c) {
   write_header("[TRANSFORMATION CARACTERE]");
   for (int i = 0; c.character_pairs && i < c.character_pair_count; ++i)
-    put(vx_format("@%c=%c\n", c.character_pairs[i][0], c.character_pairs[i][1]));
+    put(c.character_pairs[i][1] ? vx_format("@%c=%c\n", c.character_pairs[i][0], c.character_pairs[i][1])
+                                : vx_format("@%c=\n", c.character_pairs[i][0]));
 }
 
 void write_dxf_reading(const conf_record& c) {

@@ -132,7 +132,7 @@ TEST_F(ConfigFileTest, IntegerLists) {
 }
 
 TEST_F(ConfigFileTest, MedusaNamesAndCharacterPairs) {
-  Read("[FILTRAGE TYPES MEDUSA]\nAB$1, LONGNAME,x%\n[TRANSFORMATION CARACTERE]\n@a=b\nxy=z\n@c=d\n"
+  Read("[FILTRAGE TYPES MEDUSA]\nAB$1, LONGNAME,--,x%\n[TRANSFORMATION CARACTERE]\n@a=b\nxy=z\n@c=d\n"
        "[LECTURE MEDUSA]\nFICHIER_CODE_DAT=code.dat\nTOLERANCE_ARCS=1e-9\n");
   ASSERT_EQ(c().medusa_type_count, 3);
   EXPECT_STREQ(c().medusa_type_filter[0], "AB$1");
