@@ -11,6 +11,7 @@
 #include "catia_test_support.h"
 #include "catia_testing/container_writer.h"
 #include "catia_testing/model_writer.h"
+#include "platform/dialog_template.h"
 #include "testing/ui_script.h"
 #include "toolkit/pool.h"
 
@@ -109,6 +110,21 @@ TEST_F(ProgressTest, CloseThenOpenShowsAFreshDialog) {
   progress_open("Inventory ");
   ASSERT_NE(progress_window(), nullptr);
   EXPECT_EQ(Text(kFirstPercentText), "");
+}
+
+TEST_F(ProgressTest, TextDialogCancelStopsAndOkEnds) {
+  DialogTemplate t("Progress", 0, 0, 100, 40, WS_POPUP | WS_CAPTION);
+  t.DefPushButton(IDOK, "OK").PushButton(IDCANCEL, "Cancel");
+  HWND dialog = CreateDialogIndirectParamA(nullptr, &t, nullptr, progress_text_dialog_proc, 0);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(SendMessageA(dialog, WM_COMMAND, 7, 0), TRUE);  // any other command
+  EXPECT_EQ(cancel_flag, 0);
+  SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(IsWindow(dialog));
+  EXPECT_EQ(cancel_flag, 0);
+  SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(cancel_flag, 1);
 }
 
 TEST(ProgressUtilities, MaxIntAndFileSize) {

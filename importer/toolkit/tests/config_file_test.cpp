@@ -202,6 +202,24 @@ TEST_F(ConfigFileTest, HostileFilesAreReadSafely) {
   }
 }
 
+TEST_F(ConfigFileTest, EurekaSectionAlone) {
+  Read("[EUREKA CONF]\nCLOSE_BOUNDARIES=1\nSURFACES=2\nDEBUG=3\n");
+  EXPECT_EQ(c().frontiere_catia, 1);
+  EXPECT_EQ(c().surfaces, 2);
+  EXPECT_EQ(c().debug, 3);
+  std::FILE* f = std::fopen(folder_.Path("eureka.qfg").c_str(), "w+");
+  set_config_file(f);
+  write_config_eureka();
+  set_config_file(nullptr);
+  std::rewind(f);
+  std::string text;
+  for (int ch; (ch = std::getc(f)) != EOF;) text.push_back(static_cast<char>(ch));
+  std::fclose(f);
+  EXPECT_EQ(text,
+            "\n[EUREKA CONF]\nCLOSE_BOUNDARIES=1\nDELETE_BLANK=0\nDEBUG=3\nCREATE_SOLID=0\nTRANSFERT_LAYER=0\n"
+            "SURFACES=2\nFILAIRE=0\nSOLID=0\n");
+}
+
 TEST_F(ConfigFileTest, MissingFileLeavesTheRecord) {
   set_config_file(nullptr);
   read_config_everything();
