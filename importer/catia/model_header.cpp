@@ -11,6 +11,7 @@
 #include "catia/byte_cursor.h"
 #include "catia/error_codes.h"
 #include "catia/interrogation.h"
+#include "catia/inventory.h"
 #include "catia/model_list.h"
 #include "catia/model_load.h"
 #include "catia/progress.h"
@@ -239,6 +240,7 @@ int read_model_header(model_header* header) {
   model_resolution(nullptr, &resolution, &error);
   model_unit(nullptr, &unit, &error);
   section_cursor().set_length_scale(1.0);
+  if (inventory* inv = current_inventory()) inv->unit_scale = 1.0;
 
   new_list(header->description, 10);
   if (header->description.entries) header->description.entries[0] = pool_text("Conversion VEXA CATIA lecture ---", 72);

@@ -2,6 +2,7 @@
 #include "toolkit/addin_options.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -67,6 +68,14 @@ double option_text_to_double(const std::string& text) { return std::strtod(text.
 
 double read_option_value(const char* name, double default_value) {
   return option_text_to_double(read_option_double(name, default_value));
+}
+
+void register_option_defaults() {
+  const std::pair<const char*, int> owned[] = {{kConvertAnalyticalSurfaces, 0}, {kConvertPlanarSurfaces, 0},
+                                               {kUseOLEDMSew, 0},               {kUseOLEDMReorientate, 1},
+                                               {kUseOLEDM2SW, 1},               {kUseDirectBREP, 0}};
+  for (const auto& [name, value] : owned)
+    if (read_option_text(name).empty()) write_option(name, value);
 }
 
 void write_option(const char* name, int value) { store_text(name, vx_format("%i", value)); }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/registry.h"
 #include "testing/temp_registry.h"
@@ -138,6 +139,26 @@ TEST(AddinOptionsTest, MissingValuesAreWrittenBackWithTheirDefaults) {
   EXPECT_EQ(read_option_text(kUseOLEDM2DCurvesForSW), "1");
   EXPECT_EQ(read_option_int(kConvert3DCurves, 0), 0);
   EXPECT_EQ(read_option_text(kConvert3DCurves), "0");
+}
+
+// The key as a first start leaves it: registration, then one conversion's
+// options; the writers' own options come when they read them.
+TEST(AddinOptionsTest, FirstStartFillsTheKeyStepByStep) {
+  ov::testing::TempRegistry registry;
+  SetOption(kUseOLEDM2SW, "0");  // set by the user before: kept
+  register_option_defaults();
+  const std::pair<const char*, const char*> registered[] = {
+      {kConvertAnalyticalSurfaces, "0"}, {kConvertPlanarSurfaces, "0"}, {kUseOLEDMSew, "0"},
+      {kUseOLEDMReorientate, "1"},       {kUseOLEDM2SW, "0"},           {kUseDirectBREP, "0"}};
+  for (const auto& [name, text] : registered) EXPECT_EQ(read_option_text(name), text) << name;
+  EXPECT_EQ(read_option_text(kGetMaskedEntities), "");
+  set_current_conf(new_conf_record());
+  conf_defaults();
+  apply_addin_options();
+  EXPECT_EQ(read_option_text(kGetMaskedEntities), "0");
+  EXPECT_EQ(read_option_text(kKnitGapWidth), "");
+  free_conf_record();
+  st_free_all();
 }
 
 TEST(AddinOptionsTest, PresentValuesAreReadAndNotRewritten) {

@@ -50,4 +50,10 @@ double read_option_value(const char* name, double default_value);
 void write_option(const char* name, int value);
 void write_option(const char* name, double value);
 
+// What the add-in's registration writes: the six options it owns
+// (ConvertAnalyticalSurfaces, ConvertPlanarSurfaces, UseOLEDMSew,
+// UseOLEDMReorientate, UseOLEDM2SW, UseDirectBREP) with their defaults, each
+// only when it is missing or empty.
+void register_option_defaults();
+
 }  // namespace ov
