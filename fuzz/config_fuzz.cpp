@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ov::st_free_all();
   ov::set_message_stream(nullptr);
   std::fclose(messages);
-  if (first != second) ov::fuzz::Finding("a written configuration reads back into another record:\n" + first + "\n----\n" + second);
+  if (first != second)
+    ov::fuzz::Finding("a written configuration reads back into another record:\n" + first + "\n----\n" + second);
   return 0;
 }

@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "catia/interrogation.h"
@@ -42,20 +41,6 @@ bool grow_items(inventory& inv, int capacity);
 
 constexpr int kEdge = 12, kCurve = 3;
 
-// Calls visit with each entity a stateless walk gives, from the first; stops
-// at the walk's end or an error.
-template <typename Step, typename Visit>
-void for_each_walked(Step step, Visit visit) {
-  int current = 0;
-  for (int guard = 0; guard <= entry_count(); ++guard) {
-    int next = 0, end = 0, error = 0;
-    step(&current, &next, &end, &error);
-    if (error || end || next == 0) return;
-    visit(next);
-    current = next;
-  }
-}
-
 // The counter an entity of `type` adds to in the entity list.
 int counter_index(int type, int number) {
   if (type == kEdge) return 24;
@@ -68,7 +53,8 @@ int counter_index(int type, int number) {
 }
 
 bool grow_items(inventory& inv, int capacity) {
-  auto* items = static_cast<inventory_item*>(st_realloc(inv.items, static_cast<std::size_t>(capacity) * sizeof(inventory_item)));
+  auto* items =
+      static_cast<inventory_item*>(st_realloc(inv.items, static_cast<std::size_t>(capacity) * sizeof(inventory_item)));
   if (!items) return false;
   inv.items = items;
   inv.capacity = capacity;
@@ -96,8 +82,7 @@ std::vector<int> detail::members_of(int owner) {
   return members;
 }
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 inventory* new_inventory() {
   free_inventory();
@@ -144,13 +129,14 @@ void inventory_add(int type, int number) {
   entity_layer(nullptr, &number, &layer, &error);
   const conf_record* c = current_conf();
   if (c && c->layer_filter.count > 0 && !layer_filter_keeps(layer)) return;
-  if (static_cast<int>(inv->count) >= inv->capacity && !grow_items(*inv, inv->capacity < 16 ? 16 : inv->capacity * 2)) return;
+  if (static_cast<int>(inv->count) >= inv->capacity && !grow_items(*inv, inv->capacity < 16 ? 16 : inv->capacity * 2))
+    return;
   int show = 0, second = 0, colour = 0, zero = 0, thickness = 0, line_type = 0;
   graphic_attributes(nullptr, &number, &show, &second, &colour, &zero, &thickness, &line_type, &error);
   const int index = static_cast<int>(inv->count);
   inv->items[index] = inventory_item{type, number, 0, 0, 0, nullptr, 0, 0, show == 1 ? 0 : 1};
   inventory_state().first_item.emplace(number, index);
-  if (type < 1003) ++inv->counters[0][counter_index(type, number)];
+  if (type >= 0 && type < 1003) ++inv->counters[0][counter_index(type, number)];
   ++inv->count;
 }
 
@@ -162,9 +148,16 @@ int inventory_find(int number) {
 
 int count_model_entities() {
   int count = 0;
-  auto counting = [&count](int) { ++count; };
-  for_each_walked([](int* current, int* next, int* end, int* error) { next_entity(nullptr, nullptr, current, next, end, error); }, counting);
-  for_each_walked([](int* current, int* next, int* end, int* error) { next_detail_record(nullptr, current, next, end, error); }, counting);
+  auto counting = [&count](int) {
+    ++count;
+    return true;
+  };
+  detail::walk_all(
+      [](int* current, int* next, int* end, int* error) { next_entity(nullptr, nullptr, current, next, end, error); },
+      counting);
+  detail::walk_all(
+      [](int* current, int* next, int* end, int* error) { next_detail_record(nullptr, current, next, end, error); },
+      counting);
   return count;
 }
 

@@ -15,19 +15,6 @@ namespace {
 
 constexpr int kSurface = 5, kFace = 6, kVolume = 7, kSkin = 13, kSkinRecord = 253, kSkinSubtype = 52;
 
-template <typename Step, typename Visit>
-bool walk(Step step, Visit visit) {
-  int current = 0;
-  for (int guard = 0; guard <= entry_count(); ++guard) {
-    int next = 0, end = 0, error = 0;
-    step(&current, &next, &end, &error);
-    if (error || end || next == 0) return true;
-    if (!visit(next)) return false;
-    current = next;
-  }
-  return true;
-}
-
 int detail_byte(int number) {
   int detail = 0, error = 0;
   entity_detail_number(nullptr, &number, &detail, &error);
@@ -77,45 +64,47 @@ struct Owners {
 void enter_detail_ring() {
   inventory* inv = current_inventory();
   bool first = true;
-  walk([](int* current, int* next, int* end, int* error) { next_detail_record(nullptr, current, next, end, error); },
-       [&](int number) {
-         const unsigned before = inv->count;
-         inventory_add(first ? kFirstDetailType : kDetailType, number);
-         first = false;
-         if (inv->count > before) inv->items[before].detail_number = detail_byte(number);
-         return true;
-       });
+  detail::walk_all(
+      [](int* current, int* next, int* end, int* error) { next_detail_record(nullptr, current, next, end, error); },
+      [&](int number) {
+        const unsigned before = inv->count;
+        inventory_add(first ? kFirstDetailType : kDetailType, number);
+        first = false;
+        if (inv->count > before) inv->items[before].detail_number = detail_byte(number);
+        return true;
+      });
 }
 
 // Every live entity but surfaces; false when the user cancelled.
 bool enter_entities(unsigned surfaces_end, Owners& owners) {
   inventory* inv = current_inventory();
   int done = 0;
-  return walk([](int* current, int* next, int* end, int* error) { next_entity(nullptr, nullptr, current, next, end, error); },
-              [&](int number) {
-                int error = 0;
-                const int index = find_entry(number);
-                const int type = entry_at(index).type;
-                if (type != kSurface) {
-                  const int entered = type == kSkinRecord && entry_at(index).subtype == kSkinSubtype ? kSkin : type;
-                  const unsigned before = inv->count;
-                  inventory_add(entered, number);
-                  if (inv->count > before) {
-                    const int item = static_cast<int>(before);
-                    const bool shown = inv->items[item].blank_flag == 0;
-                    if (entered == 16 || entered == 17) owners.solids.push_back(item);
-                    if (entered == kVolume && shown) owners.volumes.push_back(item);
-                    if (entered == kSkin && shown) owners.skins.push_back(item);
-                  }
-                  if (type == kFace) {
-                    int surface = 0, surface_type = 0;
-                    face_support_surface(nullptr, &number, &surface, &surface_type, &error);
-                    const int found = error ? -1 : inventory_find(surface);
-                    if (found >= 0 && static_cast<unsigned>(found) < surfaces_end) inv->items[found].use_count = 1;
-                  }
-                }
-                return progress_step(inv->capacity, ++done) == 0;
-              });
+  return detail::walk_all(
+      [](int* current, int* next, int* end, int* error) { next_entity(nullptr, nullptr, current, next, end, error); },
+      [&](int number) {
+        int error = 0;
+        const int index = find_entry(number);
+        const int type = entry_at(index).type;
+        if (type != kSurface) {
+          const int entered = type == kSkinRecord && entry_at(index).subtype == kSkinSubtype ? kSkin : type;
+          const unsigned before = inv->count;
+          inventory_add(entered, number);
+          if (inv->count > before) {
+            const int item = static_cast<int>(before);
+            const bool shown = inv->items[item].blank_flag == 0;
+            if (entered == 16 || entered == 17) owners.solids.push_back(item);
+            if (entered == kVolume && shown) owners.volumes.push_back(item);
+            if (entered == kSkin && shown) owners.skins.push_back(item);
+          }
+          if (type == kFace) {
+            int surface = 0, surface_type = 0;
+            face_support_surface(nullptr, &number, &surface, &surface_type, &error);
+            const int found = error ? -1 : inventory_find(surface);
+            if (found >= 0 && static_cast<unsigned>(found) < surfaces_end) inv->items[found].use_count = 1;
+          }
+        }
+        return progress_step(inv->capacity, ++done) == 0;
+      });
 }
 
 }  // namespace
@@ -126,14 +115,15 @@ int build_inventory() {
   detail::reserve_items(count_model_entities());
   progress_open("Inventory ");
   enter_detail_ring();
-  walk([](int* current, int* next, int* end, int* error) {
-         const int type = kSurface;
-         next_entity_of_type(nullptr, &type, current, next, end, error);
-       },
-       [](int number) {
-         inventory_add(kSurface, number);
-         return true;
-       });
+  detail::walk_all(
+      [](int* current, int* next, int* end, int* error) {
+        const int type = kSurface;
+        next_entity_of_type(nullptr, &type, current, next, end, error);
+      },
+      [](int number) {
+        inventory_add(kSurface, number);
+        return true;
+      });
   Owners owners;
   if (!enter_entities(inv->count, owners)) return 1;
   const conf_record* c = current_conf();

@@ -61,8 +61,8 @@ void write_entity_list() {
   vx_fprintf(report, "\nLIST OF ENTITIES IN CATIA FILE Version %s\n", reader_version());
   for (int index = 0; index < kTypeCounters; ++index)
     if (inv->counters[0][index] != 0)
-      vx_fprintf(report, " %5d entitie(s) %25s ( Type CATIA = %2d ) \n", inv->counters[0][index], catia_type_name(index),
-                 index);
+      vx_fprintf(report, " %5d entitie(s) %25s ( Type CATIA = %2d ) \n", inv->counters[0][index],
+                 catia_type_name(index), index);
   std::fflush(report);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "catia/inventory.h"
+#include "catia/model_load.h"
 
 namespace ov::catia::detail {
 
@@ -13,6 +14,22 @@ struct InventoryState {
 };
 
 InventoryState& inventory_state();
+// Calls visit with each entity a stateless walk (next_entity and its kin)
+// gives, from the first, until the walk ends, fails, or visit answers false;
+// false in that last case. At most as many steps as the directory has entries.
+template <typename Step, typename Visit>
+bool walk_all(Step step, Visit visit) {
+  int current = 0;
+  for (int guard = 0; guard <= entry_count(); ++guard) {
+    int next = 0, end = 0, error = 0;
+    step(&current, &next, &end, &error);
+    if (error || end || next == 0) return true;
+    if (!visit(next)) return false;
+    current = next;
+  }
+  return true;
+}
+
 // Room for at least this many items.
 void reserve_items(int capacity);
 // Appends item indices to the owner's child list.

@@ -40,12 +40,14 @@ void take_selection(HWND dialog) {
                                            reinterpret_cast<LPARAM>(positions.data()));
   positions.resize(static_cast<std::size_t>(fetched < 0 ? 0 : fetched));
   std::unordered_map<std::string, int> first_of_name;
-  for (int i = static_cast<int>(choice->names.size()) - 1; i >= 0; --i) first_of_name[choice->names[static_cast<std::size_t>(i)]] = i + 1;
+  for (int i = static_cast<int>(choice->names.size()) - 1; i >= 0; --i)
+    first_of_name[choice->names[static_cast<std::size_t>(i)]] = i + 1;
   for (const int position : positions) {
     const auto length = SendDlgItemMessageA(dialog, kModelList, LB_GETTEXTLEN, static_cast<WPARAM>(position), 0);
     if (length < 0) continue;
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    SendDlgItemMessageA(dialog, kModelList, LB_GETTEXT, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(text.data()));
+    SendDlgItemMessageA(dialog, kModelList, LB_GETTEXT, static_cast<WPARAM>(position),
+                        reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(length));
     const auto found = first_of_name.find(text);
     if (found != first_of_name.end()) choice->chosen.push_back(found->second);

@@ -161,7 +161,8 @@ void model_colour(const int*, const int* index, double* red, double* green, doub
   int i = *index;
   if (i > 132) i -= 133;
   static constexpr int kFirst[6] = {0, 8, 12, 4, 2, 28};
-  const std::size_t offset = i >= 0 && i <= 5 ? kFirst[i] : (i >= 6 && i <= 125 ? static_cast<std::size_t>(4 * i + 10) : 0);
+  const std::size_t offset =
+      i >= 0 && i <= 5 ? kFirst[i] : (i >= 6 && i <= 125 ? static_cast<std::size_t>(4 * i + 10) : 0);
   ByteCursor cursor(content, offset);
   const int word = static_cast<std::uint16_t>(cursor.Int16());
   if (!cursor.ok()) {

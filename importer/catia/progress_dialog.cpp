@@ -28,7 +28,8 @@ int phase_counters[3] = {};
 
 const DialogTemplate& progress_template() {
   static const DialogTemplate dialog = [] {
-    DialogTemplate d("Catia ->SolidWorks", 150, 100, 247, 175, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
+    DialogTemplate d("Catia ->SolidWorks", 150, 100, 247, 175,
+                     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
     d.PushButton(IDCANCEL, "Abort");
     d.Static("Inventory : ").ProgressBar(kFirstBar).Edit(kFirstPercentText, ES_READONLY);
     d.Static("Writing Solids : ").ProgressBar(kFirstBar + 1).Edit(kFirstPercentText + 1, ES_READONLY);

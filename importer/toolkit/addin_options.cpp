@@ -2,9 +2,9 @@
 #include "toolkit/addin_options.h"
 
 #include <algorithm>
-#include <utility>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/registry.h"
@@ -71,9 +71,9 @@ double read_option_value(const char* name, double default_value) {
 }
 
 void register_option_defaults() {
-  const std::pair<const char*, int> owned[] = {{kConvertAnalyticalSurfaces, 0}, {kConvertPlanarSurfaces, 0},
-                                               {kUseOLEDMSew, 0},               {kUseOLEDMReorientate, 1},
-                                               {kUseOLEDM2SW, 1},               {kUseDirectBREP, 0}};
+  const std::pair<const char*, int> owned[] = {
+      {kConvertAnalyticalSurfaces, 0}, {kConvertPlanarSurfaces, 0}, {kUseOLEDMSew, 0},
+      {kUseOLEDMReorientate, 1},       {kUseOLEDM2SW, 1},           {kUseDirectBREP, 0}};
   for (const auto& [name, value] : owned)
     if (read_option_text(name).empty()) write_option(name, value);
 }

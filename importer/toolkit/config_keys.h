@@ -21,12 +21,9 @@ struct KeySection {
   std::span<const Key> keys;
 };
 
-// Sections of KEY=VALUE lines only, by name; empty when the name is not one.
-std::span<const Key> keys_of(const char* section);
-
 // The key sections, in the order read_config reads the ones it reads.
-extern const KeySection kCatiaConf, kStiloConf, kSwConf, kDomainFilter, kAttributeChanges, kTransformations,
-    kDeletions, kFileSplit, kTolerance, kSurfaceOptimizer, kSatConf, kMedusaClasses, kProWriting, kLayerPerSolid,
-    kCaddsConf, kEurekaConf, kDxfReading, kReportGeneration, kNc3d, kDxfWriting, kAssociation;
+extern const KeySection kCatiaConf, kStiloConf, kSwConf, kDomainFilter, kAttributeChanges, kTransformations, kDeletions,
+    kFileSplit, kTolerance, kSurfaceOptimizer, kSatConf, kMedusaClasses, kProWriting, kLayerPerSolid, kCaddsConf,
+    kEurekaConf, kDxfReading, kReportGeneration, kNc3d, kDxfWriting, kAssociation;
 
 }  // namespace ov::config

@@ -268,8 +268,8 @@ bool read_key_value(std::string& key, std::string& value) {
 int read_config_char() {
   if (!file) return EOF;
   int c = std::getc(file);
-  if (c == '#')
-    do c = std::getc(file);
+  if (c == '#') do
+      c = std::getc(file);
     while (c != '\n' && c != EOF);
   return c;
 }
@@ -278,9 +278,9 @@ void read_config() {
   conf_record* c = current_conf();
   if (!c || !file) return;
   for (const config::KeySection* s :
-       {&config::kCatiaConf, &config::kStiloConf, &config::kSwConf, &config::kDomainFilter,
-        &config::kAttributeChanges, &config::kTransformations, &config::kDeletions, &config::kFileSplit,
-        &config::kTolerance, &config::kSurfaceOptimizer})
+       {&config::kCatiaConf, &config::kStiloConf, &config::kSwConf, &config::kDomainFilter, &config::kAttributeChanges,
+        &config::kTransformations, &config::kDeletions, &config::kFileSplit, &config::kTolerance,
+        &config::kSurfaceOptimizer})
     read_key_section(*s);
   read_int_list("[FILTRAGE ENTITE]", c->entity_filter);
   read_int_list("[FILTRAGE LAYER]", c->layer_filter);
@@ -313,7 +313,8 @@ void read_dxf_writing() {
     int count = 0;
     if (key != "MAX_COULEUR" || !table_count(value, count)) return;
     conf_record* c = current_conf();
-    for (std::int32_t** a : {&c->dxf_red, &c->dxf_green, &c->dxf_blue, &c->dxf_index}) *a = static_cast<std::int32_t*>(st_free(*a));
+    for (std::int32_t** a : {&c->dxf_red, &c->dxf_green, &c->dxf_blue, &c->dxf_index})
+      *a = static_cast<std::int32_t*>(st_free(*a));
     c->max_couleur = 0;
     if (count == 0) return;
     c->dxf_red = new_ints(count);
@@ -358,10 +359,9 @@ void read_catia_hatches() {
   read_field_lines("[HACHURE CATIA]", [c](const std::vector<std::string>& f) {
     const int n = config::to_int(config::keep_digits(f[0], false));
     if (n < 0 || n >= kHatchTableSize) return;
-    c->hatch_table[n] = {config::to_int(config::keep_digits(f[1], false)),
-                         config::to_double(config::keep_digits(f[2], true)),
-                         config::to_int(config::keep_digits(f[3], false)),
-                         config::to_double(config::keep_digits(f[4], true))};
+    c->hatch_table[n] = {
+        config::to_int(config::keep_digits(f[1], false)), config::to_double(config::keep_digits(f[2], true)),
+        config::to_int(config::keep_digits(f[3], false)), config::to_double(config::keep_digits(f[4], true))};
   });
 }
 
@@ -374,7 +374,8 @@ void read_catia_colour_map() {
     std::string line;
     if (read_config_line(line) < 0 || line[0] == '[') return;
     const std::vector<std::string> f = config::split_fields(line, 7);
-    for (int k = 0; k < 7; ++k) c->colour_map[k] = config::to_int(config::keep_digits(f[static_cast<std::size_t>(k)], false));
+    for (int k = 0; k < 7; ++k)
+      c->colour_map[k] = config::to_int(config::keep_digits(f[static_cast<std::size_t>(k)], false));
     return;
   }
 }
@@ -385,10 +386,9 @@ void read_catia_text_graphism() {
   read_field_lines("[GRAPHISM TEXT CATIA]", [c](const std::vector<std::string>& f) {
     const int n = config::to_int(config::keep_digits(f[0], false));
     if (n < 0 || n >= kTextGraphismTableSize) return;
-    c->text_graphism_table[n] = {config::to_int(config::keep_digits(f[1], false)),
-                                 config::to_float(config::keep_digits(f[2], true)),
-                                 config::to_float(config::keep_digits(f[3], true)),
-                                 config::to_float(config::keep_digits(f[4], true))};
+    c->text_graphism_table[n] = {
+        config::to_int(config::keep_digits(f[1], false)), config::to_float(config::keep_digits(f[2], true)),
+        config::to_float(config::keep_digits(f[3], true)), config::to_float(config::keep_digits(f[4], true))};
   });
 }
 

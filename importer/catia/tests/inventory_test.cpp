@@ -1,4 +1,6 @@
 // The inventory of a written model: items, links, filters and reports.
+#include "catia/inventory.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "catia/inventory.h"
 #include "catia/model_list.h"
 #include "catia/model_load.h"
 #include "catia/progress.h"

@@ -1,10 +1,11 @@
 // Model information, unit, colours, thicknesses and the neutral file header.
+#include "catia/model_header.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "catia/model_header.h"
 #include "catia/model_list.h"
 #include "catia/model_load.h"
 #include "catia/progress.h"
@@ -58,9 +59,9 @@ TEST(DayOfYear, DatesOfTwoDigitYears) {
   const struct {
     int year, day;
     const char* date;
-  } cases[] = {{0, 60, "29/ 2/2000"}, {99, 60, " 1/ 3/1999"}, {80, 1, " 1/ 1/2080"},  {81, 365, "31/12/1981"},
-               {4, 366, "31/12/2004"}, {99, 366, "31/12/1999"}, {0, 999, "31/12/2000"}, {5, 0, " 1/ 1/2005"},
-               {96, -7, " 1/ 1/1996"}};
+  } cases[] = {{0, 60, "29/ 2/2000"},   {99, 60, " 1/ 3/1999"}, {80, 1, " 1/ 1/2080"},
+               {81, 365, "31/12/1981"}, {4, 366, "31/12/2004"}, {99, 366, "31/12/1999"},
+               {0, 999, "31/12/2000"},  {5, 0, " 1/ 1/2005"},   {96, -7, " 1/ 1/1996"}};
   for (const auto& k : cases) EXPECT_EQ(day_of_year_to_date(k.year, k.day), k.date) << k.year << " " << k.day;
 }
 

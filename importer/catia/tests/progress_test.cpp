@@ -1,4 +1,6 @@
 // The progress dialog and the model chooser, driven through the scripted user.
+#include "catia/progress.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 
 #include "catia/model_list.h"
 #include "catia/model_load.h"
-#include "catia/progress.h"
 #include "catia_test_support.h"
 #include "catia_testing/container_writer.h"
 #include "catia_testing/model_writer.h"

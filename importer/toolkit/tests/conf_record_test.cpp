@@ -1,5 +1,7 @@
 // The configuration record: defaults, colour map, and the add-in options as
 // they land in it.
+#include "toolkit/conf_record.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include "platform/registry.h"
 #include "testing/temp_registry.h"
 #include "toolkit/addin_options.h"
-#include "toolkit/conf_record.h"
 #include "toolkit/pool.h"
 #include "toolkit/vx_format.h"
 
@@ -75,7 +76,7 @@ TEST_F(ConfRecordTest, NewRecordIsZeroed) {
 }
 
 TEST_F(ConfRecordTest, ColourMapFollowsItsBands) {
-  const int expected[][2] = {{0, 1}, {4, 5}, {5, 4}, {6, 7}, {7, 8}, {20, 8}, {21, 2},
+  const int expected[][2] = {{0, 1},  {4, 5},  {5, 4},  {6, 7},   {7, 8},   {20, 8}, {21, 2},
                              {35, 2}, {36, 3}, {95, 6}, {110, 7}, {111, 4}, {125, 4}};
   for (const auto& [index, colour] : expected) EXPECT_EQ(c().colour_map[index], colour) << "index " << index;
 }
@@ -108,10 +109,10 @@ struct OptionCase {
 };
 
 TEST_F(ConfRecordTest, OptionMatrixSetsTheRecordFields) {
-  const OptionCase cases[] = {
-      {"1", "0", "0", "0", 1, 0, 0, -1}, {"1", "1", "1", "0", 0, 1, 1, -1}, {"1", "1", "0", "1", 0, 0, 0, 1},
-      {"1", "0", "2", "0", 1, 2, 1, -1}, {"0", "1", "1", "0", 1, 0, 0, -1}, {"0", "1", "1", "5", 1, 0, 0, 1},
-      {"abc", "1", "1", "0", 1, 0, 0, -1}};
+  const OptionCase cases[] = {{"1", "0", "0", "0", 1, 0, 0, -1},  {"1", "1", "1", "0", 0, 1, 1, -1},
+                              {"1", "1", "0", "1", 0, 0, 0, 1},   {"1", "0", "2", "0", 1, 2, 1, -1},
+                              {"0", "1", "1", "0", 1, 0, 0, -1},  {"0", "1", "1", "5", 1, 0, 0, 1},
+                              {"abc", "1", "1", "0", 1, 0, 0, -1}};
   for (const auto& k : cases) {
     SetOption(kUseOLEDM2SW, k.kernel);
     SetOption(kConvertPlanarSurfaces, k.planar);

@@ -1,5 +1,7 @@
 // The configuration file: line rules, sections, keys, lists, the tables of
 // their own form, and the writer's round trip.
+#include "toolkit/config_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "toolkit/conf_record.h"
-#include "toolkit/config_file.h"
 #include "toolkit/pool.h"
 #include "toolkit_test_support.h"
 
@@ -82,8 +83,7 @@ TEST_F(ConfigFileTest, KeyLinesFollowTheLineRules) {
       {"text after the header is ignored", "[MODIFICATION D'ATTRIBUT] attributes\nVISIBILITY=6\n", 6},
       {"number prefix", "[MODIFICATION D'ATTRIBUT]\nVISIBILITY=12abc\n", 12},
       {"over-long number clamps", "[MODIFICATION D'ATTRIBUT]\nVISIBILITY=99999999999999999999\n", 2147483647},
-      {"over-long line is skipped whole",
-       "[MODIFICATION D'ATTRIBUT]\nVISIBILITY=1" + kLong + "\nVISIBILITY=8\n", 8},
+      {"over-long line is skipped whole", "[MODIFICATION D'ATTRIBUT]\nVISIBILITY=1" + kLong + "\nVISIBILITY=8\n", 8},
       {"binary bytes", "[MODIFICATION D'ATTRIBUT]\n\x01\xff\x7f=\x80\nVISIBILITY=9\n", 9},
   };
   for (const auto& k : cases) {
@@ -111,8 +111,9 @@ TEST_F(ConfigFileTest, LaterSectionWinsForSharedField) {
 }
 
 TEST_F(ConfigFileTest, DoublesAndOldSpellings) {
-  Read("[TRANSFORMATION ENTITES]\nTOLERANCE_3D=2.5e-3\nQUASIC_TO_BSPLINE=1\nQUASIS_TO_BSPLINE=2\nAJOUT_NORMALE=3\n"
-       "SEUIL_COLINEARITE=nan\n[CORRESP COULEUR CATIA]\n9,8,7,6,5,4,3,\n");
+  Read(
+      "[TRANSFORMATION ENTITES]\nTOLERANCE_3D=2.5e-3\nQUASIC_TO_BSPLINE=1\nQUASIS_TO_BSPLINE=2\nAJOUT_NORMALE=3\n"
+      "SEUIL_COLINEARITE=nan\n[CORRESP COULEUR CATIA]\n9,8,7,6,5,4,3,\n");
   EXPECT_DOUBLE_EQ(c().tolerance_3d, 2.5e-3);
   EXPECT_EQ(c().bsplinec_to_bezier, 1);
   EXPECT_EQ(c().quasis_to_bezier, 2);
@@ -132,8 +133,9 @@ TEST_F(ConfigFileTest, IntegerLists) {
 }
 
 TEST_F(ConfigFileTest, MedusaNamesAndCharacterPairs) {
-  Read("[FILTRAGE TYPES MEDUSA]\nAB$1, LONGNAME,--,x%\n[TRANSFORMATION CARACTERE]\n@a=b\nxy=z\n@c=d\n"
-       "[LECTURE MEDUSA]\nFICHIER_CODE_DAT=code.dat\nTOLERANCE_ARCS=1e-9\n");
+  Read(
+      "[FILTRAGE TYPES MEDUSA]\nAB$1, LONGNAME,--,x%\n[TRANSFORMATION CARACTERE]\n@a=b\nxy=z\n@c=d\n"
+      "[LECTURE MEDUSA]\nFICHIER_CODE_DAT=code.dat\nTOLERANCE_ARCS=1e-9\n");
   ASSERT_EQ(c().medusa_type_count, 3);
   EXPECT_STREQ(c().medusa_type_filter[0], "AB$1");
   EXPECT_STREQ(c().medusa_type_filter[1], "LONGN");
@@ -147,8 +149,9 @@ TEST_F(ConfigFileTest, MedusaNamesAndCharacterPairs) {
 }
 
 TEST_F(ConfigFileTest, TablesIgnoreIndexesOutsideThem) {
-  Read("[HACHURE CATIA]\n3,7,1.5,2,0.25\n20,1,1,1,1\n-1,9,9,9,9\n"
-       "[GRAPHISM TEXT CATIA]\n2,5,1.5,2.5,0.5\n99,1,1,1,1\n");
+  Read(
+      "[HACHURE CATIA]\n3,7,1.5,2,0.25\n20,1,1,1,1\n-1,9,9,9,9\n"
+      "[GRAPHISM TEXT CATIA]\n2,5,1.5,2.5,0.5\n99,1,1,1,1\n");
   EXPECT_EQ(c().hatch_table[3].pattern, 7);
   EXPECT_DOUBLE_EQ(c().hatch_table[3].angle, 1.5);
   EXPECT_EQ(c().hatch_table[3].second, 2);
@@ -180,11 +183,33 @@ TEST_F(ConfigFileTest, TableCountsAreCheckedBeforeTheySizeAnything) {
 // Seeded random files made of section names, separators and numbers: every
 // reader runs to its end and the tables keep their sizes.
 TEST_F(ConfigFileTest, HostileFilesAreReadSafely) {
-  const char* pieces[] = {"[FILTRAGE LAYER]", "[ECRITURE DXF]", "[ASSOCIATION]", "[HACHURE CATIA]",
-                          "[GRAPHISM TEXT CATIA]", "[CORRES COULEUR CATIA]", "[FILTRAGE TYPES MEDUSA]",
-                          "[TRANSFORMATION CARACTERE]", "[LECTURE MEDUSA]", "MAX_COULEUR=", "NB_COULEUR_EPAISSEUR=",
-                          "FICHIER_CODE_DAT=", "@", ",", "=", "#", ";", "\n", "\n", "-", "99999999999", "7", "0.5",
-                          "abc", " ", "\t", "\r"};
+  const char* pieces[] = {"[FILTRAGE LAYER]",
+                          "[ECRITURE DXF]",
+                          "[ASSOCIATION]",
+                          "[HACHURE CATIA]",
+                          "[GRAPHISM TEXT CATIA]",
+                          "[CORRES COULEUR CATIA]",
+                          "[FILTRAGE TYPES MEDUSA]",
+                          "[TRANSFORMATION CARACTERE]",
+                          "[LECTURE MEDUSA]",
+                          "MAX_COULEUR=",
+                          "NB_COULEUR_EPAISSEUR=",
+                          "FICHIER_CODE_DAT=",
+                          "@",
+                          ",",
+                          "=",
+                          "#",
+                          ";",
+                          "\n",
+                          "\n",
+                          "-",
+                          "99999999999",
+                          "7",
+                          "0.5",
+                          "abc",
+                          " ",
+                          "\t",
+                          "\r"};
   std::uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
   for (int round = 0; round < 200; ++round) {
@@ -229,13 +254,48 @@ TEST_F(ConfigFileTest, MissingFileLeavesTheRecord) {
 // Sets every field the file can carry to a value other than its default.
 void Scramble(conf_record& c) {
   int k = 3;
-  for (int* f : {&c.draw, &c.faces, &c.surfaces, &c.filaire, &c.solid, &c.ordinate, &c.oldentity2d, &c.visibility,
-                 &c.briva, &c.line_property, &c.text_explode, &c.camx_2d, &c.offset_to_surface, &c.dim_to_gset,
-                 &c.ellipse_to_polyline, &c.texte_tombril, &c.convert_plan_to_bspline, &c.rgb_color, &c.euclid_108,
-                 &c.bsplinec_to_bezier, &c.quasis_to_bezier, &c.taille_max, &c.nb_decimale, &c.choix_model,
-                 &c.version, &c.batch, &c.hatchfirst, &c.solid_to_bounded, &c.debug, &c.transfert_layer,
-                 &c.recup_format, &c.html, &c.couleur, &c.lt_form, &c.flatten, &c.super_clump, &c.blanc_noir,
-                 &c.rapport_detaille, &c.activate, &c.layer_other_entities, &c.catia_volume, &c.div_2d,
+  for (int* f : {&c.draw,
+                 &c.faces,
+                 &c.surfaces,
+                 &c.filaire,
+                 &c.solid,
+                 &c.ordinate,
+                 &c.oldentity2d,
+                 &c.visibility,
+                 &c.briva,
+                 &c.line_property,
+                 &c.text_explode,
+                 &c.camx_2d,
+                 &c.offset_to_surface,
+                 &c.dim_to_gset,
+                 &c.ellipse_to_polyline,
+                 &c.texte_tombril,
+                 &c.convert_plan_to_bspline,
+                 &c.rgb_color,
+                 &c.euclid_108,
+                 &c.bsplinec_to_bezier,
+                 &c.quasis_to_bezier,
+                 &c.taille_max,
+                 &c.nb_decimale,
+                 &c.choix_model,
+                 &c.version,
+                 &c.batch,
+                 &c.hatchfirst,
+                 &c.solid_to_bounded,
+                 &c.debug,
+                 &c.transfert_layer,
+                 &c.recup_format,
+                 &c.html,
+                 &c.couleur,
+                 &c.lt_form,
+                 &c.flatten,
+                 &c.super_clump,
+                 &c.blanc_noir,
+                 &c.rapport_detaille,
+                 &c.activate,
+                 &c.layer_other_entities,
+                 &c.catia_volume,
+                 &c.div_2d,
                  &c.nb_pts_max_discret})
     *f = k++;
   c.weight = 0.123456789012345;
@@ -256,9 +316,10 @@ TEST_F(ConfigFileTest, WrittenFileReadsBackEveryField) {
   // Lists and tables the file holds, set through the reader itself.
   std::string lists = "[FILTRAGE LAYER]\n";
   for (int i = 0; i < 40; ++i) lists += std::to_string(i % 2 ? -i : i) + ",";
-  lists += "99\n[FILTRAGE ENTITE]\n1,2\n[FILTRAGE TYPES MEDUSA]\nAB,CD\n[TRANSFORMATION CARACTERE]\n@a=b\n"
-           "[LECTURE MEDUSA]\nFICHIER_CODEBIN=bin.dat\n[ECRITURE DXF]\nMAX_COULEUR=2\n1,2,3=4\n5,6,7=8\n"
-           "[ASSOCIATION]\nNB_COULEUR_EPAISSEUR=1\n3=0.7\n";
+  lists +=
+      "99\n[FILTRAGE ENTITE]\n1,2\n[FILTRAGE TYPES MEDUSA]\nAB,CD\n[TRANSFORMATION CARACTERE]\n@a=b\n"
+      "[LECTURE MEDUSA]\nFICHIER_CODEBIN=bin.dat\n[ECRITURE DXF]\nMAX_COULEUR=2\n1,2,3=4\n5,6,7=8\n"
+      "[ASSOCIATION]\nNB_COULEUR_EPAISSEUR=1\n3=0.7\n";
   Read(lists);
   Scramble(c());
   const std::string first = Written();

@@ -25,7 +25,7 @@ struct inventory_item {
   int type;
   int entity_number;
   int flags;
-  int use_count;    // parents that list the item
+  int use_count;  // parents that list the item
   int child_count;
   int* child_list;  // item indices
   int reserved;

@@ -21,15 +21,15 @@ namespace ov::catia {
 
 // The driver's module-wide state that the dialogs show or set.
 extern int cancel_flag;
-extern HWND parent_window;           // owner of the dialogs (none on the add-in road)
-extern HINSTANCE module_instance;    // the add-in module
-extern int current_model_number;     // 1-based
-extern char input_name[256];         // the chosen model's stored name
+extern HWND parent_window;         // owner of the dialogs (none on the add-in road)
+extern HINSTANCE module_instance;  // the add-in module
+extern int current_model_number;   // 1-based
+extern char input_name[256];       // the chosen model's stored name
 
 // Dialog and control identifiers.
 inline constexpr int kProgressDialog = 109;
 inline constexpr int kModelChoiceDialog = 105;
-inline constexpr int kFirstBar = 400;          // 400, 401, 402
+inline constexpr int kFirstBar = 400;           // 400, 401, 402
 inline constexpr int kFirstPercentText = 1006;  // 1006, 1007, 1008
 inline constexpr int kSolidCountText = 1045;    // "%d/%d", set by the walker
 inline constexpr int kModelText = 1009;

@@ -12,9 +12,9 @@ namespace ov {
 inline constexpr const char* kOptionsKey = "Software\\Orvane\\Brenvik";
 
 // The eleven options and their defaults.
-inline constexpr const char* kKnitGapWidth = "KnitGapWidth";  // double 1e-4
-inline constexpr const char* kScaleFactor = "ScaleFactor";    // double 1.0
-inline constexpr const char* kUseOLEDM2SW = "UseOLEDM2SW";    // int 1
+inline constexpr const char* kKnitGapWidth = "KnitGapWidth";                            // double 1e-4
+inline constexpr const char* kScaleFactor = "ScaleFactor";                              // double 1.0
+inline constexpr const char* kUseOLEDM2SW = "UseOLEDM2SW";                              // int 1
 inline constexpr const char* kConvertPlanarSurfaces = "ConvertPlanarSurfaces";          // int 0
 inline constexpr const char* kConvertAnalyticalSurfaces = "ConvertAnalyticalSurfaces";  // int 0
 inline constexpr const char* kGetMaskedEntities = "GetMaskedEntities";                  // int 0

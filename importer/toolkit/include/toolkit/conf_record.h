@@ -119,9 +119,9 @@ struct conf_record {
   int activate, first_layer_solid, layer_other_entities;
 
   // Lists.
-  int_list entity_filter;         // [FILTRAGE ENTITE]
-  int_list layer_filter;          // [FILTRAGE LAYER]
-  int_list entity_number_filter;  // [FILTRAGE NUMERO ENTITE]
+  int_list entity_filter;          // [FILTRAGE ENTITE]
+  int_list layer_filter;           // [FILTRAGE LAYER]
+  int_list entity_number_filter;   // [FILTRAGE NUMERO ENTITE]
   std::int32_t medusa_type_count;  // [FILTRAGE TYPES MEDUSA]
   char (*medusa_type_filter)[kMedusaNameSlot];
   std::int32_t character_pair_count;  // [TRANSFORMATION CARACTERE]
