@@ -261,6 +261,8 @@ int read_model_header(model_header* header) {
   vx_fprintf(stdout, "%s %s %s %s %s\n", text10, date, text8, text24a, text24b);
   for (const char* text : {text10, date, text8, text24a, text24b}) write_reader_log_line(text);
 
+  // The table belongs to the loaded model: one left by an earlier model goes.
+  colour_table_free();
   int has_colours = 0;
   model_has_colours(nullptr, &has_colours, &error);
   if (has_colours && colour_table_new(128)) {

@@ -1,4 +1,5 @@
 // The progress hooks and their modeless dialog.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -90,7 +91,10 @@ void progress_open(const char*) {
 int progress_step(int total, int done) {
   int percent = 0;
   if (done != -1) {
-    percent = total <= 0 ? 100 : static_cast<int>(static_cast<long long>(done) * 100 / total);
+    // A report below 0 or beyond its total is held to 0..100 %, so one bad
+    // report can neither flood the dialog with points nor hide the next ones.
+    const long long raw = total <= 0 ? 100 : static_cast<long long>(done) * 100 / total;
+    percent = static_cast<int>(std::clamp(raw, 0LL, 100LL));
     if (percent > last_percent) {
       const int command = kFirstBar + phase;
       for (int k = last_percent; k < percent && IsWindow(window); ++k)

@@ -48,8 +48,9 @@ struct Report {
 };
 
 TEST_F(ProgressTest, PercentagesGrowOnlyForward) {
+  // Reports below 0 or beyond the total count as 0 and 100 %.
   const std::vector<std::vector<Report>> phases = {
-      {{8, 0, "", 0}, {8, 3, "37 %", 9}, {8, 7, "87 %", 21}},
+      {{8, -9, "", 0}, {8, 0, "", 0}, {8, 3, "37 %", 9}, {8, 7, "87 %", 21}, {8, 20, "100 %", 25}},
       {{0, 0, "100 %", 25}},
       {{4, 3, "75 %", 18}, {4, 2, "75 %", 18}, {10, 6, "85 %", 21}},
   };
@@ -60,8 +61,8 @@ TEST_F(ProgressTest, PercentagesGrowOnlyForward) {
     for (const Report& r : phases[p]) {
       EXPECT_EQ(progress_step(r.total, r.done), 0);
       SCOPED_TRACE(std::to_string(r.done) + "/" + std::to_string(r.total));
+      EXPECT_EQ(Text(field), r.text);
       // The solids bar starts again once it has reached 100.
-      EXPECT_EQ(Text(field), p == 1 && r.total == 0 ? "100 %" : r.text);
       if (p != 1) {
         EXPECT_EQ(Bar(kFirstBar + static_cast<int>(p)), r.bar);
       }
