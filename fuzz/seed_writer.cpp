@@ -279,6 +279,23 @@ void RegistrySeeds() {
   Put("reg_fuzz", "edits", Bytes(edits.begin(), edits.end()));
 }
 
+// ---- Configuration files -------------------------------------------------------
+
+void ConfigSeeds() {
+  const std::string keys =
+      "[CATIA CONF]\nCHOIX_MODEL=1\nCONVERT_PLAN_TO_BSPLINE=0 # comment\n;VISIBILITY=1\n"
+      "[MODIFICATION D'ATTRIBUT]\nVISIBILITY=-1\nVISIBILITY =1\nWEIGHT=0.35\nCLIPPING\n"
+      "[TRANSFORMATION ENTITES]\nTOLERANCE_3D=1e-9\nQUASIC_TO_BSPLINE=1\nPLANCATIA_TO_UNIFORM=1\n";
+  Put("config_fuzz", "keys", Bytes(keys.begin(), keys.end()));
+  const std::string tables =
+      "[FILTRAGE LAYER]\n3,\n-7,\n12\n[FILTRAGE TYPES MEDUSA]\nAB$1,LONGNAME\n[TRANSFORMATION CARACTERE]\n@a=b\n"
+      "[LECTURE MEDUSA]\nFICHIER_CODE_DAT=code.dat\nTOLERANCE_ARCS=0\n[ECRITURE DXF]\nMAX_COULEUR=2\n1,2,3=4\n"
+      "[ASSOCIATION]\nNB_COULEUR_EPAISSEUR=1\n7=0.35\n[HACHURE CATIA]\n3,7,1.5,2,0.25\n25,1,1,1,1\n"
+      "[CORRESP COULEUR CATIA]\n9,8,7,6,5,4,3,\n[GRAPHISM TEXT CATIA]\n2,5,1.5,2.5,0.5\n"
+      "[LECTURE DXF]\nNOM_CARTOUCHE=A4\n[EUREKA CONF]\nDEBUG=1\n";
+  Put("config_fuzz", "tables", Bytes(tables.begin(), tables.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -299,6 +316,7 @@ int main(int argc, char** argv) {
     GeometrySeeds();
     TopologySeeds();
     RegistrySeeds();
+    ConfigSeeds();
   }
   CoUninitialize();
   return 0;

@@ -199,6 +199,9 @@ constexpr DWORD ES_MULTILINE = 0x0004;
 constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 constexpr DWORD ES_READONLY = 0x0800;
 
+// A sorted list box keeps its entries in the order of their texts compared
+// without regard to ASCII case; an entry equal to others but for case goes
+// after them (the sort is stable in the order of LB_ADDSTRING).
 constexpr DWORD LBS_SORT = 0x0002;
 constexpr DWORD LBS_MULTIPLESEL = 0x0008;
 constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;

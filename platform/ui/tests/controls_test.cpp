@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/dialog_template.h"
 #include "platform/ui.h"
@@ -47,6 +48,17 @@ class ControlsTest : public ::testing::Test {
   HWND dialog_ = nullptr;
   static inline int clicks_ = 0;
 };
+
+TEST_F(ControlsTest, SortedListIgnoresCaseAndKeepsEqualNamesInTheirOrder) {
+  for (const char* name : {"pump", "Gear", "PUMP", "gear", "Pump_2", "axle", "GEAR"}) Send(20, LB_ADDSTRING, 0, Text(name));
+  std::vector<std::string> shown;
+  for (int i = 0; i < Send(20, LB_GETCOUNT); ++i) {
+    char text[16];
+    Send(20, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    shown.emplace_back(text);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"axle", "Gear", "gear", "GEAR", "pump", "PUMP", "Pump_2"}));
+}
 
 TEST_F(ControlsTest, SortedMultipleListAnswersSelectionMessages) {
   for (const char* name : {"gamma", "Alpha", "beta"}) Send(20, LB_ADDSTRING, 0, Text(name));

@@ -1,0 +1,98 @@
+// The model chooser: the names of the scanned models in a sorted list box with
+// multiple selection.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "catia/model_list.h"
+#include "catia/progress.h"
+#include "platform/dialog_template.h"
+
+namespace ov::catia {
+namespace {
+
+constexpr int kNameSize = 81;
+
+// The dialog's state while choose_models runs.
+struct Choice {
+  std::vector<std::string> names;  // in model order
+  std::vector<int> chosen;         // model numbers, in list order
+};
+Choice* choice = nullptr;
+
+const DialogTemplate& chooser_template() {
+  static const DialogTemplate dialog = [] {
+    DialogTemplate d("Catia to SOLIDWORKS", 0, 0, 273, 95);
+    d.DefPushButton(IDOK, "OK").PushButton(IDCANCEL, "Cancel").Static("Choose model to convert : ");
+    d.ListBox(kModelList, LBS_SORT | LBS_MULTIPLESEL | WS_VSCROLL | WS_BORDER | LBS_NOINTEGRALHEIGHT);
+    return d;
+  }();
+  return dialog;
+}
+
+// The selected entries, each mapped to the first model of its name. The
+// selection is fetched whole, however many entries the user selected.
+void take_selection(HWND dialog) {
+  const auto count = SendDlgItemMessageA(dialog, kModelList, LB_GETSELCOUNT, 0, 0);
+  if (count <= 0) return;
+  std::vector<int> positions(static_cast<std::size_t>(count));
+  const auto fetched = SendDlgItemMessageA(dialog, kModelList, LB_GETSELITEMS, static_cast<WPARAM>(count),
+                                           reinterpret_cast<LPARAM>(positions.data()));
+  positions.resize(static_cast<std::size_t>(fetched < 0 ? 0 : fetched));
+  std::unordered_map<std::string, int> first_of_name;
+  for (int i = static_cast<int>(choice->names.size()) - 1; i >= 0; --i)
+    first_of_name[choice->names[static_cast<std::size_t>(i)]] = i + 1;
+  for (const int position : positions) {
+    const auto length = SendDlgItemMessageA(dialog, kModelList, LB_GETTEXTLEN, static_cast<WPARAM>(position), 0);
+    if (length < 0) continue;
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    SendDlgItemMessageA(dialog, kModelList, LB_GETTEXT, static_cast<WPARAM>(position),
+                        reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(length));
+    const auto found = first_of_name.find(text);
+    if (found != first_of_name.end()) choice->chosen.push_back(found->second);
+  }
+}
+
+}  // namespace
+
+INT_PTR model_choice_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  if (message == WM_INITDIALOG) {
+    for (const std::string& name : choice->names)
+      SendDlgItemMessageA(dialog, kModelList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    return TRUE;
+  }
+  if (message != WM_COMMAND) return FALSE;
+  switch (LOWORD(wparam)) {
+    case IDOK:
+      take_selection(dialog);
+      EndDialog(dialog, IDOK);
+      return TRUE;
+    case IDCANCEL:
+      choice->chosen.clear();
+      EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+int choose_models(const char*, int* chosen, int n) {
+  Choice state;
+  for (int model = 1; model <= n; ++model) {
+    char name[kNameSize] = {};
+    int error = 0;
+    gimnam_lookup(&model, 0, name, &error);
+    if (error != 0) return 0;
+    state.names.emplace_back(name);
+  }
+  choice = &state;
+  DialogBoxIndirectParamA(module_instance, &chooser_template(), parent_window, model_choice_dialog_proc, 0);
+  choice = nullptr;
+  int count = 0;
+  for (const int model : state.chosen)
+    if (count < n) chosen[count++] = model;
+  return count;
+}
+
+}  // namespace ov::catia

@@ -1,0 +1,159 @@
+// The progress hooks and their modeless dialog.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "catia/progress.h"
+#include "platform/dialog_template.h"
+#include "toolkit/messages.h"
+#include "toolkit/vx_format.h"
+
+namespace ov::catia {
+
+int cancel_flag = 0;
+HWND parent_window = nullptr;
+HINSTANCE module_instance = nullptr;
+int current_model_number = 0;
+char input_name[256] = {};
+
+namespace {
+
+constexpr int kBarSteps = 25;
+constexpr int kPointsPerStep = 100 / kBarSteps;
+
+int phase = -1;
+HWND window = nullptr;
+int last_percent = 0;
+int phase_counters[3] = {};
+
+const DialogTemplate& progress_template() {
+  static const DialogTemplate dialog = [] {
+    DialogTemplate d("Catia ->SolidWorks", 150, 100, 247, 175,
+                     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
+    d.PushButton(IDCANCEL, "Abort");
+    d.Static("Inventory : ").ProgressBar(kFirstBar).Edit(kFirstPercentText, ES_READONLY);
+    d.Static("Writing Solids : ").ProgressBar(kFirstBar + 1).Edit(kFirstPercentText + 1, ES_READONLY);
+    d.Edit(kSolidCountText, ES_READONLY);
+    d.Static("Writing Other Entities : ").ProgressBar(kFirstBar + 2).Edit(kFirstPercentText + 2, ES_READONLY);
+    d.Edit(kModelText, ES_READONLY);
+    d.Picture().Picture();
+    return d;
+  }();
+  return dialog;
+}
+
+void pump_messages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+void init_progress_dialog(HWND dialog) {
+  const std::string model = std::string(input_name) + vx_format("  (%d)", current_model_number);
+  for (int bar = kFirstBar; bar < kFirstBar + 3; ++bar) {
+    SendDlgItemMessageA(dialog, bar, PBM_SETRANGE, 0, MAKELPARAM(0, kBarSteps));
+    SendDlgItemMessageA(dialog, bar, PBM_SETSTEP, 1, 0);
+  }
+  SetDlgItemTextA(dialog, kModelText, model.c_str());
+  pump_messages();
+  for (int& counter : phase_counters) counter = 0;
+}
+
+// One more percentage point of a bar: its text always, a bar step every 4.
+void advance_bar(HWND dialog, int bar) {
+  int& counter = phase_counters[bar - kFirstBar];
+  ++counter;
+  const std::string text = vx_format("%d %c", counter, '%');
+  if (counter % kPointsPerStep == 0) SendDlgItemMessageA(dialog, bar, PBM_STEPIT, 0, 0);
+  SetDlgItemTextA(dialog, kFirstPercentText + (bar - kFirstBar), text.c_str());
+  // The solids bar runs once per solid.
+  if (bar == kFirstBar + 1 && counter == 100) counter = 0;
+}
+
+}  // namespace
+
+void progress_announce(const char*) {}
+
+void progress_open(const char*) {
+  ++phase;
+  if (phase == 0) {
+    InitCommonControls();
+    window = CreateDialogIndirectParamA(module_instance, &progress_template(), parent_window, progress_dialog_proc, 0);
+    ShowWindow(window, SW_SHOW);
+  }
+  pump_messages();
+  progress_step(1, -1);
+}
+
+int progress_step(int total, int done) {
+  int percent = 0;
+  if (done != -1) {
+    // A report below 0 or beyond its total is held to 0..100 %, so one bad
+    // report can neither flood the dialog with points nor hide the next ones.
+    const long long raw = total <= 0 ? 100 : static_cast<long long>(done) * 100 / total;
+    percent = static_cast<int>(std::clamp(raw, 0LL, 100LL));
+    if (percent > last_percent) {
+      const int command = kFirstBar + phase;
+      for (int k = last_percent; k < percent && IsWindow(window); ++k)
+        SendMessageA(window, WM_COMMAND, static_cast<WPARAM>(command), 0);
+      pump_messages();
+    }
+  }
+  last_percent = percent;
+  return cancel_flag ? 1 : 0;
+}
+
+void close_progress_dialog() {
+  if (window && IsWindow(window)) DestroyWindow(window);
+  window = nullptr;
+  phase = -1;
+}
+
+HWND progress_window() { return window && IsWindow(window) ? window : nullptr; }
+
+INT_PTR progress_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  if (message == WM_INITDIALOG) {
+    init_progress_dialog(dialog);
+    return TRUE;
+  }
+  if (message != WM_COMMAND) return FALSE;
+  const int command = LOWORD(wparam);
+  if (command >= kFirstBar && command < kFirstBar + 3) {
+    advance_bar(dialog, command);
+    return TRUE;
+  }
+  if (command == IDCANCEL) {
+    DestroyWindow(dialog);
+    cancel_flag = 1;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+INT_PTR progress_text_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  if (message != WM_COMMAND) return FALSE;
+  if (LOWORD(wparam) == IDOK) {
+    EndDialog(dialog, IDOK);
+  } else if (LOWORD(wparam) == IDCANCEL) {
+    DestroyWindow(dialog);
+    cancel_flag = 1;
+  }
+  return TRUE;
+}
+
+int max_int(int a, int b) { return a > b ? a : b; }
+
+long file_size(const char* path) {
+  std::error_code error;
+  const auto size = path ? std::filesystem::file_size(path, error) : 0;
+  if (!path || error) {
+    vx_fprintf(message_stream(), "> acces impossible a \"%s\".\n", path ? path : "");
+    return 0;
+  }
+  return static_cast<long>(size);
+}
+
+}  // namespace ov::catia
