@@ -3,18 +3,20 @@
 
 #include <cmath>
 
+#include "toolkit/conf_record.h"
+
 namespace ov {
 
 namespace {
-
-bool g_scale_origin_z = false;
 
 direction axis_or_zero(const direction* d) { return d != nullptr ? *d : direction{}; }
 
 }  // namespace
 
-void set_transform_scales_origin_z(bool on) { g_scale_origin_z = on; }
-bool transform_scales_origin_z() { return g_scale_origin_z; }
+bool transform_scales_origin_z() {
+  const conf_record* conf = current_conf();
+  return conf != nullptr && conf->vue != 0;
+}
 
 void transform_point(transformation_operator_3d* op, cartesian_point* point) {
   if (op == nullptr || point == nullptr) return;
@@ -30,7 +32,7 @@ void transform_point(transformation_operator_3d* op, cartesian_point* point) {
   if (op->local_origin != nullptr) {
     nx += op->local_origin->x;
     ny += op->local_origin->y;
-    nz += g_scale_origin_z ? s * op->local_origin->z : op->local_origin->z;
+    nz += transform_scales_origin_z() ? s * op->local_origin->z : op->local_origin->z;
   }
   point->x = nx;
   point->y = ny;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry_builders.h"
+#include "toolkit/conf_record.h"
 #include "toolkit/placement_utils.h"
 #include "toolkit/point_transform.h"
 #include "toolkit/vector_utils.h"
@@ -178,10 +179,12 @@ TEST_F(PlacementTest, TransformPoint) {
   cartesian_point o{{}, 3, 0, 0, 0};
   transform_point(lifted, &o);
   EXPECT_EQ(o.z, 5.0);
-  set_transform_scales_origin_z(true);
+  conf_record* view_mode = new_conf_record();
+  view_mode->vue = 1;
+  set_current_conf(view_mode);
   o = cartesian_point{{}, 3, 0, 0, 0};
   transform_point(lifted, &o);
-  set_transform_scales_origin_z(false);
+  set_current_conf(nullptr);
   EXPECT_EQ(o.z, 10.0);
   transform_point(nullptr, &o);  // nothing
   EXPECT_EQ(o.z, 10.0);

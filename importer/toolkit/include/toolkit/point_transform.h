@@ -5,9 +5,8 @@
 
 namespace ov {
 
-// Whether the origin's z is scaled with the point (the drawing-view mode of the
-// configuration); off by default. Module-wide, set by the conversion set-up.
-void set_transform_scales_origin_z(bool on);
+// Whether the origin's z is scaled with the point: the drawing-view mode (VUE)
+// of the bound configuration; off when none is bound.
 bool transform_scales_origin_z();
 
 // Does nothing for a null operator or point. A scale below 1e-8 in magnitude
