@@ -25,13 +25,14 @@ std::string PointList(const std::vector<Point3>& points) {
   return text;
 }
 
-std::string IndexList(const std::vector<std::vector<int>>& indexes, bool closeEach) {
+// Each run ends with -1. VRML 2.0 reads commas as blanks; VRML 1.0 needs one
+// between every two values of a list.
+std::string IndexList(const std::vector<std::vector<int>>& indexes, bool commaEach) {
   std::string text;
   for (const auto& run : indexes) {
     text += " ";
-    for (int i : run) text += " " + std::to_string(i);
-    if (closeEach) text += " -1,";
-    text += "\r\n";
+    for (int i : run) text += " " + std::to_string(i) + (commaEach ? "," : "");
+    text += " -1,\r\n";
   }
   return text;
 }
@@ -111,7 +112,7 @@ std::string VrmlScene::Vrml2Nodes() const {
     if (shape.kind == ShapeKind::Faces) text += " solid FALSE\r\n";
     text += " coord Coordinate { point [\r\n" + PointList(shape.points) + " ] }\r\n";
     if (shape.withNormals) text += " normal Normal { vector [\r\n" + PointList(shape.normals) + " ] }\r\n";
-    if (shape.kind != ShapeKind::Points) text += " coordIndex [\r\n" + IndexList(shape.indexes, true) + " ]\r\n";
+    if (shape.kind != ShapeKind::Points) text += " coordIndex [\r\n" + IndexList(shape.indexes, false) + " ]\r\n";
     text += " }\r\n}\r\n";
   }
   return text;
