@@ -61,8 +61,6 @@ Recorder CreateRecorder() {
   return result;
 }
 
-void HandOutText(BSTR* out, const VrmlText& text) { *out = text.ToBstr(); }
-
 }  // namespace
 
 HRESULT Part::ExportVRML(float Version, BSTR* FileName) {
@@ -86,7 +84,7 @@ HRESULT Part::ExportVRML(float Version, BSTR* FileName) {
       text.Child(raw ? std::u16string_view(raw, SysStringLen(raw)) : std::u16string_view());
       text.Line("]}");
     }
-    HandOutText(FileName, text);
+    *FileName = text.ToBstr();
   });
 }
 
@@ -100,7 +98,7 @@ HRESULT Assembly::ExportVRML(float Version, BSTR* FileName) {
     const std::deque<Held<Instance>> instances = instances_.Instances();
     for (const Held<Instance>& instance : instances) AppendChild(text, *instance.get(), Version);
     text.Line(v1 ? "}" : "]}");
-    HandOutText(FileName, text);
+    *FileName = text.ToBstr();
   });
 }
 
@@ -115,13 +113,13 @@ HRESULT Instance::ExportVRML(float Version, BSTR* FileName) {
     ComPtr<IOVVrml> placed;
     placement_->QueryInterface(IID_IOVVrml, placed.PutVoid());
     VrmlText text;
-    text.Append(v1 ? "Separator{" : (placed ? "Transform { " : "Group { children [")).Append("\r\n");
+    text.Line(v1 ? "Separator{" : (placed ? "Transform { " : "Group { children ["));
     if (v1) AppendAttributes(text, *this, Version);
     if (placed) AppendChild(text, *placed.get(), Version);
     if (!v1 && placed) text.Append(" children [");
     AppendIfVrml(text, part_.get(), Version);
     text.Line(v1 ? "}" : "]}");
-    HandOutText(FileName, text);
+    *FileName = text.ToBstr();
   });
 }
 
@@ -143,7 +141,7 @@ HRESULT Placement::ExportVRML(float Version, BSTR* FileName) {
           .Append(v1 ? "}" : "");
     }
     text.Append("\r\n");
-    HandOutText(FileName, text);
+    *FileName = text.ToBstr();
   });
 }
 
