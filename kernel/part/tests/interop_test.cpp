@@ -80,6 +80,13 @@ class InteropTest : public SceneTest {
       texts.emplace_back("assembly" + v, Export(assembly.get(), version));
     }
     texts.emplace_back("nested empty assemblies below 1", Export(outer.get(), 0.5f));
+    // The nesting example of the golden texts: a part whose solid writes a cube.
+    auto cubePart = PartWith(Solid().get());
+    AddAspect(cubePart.get());
+    auto nesting = Make<IOVAssembly>(CLSID_OVAssembly);
+    AddInstance(nesting.get(), "A", cubePart.get(), Placement({1, 2, 3}).get());
+    texts.emplace_back("nesting example 1", Export(nesting.get(), 1.0f));
+    texts.emplace_back("nesting example 2", Export(nesting.get(), 2.0f));
     return texts;
   }
 
@@ -94,7 +101,7 @@ class InteropTest : public SceneTest {
       const auto run = ov::testing::RunTool(tool, {path}, folder_.string());
       EXPECT_EQ(run.exitCode, 0);
       EXPECT_EQ(run.errors, "") << text;
-      const bool drawsTheSolid = name.rfind("nested", 0) != 0;
+      const bool drawsTheSolid = name.rfind("nested", 0) != 0 && name != "nesting example 1";
       EXPECT_EQ(run.output.find("IndexedFaceSet") != std::string::npos, drawsTheSolid) << run.output;
     }
   }
