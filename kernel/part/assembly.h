@@ -94,6 +94,7 @@ class Assembly : public DualInterface<IOVAssembly>,
   std::deque<Held<Mate>> mates_;  // newest first
   ComList<IUnknown> elements_;      // filled by loading only
   DocumentState state_;
+  bool walking_ = false;  // being drawn, boxed or written (see WalkGuard)
 };
 
 }  // namespace ov::part

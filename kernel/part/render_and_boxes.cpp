@@ -77,6 +77,7 @@ HRESULT Part::GetBox(LONG flags, double* box) {
 HRESULT Assembly::Render(LONG flags, IUnknown* renderer) {
   return ComBoundary([&] {
     Deref(renderer);
+    const WalkGuard guard(walking_);
     HRESULT first = S_OK;
     {
       const AppliedAspects aspects(*this, renderer);
@@ -93,6 +94,7 @@ HRESULT Assembly::Render(LONG flags, IUnknown* renderer) {
 HRESULT Assembly::GetBox(LONG flags, double* box) {
   return ComBoundary([&] {
     Deref(box);
+    const WalkGuard guard(walking_);
     GeoBox3 result;
     for (const Held<Instance>& instance : instances_.Instances()) {
       double instanceBox[6];

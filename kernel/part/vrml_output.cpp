@@ -91,6 +91,7 @@ HRESULT Part::ExportVRML(float Version, BSTR* FileName) {
 HRESULT Assembly::ExportVRML(float Version, BSTR* FileName) {
   return ComBoundary([&] {
     Deref(FileName) = nullptr;
+    const WalkGuard guard(walking_);
     const bool v1 = IsVersion1(Version);
     VrmlText text;
     text.Line(v1 ? "#VRML V1.0 ascii" : "#VRML V2.0 utf8").Line(v1 ? "Separator{" : "Group { children [");

@@ -146,3 +146,29 @@ TEST_F(RenderBoxTest, InstanceWithoutPartRefusesToDraw) {
 
 }  // namespace
 }  // namespace ov::part::testing
+
+namespace ov::part::testing {
+namespace {
+
+// An assembly placed inside itself is refused where it would be walked
+// without end.
+TEST_F(RenderBoxTest, AssemblyInsideItselfIsRefusedInsteadOfWalkedForever) {
+  auto assembly = Make<IOVAssembly>(CLSID_OVAssembly);
+  AddInstance(assembly.get(), "Self", assembly.get(), Placement().get());
+  auto renderer = ov::testing::MakeRecordingRenderer();
+  EXPECT_EQ(Draw(assembly.get(), renderer.get()), E_FAIL);
+  EXPECT_EQ(renderer->Count("PushMatrix"), renderer->Count("PopMatrix"));
+  EXPECT_EQ(BoxOf(assembly.get()), kEmptyBox);
+  ComPtr<IOVVrml> vrml;
+  ASSERT_EQ(assembly->QueryInterface(IID_IOVVrml, vrml.PutVoid()), S_OK);
+  BSTR text = nullptr;
+  EXPECT_EQ(vrml->ExportVRML(1.0f, &text), E_FAIL);
+  EXPECT_EQ(text, nullptr);
+  // The instance holds the assembly: removing it breaks the cycle.
+  ComPtr<IOVAssemblyInstances> instances;
+  ASSERT_EQ(assembly->get_Instances(instances.Put()), S_OK);
+  EXPECT_EQ(instances->Remove(1), S_OK);
+}
+
+}  // namespace
+}  // namespace ov::part::testing
