@@ -13,13 +13,17 @@ function(ov_add_server name)
   endif()
 endfunction()
 
-# ov_add_test(<name> SOURCES ... [LIBS ...]): a GoogleTest program run by CTest.
+# ov_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...]): a GoogleTest program
+# run by CTest; LABELS marks its tests (interop: they run outside programs).
 function(ov_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ovplatform ovtesting GTest::gtest_main GTest::gmock ${ARG_LIBS})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "OV_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  set(properties ENVIRONMENT "OV_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # ov_add_math_test(<name> SOURCES ... LIBS ...): a GoogleTest program over the

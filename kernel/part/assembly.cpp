@@ -53,8 +53,8 @@ HRESULT Assembly::CleanupPlan() {
   });
 }
 
-HRESULT Assembly::SaveAs(BSTR) { return E_NOTIMPL; }
-HRESULT Assembly::LoadFrom(BSTR) { return E_NOTIMPL; }
+HRESULT Assembly::SaveAs(BSTR FileName) { return static_cast<IPersistFile*>(this)->Save(FileName, FALSE); }
+HRESULT Assembly::LoadFrom(BSTR FileName) { return static_cast<IPersistFile*>(this)->Load(FileName, 0); }
 
 HRESULT Assembly::get_Parameters(IOVPartsParameters** result) {
   return ComBoundary([&] { HandOut<IOVPartsParameters>(result, &state_.Parameters()); });
@@ -109,10 +109,6 @@ HRESULT Assembly::GetUserValue(LONG* value) {
 HRESULT Assembly::SetUserValue(LONG value) {
   state_.userValue = value;
   return S_OK;
-}
-
-HRESULT Assembly::GetClassID(CLSID* clsid) {
-  return ComBoundary([&] { Deref(clsid) = CLSID_OVAssembly; });
 }
 
 HRESULT Assembly::FindInstance(BSTR name, IOVInstance** out) {

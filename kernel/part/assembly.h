@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "document.h"
+#include "document_files.h"
 #include "instance_collection.h"
 #include "kernel/dm_unsupported.h"
 #include "mate.h"
@@ -20,13 +21,17 @@ class Assembly : public DualInterface<IOVAssembly>,
                  public ChangeCounter,
                  public AttributeHolder,
                  public ContentsDispatch<IOVAssemblyContents>,
+                 public DocumentFiles<Assembly>,
                  public IOVPartObject {
  public:
   OV_INTERFACE_TABLE(Assembly, OV_INTERFACE(IOVAssembly), OV_INTERFACE_AS(IID_IOVParts, IOVAssembly),
                      OV_INTERFACE_AS(IID_IDispatch, IOVAssembly), OV_INTERFACE(ISupportErrorInfo),
                      OV_INTERFACE(IOVTransformable), OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox),
                      OV_INTERFACE(DMMonikerSource), OV_INTERFACE(IOVVrml), OV_INTERFACE(IOVChangeCount),
-                     OV_INTERFACE(IOVAttributeHolder), OV_INTERFACE(IPersist), OV_INTERFACE(IOVPersistObject),
+                     OV_INTERFACE(IOVAttributeHolder), OV_INTERFACE_AS(IID_IPersist, IOVPersistObject),
+                     OV_INTERFACE(IOVPersistObject), OV_INTERFACE(IPersistStreamInit),
+                     OV_INTERFACE_AS(IID_IPersistStream, IPersistStreamInit), OV_INTERFACE(IPersistStorage),
+                     OV_INTERFACE(IPersistFile),
                      OV_INTERFACE(IOVAssemblyContents), OV_INTERFACE(IOVPartObject))
   static constexpr PartObjectKind kKind = PartObjectKind::Assembly;
   static std::span<const IID* const> ErrorInfoInterfaces();
@@ -64,6 +69,17 @@ class Assembly : public DualInterface<IOVAssembly>,
   HRESULT STDMETHODCALLTYPE SetTransformSource(IUnknown*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE TransformedCopy(IUnknown*, IUnknown**) override { return E_NOTIMPL; }
 
+  // DMRenderable, DMBoundingBox (render_and_boxes.cpp)
+  HRESULT STDMETHODCALLTYPE Render(LONG flags, IUnknown* renderer) override;
+  HRESULT STDMETHODCALLTYPE GetBox(LONG flags, double* box) override;
+
+  // IOVVrml (vrml_output.cpp)
+  HRESULT STDMETHODCALLTYPE ExportVRML(float Version, BSTR* FileName) override;
+
+  // IOVPersistObject (assembly_record.cpp)
+  HRESULT STDMETHODCALLTYPE Save(IOVPersist* persist) override;
+  HRESULT STDMETHODCALLTYPE Load(IOVPersist* persist) override;
+
   // IPersist
   HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;
 
@@ -78,6 +94,7 @@ class Assembly : public DualInterface<IOVAssembly>,
   std::deque<Held<Mate>> mates_;  // newest first
   ComList<IUnknown> elements_;      // filled by loading only
   DocumentState state_;
+  bool walking_ = false;  // being drawn, boxed or written (see WalkGuard)
 };
 
 }  // namespace ov::part

@@ -1,8 +1,7 @@
 #pragma once
-// What parts and assemblies share besides IOVParts: the interfaces that every
-// document answers the same way until its drawing, VRML and persistence are
-// written (their methods answer E_NOTIMPL for now), and the embedded
-// parameter and equation collections.
+// What parts and assemblies share besides IOVParts: the interfaces of their
+// drawing, boxes, VRML and records, and the embedded parameter and equation
+// collections.
 #include "collections.h"
 #include "kernel/attribute_holder.h"
 #include "kernel/dm_render.h"
@@ -12,18 +11,15 @@
 
 namespace ov::part {
 
-// Rendering, boxes, VRML and the persistence record of a document; each class
-// overrides these as it learns them.
+// Rendering, boxes, VRML and the persistence record of a document or an
+// instance (render_and_boxes.cpp, vrml_output.cpp, the *_record.cpp files).
 class DocumentOutput : public DMRenderable, public DMBoundingBox, public DualInterface<IOVVrml>, public IOVPersistObject {
  public:
-  HRESULT STDMETHODCALLTYPE Render(LONG, IUnknown*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetBox(LONG, double*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE ExportVRML(float, BSTR* FileName) override {
-    if (FileName) *FileName = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE Save(IOVPersist*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Load(IOVPersist*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Render(LONG flags, IUnknown* renderer) override = 0;
+  HRESULT STDMETHODCALLTYPE GetBox(LONG flags, double* box) override = 0;
+  HRESULT STDMETHODCALLTYPE ExportVRML(float Version, BSTR* FileName) override = 0;
+  HRESULT STDMETHODCALLTYPE Save(IOVPersist* persist) override = 0;
+  HRESULT STDMETHODCALLTYPE Load(IOVPersist* persist) override = 0;
 };
 
 // The parameters, equations, attributes, change counter and user value of a

@@ -16,10 +16,6 @@ HRESULT Instance::get_Place(IOVPlacement** placement) {
   return ComBoundary([&] { HandOut(placement, placement_.get()); });
 }
 
-HRESULT Instance::GetClassID(CLSID* clsid) {
-  return ComBoundary([&] { Deref(clsid) = CLSID_OVInstance; });
-}
-
 void Instance::Place(IOVParts* part, IOVPlacement* placement) {
   part_ = ComPtr<IOVParts>(part);
   placement_ = ComPtr<IOVPlacement>(placement);

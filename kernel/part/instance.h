@@ -34,6 +34,17 @@ class Instance : public DualInterface<IOVInstance>,
   HRESULT STDMETHODCALLTYPE SetTransformSource(IUnknown*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE TransformedCopy(IUnknown*, IUnknown**) override { return E_NOTIMPL; }
 
+  // DMRenderable, DMBoundingBox (render_and_boxes.cpp)
+  HRESULT STDMETHODCALLTYPE Render(LONG flags, IUnknown* renderer) override;
+  HRESULT STDMETHODCALLTYPE GetBox(LONG flags, double* box) override;
+
+  // IOVVrml (vrml_output.cpp)
+  HRESULT STDMETHODCALLTYPE ExportVRML(float Version, BSTR* FileName) override;
+
+  // IOVPersistObject (instance_record.cpp)
+  HRESULT STDMETHODCALLTYPE Save(IOVPersist* persist) override;
+  HRESULT STDMETHODCALLTYPE Load(IOVPersist* persist) override;
+
   // IPersist
   HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;
 

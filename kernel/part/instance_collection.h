@@ -34,6 +34,9 @@ class InstanceCollection : public DualInterface<IOVAssemblyInstances> {
   // For the assembly.
   const std::deque<Held<Instance>>& Instances() const { return instances_; }
   NameMap& Names() { return names_; }
+  const NameMap& Names() const { return names_; }
+  // For the assembly's loader: the instances read, newest first.
+  void Replace(std::deque<Held<Instance>> instances) { instances_.swap(instances); }
   // The object named name (an instance, or whatever RenameElement named), or null.
   IUnknown* Find(BSTR name) const;
 

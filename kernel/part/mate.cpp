@@ -134,8 +134,4 @@ HRESULT Mate::OtherArg(IUnknown* is, IUnknown** Ret) {
   });
 }
 
-HRESULT Mate::GetClassID(CLSID* clsid) {
-  return ComBoundary([&] { Deref(clsid) = CLSID_OVAssemblyMate; });
-}
-
 }  // namespace ov::part

@@ -37,10 +37,10 @@ class Mate : public DualInterface<IOVAssemblyMate>,
   HRESULT STDMETHODCALLTYPE IsOn(IUnknown* nm, VARIANT_BOOL* Ret) override;
   HRESULT STDMETHODCALLTYPE OtherArg(IUnknown* is, IUnknown** Ret) override;
 
-  // IPersist, IOVPersistObject: the record is not yet written.
+  // IPersist, IOVPersistObject (mate_record.cpp)
   HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;
-  HRESULT STDMETHODCALLTYPE Save(IOVPersist*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Load(IOVPersist*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Save(IOVPersist* persist) override;
+  HRESULT STDMETHODCALLTYPE Load(IOVPersist* persist) override;
 
   // Holds both instances (counted); either not an instance of this server:
   // E_INVALIDARG.

@@ -48,8 +48,8 @@ HRESULT Part::CleanupPlan() {
   return S_OK;
 }
 
-HRESULT Part::SaveAs(BSTR) { return E_NOTIMPL; }
-HRESULT Part::LoadFrom(BSTR) { return E_NOTIMPL; }
+HRESULT Part::SaveAs(BSTR FileName) { return static_cast<IPersistFile*>(this)->Save(FileName, FALSE); }
+HRESULT Part::LoadFrom(BSTR FileName) { return static_cast<IPersistFile*>(this)->Load(FileName, 0); }
 
 HRESULT Part::get_Parameters(IOVPartsParameters** result) {
   return ComBoundary([&] { HandOut<IOVPartsParameters>(result, &state_.Parameters()); });
@@ -130,10 +130,6 @@ HRESULT Part::EnumSolids(DMSolidEnum** solids) {
     IUnknown* items[] = {topology.get()};
     HandOutEnumArray(solids, IID_DMSolidEnum, items);
   });
-}
-
-HRESULT Part::GetClassID(CLSID* clsid) {
-  return ComBoundary([&] { Deref(clsid) = CLSID_OVPart; });
 }
 
 }  // namespace ov::part

@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "document.h"
+#include "document_files.h"
 #include "kernel/topology_interfaces.h"
 #include "name_map.h"
 #include "platform/com_object.h"
@@ -22,13 +23,17 @@ class Part : public DualInterface<IOVPart>,
              public AttributeHolder,
              public DMSolidContainer,
              public ContentsDispatch<IOVPartContents>,
+             public DocumentFiles<Part>,
              public IOVPartObject {
  public:
   OV_INTERFACE_TABLE(Part, OV_INTERFACE(IOVPart), OV_INTERFACE_AS(IID_IOVParts, IOVPart),
                      OV_INTERFACE_AS(IID_IDispatch, IOVPart), OV_INTERFACE(ISupportErrorInfo),
                      OV_INTERFACE(IOVTransformable), OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox),
                      OV_INTERFACE(DMMonikerSource), OV_INTERFACE(IOVVrml), OV_INTERFACE(IOVChangeCount),
-                     OV_INTERFACE(IOVAttributeHolder), OV_INTERFACE(IPersist), OV_INTERFACE(IOVPersistObject),
+                     OV_INTERFACE(IOVAttributeHolder), OV_INTERFACE_AS(IID_IPersist, IOVPersistObject),
+                     OV_INTERFACE(IOVPersistObject), OV_INTERFACE(IPersistStreamInit),
+                     OV_INTERFACE_AS(IID_IPersistStream, IPersistStreamInit), OV_INTERFACE(IPersistStorage),
+                     OV_INTERFACE(IPersistFile),
                      OV_INTERFACE(DMSolidContainer), OV_INTERFACE(IOVPartContents), OV_INTERFACE(IOVPartObject))
   static constexpr PartObjectKind kKind = PartObjectKind::Part;
   static std::span<const IID* const> ErrorInfoInterfaces();
@@ -75,6 +80,17 @@ class Part : public DualInterface<IOVPart>,
 
   // DMSolidContainer
   HRESULT STDMETHODCALLTYPE EnumSolids(DMSolidEnum** solids) override;
+
+  // DMRenderable, DMBoundingBox (render_and_boxes.cpp)
+  HRESULT STDMETHODCALLTYPE Render(LONG flags, IUnknown* renderer) override;
+  HRESULT STDMETHODCALLTYPE GetBox(LONG flags, double* box) override;
+
+  // IOVVrml (vrml_output.cpp)
+  HRESULT STDMETHODCALLTYPE ExportVRML(float Version, BSTR* FileName) override;
+
+  // IOVPersistObject (part_record.cpp)
+  HRESULT STDMETHODCALLTYPE Save(IOVPersist* persist) override;
+  HRESULT STDMETHODCALLTYPE Load(IOVPersist* persist) override;
 
   // IPersist
   HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;

@@ -69,6 +69,24 @@ void HandOut(I** out, I* target) {
   if (target) target->AddRef();
 }
 
+// Marks an object as being walked (drawn, boxed, written) for the length of a
+// scope. Walking it again inside the walk, as an assembly that holds itself
+// through its instances would, is refused with E_FAIL instead of recursing
+// without end.
+class WalkGuard {
+ public:
+  explicit WalkGuard(bool& walking) : walking_(walking) {
+    if (walking_) throw ComError(E_FAIL);
+    walking_ = true;
+  }
+  ~WalkGuard() { walking_ = false; }
+  WalkGuard(const WalkGuard&) = delete;
+  WalkGuard& operator=(const WalkGuard&) = delete;
+
+ private:
+  bool& walking_;
+};
+
 // The IUnknown identity of an object; null stays null.
 ComPtr<IUnknown> IdentityOf(IUnknown* object);
 

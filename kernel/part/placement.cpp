@@ -45,8 +45,4 @@ HRESULT Placement::ApplyToRenderer(IUnknown* renderer) {
   });
 }
 
-HRESULT Placement::GetClassID(CLSID* clsid) {
-  return ComBoundary([&] { Deref(clsid) = CLSID_OVPlacement; });
-}
-
 }  // namespace ov::part

@@ -41,14 +41,13 @@ class Placement : public DualInterface<IOVPlacementMatrix>,
   // IOVPlacementGL: Translated by t, then Rotated about the rotation's axis.
   HRESULT STDMETHODCALLTYPE ApplyToRenderer(IUnknown* renderer) override;
 
-  // IOVVrml and the record: not yet written.
-  HRESULT STDMETHODCALLTYPE ExportVRML(float, BSTR* FileName) override {
-    if (FileName) *FileName = nullptr;
-    return E_NOTIMPL;
-  }
+  // IOVVrml (vrml_output.cpp): one line, the translation and the rotation.
+  HRESULT STDMETHODCALLTYPE ExportVRML(float Version, BSTR* FileName) override;
+
+  // IPersist, IOVPersistObject (placement_record.cpp)
   HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;
-  HRESULT STDMETHODCALLTYPE Save(IOVPersist*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Load(IOVPersist*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Save(IOVPersist* persist) override;
+  HRESULT STDMETHODCALLTYPE Load(IOVPersist* persist) override;
 
   const PlacementData& Data() const { return data_; }
 

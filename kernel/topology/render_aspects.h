@@ -1,14 +1,13 @@
 #pragma once
 // What the entities' Render methods share: the renderer as a caller hands it
-// in, the appearance aspects applied around an entity's drawing, and the
-// drawing of a loop's boundary on its face.
+// in and the drawing of a loop's boundary on its face. The appearance aspects
+// applied around an entity's drawing are kernel/applied_aspects.h.
 //
 // Shorthand: t is a half-edge's parameter, uv the (u, v) point of its 2D curve
 // at t, P the face's point at uv; t0, uv0, P0 start a span and t1, uv1, P1 end it.
 #include <vector>
 
-#include "kernel/appearance_interfaces.h"
-#include "kernel/attribute_holder.h"
+#include "kernel/applied_aspects.h"
 #include "kernel/curve_subdivision.h"
 #include "kernel/function_ref.h"
 #include "kernel/gl_renderer.h"
@@ -34,24 +33,6 @@ inline constexpr GLenum kGlPolygon = 9;
 
 void DrawVertex(DMGLRenderer& renderer, const GeoVector3& p);
 void DrawNormal(DMGLRenderer& renderer, const GeoVector3& n);
-
-// ---- Appearance aspects ----------------------------------------------------
-
-// Applies, in list order, every attribute of an entity that answers
-// IOVRenderAspect, and restores the same aspects in the same (not reversed)
-// order when it goes out of scope, so an error in between still leaves the
-// renderer's state as it was. The aspects' own results are not looked at.
-class AppliedAspects {
- public:
-  AppliedAspects(const AttributeHolder& entity, IUnknown* renderer);
-  ~AppliedAspects();
-  AppliedAspects(const AppliedAspects&) = delete;
-  AppliedAspects& operator=(const AppliedAspects&) = delete;
-
- private:
-  IUnknown* renderer_;
-  std::vector<ComPtr<IOVRenderAspect>> aspects_;
-};
 
 // ---- Loop boundaries (loop_render.cpp) -------------------------------------
 

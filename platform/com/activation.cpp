@@ -84,4 +84,6 @@ HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContex
   return hr;
 }
 
+HRESULT OleRun(IUnknown* pUnknown) { return pUnknown ? S_OK : E_INVALIDARG; }
+
 void CoFreeUnusedLibraries() { Servers().FreeUnused(); }

@@ -26,6 +26,10 @@ OV_PLATFORM_API HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LP
                                          LPVOID* ppv);
 OV_PLATFORM_API HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid,
                                          LPVOID* ppv);
+// Puts an object into its running state. In-process objects run as soon as
+// they exist (no class here answers IRunnableObject), so this only refuses a
+// null object with E_INVALIDARG.
+OV_PLATFORM_API HRESULT OleRun(IUnknown* pUnknown);
 // Asks every loaded server whether it can unload and unloads those that can.
 OV_PLATFORM_API void CoFreeUnusedLibraries();
 

@@ -127,6 +127,17 @@ struct IStorage : IUnknown {
 };
 OV_DECLARE_IID(IStorage, "0000000B-0000-0000-C000-000000000046");
 
+// An object saved into and loaded from a storage.
+struct IPersistStorage : IPersist {
+  STDMETHOD(IsDirty)() = 0;
+  STDMETHOD(InitNew)(IStorage* pStg) = 0;
+  STDMETHOD(Load)(IStorage* pStg) = 0;
+  STDMETHOD(Save)(IStorage* pStgSave, BOOL fSameAsLoad) = 0;
+  STDMETHOD(SaveCompleted)(IStorage* pStgNew) = 0;
+  STDMETHOD(HandsOffStorage)() = 0;
+};
+OV_DECLARE_IID(IPersistStorage, "0000010A-0000-0000-C000-000000000046");
+
 // ---- Compound files ----
 // pwcsName null makes a file with a unique name in the temporary folder.
 OV_PLATFORM_API HRESULT StgCreateDocfile(const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved, IStorage** ppstgOpen);

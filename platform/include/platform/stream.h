@@ -57,3 +57,24 @@ struct IPersistStream : IPersist {
   STDMETHOD(GetSizeMax)(ULARGE_INTEGER* pcbSize) = 0;
 };
 OV_DECLARE_IID(IPersistStream, "00000109-0000-0000-C000-000000000046");
+
+// IPersistStream with a last slot that starts a new, empty object.
+struct IPersistStreamInit : IPersist {
+  STDMETHOD(IsDirty)() = 0;
+  STDMETHOD(Load)(IStream* pStm) = 0;
+  STDMETHOD(Save)(IStream* pStm, BOOL fClearDirty) = 0;
+  STDMETHOD(GetSizeMax)(ULARGE_INTEGER* pcbSize) = 0;
+  STDMETHOD(InitNew)() = 0;
+};
+OV_DECLARE_IID(IPersistStreamInit, "7FD52380-4E07-101B-AE2D-08002B2EC713");
+
+// An object saved to and loaded from a file by name.
+struct IPersistFile : IPersist {
+  STDMETHOD(IsDirty)() = 0;
+  STDMETHOD(Load)(LPCOLESTR pszFileName, DWORD dwMode) = 0;
+  STDMETHOD(Save)(LPCOLESTR pszFileName, BOOL fRemember) = 0;
+  STDMETHOD(SaveCompleted)(LPCOLESTR pszFileName) = 0;
+  // A new name the caller frees with CoTaskMemFree.
+  STDMETHOD(GetCurFile)(LPOLESTR* ppszFileName) = 0;
+};
+OV_DECLARE_IID(IPersistFile, "0000010B-0000-0000-C000-000000000046");

@@ -1,7 +1,8 @@
 #pragma once
 // VRML text of kernel objects: IOVVrml, which solids, parts, assemblies,
 // instances, placements and the appearance attributes answer, and the outside
-// exporter class that writes a solid's VRML from its rendering.
+// classes that write VRML from a rendering: the exporter of a solid's VRML and
+// the recorder into which a part draws itself for VRML 2.0.
 #include "kernel/kernel_ids.h"
 #include "platform/dispatch.h"
 #include "platform/oleauto.h"
@@ -24,3 +25,16 @@ struct IOVVrmlExporter : IDispatch {
   STDMETHOD(ExportVRML)(IUnknown* Renderable, float Version, BSTR* FileName) = 0;
 };
 OV_BIND_IID(IOVVrmlExporter);
+
+// The interface of the outside class OVVrmlRecorder, a DMGLRenderer that
+// turns the calls it receives into VRML 2.0 nodes. GetVrmlText (slot 9) hands
+// out the nodes of everything drawn so far, text that can stand inside a
+// Group's children list, as a new string that the caller frees.
+struct IOVVrmlRecorder : IDispatch {
+  // Forgets everything drawn so far.
+  STDMETHOD(Reset)() = 0;
+  // The number of primitives (Begin ... End) recorded so far.
+  STDMETHOD(GetPrimitiveCount)(LONG* count) = 0;
+  STDMETHOD(GetVrmlText)(BSTR* text) = 0;
+};
+OV_BIND_IID(IOVVrmlRecorder);

@@ -7,9 +7,11 @@
 #include "platform/guid.h"
 
 #define OV_OUTSIDE_CLASS_IDS(X)                             \
-  X(OVVrmlExporter, "D4089F1C-4B9A-11D1-A313-00C06C2024B3")
+  X(OVVrmlExporter, "D4089F1C-4B9A-11D1-A313-00C06C2024B3") \
+  X(OVVrmlRecorder, "E9093FF7-7A40-11D2-9B3D-004005A43208")
 
 #define OV_OUTSIDE_INTERFACE_IDS(X)                          \
   X(IOVVrml, "B028CB32-BA5E-11D0-83B3-00C06C2024B3")         \
   X(IOVVrmlExporter, "D4089F1B-4B9A-11D1-A313-00C06C2024B3") \
+  X(IOVVrmlRecorder, "E9093FF6-7A40-11D2-9B3D-004005A43208") \
   X(IOVRenderAspect, "F79362B5-7A1B-11D2-9B3D-004005A43208")

@@ -1,10 +1,10 @@
-// Entity record values through IOVPersist.
-#include "record_io.h"
+// Record values through IOVPersist.
+#include "kernel/record_io.h"
 
 #include "platform/com_error.h"
 #include "platform/oleauto.h"
 
-namespace ov::topology {
+namespace ov {
 
 namespace {
 
@@ -65,6 +65,14 @@ void RecordWriter::Real(double number) {
   RaiseIfFailed(persist_.Write(nullptr, value));
 }
 
+void RecordWriter::String(std::u16string_view text) {
+  ScopedVariant value;
+  value.v.vt = VT_BSTR;
+  value.v.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  if (!value.v.bstrVal) throw ComError(E_OUTOFMEMORY);
+  RaiseIfFailed(persist_.Write(nullptr, value.v));
+}
+
 LONG RecordReader::Schema() {
   LONG schema = 0;
   RaiseIfFailed(persist_.GetSchema(&schema));
@@ -78,7 +86,11 @@ ComPtr<IUnknown> RecordReader::Reference() {
   return ComPtr<IUnknown>(value.v.punkVal);
 }
 
-std::vector<ComPtr<IUnknown>> RecordReader::List() {
+std::vector<ComPtr<IUnknown>> RecordReader::List() { return ReadList(false); }
+
+std::vector<ComPtr<IUnknown>> RecordReader::ListWithNulls() { return ReadList(true); }
+
+std::vector<ComPtr<IUnknown>> RecordReader::ReadList(bool nullsAllowed) {
   ScopedVariant value;
   ReadValue(persist_, VT_EMPTY, value);
   const VARTYPE vt = value.v.vt;
@@ -94,7 +106,7 @@ std::vector<ComPtr<IUnknown>> RecordReader::List() {
   for (LONG i = lower; i <= upper; ++i) {
     ComPtr<IUnknown> element;
     RaiseIfFailed(SafeArrayGetElement(array, &i, element.PutVoid()));
-    if (!element) throw ComError(E_POINTER);
+    if (!element && !nullsAllowed) throw ComError(E_POINTER);
     items.push_back(std::move(element));
     if (i == upper) break;  // upper may be the largest LONG
   }
@@ -115,4 +127,12 @@ double RecordReader::Real() {
   return value.v.dblVal;
 }
 
-}  // namespace ov::topology
+std::u16string RecordReader::String() {
+  ScopedVariant value;
+  ReadValue(persist_, VT_BSTR, value);
+  if (value.v.vt != VT_BSTR) throw ComError(E_FAIL);
+  const BSTR text = value.v.bstrVal;
+  return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
+}
+
+}  // namespace ov

@@ -1,0 +1,68 @@
+// VRML text building: line ends, children's texts and numbers.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "kernel/vrml_text.h"
+#include "platform/com_error.h"
+
+namespace ov {
+namespace {
+
+std::string Narrow(const std::u16string& text) { return Utf16ToUtf8(text); }
+
+TEST(VrmlTextTest, ChildTextsEndTheirLine) {
+  struct Case {
+    const char* name;
+    std::u16string child;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"without a line end", u"Material { }", "A\r\nMaterial { }\r\nB\r\n"},
+      {"with one", u"Cube { }\r\n", "A\r\nCube { }\r\nB\r\n"},
+      {"with a bare newline", u"Cube { }\n", "A\r\nCube { }\nB\r\n"},
+      {"empty", u"", "A\r\nB\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VrmlText text;
+    text.Line("A").Child(c.child).Line("B");
+    EXPECT_EQ(Narrow(text.Text()), c.expected);
+  }
+}
+
+TEST(VrmlTextTest, NumbersAsTheCLocalePrintsThem) {
+  struct Case {
+    double value;
+    const char* fixed;
+    const char* shortest;
+  };
+  const Case cases[] = {
+      {0.0, "0.000000", "0"},           {-0.0, "-0.000000", "-0"},     {1.5, "1.500000", "1.5"},
+      {-1.5707963267948966, "-1.570796", "-1.5707963267948966"},      {1e-7, "0.000000", "1e-07"},
+      {1e20, "100000000000000000000.000000", "1e+20"},
+  };
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(VrmlFixed(c.value), c.fixed);
+    EXPECT_EQ(VrmlNumber(c.value), c.shortest);
+  }
+  std::setlocale(LC_ALL, before.c_str());
+  if (!german) GTEST_SKIP() << "checked in the C locale only: de_DE.UTF-8 is not installed";
+}
+
+TEST(VrmlTextTest, NumbersThatAreNotFiniteAreRefused) {
+  for (double value : {std::nan(""), std::numeric_limits<double>::infinity(),
+                       -std::numeric_limits<double>::infinity()}) {
+    EXPECT_EQ(ComBoundary([&] { VrmlFixed(value); }), E_INVALIDARG);
+    EXPECT_EQ(ComBoundary([&] { VrmlNumber(value); }), E_INVALIDARG);
+  }
+}
+
+}  // namespace
+}  // namespace ov

@@ -1,0 +1,174 @@
+// VRML text of parts, assemblies, instances and placements.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <string>
+
+#include "scene_fixture.h"
+
+namespace ov::part::testing {
+namespace {
+
+class VrmlOutputTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    ASSERT_EQ(ov::testing::RegisterServer("OVOutside.so"), 0);
+  }
+
+  static HRESULT Export(IUnknown* object, float version, std::string& text) {
+    ComPtr<IOVVrml> vrml;
+    EXPECT_EQ(object->QueryInterface(IID_IOVVrml, vrml.PutVoid()), S_OK);
+    BSTR out = reinterpret_cast<BSTR>(&out);  // a value the export must overwrite
+    const HRESULT hr = vrml->ExportVRML(version, &out);
+    if (FAILED(hr)) {
+      EXPECT_EQ(out, nullptr) << "a failed export hands out no text";
+      text.clear();
+      return hr;
+    }
+    text = Take(out);
+    return hr;
+  }
+  static std::string Text(IUnknown* object, float version) {
+    std::string text;
+    EXPECT_EQ(Export(object, version, text), S_OK);
+    return text;
+  }
+};
+
+TEST_F(VrmlOutputTest, EmptyPartAndAssemblyGiveTheirFrames) {
+  auto part = PartWith(nullptr);
+  EXPECT_EQ(Text(part.get(), 1.0f), "#VRML V1.0 ascii\r\nSeparator{\r\n}\r\n");
+  auto assembly = Make<IOVAssembly>(CLSID_OVAssembly);
+  EXPECT_EQ(Text(assembly.get(), 0.5f), "#VRML V2.0 utf8\r\nGroup { children [\r\n]}\r\n");
+  EXPECT_EQ(Text(assembly.get(), 1.0f), "#VRML V1.0 ascii\r\nSeparator{\r\n}\r\n");
+}
+
+TEST_F(VrmlOutputTest, RefusedArguments) {
+  auto part = PartWith(nullptr);
+  std::string text;
+  EXPECT_EQ(Export(part.get(), 0.5f, text), E_INVALIDARG);
+  ComPtr<IOVVrml> vrml;
+  ASSERT_EQ(part->QueryInterface(IID_IOVVrml, vrml.PutVoid()), S_OK);
+  EXPECT_EQ(vrml->ExportVRML(1.0f, nullptr), E_POINTER);
+  auto assembly = Make<IOVAssembly>(CLSID_OVAssembly);
+  ASSERT_EQ(assembly->QueryInterface(IID_IOVVrml, vrml.PutVoid()), S_OK);
+  EXPECT_EQ(vrml->ExportVRML(2.0f, nullptr), E_POINTER);
+  // Below 1.0 the instances' parts refuse, and so does the assembly.
+  AddInstance(assembly.get(), "A", part.get(), Placement().get());
+  EXPECT_EQ(Export(assembly.get(), 0.5f, text), E_INVALIDARG);
+}
+
+TEST_F(VrmlOutputTest, PlacementLines) {
+  struct Case {
+    const char* name;
+    float version;
+    std::array<double, 3> t;
+    std::array<double, 9> m;
+    const char* expected;
+  };
+  const std::array<double, 9> identity{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const std::array<double, 9> halfTurnX{1, 0, 0, 0, -1, 0, 0, 0, -1};
+  const Case cases[] = {
+      {"quarter turn, 1.0", 1.0f, {0, 0, 0}, kQuarterTurnZ,
+       "Translation{ translation 0.000000 0.000000 0.000000 }"
+       "Rotation{ rotation 0.000000 0.000000 -1.000000 -1.570796}\r\n"},
+      {"quarter turn, 2.0", 2.0f, {0, 0, 0}, kQuarterTurnZ,
+       "translation 0.000000 0.000000 0.000000  rotation 0.000000 0.000000 -1.000000 -1.570796\r\n"},
+      {"half turn", 2.0f, {0, 0, 0}, halfTurnX,
+       "translation 0.000000 0.000000 0.000000  rotation 1.000000 0.000000 0.000000 3.141593\r\n"},
+      {"translation only, 1.0", 1.0f, {1.5, -2, 1e-7}, identity,
+       "Translation{ translation 1.500000 -2.000000 0.000000 }\r\n"},
+      {"translation only, 2.0", 2.0f, {1, 2, 3}, identity, "translation 1.000000 2.000000 3.000000 \r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Text(Placement(c.t, c.m).get(), c.version), c.expected);
+  }
+}
+
+TEST_F(VrmlOutputTest, NumberThatIsNotFiniteFailsTheExport) {
+  std::string text;
+  EXPECT_EQ(Export(Placement({NAN, 0, 0}).get(), 1.0f, text), E_INVALIDARG);
+  EXPECT_EQ(Export(Placement({0, INFINITY, 0}).get(), 2.0f, text), E_INVALIDARG);
+}
+
+// One instance of a part with one attribute and a solid, placed at (1, 2, 3).
+TEST_F(VrmlOutputTest, NestingOfAnAssembly) {
+  auto solid = Solid();
+  auto part = PartWith(solid.get());
+  AddAspect(part.get());
+  auto assembly = Make<IOVAssembly>(CLSID_OVAssembly);
+  AddInstance(assembly.get(), "A", part.get(), Placement({1, 2, 3}).get());
+
+  EXPECT_EQ(Text(assembly.get(), 1.0f),
+            "#VRML V1.0 ascii\r\nSeparator{\r\n"
+            "Separator{\r\n"
+            "Translation{ translation 1.000000 2.000000 3.000000 }\r\n"
+            "#VRML V1.0 ascii\r\nSeparator{\r\nMaterial { diffuseColor 1 0 0 }\r\nCube { }\r\n}\r\n"
+            "}\r\n"
+            "}\r\n");
+
+  const std::string v2 = Text(assembly.get(), 2.0f);
+  const std::string head =
+      "#VRML V2.0 utf8\r\nGroup { children [\r\n"
+      "Transform { \r\n"
+      "translation 1.000000 2.000000 3.000000 \r\n"
+      " children [#VRML V2.0 utf8\r\nGroup { children [\r\nShape {";
+  const std::string tail = "]}\r\n]}\r\n]}\r\n";
+  ASSERT_GE(v2.size(), head.size() + tail.size()) << v2;
+  EXPECT_EQ(v2.substr(0, head.size()), head) << v2;
+  EXPECT_EQ(v2.substr(v2.size() - tail.size()), tail) << v2;
+  EXPECT_NE(v2.find("IndexedFaceSet"), std::string::npos) << v2;
+  EXPECT_EQ(v2.find("Material { diffuseColor 1 0 0 }"), std::string::npos) << "attributes take part by drawing";
+  EXPECT_NE(v2.find("diffuseColor 1 0 0"), std::string::npos) << "the aspect's colour was drawn";
+}
+
+// Below 1.0 an instance of a sub-assembly writes the same node form as for 2.0.
+TEST_F(VrmlOutputTest, NestedSubAssemblyBelowVersionOneStaysOneNode) {
+  auto inner = Make<IOVAssembly>(CLSID_OVAssembly);
+  auto outer = Make<IOVAssembly>(CLSID_OVAssembly);
+  AddInstance(outer.get(), "Sub", inner.get(), Placement({1, 0, 0}).get());
+  EXPECT_EQ(Text(outer.get(), 0.5f),
+            "#VRML V2.0 utf8\r\nGroup { children [\r\n"
+            "Transform { \r\ntranslation 1.000000 0.000000 0.000000 \r\n"
+            " children [#VRML V2.0 utf8\r\nGroup { children [\r\n]}\r\n"
+            "]}\r\n"
+            "]}\r\n");
+}
+
+TEST_F(VrmlOutputTest, FailingChildFailsTheWholeExport) {
+  auto solid = Solid();
+  solid->vrmlResult = E_ACCESSDENIED;
+  auto part = PartWith(solid.get());
+  auto assembly = Make<IOVAssembly>(CLSID_OVAssembly);
+  AddInstance(assembly.get(), "A", part.get(), Placement().get());
+  std::string text;
+  EXPECT_EQ(Export(part.get(), 1.0f, text), E_ACCESSDENIED);
+  EXPECT_EQ(Export(assembly.get(), 1.0f, text), E_ACCESSDENIED);
+  solid->renderResult = E_ACCESSDENIED;  // version 2.0 draws the solid instead
+  EXPECT_EQ(Export(part.get(), 2.0f, text), E_ACCESSDENIED);
+}
+
+TEST_F(VrmlOutputTest, VersionTwoNeedsTheRecorder) {
+  ov::testing::TempRegistry bare;  // a registry without the recorder
+  auto part = PartWith(Solid().get());
+  std::string text;
+  EXPECT_TRUE(FAILED(Export(part.get(), 2.0f, text)));
+  EXPECT_EQ(Text(part.get(), 1.0f), "#VRML V1.0 ascii\r\nSeparator{\r\nCube { }\r\n}\r\n");
+}
+
+// A decimal comma would make the text unreadable.
+TEST_F(VrmlOutputTest, NumbersIgnoreTheLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+  std::string text = Text(Placement({1.5, 0, 0}, kQuarterTurnZ).get(), 1.0f);
+  std::setlocale(LC_ALL, before.c_str());
+  EXPECT_EQ(text,
+            "Translation{ translation 1.500000 0.000000 0.000000 }"
+            "Rotation{ rotation 0.000000 0.000000 -1.000000 -1.570796}\r\n");
+}
+
+}  // namespace
+}  // namespace ov::part::testing

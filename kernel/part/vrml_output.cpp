@@ -1,0 +1,149 @@
+// VRML text of parts, assemblies, instances and placements. Version 1.0 is
+// put together from the texts of the pieces (attributes, the solid, the
+// placements and the instances' parts); a part's version 2.0 is what the
+// outside recorder makes of the part's rendering.
+#include <numbers>
+
+#include "assembly.h"
+#include "axis_angle.h"
+#include "instance.h"
+#include "kernel/gl_renderer.h"
+#include "kernel/vrml_text.h"
+#include "part.h"
+#include "placement.h"
+#include "platform/com.h"
+
+namespace ov::part {
+
+namespace {
+
+bool IsVersion1(float version) { return version == 1.0f; }
+
+// The text of a child that answers IOVVrml; its failure fails the caller.
+void AppendChild(VrmlText& text, IOVVrml& child, float version) {
+  Bstr childText;
+  RaiseIfFailed(child.ExportVRML(version, childText.Put()));
+  const BSTR raw = childText.get();
+  text.Child(raw ? std::u16string_view(raw, SysStringLen(raw)) : std::u16string_view());
+}
+
+// The child's text when it answers IOVVrml; nothing otherwise.
+void AppendIfVrml(VrmlText& text, IUnknown* child, float version) {
+  ComPtr<IOVVrml> vrml;
+  if (child && SUCCEEDED(child->QueryInterface(IID_IOVVrml, vrml.PutVoid())) && vrml)
+    AppendChild(text, *vrml.get(), version);
+}
+
+void AppendAttributes(VrmlText& text, const AttributeHolder& holder, float version) {
+  for (IUnknown* attribute : holder.Attributes()) AppendIfVrml(text, attribute, version);
+}
+
+// The outside recorder, asked for the renderer that it is.
+struct Recorder {
+  ComPtr<IOVVrmlRecorder> recorder;
+  ComPtr<DMGLRenderer> renderer;
+};
+
+Recorder CreateRecorder() {
+  constexpr DWORD kAnyContext = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER;
+  ComPtr<IUnknown> made;
+  HRESULT hr = CoCreateInstance(CLSID_OVVrmlRecorder, nullptr, kAnyContext, IID_IUnknown, made.PutVoid());
+  if (FAILED(hr) && hr != E_NOINTERFACE) throw ComError(hr);
+  Recorder result;
+  if (made) {
+    hr = OleRun(made.get());
+    if (FAILED(hr) && hr != E_NOINTERFACE) throw ComError(hr);
+    made->QueryInterface(IID_IOVVrmlRecorder, result.recorder.PutVoid());
+  }
+  if (!result.recorder || FAILED(result.recorder->QueryInterface(IID_DMGLRenderer, result.renderer.PutVoid())) ||
+      !result.renderer)
+    throw ComError(E_POINTER);
+  return result;
+}
+
+}  // namespace
+
+HRESULT Part::ExportVRML(float Version, BSTR* FileName) {
+  return ComBoundary([&] {
+    if (FileName) *FileName = nullptr;
+    if (Version < 1.0f) throw ComError(E_INVALIDARG);
+    Deref(FileName);
+    VrmlText text;
+    if (IsVersion1(Version)) {
+      text.Line("#VRML V1.0 ascii").Line("Separator{");
+      AppendAttributes(text, *this, Version);
+      AppendIfVrml(text, solid_.get(), Version);
+      text.Line("}");
+    } else {
+      text.Line("#VRML V2.0 utf8").Line("Group { children [");
+      const Recorder recorder = CreateRecorder();
+      RaiseIfFailed(Render(0, recorder.renderer.get()));
+      Bstr drawn;
+      RaiseIfFailed(recorder.recorder->GetVrmlText(drawn.Put()));
+      const BSTR raw = drawn.get();
+      text.Child(raw ? std::u16string_view(raw, SysStringLen(raw)) : std::u16string_view());
+      text.Line("]}");
+    }
+    *FileName = text.ToBstr();
+  });
+}
+
+HRESULT Assembly::ExportVRML(float Version, BSTR* FileName) {
+  return ComBoundary([&] {
+    Deref(FileName) = nullptr;
+    const WalkGuard guard(walking_);
+    const bool v1 = IsVersion1(Version);
+    VrmlText text;
+    text.Line(v1 ? "#VRML V1.0 ascii" : "#VRML V2.0 utf8").Line(v1 ? "Separator{" : "Group { children [");
+    if (v1) AppendAttributes(text, *this, Version);
+    const std::deque<Held<Instance>> instances = instances_.Instances();
+    for (const Held<Instance>& instance : instances) AppendChild(text, *instance.get(), Version);
+    text.Line(v1 ? "}" : "]}");
+    *FileName = text.ToBstr();
+  });
+}
+
+// Every choice is made by "version 1 or not", so the text stays one node
+// whatever the version (an instance of a sub-assembly asked for 0.5 gets the
+// same form as for 2). An instance without a part or a placement: E_FAIL.
+HRESULT Instance::ExportVRML(float Version, BSTR* FileName) {
+  return ComBoundary([&] {
+    Deref(FileName) = nullptr;
+    if (!part_ || !placement_) throw ComError(E_FAIL);
+    const bool v1 = IsVersion1(Version);
+    ComPtr<IOVVrml> placed;
+    placement_->QueryInterface(IID_IOVVrml, placed.PutVoid());
+    VrmlText text;
+    text.Line(v1 ? "Separator{" : (placed ? "Transform { " : "Group { children ["));
+    if (v1) AppendAttributes(text, *this, Version);
+    if (placed) AppendChild(text, *placed.get(), Version);
+    if (!v1 && placed) text.Append(" children [");
+    AppendIfVrml(text, part_.get(), Version);
+    text.Line(v1 ? "}" : "]}");
+    *FileName = text.ToBstr();
+  });
+}
+
+HRESULT Placement::ExportVRML(float Version, BSTR* FileName) {
+  return ComBoundary([&] {
+    Deref(FileName) = nullptr;
+    const bool v1 = IsVersion1(Version);
+    const auto& t = data_.translation;
+    VrmlText text;
+    text.Append(v1 ? "Translation{ translation " : "translation ")
+        .Append(VrmlFixed(t[0]) + " " + VrmlFixed(t[1]) + " " + VrmlFixed(t[2]))
+        .Append(v1 ? " }" : " ");
+    const AxisAngle rotation = MatrixToAxisAngle(data_.rotation.data());
+    if (rotation.kind != RotationKind::None) {
+      const GeoVector3& u = rotation.axis;
+      const double angle = rotation.kind == RotationKind::HalfTurn ? std::numbers::pi : rotation.angle;
+      text.Append(v1 ? "Rotation{ rotation " : " rotation ")
+          .Append(VrmlFixed(u.x) + " " + VrmlFixed(u.y) + " " + VrmlFixed(u.z) + " " + VrmlFixed(angle))
+          .Append(v1 ? "}" : "");
+    }
+    text.Append("\r\n");
+    *FileName = text.ToBstr();
+  });
+}
+
+}  // namespace ov::part

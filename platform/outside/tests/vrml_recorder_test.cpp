@@ -1,0 +1,167 @@
+// The stand-in recorder: drawing calls in, VRML shapes out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/com_object.h"
+#include "platform/oleauto.h"
+#include "vrml_recorder.h"
+
+namespace ov::outside {
+namespace {
+
+using Points = std::vector<Point3>;
+
+class VrmlRecorderTest : public ::testing::Test {
+ protected:
+  void Draw(GLenum mode, const Points& points) {
+    gl().Begin(mode);
+    for (const Point3& p : points) gl().Vertex3dv(p.data());
+    gl().End();
+  }
+  DMGLRenderer& gl() { return *recorder_.get(); }
+  const std::vector<Shape>& Shapes() { return recorder_->Scene().Shapes(); }
+  std::string Text() {
+    BSTR text = nullptr;
+    EXPECT_EQ(recorder_->GetVrmlText(&text), S_OK);
+    std::string result = Utf16ToUtf8(std::u16string_view(text, SysStringLen(text)));
+    SysFreeString(text);
+    return result;
+  }
+
+  ComPtr<ComObject<VrmlRecorder>> recorder_ = ComObject<VrmlRecorder>::Create();
+};
+
+TEST_F(VrmlRecorderTest, PrimitivesBecomeFacesLinesAndPoints) {
+  struct Case {
+    const char* name;
+    GLenum mode;
+    int points;
+    ShapeKind kind;
+    std::size_t runs;        // faces or polylines
+    std::size_t runLength;   // points of the first run
+  };
+  const Case cases[] = {
+      {"triangles", 4, 7, ShapeKind::Faces, 2, 3},  {"triangle strip", 5, 5, ShapeKind::Faces, 3, 3},
+      {"triangle fan", 6, 5, ShapeKind::Faces, 3, 3}, {"quads", 7, 8, ShapeKind::Faces, 2, 4},
+      {"quad strip", 8, 6, ShapeKind::Faces, 2, 4},   {"polygon", 9, 5, ShapeKind::Faces, 1, 5},
+      {"lines", 1, 5, ShapeKind::Lines, 2, 2},        {"line strip", 3, 4, ShapeKind::Lines, 1, 4},
+      {"line loop", 2, 4, ShapeKind::Lines, 1, 5},    {"points", 0, 3, ShapeKind::Points, 0, 0},
+      {"polygon of two points", 9, 2, ShapeKind::Faces, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(recorder_->Reset(), S_OK);
+    Points points;
+    for (int i = 0; i < c.points; ++i) points.push_back({double(i), double(i % 2), 0.0});
+    Draw(c.mode, points);
+    LONG count = 0;
+    EXPECT_EQ(recorder_->GetPrimitiveCount(&count), S_OK);
+    EXPECT_EQ(count, 1);
+    if (c.kind == ShapeKind::Faces && c.runs == 0) {
+      EXPECT_TRUE(Shapes().empty());
+      continue;
+    }
+    ASSERT_EQ(Shapes().size(), 1u);
+    EXPECT_EQ(Shapes()[0].kind, c.kind);
+    EXPECT_EQ(Shapes()[0].indexes.size(), c.runs);
+    if (c.runs) {
+      EXPECT_EQ(Shapes()[0].indexes[0].size(), c.runLength);
+    }
+  }
+}
+
+TEST_F(VrmlRecorderTest, PointsAreCarriedByTheModelViewMatrix) {
+  gl().MatrixMode(0x1700);
+  gl().PushMatrix();
+  gl().Translated(10, 0, 0);
+  gl().Rotated(90, 0, 0, 1);
+  gl().Normal3d(1, 0, 0);
+  Draw(0, {{1, 0, 0}});
+  gl().PopMatrix();
+  Draw(0, {{1, 0, 0}});
+  ASSERT_EQ(Shapes().size(), 1u);
+  const auto& p = Shapes()[0].points;
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_NEAR(p[0][0], 10, 1e-12);
+  EXPECT_NEAR(p[0][1], 1, 1e-12);
+  EXPECT_EQ(p[1], (Point3{1, 0, 0}));
+  // The projection stack is its own, and the bottom matrix cannot be popped.
+  gl().MatrixMode(0x1701);
+  gl().Translated(5, 5, 5);
+  gl().MatrixMode(0x1700);
+  gl().PopMatrix();
+  GLint mode = 0;
+  gl().GetIntegerv(0x0BA0, &mode);
+  EXPECT_EQ(mode, 0x1700);
+  ASSERT_EQ(recorder_->Reset(), S_OK);
+  Draw(0, {{1, 0, 0}});
+  EXPECT_EQ(Shapes()[0].points[0], (Point3{1, 0, 0}));
+}
+
+TEST_F(VrmlRecorderTest, MaterialsSplitShapesAndTheAttributeStackRestoresThem) {
+  Draw(4, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  gl().PushAttrib(1);
+  gl().Color3f(1, 0, 0);
+  Draw(4, {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}});
+  gl().PopAttrib();
+  gl().PopAttrib();  // one too many: nothing happens
+  Draw(4, {{0, 0, 2}, {1, 0, 2}, {0, 1, 2}});
+  Draw(4, {{0, 0, 3}, {1, 0, 3}, {0, 1, 3}});
+  ASSERT_EQ(Shapes().size(), 3u);
+  EXPECT_EQ(Shapes()[1].material.diffuse, (std::array<double, 3>{1, 0, 0}));
+  EXPECT_EQ(Shapes()[2].material, Material{});
+  EXPECT_EQ(Shapes()[2].indexes.size(), 2u);
+  const GLfloat emission[4] = {0.5f, 0.25f, 0, 1};
+  gl().Materialfv(0x0408, 0x1600, emission);
+  gl().Materialf(0x0408, 0x1601, 64);
+  Draw(4, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  EXPECT_EQ(Shapes().back().material.emissive, (std::array<double, 3>{0.5, 0.25, 0}));
+  EXPECT_EQ(Shapes().back().material.shininess, 0.5);
+}
+
+TEST_F(VrmlRecorderTest, NumbersThatAreNotFiniteAreNeverWritten) {
+  gl().Normal3d(NAN, 0, 1);
+  Draw(4, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  gl().Normal3d(0, 0, 1);
+  Draw(4, {{0, 0, 0}, {INFINITY, 0, 0}, {0, 1, 0}});
+  ASSERT_EQ(Shapes().size(), 1u);
+  EXPECT_FALSE(Shapes()[0].withNormals);
+  EXPECT_EQ(Shapes()[0].indexes.size(), 1u);
+  const std::string text = Text();
+  EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+  EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Normal"), std::string::npos) << text;
+}
+
+TEST_F(VrmlRecorderTest, TextOfATriangle) {
+  gl().Normal3d(0, 0, 1);
+  Draw(4, {{0, 0, 0}, {1.5, 0, 0}, {0, 1, 0}});
+  EXPECT_EQ(Text(),
+            "Shape {\r\n"
+            " appearance Appearance { material Material { diffuseColor 0.8 0.8 0.8 emissiveColor 0 0 0"
+            " specularColor 0 0 0 shininess 0 transparency 0 } }\r\n"
+            " geometry IndexedFaceSet {\r\n"
+            " solid FALSE\r\n"
+            " coord Coordinate { point [\r\n  0 0 0,\r\n  1.5 0 0,\r\n  0 1 0,\r\n ] }\r\n"
+            " normal Normal { vector [\r\n  0 0 1,\r\n  0 0 1,\r\n  0 0 1,\r\n ] }\r\n"
+            " coordIndex [\r\n  0 1 2 -1,\r\n ]\r\n"
+            " }\r\n"
+            "}\r\n");
+}
+
+TEST_F(VrmlRecorderTest, AsksForShadedDrawing) {
+  ComPtr<DMGLRenderOptions> options;
+  ASSERT_EQ(recorder_->QueryInterface(IID_DMGLRenderOptions, options.PutVoid()), S_OK);
+  LONG flags = 0;
+  EXPECT_EQ(options->GetRenderFlags(&flags), S_OK);
+  EXPECT_EQ(flags, DM_RENDER_SHADED);
+  EXPECT_EQ(options->GetRenderFlags(nullptr), E_POINTER);
+  ComPtr<IOVVrmlRecorder> self;
+  EXPECT_EQ(recorder_->QueryInterface(IID_IOVVrmlRecorder, self.PutVoid()), S_OK);
+  EXPECT_EQ(self->GetVrmlText(nullptr), E_POINTER);
+}
+
+}  // namespace
+}  // namespace ov::outside
