@@ -12,6 +12,11 @@ inline constexpr const char* kSetupDialogTitle = "Orvane Installer";
 // The system-menu command of the About box.
 constexpr unsigned kIdmAboutBox = 16;
 
+// Uninstaller dialog 103: the caption line and the step bitmaps of dialog
+// 102 (steps 1 to 4 and 7 have one).
+constexpr int kUninstallDialogId = 103;
+inline constexpr const char* kUninstallDialogTitle = "Orvane UnInstaller";
+
 // Directory confirmation dialog 137: four rows of label, edit field and "...".
 constexpr int kDirConfirmDialogId = 137;
 inline constexpr const char* kDirConfirmTitle = "Directory Confirmation Dialog";

@@ -6,6 +6,7 @@
 // media may be run.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,5 +132,9 @@ constexpr UINT kExitCheckRefused = 2;
 
 // Asks whether to quit; Yes ends the process with exit code 1.
 void ConfirmQuit();
+
+// The first value of the script's first AppName line (empty without one);
+// nothing when the script cannot be read.
+std::optional<std::string> ReadScriptAppName(const std::string& scriptPath);
 
 }  // namespace ov::setup
