@@ -62,6 +62,8 @@ void SetupSession::Interpret(const std::string& keyword, std::string& rest) {
       {"File", &SetupSession::DoFile},
       {"DeleteFile", &SetupSession::DoDeleteFile},
       {"loadlib", &SetupSession::DoLoadLib},
+      {"SetEnv", &SetupSession::DoSetEnv},
+      {"AddPath", &SetupSession::DoAddPath},
   };
   for (const auto& [name, handler] : kKeywords) {
     if (keyword == name) {

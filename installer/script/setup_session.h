@@ -91,6 +91,9 @@ class SetupSession {
   void DoFile(std::string& rest);
   void DoDeleteFile(std::string& rest);
   void DoLoadLib(std::string& rest);
+  void DoSetEnv(std::string& rest);
+  void DoAddPath(std::string& rest);
+  void ChangeVariable(std::string& rest, bool addPath);
   void WriteUninstallEntry();
 
   bool AskForSearch();
