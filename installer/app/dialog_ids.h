@@ -30,6 +30,13 @@ constexpr DirRow kDirRows[4] = {{1009, 1007, 1008}, {1010, 1011, 1012}, {1013, 1
 inline constexpr const char* kBrowseTitle = "Choose a directory";
 constexpr int kIdBrowsePath = 1001;
 
+// Package dialog 138.
+constexpr int kPackageDialogId = 138;
+inline constexpr const char* kPackageDialogTitle = "Download & Install Package";
+constexpr int kIdPackageName = 1007;
+constexpr int kIdPackageAddress = 1011;
+constexpr int kIdRecheck = 1008;
+
 // Dry-run log window 139.
 constexpr int kCheckListDialogId = 139;
 inline constexpr const char* kCheckListTitle = "Check Up list";

@@ -6,6 +6,7 @@
 #include "about_box.h"
 #include "dialog_ids.h"
 #include "dir_confirm_dialog.h"
+#include "package_dialog.h"
 #include "platform/dialog_template.h"
 #include "platform/files.h"
 #include "platform/shell.h"
@@ -45,6 +46,8 @@ SetupDialog::SetupDialog(SetupOptions options) : session_(std::move(options), en
   session_.SetCaptionHandler([this](const std::string& caption) {
     if (window_) SetDlgItemTextA(window_, kIdCaptionLine, caption.c_str());
   });
+  session_.SetPackageDialog(
+      [this](const std::string& name, const std::string& address) { return RunPackageDialog(window_, name, address); });
   session_.SetConfirmHandler([this](SetupSession&, const std::vector<int>& flagged) { ConfirmDirectories(flagged); });
 }
 

@@ -64,6 +64,8 @@ void SetupSession::Interpret(const std::string& keyword, std::string& rest) {
       {"loadlib", &SetupSession::DoLoadLib},
       {"SetEnv", &SetupSession::DoSetEnv},
       {"AddPath", &SetupSession::DoAddPath},
+      {"PackageInstall", &SetupSession::DoPackageInstall},
+      {"PackageDownload", &SetupSession::DoPackageDownload},
   };
   for (const auto& [name, handler] : kKeywords) {
     if (keyword == name) {

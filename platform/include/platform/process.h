@@ -12,6 +12,15 @@ namespace ov {
 // exit code, or -1 when it could not start or did not exit normally.
 OV_PLATFORM_API int RunProcess(const std::string& program, const std::vector<std::string>& args);
 
+// As RunProcess, with the given environment ("NAME=value" strings) in place
+// of this process's. The platform's own settings (the variables whose names
+// start with "OV_": drives, registry file, folders, user interface) stand for
+// the machine itself, which the program shares, and are passed on as well
+// unless the given environment names them. PATH is looked up in this
+// process's environment.
+OV_PLATFORM_API int RunProcessWithEnvironment(const std::string& program, const std::vector<std::string>& args,
+                                              const std::vector<std::string>& environment);
+
 // Environment variables.
 OV_PLATFORM_API std::string GetEnv(const char* name, const std::string& fallback = {});
 OV_PLATFORM_API bool HasEnv(const char* name);
