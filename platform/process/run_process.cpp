@@ -39,7 +39,7 @@ int RunProcessWithEnvironment(const std::string& program, const std::vector<std:
   std::vector<std::string> variables = environment;
   for (char** at = environ; at && *at; ++at) {
     const std::string_view variable(*at);
-    if (variable.rfind("OV_", 0) != 0) continue;
+    if (variable.rfind("OV_", 0) != 0 || variable.rfind("OV_UI", 0) == 0) continue;
     bool named = false;
     for (const auto& given : environment) named = named || NameOf(given) == NameOf(variable);
     if (!named) variables.emplace_back(variable);

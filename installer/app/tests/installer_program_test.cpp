@@ -15,6 +15,9 @@ namespace {
 
 constexpr const char* kBagServer = "CLSID\\{5E1F0A00-7C3B-4D2A-9E11-3F6B2C8D0101}\\InprocServer32";
 constexpr const char* kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo";
+std::string UninstallKeyOf(const std::string& name) {
+  return "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + name;
+}
 
 // The installation medium in C:\Inst, the program started there.
 class InstallerProgram : public EngineFixture {
@@ -256,6 +259,43 @@ TEST_F(InstallerProgram, UninstallingRestoresTheSandboxAndTheRegistry) {
   EXPECT_EQ(treeAfter.erase("c/Program Files/Orvane/OVSetup"), 1u);
   EXPECT_EQ(treeAfter, treeBefore);
   EXPECT_EQ(FileText(registry_.path()), registryBefore);
+}
+
+TEST_F(InstallerProgram, AMissingPackageIsInstalledByAChildInstallerInAutomaticMode) {
+  // The package's script is both its check and its child installer's script.
+  MakeFile("C:\\Inst\\Runtime.iov", "AppName \"Runtime\" RT 4\nFile 4 x 2004/01/01-00:00 1 0 0 x 0 RTlib.dll\n");
+  MakeFile("C:\\Inst\\RTlib.dll", "runtime");
+  MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\n"
+                                    "SetDirAs 4 \"marker.txt\" \"C:\\Program Files\\Orvane\" \"Main directory\"\n"
+                                    "PackageInstall Runtime \"" + ov::testing::BinDir() + "/OVInstaller\" x Runtime.iov\n");
+  MakeFile("C:\\Program Files\\Orvane\\marker.txt");
+  const std::string answers =
+      "dialog \"Orvane Installer\" press OK\n"
+      "box OK \"OVInstaller\"\n";
+  EXPECT_EQ(RunInstaller({"setup.iov"}, answers), 0) << Transcript();
+  EXPECT_EQ(Read("C:\\Program Files\\Orvane\\RTlib.dll"), "runtime") << "the child kept the parent's entry 4";
+  EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, UninstallKeyOf("Runtime"), "DisplayName"), "Orvane Runtime");
+  // Present now: a second installation starts no child.
+  std::filesystem::remove(Host("C:\\Inst\\RTlib.dll"));
+  EXPECT_EQ(RunInstaller({"setup.iov"}, answers), 0) << Transcript();
+  EXPECT_EQ(Transcript().find("Package Installation Failed"), std::string::npos) << Transcript();
+}
+
+TEST_F(InstallerProgram, TheDownloadDialogOpensTheAddressTheUserLeft) {
+  MakeFile("C:\\Inst\\Driver.iov", "DeleteFile 4 x missing.flag\n");
+  MakeFile("C:\\Demo\\missing.flag");
+  ov::SetEnv("D4", "C:\\Demo");
+  ov::SetEnv("OV_SHELL_LOG", Host("C:\\Inst\\opened.txt"));
+  MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\nPackageDownload Driver http://example.com/driver x x\n");
+  EXPECT_EQ(RunInstaller({"/Auto", "setup.iov"},
+                         "dialog \"Download & Install Package\" press 1008\n"
+                         "dialog \"Download & Install Package\" type 1011 \"http://mirror.example.com/d\" press OK\n"
+                         "dialog \"Download & Install Package\" press Cancel\n"),
+            0)
+      << Transcript();
+  ov::UnsetEnv("OV_SHELL_LOG");
+  EXPECT_EQ(Read("C:\\Inst\\opened.txt"), "open http://mirror.example.com/d\n");
+  EXPECT_NE(Transcript().find(R"(edit 1007 "Driver" disabled)"), std::string::npos) << Transcript();
 }
 
 TEST_F(InstallerProgram, QuittingEndsWithOne) {

@@ -13,11 +13,12 @@ namespace ov {
 OV_PLATFORM_API int RunProcess(const std::string& program, const std::vector<std::string>& args);
 
 // As RunProcess, with the given environment ("NAME=value" strings) in place
-// of this process's. The platform's own settings (the variables whose names
-// start with "OV_": drives, registry file, folders, user interface) stand for
-// the machine itself, which the program shares, and are passed on as well
-// unless the given environment names them. PATH is looked up in this
-// process's environment.
+// of this process's. The platform's own settings of the machine (the
+// variables whose names start with "OV_": drives, registry file, folders,
+// system version) stand for the machine itself, which the program shares,
+// and are passed on as well unless the given environment names them. The
+// user interface settings ("OV_UI...") are not: the program meets the user
+// on its own terms. PATH is looked up in this process's environment.
 OV_PLATFORM_API int RunProcessWithEnvironment(const std::string& program, const std::vector<std::string>& args,
                                               const std::vector<std::string>& environment);
 
