@@ -64,6 +64,10 @@ void SetupSession::Interpret(const std::string& keyword, std::string& rest) {
       {"loadlib", &SetupSession::DoLoadLib},
       {"SetEnv", &SetupSession::DoSetEnv},
       {"AddPath", &SetupSession::DoAddPath},
+      {"ODBC", &SetupSession::DoOdbc},
+      {"execute", &SetupSession::DoExecute},
+      {"Menu", &SetupSession::DoMenu},
+      {"Link", &SetupSession::DoLink},
       {"PackageInstall", &SetupSession::DoPackageInstall},
       {"PackageDownload", &SetupSession::DoPackageDownload},
   };

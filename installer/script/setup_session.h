@@ -108,6 +108,10 @@ class SetupSession {
   void DoSetEnv(std::string& rest);
   void DoAddPath(std::string& rest);
   void ChangeVariable(std::string& rest, bool addPath);
+  void DoOdbc(std::string& rest);
+  void DoExecute(std::string& rest);
+  void DoMenu(std::string& rest);
+  void DoLink(std::string& rest);
   void DoPackageInstall(std::string& rest);
   void DoPackageDownload(std::string& rest);
   void PackageTestOS(std::string& rest);
@@ -155,6 +159,11 @@ constexpr UINT kExitCheckRefused = 2;
 
 // Asks whether to quit; Yes ends the process with exit code 1.
 void ConfirmQuit();
+
+// The attribute list of an ODBC line's data source: "key=value" texts, each
+// ending in a zero, the list in a second zero.
+std::string OdbcAttributes(const std::string& dataSource, const std::string& databasePath,
+                           const std::string& description, const std::string& systemDirectory);
 
 // The first value of the script's first AppName line (empty without one);
 // nothing when the script cannot be read.
