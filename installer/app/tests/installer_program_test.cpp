@@ -27,7 +27,7 @@ class InstallerProgram : public EngineFixture {
     previousDirectory_ = std::filesystem::current_path();
     std::filesystem::create_directories(root_ / "c" / "Inst");
     std::filesystem::current_path(root_ / "c" / "Inst");
-    for (const char* name : {"OV_UI", "OV_UI_SCRIPT", "OV_UI_TRANSCRIPT", "OVSetupAuto", "D4"}) {
+    for (const char* name : {"OV_UI", "OV_UI_SCRIPT", "OV_UI_TRANSCRIPT", "OVSetupAuto", "D4", "OV_PROGRAMS_DIR"}) {
       saved_.push_back({name, ov::HasEnv(name), ov::GetEnv(name)});
     }
     ov::SetEnv("OV_UI", "scripted");
@@ -209,7 +209,11 @@ TEST_F(InstallerProgram, UninstallingRestoresTheSandboxAndTheRegistry) {
            "File 11 x 2004/01/01-00:00 1 0 0 x 0 common.dll\n"
            "File 11 x 2004/01/01-00:00 1 0 0 x 0 fresh.dll\n"
            "File 4 x 2004/01/01-00:00 1 0 0 x 0 setup.iov\n"
-           "File 4 x 2004/01/01-00:00 1 0 0 x 0 OVSetup\\OVSetup.exe\n");
+           "File 4 x 2004/01/01-00:00 1 0 0 x 0 OVSetup\\OVSetup.exe\n"
+           "SetEnv DEMO on\n"
+           "Menu Orvane\n"
+           "Link \"Orvane\\Demo Tool\" DMtool.exe 5\n");
+  ov::SetEnv("OV_PROGRAMS_DIR", "C:\\Menu");
   InstallBuilt("OVPersistTestNodes.so", "C:\\Inst\\bin\\DMnodes.dll");
   InstallBuilt("ovsetup_self_registering", "C:\\Inst\\DMtool.exe");
   InstallBuilt("OVInstaller", "C:\\Inst\\OVSetup\\OVSetup.exe");
@@ -255,10 +259,17 @@ TEST_F(InstallerProgram, UninstallingRestoresTheSandboxAndTheRegistry) {
 
   auto treeAfter = SandboxTree(root_);
   // Left behind on purpose: the folder of the uninstaller, which was still
-  // running when the folders were tidied.
+  // running when the folders were tidied; the program menu; the variable.
   EXPECT_EQ(treeAfter.erase("c/Program Files/Orvane/OVSetup"), 1u);
+  EXPECT_EQ(treeAfter.erase("c/Menu/Orvane/Demo Tool.desktop"), 1u);
+  EXPECT_EQ(treeAfter.erase("c/Menu/Orvane"), 1u);
+  EXPECT_EQ(treeAfter.erase("c/Menu"), 1u);
   EXPECT_EQ(treeAfter, treeBefore);
-  EXPECT_EQ(FileText(registry_.path()), registryBefore);
+  std::string registryAfter = FileText(registry_.path());
+  const std::string variable = "\"DEMO\"=\"on\"\n";
+  const auto at = registryAfter.find(variable);
+  ASSERT_NE(at, std::string::npos) << registryAfter;
+  EXPECT_EQ(registryAfter.erase(at, variable.size()), registryBefore);
 }
 
 TEST_F(InstallerProgram, AMissingPackageIsInstalledByAChildInstallerInAutomaticMode) {
