@@ -1,19 +1,27 @@
 #include "installer_start.h"
 
 #include "platform/ui.h"
+#include "platform/library.h"
 #include "setup_dialog.h"
+#include "uninstall_dialog.h"
 
 namespace ov::setup {
 
 namespace {
 
-// The uninstaller's dialog comes with its own part of the program.
-int RunUninstaller(const SetupOptions&) {
-  MessageBoxA(nullptr, "This version of OVInstaller cannot uninstall.", kInstallerTitle, MB_OK);
-  return static_cast<int>(kExitQuit);
+int RunUninstaller(const SetupOptions& setup) {
+  UninstallOptions options;
+  options.scriptPath = setup.scriptPath;
+  options.testMode = setup.testMode;
+  options.autoMode = setup.autoMode;
+  options.ownProgram = OwnProgramFile();
+  UninstallDialog dialog(options);
+  return dialog.DoModal() == IDOK ? 0 : static_cast<int>(kExitQuit);
 }
 
 }  // namespace
+
+std::string OwnProgramFile() { return ov::ModulePathOf(reinterpret_cast<const void*>(&RunInstallerProgram)); }
 
 SetupOptions OptionsFor(const SetupCommandLine& line) {
   SetupOptions options;

@@ -12,6 +12,10 @@ namespace ov::setup {
 // What the installer's dialog is given for a command line.
 SetupOptions OptionsFor(const SetupCommandLine& line);
 
+// The running program's file, which the uninstaller deletes last (a host
+// path).
+std::string OwnProgramFile();
+
 // Runs the program to its end; answers its exit code: 0 when a run completed,
 // kExitQuit when the dialog closed without one. (Quitting, and a refused
 // check, end the process from within the run.)

@@ -6,6 +6,7 @@
 #include "about_box.h"
 #include "dialog_ids.h"
 #include "dir_confirm_dialog.h"
+#include "package_dialog.h"
 #include "platform/dialog_template.h"
 #include "platform/files.h"
 #include "platform/shell.h"
@@ -38,18 +39,6 @@ ov::DialogTemplate SetupTemplate() {
   return dialog;
 }
 
-// The caption the script's first AppName line gives; nothing when the script
-// cannot be read.
-std::optional<std::string> CaptionFromScript(const std::string& scriptPath) {
-  const auto script = ov::ReadFileBytes(scriptPath);
-  if (!script) return std::nullopt;
-  for (const auto& text : SplitScriptLines(*script)) {
-    std::string rest = text;
-    if (SplitKeyword(rest, " ") == "AppName") return "Installing " + ParseScriptValue(rest);
-  }
-  return std::string();
-}
-
 }  // namespace
 
 SetupDialog::SetupDialog(SetupOptions options) : session_(std::move(options), engine_) {
@@ -57,6 +46,8 @@ SetupDialog::SetupDialog(SetupOptions options) : session_(std::move(options), en
   session_.SetCaptionHandler([this](const std::string& caption) {
     if (window_) SetDlgItemTextA(window_, kIdCaptionLine, caption.c_str());
   });
+  session_.SetPackageDialog(
+      [this](const std::string& name, const std::string& address) { return RunPackageDialog(window_, name, address); });
   session_.SetConfirmHandler([this](SetupSession&, const std::vector<int>& flagged) { ConfirmDirectories(flagged); });
 }
 
@@ -113,9 +104,9 @@ INT_PTR SetupDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 bool SetupDialog::OnInitDialog() {
-  const auto caption = CaptionFromScript(session_.Options().scriptPath);
-  if (!caption) return false;
-  if (!caption->empty()) SetDlgItemTextA(window_, kIdCaptionLine, caption->c_str());
+  const auto name = ReadScriptAppName(session_.Options().scriptPath);
+  if (!name) return false;
+  if (!name->empty()) SetDlgItemTextA(window_, kIdCaptionLine, ("Installing " + *name).c_str());
   if (session_.Options().autoMode) {
     // Shown first, then the run starts as OK starts it.
     PostMessageA(window_, kStartRealRun, 0, 0);

@@ -61,10 +61,10 @@ void UnregisterOld(const FileLists& lists) {
   for (const auto& path : lists.toDelete) UnregisterComponent(path, true);
 }
 
-void QueueFiles(HWND owner, void* queue, const FileLists& lists, bool testMode) {
+void QueueFiles(HWND owner, void* queue, const FileLists& lists, bool testMode, std::vector<std::string>& made) {
   for (const auto& entry : lists.toCopy) {
     const std::string targetDirectory = GetDirectoryPart(entry.target);
-    MakeDirectories(targetDirectory);
+    for (auto& directory : MakeDirectories(targetDirectory)) made.push_back(std::move(directory));
     if (!SetupQueueCopyA(queue, GetDirectoryPart(entry.source).c_str(), nullptr, GetFileNamePart(entry.source).c_str(),
                          nullptr, nullptr, targetDirectory.c_str(), nullptr, kInstallCopyStyle)) {
       Problem(owner, "Problem when putting Copy in queue");
@@ -98,7 +98,8 @@ void CopyEngine::ProcessFileQueues(const FileLists& lists, bool testMode, const 
   if (!testMode) UnregisterOld(lists);
   advance(5);
   QueueHandle queue(SetupOpenFileQueue());
-  QueueFiles(owner_, queue.get(), lists, testMode);
+  createdDirectories_.clear();
+  QueueFiles(owner_, queue.get(), lists, testMode, createdDirectories_);
   CommitQueue(owner_, queue.get());
   advance(6);
   RegisterAndCount(lists, testMode);

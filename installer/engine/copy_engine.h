@@ -31,8 +31,11 @@ class CopyEngine final : public FileQueueEngine {
   // What the last run's restart question answered (SPFILEQ_*, -1 on failure).
   int RebootAnswer() const { return rebootAnswer_; }
 
+  std::vector<std::string> CreatedDirectories() const override { return createdDirectories_; }
+
  private:
   HWND owner_;
+  std::vector<std::string> createdDirectories_;
   int rebootAnswer_ = 0;
 };
 

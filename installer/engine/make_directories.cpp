@@ -7,12 +7,16 @@
 
 namespace ov::setup {
 
-void MakeDirectories(const std::string& path) {
+std::vector<std::string> MakeDirectories(const std::string& path) {
   std::vector<std::string> missing;  // innermost first; as deep as the path goes
   for (std::string at = path; !at.empty() && !ov::PathExists(at); at = GetDirectoryPart(at)) {
     missing.push_back(at);
   }
-  for (auto level = missing.rbegin(); level != missing.rend(); ++level) ov::CreateDirectoryPath(*level);
+  std::vector<std::string> made;
+  for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+    if (ov::CreateDirectoryPath(*level)) made.push_back(*level);
+  }
+  return made;
 }
 
 }  // namespace ov::setup

@@ -36,6 +36,8 @@ class FileQueueEngine {
  public:
   virtual ~FileQueueEngine() = default;
   virtual void ProcessFileQueues(const FileLists& lists, bool testMode, const StepAdvance& advance) = 0;
+  // The folders the last run made for its copies, outermost first.
+  virtual std::vector<std::string> CreatedDirectories() const { return {}; }
 };
 
 // Whether the file would be registered: "reg" and "srg" always, "dll", "ocx"

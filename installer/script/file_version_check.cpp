@@ -1,5 +1,7 @@
 #include "file_version_check.h"
 
+#include <tuple>
+
 #include "platform/files.h"
 
 namespace ov::setup {
@@ -20,9 +22,9 @@ std::optional<FileVersionData> GetFileVersionData(const std::string& path) {
 bool IsFileUpToDate(const std::string& installedPath, const FILETIME& scriptDate, WORD major, WORD minor, DWORD low) {
   const auto installed = GetFileVersionData(installedPath);
   if (!installed) return false;
-  if (major > installed->major) return false;
-  if (minor > installed->minor) return false;
-  if (low > installed->low) return false;
+  const auto wanted = std::make_tuple(major, minor, low);
+  const auto present = std::make_tuple(installed->major, installed->minor, installed->low);
+  if (wanted != present) return wanted < present;
   return CompareFileTime(&scriptDate, &installed->lastWrite) <= 0;
 }
 

@@ -18,8 +18,10 @@ struct FileVersionData {
 // nothing when the file does not exist.
 std::optional<FileVersionData> GetFileVersionData(const std::string& path);
 
-// Each part is compared on its own, not as one ordered number: a file 2.0 is
-// older than a script's 1.5 (its minor 0 is below 5).
+// The version is compared as one ordered number (major, minor, low part): a
+// file 2.0 is newer than a script's 1.5. Only for the same version does the
+// date decide: a script dated later than the file's last write wants it
+// copied.
 bool IsFileUpToDate(const std::string& installedPath, const FILETIME& scriptDate, WORD major, WORD minor, DWORD low);
 
 }  // namespace ov::setup

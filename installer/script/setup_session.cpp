@@ -13,6 +13,16 @@ void ConfirmQuit() {
   if (MessageBoxA(nullptr, "Confirm quit Installation ?", kInstallerTitle, MB_YESNO) == IDYES) ExitProcess(kExitQuit);
 }
 
+std::optional<std::string> ReadScriptAppName(const std::string& scriptPath) {
+  const auto script = ov::ReadFileBytes(scriptPath);
+  if (!script) return std::nullopt;
+  for (const auto& text : SplitScriptLines(*script)) {
+    std::string rest = text;
+    if (SplitKeyword(rest, " ") == "AppName") return ParseScriptValue(rest);
+  }
+  return std::string();
+}
+
 SetupSession::SetupSession(SetupOptions options, FileQueueEngine& engine)
     : options_(std::move(options)), engine_(engine) {
   InitRootDirTable(rootDirs_);
@@ -52,6 +62,14 @@ void SetupSession::Interpret(const std::string& keyword, std::string& rest) {
       {"File", &SetupSession::DoFile},
       {"DeleteFile", &SetupSession::DoDeleteFile},
       {"loadlib", &SetupSession::DoLoadLib},
+      {"SetEnv", &SetupSession::DoSetEnv},
+      {"AddPath", &SetupSession::DoAddPath},
+      {"ODBC", &SetupSession::DoOdbc},
+      {"execute", &SetupSession::DoExecute},
+      {"Menu", &SetupSession::DoMenu},
+      {"Link", &SetupSession::DoLink},
+      {"PackageInstall", &SetupSession::DoPackageInstall},
+      {"PackageDownload", &SetupSession::DoPackageDownload},
   };
   for (const auto& [name, handler] : kKeywords) {
     if (keyword == name) {

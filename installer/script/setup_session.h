@@ -6,11 +6,13 @@
 // media may be run.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "extension_table.h"
 #include "file_lists.h"
+#include "platform/ui.h"
 #include "platform/wintypes.h"
 #include "root_dirs.h"
 
@@ -48,6 +50,19 @@ class SetupSession {
   // Called as the run moves from one step to a later one (after the
   // confirmation, before the step counts as reached).
   void SetStepHandler(std::function<void(int from, int to)> handler) { stepHandler_ = std::move(handler); }
+  // Shows the package dialog for a package and the address of its download
+  // page; answers IDOK (the page was opened with the address as the user left
+  // it, or the user asked to look again), IDCANCEL (ignore the package) or
+  // anything else when the dialog could not be shown.
+  using PackageDialog = std::function<INT_PTR(const std::string& name, const std::string& address)>;
+  void SetPackageDialog(PackageDialog dialog) { packageDialog_ = std::move(dialog); }
+
+  // Whether the package counts as installed: its script "<name>.iov" in the
+  // current directory can be read and none of its File and DeleteFile lines
+  // says otherwise. Its SetDirAs lines set this run's directories; a TestOS
+  // line naming another service pack ends the process.
+  bool IsPackageInstalled(const std::string& name);
+
   // Called when an AppName line changes the caption.
   void SetCaptionHandler(std::function<void(const std::string&)> handler) { captionHandler_ = std::move(handler); }
 
@@ -90,6 +105,18 @@ class SetupSession {
   void DoFile(std::string& rest);
   void DoDeleteFile(std::string& rest);
   void DoLoadLib(std::string& rest);
+  void DoSetEnv(std::string& rest);
+  void DoAddPath(std::string& rest);
+  void ChangeVariable(std::string& rest, bool addPath);
+  void DoOdbc(std::string& rest);
+  void DoExecute(std::string& rest);
+  void DoMenu(std::string& rest);
+  void DoLink(std::string& rest);
+  void DoPackageInstall(std::string& rest);
+  void DoPackageDownload(std::string& rest);
+  void PackageTestOS(std::string& rest);
+  void PackageSetDirAs(std::string& rest);
+  std::vector<std::string> PackageEnvironment() const;
   void WriteUninstallEntry();
 
   bool AskForSearch();
@@ -105,6 +132,7 @@ class SetupSession {
   std::function<void(SetupSession&, const std::vector<int>&)> confirmHandler_;
   std::function<void(int, int)> stepHandler_;
   std::function<void(const std::string&)> captionHandler_;
+  PackageDialog packageDialog_;
 
   std::string appName_;
   std::string prefix_;
@@ -131,5 +159,14 @@ constexpr UINT kExitCheckRefused = 2;
 
 // Asks whether to quit; Yes ends the process with exit code 1.
 void ConfirmQuit();
+
+// The attribute list of an ODBC line's data source: "key=value" texts, each
+// ending in a zero, the list in a second zero.
+std::string OdbcAttributes(const std::string& dataSource, const std::string& databasePath,
+                           const std::string& description, const std::string& systemDirectory);
+
+// The first value of the script's first AppName line (empty without one);
+// nothing when the script cannot be read.
+std::optional<std::string> ReadScriptAppName(const std::string& scriptPath);
 
 }  // namespace ov::setup

@@ -3,6 +3,7 @@
 #include "platform/registry.h"
 #include "registry_values.h"
 #include "setup_session.h"
+#include "uninstall_entry.h"
 
 namespace ov::setup {
 
@@ -37,9 +38,13 @@ void SetupSession::WriteUninstallEntry() {
     Log("no uninstall entry for the application name \"" + appName_ + "\"");
     return;
   }
-  const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + appName_;
+  const std::string key = UninstallKey(appName_);
   WriteRegistryString(HKEY_LOCAL_MACHINE, key, "DisplayName", "Orvane " + appName_);
   WriteRegistryString(HKEY_LOCAL_MACHINE, key, "UninstallString", UninstallCommand());
+  // Added to by later runs: a folder made by any of them is the product's.
+  for (const auto& directory : engine_.CreatedDirectories()) {
+    WriteRegistryString(HKEY_LOCAL_MACHINE, key + "\\" + kCreatedDirectoriesKey, directory, "");
+  }
 }
 
 }  // namespace ov::setup

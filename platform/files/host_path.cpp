@@ -164,4 +164,9 @@ bool CreateDirectoryPath(const std::string& windowsPath) {
   return host && mkdir(host->c_str(), 0777) == 0;
 }
 
+bool RemoveDirectoryPath(const std::string& windowsPath) {
+  const auto host = HostPath(windowsPath);
+  return host && rmdir(host->c_str()) == 0;
+}
+
 }  // namespace ov

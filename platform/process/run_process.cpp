@@ -36,30 +36,49 @@ class FileActions {
   bool ok_ = false;
 };
 
-int Spawn(const std::string& program, const std::vector<std::string>& args, posix_spawn_file_actions_t* actions) {
+int Spawn(const std::string& program, const std::vector<std::string>& args, posix_spawn_file_actions_t* actions,
+          char** environment) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, program.c_str(), actions, nullptr, argv.data(), environ) != 0) return -1;
+  if (posix_spawnp(&pid, program.c_str(), actions, nullptr, argv.data(), environment) != 0) return -1;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string_view NameOf(std::string_view variable) { return variable.substr(0, variable.find('=')); }
+
 }  // namespace
 
 int RunProcess(const std::string& program, const std::vector<std::string>& args) {
-  return Spawn(program, args, nullptr);
+  return Spawn(program, args, nullptr, environ);
+}
+
+int RunProcessWithEnvironment(const std::string& program, const std::vector<std::string>& args,
+                              const std::vector<std::string>& environment) {
+  std::vector<std::string> variables = environment;
+  for (char** at = environ; at && *at; ++at) {
+    const std::string_view variable(*at);
+    if (variable.rfind("OV_", 0) != 0 || variable.rfind("OV_UI", 0) == 0) continue;
+    bool named = false;
+    for (const auto& given : environment) named = named || NameOf(given) == NameOf(variable);
+    if (!named) variables.emplace_back(variable);
+  }
+  std::vector<char*> envp;
+  for (auto& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  return Spawn(program, args, nullptr, envp.data());
 }
 
 int RunProcessToFiles(const std::string& program, const std::vector<std::string>& args,
                       const std::string& outputFile, const std::string& errorFile) {
   FileActions actions;
   if (!actions.Redirect(STDOUT_FILENO, outputFile) || !actions.Redirect(STDERR_FILENO, errorFile)) return -1;
-  return Spawn(program, args, actions.get());
+  return Spawn(program, args, actions.get(), environ);
 }
 
 std::string FindProgram(const std::string& program) {

@@ -1,6 +1,7 @@
 // The installer program as people and parent installers start it: a separate
 // process over the sandbox drive and the scratch registry.
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "engine_fixture.h"
@@ -14,6 +15,9 @@ namespace {
 
 constexpr const char* kBagServer = "CLSID\\{5E1F0A00-7C3B-4D2A-9E11-3F6B2C8D0101}\\InprocServer32";
 constexpr const char* kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo";
+std::string UninstallKeyOf(const std::string& name) {
+  return "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + name;
+}
 
 // The installation medium in C:\Inst, the program started there.
 class InstallerProgram : public EngineFixture {
@@ -23,7 +27,7 @@ class InstallerProgram : public EngineFixture {
     previousDirectory_ = std::filesystem::current_path();
     std::filesystem::create_directories(root_ / "c" / "Inst");
     std::filesystem::current_path(root_ / "c" / "Inst");
-    for (const char* name : {"OV_UI", "OV_UI_SCRIPT", "OV_UI_TRANSCRIPT", "OVSetupAuto", "D4"}) {
+    for (const char* name : {"OV_UI", "OV_UI_SCRIPT", "OV_UI_TRANSCRIPT", "OVSetupAuto", "D4", "OV_PROGRAMS_DIR"}) {
       saved_.push_back({name, ov::HasEnv(name), ov::GetEnv(name)});
     }
     ov::SetEnv("OV_UI", "scripted");
@@ -171,6 +175,138 @@ TEST_F(InstallerProgram, ARefusedCheckEndsWithANonZeroCode) {
     EXPECT_FALSE(ov::PathExists("C:\\Demo\\a.txt"));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
   }
+}
+
+// Every file and folder of the sandbox but the medium, with its content.
+std::map<std::string, std::string> SandboxTree(const std::filesystem::path& root) {
+  std::map<std::string, std::string> tree;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string relative = std::filesystem::relative(item.path(), root).string();
+    if (relative.rfind("c/Inst", 0) == 0) continue;
+    std::ifstream in(item.path(), std::ios::binary);
+    std::stringstream text;
+    if (item.is_regular_file()) text << in.rdbuf();
+    tree[relative] = item.is_directory() ? "<dir>" : text.str();
+  }
+  return tree;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(InstallerProgram, UninstallingRestoresTheSandboxAndTheRegistry) {
+  MakeFile("C:\\Inst\\setup.iov",
+           "AppName \"Demo\" DM 4\n"
+           "SetDirAs 4 \"marker.txt\" \"C:\\Program Files\\Orvane\" \"Main directory\"\n"
+           "SetDirSameAs 5 Demo 4\n"
+           "File 5 x 2004/01/01-00:00 1 0 0 x 1 bin\\DMnodes.dll\n"
+           "File 5 x 2004/01/01-00:00 1 0 0 x 1 DMtool.exe\n"
+           "File 5 x 2004/01/01-00:00 1 0 0 x 0 DMdata\\deep\\DMdata.txt\n"
+           "File 11 x 2004/01/01-00:00 1 0 0 x 0 common.dll\n"
+           "File 11 x 2004/01/01-00:00 1 0 0 x 0 fresh.dll\n"
+           "File 4 x 2004/01/01-00:00 1 0 0 x 0 setup.iov\n"
+           "File 4 x 2004/01/01-00:00 1 0 0 x 0 OVSetup\\OVSetup.exe\n"
+           "SetEnv DEMO on\n"
+           "Menu Orvane\n"
+           "Link \"Orvane\\Demo Tool\" DMtool.exe 5\n");
+  ov::SetEnv("OV_PROGRAMS_DIR", "C:\\Menu");
+  InstallBuilt("OVPersistTestNodes.so", "C:\\Inst\\bin\\DMnodes.dll");
+  InstallBuilt("ovsetup_self_registering", "C:\\Inst\\DMtool.exe");
+  InstallBuilt("OVInstaller", "C:\\Inst\\OVSetup\\OVSetup.exe");
+  MakeFile("C:\\Inst\\DMdata\\deep\\DMdata.txt", "data");
+  MakeFile("C:\\Inst\\common.dll", "shared");
+  MakeFile("C:\\Inst\\fresh.dll", "fresh");
+  MakeFile("C:\\Program Files\\Orvane\\marker.txt");
+  MakeFile("C:\\WINDOWS\\system32\\common.dll", "shared");
+  SetSharedCount("C:\\WINDOWS\\system32\\common.dll", 1);
+  // Keys every system has, and the vendor key that the self-registering
+  // program's /UnRegServer leaves (it removes only its own sub-key).
+  const std::pair<HKEY, const char*> systemKeys[] = {
+      {HKEY_CURRENT_USER, "Environment"},
+      {HKEY_CLASSES_ROOT, "CLSID"},
+      {HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+      {HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager"},
+      {HKEY_LOCAL_MACHINE, "Software\\Orvane"}};
+  for (const auto& [rootKey, subKey] : systemKeys) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(rootKey, subKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+  const auto treeBefore = SandboxTree(root_);
+  const std::string registryBefore = FileText(registry_.path());
+
+  ov::SetEnv("OVSetupAuto", "True");
+  ASSERT_EQ(RunInstaller({"setup.iov"}, ""), 0) << Transcript();
+  ov::UnsetEnv("OVSetupAuto");
+  const std::string demo = "C:\\Program Files\\Orvane\\Demo\\";
+  ASSERT_TRUE(ov::PathExists(demo + "DMdata\\deep\\DMdata.txt"));
+  ASSERT_EQ(SharedCount("C:\\WINDOWS\\system32\\common.dll"), 2u);
+  ASSERT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kBagServer));
+
+  // As the control panel starts it: the uninstall string's program and script.
+  MakeFile("C:\\Inst\\answers.txt", "dialog \"Orvane UnInstaller\" press OK\nbox OK \"OVInstaller\"\n");
+  const std::string installed = Host("C:\\Program Files\\Orvane\\OVSetup\\OVSetup.exe");
+  ASSERT_EQ(ov::RunProcess(installed, {"/u", "C:\\Program Files\\Orvane\\setup.iov"}), 0) << Transcript();
+  const std::string transcript = Transcript();
+  EXPECT_NE(transcript.find(R"(static 1010 "Uninstalling Demo")"), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find(R"(text="Uninstallation is completed")"), std::string::npos) << transcript;
+  EXPECT_TRUE(ov::PathExists(installed)) << "the running uninstaller goes at the next start";
+  EXPECT_EQ(ov::CompletePendingFileOperations(), 0);
+
+  auto treeAfter = SandboxTree(root_);
+  // Left behind on purpose: the folder of the uninstaller, which was still
+  // running when the folders were tidied; the program menu; the variable.
+  EXPECT_EQ(treeAfter.erase("c/Program Files/Orvane/OVSetup"), 1u);
+  EXPECT_EQ(treeAfter.erase("c/Menu/Orvane/Demo Tool.desktop"), 1u);
+  EXPECT_EQ(treeAfter.erase("c/Menu/Orvane"), 1u);
+  EXPECT_EQ(treeAfter.erase("c/Menu"), 1u);
+  EXPECT_EQ(treeAfter, treeBefore);
+  std::string registryAfter = FileText(registry_.path());
+  const std::string variable = "\"DEMO\"=\"on\"\n";
+  const auto at = registryAfter.find(variable);
+  ASSERT_NE(at, std::string::npos) << registryAfter;
+  EXPECT_EQ(registryAfter.erase(at, variable.size()), registryBefore);
+}
+
+TEST_F(InstallerProgram, AMissingPackageIsInstalledByAChildInstallerInAutomaticMode) {
+  // The package's script is both its check and its child installer's script.
+  MakeFile("C:\\Inst\\Runtime.iov", "AppName \"Runtime\" RT 4\nFile 4 x 2004/01/01-00:00 1 0 0 x 0 RTlib.dll\n");
+  MakeFile("C:\\Inst\\RTlib.dll", "runtime");
+  MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\n"
+                                    "SetDirAs 4 \"marker.txt\" \"C:\\Program Files\\Orvane\" \"Main directory\"\n"
+                                    "PackageInstall Runtime \"" + ov::testing::BinDir() + "/OVInstaller\" x Runtime.iov\n");
+  MakeFile("C:\\Program Files\\Orvane\\marker.txt");
+  const std::string answers =
+      "dialog \"Orvane Installer\" press OK\n"
+      "box OK \"OVInstaller\"\n";
+  EXPECT_EQ(RunInstaller({"setup.iov"}, answers), 0) << Transcript();
+  EXPECT_EQ(Read("C:\\Program Files\\Orvane\\RTlib.dll"), "runtime") << "the child kept the parent's entry 4";
+  EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, UninstallKeyOf("Runtime"), "DisplayName"), "Orvane Runtime");
+  // Present now: a second installation starts no child.
+  std::filesystem::remove(Host("C:\\Inst\\RTlib.dll"));
+  EXPECT_EQ(RunInstaller({"setup.iov"}, answers), 0) << Transcript();
+  EXPECT_EQ(Transcript().find("Package Installation Failed"), std::string::npos) << Transcript();
+}
+
+TEST_F(InstallerProgram, TheDownloadDialogOpensTheAddressTheUserLeft) {
+  MakeFile("C:\\Inst\\Driver.iov", "DeleteFile 4 x missing.flag\n");
+  MakeFile("C:\\Demo\\missing.flag");
+  ov::SetEnv("D4", "C:\\Demo");
+  ov::SetEnv("OV_SHELL_LOG", Host("C:\\Inst\\opened.txt"));
+  MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\nPackageDownload Driver http://example.com/driver x x\n");
+  EXPECT_EQ(RunInstaller({"/Auto", "setup.iov"},
+                         "dialog \"Download & Install Package\" press 1008\n"
+                         "dialog \"Download & Install Package\" type 1011 \"http://mirror.example.com/d\" press OK\n"
+                         "dialog \"Download & Install Package\" press Cancel\n"),
+            0)
+      << Transcript();
+  ov::UnsetEnv("OV_SHELL_LOG");
+  EXPECT_EQ(Read("C:\\Inst\\opened.txt"), "open http://mirror.example.com/d\n");
+  EXPECT_NE(Transcript().find(R"(edit 1007 "Driver" disabled)"), std::string::npos) << Transcript();
 }
 
 TEST_F(InstallerProgram, QuittingEndsWithOne) {

@@ -52,6 +52,8 @@ OV_PLATFORM_API std::optional<FILETIME> LastWriteTime(const std::string& windows
 // Sets the last-write time (fixtures and copies keep the source's time).
 OV_PLATFORM_API bool SetLastWriteTime(const std::string& windowsPath, const FILETIME& time);
 OV_PLATFORM_API bool CreateDirectoryPath(const std::string& windowsPath);
+// Removes an empty folder; false when it is missing, not empty or not a folder.
+OV_PLATFORM_API bool RemoveDirectoryPath(const std::string& windowsPath);
 
 // '*' matches any run of characters, '?' any one (unless questionMark is false:
 // then it is an ordinary character); other characters match themselves or

@@ -22,6 +22,15 @@ OV_PLATFORM_API int RunProcessToFiles(const std::string& program, const std::vec
 // (looked up in PATH), or the name itself when it holds a '/' and names an
 // executable file; empty when there is none.
 OV_PLATFORM_API std::string FindProgram(const std::string& program);
+// As RunProcess, with the given environment ("NAME=value" strings) in place
+// of this process's. The platform's own settings of the machine (the
+// variables whose names start with "OV_": drives, registry file, folders,
+// system version) stand for the machine itself, which the program shares,
+// and are passed on as well unless the given environment names them. The
+// user interface settings ("OV_UI...") are not: the program meets the user
+// on its own terms. PATH is looked up in this process's environment.
+OV_PLATFORM_API int RunProcessWithEnvironment(const std::string& program, const std::vector<std::string>& args,
+                                              const std::vector<std::string>& environment);
 
 // Environment variables.
 OV_PLATFORM_API std::string GetEnv(const char* name, const std::string& fallback = {});

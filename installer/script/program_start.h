@@ -11,5 +11,9 @@ namespace ov::setup {
 // each folder of PATH. No shell takes part: each argument reaches the program
 // as it is, so a path needs no quotes.
 int StartAndWait(const std::string& program, const std::vector<std::string>& args);
+// The same with the given environment ("NAME=value") in place of this
+// process's (see ov::RunProcessWithEnvironment).
+int StartAndWait(const std::string& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>& environment);
 
 }  // namespace ov::setup

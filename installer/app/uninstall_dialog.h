@@ -1,0 +1,30 @@
+#pragma once
+// The uninstaller's main dialog: OK (or, in auto mode, the start itself)
+// removes what the script installed and shows the run's steps; Cancel closes
+// it without a question.
+#include "platform/ui.h"
+#include "uninstall_session.h"
+
+namespace ov::setup {
+
+class UninstallDialog {
+ public:
+  explicit UninstallDialog(UninstallOptions options);
+  UninstallDialog(const UninstallDialog&) = delete;
+  UninstallDialog& operator=(const UninstallDialog&) = delete;
+
+  // Runs the dialog modally; answers IDOK once an uninstall completed.
+  INT_PTR DoModal();
+  UninstallSession& Session() { return session_; }
+
+ private:
+  static INT_PTR Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  bool OnInitDialog();
+  void OnOK();
+  void ShowSteps(int from, int to);
+
+  HWND window_ = nullptr;
+  UninstallSession session_;
+};
+
+}  // namespace ov::setup

@@ -1,0 +1,74 @@
+#pragma once
+// The uninstaller's run: it reads the setup script that installed a product,
+// finds its directories again, unregisters and deletes each installed file
+// that no other product shares (a shared file goes when its count reaches 0),
+// deletes the uninstaller's own program file last, removes the folders that
+// the installation made and that are now empty, and deletes the product's
+// uninstall key. Environment variables, data sources, menu entries, links,
+// packages and the files of DeleteFile lines stay.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "file_lists.h"
+#include "platform/ui.h"
+#include "root_dirs.h"
+
+namespace ov::setup {
+
+struct UninstallOptions {
+  std::string scriptPath = "setup.iov";
+  bool testMode = false;  // no effect here
+  bool autoMode = false;
+  // The running program's file, deleted after the others; empty: none.
+  std::string ownProgram;
+};
+
+class UninstallSession {
+ public:
+  explicit UninstallSession(UninstallOptions options);
+
+  // Removes what the script installed; false (nothing done) when the script
+  // cannot be read. Ends with "Uninstallation is completed".
+  bool RunUninstall();
+
+  void SetOwner(HWND owner) { owner_ = owner; }
+  void SetStepHandler(std::function<void(int from, int to)> handler) { stepHandler_ = std::move(handler); }
+  void SetCaptionHandler(std::function<void(const std::string&)> handler) { captionHandler_ = std::move(handler); }
+
+  const UninstallOptions& Options() const { return options_; }
+  const RootDirTable& RootDirs() const { return rootDirs_; }
+  const std::string& AppName() const { return appName_; }
+  const std::string& Caption() const { return caption_; }
+  int StepNumber() const { return step_; }
+  // The files the last run removed (targets and register flags).
+  const std::vector<FileEntry>& Removed() const { return removed_; }
+
+ private:
+  void Interpret(const std::string& keyword, std::string& rest);
+  void DoAppName(std::string& rest);
+  void DoSetDirAs(std::string& rest);
+  void DoSetDirSameAs(std::string& rest);
+  void DoFile(std::string& rest);
+  void AdvanceStep(int step);
+  void RemoveInstalledFiles();
+  void RemoveEmptiedFolders();
+  std::string* Entry(int index, int count);
+
+  UninstallOptions options_;
+  HWND owner_ = nullptr;
+  RootDirTable rootDirs_{};
+  std::vector<bool> fromEnvironment_;
+  std::string appName_;
+  std::string prefix_;
+  int scriptDirIndex_ = 0;
+  std::string caption_ = "Uninstalling ...";
+  int step_ = 0;
+  std::vector<FileEntry> removals_;
+  std::vector<FileEntry> removed_;
+  std::vector<std::string> roots_;  // of the removed files
+  std::function<void(int, int)> stepHandler_;
+  std::function<void(const std::string&)> captionHandler_;
+};
+
+}  // namespace ov::setup

@@ -1,0 +1,84 @@
+// ODBC, execute, Menu and Link: settings of the system outside the installed
+// files, which the uninstaller leaves in place.
+#include <string>
+
+#include "install_paths.h"
+#include "platform/odbcinst.h"
+#include "platform/shell_execute.h"
+#include "program_menu.h"
+#include "script_tokens.h"
+#include "setup_session.h"
+
+namespace ov::setup {
+
+namespace {
+
+int ReadNumber(std::string& rest) { return ParseScriptNumber(SplitKeyword(rest, " ")); }
+
+}  // namespace
+
+std::string OdbcAttributes(const std::string& dataSource, const std::string& databasePath,
+                           const std::string& description, const std::string& systemDirectory) {
+  const std::string texts[] = {"DSN=" + dataSource,
+                               "Database=" + dataSource,
+                               "DBQ=" + databasePath,
+                               "Description=" + description,
+                               "Driver=" + systemDirectory + "\\odbcjt32.dll",
+                               "DrivedID=19",
+                               "FIL=MS Access; ",
+                               "SafeTransactions=0",
+                               "UID="};
+  std::string list;
+  for (const auto& text : texts) {
+    list += text;
+    list += '\0';
+  }
+  return list + '\0';
+}
+
+void SetupSession::DoOdbc(std::string& rest) {
+  AdvanceStep(3);
+  const std::string dataSource = ParseScriptValue(rest);
+  const std::string driver = ParseScriptValue(rest);
+  const int index = ReadNumber(rest);
+  const std::string database = ParseScriptValue(rest);
+  const std::string description = ParseScriptValue(rest);
+  const std::string* root = Entry(index, kRootDirCount, "ODBC");
+  if (!root) return;
+  const std::string attributes = OdbcAttributes(dataSource, JoinPath(*root, database), description, rootDirs_[0]);
+  if (!real_) {
+    checkList_.push_back("ODBC Source DSN=" + dataSource + " would be created");
+    return;
+  }
+  if (!SQLConfigDataSource(nullptr, ODBC_ADD_SYS_DSN, driver.c_str(), attributes.c_str())) {
+    DWORD code = 0;
+    char message[256] = {};
+    WORD length = 0;
+    SQLInstallerError(1, &code, message, sizeof message, &length);
+    Log("ODBC source " + dataSource + " not created: " + message);
+  }
+}
+
+void SetupSession::DoExecute(std::string& rest) {
+  AdvanceStep(3);
+  const std::string file = ParseScriptValue(rest);
+  SplitKeyword(rest, " ");
+  ShellExecuteA(nullptr, "open", file.c_str(), nullptr, "", SW_SHOWNORMAL);
+}
+
+void SetupSession::DoMenu(std::string& rest) {
+  AdvanceStep(3);
+  CreateProgramGroup(ParseScriptValue(rest));
+}
+
+void SetupSession::DoLink(std::string& rest) {
+  AdvanceStep(3);
+  const std::string name = ParseScriptValue(rest);
+  const std::string target = ParseScriptValue(rest);
+  const int index = ReadNumber(rest);
+  const std::string* root = Entry(index, kRootDirCount, "Link");
+  if (!root) return;
+  CreateProgramLink(JoinPath(*root, target), name);
+}
+
+}  // namespace ov::setup

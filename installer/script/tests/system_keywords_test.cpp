@@ -1,0 +1,133 @@
+// ODBC, execute, Menu and Link.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/files.h"
+#include "platform/odbcinst.h"
+#include "platform/shell_execute.h"
+#include "platform/shell_link.h"
+#include "registry_values.h"
+#include "setup_fixture.h"
+
+namespace ov::setup::testing {
+namespace {
+
+constexpr const char* kMenu = "C:\\Users\\Me\\Programs";
+
+class SystemKeywords : public SetupFixture {
+ protected:
+  void SetUp() override {
+    SetupFixture::SetUp();
+    ov::SetProgramsFolder(kMenu);
+    ov::SetShellHandler([this](const std::string& verb, const std::string& file) {
+      opened_.push_back(verb + " " + file);
+      return true;
+    });
+    ov::SetEnv("D6", "C:\\App");
+  }
+  void TearDown() override {
+    ov::UnsetEnv("D6");
+    ov::SetShellHandler({});
+    ov::SetProgramsFolder("C:\\Documents and Settings\\User\\Start Menu\\Programs");
+    SetupFixture::TearDown();
+  }
+  void RunScript(const std::string& text, bool real) {
+    WriteScript(text);
+    auto options = Options();
+    options.autoMode = true;
+    SetupSession session(options, engine_);
+    session.RunSetupScript(real);
+    checkList_ = session.CheckList();
+  }
+  std::string ReadText(const std::string& path) {
+    const auto host = ov::HostPath(path);
+    std::ifstream in(host.value_or(""), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::vector<std::string> opened_;
+  std::vector<std::string> checkList_;
+};
+
+TEST_F(SystemKeywords, TheOdbcAttributeList) {
+  using namespace std::string_literals;
+  EXPECT_EQ(OdbcAttributes("Parts", "C:\\App\\parts.mdb", "Part list", "C:\\WINDOWS\\system32"),
+            "DSN=Parts\0Database=Parts\0DBQ=C:\\App\\parts.mdb\0Description=Part list\0"
+            "Driver=C:\\WINDOWS\\system32\\odbcjt32.dll\0DrivedID=19\0FIL=MS Access; \0SafeTransactions=0\0UID=\0\0"s);
+}
+
+TEST_F(SystemKeywords, ADataSourceIsCreatedInARealRunOnly) {
+  const std::string line = "ODBC Parts \"Microsoft Access Driver (*.mdb)\" 6 data\\parts.mdb \"Part list\"\n";
+  RunScript(line, false);
+  EXPECT_EQ(checkList_, std::vector<std::string>{"ODBC Source DSN=Parts would be created"});
+  EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\ODBC\\ODBC.INI\\Parts", "DBQ"), "");
+  RunScript(line, true);
+  struct Value {
+    const char* name;
+    const char* value;
+  } values[] = {{"Database", "Parts"},
+                {"DBQ", "C:\\App\\data\\parts.mdb"},
+                {"Description", "Part list"},
+                {"Driver", "C:\\WINDOWS\\system32\\odbcjt32.dll"},
+                {"DrivedID", "19"},
+                {"FIL", "MS Access; "},
+                {"SafeTransactions", "0"}};
+  for (const auto& v : values) {
+    EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\ODBC\\ODBC.INI\\Parts", v.name), v.value) << v.name;
+  }
+  EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\ODBC\\ODBC.INI\\ODBC Data Sources", "Parts"),
+            "Microsoft Access Driver (*.mdb)");
+}
+
+TEST_F(SystemKeywords, ADataSourceNameThatNamesAnotherKeyIsRefused) {
+  RunScript("ODBC \"..\\Evil\" Driver 6 a.mdb x\n", true);
+  EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\ODBC\\ODBC.INI\\ODBC Data Sources", "..\\Evil"), "");
+  EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\ODBC\\ODBC.INI\\..\\Evil", "DBQ"), "");
+}
+
+TEST_F(SystemKeywords, Links) {
+  const std::string menu = std::string(kMenu) + "\\";
+  struct Case {
+    const char* name;
+    std::string lines;
+    std::string file;      // the link written, empty: none
+    std::string content;   // its lines after the first
+  } cases[] = {
+      {"a program", "Link \"Demo Tool\" bin\\tool.exe 6\n", menu + "Demo Tool.desktop",
+       "Type=Application\nName=Demo Tool\nExec=\"" + root_ + "/c/App/bin/tool.exe\"\nX-Windows-Target=C:\\\\App\\\\bin\\\\tool.exe\n"},
+      {"a document in a menu folder", "Menu Orvane\nLink \"Orvane\\Read me\" readme.txt 6\n",
+       menu + "Orvane\\Read me.desktop",
+       "Type=Link\nName=Read me\nURL=file://" + root_ + "/c/App/readme.txt\nX-Windows-Target=C:\\\\App\\\\readme.txt\n"},
+      {"a name that leaves the menu", "Link \"..\\Outside\" tool.exe 6\n", "", ""},
+      {"a folder that was not made", "Link \"Nowhere\\Tool\" tool.exe 6\n", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(*ov::HostPath(kMenu));
+    std::filesystem::remove_all(*ov::HostPath("C:\\Users\\Me\\Outside.desktop"));
+    RunScript(c.lines, false);  // a dry run makes links too
+    if (c.file.empty()) {
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(*ov::HostPath(kMenu)), {}), 0);
+      EXPECT_FALSE(ov::PathExists("C:\\Users\\Me\\Outside.desktop"));
+    } else {
+      EXPECT_EQ(ReadText(c.file), "[Desktop Entry]\n" + c.content);
+    }
+  }
+}
+
+TEST_F(SystemKeywords, MenuFoldersAndOpenedFilesInBothRuns) {
+  for (bool real : {false, true}) {
+    SCOPED_TRACE(real ? "real run" : "dry run");
+    std::filesystem::remove_all(*ov::HostPath(kMenu));
+    opened_.clear();
+    RunScript("Menu \"Orvane Tools\"\nexecute \"C:\\App\\read me.txt\" 3\nMenu ..\\Up\n", real);
+    EXPECT_TRUE(ov::IsDirectoryPath(std::string(kMenu) + "\\Orvane Tools"));
+    EXPECT_FALSE(ov::PathExists("C:\\Users\\Me\\Up"));
+    EXPECT_EQ(opened_, std::vector<std::string>{"open C:\\App\\read me.txt"});
+  }
+}
+
+}  // namespace
+}  // namespace ov::setup::testing
