@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "ear_cycle.h"
 #include "plane_ops.h"
 #include "platform/com_error.h"
 
@@ -237,118 +238,6 @@ void RemoveSpikes(LoopList& list, USHORT& live) {
   }
 }
 
-// Whether p (relative to the ear's first corner) lies in the closed ear with
-// sides e1, e2 and d = Cross2(e1, e2) > 0. A point on a side counts as in it:
-// cut, the ear would leave that point on the side of one triangle and a
-// corner of the next (a T-junction). Rounding can put a point computed on a
-// side a hair outside, so the barycentric bounds are widened by kOnSide.
-constexpr double kOnSide = 1e-12;
-bool InEar(const GeoVector2& e1, const GeoVector2& e2, double d, const GeoVector2& p) {
-  const double s = Cross2(e1, p) / d;
-  if (s < -kOnSide) return false;
-  const double w = Cross2(p, e2) / d;
-  return w >= -kOnSide && s + w <= 1.0 + kOnSide;
-}
-
-// The cycle being cut, with what the ear cutting asks of it often: each
-// item's predecessor, and the items still on it in a grid of square buckets
-// by point, so that an ear is tested against the points near it rather than
-// against the whole cycle. Buckets are sized so that an average one holds a
-// point or two. Items that leave the cycle stay in their bucket, marked gone.
-class EarCycle {
- public:
-  explicit EarCycle(const LoopList& list) : list_(list) { Rebuild(); }
-
-  // From the cycle as the list now holds it.
-  void Rebuild() {
-    const LoopList& list = list_;
-    previous_.assign(list.ItemCount(), kNone);
-    alive_.assign(list.ItemCount(), false);
-    buckets_.clear();
-    box_.MakeEmpty();
-    cell_ = {1.0, 1.0};
-    columns_ = rows_ = 1;
-    std::vector<USHORT> items;
-    WalkCycle(list, list.Head(0), [&](USHORT item) {
-      items.push_back(item);
-      const GeoVector2& p = PointOf(list, item);
-      if (std::isfinite(p.x) && std::isfinite(p.y)) box_.Extend(p);
-      return true;
-    });
-    for (std::size_t k = 0; k < items.size(); ++k) {
-      previous_[items[k]] = items[(k + items.size() - 1) % items.size()];
-      alive_[items[k]] = true;
-    }
-    if (!box_.IsEmpty()) {
-      const GeoVector2 size = Sub2(box_.Max(), box_.Min());
-      const double side = std::sqrt(static_cast<double>(items.size()));
-      cell_ = {std::max(size.x / side, 1e-300), std::max(size.y / side, 1e-300)};
-      columns_ = Index(box_.Max().x, box_.Min().x, cell_.x, kMaxBuckets) + 1;
-      rows_ = Index(box_.Max().y, box_.Min().y, cell_.y, kMaxBuckets) + 1;
-    }
-    buckets_.resize(columns_ * rows_);
-    for (USHORT item : items) buckets_[Bucket(PointOf(list, item))].push_back(item);
-  }
-
-  USHORT Previous(USHORT item) const { return previous_[item]; }
-
-  // next of before becomes after, as an item or a spike leaves the cycle.
-  void Link(LoopList& list, USHORT before, USHORT after) {
-    list.Item(before).next = after;
-    previous_[after] = before;
-  }
-  void Leave(LoopList& list, USHORT item) {
-    list.Item(item).next = kNone;
-    alive_[item] = false;
-  }
-
-  // IsEarEmpty over the points near the ear: the same test of the same
-  // points (the others lie outside the ear's box), so the same answer.
-  bool EarEmpty(USHORT a, USHORT b, USHORT c) const {
-    const USHORT va = VertexOf(list_, a), vb = VertexOf(list_, b), vc = VertexOf(list_, c);
-    const GeoVector2& pa = PointOf(list_, a);
-    const GeoVector2& pb = PointOf(list_, b);
-    const GeoVector2& pc = PointOf(list_, c);
-    const GeoVector2 e1 = Sub2(pb, pa);
-    const GeoVector2 e2 = Sub2(pc, pa);
-    const double d = Cross2(e1, e2);
-    if (!(d > 0.0)) return false;
-    const std::size_t x0 = Index(std::min({pa.x, pb.x, pc.x}), box_.Min().x, cell_.x, columns_ - 1);
-    const std::size_t x1 = Index(std::max({pa.x, pb.x, pc.x}), box_.Min().x, cell_.x, columns_ - 1);
-    const std::size_t y0 = Index(std::min({pa.y, pb.y, pc.y}), box_.Min().y, cell_.y, rows_ - 1);
-    const std::size_t y1 = Index(std::max({pa.y, pb.y, pc.y}), box_.Min().y, cell_.y, rows_ - 1);
-    for (std::size_t y = y0; y <= y1; ++y)
-      for (std::size_t x = x0; x <= x1; ++x)
-        for (USHORT item : buckets_[y * columns_ + x]) {
-          const USHORT v = VertexOf(list_, item);
-          if (!alive_[item] || v == va || v == vb || v == vc) continue;
-          if (InEar(e1, e2, d, Sub2(list_.Store().VertexUV(v), pa))) return false;
-        }
-    return true;
-  }
-
- private:
-  static constexpr std::size_t kMaxBuckets = 4096;
-
-  // Clamped to the grid; NaN counts as 0. A point outside the finite box
-  // (infinite) is never inside an ear of finite points.
-  static std::size_t Index(double value, double origin, double cell, std::size_t last) {
-    const double index = std::floor((value - origin) / cell);
-    return index > 0.0 ? std::min(static_cast<std::size_t>(std::min(index, 1e9)), last) : 0;
-  }
-  std::size_t Bucket(const GeoVector2& p) const {
-    return Index(p.y, box_.Min().y, cell_.y, rows_ - 1) * columns_ + Index(p.x, box_.Min().x, cell_.x, columns_ - 1);
-  }
-
-  const LoopList& list_;
-  std::vector<USHORT> previous_;
-  std::vector<bool> alive_;
-  GeoBox2 box_;
-  GeoVector2 cell_{1.0, 1.0};
-  std::size_t columns_ = 1, rows_ = 1;
-  std::vector<std::vector<USHORT>> buckets_;
-};
-
 // Below this many items a removal looks for spikes round the whole cycle, as
 // the corners near it may be the same corners seen twice.
 constexpr USHORT kLocalSpikeSearch = 6;
@@ -377,9 +266,9 @@ void RemoveSpikesAround(LoopList& list, EarCycle& cycle, USHORT a, USHORT& live)
     const USHORT spike = NextOf(list, keep);
     const USHORT back = NextOf(list, spike);
     const USHORT rest = NextOf(list, back);
-    cycle.Link(list, keep, rest);
-    cycle.Leave(list, spike);
-    cycle.Leave(list, back);
+    cycle.Leave(spike);
+    cycle.Leave(back);
+    cycle.Link(keep, rest);
     live -= 2;
     list.SetHead(0, rest);
     a = keep;
@@ -391,21 +280,18 @@ void RemoveSpikesAround(LoopList& list, EarCycle& cycle, USHORT a, USHORT& live)
 // the work.
 void CutEars(LoopList& list, MeshHolder& mesh, USHORT replaced, USHORT& live) {
   if (live <= 2) return;
-  const VertexStore& store = list.Store();
-  const double turn = store.MergeTolerance();
-  EarCycle cycle(list);
+  EarCycle cycle(list, list.Store().MergeTolerance());
   while (live > 2) {
-    const std::optional<Corner> ear = FirstCorner(list, [&](const Corner& k) {
-      return IsConvexCorner(store, VertexOf(list, k.a), VertexOf(list, k.b), VertexOf(list, k.c), turn) &&
-             cycle.EarEmpty(k.a, k.b, k.c);
-    });
-    if (!ear) return;
-    mesh.AddTriangle(replaced, VertexOf(list, ear->a), VertexOf(list, ear->b), VertexOf(list, ear->c));
+    const USHORT b = cycle.FirstEarFrom(NextOf(list, list.Head(0)));
+    if (b == kNone) return;
+    const USHORT a = cycle.Previous(b);
+    const USHORT c = NextOf(list, b);
+    mesh.AddTriangle(replaced, VertexOf(list, a), VertexOf(list, b), VertexOf(list, c));
     --live;
-    list.SetHead(0, ear->c);
-    cycle.Leave(list, ear->b);
-    cycle.Link(list, ear->a, ear->c);
-    RemoveSpikesAround(list, cycle, ear->a, live);
+    list.SetHead(0, c);
+    cycle.Leave(b);
+    cycle.Link(a, c);
+    RemoveSpikesAround(list, cycle, a, live);
   }
 }
 
