@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "bridge_rows.h"
 #include "ear_cycle.h"
 #include "plane_ops.h"
 #include "platform/com_error.h"
@@ -47,15 +48,16 @@ struct HoleRecord {
 // Holes in ascending u of their leftmost vertex: each bridge then reaches an
 // outer cycle that already holds every hole lying to its left. Among equal
 // u the hole of the larger loop number comes first.
+// (Points are finite here: both callers refuse any other.)
 std::vector<HoleRecord> HolesLeftToRight(const LoopList& list) {
   std::vector<HoleRecord> holes;
   holes.reserve(list.LoopCount() - 1u);
   for (USHORT j = 1; j < list.LoopCount(); ++j) {
     const USHORT item = LeftmostItem(list, list.Head(j));
-    const double u = PointOf(list, item).x;
-    const auto place = std::find_if(holes.begin(), holes.end(), [u](const HoleRecord& r) { return r.u >= u; });
-    holes.insert(place, {j, item, u});
+    holes.push_back({j, item, PointOf(list, item).x});
   }
+  std::sort(holes.begin(), holes.end(),
+            [](const HoleRecord& a, const HoleRecord& b) { return a.u < b.u || (a.u == b.u && a.loop > b.loop); });
   return holes;
 }
 
@@ -186,19 +188,118 @@ USHORT VisibleVertexItem(const LoopList& list, USHORT m, USHORT s, const GeoVect
   return best;
 }
 
-void BridgeHoles(LoopList& list, double tolerance, BridgeEnd bridgeEnd) {
-  std::vector<HoleRecord> holes = HolesLeftToRight(list);
-  for (std::size_t r = 0; r < holes.size(); ++r) {
-    const HoleRecord hole = holes[r];
-    const USHORT e = BridgeHoleToOuter(list, hole.item, tolerance, bridgeEnd);
-    if (SamePoint(list, e, hole.item))
-      SplicePinch(list, e, hole.item);
-    else
-      SpliceBridge(list, e, hole.item);
-    list.RemoveLoop(hole.loop);
-    for (std::size_t later = r + 1; later < holes.size(); ++later)
-      if (holes[later].loop >= hole.loop) --holes[later].loop;
+// The outer edge whose crossing with the horizontal line through the hole
+// item's point lies nearest to its left (the first such edge in walk order
+// from the cycle's head among equals), and that crossing; kNone when none
+// lies within 1000.0. With rows, only the edges listed near the line are
+// tested, and equals are told apart by a walk.
+USHORT NearestCrossedEdge(const LoopList& list, USHORT holeItem, double tolerance, BridgeRows* rows,
+                          GeoVector2& best) {
+  const GeoVector2 p = PointOf(list, holeItem);
+  best = {p.x - 1000.0, p.y};
+  USHORT bestEdge = kNone;
+  const auto crossing = [&](USHORT s) -> std::optional<GeoVector2> {
+    const USHORT t = NextOf(list, s);
+    if (!(PointOf(list, s).x <= p.x || PointOf(list, t).x <= p.x)) return std::nullopt;
+    const std::optional<GeoVector2> r = HorizontalCrossing(list, s, t, holeItem, tolerance);
+    return r && r->x <= p.x ? r : std::nullopt;
+  };
+  if (!rows) {
+    WalkCycle(list, list.Head(0), [&](USHORT s) {
+      const std::optional<GeoVector2> r = crossing(s);
+      if (r && r->x > best.x) best = *r, bestEdge = s;
+      return true;
+    });
+    return bestEdge;
   }
+  std::vector<USHORT> tied;
+  for (USHORT s : rows->ItemsNear(p.y)) {
+    if (NextOf(list, s) == kNone) continue;  // no longer on the cycle
+    const std::optional<GeoVector2> r = crossing(s);
+    if (!r || !(r->x > p.x - 1000.0)) continue;
+    if (bestEdge == kNone || r->x > best.x) {
+      best = *r, bestEdge = s;
+      tied.assign(1, s);
+    } else if (r->x == best.x) {
+      tied.push_back(s);
+    }
+  }
+  if (tied.size() > 1) {
+    WalkCycle(list, list.Head(0), [&](USHORT s) {
+      if (std::find(tied.begin(), tied.end(), s) == tied.end()) return true;
+      bestEdge = s;
+      return false;
+    });
+  }
+  return bestEdge;
+}
+
+USHORT BridgeHole(LoopList& list, USHORT holeItem, double tolerance, BridgeEnd bridgeEnd, BridgeRows* rows) {
+  const GeoVector2 p = PointOf(list, holeItem);
+  GeoVector2 best;
+  const USHORT bestEdge = NearestCrossedEdge(list, holeItem, tolerance, rows, best);
+  if (bestEdge == kNone) throw ComError(E_FAIL);
+
+  // A crossing on the point itself is the hole's own vertex, whether or not
+  // the store's ring would find it.
+  const bool onPoint = best.x == p.x && best.y == p.y;
+  if (bridgeEnd == BridgeEnd::kExistingVertex && !onPoint) {
+    const double merge = list.Store().MergeTolerance();
+    const USHORT successor = NextOf(list, bestEdge);
+    if (Distance2(PointOf(list, bestEdge), best) < merge) return bestEdge;
+    if (Distance2(PointOf(list, successor), best) < merge) return successor;
+    return VisibleVertexItem(list, holeItem, bestEdge, best);
+  }
+  const USHORT q = onPoint ? VertexOf(list, holeItem) : list.Store().AddOrFindVertex(best, kTagInserted);
+  if (VertexOf(list, bestEdge) == q) return bestEdge;
+  const USHORT successor = NextOf(list, bestEdge);
+  if (VertexOf(list, successor) == q) return successor;
+  const USHORT inserted = list.InsertLoopItem(q, bestEdge);
+  if (rows) {
+    rows->Add(bestEdge);
+    rows->Add(inserted);
+  }
+  return inserted;
+}
+
+// The bridged holes leave the list's loops together at the end (or when a
+// bridge fails): the loops left are the same as if each had left in turn.
+void BridgeHoles(LoopList& list, double tolerance, BridgeEnd bridgeEnd) {
+  const std::vector<HoleRecord> holes = HolesLeftToRight(list);
+  std::vector<bool> bridged(list.LoopCount(), false);
+  const auto removeBridged = [&] {
+    for (std::size_t j = bridged.size(); j-- > 1;)
+      if (bridged[j]) list.RemoveLoop(static_cast<USHORT>(j));
+  };
+  std::optional<BridgeRows> rows(std::in_place, list, tolerance);
+  try {
+    for (const HoleRecord& hole : holes) {
+      const USHORT e = BridgeHole(list, hole.item, tolerance, bridgeEnd, &*rows);
+      const USHORT m = hole.item;
+      if (SamePoint(list, e, m)) {
+        SplicePinch(list, e, m);
+        rows.emplace(list, tolerance);  // folds may have gone from anywhere near
+      } else {
+        // ..., e, m2, (the hole from m's former successor round to m), e2, ...
+        SpliceBridge(list, e, m);
+        const USHORT m2 = NextOf(list, e);
+        rows->Add(e);
+        rows->Add(m2);
+        CycleStepBound bound(list);
+        for (USHORT item = NextOf(list, m2);; item = NextOf(list, item)) {
+          bound.Step();
+          rows->Add(item);
+          if (item == m) break;
+        }
+        rows->Add(NextOf(list, m));
+      }
+      bridged[hole.loop] = true;
+    }
+  } catch (...) {
+    removeBridged();
+    throw;
+  }
+  removeBridged();
 }
 
 // Three consecutive items of a cycle: the corner at b.
@@ -310,37 +411,7 @@ void TriangulatePolygon(LoopList& list, MeshHolder& mesh, USHORT replaced, doubl
 // level with the point count too: the outer cycle may pass through the point
 // itself (a hole touching it there), and then that is where the hole joins.
 USHORT BridgeHoleToOuter(LoopList& list, USHORT holeItem, double tolerance, BridgeEnd bridgeEnd) {
-  const GeoVector2 p = PointOf(list, holeItem);
-  GeoVector2 best{p.x - 1000.0, p.y};
-  USHORT bestEdge = kNone;
-  WalkCycle(list, list.Head(0), [&](USHORT s) {
-    const USHORT t = NextOf(list, s);
-    if (PointOf(list, s).x <= p.x || PointOf(list, t).x <= p.x) {
-      const std::optional<GeoVector2> r = HorizontalCrossing(list, s, t, holeItem, tolerance);
-      if (r && r->x > best.x && r->x <= p.x) {
-        best = *r;
-        bestEdge = s;
-      }
-    }
-    return true;
-  });
-  if (bestEdge == kNone) throw ComError(E_FAIL);
-
-  // A crossing on the point itself is the hole's own vertex, whether or not
-  // the store's ring would find it.
-  const bool onPoint = best.x == p.x && best.y == p.y;
-  if (bridgeEnd == BridgeEnd::kExistingVertex && !onPoint) {
-    const double merge = list.Store().MergeTolerance();
-    const USHORT successor = NextOf(list, bestEdge);
-    if (Distance2(PointOf(list, bestEdge), best) < merge) return bestEdge;
-    if (Distance2(PointOf(list, successor), best) < merge) return successor;
-    return VisibleVertexItem(list, holeItem, bestEdge, best);
-  }
-  const USHORT q = onPoint ? VertexOf(list, holeItem) : list.Store().AddOrFindVertex(best, kTagInserted);
-  if (VertexOf(list, bestEdge) == q) return bestEdge;
-  const USHORT successor = NextOf(list, bestEdge);
-  if (VertexOf(list, successor) == q) return successor;
-  return list.InsertLoopItem(q, bestEdge);
+  return BridgeHole(list, holeItem, tolerance, bridgeEnd, nullptr);
 }
 
 std::optional<GeoVector2> HorizontalCrossing(const LoopList& list, USHORT start, USHORT end, USHORT hole,
