@@ -21,7 +21,8 @@
 // a grid of cells, and only the half-edges in the cells around A0, those on
 // A's own edge and those whose ends could not be placed are compared, in the
 // order the walk would have met them. A half-edge whose own start cannot be
-// placed searches the plain way.
+// placed searches the plain way. The ends are kept, so a candidate whose ends
+// both lie away from A0 is passed over without evaluating the curves again.
 //
 // A half-edge without an edge has no curve to compare and is never paired.
 //
@@ -211,7 +212,7 @@ struct Visit {
 // edges keep their curves, so the ends are placed once.
 class EndPointIndex {
  public:
-  explicit EndPointIndex(const std::vector<Visit>& order) : starts_(order.size()) {
+  explicit EndPointIndex(const std::vector<Visit>& order) : starts_(order.size()), ends_(order.size()) {
     std::vector<std::pair<Cell, std::size_t>> placed;
     placed.reserve(2 * order.size());
     for (std::size_t p = 0; p < order.size(); ++p) {
@@ -224,6 +225,7 @@ class EndPointIndex {
         continue;
       }
       starts_[p] = ends->aroundStart;
+      ends_[p] = {ends->startPoint, ends->endPoint};
       placed.emplace_back(ends->start, p);
       if (ends->end != ends->start) placed.emplace_back(ends->end, p);
     }
@@ -251,6 +253,18 @@ class EndPointIndex {
       while (table_[slot] != kNoCell) slot = (slot + 1) & (slots - 1);
       table_[slot] = static_cast<std::uint32_t>(c);
     }
+  }
+
+  // Whether the curve comparison of the half-edges at `at` (A) and `p` (B)
+  // may find them along each other: false only when both were placed and
+  // neither end of B lies within the tolerance of A's start, which is the
+  // comparison's first test on the same points.
+  bool StartsMeet(std::size_t at, std::size_t p) const {
+    if (!ends_[at] || !ends_[p]) return true;
+    const GeoVector3& a0 = ends_[at]->first;
+    const double d0 = Distance(a0, ends_[p]->first);
+    const double d1 = Distance(a0, ends_[p]->second);
+    return (d1 < d0 ? d1 : d0) < kSewTolerance;
   }
 
   // Into `found`, the positions from `from` on that the half-edge at `at` may
@@ -325,6 +339,7 @@ class EndPointIndex {
   struct Ends {
     CellBox aroundStart;
     Cell start, end;
+    GeoVector3 startPoint, endPoint;
   };
   static std::optional<Ends> CellsOfEnds(Edge& edge) {
     GeoVector3 start{}, end{};
@@ -339,7 +354,7 @@ class EndPointIndex {
     const auto startCell = CellOf(start), endCell = CellOf(end);
     const auto around = CellsAround(start);
     if (!startCell || !endCell || !around) return std::nullopt;
-    return Ends{*around, *startCell, *endCell};
+    return Ends{*around, *startCell, *endCell, start, end};
   }
 
   struct PlacedCell {
@@ -356,6 +371,7 @@ class EndPointIndex {
   }
 
   std::vector<std::optional<CellBox>> starts_;  // the cells around each start
+  std::vector<std::optional<std::pair<GeoVector3, GeoVector3>>> ends_;  // each curve's ends, where placed
   std::vector<std::size_t> positions_;  // by cell
   std::vector<PlacedCell> cells_;
   std::vector<std::uint32_t> table_;  // open-addressed: cell numbers by hash
@@ -393,9 +409,13 @@ class Sewer {
     Edge* edge = a.EdgeOf();
     if (!edge) return;
     const std::size_t from = faceStarts_[order_[at].face];
+    // A pair on different edges whose starts are already apart is no pair:
+    // told from the ends the index keeps, without asking the curves again.
     const auto tryPair = [&](std::size_t p) {
       HalfEdge* b = order_[p].halfEdge;
-      return b != &a && !b->Mate() && TryPair(a, *b);
+      if (b == &a || b->Mate()) return false;
+      if (b->EdgeOf() != edge && !index_.StartsMeet(at, p)) return false;
+      return TryPair(a, *b);
     };
     if (index_.Candidates(at, from, *edge, candidates_)) {
       for (std::size_t p : candidates_)
