@@ -21,6 +21,8 @@ double RankOf(double key) { return std::isnan(key) ? std::numeric_limits<double>
 // sqrt(2), and a little more for the rounding of the keys.
 constexpr double kKeyReach = 1.4143;
 
+// Steps along a stretch of keys before the hash is asked.
+constexpr std::size_t kShortStretch = 8;
 // FindInRingHash's answer when the first two candidates share a rank.
 constexpr USHORT kAmbiguous = kNone - 1;
 constexpr std::uint32_t kNoHashLink = UINT32_MAX;
@@ -70,26 +72,27 @@ USHORT VertexStore::AddVertex(GeoVector2 uv, LONG tag) {
 // it (the key is the sum of the coordinates' sizes, the distance their
 // root sum of squares), so that is the stretch of keys searched, with a
 // margin for rounding. Within it the points are compared by distance.
-// The hash finds the same candidates (the points of the stretch within the
-// tolerance), and the first of them in ring order is the one of smallest
-// rank; equal ranks are told apart by walking the stretch.
+// Most stretches hold a point or two. A long one (a grid's nodes share keys
+// all along its diagonals) is left after a few steps for the hash, which
+// finds the same candidates (the points of the stretch within the
+// tolerance); the first of them in ring order is the one of smallest rank,
+// and equal ranks are told apart by walking on.
 USHORT VertexStore::AddOrFindVertex(GeoVector2 uv, LONG tag) {
   const double key = KeyOf(uv);
   const double rank = RankOf(key);
   const double tol = mergeTolerance_;
   const double reach = tol * kKeyReach;
-  USHORT found = kAmbiguous;
-  if (tol > 0.0 && std::isfinite(tol) && IsFinite(uv) && !ring_.empty()) {
-    if (hashCell_ < tol || hashCell_ > kHashCellSlack * tol) RehashRing(tol);
-    found = FindInRingHash(uv, tol, rank - reach, rank + reach);
-  }
-  if (found == kAmbiguous) {
-    found = kNone;
-    for (auto it = ring_.lower_bound(rank - reach); it != ring_.end() && it->first < rank + reach; ++it)
-      if (Distance2(vertices_[it->second].uv, uv) < tol) {
-        found = it->second;
-        break;
-      }
+  USHORT found = kNone;
+  auto it = ring_.lower_bound(rank - reach);
+  const auto inStretch = [&] { return it != ring_.end() && it->first < rank + reach; };
+  for (std::size_t walked = 0; inStretch(); ++it, ++walked) {
+    if (Distance2(vertices_[it->second].uv, uv) < tol) return it->second;
+    if (walked == kShortStretch && tol > 0.0 && std::isfinite(tol) && IsFinite(uv)) {
+      if (hashCell_ < tol || hashCell_ > kHashCellSlack * tol) RehashRing(tol);
+      found = FindInRingHash(uv, tol, rank - reach, rank + reach);
+      if (found != kAmbiguous) break;
+      found = kNone;
+    }
   }
   if (found != kNone) return found;
 
@@ -150,6 +153,16 @@ std::size_t VertexStore::Slot(std::int64_t x, std::int64_t y) const {
   return static_cast<std::size_t>((h ^ (h >> 29)) & (hashHeads_.size() - 1));
 }
 
+// The per-vertex hash arrays follow the vertex array's room, so that they
+// grow in the same few steps rather than one vertex at a time.
+void VertexStore::FitHashToVertices() {
+  if (hashNext_.size() >= vertices_.size()) return;
+  const std::size_t room = std::max(vertices_.capacity(), vertices_.size());
+  hashNext_.resize(room);
+  hashRank_.resize(room);
+  hashCellOf_.resize(room);
+}
+
 void VertexStore::ClearRingHash() {
   hashCell_ = 0.0;
   hashHeads_.clear();
@@ -161,9 +174,7 @@ void VertexStore::RehashRing(double cell) {
   std::size_t slots = 16;
   while (slots < 4 * ring_.size()) slots *= 2;
   hashHeads_.assign(slots, kNoHashLink);
-  hashNext_.resize(vertices_.size());
-  hashRank_.resize(vertices_.size());
-  hashCellOf_.resize(vertices_.size());
+  FitHashToVertices();
   hashed_.clear();
   for (const auto& [rank, v] : ring_) {
     const GeoVector2& p = vertices_[v].uv;
@@ -186,9 +197,7 @@ void VertexStore::IndexInRing(USHORT v, double rank) {
   }
   const GeoVector2& p = vertices_[v].uv;
   if (!IsFinite(p)) return;
-  hashNext_.resize(vertices_.size());
-  hashRank_.resize(vertices_.size());
-  hashCellOf_.resize(vertices_.size());
+  FitHashToVertices();
   const std::pair<std::int64_t, std::int64_t> at{CellIndex(p.x), CellIndex(p.y)};
   const std::size_t slot = Slot(at.first, at.second);
   hashCellOf_[v] = at;

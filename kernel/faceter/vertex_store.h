@@ -70,6 +70,7 @@ class VertexStore {
   // ---- The hash of the ring's points ----
   void IndexInRing(USHORT v, double rank);
   void ClearRingHash();
+  void FitHashToVertices();
   // Rebuilt from the ring with cells of the given width.
   void RehashRing(double cell);
   std::size_t Slot(std::int64_t x, std::int64_t y) const;
