@@ -367,20 +367,54 @@ void CellCrossingList::InsertCrossing(USHORT vertex, USHORT loop, USHORT item, U
 
 // ---- The whole step ----
 
+std::vector<GeoBox2> LoopPointBoxes(const LoopList& list) {
+  std::vector<GeoBox2> boxes(list.LoopCount());
+  for (USHORT j = 0; j < list.LoopCount(); ++j)
+    WalkCycle(list, list.Head(j), [&](USHORT item) {
+      boxes[j].Extend(PointOf(list, item));
+      return true;
+    });
+  return boxes;
+}
+
+std::vector<USHORT> LoopsNearCell(const std::vector<GeoBox2>& loopBoxes, const GeoBox2& cell, double m) {
+  const GeoVector2 lo = cell.Min(), hi = cell.Max();
+  const double band = 2.0 * m;
+  std::vector<USHORT> near;
+  for (std::size_t j = 0; j < loopBoxes.size(); ++j) {
+    const GeoBox2& box = loopBoxes[j];
+    if (box.IsEmpty()) continue;
+    if (box.Max().x >= lo.x - band && box.Min().x <= hi.x + band && box.Max().y >= lo.y - band &&
+        box.Min().y <= hi.y + band)
+      near.push_back(static_cast<USHORT>(j));
+  }
+  return near;
+}
+
 void TriangulateCell(const LoopList& list, MeshHolder& mesh, const GeoBox2& cell, USHORT replaced,
                      const CellCorners& corners, double t1, double t2) {
+  std::vector<USHORT> all(list.LoopCount());
+  for (USHORT j = 0; j < list.LoopCount(); ++j) all[j] = j;
+  TriangulateCell(list, mesh, cell, replaced, corners, t1, t2, all);
+}
+
+// A loop away from the cell adds no crossing, and its class is -1 (no point
+// of it in the closed cell): what the walks below would find for it.
+void TriangulateCell(const LoopList& list, MeshHolder& mesh, const GeoBox2& cell, USHORT replaced,
+                     const CellCorners& corners, double t1, double t2, const std::vector<USHORT>& near) {
   CellCrossingList crossings(list.Store().MergeTolerance());
-  for (USHORT i = 0; i < list.LoopCount(); ++i) FindCrossings(list, i, cell, crossings);
+  for (USHORT i : near) FindCrossings(list, i, cell, crossings);
   if (crossings.HasCrossing())
-    ClipLoopsToCell(list, cell, crossings, mesh, replaced, corners, t1, t2);
+    ClipLoopsToCell(list, cell, crossings, mesh, replaced, corners, t1, t2, near);
   else
-    TriangulateRegion(list, mesh, cell, crossings.Count() ? &crossings : nullptr, replaced, corners, t1, t2);
+    TriangulateRegion(list, mesh, cell, crossings.Count() ? &crossings : nullptr, replaced, corners, t1, t2, near);
 }
 
 void TriangulateRegion(const LoopList& list, MeshHolder& mesh, const GeoBox2& cell, const CellCrossingList* crossings,
-                       USHORT replaced, const CellCorners& corners, double t1, double t2) {
+                       USHORT replaced, const CellCorners& corners, double t1, double t2,
+                       const std::vector<USHORT>& near) {
   std::vector<int> classes(list.LoopCount(), -1);
-  for (USHORT j = 0; j < list.LoopCount(); ++j) {
+  for (USHORT j : near) {
     if (crossings) {
       classes[j] = ClassifyLoopInCell(list, j, cell, *crossings);
     } else {
@@ -408,9 +442,11 @@ void TriangulateRegion(const LoopList& list, MeshHolder& mesh, const GeoBox2& ce
 }
 
 void ClipLoopsToCell(const LoopList& list, const GeoBox2& cell, CellCrossingList& crossings, MeshHolder& mesh,
-                     USHORT replaced, const CellCorners& corners, double t1, double t2) {
+                     USHORT replaced, const CellCorners& corners, double t1, double t2,
+                     const std::vector<USHORT>& near) {
   std::vector<int> classes(list.LoopCount(), -1);
-  for (USHORT j = 1; j < list.LoopCount(); ++j) classes[j] = ClassifyLoopInCell(list, j, cell, crossings);
+  for (USHORT j : near)
+    if (j != 0) classes[j] = ClassifyLoopInCell(list, j, cell, crossings);
 
   for (USHORT start = UnusedCrossing(crossings); start != kNone; start = UnusedCrossing(crossings)) {
     LoopList region(list.Store());

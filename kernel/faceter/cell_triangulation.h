@@ -93,24 +93,39 @@ class CellCrossingList {
   USHORT anchorAround_ = kNone;
 };
 
+// ---- Which loops reach a cell ----
+// The box of each loop's points, by loop number.
+std::vector<GeoBox2> LoopPointBoxes(const LoopList& list);
+// The loops whose box comes within the band m of the cell (twice m, for
+// margin), in ascending order: every loop with a point in the band or the
+// cell. The others cross no side of the cell and lie outside it, so a cell
+// is cut from these alone; the loops of a face are measured once and each
+// crossed cell looks only at its own.
+std::vector<USHORT> LoopsNearCell(const std::vector<GeoBox2>& loopBoxes, const GeoBox2& cell, double m);
+
 // ---- The whole step ----
 // Adds the triangles of the part of the cell that lies inside the loops;
 // replaced (the first of the cell's two grid triangles) goes to every
 // MeshHolder::AddTriangle. A region hole that finds no bridge raises
-// ComError(E_FAIL) from the polygon triangulation.
+// ComError(E_FAIL) from the polygon triangulation. near lists the loops that
+// reach the cell (LoopsNearCell); without it every loop is looked at.
 void TriangulateCell(const LoopList& list, MeshHolder& mesh, const GeoBox2& cell, USHORT replaced,
                      const CellCorners& corners, double t1, double t2);
+void TriangulateCell(const LoopList& list, MeshHolder& mesh, const GeoBox2& cell, USHORT replaced,
+                     const CellCorners& corners, double t1, double t2, const std::vector<USHORT>& near);
 
 // ---- The two cases ----
 // No loop really crosses the boundary: the cell rectangle with the holes
 // inside it when the outer loop lies outside the cell (and the cell inside
 // the face), else the loops as they are. crossings may be null (none at all).
 void TriangulateRegion(const LoopList& list, MeshHolder& mesh, const GeoBox2& cell, const CellCrossingList* crossings,
-                       USHORT replaced, const CellCorners& corners, double t1, double t2);
+                       USHORT replaced, const CellCorners& corners, double t1, double t2,
+                       const std::vector<USHORT>& near);
 // Loops cross the boundary: one region per walk from an unused crossing,
 // along the loop while inside the cell and around the cell while outside.
 void ClipLoopsToCell(const LoopList& list, const GeoBox2& cell, CellCrossingList& crossings, MeshHolder& mesh,
-                     USHORT replaced, const CellCorners& corners, double t1, double t2);
+                     USHORT replaced, const CellCorners& corners, double t1, double t2,
+                     const std::vector<USHORT>& near);
 
 // ---- Helpers ----
 // -1 when the loop leaves the closed cell box (or really crosses its

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "bridge_rows.h"
+#include "ear_cycle.h"
 #include "plane_ops.h"
 #include "platform/com_error.h"
 
@@ -46,15 +48,16 @@ struct HoleRecord {
 // Holes in ascending u of their leftmost vertex: each bridge then reaches an
 // outer cycle that already holds every hole lying to its left. Among equal
 // u the hole of the larger loop number comes first.
+// (Points are finite here: both callers refuse any other.)
 std::vector<HoleRecord> HolesLeftToRight(const LoopList& list) {
   std::vector<HoleRecord> holes;
   holes.reserve(list.LoopCount() - 1u);
   for (USHORT j = 1; j < list.LoopCount(); ++j) {
     const USHORT item = LeftmostItem(list, list.Head(j));
-    const double u = PointOf(list, item).x;
-    const auto place = std::find_if(holes.begin(), holes.end(), [u](const HoleRecord& r) { return r.u >= u; });
-    holes.insert(place, {j, item, u});
+    holes.push_back({j, item, PointOf(list, item).x});
   }
+  std::sort(holes.begin(), holes.end(),
+            [](const HoleRecord& a, const HoleRecord& b) { return a.u < b.u || (a.u == b.u && a.loop > b.loop); });
   return holes;
 }
 
@@ -185,19 +188,118 @@ USHORT VisibleVertexItem(const LoopList& list, USHORT m, USHORT s, const GeoVect
   return best;
 }
 
-void BridgeHoles(LoopList& list, double tolerance, BridgeEnd bridgeEnd) {
-  std::vector<HoleRecord> holes = HolesLeftToRight(list);
-  for (std::size_t r = 0; r < holes.size(); ++r) {
-    const HoleRecord hole = holes[r];
-    const USHORT e = BridgeHoleToOuter(list, hole.item, tolerance, bridgeEnd);
-    if (SamePoint(list, e, hole.item))
-      SplicePinch(list, e, hole.item);
-    else
-      SpliceBridge(list, e, hole.item);
-    list.RemoveLoop(hole.loop);
-    for (std::size_t later = r + 1; later < holes.size(); ++later)
-      if (holes[later].loop >= hole.loop) --holes[later].loop;
+// The outer edge whose crossing with the horizontal line through the hole
+// item's point lies nearest to its left (the first such edge in walk order
+// from the cycle's head among equals), and that crossing; kNone when none
+// lies within 1000.0. With rows, only the edges listed near the line are
+// tested, and equals are told apart by a walk.
+USHORT NearestCrossedEdge(const LoopList& list, USHORT holeItem, double tolerance, BridgeRows* rows,
+                          GeoVector2& best) {
+  const GeoVector2 p = PointOf(list, holeItem);
+  best = {p.x - 1000.0, p.y};
+  USHORT bestEdge = kNone;
+  const auto crossing = [&](USHORT s) -> std::optional<GeoVector2> {
+    const USHORT t = NextOf(list, s);
+    if (!(PointOf(list, s).x <= p.x || PointOf(list, t).x <= p.x)) return std::nullopt;
+    const std::optional<GeoVector2> r = HorizontalCrossing(list, s, t, holeItem, tolerance);
+    return r && r->x <= p.x ? r : std::nullopt;
+  };
+  if (!rows) {
+    WalkCycle(list, list.Head(0), [&](USHORT s) {
+      const std::optional<GeoVector2> r = crossing(s);
+      if (r && r->x > best.x) best = *r, bestEdge = s;
+      return true;
+    });
+    return bestEdge;
   }
+  std::vector<USHORT> tied;
+  for (USHORT s : rows->ItemsNear(p.y)) {
+    if (NextOf(list, s) == kNone) continue;  // no longer on the cycle
+    const std::optional<GeoVector2> r = crossing(s);
+    if (!r || !(r->x > p.x - 1000.0)) continue;
+    if (bestEdge == kNone || r->x > best.x) {
+      best = *r, bestEdge = s;
+      tied.assign(1, s);
+    } else if (r->x == best.x) {
+      tied.push_back(s);
+    }
+  }
+  if (tied.size() > 1) {
+    WalkCycle(list, list.Head(0), [&](USHORT s) {
+      if (std::find(tied.begin(), tied.end(), s) == tied.end()) return true;
+      bestEdge = s;
+      return false;
+    });
+  }
+  return bestEdge;
+}
+
+USHORT BridgeHole(LoopList& list, USHORT holeItem, double tolerance, BridgeEnd bridgeEnd, BridgeRows* rows) {
+  const GeoVector2 p = PointOf(list, holeItem);
+  GeoVector2 best;
+  const USHORT bestEdge = NearestCrossedEdge(list, holeItem, tolerance, rows, best);
+  if (bestEdge == kNone) throw ComError(E_FAIL);
+
+  // A crossing on the point itself is the hole's own vertex, whether or not
+  // the store's ring would find it.
+  const bool onPoint = best.x == p.x && best.y == p.y;
+  if (bridgeEnd == BridgeEnd::kExistingVertex && !onPoint) {
+    const double merge = list.Store().MergeTolerance();
+    const USHORT successor = NextOf(list, bestEdge);
+    if (Distance2(PointOf(list, bestEdge), best) < merge) return bestEdge;
+    if (Distance2(PointOf(list, successor), best) < merge) return successor;
+    return VisibleVertexItem(list, holeItem, bestEdge, best);
+  }
+  const USHORT q = onPoint ? VertexOf(list, holeItem) : list.Store().AddOrFindVertex(best, kTagInserted);
+  if (VertexOf(list, bestEdge) == q) return bestEdge;
+  const USHORT successor = NextOf(list, bestEdge);
+  if (VertexOf(list, successor) == q) return successor;
+  const USHORT inserted = list.InsertLoopItem(q, bestEdge);
+  if (rows) {
+    rows->Add(bestEdge);
+    rows->Add(inserted);
+  }
+  return inserted;
+}
+
+// The bridged holes leave the list's loops together at the end (or when a
+// bridge fails): the loops left are the same as if each had left in turn.
+void BridgeHoles(LoopList& list, double tolerance, BridgeEnd bridgeEnd) {
+  const std::vector<HoleRecord> holes = HolesLeftToRight(list);
+  std::vector<bool> bridged(list.LoopCount(), false);
+  const auto removeBridged = [&] {
+    for (std::size_t j = bridged.size(); j-- > 1;)
+      if (bridged[j]) list.RemoveLoop(static_cast<USHORT>(j));
+  };
+  std::optional<BridgeRows> rows(std::in_place, list, tolerance);
+  try {
+    for (const HoleRecord& hole : holes) {
+      const USHORT e = BridgeHole(list, hole.item, tolerance, bridgeEnd, &*rows);
+      const USHORT m = hole.item;
+      if (SamePoint(list, e, m)) {
+        SplicePinch(list, e, m);
+        rows.emplace(list, tolerance);  // folds may have gone from anywhere near
+      } else {
+        // ..., e, m2, (the hole from m's former successor round to m), e2, ...
+        SpliceBridge(list, e, m);
+        const USHORT m2 = NextOf(list, e);
+        rows->Add(e);
+        rows->Add(m2);
+        CycleStepBound bound(list);
+        for (USHORT item = NextOf(list, m2);; item = NextOf(list, item)) {
+          bound.Step();
+          rows->Add(item);
+          if (item == m) break;
+        }
+        rows->Add(NextOf(list, m));
+      }
+      bridged[hole.loop] = true;
+    }
+  } catch (...) {
+    removeBridged();
+    throw;
+  }
+  removeBridged();
 }
 
 // Three consecutive items of a cycle: the corner at b.
@@ -237,118 +339,6 @@ void RemoveSpikes(LoopList& list, USHORT& live) {
   }
 }
 
-// Whether p (relative to the ear's first corner) lies in the closed ear with
-// sides e1, e2 and d = Cross2(e1, e2) > 0. A point on a side counts as in it:
-// cut, the ear would leave that point on the side of one triangle and a
-// corner of the next (a T-junction). Rounding can put a point computed on a
-// side a hair outside, so the barycentric bounds are widened by kOnSide.
-constexpr double kOnSide = 1e-12;
-bool InEar(const GeoVector2& e1, const GeoVector2& e2, double d, const GeoVector2& p) {
-  const double s = Cross2(e1, p) / d;
-  if (s < -kOnSide) return false;
-  const double w = Cross2(p, e2) / d;
-  return w >= -kOnSide && s + w <= 1.0 + kOnSide;
-}
-
-// The cycle being cut, with what the ear cutting asks of it often: each
-// item's predecessor, and the items still on it in a grid of square buckets
-// by point, so that an ear is tested against the points near it rather than
-// against the whole cycle. Buckets are sized so that an average one holds a
-// point or two. Items that leave the cycle stay in their bucket, marked gone.
-class EarCycle {
- public:
-  explicit EarCycle(const LoopList& list) : list_(list) { Rebuild(); }
-
-  // From the cycle as the list now holds it.
-  void Rebuild() {
-    const LoopList& list = list_;
-    previous_.assign(list.ItemCount(), kNone);
-    alive_.assign(list.ItemCount(), false);
-    buckets_.clear();
-    box_.MakeEmpty();
-    cell_ = {1.0, 1.0};
-    columns_ = rows_ = 1;
-    std::vector<USHORT> items;
-    WalkCycle(list, list.Head(0), [&](USHORT item) {
-      items.push_back(item);
-      const GeoVector2& p = PointOf(list, item);
-      if (std::isfinite(p.x) && std::isfinite(p.y)) box_.Extend(p);
-      return true;
-    });
-    for (std::size_t k = 0; k < items.size(); ++k) {
-      previous_[items[k]] = items[(k + items.size() - 1) % items.size()];
-      alive_[items[k]] = true;
-    }
-    if (!box_.IsEmpty()) {
-      const GeoVector2 size = Sub2(box_.Max(), box_.Min());
-      const double side = std::sqrt(static_cast<double>(items.size()));
-      cell_ = {std::max(size.x / side, 1e-300), std::max(size.y / side, 1e-300)};
-      columns_ = Index(box_.Max().x, box_.Min().x, cell_.x, kMaxBuckets) + 1;
-      rows_ = Index(box_.Max().y, box_.Min().y, cell_.y, kMaxBuckets) + 1;
-    }
-    buckets_.resize(columns_ * rows_);
-    for (USHORT item : items) buckets_[Bucket(PointOf(list, item))].push_back(item);
-  }
-
-  USHORT Previous(USHORT item) const { return previous_[item]; }
-
-  // next of before becomes after, as an item or a spike leaves the cycle.
-  void Link(LoopList& list, USHORT before, USHORT after) {
-    list.Item(before).next = after;
-    previous_[after] = before;
-  }
-  void Leave(LoopList& list, USHORT item) {
-    list.Item(item).next = kNone;
-    alive_[item] = false;
-  }
-
-  // IsEarEmpty over the points near the ear: the same test of the same
-  // points (the others lie outside the ear's box), so the same answer.
-  bool EarEmpty(USHORT a, USHORT b, USHORT c) const {
-    const USHORT va = VertexOf(list_, a), vb = VertexOf(list_, b), vc = VertexOf(list_, c);
-    const GeoVector2& pa = PointOf(list_, a);
-    const GeoVector2& pb = PointOf(list_, b);
-    const GeoVector2& pc = PointOf(list_, c);
-    const GeoVector2 e1 = Sub2(pb, pa);
-    const GeoVector2 e2 = Sub2(pc, pa);
-    const double d = Cross2(e1, e2);
-    if (!(d > 0.0)) return false;
-    const std::size_t x0 = Index(std::min({pa.x, pb.x, pc.x}), box_.Min().x, cell_.x, columns_ - 1);
-    const std::size_t x1 = Index(std::max({pa.x, pb.x, pc.x}), box_.Min().x, cell_.x, columns_ - 1);
-    const std::size_t y0 = Index(std::min({pa.y, pb.y, pc.y}), box_.Min().y, cell_.y, rows_ - 1);
-    const std::size_t y1 = Index(std::max({pa.y, pb.y, pc.y}), box_.Min().y, cell_.y, rows_ - 1);
-    for (std::size_t y = y0; y <= y1; ++y)
-      for (std::size_t x = x0; x <= x1; ++x)
-        for (USHORT item : buckets_[y * columns_ + x]) {
-          const USHORT v = VertexOf(list_, item);
-          if (!alive_[item] || v == va || v == vb || v == vc) continue;
-          if (InEar(e1, e2, d, Sub2(list_.Store().VertexUV(v), pa))) return false;
-        }
-    return true;
-  }
-
- private:
-  static constexpr std::size_t kMaxBuckets = 4096;
-
-  // Clamped to the grid; NaN counts as 0. A point outside the finite box
-  // (infinite) is never inside an ear of finite points.
-  static std::size_t Index(double value, double origin, double cell, std::size_t last) {
-    const double index = std::floor((value - origin) / cell);
-    return index > 0.0 ? std::min(static_cast<std::size_t>(std::min(index, 1e9)), last) : 0;
-  }
-  std::size_t Bucket(const GeoVector2& p) const {
-    return Index(p.y, box_.Min().y, cell_.y, rows_ - 1) * columns_ + Index(p.x, box_.Min().x, cell_.x, columns_ - 1);
-  }
-
-  const LoopList& list_;
-  std::vector<USHORT> previous_;
-  std::vector<bool> alive_;
-  GeoBox2 box_;
-  GeoVector2 cell_{1.0, 1.0};
-  std::size_t columns_ = 1, rows_ = 1;
-  std::vector<std::vector<USHORT>> buckets_;
-};
-
 // Below this many items a removal looks for spikes round the whole cycle, as
 // the corners near it may be the same corners seen twice.
 constexpr USHORT kLocalSpikeSearch = 6;
@@ -377,9 +367,9 @@ void RemoveSpikesAround(LoopList& list, EarCycle& cycle, USHORT a, USHORT& live)
     const USHORT spike = NextOf(list, keep);
     const USHORT back = NextOf(list, spike);
     const USHORT rest = NextOf(list, back);
-    cycle.Link(list, keep, rest);
-    cycle.Leave(list, spike);
-    cycle.Leave(list, back);
+    cycle.Leave(spike);
+    cycle.Leave(back);
+    cycle.Link(keep, rest);
     live -= 2;
     list.SetHead(0, rest);
     a = keep;
@@ -391,21 +381,18 @@ void RemoveSpikesAround(LoopList& list, EarCycle& cycle, USHORT a, USHORT& live)
 // the work.
 void CutEars(LoopList& list, MeshHolder& mesh, USHORT replaced, USHORT& live) {
   if (live <= 2) return;
-  const VertexStore& store = list.Store();
-  const double turn = store.MergeTolerance();
-  EarCycle cycle(list);
+  EarCycle cycle(list, list.Store().MergeTolerance());
   while (live > 2) {
-    const std::optional<Corner> ear = FirstCorner(list, [&](const Corner& k) {
-      return IsConvexCorner(store, VertexOf(list, k.a), VertexOf(list, k.b), VertexOf(list, k.c), turn) &&
-             cycle.EarEmpty(k.a, k.b, k.c);
-    });
-    if (!ear) return;
-    mesh.AddTriangle(replaced, VertexOf(list, ear->a), VertexOf(list, ear->b), VertexOf(list, ear->c));
+    const USHORT b = cycle.FirstEarFrom(NextOf(list, list.Head(0)));
+    if (b == kNone) return;
+    const USHORT a = cycle.Previous(b);
+    const USHORT c = NextOf(list, b);
+    mesh.AddTriangle(replaced, VertexOf(list, a), VertexOf(list, b), VertexOf(list, c));
     --live;
-    list.SetHead(0, ear->c);
-    cycle.Leave(list, ear->b);
-    cycle.Link(list, ear->a, ear->c);
-    RemoveSpikesAround(list, cycle, ear->a, live);
+    list.SetHead(0, c);
+    cycle.Leave(b);
+    cycle.Link(a, c);
+    RemoveSpikesAround(list, cycle, a, live);
   }
 }
 
@@ -424,37 +411,7 @@ void TriangulatePolygon(LoopList& list, MeshHolder& mesh, USHORT replaced, doubl
 // level with the point count too: the outer cycle may pass through the point
 // itself (a hole touching it there), and then that is where the hole joins.
 USHORT BridgeHoleToOuter(LoopList& list, USHORT holeItem, double tolerance, BridgeEnd bridgeEnd) {
-  const GeoVector2 p = PointOf(list, holeItem);
-  GeoVector2 best{p.x - 1000.0, p.y};
-  USHORT bestEdge = kNone;
-  WalkCycle(list, list.Head(0), [&](USHORT s) {
-    const USHORT t = NextOf(list, s);
-    if (PointOf(list, s).x <= p.x || PointOf(list, t).x <= p.x) {
-      const std::optional<GeoVector2> r = HorizontalCrossing(list, s, t, holeItem, tolerance);
-      if (r && r->x > best.x && r->x <= p.x) {
-        best = *r;
-        bestEdge = s;
-      }
-    }
-    return true;
-  });
-  if (bestEdge == kNone) throw ComError(E_FAIL);
-
-  // A crossing on the point itself is the hole's own vertex, whether or not
-  // the store's ring would find it.
-  const bool onPoint = best.x == p.x && best.y == p.y;
-  if (bridgeEnd == BridgeEnd::kExistingVertex && !onPoint) {
-    const double merge = list.Store().MergeTolerance();
-    const USHORT successor = NextOf(list, bestEdge);
-    if (Distance2(PointOf(list, bestEdge), best) < merge) return bestEdge;
-    if (Distance2(PointOf(list, successor), best) < merge) return successor;
-    return VisibleVertexItem(list, holeItem, bestEdge, best);
-  }
-  const USHORT q = onPoint ? VertexOf(list, holeItem) : list.Store().AddOrFindVertex(best, kTagInserted);
-  if (VertexOf(list, bestEdge) == q) return bestEdge;
-  const USHORT successor = NextOf(list, bestEdge);
-  if (VertexOf(list, successor) == q) return successor;
-  return list.InsertLoopItem(q, bestEdge);
+  return BridgeHole(list, holeItem, tolerance, bridgeEnd, nullptr);
 }
 
 std::optional<GeoVector2> HorizontalCrossing(const LoopList& list, USHORT start, USHORT end, USHORT hole,

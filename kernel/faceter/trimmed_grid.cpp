@@ -460,6 +460,7 @@ bool RetriangulateCrossedCells(MeshHolder& mesh, const GridSampler& sampler) {
   const LoopList& loops = Deref(mesh.loops.get());
   const VertexStore& store = Deref(mesh.store.get());
   const GeoBox2 loopBox = loops.LoopBox();
+  const std::vector<GeoBox2> loopBoxes = LoopPointBoxes(loops);
   for (int i = 1; i <= sampler.Nu(); ++i) {
     for (int j = 1; j <= sampler.Nv(); ++j) {
       const USHORT first = GridCellFirstTriangle(sampler, i, j);
@@ -469,7 +470,8 @@ bool RetriangulateCrossedCells(MeshHolder& mesh, const GridSampler& sampler) {
                                 GridNodeVertex(sampler, i, j), GridNodeVertex(sampler, i - 1, j)};
       const GeoBox2 cell = GeoBox2::FromPoints(store.VertexUV(corners[0]), store.VertexUV(corners[2]));
       if (cell.IsEmpty() || loopBox.IsEmpty() || !Overlap(cell, loopBox)) continue;
-      TriangulateCell(loops, mesh, cell, first, corners, kInsideDistance, kInsideAngle);
+      TriangulateCell(loops, mesh, cell, first, corners, kInsideDistance, kInsideAngle,
+                      LoopsNearCell(loopBoxes, cell, store.MergeTolerance()));
       mesh.DeleteTriangle(first);
       mesh.DeleteTriangle(second);
     }

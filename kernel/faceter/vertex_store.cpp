@@ -1,6 +1,7 @@
 #include "vertex_store.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -19,6 +20,18 @@ double RankOf(double key) { return std::isnan(key) ? std::numeric_limits<double>
 
 // sqrt(2), and a little more for the rounding of the keys.
 constexpr double kKeyReach = 1.4143;
+
+// Steps along a stretch of keys before the hash is asked.
+constexpr std::size_t kShortStretch = 8;
+// FindInRingHash's answer when the first two candidates share a rank.
+constexpr USHORT kAmbiguous = kNone - 1;
+constexpr std::uint32_t kNoHashLink = UINT32_MAX;
+// The hash's cells are rebuilt when the tolerance outgrows them or shrinks
+// to less than this part of them.
+constexpr double kHashCellSlack = 64.0;
+constexpr double kHashCellLimit = 1.152921504606846976e18;  // 2^60 cells either way
+
+bool IsFinite(const GeoVector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // ParamsToPoints or GetNormals: count 1, the (u, v), the three outputs.
 using PointEvaluation = decltype(&DMSurfaceEval::ParamsToPoints);
@@ -49,6 +62,7 @@ USHORT VertexStore::AddVertex(GeoVector2 uv, LONG tag) {
   // vertex is a ring of one however it was added.
   if (added == 0) {
     ring_.clear();
+    ClearRingHash();
     ring_.emplace(RankOf(v.key), added);
   }
   return added;
@@ -58,13 +72,29 @@ USHORT VertexStore::AddVertex(GeoVector2 uv, LONG tag) {
 // it (the key is the sum of the coordinates' sizes, the distance their
 // root sum of squares), so that is the stretch of keys searched, with a
 // margin for rounding. Within it the points are compared by distance.
+// Most stretches hold a point or two. A long one (a grid's nodes share keys
+// all along its diagonals) is left after a few steps for the hash, which
+// finds the same candidates (the points of the stretch within the
+// tolerance); the first of them in ring order is the one of smallest rank,
+// and equal ranks are told apart by walking on.
 USHORT VertexStore::AddOrFindVertex(GeoVector2 uv, LONG tag) {
   const double key = KeyOf(uv);
   const double rank = RankOf(key);
   const double tol = mergeTolerance_;
   const double reach = tol * kKeyReach;
-  for (auto it = ring_.lower_bound(rank - reach); it != ring_.end() && it->first < rank + reach; ++it)
+  USHORT found = kNone;
+  auto it = ring_.lower_bound(rank - reach);
+  const auto inStretch = [&] { return it != ring_.end() && it->first < rank + reach; };
+  for (std::size_t walked = 0; inStretch(); ++it, ++walked) {
     if (Distance2(vertices_[it->second].uv, uv) < tol) return it->second;
+    if (walked == kShortStretch && tol > 0.0 && std::isfinite(tol) && IsFinite(uv)) {
+      if (hashCell_ < tol || hashCell_ > kHashCellSlack * tol) RehashRing(tol);
+      found = FindInRingHash(uv, tol, rank - reach, rank + reach);
+      if (found != kAmbiguous) break;
+      found = kNone;
+    }
+  }
+  if (found != kNone) return found;
 
   // The new vertex goes after the last ring vertex of a smaller key, or
   // first when there is none.
@@ -77,10 +107,12 @@ USHORT VertexStore::AddOrFindVertex(GeoVector2 uv, LONG tag) {
     v.next = 0;
     ringAnchor_ = 0;
     ring_.clear();
+    ClearRingHash();
     ring_.emplace(rank, added);
     return added;
   }
   ring_.emplace_hint(place, rank, added);
+  IndexInRing(added, rank);
   FacetVertex& anchor = vertices_.at(ringAnchor_);
   if (prev == kNone) {
     v.next = anchor.next;
@@ -97,6 +129,7 @@ USHORT VertexStore::AddOrFindVertex(GeoVector2 uv, LONG tag) {
 void VertexStore::SetRingAnchor(USHORT anchor) {
   ringAnchor_ = anchor;
   ring_.clear();
+  ClearRingHash();
   if (vertices_.empty()) return;
   // A well-formed ring comes round to the anchor within Count() steps; the
   // bound keeps a damaged one from turning for ever.
@@ -106,6 +139,94 @@ void VertexStore::SetRingAnchor(USHORT anchor) {
     if (v == anchor) break;
     v = vertices_[v].next;
   }
+}
+
+// ---- The hash of the ring's points ----
+
+std::int64_t VertexStore::CellIndex(double c) const {
+  const double cell = std::floor(c / hashCell_);
+  return static_cast<std::int64_t>(std::clamp(cell, -kHashCellLimit, kHashCellLimit));
+}
+
+std::size_t VertexStore::Slot(std::int64_t x, std::int64_t y) const {
+  const auto h = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full;
+  return static_cast<std::size_t>((h ^ (h >> 29)) & (hashHeads_.size() - 1));
+}
+
+// The per-vertex hash arrays follow the vertex array's room, so that they
+// grow in the same few steps rather than one vertex at a time.
+void VertexStore::FitHashToVertices() {
+  if (hashNext_.size() >= vertices_.size()) return;
+  const std::size_t room = std::max(vertices_.capacity(), vertices_.size());
+  hashNext_.resize(room);
+  hashRank_.resize(room);
+  hashCellOf_.resize(room);
+}
+
+void VertexStore::ClearRingHash() {
+  hashCell_ = 0.0;
+  hashHeads_.clear();
+  hashed_.clear();
+}
+
+void VertexStore::RehashRing(double cell) {
+  hashCell_ = cell;
+  std::size_t slots = 16;
+  while (slots < 4 * ring_.size()) slots *= 2;
+  hashHeads_.assign(slots, kNoHashLink);
+  FitHashToVertices();
+  hashed_.clear();
+  for (const auto& [rank, v] : ring_) {
+    const GeoVector2& p = vertices_[v].uv;
+    if (!IsFinite(p)) continue;  // never within a finite distance of a finite point
+    const std::pair<std::int64_t, std::int64_t> at{CellIndex(p.x), CellIndex(p.y)};
+    const std::size_t slot = Slot(at.first, at.second);
+    hashCellOf_[v] = at;
+    hashRank_[v] = rank;
+    hashNext_[v] = hashHeads_[slot];
+    hashHeads_[slot] = v;
+    hashed_.push_back(v);
+  }
+}
+
+void VertexStore::IndexInRing(USHORT v, double rank) {
+  if (hashCell_ == 0.0) return;  // built on the next lookup
+  if (2 * (hashed_.size() + 1) > hashHeads_.size()) {
+    RehashRing(hashCell_);
+    return;
+  }
+  const GeoVector2& p = vertices_[v].uv;
+  if (!IsFinite(p)) return;
+  FitHashToVertices();
+  const std::pair<std::int64_t, std::int64_t> at{CellIndex(p.x), CellIndex(p.y)};
+  const std::size_t slot = Slot(at.first, at.second);
+  hashCellOf_[v] = at;
+  hashRank_[v] = rank;
+  hashNext_[v] = hashHeads_[slot];
+  hashHeads_[slot] = v;
+  hashed_.push_back(v);
+}
+
+USHORT VertexStore::FindInRingHash(const GeoVector2& uv, double tolerance, double low, double high) const {
+  const std::int64_t x = CellIndex(uv.x), y = CellIndex(uv.y);
+  USHORT best = kNone;
+  double bestRank = 0.0;
+  bool ambiguous = false;
+  for (std::int64_t dx = -1; dx <= 1; ++dx)
+    for (std::int64_t dy = -1; dy <= 1; ++dy) {
+      const std::pair<std::int64_t, std::int64_t> at{x + dx, y + dy};
+      for (std::uint32_t v = hashHeads_[Slot(at.first, at.second)]; v != kNoHashLink; v = hashNext_[v]) {
+        const double r = hashRank_[v];
+        if (hashCellOf_[v] != at || !(r >= low && r < high) || !(Distance2(vertices_[v].uv, uv) < tolerance))
+          continue;
+        if (best == kNone || r < bestRank) {
+          best = static_cast<USHORT>(v), bestRank = r, ambiguous = false;
+        } else if (r == bestRank && v != best) {
+          ambiguous = true;
+        }
+      }
+    }
+  return ambiguous ? kAmbiguous : best;
 }
 
 GeoVector3 VertexStore::EnsureVertexXYZ(USHORT i) {

@@ -9,8 +9,13 @@
 // is vertex 0, so the first vertex added is a ring of one.
 //
 // Beside the ring the store keeps it as an ordered index (key, vertex), in
-// ring order, through which a lookup goes straight to the stretch of keys
-// near a point instead of walking the ring from its smallest key.
+// ring order, and a hash of the ring's points by square cells at least as
+// wide as the merge tolerance. A lookup takes the points of the cells round
+// its own, and picks among those the ring would have met first; only when
+// two of them share a key is the stretch of equal keys walked in order (a
+// grid's nodes share keys all along its diagonals, so walking the keys alone
+// grows with the grid).
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
@@ -62,7 +67,26 @@ class VertexStore {
   USHORT ringAnchor_ = 0;
   ComPtr<DMSurfaceEval> surface_;
   std::vector<FacetVertex> vertices_;
+  // ---- The hash of the ring's points ----
+  void IndexInRing(USHORT v, double rank);
+  void ClearRingHash();
+  void FitHashToVertices();
+  // Rebuilt from the ring with cells of the given width.
+  void RehashRing(double cell);
+  std::size_t Slot(std::int64_t x, std::int64_t y) const;
+  std::int64_t CellIndex(double c) const;
+  // The ring vertex within the tolerance of uv whose rank lies in [low,
+  // high) that the ring meets first: kNone when there is none; kAmbiguous
+  // when the first two share a rank.
+  USHORT FindInRingHash(const GeoVector2& uv, double tolerance, double low, double high) const;
+
   std::multimap<double, USHORT> ring_;  // (rank of key, vertex) in ring order
+  double hashCell_ = 0.0;               // 0: no hash yet
+  std::vector<std::uint32_t> hashHeads_;
+  std::vector<std::uint32_t> hashNext_;  // by vertex
+  std::vector<double> hashRank_;         // by vertex: its rank in ring_
+  std::vector<std::pair<std::int64_t, std::int64_t>> hashCellOf_;  // by vertex
+  std::vector<USHORT> hashed_;           // the vertices in the hash
 };
 
 }  // namespace ov::faceter

@@ -21,7 +21,8 @@
 // a grid of cells, and only the half-edges in the cells around A0, those on
 // A's own edge and those whose ends could not be placed are compared, in the
 // order the walk would have met them. A half-edge whose own start cannot be
-// placed searches the plain way.
+// placed searches the plain way. The ends are kept, so a candidate whose ends
+// both lie away from A0 is passed over without evaluating the curves again.
 //
 // A half-edge without an edge has no curve to compare and is never paired.
 //
@@ -37,7 +38,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "edge.h"
@@ -109,41 +110,95 @@ Pairing CompareCurves(DMCurve3Eval& a, DMCurve3Eval& b) {
 
 // The edges that use each vertex, kept up to date as vertices merge. Links
 // are uncounted: an edge that dies on the way (a B's former edge) reads as
-// absent.
+// absent. Each vertex's users are a chain through one flat pool, in the order
+// the edges were first met; vertices are numbered through a sorted list.
 class VertexUsers {
  public:
   explicit VertexUsers(const EntityList<Face>& faces) {
-    std::unordered_set<const Edge*> seen;
+    // Every edge once, where it is first met.
+    std::vector<std::pair<Edge*, std::size_t>> met;
     for (Face* face : faces.Items())
       for (Loop* loop : face->Loops().Items())
         WalkRing(loop->First(), [&](HalfEdge* h) {
-          Edge* edge = h->EdgeOf();
-          if (!edge || !seen.insert(edge).second) return;
-          for (Vertex* v : {edge->StartVertex(), edge->EndVertex()})
-            if (v) users_[v].emplace_back().Set(edge);
+          if (Edge* edge = h->EdgeOf()) met.emplace_back(edge, met.size());
         });
+    std::sort(met.begin(), met.end());
+    met.erase(std::unique(met.begin(), met.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+              met.end());
+    std::sort(met.begin(), met.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+
+    for (const auto& [edge, seen] : met)
+      for (Vertex* v : {edge->StartVertex(), edge->EndVertex()})
+        if (v) vertices_.push_back(v);
+    std::sort(vertices_.begin(), vertices_.end());
+    vertices_.erase(std::unique(vertices_.begin(), vertices_.end()), vertices_.end());
+    chains_.assign(vertices_.size(), {});
+    links_.reserve(2 * met.size());
+    for (const auto& [edge, seen] : met)
+      for (Vertex* v : {edge->StartVertex(), edge->EndVertex()})
+        if (v) Append(IdOf(v), edge);
   }
 
   // Every edge that used `gone` uses `kept` instead; kept inherits them.
   void Merge(Vertex* gone, Vertex* kept) {
-    const auto it = users_.find(gone);
-    if (it == users_.end()) return;
-    std::vector<Link<Edge>> moving = std::move(it->second);
-    users_.erase(it);
+    const std::size_t goneId = Find(gone);
+    if (goneId == kNoId || chains_[goneId].head == kNoLink) return;
+    const Chain moving = std::exchange(chains_[goneId], Chain{});
     const Ref<Vertex> holdWhileMoving(gone);
-    std::vector<Link<Edge>>& keptUsers = users_[kept];
-    for (Link<Edge>& link : moving) {
-      Edge* edge = link.get();
+    for (std::uint32_t l = moving.head; l != kNoLink; l = links_[l].next) {
+      Edge* edge = links_[l].edge.get();
       if (!edge) continue;
       const bool starts = edge->StartVertex() == gone, ends = edge->EndVertex() == gone;
       if (starts) RaiseIfFailed(edge->SetStartVertex(kept));
       if (ends) RaiseIfFailed(edge->SetEndVertex(kept));
-      keptUsers.push_back(std::move(link));
     }
+    // The chain moves whole; its dead links read as absent wherever they are.
+    Chain& keptChain = chains_[IdOf(kept)];
+    if (keptChain.head == kNoLink)
+      keptChain = moving;
+    else
+      links_[keptChain.tail].next = moving.head, keptChain.tail = moving.tail;
   }
 
  private:
-  std::unordered_map<const Vertex*, std::vector<Link<Edge>>> users_;
+  static constexpr std::size_t kNoId = SIZE_MAX;
+  static constexpr std::uint32_t kNoLink = UINT32_MAX;
+  struct UserLink {
+    Link<Edge> edge;
+    std::uint32_t next = kNoLink;
+  };
+  struct Chain {
+    std::uint32_t head = kNoLink, tail = kNoLink;
+  };
+
+  std::size_t Find(const Vertex* v) const {
+    const auto it = std::lower_bound(vertices_.begin(), vertices_.end(), v);
+    if (it != vertices_.end() && *it == v) return static_cast<std::size_t>(it - vertices_.begin());
+    const auto extra = extra_.find(v);
+    return extra == extra_.end() ? kNoId : extra->second;
+  }
+  // A vertex that no edge used at the start is numbered on first use.
+  std::size_t IdOf(const Vertex* v) {
+    const std::size_t id = Find(v);
+    if (id != kNoId) return id;
+    chains_.emplace_back();
+    return extra_[v] = chains_.size() - 1;
+  }
+  void Append(std::size_t id, Edge* edge) {
+    const auto l = static_cast<std::uint32_t>(links_.size());
+    links_.emplace_back().edge.Set(edge);
+    Chain& chain = chains_[id];
+    if (chain.head == kNoLink)
+      chain.head = l;
+    else
+      links_[chain.tail].next = l;
+    chain.tail = l;
+  }
+
+  std::vector<const Vertex*> vertices_;  // sorted: a vertex's number is its place
+  std::unordered_map<const Vertex*, std::size_t> extra_;  // numbers given later
+  std::vector<Chain> chains_;  // by number
+  std::vector<UserLink> links_;
 };
 
 // One step of the search's walk: a half-edge and the face it was met in.
@@ -157,7 +212,7 @@ struct Visit {
 // edges keep their curves, so the ends are placed once.
 class EndPointIndex {
  public:
-  explicit EndPointIndex(const std::vector<Visit>& order) : starts_(order.size()) {
+  explicit EndPointIndex(const std::vector<Visit>& order) : starts_(order.size()), ends_(order.size()) {
     std::vector<std::pair<Cell, std::size_t>> placed;
     placed.reserve(2 * order.size());
     for (std::size_t p = 0; p < order.size(); ++p) {
@@ -170,19 +225,46 @@ class EndPointIndex {
         continue;
       }
       starts_[p] = ends->aroundStart;
+      ends_[p] = {ends->startPoint, ends->endPoint};
       placed.emplace_back(ends->start, p);
       if (ends->end != ends->start) placed.emplace_back(ends->end, p);
     }
     std::sort(byEdge_.begin(), byEdge_.end());
-    // One flat list of positions grouped by cell, each cell's run found by hash.
+    edgeRuns_.assign(order.size(), {0, 0});
+    for (std::size_t i = 0, j = 0; i < byEdge_.size(); i = j) {
+      for (j = i; j < byEdge_.size() && byEdge_[j].first == byEdge_[i].first; ++j) {
+      }
+      for (std::size_t k = i; k < j; ++k) edgeRuns_[byEdge_[k].second] = {i, j};
+    }
+    // One flat list of positions grouped by cell, each cell's run found
+    // through an open-addressed table of the cells.
     std::sort(placed.begin(), placed.end());
     positions_.reserve(placed.size());
-    cells_.reserve(placed.size());
     for (std::size_t i = 0; i < placed.size(); ++i) {
-      if (i == 0 || placed[i].first != placed[i - 1].first) cells_[placed[i].first] = {i, i};
-      ++cells_[placed[i].first].second;
+      if (i == 0 || placed[i].first != placed[i - 1].first) cells_.push_back({placed[i].first, i, i});
+      ++cells_.back().end;
       positions_.push_back(placed[i].second);
     }
+    std::size_t slots = 16;
+    while (slots < 2 * cells_.size()) slots *= 2;
+    table_.assign(slots, kNoCell);
+    for (std::size_t c = 0; c < cells_.size(); ++c) {
+      std::size_t slot = CellHash{}(cells_[c].cell) & (slots - 1);
+      while (table_[slot] != kNoCell) slot = (slot + 1) & (slots - 1);
+      table_[slot] = static_cast<std::uint32_t>(c);
+    }
+  }
+
+  // Whether the curve comparison of the half-edges at `at` (A) and `p` (B)
+  // may find them along each other: false only when both were placed and
+  // neither end of B lies within the tolerance of A's start, which is the
+  // comparison's first test on the same points.
+  bool StartsMeet(std::size_t at, std::size_t p) const {
+    if (!ends_[at] || !ends_[p]) return true;
+    const GeoVector3& a0 = ends_[at]->first;
+    const double d0 = Distance(a0, ends_[p]->first);
+    const double d1 = Distance(a0, ends_[p]->second);
+    return (d1 < d0 ? d1 : d0) < kSewTolerance;
   }
 
   // Into `found`, the positions from `from` on that the half-edge at `at` may
@@ -198,11 +280,18 @@ class EndPointIndex {
     for (std::int64_t x = low[0]; x <= high[0]; ++x)
       for (std::int64_t y = low[1]; y <= high[1]; ++y)
         for (std::int64_t z = low[2]; z <= high[2]; ++z)
-          if (const auto it = cells_.find({x, y, z}); it != cells_.end())
-            for (std::size_t i = it->second.first; i < it->second.second; ++i) take(positions_[i]);
-    for (auto it = std::lower_bound(byEdge_.begin(), byEdge_.end(), std::pair<const Edge*, std::size_t>{&edge, 0});
-         it != byEdge_.end() && it->first == &edge; ++it)
-      take(it->second);
+          if (const PlacedCell* c = FindCell({x, y, z}))
+            for (std::size_t i = c->begin; i < c->end; ++i) take(positions_[i]);
+    // An unmated half-edge is still on the edge it started with.
+    auto [begin, end] = edgeRuns_[at];
+    if (begin == end || byEdge_[begin].first != &edge) {
+      begin = static_cast<std::size_t>(
+          std::lower_bound(byEdge_.begin(), byEdge_.end(), std::pair<const Edge*, std::size_t>{&edge, 0}) -
+          byEdge_.begin());
+      for (end = begin; end < byEdge_.size() && byEdge_[end].first == &edge; ++end) {
+      }
+    }
+    for (std::size_t i = begin; i < end; ++i) take(byEdge_[i].second);
     for (std::size_t p : wild_) take(p);
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
@@ -250,6 +339,7 @@ class EndPointIndex {
   struct Ends {
     CellBox aroundStart;
     Cell start, end;
+    GeoVector3 startPoint, endPoint;
   };
   static std::optional<Ends> CellsOfEnds(Edge& edge) {
     GeoVector3 start{}, end{};
@@ -264,13 +354,29 @@ class EndPointIndex {
     const auto startCell = CellOf(start), endCell = CellOf(end);
     const auto around = CellsAround(start);
     if (!startCell || !endCell || !around) return std::nullopt;
-    return Ends{*around, *startCell, *endCell};
+    return Ends{*around, *startCell, *endCell, start, end};
+  }
+
+  struct PlacedCell {
+    Cell cell;
+    std::size_t begin, end;  // its run in positions_
+  };
+  static constexpr std::uint32_t kNoCell = UINT32_MAX;
+
+  const PlacedCell* FindCell(const Cell& cell) const {
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t slot = CellHash{}(cell) & mask; table_[slot] != kNoCell; slot = (slot + 1) & mask)
+      if (cells_[table_[slot]].cell == cell) return &cells_[table_[slot]];
+    return nullptr;
   }
 
   std::vector<std::optional<CellBox>> starts_;  // the cells around each start
+  std::vector<std::optional<std::pair<GeoVector3, GeoVector3>>> ends_;  // each curve's ends, where placed
   std::vector<std::size_t> positions_;  // by cell
-  std::unordered_map<Cell, std::pair<std::size_t, std::size_t>, CellHash> cells_;  // its run in positions_
+  std::vector<PlacedCell> cells_;
+  std::vector<std::uint32_t> table_;  // open-addressed: cell numbers by hash
   std::vector<std::pair<const Edge*, std::size_t>> byEdge_;  // sorted
+  std::vector<std::pair<std::size_t, std::size_t>> edgeRuns_;  // by position: its edge's run in byEdge_
   std::vector<std::size_t> wild_;  // ends without a cell: always compared
 };
 
@@ -303,9 +409,13 @@ class Sewer {
     Edge* edge = a.EdgeOf();
     if (!edge) return;
     const std::size_t from = faceStarts_[order_[at].face];
+    // A pair on different edges whose starts are already apart is no pair:
+    // told from the ends the index keeps, without asking the curves again.
     const auto tryPair = [&](std::size_t p) {
       HalfEdge* b = order_[p].halfEdge;
-      return b != &a && !b->Mate() && TryPair(a, *b);
+      if (b == &a || b->Mate()) return false;
+      if (b->EdgeOf() != edge && !index_.StartsMeet(at, p)) return false;
+      return TryPair(a, *b);
     };
     if (index_.Candidates(at, from, *edge, candidates_)) {
       for (std::size_t p : candidates_)

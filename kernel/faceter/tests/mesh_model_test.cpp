@@ -92,6 +92,39 @@ class CountingSurface : public SurfaceEvalUnsupported {
   }
 };
 
+// A grid's nodes share keys all along its diagonals, so a lookup meets long
+// stretches of equal keys; whatever way it takes, it answers the vertex a
+// walk of the ring in order meets first within the tolerance (and key reach).
+TEST(VertexStoreTest, LookupsAlongLongStretchesOfEqualKeysAnswerTheFirstInRingOrder) {
+  VertexStore store;
+  const double tolerance = 0.02;
+  store.SetMergeTolerance(tolerance);
+  const auto firstInRing = [&](const GeoVector2& p) -> USHORT {
+    if (store.Count() == 0) return kNone;
+    const double key = std::abs(p.x) + std::abs(p.y);
+    for (USHORT v : Ring(store))
+      if (std::abs(store[v].key - key) < tolerance * 1.4143 && Distance2(store.VertexUV(v), p) < tolerance) return v;
+    return kNone;
+  };
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> node(0, 40);
+  std::uniform_real_distribution<double> jitter(-0.015, 0.015);
+  for (int i = 0; i < 3000; ++i) {
+    // Grid nodes 0.025 apart (closer than twice the tolerance), some moved a little.
+    GeoVector2 p{0.025 * node(random), 0.025 * node(random)};
+    if (i % 3 == 0) p = {p.x + jitter(random), p.y + jitter(random)};
+    const USHORT expected = firstInRing(p);
+    const USHORT count = store.Count();
+    const USHORT found = store.AddOrFindVertex(p, kTagGrid);
+    if (expected != kNone) {
+      EXPECT_EQ(found, expected) << "lookup " << i;
+      EXPECT_EQ(store.Count(), count);
+    } else {
+      EXPECT_EQ(found, count) << "lookup " << i << " adds a vertex";
+    }
+  }
+}
+
 TEST(VertexStoreTest, SurfaceValuesAreEvaluatedOnceWhenFirstAskedFor) {
   auto surface = ComObject<CountingSurface>::Create();
   VertexStore store(4, surface.get());

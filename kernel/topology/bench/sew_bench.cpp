@@ -1,6 +1,8 @@
 // Sewing an N x N grid of unit quads, each with four vertices and four
 // straight edges of its own, into one sheet. The argument is N; items are
-// faces. Building the grid is not timed.
+// faces. Building the grid is not timed. With OCCT found, its sewing is timed
+// on the same quads (planar faces of their own, the same tolerance) in the
+// same program.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -11,6 +13,15 @@
 #include "platform/com.h"
 #include "platform/com_module.h"
 #include "platform/com_object.h"
+
+#ifdef OV_BENCH_OCCT
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Pnt.hxx>
+#endif
 
 namespace {
 
@@ -99,6 +110,31 @@ void BM_SewSeparateQuads(benchmark::State& state) {
   CoUninitialize();
 }
 BENCHMARK(BM_SewSeparateQuads)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
+
+#ifdef OV_BENCH_OCCT
+void BM_OcctSewSeparateQuads(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<TopoDS_Face> faces;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      const double x = i, y = j;
+      BRepBuilderAPI_MakePolygon polygon(gp_Pnt(x, y, 0), gp_Pnt(x + 1, y, 0), gp_Pnt(x + 1, y + 1, 0),
+                                         gp_Pnt(x, y + 1, 0), Standard_True);
+      faces.push_back(BRepBuilderAPI_MakeFace(polygon.Wire(), Standard_True).Face());
+    }
+  int free = 0;
+  for (auto _ : state) {
+    BRepBuilderAPI_Sewing sewing(0.2 * 0.001);
+    for (const TopoDS_Face& face : faces) sewing.Add(face);
+    sewing.Perform();
+    free = sewing.NbFreeEdges();
+    benchmark::DoNotOptimize(free);
+  }
+  state.counters["free_edges"] = free;
+  state.SetItemsProcessed(state.iterations() * n * n);
+}
+BENCHMARK(BM_OcctSewSeparateQuads)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 

@@ -1,0 +1,99 @@
+#pragma once
+// The cycle that ear cutting works on (loop 0 of a list), with what the
+// cutting asks of it often:
+//  - each item's predecessor and a copy of its point;
+//  - the items in a grid of buckets by point (about one item a bucket, the
+//    cells as square as the cycle's box allows), so that an ear is tested
+//    against the points near it rather than against the whole cycle;
+//  - which corners are still worth testing. A corner found not to be an ear
+//    stays so until one of its neighbours changes (a link into or out of it)
+//    or, when a point lay in its triangle, until that point leaves the cycle:
+//    items only ever leave while ears are cut. The corners are kept in the
+//    cycle's order from the last rebuild, which removals never change, so
+//    the first corner worth testing after an item is found without walking
+//    past the others.
+// Items that leave the cycle stay in their bucket, marked gone.
+#include <cstdint>
+#include <vector>
+
+#include "kernel/geo_box.h"
+#include "loop_list.h"
+
+namespace ov::faceter {
+
+// Whether p (relative to the ear's first corner) lies in the closed ear with
+// sides e1, e2 and d = Cross2(e1, e2) > 0. A point on a side counts as in it:
+// cut, the ear would leave that point on the side of one triangle and a
+// corner of the next (a T-junction). Rounding can put a point computed on a
+// side a hair outside, so the barycentric bounds are widened by kOnSide.
+constexpr double kOnSide = 1e-12;
+bool InEar(const GeoVector2& e1, const GeoVector2& e2, double d, const GeoVector2& p);
+
+class EarCycle {
+ public:
+  // turn is the ear test's turn tolerance (a corner must turn left by more
+  // than its square).
+  EarCycle(LoopList& list, double turn);
+
+  // From the cycle as the list now holds it; every corner is to be tested.
+  void Rebuild();
+
+  USHORT Previous(USHORT item) const { return previous_[item]; }
+
+  // next of before becomes after, as an item or a spike leaves the cycle.
+  void Link(USHORT before, USHORT after);
+  // item is off the cycle; the corners its point kept from being ears are
+  // to be tested again.
+  void Leave(USHORT item);
+
+  // The first ear of the cycle walking once round from item start (the
+  // corner at start first): the item of the ear's middle corner, or kNone.
+  // The same corner a walk testing every corner in turn would find.
+  USHORT FirstEarFrom(USHORT start);
+
+ private:
+  struct Entry {
+    GeoVector2 point;
+    USHORT item;
+    USHORT vertex;
+  };
+
+  bool IsEar(USHORT b);
+  // An item on the cycle, other than those naming the ear's vertices, whose
+  // point lies in the ear (a, b, c) turning left; kNone when there is none.
+  USHORT PointInEar(USHORT a, USHORT b, USHORT c) const;
+  std::size_t Column(double x) const;
+  std::size_t Row(double y) const;
+  void MarkToTest(USHORT item);
+  // The first position at or after from (cyclically) of a corner to test;
+  // kNoPosition when there is none.
+  std::size_t NextToTest(std::size_t from) const;
+
+  static constexpr std::size_t kNoPosition = SIZE_MAX;
+
+  LoopList& list_;
+  double turn_;
+  std::vector<USHORT> previous_;
+  std::vector<GeoVector2> point_;
+  std::vector<std::uint8_t> alive_;
+  // The grid: bucket k holds entries_[start_[k] .. start_[k + 1]).
+  GeoBox2 box_;
+  GeoVector2 cell_{1.0, 1.0};
+  std::size_t columns_ = 1, rows_ = 1;
+  std::vector<std::size_t> start_;
+  std::vector<Entry> entries_;
+  // The cycle's order: position of each item, item at each position.
+  std::vector<std::size_t> position_;
+  std::vector<USHORT> itemAt_;
+  // Corners to test, one bit per position, with a summary bit per word.
+  std::vector<std::uint64_t> toTest_;
+  std::vector<std::uint64_t> summary_;
+  // The item whose point keeps a corner from being an ear (kNone: the corner
+  // does not turn left), and for each point the corners it keeps, as chains
+  // of (corner, next link) with stale links skipped.
+  std::vector<USHORT> blocker_;
+  std::vector<std::uint32_t> blockedHead_;
+  std::vector<std::pair<USHORT, std::uint32_t>> blockedLinks_;
+};
+
+}  // namespace ov::faceter
