@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +102,28 @@ ExclusiveLock::ExclusiveLock(const std::string& lockPath)
   if (!fd_) ThrowErrno("cannot open the lock file " + lockPath);
   while (flock(fd_.get(), LOCK_EX) != 0)
     if (errno != EINTR) ThrowErrno("cannot lock " + lockPath);
+}
+
+void ExclusiveLock::CountChange() noexcept {
+  struct stat st {};
+  if (fstat(fd_.get(), &st) != 0) return;
+  if (st.st_size < static_cast<off_t>(sizeof(std::uint64_t)) && ftruncate(fd_.get(), sizeof(std::uint64_t)) != 0) return;
+  void* at = mmap(nullptr, sizeof(std::uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd_.get(), 0);
+  if (at == MAP_FAILED) return;
+  __atomic_fetch_add(static_cast<std::uint64_t*>(at), 1, __ATOMIC_RELEASE);
+  munmap(at, sizeof(std::uint64_t));
+}
+
+ChangeCount::ChangeCount(const std::string& lockPath) noexcept {
+  UniqueFd fd(open(lockPath.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (!fd || fstat(fd.get(), &st) != 0 || st.st_size < static_cast<off_t>(sizeof(std::uint64_t))) return;
+  void* at = mmap(nullptr, sizeof(std::uint64_t), PROT_READ, MAP_SHARED, fd.get(), 0);
+  if (at != MAP_FAILED) count_ = static_cast<std::uint64_t*>(at);
+}
+
+ChangeCount::~ChangeCount() {
+  if (count_) munmap(count_, sizeof(std::uint64_t));
 }
 
 // The folder is not synced after the rename: that would double the cost of a

@@ -57,12 +57,37 @@ struct FileContents {
 std::optional<FileContents> ReadFile(const std::string& path);
 
 // Holds an exclusive lock on lockPath (created when missing) while it lives.
+//
+// The lock file also counts the versions written under it (its first 8 bytes),
+// so that a reader can tell without a system call that no writer has replaced
+// the file since it last looked.
 class ExclusiveLock {
  public:
   explicit ExclusiveLock(const std::string& lockPath);
 
+  // Adds one to the count, after a new version is in place. Best effort: a
+  // reader that cannot see the count looks at the file instead.
+  void CountChange() noexcept;
+
  private:
   UniqueFd fd_;
+};
+
+// A reader's view of the count kept by ExclusiveLock, mapped once. Unmapped
+// (Mapped() false) when the lock file is missing or no change was counted yet.
+class ChangeCount {
+ public:
+  explicit ChangeCount(const std::string& lockPath) noexcept;
+  ~ChangeCount();
+  ChangeCount(const ChangeCount&) = delete;
+  ChangeCount& operator=(const ChangeCount&) = delete;
+
+  bool Mapped() const { return count_ != nullptr; }
+  // The count as the last writer left it; requires Mapped().
+  std::uint64_t Load() const { return __atomic_load_n(count_, __ATOMIC_ACQUIRE); }
+
+ private:
+  std::uint64_t* count_ = nullptr;
 };
 
 // Writes text to a new file beside path, syncs it and renames it over path
