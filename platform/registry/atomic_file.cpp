@@ -4,11 +4,15 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <system_error>
+#include <vector>
 
 namespace ov::reg {
 namespace {
@@ -29,14 +33,26 @@ FileVersion VersionOf(int fd, const std::string& path) {
   return VersionOf(st);
 }
 
-void WriteAll(int fd, std::string_view text, const std::string& path) {
-  while (!text.empty()) {
-    ssize_t written = write(fd, text.data(), text.size());
+void WriteAll(int fd, std::span<const std::string_view> pieces, const std::string& path) {
+  std::vector<iovec> left;
+  left.reserve(pieces.size());
+  for (std::string_view piece : pieces)
+    if (!piece.empty()) left.push_back({const_cast<char*>(piece.data()), piece.size()});
+  std::size_t at = 0;
+  while (at < left.size()) {
+    const int count = static_cast<int>(std::min<std::size_t>(left.size() - at, IOV_MAX));
+    ssize_t written = writev(fd, left.data() + at, count);
     if (written < 0) {
       if (errno == EINTR) continue;
       ThrowErrno("cannot write " + path);
     }
-    text.remove_prefix(static_cast<std::size_t>(written));
+    // A short write stops anywhere, even inside a piece.
+    auto done = static_cast<std::size_t>(written);
+    while (at < left.size() && done >= left[at].iov_len) done -= left[at++].iov_len;
+    if (done > 0) {
+      left[at].iov_base = static_cast<char*>(left[at].iov_base) + done;
+      left[at].iov_len -= done;
+    }
   }
 }
 
@@ -130,14 +146,18 @@ ChangeCount::~ChangeCount() {
 // write (3 ms more on ext4) and only guard against a power loss bringing back
 // the previous version, which is whole all the same.
 OpenFile ReplaceFile(const std::string& path, std::string_view text) {
+  return ReplaceFile(path, std::span<const std::string_view>(&text, 1));
+}
+
+OpenFile ReplaceFile(const std::string& path, std::span<const std::string_view> pieces, Durability durability) {
   struct stat previous {};
   bool replacing = stat(path.c_str(), &previous) == 0;
   std::string tempPath;
   UniqueFd fd = CreateTemporary(path, tempPath);
   try {
     if (replacing && fchmod(fd.get(), previous.st_mode & 07777) != 0) ThrowErrno("cannot set the mode of " + tempPath);
-    WriteAll(fd.get(), text, tempPath);
-    if (fsync(fd.get()) != 0) ThrowErrno("cannot sync " + tempPath);
+    WriteAll(fd.get(), pieces, tempPath);
+    if (durability == Durability::kSynced && fsync(fd.get()) != 0) ThrowErrno("cannot sync " + tempPath);
     if (rename(tempPath.c_str(), path.c_str()) != 0) ThrowErrno("cannot rename " + tempPath + " to " + path);
   } catch (...) {
     unlink(tempPath.c_str());

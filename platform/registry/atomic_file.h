@@ -5,6 +5,7 @@
 // Failures throw std::system_error naming the file.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -94,5 +95,15 @@ class ChangeCount {
 // (keeping the permissions of the file it replaces). Answers the new version,
 // still open. A failure leaves path as it was and no temporary file behind.
 OpenFile ReplaceFile(const std::string& path, std::string_view text);
+
+// Whether a replacement waits until its bytes are on the disk before it is
+// renamed into place. A version not worth a sync (an empty document that a
+// crash could lose without harm) may skip it.
+enum class Durability { kSynced, kUnsynced };
+
+// The same from pieces written one after another, in as few system calls as
+// the pieces allow and without gathering them into one buffer first.
+OpenFile ReplaceFile(const std::string& path, std::span<const std::string_view> pieces,
+                     Durability durability = Durability::kSynced);
 
 }  // namespace ov::reg

@@ -5,6 +5,7 @@
 
 #include "cfb_format.h"
 #include "element_tree.h"
+#include "file_image.h"
 
 namespace ov::cfb {
 
@@ -16,6 +17,10 @@ stg::ElementPtr ReadCompoundFile(std::span<const Byte> file);
 
 // The file that holds root and everything below it. Version 3 (512-byte
 // sectors) is what this system writes; version 4 exists for tests of readers.
+// The image references the streams' bytes, so root must stay unchanged while
+// it is in use.
+FileImage WriteCompoundImage(const stg::Element& root, std::uint16_t majorVersion = 3);
+// The same in one buffer.
 std::vector<Byte> WriteCompoundFile(const stg::Element& root, std::uint16_t majorVersion = 3);
 
 }  // namespace ov::cfb

@@ -57,7 +57,8 @@ void PrepareFile(FileContext& file, const OLECHAR* name, DWORD mode, const Eleme
     file.stamp = existing;
     file.dirty = true;
   } else {
-    file.stamp = SaveFile(file.path, ov::cfb::WriteCompoundFile(*root));
+    // An empty document is not worth a sync: a crash can lose nothing of it.
+    file.stamp = SaveFile(file.path, ov::cfb::WriteCompoundImage(*root), false);
   }
   guard.Keep();
 }

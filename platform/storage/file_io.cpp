@@ -78,10 +78,14 @@ std::optional<FileStamp> StampOf(const std::string& path) {
   }
 }
 
-FileStamp SaveFile(const std::string& path, std::span<const cfb::Byte> bytes) {
+FileStamp SaveFile(const std::string& path, const cfb::FileImage& image, bool durable) {
   try {
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return StampFrom(reg::ReplaceFile(path, text).version);
+    std::vector<std::string_view> pieces;
+    pieces.reserve(image.Pieces().size());
+    for (std::span<const cfb::Byte> piece : image.Pieces())
+      pieces.emplace_back(reinterpret_cast<const char*>(piece.data()), piece.size());
+    const auto durability = durable ? reg::Durability::kSynced : reg::Durability::kUnsynced;
+    return StampFrom(reg::ReplaceFile(path, pieces, durability).version);
   } catch (const std::system_error& e) {
     throw ComError(ResultOf(e, STG_E_WRITEFAULT));
   }

@@ -138,16 +138,29 @@ std::vector<Byte> MiniSectorReader::ReadChain(std::uint32_t start, std::uint64_t
 
 // ---- Writing ----
 
-std::uint32_t ChainWriter::AddChain(std::span<const Byte> bytes) {
-  if (bytes.empty()) return kEndOfChain;
-  std::uint64_t units = CeilDiv(bytes.size(), unit_);
+std::uint32_t ChainWriter::AddLinks(std::size_t bytes) {
+  std::uint64_t units = CeilDiv(bytes, unit_);
   std::uint64_t first = links_.size();
   if (first + units > kMaxRegularSector) throw ComError(STG_E_DOCFILETOOLARGE);
   for (std::uint64_t i = 1; i < units; ++i) links_.push_back(static_cast<std::uint32_t>(first + i));
   links_.push_back(kEndOfChain);
-  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-  bytes_.resize(links_.size() * unit_, Byte{0});
   return static_cast<std::uint32_t>(first);
+}
+
+std::uint32_t ChainWriter::AddChain(std::span<const Byte> bytes) {
+  if (bytes.empty()) return kEndOfChain;
+  const std::uint32_t first = AddLinks(bytes.size());
+  image_.Append(bytes);
+  image_.AppendZeros(links_.size() * unit_ - image_.Size());
+  return first;
+}
+
+std::uint32_t ChainWriter::AddOwnedChain(std::vector<Byte> bytes) {
+  if (bytes.empty()) return kEndOfChain;
+  const std::uint32_t first = AddLinks(bytes.size());
+  image_.AppendOwned(std::move(bytes));
+  image_.AppendZeros(links_.size() * unit_ - image_.Size());
+  return first;
 }
 
 std::vector<Byte> EncodeTable(const std::vector<std::uint32_t>& links, std::size_t sectorSize) {
@@ -157,7 +170,7 @@ std::vector<Byte> EncodeTable(const std::vector<std::uint32_t>& links, std::size
   return bytes;
 }
 
-std::vector<Byte> AssembleFile(Header header, ChainWriter& sectors) {
+FileImage AssembleFile(Header header, ChainWriter& sectors) {
   const std::size_t sectorSize = sectors.Unit();
   const std::uint64_t perSector = sectorSize / 4;
   const std::uint64_t data = sectors.Count();
@@ -195,11 +208,13 @@ std::vector<Byte> AssembleFile(Header header, ChainWriter& sectors) {
     StoreLE<std::uint32_t>(sector, 4 * (perSector - 1), next);
   }
 
-  std::vector<Byte> file(sectorSize, Byte{0});  // the header area is one sector long
-  EncodeHeader(header, file);
-  file.insert(file.end(), sectors.Bytes().begin(), sectors.Bytes().end());
-  file.insert(file.end(), fatBytes.begin(), fatBytes.end());
-  file.insert(file.end(), difatBytes.begin(), difatBytes.end());
+  std::vector<Byte> head(sectorSize, Byte{0});  // the header area is one sector long
+  EncodeHeader(header, head);
+  FileImage file;
+  file.AppendOwned(std::move(head));
+  file.AppendImage(std::move(sectors.Image()));
+  file.AppendOwned(std::move(fatBytes));
+  file.AppendOwned(std::move(difatBytes));
   return file;
 }
 

@@ -49,8 +49,13 @@ class StreamObject : public IStream {
       std::uint64_t end = position_ + cb;
       if (end > cfb::kMaxStreamSize) throw ComError(STG_E_MEDIUMFULL);
       std::vector<BYTE>& data = Data();
-      if (end > data.size()) data.resize(end);
-      std::memcpy(data.data() + position_, pv, cb);
+      const auto* bytes = static_cast<const BYTE*>(pv);
+      // What lies within the stream is overwritten, the rest appended: each
+      // byte is stored once, with no zero fill before it.
+      if (position_ > data.size()) data.resize(position_);
+      const std::size_t inside = std::min<std::uint64_t>(cb, data.size() - position_);
+      if (inside) std::memcpy(data.data() + position_, bytes, inside);
+      data.insert(data.end(), bytes + inside, bytes + cb);
       position_ = end;
       opened_->MarkChanged();
       if (pcbWritten) *pcbWritten = cb;
