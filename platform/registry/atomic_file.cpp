@@ -27,11 +27,6 @@ FileVersion VersionOf(const struct stat& st) {
           static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-FileVersion VersionOf(int fd, const std::string& path) {
-  struct stat st {};
-  if (fstat(fd, &st) != 0) ThrowErrno("cannot inspect " + path);
-  return VersionOf(st);
-}
 
 void WriteAll(int fd, std::span<const std::string_view> pieces, const std::string& path) {
   std::vector<iovec> left;
@@ -71,6 +66,12 @@ UniqueFd CreateTemporary(const std::string& path, std::string& tempPath) {
 }
 
 }  // namespace
+
+FileVersion VersionOf(int fd, const std::string& path) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) ThrowErrno("cannot inspect " + path);
+  return VersionOf(st);
+}
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
   if (this != &other) {

@@ -49,6 +49,8 @@ struct OpenFile {
 
 // nullopt when there is no file at path.
 std::optional<FileVersion> StatFile(const std::string& path);
+// The version of an open file (path names it in a failure).
+FileVersion VersionOf(int fd, const std::string& path);
 
 struct FileContents {
   OpenFile file;

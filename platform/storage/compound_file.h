@@ -1,5 +1,6 @@
 #pragma once
 // A whole compound file to and from its tree of elements.
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -14,6 +15,9 @@ namespace ov::cfb {
 // STG_E_DOCFILECORRUPT for any other inconsistency; nothing read is trusted
 // to size an allocation before it has been checked against the file.
 stg::ElementPtr ReadCompoundFile(std::span<const Byte> file);
+// The same for a file whose bytes owner keeps alive: the tree shares its large
+// streams rather than copies them.
+stg::ElementPtr ReadCompoundFile(std::span<const Byte> file, std::shared_ptr<const Byte[]> owner);
 
 // The file that holds root and everything below it. Version 3 (512-byte
 // sectors) is what this system writes; version 4 exists for tests of readers.

@@ -18,7 +18,7 @@ FileImage WriteCompoundImage(const stg::Element& root, std::uint16_t majorVersio
   std::vector<DirectoryRecord> records = LayoutDirectory(root);
   for (DirectoryRecord& record : records) {
     if (record.type != kTypeStream) continue;
-    const std::vector<Byte>& data = record.element->data;
+    const std::span<const Byte> data = record.element->data.View();
     record.size = data.size();
     record.startSector = data.size() < kMiniStreamCutoff ? mini.AddChain(data) : sectors.AddChain(data);
   }

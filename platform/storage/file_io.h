@@ -3,6 +3,7 @@
 // is read whole and replaced whole: written beside the target, synced, and
 // renamed over it, so a crash leaves the previous version or the new one.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,7 +24,8 @@ struct FileStamp {
 };
 
 struct LoadedFile {
-  std::vector<cfb::Byte> bytes;
+  std::span<const cfb::Byte> bytes;
+  std::shared_ptr<const cfb::Byte[]> owner;  // keeps bytes, which the streams read from them share
   FileStamp stamp;
 };
 

@@ -105,11 +105,33 @@ std::vector<Byte> SectorReader::ReadChain(std::uint32_t start, std::uint64_t siz
   std::vector<std::uint32_t> chain = fat_.Chain(start);
   if (chain.size() * sectorSize_ < size) Corrupt();
   std::vector<Byte> bytes(size);
-  for (std::size_t i = 0, at = 0; at < size; ++i, at += sectorSize_) {
-    std::span<const Byte> s = Sector(chain[i]).first(std::min<std::size_t>(sectorSize_, size - at));
-    std::copy(s.begin(), s.end(), bytes.begin() + at);
+  // Runs of consecutive sectors are consecutive in the file too: one copy each.
+  for (std::size_t i = 0, at = 0; at < size;) {
+    std::size_t run = 1;
+    while (i + run < chain.size() && chain[i + run] == chain[i] + run) ++run;
+    const std::size_t n = std::min<std::size_t>(run * sectorSize_, size - at);
+    const std::span<const Byte> from = file_.subspan((std::size_t{chain[i]} + 1) * sectorSize_, n);
+    std::copy(from.begin(), from.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    i += run;
+    at += n;
   }
   return bytes;
+}
+
+std::optional<std::span<const Byte>> SectorReader::ChainInPlace(std::uint32_t start, std::uint64_t size) {
+  if (size > file_.size()) Corrupt();
+  const std::uint64_t sectors = (size + sectorSize_ - 1) / sectorSize_;
+  // Followed without claiming first, so that a chain that is not one run is
+  // left for ReadChain to claim and check.
+  std::uint32_t sector = start;
+  for (std::uint64_t i = 0; i < sectors; ++i, ++sector) {
+    if (sector >= sectorCount_ || sector >= fat_.Links().size()) return std::nullopt;
+    const std::uint32_t next = fat_.Links()[sector];
+    if (i + 1 < sectors ? next != sector + 1 : next != kEndOfChain) return std::nullopt;
+  }
+  const std::vector<std::uint32_t> chain = fat_.Chain(start);  // claims the sectors, as a read does
+  if (chain.size() != sectors) Corrupt();
+  return file_.subspan((std::size_t{start} + 1) * sectorSize_, size);
 }
 
 // ---- MiniSectorReader ----

@@ -4,6 +4,7 @@
 // Reading follows chains with every link checked; writing lays chains out one
 // after another and adds the FAT and DIFAT sectors that describe them.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -53,6 +54,9 @@ class SectorReader {
   std::vector<Byte> ReadChain(std::uint32_t start);
   // The first size bytes along the chain from start; the chain must hold them.
   std::vector<Byte> ReadChain(std::uint32_t start, std::uint64_t size);
+  // The same in place when the chain runs through consecutive sectors (as a
+  // writer lays out a stream); otherwise nullopt, having read nothing.
+  std::optional<std::span<const Byte>> ChainInPlace(std::uint32_t start, std::uint64_t size);
 
  private:
   std::vector<std::uint32_t> FatSectors(const Header& header, ChainTable& claims);
