@@ -94,8 +94,8 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
     return ComBoundary([&] {
       RefuseEmptyBatch(count);
       RequireArrays(params, points);
-      const Data& c = Curve();
-      for (ULONG i = 0; i < count; ++i) Layout::Write(points, i, NurbsCurvePoint(c, params[i]));
+      NurbsCurveEvaluator<Point> at(Curve());
+      for (ULONG i = 0; i < count; ++i) Layout::Write(points, i, at.At(params[i]));
     });
   }
 

@@ -139,8 +139,8 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
     return ComBoundary([&] {
       RefuseEmptyBatch(count);
       RequireArrays(uv, points);
-      const Data& s = Surface();
-      for (ULONG i = 0; i < count; ++i) StoreVector3(points, i, NurbsSurfacePoint(s, U(uv, i), V(uv, i)));
+      NurbsSurfaceEvaluator at(Surface());
+      for (ULONG i = 0; i < count; ++i) StoreVector3(points, i, at.Point(U(uv, i), V(uv, i)));
     });
   }
 
@@ -148,8 +148,8 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
     return ComBoundary([&] {
       RefuseEmptyBatch(count);
       RequireArrays(uv, normals);
-      const Data& s = Surface();
-      for (ULONG i = 0; i < count; ++i) StoreVector3(normals, i, NurbsSurfaceD1(s, U(uv, i), V(uv, i)).normal);
+      NurbsSurfaceEvaluator at(Surface());
+      for (ULONG i = 0; i < count; ++i) StoreVector3(normals, i, at.D1(U(uv, i), V(uv, i)).normal);
     });
   }
 
@@ -159,9 +159,9 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
       RefuseEmptyBatch(count);
       Deref(uv);
       if (!first && !second) throw ComError(E_INVALIDARG);
-      const Data& s = Surface();
+      NurbsSurfaceEvaluator at(Surface());
       for (ULONG i = 0; i < count; ++i) {
-        const SurfaceDerivatives d = NurbsSurfaceD1(s, U(uv, i), V(uv, i));
+        const SurfaceDerivatives d = at.D1(U(uv, i), V(uv, i));
         if (first) StoreVector3(first, i, d.Sv);
         if (second) StoreVector3(second, i, d.Su);
       }
@@ -177,9 +177,9 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
       RefuseEmptyBatch(count);
       Deref(uv);
       if (directions) throw ComError(E_NOTIMPL);
-      const Data& s = Surface();
+      NurbsSurfaceEvaluator at(Surface());
       for (ULONG i = 0; i < count; ++i) {
-        const PrincipalCurvatures k = CurvaturesOf(NurbsSurfaceD2(s, U(uv, i), V(uv, i)));
+        const PrincipalCurvatures k = CurvaturesOf(at.D2(U(uv, i), V(uv, i)));
         if (curvature1) curvature1[i] = k.larger;
         if (curvature2) curvature2[i] = k.smaller;
       }
@@ -195,9 +195,9 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
     return ComBoundary([&]() -> HRESULT {
       RefuseEmptyBatch(count);
       Deref(uv);
-      const Data& s = Surface();
+      NurbsSurfaceEvaluator at(Surface());
       for (ULONG i = 0; i < count; ++i) {
-        const SurfaceDerivatives d = NurbsSurfaceD2(s, U(uv, i), V(uv, i));
+        const SurfaceDerivatives d = at.D2(U(uv, i), V(uv, i));
         const std::pair<double*, const GeoVector3&> outputs[] = {
             {sv, d.Sv}, {su, d.Su}, {svv, d.Svv}, {suv, d.Suv}, {suu, d.Suu}};
         for (const auto& [out, value] : outputs)
