@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "span_order.h"
 #include "batch_checks.h"
 #include "bspline_curve.h"
 #include "bspline_refusals.h"
@@ -95,7 +96,8 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
       RefuseEmptyBatch(count);
       RequireArrays(params, points);
       NurbsCurveEvaluator<Point> at(Curve());
-      for (ULONG i = 0; i < count; ++i) Layout::Write(points, i, at.At(params[i]));
+      for (ULONG i : SpanOrder(count, [&](ULONG k) { return params[k]; }))
+        Layout::Write(points, i, at.At(params[i]));
     });
   }
 

@@ -129,8 +129,7 @@ std::optional<std::span<const Byte>> SectorReader::ChainInPlace(std::uint32_t st
     const std::uint32_t next = fat_.Links()[sector];
     if (i + 1 < sectors ? next != sector + 1 : next != kEndOfChain) return std::nullopt;
   }
-  const std::vector<std::uint32_t> chain = fat_.Chain(start);  // claims the sectors, as a read does
-  if (chain.size() != sectors) Corrupt();
+  for (std::uint64_t i = 0; i < sectors; ++i) fat_.Claim(static_cast<std::uint32_t>(start + i));  // as a read does
   return file_.subspan((std::size_t{start} + 1) * sectorSize_, size);
 }
 

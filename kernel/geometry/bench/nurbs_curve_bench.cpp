@@ -102,6 +102,16 @@ void CurveD0(benchmark::State& state) {
 }
 BENCHMARK(CurveD0)->ArgName("degree")->Arg(3)->Arg(7);
 
+// The one-point evaluator on the same points, which the batches used before.
+void CurveD0OnePoint(benchmark::State& state) {
+  const auto curve = Spiral(static_cast<int>(state.range(0)), 20);
+  for (auto _ : state)
+    for (int i = 0; i < kPointsPerBatch; ++i)
+      benchmark::DoNotOptimize(NurbsCurvePoint(curve, double(i) / kPointsPerBatch));
+  state.SetItemsProcessed(state.iterations() * kPointsPerBatch);
+}
+BENCHMARK(CurveD0OnePoint)->ArgName("degree")->Arg(3)->Arg(7);
+
 #ifdef OV_BENCH_WITH_OCCT
 void CurveD0OcctPeer(benchmark::State& state) {
   GeomAdaptor_Curve adaptor(peer::ToOcct(Spiral(static_cast<int>(state.range(0)), 20)));

@@ -114,6 +114,25 @@ void GridNormal(benchmark::State& state) {
 }
 BENCHMARK(GridNormal)->Apply(PeerArgs);
 
+// The one-point evaluators on the same grid, which the batches used before.
+void GridD0OnePoint(benchmark::State& state) {
+  const auto s = PeerPatchOf(state);
+  OverGrid(state, [&](double u, double v) { return NurbsSurfacePoint(s, u, v); });
+}
+BENCHMARK(GridD0OnePoint)->Apply(PeerArgs);
+
+void GridD2OnePoint(benchmark::State& state) {
+  const auto s = PeerPatchOf(state);
+  OverGrid(state, [&](double u, double v) { return EvaluateNurbsSurface(s, u, v, 2); });
+}
+BENCHMARK(GridD2OnePoint)->Apply(PeerArgs);
+
+void GridNormalOnePoint(benchmark::State& state) {
+  const auto s = PeerPatchOf(state);
+  OverGrid(state, [&](double u, double v) { return NurbsSurfaceD1(s, u, v).normal; });
+}
+BENCHMARK(GridNormalOnePoint)->Apply(PeerArgs);
+
 #ifdef OV_BENCH_WITH_OCCT
 
 void GridD0OcctPeer(benchmark::State& state) {
