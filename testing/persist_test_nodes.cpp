@@ -1,5 +1,6 @@
 // OVPersistTestNodes.so: bags of values that save and load themselves through
 // the persistence service (see testing/test_node.h).
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "testing/test_node.h"
 
 namespace {
+
+constexpr LONG kReserveLimit = 1024;
 
 // Values owned by a node.
 class Values {
@@ -127,6 +130,8 @@ class TestNodeBase : public ITestNode {
         VariantClear(&count);
         return E_FAIL;
       }
+      // Room for what the count says, within reason: the count comes from the stream.
+      staged.items().reserve(static_cast<std::size_t>(std::min<LONG>(count.lVal, kReserveLimit)));
       for (LONG i = 0; i < count.lVal; ++i) {
         VARIANT& value = staged.items().emplace_back();
         VariantInit(&value);

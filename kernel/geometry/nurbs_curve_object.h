@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "span_order.h"
 #include "batch_checks.h"
 #include "bspline_curve.h"
 #include "bspline_refusals.h"
@@ -94,8 +95,9 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
     return ComBoundary([&] {
       RefuseEmptyBatch(count);
       RequireArrays(params, points);
-      const Data& c = Curve();
-      for (ULONG i = 0; i < count; ++i) Layout::Write(points, i, NurbsCurvePoint(c, params[i]));
+      NurbsCurveEvaluator<Point> at(Curve());
+      for (ULONG i : SpanOrder(count, [&](ULONG k) { return params[k]; }))
+        Layout::Write(points, i, at.At(params[i]));
     });
   }
 

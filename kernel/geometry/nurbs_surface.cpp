@@ -16,6 +16,7 @@
 #include "geometry_classes.h"
 #include "geometry_object.h"
 #include "nurbs_records.h"
+#include "span_order.h"
 #include "kernel/packed_vectors.h"
 #include "platform/class_factory.h"
 #include "kernel/dm_unsupported.h"
@@ -139,8 +140,8 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
     return ComBoundary([&] {
       RefuseEmptyBatch(count);
       RequireArrays(uv, points);
-      const Data& s = Surface();
-      for (ULONG i = 0; i < count; ++i) StoreVector3(points, i, NurbsSurfacePoint(s, U(uv, i), V(uv, i)));
+      NurbsSurfaceEvaluator at(Surface());
+      for (ULONG i : SpanOrderOf(uv, count)) StoreVector3(points, i, at.Point(U(uv, i), V(uv, i)));
     });
   }
 
@@ -148,8 +149,8 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
     return ComBoundary([&] {
       RefuseEmptyBatch(count);
       RequireArrays(uv, normals);
-      const Data& s = Surface();
-      for (ULONG i = 0; i < count; ++i) StoreVector3(normals, i, NurbsSurfaceD1(s, U(uv, i), V(uv, i)).normal);
+      NurbsSurfaceEvaluator at(Surface());
+      for (ULONG i : SpanOrderOf(uv, count)) StoreVector3(normals, i, at.D1(U(uv, i), V(uv, i)).normal);
     });
   }
 
@@ -159,9 +160,9 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
       RefuseEmptyBatch(count);
       Deref(uv);
       if (!first && !second) throw ComError(E_INVALIDARG);
-      const Data& s = Surface();
-      for (ULONG i = 0; i < count; ++i) {
-        const SurfaceDerivatives d = NurbsSurfaceD1(s, U(uv, i), V(uv, i));
+      NurbsSurfaceEvaluator at(Surface());
+      for (ULONG i : SpanOrderOf(uv, count)) {
+        const SurfaceDerivatives d = at.D1(U(uv, i), V(uv, i));
         if (first) StoreVector3(first, i, d.Sv);
         if (second) StoreVector3(second, i, d.Su);
       }
@@ -177,9 +178,9 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
       RefuseEmptyBatch(count);
       Deref(uv);
       if (directions) throw ComError(E_NOTIMPL);
-      const Data& s = Surface();
-      for (ULONG i = 0; i < count; ++i) {
-        const PrincipalCurvatures k = CurvaturesOf(NurbsSurfaceD2(s, U(uv, i), V(uv, i)));
+      NurbsSurfaceEvaluator at(Surface());
+      for (ULONG i : SpanOrderOf(uv, count)) {
+        const PrincipalCurvatures k = CurvaturesOf(at.D2(U(uv, i), V(uv, i)));
         if (curvature1) curvature1[i] = k.larger;
         if (curvature2) curvature2[i] = k.smaller;
       }
@@ -195,15 +196,19 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
     return ComBoundary([&]() -> HRESULT {
       RefuseEmptyBatch(count);
       Deref(uv);
-      const Data& s = Surface();
-      for (ULONG i = 0; i < count; ++i) {
-        const SurfaceDerivatives d = NurbsSurfaceD2(s, U(uv, i), V(uv, i));
+      NurbsSurfaceEvaluator at(Surface());
+      const auto write = [&](ULONG i) {
+        const SurfaceDerivatives d = at.D2(U(uv, i), V(uv, i));
         const std::pair<double*, const GeoVector3&> outputs[] = {
             {sv, d.Sv}, {su, d.Su}, {svv, d.Svv}, {suv, d.Suv}, {suu, d.Suu}};
         for (const auto& [out, value] : outputs)
           if (out) StoreVector3(out, i, value);
-        if (extra6 || extra7) return E_NOTIMPL;
+      };
+      if (extra6 || extra7) {
+        write(0);
+        return E_NOTIMPL;
       }
+      for (ULONG i : SpanOrderOf(uv, count)) write(i);
       return S_OK;
     });
   }
@@ -220,6 +225,10 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
  private:
   static double U(const double* uv, ULONG i) { return uv[2 * std::size_t{i}]; }
   static double V(const double* uv, ULONG i) { return uv[2 * std::size_t{i} + 1]; }
+  // The order a batch is evaluated in: row by row, span by span.
+  static std::vector<ULONG> SpanOrderOf(const double* uv, ULONG count) {
+    return SpanOrder(count, [uv](ULONG i) { return std::pair{V(uv, i), U(uv, i)}; });
+  }
 
   // The data of a surface that has some; E_FAIL for an empty one.
   const Data& Surface() const {

@@ -55,13 +55,13 @@ void ObjectGraphWriter::WriteReference(IUnknown* object) {
   if (!object) return out_.I32(kNullReference);
   ComPtr<IUnknown> identity;
   RaiseIfFailed(object->QueryInterface(IID_IUnknown, identity.PutVoid()));
-  if (auto known = ids_.find(identity.get()); known != ids_.end()) return out_.I32(known->second);
+  if (const LONG known = ids_.Find(identity.get()); known >= 0) return out_.I32(known);
 
   const CLSID clsid = ClassOf(identity.get());
   if (objects_.size() >= static_cast<std::size_t>(std::numeric_limits<LONG>::max())) throw ComError(E_OUTOFMEMORY);
   const auto id = static_cast<LONG>(objects_.size());
-  ids_.emplace(identity.get(), id);
   objects_.push_back(std::move(identity));
+  ids_.AddLast();
   out_.I32(id);
   out_.ClassId(clsid);
 }

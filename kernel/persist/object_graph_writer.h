@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graph_format.h"
+#include "identity_ids.h"
 #include "kernel/persist_interfaces.h"
 #include "platform/com_ptr.h"
 #include "kernel/stream_record.h"
@@ -42,7 +43,7 @@ class ObjectGraphWriter final : private ReferenceWriter {
   StreamRecordWriter out_;
   IOVPersist* service_;
   std::vector<ComPtr<IUnknown>> objects_;               // by id
-  std::unordered_map<IUnknown*, LONG> ids_;             // identity -> id
+  IdentityIds ids_{objects_};                           // identity -> id
   std::unordered_map<std::u16string, CLSID> progIds_;   // CLSIDFromProgID, once per name
 
   // The body being written.

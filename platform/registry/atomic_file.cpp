@@ -2,12 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <system_error>
+#include <vector>
 
 namespace ov::reg {
 namespace {
@@ -22,20 +27,27 @@ FileVersion VersionOf(const struct stat& st) {
           static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-FileVersion VersionOf(int fd, const std::string& path) {
-  struct stat st {};
-  if (fstat(fd, &st) != 0) ThrowErrno("cannot inspect " + path);
-  return VersionOf(st);
-}
 
-void WriteAll(int fd, std::string_view text, const std::string& path) {
-  while (!text.empty()) {
-    ssize_t written = write(fd, text.data(), text.size());
+void WriteAll(int fd, std::span<const std::string_view> pieces, const std::string& path) {
+  std::vector<iovec> left;
+  left.reserve(pieces.size());
+  for (std::string_view piece : pieces)
+    if (!piece.empty()) left.push_back({const_cast<char*>(piece.data()), piece.size()});
+  std::size_t at = 0;
+  while (at < left.size()) {
+    const int count = static_cast<int>(std::min<std::size_t>(left.size() - at, IOV_MAX));
+    ssize_t written = writev(fd, left.data() + at, count);
     if (written < 0) {
       if (errno == EINTR) continue;
       ThrowErrno("cannot write " + path);
     }
-    text.remove_prefix(static_cast<std::size_t>(written));
+    // A short write stops anywhere, even inside a piece.
+    auto done = static_cast<std::size_t>(written);
+    while (at < left.size() && done >= left[at].iov_len) done -= left[at++].iov_len;
+    if (done > 0) {
+      left[at].iov_base = static_cast<char*>(left[at].iov_base) + done;
+      left[at].iov_len -= done;
+    }
   }
 }
 
@@ -54,6 +66,12 @@ UniqueFd CreateTemporary(const std::string& path, std::string& tempPath) {
 }
 
 }  // namespace
+
+FileVersion VersionOf(int fd, const std::string& path) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) ThrowErrno("cannot inspect " + path);
+  return VersionOf(st);
+}
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
   if (this != &other) {
@@ -103,18 +121,44 @@ ExclusiveLock::ExclusiveLock(const std::string& lockPath)
     if (errno != EINTR) ThrowErrno("cannot lock " + lockPath);
 }
 
+void ExclusiveLock::CountChange() noexcept {
+  struct stat st {};
+  if (fstat(fd_.get(), &st) != 0) return;
+  if (st.st_size < static_cast<off_t>(sizeof(std::uint64_t)) && ftruncate(fd_.get(), sizeof(std::uint64_t)) != 0) return;
+  void* at = mmap(nullptr, sizeof(std::uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd_.get(), 0);
+  if (at == MAP_FAILED) return;
+  __atomic_fetch_add(static_cast<std::uint64_t*>(at), 1, __ATOMIC_RELEASE);
+  munmap(at, sizeof(std::uint64_t));
+}
+
+ChangeCount::ChangeCount(const std::string& lockPath) noexcept {
+  UniqueFd fd(open(lockPath.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (!fd || fstat(fd.get(), &st) != 0 || st.st_size < static_cast<off_t>(sizeof(std::uint64_t))) return;
+  void* at = mmap(nullptr, sizeof(std::uint64_t), PROT_READ, MAP_SHARED, fd.get(), 0);
+  if (at != MAP_FAILED) count_ = static_cast<std::uint64_t*>(at);
+}
+
+ChangeCount::~ChangeCount() {
+  if (count_) munmap(count_, sizeof(std::uint64_t));
+}
+
 // The folder is not synced after the rename: that would double the cost of a
 // write (3 ms more on ext4) and only guard against a power loss bringing back
 // the previous version, which is whole all the same.
 OpenFile ReplaceFile(const std::string& path, std::string_view text) {
+  return ReplaceFile(path, std::span<const std::string_view>(&text, 1));
+}
+
+OpenFile ReplaceFile(const std::string& path, std::span<const std::string_view> pieces, Durability durability) {
   struct stat previous {};
   bool replacing = stat(path.c_str(), &previous) == 0;
   std::string tempPath;
   UniqueFd fd = CreateTemporary(path, tempPath);
   try {
     if (replacing && fchmod(fd.get(), previous.st_mode & 07777) != 0) ThrowErrno("cannot set the mode of " + tempPath);
-    WriteAll(fd.get(), text, tempPath);
-    if (fsync(fd.get()) != 0) ThrowErrno("cannot sync " + tempPath);
+    WriteAll(fd.get(), pieces, tempPath);
+    if (durability == Durability::kSynced && fsync(fd.get()) != 0) ThrowErrno("cannot sync " + tempPath);
     if (rename(tempPath.c_str(), path.c_str()) != 0) ThrowErrno("cannot rename " + tempPath + " to " + path);
   } catch (...) {
     unlink(tempPath.c_str());

@@ -5,6 +5,7 @@
 // Failures throw std::system_error naming the file.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,8 @@ struct OpenFile {
 
 // nullopt when there is no file at path.
 std::optional<FileVersion> StatFile(const std::string& path);
+// The version of an open file (path names it in a failure).
+FileVersion VersionOf(int fd, const std::string& path);
 
 struct FileContents {
   OpenFile file;
@@ -57,17 +60,52 @@ struct FileContents {
 std::optional<FileContents> ReadFile(const std::string& path);
 
 // Holds an exclusive lock on lockPath (created when missing) while it lives.
+//
+// The lock file also counts the versions written under it (its first 8 bytes),
+// so that a reader can tell without a system call that no writer has replaced
+// the file since it last looked.
 class ExclusiveLock {
  public:
   explicit ExclusiveLock(const std::string& lockPath);
 
+  // Adds one to the count, after a new version is in place. Best effort: a
+  // reader that cannot see the count looks at the file instead.
+  void CountChange() noexcept;
+
  private:
   UniqueFd fd_;
+};
+
+// A reader's view of the count kept by ExclusiveLock, mapped once. Unmapped
+// (Mapped() false) when the lock file is missing or no change was counted yet.
+class ChangeCount {
+ public:
+  explicit ChangeCount(const std::string& lockPath) noexcept;
+  ~ChangeCount();
+  ChangeCount(const ChangeCount&) = delete;
+  ChangeCount& operator=(const ChangeCount&) = delete;
+
+  bool Mapped() const { return count_ != nullptr; }
+  // The count as the last writer left it; requires Mapped().
+  std::uint64_t Load() const { return __atomic_load_n(count_, __ATOMIC_ACQUIRE); }
+
+ private:
+  std::uint64_t* count_ = nullptr;
 };
 
 // Writes text to a new file beside path, syncs it and renames it over path
 // (keeping the permissions of the file it replaces). Answers the new version,
 // still open. A failure leaves path as it was and no temporary file behind.
 OpenFile ReplaceFile(const std::string& path, std::string_view text);
+
+// Whether a replacement waits until its bytes are on the disk before it is
+// renamed into place. A version not worth a sync (an empty document that a
+// crash could lose without harm) may skip it.
+enum class Durability { kSynced, kUnsynced };
+
+// The same from pieces written one after another, in as few system calls as
+// the pieces allow and without gathering them into one buffer first.
+OpenFile ReplaceFile(const std::string& path, std::span<const std::string_view> pieces,
+                     Durability durability = Durability::kSynced);
 
 }  // namespace ov::reg

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -38,28 +40,27 @@ struct ParsedFile {
 };
 
 // The last parsed version; every object creation reads the registry,
-// and a parse per read would cost more than the object.
+// and a parse per read would cost more than the object. A version is never
+// changed once kept, so readers share it without copying.
 class ParsedFileCache {
  public:
-  // True, with the results filled in, when path is still at version.
-  bool Find(const std::string& path, const reg::FileVersion& version, LONG& status, RegistryTree& tree,
-            std::string& error) {
+  // The kept version when path is still at version, else null.
+  std::shared_ptr<const ParsedFile> Find(const std::string& path, const reg::FileVersion& version) {
     std::lock_guard guard(mutex_);
-    if (!entry_ || entry_->path != path || entry_->file.version != version) return false;
-    status = entry_->status;
-    tree = entry_->tree;
-    error = entry_->error;
-    return true;
+    if (!entry_ || entry_->path != path || entry_->file.version != version) return nullptr;
+    return entry_;
   }
 
-  void Keep(ParsedFile parsed) {
+  std::shared_ptr<const ParsedFile> Keep(ParsedFile parsed) {
+    auto kept = std::make_shared<const ParsedFile>(std::move(parsed));
     std::lock_guard guard(mutex_);
-    entry_ = std::move(parsed);
+    entry_ = kept;
+    return kept;
   }
 
  private:
   std::mutex mutex_;
-  std::optional<ParsedFile> entry_;
+  std::shared_ptr<const ParsedFile> entry_;
 };
 
 ParsedFileCache& Cache() {
@@ -72,34 +73,108 @@ LONG ErrorFromSystem(const std::system_error& e, LONG otherwise) {
   return code == EACCES || code == EPERM ? ERROR_ACCESS_DENIED : otherwise;
 }
 
-// The registry at path; out and *error are set only on their outcome.
-LONG Load(const std::string& path, RegistryTree& out, std::string* error) {
-  LONG status = ERROR_SUCCESS;
-  RegistryTree tree;
-  std::string message;
+// The one empty registry that stands for a missing file.
+std::shared_ptr<const ParsedFile> MissingFile() {
+  static const auto missing = std::make_shared<const ParsedFile>();
+  return missing;
+}
+
+// The version of the registry at path, parsed at most once per version.
+std::shared_ptr<const ParsedFile> LoadFromFile(const std::string& path) {
   try {
     auto version = reg::StatFile(path);
-    if (version && !Cache().Find(path, *version, status, tree, message)) {
-      if (auto contents = reg::ReadFile(path)) {
-        try {
-          tree.Apply(contents->text);
-        } catch (const RegFormatError& e) {
-          status = ERROR_REGISTRY_CORRUPT;
-          message = path + ": " + e.what();
-          tree = RegistryTree();
-        }
-        Cache().Keep({path, std::move(contents->file), status, tree, message});
-      }
+    if (!version) return MissingFile();
+    if (auto kept = Cache().Find(path, *version)) return kept;
+    auto contents = reg::ReadFile(path);
+    if (!contents) return MissingFile();
+    ParsedFile parsed{path, std::move(contents->file), ERROR_SUCCESS, RegistryTree(), {}};
+    try {
+      parsed.tree.Apply(contents->text);
+    } catch (const RegFormatError& e) {
+      parsed.status = ERROR_REGISTRY_CORRUPT;
+      parsed.error = path + ": " + e.what();
+      parsed.tree = RegistryTree();
     }
+    return Cache().Keep(std::move(parsed));
   } catch (const std::system_error& e) {
-    status = ErrorFromSystem(e, ERROR_CANTREAD);
-    message = e.what();
+    auto failed = std::make_shared<ParsedFile>();
+    failed->status = ErrorFromSystem(e, ERROR_CANTREAD);
+    failed->error = e.what();
+    return failed;
   }
-  if (status == ERROR_SUCCESS)
-    out = std::move(tree);
+}
+
+// Answers the version last found at a path without a system call while the
+// writers' count says no writer replaced the file since. A version changed
+// by other means (an editor saving the file by hand) is noticed at the first
+// look at the file after kRecheck.
+class ChangeWatch {
+ public:
+  std::shared_ptr<const ParsedFile> Load(const std::string& path) {
+    std::uint64_t count = 0;
+    bool counted = false;
+    {
+      std::lock_guard guard(mutex_);
+      if (!watched_ || watched_->path != path) watched_.emplace(path);
+      Watched& w = *watched_;
+      counted = w.counter && w.counter->Mapped();
+      if (counted) count = w.counter->Load();  // before the look at the file, so a later write is missed by neither
+      if (w.valid && counted && count == w.count && Clock::now() - w.checkedAt < kRecheck) return w.parsed;
+    }
+    std::shared_ptr<const ParsedFile> parsed = LoadFromFile(path);
+    std::lock_guard guard(mutex_);
+    if (!watched_ || watched_->path != path) return parsed;
+    Watched& w = *watched_;
+    if (parsed->status != ERROR_SUCCESS && parsed->status != ERROR_REGISTRY_CORRUPT) {
+      w.valid = false;  // a failure to look is no version
+      return parsed;
+    }
+    if (!counted) {
+      // The count appears with the first write under the lock, which also
+      // makes a new version: look for it again whenever the version changes.
+      if (parsed != w.parsed) w.counter.emplace(path + ".lock");
+      w.parsed = parsed;
+      w.valid = false;  // no count was read before this look
+      return parsed;
+    }
+    w.parsed = parsed;
+    w.count = count;
+    w.checkedAt = Clock::now();
+    w.valid = true;
+    return parsed;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  static constexpr auto kRecheck = std::chrono::seconds(1);
+
+  struct Watched {
+    explicit Watched(std::string p) : path(std::move(p)) {}
+    std::string path;
+    std::optional<reg::ChangeCount> counter;
+    std::uint64_t count = 0;
+    std::shared_ptr<const ParsedFile> parsed;  // the version found at the last look
+    bool valid = false;                        // parsed may be answered while count holds
+    Clock::time_point checkedAt;
+  };
+
+  std::mutex mutex_;
+  std::optional<Watched> watched_;
+};
+
+ChangeWatch& Watch() {
+  static ChangeWatch watch;
+  return watch;
+}
+
+// The registry at path; out and *error are set only on their outcome.
+LONG Load(const std::string& path, RegistryTree& out, std::string* error) {
+  std::shared_ptr<const ParsedFile> parsed = LoadFromFile(path);
+  if (parsed->status == ERROR_SUCCESS)
+    out = parsed->tree;
   else if (error)
-    *error = std::move(message);
-  return status;
+    *error = parsed->error;
+  return parsed->status;
 }
 
 // Creates the folder of path and takes the writers' lock beside the file.
@@ -138,6 +213,16 @@ std::string RegistryFilePath() {
 
 LONG ReadRegistry(RegistryTree& out, std::string* error) { return Load(RegistryFilePath(), out, error); }
 
+LONG ReadSharedRegistry(std::shared_ptr<const RegistryTree>& out, std::string* error) {
+  std::shared_ptr<const ParsedFile> parsed = Watch().Load(RegistryFilePath());
+  if (parsed->status != ERROR_SUCCESS) {
+    if (error) *error = parsed->error;
+    return parsed->status;
+  }
+  out = std::shared_ptr<const RegistryTree>(parsed, &parsed->tree);
+  return ERROR_SUCCESS;
+}
+
 LONG EditRegistry(const std::function<void(RegistryTree&)>& edit, std::string* error) {
   const std::string path = RegistryFilePath();
   std::optional<reg::ExclusiveLock> lock;
@@ -147,7 +232,9 @@ LONG EditRegistry(const std::function<void(RegistryTree&)>& edit, std::string* e
   RegistryTree after(before);
   edit(after);
   if (after == before) return ERROR_SUCCESS;
-  return Store(path, std::move(after), error);
+  LONG status = Store(path, std::move(after), error);
+  if (status == ERROR_SUCCESS) lock->CountChange();
+  return status;
 }
 
 }  // namespace ov

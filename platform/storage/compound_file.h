@@ -1,10 +1,12 @@
 #pragma once
 // A whole compound file to and from its tree of elements.
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "cfb_format.h"
 #include "element_tree.h"
+#include "file_image.h"
 
 namespace ov::cfb {
 
@@ -13,9 +15,16 @@ namespace ov::cfb {
 // STG_E_DOCFILECORRUPT for any other inconsistency; nothing read is trusted
 // to size an allocation before it has been checked against the file.
 stg::ElementPtr ReadCompoundFile(std::span<const Byte> file);
+// The same for a file whose bytes owner keeps alive: the tree shares its large
+// streams rather than copies them.
+stg::ElementPtr ReadCompoundFile(std::span<const Byte> file, std::shared_ptr<const Byte[]> owner);
 
 // The file that holds root and everything below it. Version 3 (512-byte
 // sectors) is what this system writes; version 4 exists for tests of readers.
+// The image references the streams' bytes, so root must stay unchanged while
+// it is in use.
+FileImage WriteCompoundImage(const stg::Element& root, std::uint16_t majorVersion = 3);
+// The same in one buffer.
 std::vector<Byte> WriteCompoundFile(const stg::Element& root, std::uint16_t majorVersion = 3);
 
 }  // namespace ov::cfb

@@ -31,8 +31,10 @@ void CopyEntry(const DirectoryEntry& from, stg::Element& to) {
 
 class TreeBuilder {
  public:
-  TreeBuilder(DirectoryReader& directory, SectorReader& sectors, MiniSectorReader& mini)
-      : directory_(directory), sectors_(sectors), mini_(mini) {}
+  // source: the buffer the file is in, which large streams may share; null to copy them.
+  TreeBuilder(DirectoryReader& directory, SectorReader& sectors, MiniSectorReader& mini,
+              std::shared_ptr<const Byte[]> source)
+      : directory_(directory), sectors_(sectors), mini_(mini), source_(std::move(source)) {}
 
   stg::ElementPtr Build(const DirectoryEntry& rootEntry) {
     auto root = stg::NewElement(rootEntry.name, STGTY_STORAGE);
@@ -66,8 +68,12 @@ class TreeBuilder {
     auto element = stg::NewElement(entry.name, storage ? STGTY_STORAGE : STGTY_STREAM);
     CopyEntry(entry, *element);
     if (!storage && entry.size > 0) {
-      element->data = entry.size < kMiniStreamCutoff ? mini_.ReadChain(entry.startSector, entry.size)
-                                                     : sectors_.ReadChain(entry.startSector, entry.size);
+      if (entry.size < kMiniStreamCutoff)
+        element->data = mini_.ReadChain(entry.startSector, entry.size);
+      else if (auto inPlace = source_ ? sectors_.ChainInPlace(entry.startSector, entry.size) : std::nullopt)
+        element->data.Share(source_, *inPlace);
+      else
+        element->data = sectors_.ReadChain(entry.startSector, entry.size);
     }
     return element;
   }
@@ -75,17 +81,24 @@ class TreeBuilder {
   DirectoryReader& directory_;
   SectorReader& sectors_;
   MiniSectorReader& mini_;
+  std::shared_ptr<const Byte[]> source_;
 };
 
-}  // namespace
-
-stg::ElementPtr ReadCompoundFile(std::span<const Byte> file) {
+stg::ElementPtr ReadTree(std::span<const Byte> file, std::shared_ptr<const Byte[]> source) {
   Header header = ParseHeader(file);
   SectorReader sectors(file, header);
   DirectoryReader directory(sectors.ReadChain(header.firstDirectorySector), header.majorVersion);
   DirectoryEntry root = directory.Root();
   MiniSectorReader mini = LoadMiniStream(sectors, header, root);
-  return TreeBuilder(directory, sectors, mini).Build(root);
+  return TreeBuilder(directory, sectors, mini, std::move(source)).Build(root);
+}
+
+}  // namespace
+
+stg::ElementPtr ReadCompoundFile(std::span<const Byte> file) { return ReadTree(file, nullptr); }
+
+stg::ElementPtr ReadCompoundFile(std::span<const Byte> file, std::shared_ptr<const Byte[]> owner) {
+  return ReadTree(file, std::move(owner));
 }
 
 }  // namespace ov::cfb

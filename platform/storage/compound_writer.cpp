@@ -8,7 +8,7 @@
 
 namespace ov::cfb {
 
-std::vector<Byte> WriteCompoundFile(const stg::Element& root, std::uint16_t majorVersion) {
+FileImage WriteCompoundImage(const stg::Element& root, std::uint16_t majorVersion) {
   Header header;
   header.majorVersion = majorVersion;
   header.sectorShift = majorVersion == 4 ? 12 : 9;
@@ -18,23 +18,27 @@ std::vector<Byte> WriteCompoundFile(const stg::Element& root, std::uint16_t majo
   std::vector<DirectoryRecord> records = LayoutDirectory(root);
   for (DirectoryRecord& record : records) {
     if (record.type != kTypeStream) continue;
-    const std::vector<Byte>& data = record.element->data;
+    const std::span<const Byte> data = record.element->data.View();
     record.size = data.size();
     record.startSector = data.size() < kMiniStreamCutoff ? mini.AddChain(data) : sectors.AddChain(data);
   }
-  records[0].startSector = sectors.AddChain(mini.Bytes());
-  records[0].size = mini.Bytes().size();
+  records[0].size = mini.ByteCount();
+  records[0].startSector = sectors.AddOwnedChain(mini.Image().Flatten());
 
   std::vector<Byte> miniFat = EncodeTable(mini.Links(), header.SectorSize());
-  header.firstMiniFatSector = sectors.AddChain(miniFat);
   header.miniFatSectorCount = static_cast<std::uint32_t>(miniFat.size() / header.SectorSize());
+  header.firstMiniFatSector = sectors.AddOwnedChain(std::move(miniFat));
 
   std::vector<Byte> directory = EncodeDirectory(records, header.SectorSize());
-  header.firstDirectorySector = sectors.AddChain(directory);
   // Version 3 leaves this count zero; version 4 must fill it in.
   if (majorVersion == 4)
     header.directorySectorCount = static_cast<std::uint32_t>(directory.size() / header.SectorSize());
+  header.firstDirectorySector = sectors.AddOwnedChain(std::move(directory));
   return AssembleFile(header, sectors);
+}
+
+std::vector<Byte> WriteCompoundFile(const stg::Element& root, std::uint16_t majorVersion) {
+  return WriteCompoundImage(root, majorVersion).Flatten();
 }
 
 }  // namespace ov::cfb

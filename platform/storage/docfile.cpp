@@ -57,7 +57,8 @@ void PrepareFile(FileContext& file, const OLECHAR* name, DWORD mode, const Eleme
     file.stamp = existing;
     file.dirty = true;
   } else {
-    file.stamp = SaveFile(file.path, ov::cfb::WriteCompoundFile(*root));
+    // An empty document is not worth a sync: a crash can lose nothing of it.
+    file.stamp = SaveFile(file.path, ov::cfb::WriteCompoundImage(*root), false);
   }
   guard.Keep();
 }
@@ -94,7 +95,7 @@ HRESULT StgOpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD gr
     auto file = std::make_shared<FileContext>();
     file->path = PathOf(pwcsName);
     LoadedFile loaded = LoadFile(file->path);
-    ElementPtr root = ov::cfb::ReadCompoundFile(loaded.bytes);
+    ElementPtr root = ov::cfb::ReadCompoundFile(loaded.bytes, std::move(loaded.owner));
     file->stamp = loaded.stamp;
     *ppstgOpen = OpenRoot(std::move(file), std::move(root), grfMode).Detach();
   });

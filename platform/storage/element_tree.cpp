@@ -2,6 +2,22 @@
 
 namespace ov::stg {
 
+std::vector<BYTE>& StreamBytes::Mutable() {
+  if (source_) {
+    own_.assign(shared_.begin(), shared_.end());
+    source_.reset();
+    shared_ = {};
+  }
+  return own_;
+}
+
+void StreamBytes::Share(std::shared_ptr<const BYTE[]> source, std::span<const BYTE> bytes) {
+  own_.clear();
+  own_.shrink_to_fit();
+  source_ = std::move(source);
+  shared_ = bytes;
+}
+
 ElementPtr NewElement(std::u16string name, DWORD type) {
   auto element = std::make_shared<Element>();
   element->name = std::move(name);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,29 @@ std::u16string_view CheckLookupName(const OLECHAR* name);
 // tree can recurse without running out of stack on a hostile file.
 constexpr int kMaxStorageDepth = 128;
 
+// A stream's bytes: its own, or a run of the buffer of the file it was read
+// from, shared (by the copies of the element too) until the stream is first
+// changed. Opening a file thus reads a large stream once, into that buffer.
+class StreamBytes {
+ public:
+  StreamBytes() = default;
+  StreamBytes(std::vector<BYTE> bytes) : own_(std::move(bytes)) {}  // NOLINT: a stream is its bytes
+
+  std::span<const BYTE> View() const { return source_ ? shared_ : std::span<const BYTE>(own_); }
+  std::size_t size() const { return View().size(); }
+  bool empty() const { return size() == 0; }
+  // The bytes to change, made the stream's own first.
+  std::vector<BYTE>& Mutable();
+  void assign(std::size_t count, BYTE value) { Mutable().assign(count, value); }
+  // Refers to bytes inside source, which keeps them alive.
+  void Share(std::shared_ptr<const BYTE[]> source, std::span<const BYTE> bytes);
+
+ private:
+  std::vector<BYTE> own_;
+  std::shared_ptr<const BYTE[]> source_;  // set while the bytes are shared
+  std::span<const BYTE> shared_;
+};
+
 struct Element;
 using ElementPtr = std::shared_ptr<Element>;
 using Children = std::map<std::u16string, ElementPtr, NameLess>;
@@ -47,7 +71,7 @@ struct Element {
   DWORD stateBits = 0;
   FILETIME created{};
   FILETIME modified{};
-  std::vector<BYTE> data;  // a stream's bytes
+  StreamBytes data;       // a stream's bytes
   Children children;       // a storage's elements
   // The live object that has this element open, if any (elements open once).
   std::weak_ptr<Opened> openedBy;

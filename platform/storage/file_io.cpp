@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -34,15 +35,41 @@ HRESULT ResultOf(const std::system_error& e, HRESULT otherwise) {
 }  // namespace
 
 LoadedFile LoadFile(const std::string& path) {
+  reg::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) {
+    std::error_code code(errno, std::generic_category());
+    if (Is(code, std::errc::no_such_file_or_directory) || Is(code, std::errc::not_a_directory))
+      throw ComError(STG_E_FILENOTFOUND);
+    throw ComError(ResultOf(std::system_error(code), STG_E_READFAULT));
+  }
+  std::optional<reg::FileVersion> version;
   try {
-    std::optional<reg::FileContents> contents = reg::ReadFile(path);
-    if (!contents) throw ComError(STG_E_FILENOTFOUND);
-    const std::string& text = contents->text;
-    std::vector<cfb::Byte> bytes(text.begin(), text.end());  // an empty file has no data pointer to copy from
-    return {std::move(bytes), StampFrom(contents->file.version)};
+    version = reg::VersionOf(fd.get(), path);
   } catch (const std::system_error& e) {
     throw ComError(ResultOf(e, STG_E_READFAULT));
   }
+  // Read straight into the buffer the streams will share, left uninitialised
+  // (the read fills it), and one byte longer to see the end: a file that
+  // changes size meanwhile reads as whatever it held.
+  std::size_t capacity = static_cast<std::size_t>(version->size) + 1;
+  std::shared_ptr<cfb::Byte[]> owner(new cfb::Byte[capacity]);
+  std::size_t got = 0;
+  for (;;) {
+    if (got == capacity) {
+      std::shared_ptr<cfb::Byte[]> larger(new cfb::Byte[2 * capacity]);
+      std::copy_n(owner.get(), got, larger.get());
+      owner = std::move(larger);
+      capacity *= 2;
+    }
+    ssize_t n = read(fd.get(), owner.get() + got, capacity - got);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw ComError(ResultOf(std::system_error(errno, std::generic_category()), STG_E_READFAULT));
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  return {std::span<const cfb::Byte>(owner.get(), got), std::move(owner), StampFrom(*version)};
 }
 
 std::optional<std::vector<cfb::Byte>> LoadFilePrefix(const std::string& path, std::size_t size) {
@@ -78,10 +105,14 @@ std::optional<FileStamp> StampOf(const std::string& path) {
   }
 }
 
-FileStamp SaveFile(const std::string& path, std::span<const cfb::Byte> bytes) {
+FileStamp SaveFile(const std::string& path, const cfb::FileImage& image, bool durable) {
   try {
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return StampFrom(reg::ReplaceFile(path, text).version);
+    std::vector<std::string_view> pieces;
+    pieces.reserve(image.Pieces().size());
+    for (std::span<const cfb::Byte> piece : image.Pieces())
+      pieces.emplace_back(reinterpret_cast<const char*>(piece.data()), piece.size());
+    const auto durability = durable ? reg::Durability::kSynced : reg::Durability::kUnsynced;
+    return StampFrom(reg::ReplaceFile(path, pieces, durability).version);
   } catch (const std::system_error& e) {
     throw ComError(ResultOf(e, STG_E_WRITEFAULT));
   }

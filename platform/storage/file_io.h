@@ -3,12 +3,14 @@
 // is read whole and replaced whole: written beside the target, synced, and
 // renamed over it, so a crash leaves the previous version or the new one.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "cfb_format.h"
+#include "file_image.h"
 
 namespace ov::stg {
 
@@ -22,7 +24,8 @@ struct FileStamp {
 };
 
 struct LoadedFile {
-  std::vector<cfb::Byte> bytes;
+  std::span<const cfb::Byte> bytes;
+  std::shared_ptr<const cfb::Byte[]> owner;  // keeps bytes, which the streams read from them share
   FileStamp stamp;
 };
 
@@ -33,10 +36,11 @@ LoadedFile LoadFile(const std::string& path);
 std::optional<std::vector<cfb::Byte>> LoadFilePrefix(const std::string& path, std::size_t size);
 // nullopt when there is no file.
 std::optional<FileStamp> StampOf(const std::string& path);
-// Replaces the file (or makes it) with bytes. STG_E_PATHNOTFOUND,
+// Replaces the file (or makes it) with the image's bytes, synced to the disk
+// before it takes the name unless durable is false. STG_E_PATHNOTFOUND,
 // STG_E_ACCESSDENIED, STG_E_MEDIUMFULL or STG_E_WRITEFAULT on failure, which
 // leaves the previous file as it was.
-FileStamp SaveFile(const std::string& path, std::span<const cfb::Byte> bytes);
+FileStamp SaveFile(const std::string& path, const cfb::FileImage& image, bool durable = true);
 // Makes an empty file where there is none, so that no one else takes the
 // name; STG_E_FILEALREADYEXISTS when there is one.
 void ClaimNewFile(const std::string& path);

@@ -71,8 +71,7 @@ void CommitThrough(Opened& opened) {
 bool WriteRoot(Opened& root) {
   FileContext& file = *root.file;
   if (!file.dirty || !CanWrite(root.mode)) return false;
-  std::vector<cfb::Byte> bytes = cfb::WriteCompoundFile(*root.element);
-  file.stamp = SaveFile(file.path, bytes);
+  file.stamp = SaveFile(file.path, cfb::WriteCompoundImage(*root.element));
   file.dirty = false;
   return true;
 }

@@ -105,11 +105,32 @@ std::vector<Byte> SectorReader::ReadChain(std::uint32_t start, std::uint64_t siz
   std::vector<std::uint32_t> chain = fat_.Chain(start);
   if (chain.size() * sectorSize_ < size) Corrupt();
   std::vector<Byte> bytes(size);
-  for (std::size_t i = 0, at = 0; at < size; ++i, at += sectorSize_) {
-    std::span<const Byte> s = Sector(chain[i]).first(std::min<std::size_t>(sectorSize_, size - at));
-    std::copy(s.begin(), s.end(), bytes.begin() + at);
+  // Runs of consecutive sectors are consecutive in the file too: one copy each.
+  for (std::size_t i = 0, at = 0; at < size;) {
+    std::size_t run = 1;
+    while (i + run < chain.size() && chain[i + run] == chain[i] + run) ++run;
+    const std::size_t n = std::min<std::size_t>(run * sectorSize_, size - at);
+    const std::span<const Byte> from = file_.subspan((std::size_t{chain[i]} + 1) * sectorSize_, n);
+    std::copy(from.begin(), from.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    i += run;
+    at += n;
   }
   return bytes;
+}
+
+std::optional<std::span<const Byte>> SectorReader::ChainInPlace(std::uint32_t start, std::uint64_t size) {
+  if (size > file_.size()) Corrupt();
+  const std::uint64_t sectors = (size + sectorSize_ - 1) / sectorSize_;
+  // Followed without claiming first, so that a chain that is not one run is
+  // left for ReadChain to claim and check.
+  std::uint32_t sector = start;
+  for (std::uint64_t i = 0; i < sectors; ++i, ++sector) {
+    if (sector >= sectorCount_ || sector >= fat_.Links().size()) return std::nullopt;
+    const std::uint32_t next = fat_.Links()[sector];
+    if (i + 1 < sectors ? next != sector + 1 : next != kEndOfChain) return std::nullopt;
+  }
+  for (std::uint64_t i = 0; i < sectors; ++i) fat_.Claim(static_cast<std::uint32_t>(start + i));  // as a read does
+  return file_.subspan((std::size_t{start} + 1) * sectorSize_, size);
 }
 
 // ---- MiniSectorReader ----
@@ -138,16 +159,29 @@ std::vector<Byte> MiniSectorReader::ReadChain(std::uint32_t start, std::uint64_t
 
 // ---- Writing ----
 
-std::uint32_t ChainWriter::AddChain(std::span<const Byte> bytes) {
-  if (bytes.empty()) return kEndOfChain;
-  std::uint64_t units = CeilDiv(bytes.size(), unit_);
+std::uint32_t ChainWriter::AddLinks(std::size_t bytes) {
+  std::uint64_t units = CeilDiv(bytes, unit_);
   std::uint64_t first = links_.size();
   if (first + units > kMaxRegularSector) throw ComError(STG_E_DOCFILETOOLARGE);
   for (std::uint64_t i = 1; i < units; ++i) links_.push_back(static_cast<std::uint32_t>(first + i));
   links_.push_back(kEndOfChain);
-  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-  bytes_.resize(links_.size() * unit_, Byte{0});
   return static_cast<std::uint32_t>(first);
+}
+
+std::uint32_t ChainWriter::AddChain(std::span<const Byte> bytes) {
+  if (bytes.empty()) return kEndOfChain;
+  const std::uint32_t first = AddLinks(bytes.size());
+  image_.Append(bytes);
+  image_.AppendZeros(links_.size() * unit_ - image_.Size());
+  return first;
+}
+
+std::uint32_t ChainWriter::AddOwnedChain(std::vector<Byte> bytes) {
+  if (bytes.empty()) return kEndOfChain;
+  const std::uint32_t first = AddLinks(bytes.size());
+  image_.AppendOwned(std::move(bytes));
+  image_.AppendZeros(links_.size() * unit_ - image_.Size());
+  return first;
 }
 
 std::vector<Byte> EncodeTable(const std::vector<std::uint32_t>& links, std::size_t sectorSize) {
@@ -157,7 +191,7 @@ std::vector<Byte> EncodeTable(const std::vector<std::uint32_t>& links, std::size
   return bytes;
 }
 
-std::vector<Byte> AssembleFile(Header header, ChainWriter& sectors) {
+FileImage AssembleFile(Header header, ChainWriter& sectors) {
   const std::size_t sectorSize = sectors.Unit();
   const std::uint64_t perSector = sectorSize / 4;
   const std::uint64_t data = sectors.Count();
@@ -195,11 +229,13 @@ std::vector<Byte> AssembleFile(Header header, ChainWriter& sectors) {
     StoreLE<std::uint32_t>(sector, 4 * (perSector - 1), next);
   }
 
-  std::vector<Byte> file(sectorSize, Byte{0});  // the header area is one sector long
-  EncodeHeader(header, file);
-  file.insert(file.end(), sectors.Bytes().begin(), sectors.Bytes().end());
-  file.insert(file.end(), fatBytes.begin(), fatBytes.end());
-  file.insert(file.end(), difatBytes.begin(), difatBytes.end());
+  std::vector<Byte> head(sectorSize, Byte{0});  // the header area is one sector long
+  EncodeHeader(header, head);
+  FileImage file;
+  file.AppendOwned(std::move(head));
+  file.AppendImage(std::move(sectors.Image()));
+  file.AppendOwned(std::move(fatBytes));
+  file.AppendOwned(std::move(difatBytes));
   return file;
 }
 

@@ -4,11 +4,13 @@
 // Reading follows chains with every link checked; writing lays chains out one
 // after another and adds the FAT and DIFAT sectors that describe them.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "cfb_format.h"
 #include "compound_header.h"
+#include "file_image.h"
 #include "platform/wintypes.h"
 
 namespace ov::cfb {
@@ -52,6 +54,9 @@ class SectorReader {
   std::vector<Byte> ReadChain(std::uint32_t start);
   // The first size bytes along the chain from start; the chain must hold them.
   std::vector<Byte> ReadChain(std::uint32_t start, std::uint64_t size);
+  // The same in place when the chain runs through consecutive sectors (as a
+  // writer lays out a stream); otherwise nullopt, having read nothing.
+  std::optional<std::span<const Byte>> ChainInPlace(std::uint32_t start, std::uint64_t size);
 
  private:
   std::vector<std::uint32_t> FatSectors(const Header& header, ChainTable& claims);
@@ -75,22 +80,28 @@ class MiniSectorReader {
 };
 
 // Lays out chains of fixed-size units (sectors or mini sectors) back to back.
+// The bytes of a chain are referenced, not copied (see FileImage).
 class ChainWriter {
  public:
   explicit ChainWriter(std::size_t unit) : unit_(unit) {}
   // Appends bytes (the last unit padded with zeros) as a new chain; answers its
-  // first unit, or kEndOfChain for no bytes.
+  // first unit, or kEndOfChain for no bytes. bytes must outlive the writer's image.
   std::uint32_t AddChain(std::span<const Byte> bytes);
+  // The same for bytes the writer keeps.
+  std::uint32_t AddOwnedChain(std::vector<Byte> bytes);
 
   std::size_t Unit() const { return unit_; }
-  const std::vector<Byte>& Bytes() const { return bytes_; }
-  std::vector<Byte>& Bytes() { return bytes_; }
+  // The units laid out so far, in bytes.
+  std::uint64_t ByteCount() const { return image_.Size(); }
+  FileImage& Image() { return image_; }
   std::vector<std::uint32_t>& Links() { return links_; }
   std::uint32_t Count() const { return static_cast<std::uint32_t>(links_.size()); }
 
  private:
+  std::uint32_t AddLinks(std::size_t bytes);
+
   std::size_t unit_;
-  std::vector<Byte> bytes_;
+  FileImage image_;
   std::vector<std::uint32_t> links_;
 };
 
@@ -99,6 +110,6 @@ std::vector<Byte> EncodeTable(const std::vector<std::uint32_t>& links, std::size
 
 // The whole file: the header, the sectors laid out so far, then the FAT and
 // DIFAT sectors, which the header is made to point at.
-std::vector<Byte> AssembleFile(Header header, ChainWriter& sectors);
+FileImage AssembleFile(Header header, ChainWriter& sectors);
 
 }  // namespace ov::cfb

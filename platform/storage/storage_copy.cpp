@@ -13,7 +13,7 @@ constexpr DWORD kChildMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 void CopyStream(IStorage& dest, const Element& element, const std::u16string& name) {
   ComPtr<IStream> stream;
   RaiseIfFailed(dest.CreateStream(name.c_str(), kChildMode | STGM_CREATE, 0, 0, stream.Put()));
-  const std::vector<BYTE>& data = element.data;
+  const std::span<const BYTE> data = element.data.View();
   for (std::size_t at = 0; at < data.size();) {
     auto chunk = static_cast<ULONG>(std::min<std::size_t>(data.size() - at, 1u << 30));
     ULONG written = 0;

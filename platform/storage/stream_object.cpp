@@ -32,7 +32,7 @@ class StreamObject : public IStream {
     if (!pv && cb) return STG_E_INVALIDPOINTER;
     return Guarded(*opened_, [&] {
       if (!CanRead(opened_->mode)) throw ComError(STG_E_ACCESSDENIED);
-      const std::vector<BYTE>& data = Data();
+      const std::span<const BYTE> data = Data().View();
       std::uint64_t n = position_ < data.size() ? std::min<std::uint64_t>(cb, data.size() - position_) : 0;
       if (n) std::memcpy(pv, data.data() + position_, n);
       position_ += n;
@@ -48,9 +48,14 @@ class StreamObject : public IStream {
       if (cb == 0) return;
       std::uint64_t end = position_ + cb;
       if (end > cfb::kMaxStreamSize) throw ComError(STG_E_MEDIUMFULL);
-      std::vector<BYTE>& data = Data();
-      if (end > data.size()) data.resize(end);
-      std::memcpy(data.data() + position_, pv, cb);
+      std::vector<BYTE>& data = Data().Mutable();
+      const auto* bytes = static_cast<const BYTE*>(pv);
+      // What lies within the stream is overwritten, the rest appended: each
+      // byte is stored once, with no zero fill before it.
+      if (position_ > data.size()) data.resize(position_);
+      const std::size_t inside = std::min<std::uint64_t>(cb, data.size() - position_);
+      if (inside) std::memcpy(data.data() + position_, bytes, inside);
+      data.insert(data.end(), bytes + inside, bytes + cb);
       position_ = end;
       opened_->MarkChanged();
       if (pcbWritten) *pcbWritten = cb;
@@ -69,7 +74,7 @@ class StreamObject : public IStream {
     return Guarded(*opened_, [&] {
       opened_->CheckWritable();
       if (libNewSize.QuadPart > cfb::kMaxStreamSize) throw ComError(STG_E_MEDIUMFULL);
-      Data().resize(libNewSize.QuadPart);
+      Data().Mutable().resize(libNewSize.QuadPart);
       opened_->MarkChanged();
     });
   }
@@ -112,7 +117,7 @@ class StreamObject : public IStream {
   }
 
  private:
-  std::vector<BYTE>& Data() { return opened_->element->data; }
+  StreamBytes& Data() { return opened_->element->data; }
 
   std::shared_ptr<Opened> opened_;
   std::uint64_t position_;

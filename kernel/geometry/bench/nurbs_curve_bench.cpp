@@ -10,14 +10,17 @@
 #include "kernel/chord_queries.h"
 #include "testing/de_boor_reference.h"
 
+#ifdef OV_BENCH_WITH_OCCT
+#include "occt_peer.h"
+#endif
+
 namespace {
 
 using namespace ov;
 using namespace ov::geometry;
 
-// A rational space spiral of 24 poles over [0, 1] with evenly spaced knots.
-BSplineCurveData<GeoVector3> Spiral(int degree) {
-  const int n = 24;
+// A rational space spiral of n poles over [0, 1] with evenly spaced knots.
+BSplineCurveData<GeoVector3> Spiral(int degree, int n = 24) {
   BSplineCurveData<GeoVector3> c;
   c.degree = degree;
   c.knots.assign(degree + 1, 0.0);
@@ -86,6 +89,38 @@ void ParamAtHalfTheLength(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ParamAtLengthByChords(at, 0.0, 1.0, 0.0, half));
 }
 BENCHMARK(ParamAtHalfTheLength)->Arg(3)->Arg(7)->Unit(benchmark::kMicrosecond);
+
+// ---- Beside OCCT's span-cached curve adaptor ----------------------------------
+// Degree 3 and 7, 20 poles: 1,000 points in increasing order, as a mesher asks.
+
+void CurveD0(benchmark::State& state) {
+  const auto curve = Spiral(static_cast<int>(state.range(0)), 20);
+  NurbsCurveEvaluator<GeoVector3> at(curve);
+  for (auto _ : state)
+    for (int i = 0; i < kPointsPerBatch; ++i) benchmark::DoNotOptimize(at.At(double(i) / kPointsPerBatch));
+  state.SetItemsProcessed(state.iterations() * kPointsPerBatch);
+}
+BENCHMARK(CurveD0)->ArgName("degree")->Arg(3)->Arg(7);
+
+// The one-point evaluator on the same points, which the batches used before.
+void CurveD0OnePoint(benchmark::State& state) {
+  const auto curve = Spiral(static_cast<int>(state.range(0)), 20);
+  for (auto _ : state)
+    for (int i = 0; i < kPointsPerBatch; ++i)
+      benchmark::DoNotOptimize(NurbsCurvePoint(curve, double(i) / kPointsPerBatch));
+  state.SetItemsProcessed(state.iterations() * kPointsPerBatch);
+}
+BENCHMARK(CurveD0OnePoint)->ArgName("degree")->Arg(3)->Arg(7);
+
+#ifdef OV_BENCH_WITH_OCCT
+void CurveD0OcctPeer(benchmark::State& state) {
+  GeomAdaptor_Curve adaptor(peer::ToOcct(Spiral(static_cast<int>(state.range(0)), 20)));
+  for (auto _ : state)
+    for (int i = 0; i < kPointsPerBatch; ++i) benchmark::DoNotOptimize(adaptor.Value(double(i) / kPointsPerBatch));
+  state.SetItemsProcessed(state.iterations() * kPointsPerBatch);
+}
+BENCHMARK(CurveD0OcctPeer)->ArgName("degree")->Arg(3)->Arg(7);
+#endif
 
 }  // namespace
 

@@ -9,6 +9,10 @@
 #include "bspline_surface.h"
 #include "testing/de_boor_reference.h"
 
+#ifdef OV_BENCH_WITH_OCCT
+#include "occt_peer.h"
+#endif
+
 namespace {
 
 using namespace ov;
@@ -16,9 +20,8 @@ using namespace ov::geometry;
 
 constexpr int kGrid = 100;
 
-// A wavy 10 x 10 pole patch of equal degrees over [0, 1]^2.
-BSplineSurfaceData Patch(int degree, bool rational) {
-  const int n = 10;
+// A wavy n x n pole patch of equal degrees over [0, 1]^2.
+BSplineSurfaceData Patch(int degree, bool rational, int n = 10) {
   BSplineSurfaceData s;
   s.nu = s.nv = n;
   s.du = s.dv = degree;
@@ -77,6 +80,97 @@ void SurfaceNormals(benchmark::State& state) {
   OverGrid(state, [&](double u, double v) { return NurbsSurfaceD1(s, u, v).normal; });
 }
 BENCHMARK(SurfaceNormals)->Apply(Args);
+
+// ---- Beside OCCT's span-cached surface adaptor --------------------------------
+// Bicubic 8 x 8 and quintic 10 x 10 rational patches, each evaluator walking
+// the grid row by row as a mesher does.
+
+BSplineSurfaceData PeerPatchOf(const benchmark::State& state) {
+  return state.range(0) == 3 ? Patch(3, true, 8) : Patch(5, true, 10);
+}
+
+void PeerArgs(benchmark::internal::Benchmark* b) {
+  b->ArgName("degree")->Arg(3)->Arg(5)->Unit(benchmark::kMicrosecond);
+}
+
+void GridD0(benchmark::State& state) {
+  const auto s = PeerPatchOf(state);
+  NurbsSurfaceEvaluator at(s);
+  OverGrid(state, [&](double u, double v) { return at.Point(u, v); });
+}
+BENCHMARK(GridD0)->Apply(PeerArgs);
+
+void GridD2(benchmark::State& state) {
+  const auto s = PeerPatchOf(state);
+  NurbsSurfaceEvaluator at(s);
+  OverGrid(state, [&](double u, double v) { return at.Evaluate(u, v, 2); });
+}
+BENCHMARK(GridD2)->Apply(PeerArgs);
+
+void GridNormal(benchmark::State& state) {
+  const auto s = PeerPatchOf(state);
+  NurbsSurfaceEvaluator at(s);
+  OverGrid(state, [&](double u, double v) { return at.D1(u, v).normal; });
+}
+BENCHMARK(GridNormal)->Apply(PeerArgs);
+
+// The one-point evaluators on the same grid, which the batches used before.
+void GridD0OnePoint(benchmark::State& state) {
+  const auto s = PeerPatchOf(state);
+  OverGrid(state, [&](double u, double v) { return NurbsSurfacePoint(s, u, v); });
+}
+BENCHMARK(GridD0OnePoint)->Apply(PeerArgs);
+
+void GridD2OnePoint(benchmark::State& state) {
+  const auto s = PeerPatchOf(state);
+  OverGrid(state, [&](double u, double v) { return EvaluateNurbsSurface(s, u, v, 2); });
+}
+BENCHMARK(GridD2OnePoint)->Apply(PeerArgs);
+
+void GridNormalOnePoint(benchmark::State& state) {
+  const auto s = PeerPatchOf(state);
+  OverGrid(state, [&](double u, double v) { return NurbsSurfaceD1(s, u, v).normal; });
+}
+BENCHMARK(GridNormalOnePoint)->Apply(PeerArgs);
+
+#ifdef OV_BENCH_WITH_OCCT
+
+void GridD0OcctPeer(benchmark::State& state) {
+  GeomAdaptor_Surface adaptor(peer::ToOcct(PeerPatchOf(state)));
+  OverGrid(state, [&](double u, double v) { return adaptor.Value(u, v); });
+}
+BENCHMARK(GridD0OcctPeer)->Apply(PeerArgs);
+
+struct OcctD2 {
+  gp_Pnt p;
+  gp_Vec du, dv, duu, dvv, duv;
+};
+
+void GridD2OcctPeer(benchmark::State& state) {
+  GeomAdaptor_Surface adaptor(peer::ToOcct(PeerPatchOf(state)));
+  OverGrid(state, [&](double u, double v) {
+    OcctD2 d;
+    adaptor.D2(u, v, d.p, d.du, d.dv, d.duu, d.dvv, d.duv);
+    return d;
+  });
+}
+BENCHMARK(GridD2OcctPeer)->Apply(PeerArgs);
+
+// The normal from the first derivatives, as a caller of the adaptor forms it.
+void GridNormalOcctPeer(benchmark::State& state) {
+  GeomAdaptor_Surface adaptor(peer::ToOcct(PeerPatchOf(state)));
+  OverGrid(state, [&](double u, double v) {
+    gp_Pnt p;
+    gp_Vec du, dv;
+    adaptor.D1(u, v, p, du, dv);
+    gp_Vec n = dv.Crossed(du);
+    const double length = n.Magnitude();
+    return length > 0.0 ? n / length : gp_Vec();
+  });
+}
+BENCHMARK(GridNormalOcctPeer)->Apply(PeerArgs);
+
+#endif
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "bspline_basis.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace ov::geometry {
@@ -75,11 +76,11 @@ void BasisFunctions(std::span<const double> knots, int span, int degree, double 
   }
 }
 
-void BasisFunctionDerivatives(std::span<const double> knots, int span, int degree, double t, int maxDerivative,
-                              BasisDerivatives& ders) {
+namespace {
+
+// Rows 0 .. top of the derivatives (top <= p), into ders[k] for row k.
+void BasisDerivativeRows(std::span<const double> knots, int span, int degree, double t, int top, BasisRow* ders) {
   const int p = degree;
-  maxDerivative = std::clamp(maxDerivative, 0, kMaxBasisDerivative);
-  const int top = std::min(maxDerivative, p);  // derivatives above p vanish
   const KnotDistances d(knots, span, degree, t);
 
   // ndu: basis functions of every degree 0 .. p in the upper triangle
@@ -135,8 +136,49 @@ void BasisFunctionDerivatives(std::span<const double> knots, int span, int degre
     for (int j = 0; j <= p; ++j) ders[k][j] *= factor;
     factor *= p - k;
   }
+}
+
+}  // namespace
+
+void BasisFunctionDerivatives(std::span<const double> knots, int span, int degree, double t, int maxDerivative,
+                              BasisDerivatives& ders) {
+  maxDerivative = std::clamp(maxDerivative, 0, kMaxBasisDerivative);
+  const int top = std::min(maxDerivative, degree);  // derivatives above p vanish
+  BasisDerivativeRows(knots, span, degree, t, top, ders.data());
   for (int k = top + 1; k <= maxDerivative; ++k)
-    for (int j = 0; j <= p; ++j) ders[k][j] = 0.0;
+    for (int j = 0; j <= degree; ++j) ders[k][j] = 0.0;
+}
+
+bool SpanPowerForm::Build(std::span<const double> knots, int span, int p) {
+  if (p > kMaxDegree) return false;
+  start = knots[span];
+  const double length = knots[span + 1] - start;
+  if (!(length > 0.0)) return false;
+  scale = 1.0 / length;
+  std::array<BasisRow, kMaxBSplineOrder> ders;
+  BasisDerivativeRows(knots, span, p, start, p, ders.data());
+  // Taylor coefficients about the span's start in x = (t - start) / length:
+  // N^(k)(start) length^k / k!.
+  double factor = 1.0;
+  for (int k = 0; k <= p; ++k) {
+    for (int j = 0; j <= p; ++j) coefficients[k][j] = ders[k][j] * factor;
+    factor *= length / (k + 1);
+  }
+  degree = p;
+  return true;
+}
+
+bool KnotSpanRange::Find(std::span<const double> knots, int poleCount, int degree, double t) {
+  span = -1;
+  const int s = FindKnotSpan(knots, poleCount, degree, t);
+  if (!(knots[s] < knots[s + 1])) return false;
+  // Below the span of the lowest pole and above that of the highest, the
+  // search answers those spans whatever the parameter.
+  const int top = FindKnotSpan(knots, poleCount, degree, std::numeric_limits<double>::infinity());
+  low = s == degree ? -std::numeric_limits<double>::infinity() : knots[s];
+  high = s == top ? std::numeric_limits<double>::infinity() : knots[s + 1];
+  span = s;
+  return true;
 }
 
 }  // namespace ov::geometry

@@ -72,6 +72,38 @@ void BasisFunctions(std::span<const double> knots, int span, int degree, double 
 void BasisFunctionDerivatives(std::span<const double> knots, int span, int degree, double t, int maxDerivative,
                               BasisDerivatives& ders);
 
+// The basis functions of one span as polynomials in x = (t - start) scale,
+// x in [0, 1] on the span: N_(s-p+j)(t) = sum over k of coefficients[k][j]
+// x^k. Built once per span, they give the basis at any t of the span by
+// Horner's rule, with no division; off the span they continue its polynomials.
+struct SpanPowerForm {
+  // Above this degree the power form's coefficients grow large enough to lose
+  // digits to cancellation, so the evaluators keep to the basis there.
+  static constexpr int kMaxDegree = 9;
+
+  double start = 0.0;
+  double scale = 1.0;  // 1 / the span's length
+  int degree = 0;
+  std::array<BasisRow, kMaxBSplineOrder> coefficients;
+
+  // False (and nothing usable) for a span of no length or a degree above kMaxDegree.
+  bool Build(std::span<const double> knots, int span, int p);
+};
+
+// The span a parameter falls in, kept between calls: which span FindKnotSpan
+// answers for every t in [low, high), so that a parameter inside needs no
+// search. Only spans of positive length are kept.
+struct KnotSpanRange {
+  int span = -1;
+  double low = 0.0;
+  double high = 0.0;
+
+  bool Contains(double t) const { return span >= 0 && t >= low && t < high; }
+  // Finds t's span (t already clamped to the first knot); requires knots that
+  // never decrease. False, with span left unset, for a span of no length.
+  bool Find(std::span<const double> knots, int poleCount, int degree, double t);
+};
+
 // ---- Weighted sums ----------------------------------------------------------------
 
 inline void AddScaled(GeoVector3& sum, const GeoVector3& v, double s) {
@@ -82,6 +114,17 @@ inline void AddScaled(GeoVector3& sum, const GeoVector3& v, double s) {
 inline void AddScaled(GeoVector2& sum, const GeoVector2& v, double s) {
   sum.x += s * v.x;
   sum.y += s * v.y;
+}
+
+// v = v x + c: one step of Horner's rule.
+inline void HornerStep(GeoVector3& v, double x, const GeoVector3& c) {
+  v.x = v.x * x + c.x;
+  v.y = v.y * x + c.y;
+  v.z = v.z * x + c.z;
+}
+inline void HornerStep(GeoVector2& v, double x, const GeoVector2& c) {
+  v.x = v.x * x + c.x;
+  v.y = v.y * x + c.y;
 }
 
 inline GeoVector3 DividedBy(const GeoVector3& v, double s) { return DivScalar3(v, s); }
@@ -101,6 +144,12 @@ template <class Point>
 void AddScaled(Homogeneous<Point>& sum, const Homogeneous<Point>& h, double s) {
   AddScaled(sum.point, h.point, s);
   sum.weight += s * h.weight;
+}
+
+template <class Point>
+void HornerStep(Homogeneous<Point>& h, double x, const Homogeneous<Point>& c) {
+  HornerStep(h.point, x, c.point);
+  h.weight = h.weight * x + c.weight;
 }
 
 // sum over j = 0 .. count - 1 of c[j] (w_j P_j, w_j), with poles and weights

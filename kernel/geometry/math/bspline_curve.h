@@ -8,6 +8,7 @@
 // (1.0 each for a curve set as not rational). The parameter range is
 // [U[0], U[n + p]].
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -58,6 +59,28 @@ struct BSplineCurveData {
 // last span extrapolated. Requires a non-empty curve of valid counts.
 template <class Point>
 Point NurbsCurvePoint(const BSplineCurveData<Point>& curve, double t);
+
+// Evaluates one curve at many parameters, as a batch or a chord query asks.
+// On each span the homogeneous curve (w P, w) is a polynomial of degree p; the
+// evaluator keeps that of the span it used last, in power form, and evaluates
+// it by Horner's rule: parameters that stay on a span (the usual order) cost
+// p + 1 multiply-adds per coordinate and no search. Agrees with
+// NurbsCurvePoint to rounding. The curve must outlive the evaluator and stay
+// unchanged; one evaluator serves one thread.
+template <class Point>
+class NurbsCurveEvaluator {
+ public:
+  explicit NurbsCurveEvaluator(const BSplineCurveData<Point>& curve);
+  Point At(double t);
+
+ private:
+  const BSplineCurveData<Point>& curve_;
+  bool cacheable_;  // knots that never decrease: a span found holds for its range
+  KnotSpanRange range_;
+  double start_ = 0.0;
+  double scale_ = 1.0;
+  std::array<Homogeneous<Point>, kMaxBSplineOrder> coefficients_;  // of x^k, k = 0 .. p
+};
 
 // The box of the poles (which contains the curve when the weights are
 // positive), starting from the empty box.

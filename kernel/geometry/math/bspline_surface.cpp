@@ -10,6 +10,8 @@ namespace ov::geometry {
 namespace {
 
 using Homogeneous3 = Homogeneous<GeoVector3>;
+// H[k][l]: the k-th u and l-th v derivative of (w S, w), for k + l <= order.
+using HomogeneousDerivatives = Homogeneous3[kMaxBasisDerivative + 1][kMaxBasisDerivative + 1];
 
 // The basis values (and derivatives up to order) of one direction at t.
 struct DirectionBasis {
@@ -30,26 +32,8 @@ GeoVector3 UnitOrZero(const GeoVector3& v, bool keep) {
   return keep ? DivScalar3(v, Length3(v)) : GeoVector3{};
 }
 
-}  // namespace
-
-SurfaceDerivatives EvaluateNurbsSurface(const BSplineSurfaceData& surface, double u, double v, int order) {
-  const int du = surface.du;
-  const int dv = surface.dv;
-  const DirectionBasis bu(surface.knotsU, surface.nu, du, u, order);
-  const DirectionBasis bv(surface.knotsV, surface.nv, dv, v, order);
-
-  // H[k][l]: the k-th u and l-th v derivative of (w S, w), for k + l <= order.
-  // Each row of poles is summed along u first, then the rows along v.
-  Homogeneous3 H[kMaxBasisDerivative + 1][kMaxBasisDerivative + 1] = {};
-  for (int j = 0; j <= dv; ++j) {
-    const std::size_t first = static_cast<std::size_t>(bv.span - dv + j) * static_cast<std::size_t>(surface.nu) +
-                              static_cast<std::size_t>(bu.span - du);
-    for (int k = 0; k <= order; ++k) {
-      const Homogeneous3 row = WeightedSum(bu.ders[k].data(), du + 1, &surface.poles[first], &surface.weights[first]);
-      for (int l = 0; l + k <= order; ++l) AddScaled(H[k][l], row, bv.ders[l][j]);
-    }
-  }
-
+// S and its derivatives up to order from those of (w S, w), by the quotient rule.
+SurfaceDerivatives FromHomogeneous(const HomogeneousDerivatives& H, int order) {
   SurfaceDerivatives d;
   const double w = H[0][0].weight;
   d.S = H[0][0].Projected();
@@ -71,23 +55,42 @@ SurfaceDerivatives EvaluateNurbsSurface(const BSplineSurfaceData& surface, doubl
   return d;
 }
 
-SurfaceDerivatives NurbsSurfaceD1(const BSplineSurfaceData& surface, double u, double v) {
-  SurfaceDerivatives d = EvaluateNurbsSurface(surface, u, v, 1);
+}  // namespace
+
+SurfaceDerivatives EvaluateNurbsSurface(const BSplineSurfaceData& surface, double u, double v, int order) {
+  const int du = surface.du;
+  const int dv = surface.dv;
+  const DirectionBasis bu(surface.knotsU, surface.nu, du, u, order);
+  const DirectionBasis bv(surface.knotsV, surface.nv, dv, v, order);
+
+  // H[k][l]: the k-th u and l-th v derivative of (w S, w), for k + l <= order.
+  // Each row of poles is summed along u first, then the rows along v.
+  HomogeneousDerivatives H = {};
+  for (int j = 0; j <= dv; ++j) {
+    const std::size_t first = static_cast<std::size_t>(bv.span - dv + j) * static_cast<std::size_t>(surface.nu) +
+                              static_cast<std::size_t>(bu.span - du);
+    for (int k = 0; k <= order; ++k) {
+      const Homogeneous3 row = WeightedSum(bu.ders[k].data(), du + 1, &surface.poles[first], &surface.weights[first]);
+      for (int l = 0; l + k <= order; ++l) AddScaled(H[k][l], row, bv.ders[l][j]);
+    }
+  }
+
+  return FromHomogeneous(H, order);
+}
+
+namespace {
+
+SurfaceDerivatives WithD1Normal(SurfaceDerivatives d) {
   const GeoVector3 n = Cross3(d.Sv, d.Su);
   d.normal = UnitOrZero(n, Length3(n) > 0.0);
   return d;
 }
 
-SurfaceDerivatives NurbsSurfaceD2(const BSplineSurfaceData& surface, double u, double v) {
-  SurfaceDerivatives d = EvaluateNurbsSurface(surface, u, v, 2);
+SurfaceDerivatives AsD2Frame(const BSplineSurfaceData& surface, SurfaceDerivatives d) {
   if (surface.dv < 2) d.Svv = {};
   if (surface.du < 2) d.Suu = {};
 
-  if (surface.du < 2 && surface.dv < 2) {
-    const GeoVector3 n = Cross3(d.Sv, d.Su);
-    d.normal = UnitOrZero(n, Length3(n) > 0.0);
-    return d;
-  }
+  if (surface.du < 2 && surface.dv < 2) return WithD1Normal(d);
   const double lv = Length3(d.Sv);
   const double lu = Length3(d.Su);
   if (lv > kCoordinateTolerance && lu > kCoordinateTolerance) {
@@ -95,6 +98,92 @@ SurfaceDerivatives NurbsSurfaceD2(const BSplineSurfaceData& surface, double u, d
     d.normal = UnitOrZero(n, Length3(n) > kCoordinateTolerance);
   }
   return d;
+}
+
+}  // namespace
+
+SurfaceDerivatives NurbsSurfaceD1(const BSplineSurfaceData& surface, double u, double v) {
+  return WithD1Normal(EvaluateNurbsSurface(surface, u, v, 1));
+}
+
+SurfaceDerivatives NurbsSurfaceD2(const BSplineSurfaceData& surface, double u, double v) {
+  return AsD2Frame(surface, EvaluateNurbsSurface(surface, u, v, 2));
+}
+
+// ---- NurbsSurfaceEvaluator ----
+
+NurbsSurfaceEvaluator::NurbsSurfaceEvaluator(const BSplineSurfaceData& surface)
+    : surface_(surface), cacheable_(FirstDecreasingKnot(surface.knotsU) < 0 && FirstDecreasingKnot(surface.knotsV) < 0) {}
+
+SurfaceDerivatives NurbsSurfaceEvaluator::D1(double u, double v) { return WithD1Normal(Evaluate(u, v, 1)); }
+
+SurfaceDerivatives NurbsSurfaceEvaluator::D2(double u, double v) { return AsD2Frame(surface_, Evaluate(u, v, 2)); }
+
+SurfaceDerivatives NurbsSurfaceEvaluator::Evaluate(double u, double v, int order) {
+  if (!cacheable_) return EvaluateNurbsSurface(surface_, u, v, order);
+  u = ClampToFirstKnot(surface_.knotsU, u);
+  v = ClampToFirstKnot(surface_.knotsV, v);
+  if (!(v == vKey_ && order == vOrder_)) {
+    const DirectionBasis bv(surface_.knotsV, surface_.nv, surface_.dv, v, order);
+    vSpan_ = bv.span;
+    vBasis_ = bv.ders;
+    vKey_ = v;
+    vOrder_ = order;
+    folded_ = false;
+  }
+  if (!uRange_.Contains(u)) {
+    folded_ = false;
+    if (!uRange_.Find(surface_.knotsU, surface_.nu, surface_.du, u) ||
+        !uForm_.Build(surface_.knotsU, uRange_.span, surface_.du)) {
+      uRange_.span = -1;
+      return EvaluateNurbsSurface(surface_, u, v, order);
+    }
+  }
+  if (!folded_) Fold();
+
+  // Horner's rule with the first two derivatives carried along, per v order.
+  const int p = surface_.du;
+  const double x = (u - uForm_.start) * uForm_.scale;
+  HomogeneousDerivatives H = {};
+  for (int l = 0; l <= order; ++l) {
+    const auto& c = folded_coefficients_[l];
+    Homogeneous3 h0 = c[p], h1{}, h2{};
+    for (int k = p - 1; k >= 0; --k) {
+      HornerStep(h2, x, h1);
+      HornerStep(h1, x, h0);
+      HornerStep(h0, x, c[k]);
+    }
+    H[0][l] = h0;
+    if (l + 1 <= order) AddScaled(H[1][l], h1, uForm_.scale);
+    if (l + 2 <= order) AddScaled(H[2][l], h2, 2.0 * uForm_.scale * uForm_.scale);
+  }
+  return FromHomogeneous(H, order);
+}
+
+// For each v order l, the poles of the u span summed along v with the basis
+// of the kept v, then folded with the span's basis polynomials: coefficients
+// of x^k of the l-th v derivative of (w S, w) along u.
+void NurbsSurfaceEvaluator::Fold() {
+  const int du = surface_.du;
+  const int dv = surface_.dv;
+  for (int l = 0; l <= vOrder_; ++l) {
+    std::array<Homogeneous3, kMaxBSplineOrder> rows{};
+    for (int j = 0; j <= dv; ++j) {
+      const std::size_t first = static_cast<std::size_t>(vSpan_ - dv + j) * static_cast<std::size_t>(surface_.nu) +
+                                static_cast<std::size_t>(uRange_.span - du);
+      for (int i = 0; i <= du; ++i) {
+        const double w = surface_.weights[first + static_cast<std::size_t>(i)];
+        const Homogeneous3 pole{Scale3(surface_.poles[first + static_cast<std::size_t>(i)], w), w};
+        AddScaled(rows[i], pole, vBasis_[l][j]);
+      }
+    }
+    for (int k = 0; k <= du; ++k) {
+      Homogeneous3 c{};
+      for (int i = 0; i <= du; ++i) AddScaled(c, rows[i], uForm_.coefficients[k][i]);
+      folded_coefficients_[l][k] = c;
+    }
+  }
+  folded_ = true;
 }
 
 PrincipalCurvatures CurvaturesOf(const SurfaceDerivatives& d2) {

@@ -8,9 +8,12 @@
 // Sv its first partial derivatives; Suu, Suv, Svv the second ones. The normal
 // is Sv x Su, normalised, which is the orientation the faceter and the
 // topology have always been given; curvature signs follow it.
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
+#include "bspline_basis.h"
 #include "kernel/geo_vector.h"
 
 namespace ov::geometry {
@@ -65,6 +68,40 @@ SurfaceDerivatives NurbsSurfaceD1(const BSplineSurfaceData& surface, double u, d
 // (Sv / |Sv|) x (Su / |Su|) normalised, and (0, 0, 0) whenever a tangent or
 // their product is within the tolerance of zero.
 SurfaceDerivatives NurbsSurfaceD2(const BSplineSurfaceData& surface, double u, double v);
+
+// Evaluates one surface at many (u, v), as a batch asks. The basis of the
+// last v is kept (a row of a grid shares it); along u, the surface at that v
+// is a curve whose span polynomials are kept in power form and evaluated by
+// Horner's rule, so that points that stay on a span need neither a search nor
+// a basis. Agrees with EvaluateNurbsSurface, NurbsSurfaceD1 and
+// NurbsSurfaceD2 to rounding. The surface must outlive the evaluator and stay
+// unchanged; one evaluator serves one thread.
+class NurbsSurfaceEvaluator {
+ public:
+  explicit NurbsSurfaceEvaluator(const BSplineSurfaceData& surface);
+
+  SurfaceDerivatives Evaluate(double u, double v, int order);
+  GeoVector3 Point(double u, double v) { return Evaluate(u, v, 0).S; }
+  SurfaceDerivatives D1(double u, double v);
+  SurfaceDerivatives D2(double u, double v);
+
+ private:
+  void Fold();
+
+  const BSplineSurfaceData& surface_;
+  bool cacheable_;  // knots that never decrease: a span found holds for its range
+  // The kept v: its span and basis for an order (NaN keeps none).
+  double vKey_ = std::numeric_limits<double>::quiet_NaN();
+  int vOrder_ = -1;
+  int vSpan_ = 0;
+  BasisDerivatives vBasis_{};
+  // The kept u span and its basis polynomials.
+  KnotSpanRange uRange_;
+  SpanPowerForm uForm_;
+  // Both folded together with the poles, per v order: coefficients of x^k.
+  bool folded_ = false;
+  std::array<std::array<Homogeneous<GeoVector3>, kMaxBSplineOrder>, kMaxBasisDerivative + 1> folded_coefficients_;
+};
 
 // The principal curvatures from the fundamental forms of a D2 frame: the
 // roots of a k^2 + b k + c = 0, the larger first. Both stay 1.0 when the

@@ -126,6 +126,19 @@ TEST_F(NurbsCurve, PointsOfTheExampleCurves) {
   }
 }
 
+// A batch is evaluated span by span, in whatever order it is given: each
+// answer still lands at its own position, equal to the one-point answer.
+TEST_F(NurbsCurve, BatchesInAnyOrderAnswerEachPointAtItsPosition) {
+  auto eval = Eval3(Make3(kCorner));
+  const std::vector<double> params = {1.5, 0.25, 3.0, -1.0, 0.75, 1.5, 2.0, 0.0, 1.25};
+  const std::vector<double> points = PointsAt(eval.get(), params);
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const std::vector<double> one = PointsAt(eval.get(), {params[i]});
+    EXPECT_THAT(std::vector<double>(points.begin() + 3 * i, points.begin() + 3 * i + 3), Near({one[0], one[1], one[2]}))
+        << "t = " << params[i];
+  }
+}
+
 TEST_F(NurbsCurve, EndsAndEndPointsAreTheFirstAndLastPoles) {
   auto curve = Make3(kQuarterCircle);
   auto bounded = Query<IOVGeoBoundedCurve3>(curve);

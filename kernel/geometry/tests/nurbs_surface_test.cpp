@@ -144,6 +144,29 @@ TEST_F(NurbsSurface, RationalCylinderPatchHasUnitNormalsAndCurvatureOneOverRadiu
     }
 }
 
+// A batch is evaluated span by span, in whatever order it is given: each
+// answer still lands at its own position, equal to the one-point answer.
+TEST_F(NurbsSurface, BatchesInAnyOrderAnswerEachPointAtItsPosition) {
+  auto eval = Eval(kCylinder);
+  const std::vector<double> uv = {0.9, 1.0, 0.1, 0.0, 0.5, 0.4, 0.1, 1.0, 0.9, 0.0, 0.5, 0.0, -1.0, 0.5, 0.3, 0.4};
+  const auto count = static_cast<ULONG>(uv.size() / 2);
+  std::vector<double> points(3 * count), normals(3 * count), k1(count), k2(count);
+  ASSERT_EQ(eval->ParamsToPoints(count, uv.data(), points.data()), S_OK);
+  ASSERT_EQ(eval->GetNormals(count, uv.data(), normals.data()), S_OK);
+  ASSERT_EQ(eval->GetCurvatures(count, uv.data(), nullptr, k1.data(), k2.data()), S_OK);
+  for (ULONG i = 0; i < count; ++i) {
+    SCOPED_TRACE(i);
+    double p[3], n[3], one1 = 0, one2 = 0;
+    ASSERT_EQ(eval->ParamsToPoints(1, &uv[2 * i], p), S_OK);
+    ASSERT_EQ(eval->GetNormals(1, &uv[2 * i], n), S_OK);
+    ASSERT_EQ(eval->GetCurvatures(1, &uv[2 * i], nullptr, &one1, &one2), S_OK);
+    EXPECT_THAT(Values(&points[3 * i], 3), Near({p[0], p[1], p[2]}));
+    EXPECT_THAT(Values(&normals[3 * i], 3), Near({n[0], n[1], n[2]}));
+    EXPECT_NEAR(k1[i], one1, 1e-12);
+    EXPECT_NEAR(k2[i], one2, 1e-12);
+  }
+}
+
 // The faceter passes no directions array: the curvatures are computed and
 // nothing is written through it. A given array asks for principal
 // directions, which are not computed: refused before anything is written.

@@ -109,11 +109,20 @@ void BM_SaveGraph(benchmark::State& state) {
   Graph graph;
   Build(graph, state.range(0));
   auto service = NewService();
+  // The stream is given its size beforehand, so that its growth (a test
+  // stream's, not the service's) is not timed.
   std::size_t bytes = 0;
+  {
+    auto first = ov::ComObject<ov::testing::MemoryStream>::Create();
+    if (service->Save(first.get(), graph.root.get()) != S_OK) std::abort();
+    bytes = first->bytes().size();
+  }
   for (auto _ : state) {
+    state.PauseTiming();
     auto stream = ov::ComObject<ov::testing::MemoryStream>::Create();
+    stream->Reserve(bytes);
+    state.ResumeTiming();
     if (service->Save(stream.get(), graph.root.get()) != S_OK) state.SkipWithError("save failed");
-    bytes = stream->bytes().size();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));

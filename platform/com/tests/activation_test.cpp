@@ -202,6 +202,32 @@ TEST_F(Activation, UnregistersCleanly) {
             REGDB_E_CLASSNOTREG);
 }
 
+// Activation keeps what it found for a loaded server; a registration or a
+// removal by another process must still be seen by the very next call.
+TEST_F(Activation, SeesAnotherProcessRegisterAndRemoveAtTheNextCall) {
+  ASSERT_TRUE(NewWidget());
+  ASSERT_TRUE(NewWidget());
+  ComPtr<IUnknown> object;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(Regsvr32({"/u", "/s", ServerPath()}), 0);
+    EXPECT_EQ(CoCreateInstance(CLSID_TestWidget, nullptr, CLSCTX_ALL, IID_IUnknown, object.PutVoid()),
+              REGDB_E_CLASSNOTREG);
+    ASSERT_EQ(Regsvr32({"/s", ServerPath()}), 0);
+    EXPECT_EQ(CoCreateInstance(CLSID_TestWidget, nullptr, CLSCTX_ALL, IID_IUnknown, object.PutVoid()), S_OK);
+  }
+}
+
+TEST_F(Activation, SeesAnotherProcessMoveTheServerAtTheNextCall) {
+  ASSERT_TRUE(NewWidget());
+  const std::string moved = registry_.folder() + "/moved.reg";
+  std::ofstream(moved) << "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\CLSID\\"
+                       << ov::GuidToString(CLSID_TestWidget) << "\\InprocServer32]\n@=\"" << registry_.folder()
+                       << "/Missing.so\"\n";
+  ASSERT_EQ(ov::testing::RunProgram(ov::testing::BinDir() + "/regedit", {"/s", moved}), 0);
+  ComPtr<IUnknown> object;
+  EXPECT_EQ(CoCreateInstance(CLSID_TestWidget, nullptr, CLSCTX_ALL, IID_IUnknown, object.PutVoid()), CO_E_ERRORINDLL);
+}
+
 TEST_F(Activation, UnloadsWhenItsLockCountAllows) {
   ComPtr<IClassFactory> factory;
   ASSERT_EQ(CoGetClassObject(CLSID_TestWidget, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.PutVoid()),

@@ -99,6 +99,14 @@ OV_PLATFORM_API std::string RegistryFilePath();
 // modification time) stays the same. ERROR_REGISTRY_CORRUPT (with *error set to
 // "PATH: line N: message") for a broken file; out is unchanged on failure.
 OV_PLATFORM_API LONG ReadRegistry(RegistryTree& out, std::string* error = nullptr);
+// The same without a copy, for the hot paths that read the registry at every
+// call (activation): the parsed version itself, which never changes. While the
+// file stays at one version every call answers the same object, so whatever a
+// caller derives from it may be kept for as long as the pointer stays the same.
+// The file is not looked at while the count that writers keep beside it
+// (EditRegistry, in any process) is unchanged: their changes are seen by the
+// next call, a change made by other means (an editor) within a second.
+OV_PLATFORM_API LONG ReadSharedRegistry(std::shared_ptr<const RegistryTree>& out, std::string* error = nullptr);
 // Runs edit over the current contents under the exclusive lock, then writes the
 // result to a temporary file and renames it over the registry file (nothing is
 // written when the edit changed nothing). A broken file is not touched: the edit

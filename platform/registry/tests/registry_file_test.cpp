@@ -162,4 +162,22 @@ TEST(RegistryFileTest, ReadsSeeChangesMadeByOthers) {
   EXPECT_TRUE(CurrentRegistry() == RegistryTree());
 }
 
+// The shared read answers one object per version and sees every edit made
+// under the writers' lock at once, with no look at the file in between.
+TEST(RegistryFileTest, SharedReadsFollowEveryEdit) {
+  ov::testing::TempRegistry temp;
+  std::shared_ptr<const RegistryTree> first, again;
+  ASSERT_EQ(ov::ReadSharedRegistry(first), ERROR_SUCCESS);
+  EXPECT_TRUE(*first == RegistryTree()) << "no file is an empty registry";
+  for (const char* value : {"1", "2", "3"}) {
+    ASSERT_EQ(ov::EditRegistry([&](RegistryTree& tree) { tree.SetString("HKCU\\A", "v", value); }), ERROR_SUCCESS);
+    ASSERT_EQ(ov::ReadSharedRegistry(first), ERROR_SUCCESS);
+    ASSERT_EQ(ov::ReadSharedRegistry(again), ERROR_SUCCESS);
+    EXPECT_EQ(first.get(), again.get()) << "an unchanged file answers the same version";
+    ASSERT_NE(first->FindValue("HKCU\\A", "v"), nullptr);
+    EXPECT_EQ(first->FindValue("HKCU\\A", "v")->AsString(), value);
+  }
+}
+
 }  // namespace
+

@@ -201,5 +201,41 @@ TEST(StorageStream, SizesStopAtTwoGigabytes) {
   EXPECT_EQ(stream->Seek({.QuadPart = 0x100000000}, STREAM_SEEK_SET, nullptr), STG_E_INVALIDFUNCTION);
 }
 
+// Large streams read from a file share the file's buffer until changed: a
+// change must reach that stream alone, a rewrite must keep the others whole,
+// and a revert must bring the bytes read back.
+TEST(StorageStream, LargeStreamsReadFromAFileChangeOnlyTheirOwnBytes) {
+  TempFolder folder;
+  const std::u16string path = folder.Name("large.stg");
+  const std::vector<BYTE> first = Pattern(9000, 1), second = Pattern(20000, 2);
+  {
+    ComPtr<IStorage> root = CreateFile(path, kCreateDirect);
+    PutStream(*root.get(), u"First", first);
+    PutStream(*root.get(), u"Second", second);
+  }
+  const BYTE changed[] = {0xAB, 0xCD};
+  std::vector<BYTE> expected = first;
+  std::copy(std::begin(changed), std::end(changed), expected.begin() + 4000);
+  for (DWORD mode : {STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED, STGM_READWRITE | STGM_SHARE_EXCLUSIVE}) {
+    ComPtr<IStorage> root = OpenFile(path, mode);
+    ComPtr<IStream> stream;
+    ASSERT_EQ(root->OpenStream(u"First", nullptr, kChild, 0, stream.Put()), S_OK);
+    ASSERT_EQ(stream->Seek({.QuadPart = 4000}, STREAM_SEEK_SET, nullptr), S_OK);
+    ASSERT_EQ(stream->Write(changed, sizeof changed, nullptr), S_OK);
+    stream.Reset();
+    EXPECT_EQ(GetStream(*root.get(), u"First"), expected);
+    EXPECT_EQ(GetStream(*root.get(), u"Second"), second);
+    if (mode & STGM_TRANSACTED) {
+      ASSERT_EQ(root->Revert(), S_OK);
+      EXPECT_EQ(GetStream(*root.get(), u"First"), first);
+    } else {
+      ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+  }
+  ComPtr<IStorage> root = OpenFile(path);
+  EXPECT_EQ(GetStream(*root.get(), u"First"), expected);
+  EXPECT_EQ(GetStream(*root.get(), u"Second"), second);
+}
+
 }  // namespace
 }  // namespace ov::storage_test

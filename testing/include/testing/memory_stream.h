@@ -25,6 +25,8 @@ class MemoryStream : public IStream {
 
   // ---- Contents ----
   const std::vector<BYTE>& bytes() const { return bytes_; }
+  // Room for size bytes, so that writing them does not grow the buffer.
+  void Reserve(std::size_t size) { bytes_.reserve(size); }
   std::uint64_t position() const { return position_; }
   void Rewind() { position_ = 0; }
   // Read and Write calls made so far (failed ones included).

@@ -182,6 +182,43 @@ TEST(NurbsCurvePoint, SpanSafeguardsKeepOddKnotsInsideThePoles) {
   EXPECT_EQ(Distance(NurbsCurvePoint(overRepeated, 1.0), {1, 0, 0}), 0.0);
 }
 
+// The span-caching evaluator agrees with the one-point evaluator whatever the
+// order of the parameters: along the curve, backwards, off both ends, on the
+// knots, and on knot vectors that have no span to keep.
+template <class Point>
+void ExpectEvaluatorMatchesPoints(const BSplineCurveData<Point>& curve) {
+  std::vector<double> params = {-0.5, 1.25, kNaN};
+  for (int i = 0; i <= 60; ++i) params.push_back(i / 60.0);
+  for (int i = 60; i >= 0; i -= 7) params.push_back(i / 60.0);
+  params.insert(params.end(), curve.knots.begin(), curve.knots.end());
+  NurbsCurveEvaluator<Point> at(curve);
+  for (double t : params) {
+    const Point expected = NurbsCurvePoint(curve, t);
+    const Point actual = at.At(t);
+    if (std::isnan(expected.x)) {
+      EXPECT_TRUE(std::isnan(actual.x)) << "t = " << t;
+      continue;
+    }
+    EXPECT_LE(Distance(actual, expected), 1e-12 * (1 + Distance(expected, Point{}))) << "t = " << t;
+  }
+}
+
+TEST(NurbsCurveEvaluator, AgreesWithTheOnePointEvaluator) {
+  for (int p : {0, 1, 2, 3, 5, 7, 9, 10, kMaxBSplineDegree}) {
+    SCOPED_TRACE(p);
+    ExpectEvaluatorMatchesPoints(RandomCurve<GeoVector3>(p + 9, p, 41u + p));
+    ExpectEvaluatorMatchesPoints(RandomCurve<GeoVector2>(p + 2, p, 43u + p));
+  }
+  BSplineCurveData<GeoVector3> odd = RandomCurve<GeoVector3>(5, 2, 7u);
+  for (const std::vector<double>& knots : {std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7},    // unclamped
+                                           std::vector<double>{0, 0, 0, 0.5, 0.5, 0.5, 1, 1},  // a double knot inside
+                                           std::vector<double>{0, 0, 0, 1, 1, 1, 1, 1},    // over-repeated end
+                                           std::vector<double>{0, 0, 0, 0.7, 0.4, 1, 1, 1}}) {  // decreasing
+    odd.knots = knots;
+    ExpectEvaluatorMatchesPoints(odd);
+  }
+}
+
 // ---- Surfaces -----------------------------------------------------------------
 
 struct SurfaceCase {
@@ -235,6 +272,33 @@ TEST(NurbsSurfaceD2, ZeroesSecondDerivativesOfDegreeOneDirectionsOnly) {
   EXPECT_EQ(Length3(reported.Svv), 0.0);
   EXPECT_EQ(Distance(reported.Suv, exact.Suv), 0.0);
   EXPECT_GT(Length3(reported.Suv), 1e-3);
+}
+
+// The row-caching evaluator agrees with the one-point evaluators at every
+// order, walking a grid by rows and by columns and stepping off the patch.
+TEST(NurbsSurfaceEvaluator, CachingEvaluatorAgreesWithTheOnePointEvaluators) {
+  const auto near = [](const GeoVector3& actual, const GeoVector3& expected) {
+    return Distance(actual, expected) <= 1e-11 * (1 + Length3(expected));
+  };
+  std::vector<double> values = {-0.25, 1.2};
+  for (int i = 0; i <= 12; ++i) values.push_back(i / 12.0);
+  for (const SurfaceCase& c : kSurfaces) {
+    SCOPED_TRACE(c.name);
+    const BSplineSurfaceData s = RandomSurface(c.nu, c.nv, c.du, c.dv, c.rational, 11u + c.du * 5 + c.dv);
+    NurbsSurfaceEvaluator at(s);
+    for (bool byRows : {true, false})
+      for (double a : values)
+        for (double b : values) {
+          const double u = byRows ? b : a, v = byRows ? a : b;
+          EXPECT_TRUE(near(at.Point(u, v), NurbsSurfacePoint(s, u, v))) << u << ", " << v;
+          const SurfaceDerivatives d1 = at.D1(u, v), e1 = NurbsSurfaceD1(s, u, v);
+          EXPECT_TRUE(near(d1.Su, e1.Su) && near(d1.Sv, e1.Sv) && near(d1.normal, e1.normal)) << u << ", " << v;
+          const SurfaceDerivatives d2 = at.D2(u, v), e2 = NurbsSurfaceD2(s, u, v);
+          for (auto [actual, expected] : {std::pair{d2.S, e2.S}, {d2.Suu, e2.Suu}, {d2.Suv, e2.Suv},
+                                          {d2.Svv, e2.Svv}, {d2.normal, e2.normal}})
+            EXPECT_TRUE(near(actual, expected)) << u << ", " << v;
+        }
+  }
 }
 
 // Below the first knots a surface evaluates at them; the normal of a frame
