@@ -23,18 +23,17 @@ point_evaluator curve_evaluator(const select_ref* curve) {
 bool sampled_range(const select_ref* curve, const select_ref** sampled, double* t0, double* t1) {
   *sampled = curve;
   switch (curve->code) {
-    case piecewise_bezier_curve::kCode: {
-      const auto* c = static_cast<const piecewise_bezier_curve*>(curve->target);
-      *t0 = 0.0;
-      *t1 = piecewise_bezier_segment_count(c->control_point_count, c->degree);
-      return true;
-    }
-    case bspline_curve_with_knots::kCode:
-    case nurbs_curve::kCode: {
-      const auto* c = static_cast<const bspline_curve_with_knots*>(curve->target);
-      if (c->knot_count < 1 || c->knots == nullptr) return false;
-      *t0 = c->knots[0];
-      *t1 = c->knots[c->knot_count - 1];
+    case 121:
+    case 122:
+    case 123:
+    case 124:
+    case 125:
+    case 126: {
+      const std::vector<double> knots =
+          curve_knot_vector(curve->code, static_cast<const bspline_curve_head*>(curve->target));
+      if (knots.empty()) return false;
+      *t0 = knots.front();
+      *t1 = knots.back();
       return true;
     }
     case trimmed_curve::kCode: {
@@ -58,8 +57,7 @@ void curve_to_polyline(const select_ref* curve, polyline* line) {
   const select_ref* sampled = nullptr;
   double t0 = 0.0;
   double t1 = 0.0;
-  if (curve->target != nullptr && sampled_range(curve, &sampled, &t0, &t1))
-    sample_curve_uniform(sampled, t0, t1, line);
+  if (curve->target != nullptr && sampled_range(curve, &sampled, &t0, &t1)) sample_curve_uniform(sampled, t0, t1, line);
   copy_entity_header(&line->head, &curve->head);
 }
 

@@ -185,6 +185,13 @@ TEST_F(DiscretisationTest, CurveToPolylineSamplesKnownCodesAndCopiesTheHeader) {
   EXPECT_EQ(p->head.colour, 3);
   EXPECT_EQ(PointsOf(p), (std::vector<Xyz>{{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 2, 0}}));
 
+  select_ref* quasi_uniform = SelectOf(MakeCurve<quasi_uniform_curve>(1, {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}));
+  curve_to_polyline(quasi_uniform, p);
+  EXPECT_EQ(PointsOf(p), (std::vector<Xyz>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}}));
+  select_ref* broken = SelectOf(MakeCurve<bspline_curve_with_knots>(1, {{0, 0, 0}, {2, 0, 0}}));
+  curve_to_polyline(broken, p);
+  EXPECT_EQ(p->point_count, 5) << "left as it was";
+
   trimmed_curve* trimmed = new_trimmed_curve();
   trimmed->basis_curve = SelectOf(QuarterCircle());
   trimmed->trim1[0].kind = trimming_select::kParameter;

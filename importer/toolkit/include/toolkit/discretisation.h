@@ -58,9 +58,11 @@ int polyline_to_line_set(const composite_curve_segment* segment, representation_
 
 // --- curves ----------------------------------------------------------------------
 
-// Codes 122 (0 to its piece count), 124 and 126 (first to last knot) and 130
-// with two parameter trims (its basis between them) are sampled uniformly;
-// any other curve leaves the polyline without points. In every case the
+// B-splines (121 to 126, over their whole knot range: 0 to the piece count
+// for 122, first to last knot for 124 and 126) and trimmed curves with two
+// parameter trims (the basis between them) are sampled uniformly; any other
+// curve, or a B-spline whose data does not hold together, leaves the
+// polyline's points as they were (none for a new one). In every case the
 // polyline takes the select's header.
 void curve_to_polyline(const select_ref* curve, polyline* line);
 // The uniform count of points at equal steps from t0 to t1, replacing any
