@@ -16,7 +16,7 @@ namespace ov {
 namespace {
 
 constexpr int kConicStartPoints = 31;
-constexpr double kConicStep = 0.20943951023931934;         // the stored 2pi / 30
+constexpr double kConicStep = 0.20943951023931934;            // the stored 2pi / 30
 constexpr double kConicMinInterval = 0.00010471975511965967;  // the stored 2pi / 60000
 constexpr double kConicTolerance = 0.001;
 
@@ -146,8 +146,7 @@ int polygonise(polyline* target, const select_ref* position, double a, double b,
 
 }  // namespace
 
-void conic_point(cartesian_point* target, double t, double cx, double cy, double cz, double a, double b,
-                 double theta) {
+void conic_point(cartesian_point* target, double t, double cx, double cy, double cz, double a, double b, double theta) {
   const double c = std::cos(theta);
   const double s = std::sin(theta);
   target->x = c * a * std::cos(t) - s * b * std::sin(t) + cx;

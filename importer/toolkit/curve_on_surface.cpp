@@ -89,8 +89,7 @@ int curve_on_surface_to_3d(const select_ref* curve2d, const select_ref* surface,
   return 0;
 }
 
-int composite_on_surface_to_3d(const composite_curve* composite2d, const select_ref* surface,
-                               composite_curve* target) {
+int composite_on_surface_to_3d(const composite_curve* composite2d, const select_ref* surface, composite_curve* target) {
   if (composite2d == nullptr || target == nullptr) return -1;
   owned_surface rational;
   rational.surface = surface_to_nurbs(surface, &rational.flag);

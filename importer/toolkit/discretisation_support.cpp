@@ -69,8 +69,8 @@ struct entry {
 
 }  // namespace
 
-std::vector<int> refine_by_bisection(polyline* line, const std::vector<double>& params,
-                                     const point_evaluator& eval, const bisection_limits& limits) {
+std::vector<int> refine_by_bisection(polyline* line, const std::vector<double>& params, const point_evaluator& eval,
+                                     const bisection_limits& limits) {
   const int start_count = line->point_count;
   std::vector<int> moved(count_of(start_count) + 1, 0);
   if (start_count <= 0 || params.size() < count_of(start_count)) return moved;
@@ -78,8 +78,7 @@ std::vector<int> refine_by_bisection(polyline* line, const std::vector<double>& 
   // stack whose top is the next point, so each insertion costs O(1).
   std::vector<entry> done;
   std::vector<entry> ahead;
-  for (int k = start_count - 1; k >= 1; --k)
-    ahead.push_back({line->points[k], params[static_cast<std::size_t>(k)], k});
+  for (int k = start_count - 1; k >= 1; --k) ahead.push_back({line->points[k], params[static_cast<std::size_t>(k)], k});
   done.push_back({line->points[0], params[0], 0});
   while (!ahead.empty()) {
     const entry& from = done.back();

@@ -32,7 +32,7 @@ void fill_uniform(polyline* line, const point_evaluator& eval, double t0, double
 // its first point is straight (so the next interval starts at the last point
 // inserted). Answers where each starting point ended, with one more entry,
 // the final count, for the index one past the end.
-std::vector<int> refine_by_bisection(polyline* line, const std::vector<double>& params,
-                                     const point_evaluator& eval, const bisection_limits& limits);
+std::vector<int> refine_by_bisection(polyline* line, const std::vector<double>& params, const point_evaluator& eval,
+                                     const bisection_limits& limits);
 
 }  // namespace ov::discretisation_detail

@@ -13,8 +13,7 @@ using geometry_detail::copy_point;
 using geometry_detail::count_of;
 using geometry_detail::pool_array;
 
-int points_colinear(const cartesian_point* p0, const cartesian_point* p1, const cartesian_point* p2,
-                    double tolerance) {
+int points_colinear(const cartesian_point* p0, const cartesian_point* p1, const cartesian_point* p2, double tolerance) {
   if (p0 == nullptr || p1 == nullptr || p2 == nullptr) return 0;
   direction d1;
   direction d2;

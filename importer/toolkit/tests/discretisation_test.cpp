@@ -156,8 +156,8 @@ TEST_F(DiscretisationTest, NurbsPiecesRunBetweenCuts) {
   for (const Case& c : cases) {
     std::vector<Xyz> points;
     for (int i = 0; i < c.points; ++i) points.push_back({double(i), double(i % 2), 0});
-    nurbs_curve* curve = MakeNurbs(c.degree, points, std::vector<double>(points.size(), 1.0), c.knots,
-                                   c.multiplicities);
+    nurbs_curve* curve =
+        MakeNurbs(c.degree, points, std::vector<double>(points.size(), 1.0), c.knots, c.multiplicities);
     curve->head.layer = 4;
     polyline** pieces = nullptr;
     ASSERT_EQ(discretise_nurbs_pieces(curve, &pieces), static_cast<int>(c.cuts.size()) - 1) << c.name;
@@ -177,8 +177,7 @@ TEST_F(DiscretisationTest, NurbsPiecesRunBetweenCuts) {
 
 TEST_F(DiscretisationTest, CurveToPolylineSamplesKnownCodesAndCopiesTheHeader) {
   set_discretisation_settings({5, 10, 1e-5, 1e-7});
-  select_ref* bezier =
-      SelectOf(MakeCurve<piecewise_bezier_curve>(1, {{0, 0, 0}, {1, 0, 0}, {1, 2, 0}}));  // two pieces
+  select_ref* bezier = SelectOf(MakeCurve<piecewise_bezier_curve>(1, {{0, 0, 0}, {1, 0, 0}, {1, 2, 0}}));  // two pieces
   bezier->head.colour = 3;
   polyline* p = new_polyline();
   curve_to_polyline(bezier, p);
@@ -256,9 +255,9 @@ TEST_F(ConicTest, TrimmedEllipses) {
   struct Case {
     std::string name;
     double axis_z;
-    double a, b;          // trim parameters
-    int count;            // expected points, 0 to skip the check
-    Xyz must_pass;        // a point the polyline goes through
+    double a, b;    // trim parameters
+    int count;      // expected points, 0 to skip the check
+    Xyz must_pass;  // a point the polyline goes through
   } cases[] = {
       {"within one chord", 1, 0.05, 0.1, 2, {}},
       {"across parameter 0", 1, 6.0, 0.5, 0, {5, 2, 0}},

@@ -255,12 +255,10 @@ TEST_F(CurveOnSurfaceTest, AParameterLineBecomesADegreeOneCurveThroughSurfacePoi
 TEST_F(CurveOnSurfaceTest, CurvesAndSurfacesWithoutAConversionFail) {
   select_ref* target = new_select_ref();
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(curve_on_surface_to_3d(SelectOf(MakeCircle({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 1)), Surface(), target),
-            -1);
+  EXPECT_EQ(curve_on_surface_to_3d(SelectOf(MakeCircle({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 1)), Surface(), target), -1);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "conversion de la curve 2d en nurbs \n");
   EXPECT_EQ(target->code, 0);
-  EXPECT_EQ(curve_on_surface_to_3d(Segment2d({0, 0, 0}, {1, 0, 0}), SelectOf(new_cylindrical_surface()), target),
-            -1);
+  EXPECT_EQ(curve_on_surface_to_3d(Segment2d({0, 0, 0}, {1, 0, 0}), SelectOf(new_cylindrical_surface()), target), -1);
   EXPECT_EQ(target->target, nullptr);
 }
 

@@ -36,8 +36,7 @@ const discretisation_settings& current_discretisation_settings();
 // With d1 = p1 - p0 and d2 = p2 - p0 normalised (kept as they are when not
 // longer than 1e-8): 1 when | |d1 . d2| - 1 | is below the tolerance. Opposite
 // directions count as colinear.
-int points_colinear(const cartesian_point* p0, const cartesian_point* p1, const cartesian_point* p2,
-                    double tolerance);
+int points_colinear(const cartesian_point* p0, const cartesian_point* p1, const cartesian_point* p2, double tolerance);
 // 1 when X lies in the XY disc whose diameter is the chord P Q: with M the XY
 // midpoint, |M - X| <= |M - Q|.
 int chord_contains(const cartesian_point* p, const cartesian_point* q, double x, double y);
@@ -80,8 +79,7 @@ int discretise_nurbs_pieces(const nurbs_curve* curve, polyline*** pieces);
 
 // --- conics of a drawing plane -----------------------------------------------
 
-void conic_point(cartesian_point* target, double t, double cx, double cy, double cz, double a, double b,
-                 double theta);
+void conic_point(cartesian_point* target, double t, double cx, double cy, double cz, double a, double b, double theta);
 // The conic as a closed polyline (no trims), or cut from trim A to trim B
 // (a parameter trim, kind 10000, or a point trim). A placement whose axis
 // points down (z < 0) exchanges the trims. Answers 0, or -1 with the target

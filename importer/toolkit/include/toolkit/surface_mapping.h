@@ -24,7 +24,6 @@ int curve_on_surface_to_3d(const select_ref* curve2d, const select_ref* surface,
 // One new segment in the target per source segment, each holding its mapped
 // curve. On a failure the target keeps the segments mapped before it and the
 // answer is -1.
-int composite_on_surface_to_3d(const composite_curve* composite2d, const select_ref* surface,
-                               composite_curve* target);
+int composite_on_surface_to_3d(const composite_curve* composite2d, const select_ref* surface, composite_curve* target);
 
 }  // namespace ov
