@@ -18,12 +18,22 @@ void transform_text_literal(transformation_operator_3d* op, text_literal* text) 
   transform_placement_select(op, text->placement);
 }
 
-// A representation item of a drawing: a text, a list of curves, or anything
-// transform_entity moves.
+// A placed symbol: its placement, and its size with the scale.
+void transform_defined_symbol(transformation_operator_3d* op, defined_symbol* symbol) {
+  if (symbol == nullptr || symbol->target == nullptr || !first_move(op, symbol->target)) return;
+  transform_placement_select(op, symbol->target->placement);
+  const double factor = length_factor(op);
+  symbol->target->x_scale *= factor;
+  symbol->target->y_scale *= factor;
+}
+
+// A representation item of a drawing: a text, a symbol, a list of curves, or
+// anything transform_entity moves.
 void transform_drawing_item(transformation_operator_3d* op, select_ref* item) {
   if (item == nullptr || item->target == nullptr) return;
   switch (item->code) {
     case text_literal::kCode: transform_text_literal(op, static_cast<text_literal*>(item->target)); break;
+    case defined_symbol::kCode: transform_defined_symbol(op, static_cast<defined_symbol*>(item->target)); break;
     case curve_list::kCode: {
       auto* list = static_cast<curve_list*>(item->target);
       if (!first_move(op, list)) break;

@@ -53,10 +53,14 @@ void transform_patch_grid(transformation_operator_3d* op, select_ref* surface) {
   transform_surface_points(op, piecewise_bezier_surface::kCode, rebuilt);
 }
 
+// The chain is usually made for the occasion and released at once, so it is
+// not recorded as moved (a later chain may be given its address); the
+// curves it reaches are.
 void transform_boundary_curves(transformation_operator_3d* op, composite_curve* chain) {
   if (chain == nullptr) return;
   compact_composite_curve(chain);
-  transform_composite_curve(op, chain);
+  for (int k = 0; chain->segments != nullptr && k < chain->segment_count; ++k)
+    if (chain->segments[k] != nullptr) transform_curve_select(op, chain->segments[k]->parent_curve);
   libere_composite_curve(chain);
 }
 

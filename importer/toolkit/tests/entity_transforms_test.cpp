@@ -67,6 +67,43 @@ polynomial_curve* Polynomial() {
   return c;
 }
 
+// A face on the plane whose outer boundary is one surface curve: the 3D
+// edge and its parameter-space curve uv.
+curve_bounded_surface* FaceWithEdge(plane* base, line* edge, select_ref* uv) {
+  definitional_representation* d = new_definitional_representation();
+  d->item_count = 1;
+  d->items = PoolArray<select_ref*>(1);
+  d->items[0] = uv;
+  pcurve* p = new_pcurve();
+  p->reference_to_curve = d;
+  surface_curve* sc = new_surface_curve();
+  sc->curve_3d = SelectOf(edge);
+  sc->associated_count = 1;
+  sc->associated_geometry = PoolArray<select_ref*>(1);
+  sc->associated_geometry[0] = SelectOf(p);
+  curve_bounded_surface* face = new_curve_bounded_surface();
+  face->basis_surface = SelectOf(base);
+  face->boundary_count = 1;
+  face->boundaries = PoolArray<boundary_curve*>(1);
+  face->boundaries[0] = new_boundary_curve();
+  face->boundaries[0]->kind = outer_boundary_curve::kCode;
+  face->boundaries[0]->outer = new_outer_boundary_curve();
+  face->boundaries[0]->outer->segment_count = 1;
+  face->boundaries[0]->outer->segments = PoolArray<composite_curve_segment*>(1);
+  face->boundaries[0]->outer->segments[0] = new_composite_curve_segment();
+  face->boundaries[0]->outer->segments[0]->parent_curve = SelectOf(sc);
+  return face;
+}
+
+plane* PlaneAt(const Xyz& location) {
+  plane* base = new_plane();
+  base->position = new_axis2_placement_3d();
+  base->position->location = MakePoint(location);
+  base->position->ref_direction = MakeDirection({1, 0, 0});
+  base->position->axis = MakeDirection({0, 0, 1});
+  return base;
+}
+
 class TransformTest : public PoolTest {};
 
 // --- transform, then evaluate -------------------------------------------------------
@@ -325,16 +362,28 @@ TEST_F(TransformTest, SharedRecordsMoveOnce) {
   transform_line(op, shared_line);
   EXPECT_EQ(Coordinates(shared_line->first_point), (Xyz{20, 0, 0}));
 
-  // Two faces on one surface, sharing an edge curve, inside one detail.
+  // Two faces on one plane sharing an edge curve, and a circle held twice,
+  // inside one detail.
+  plane* base = PlaneAt({0, 0, 0});
+  ++base->head.use_count;
+  line* edge = MakeLine({0, 0, 0}, {1, 0, 0});
+  ++edge->head.use_count;
+  line* other_edge = MakeLine({0, 1, 0}, {1, 1, 0});
+  circle* ring = MakeCircle({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 1);
   representation_map* detail = new_representation_map();
   detail->kind = 262;
-  detail->item_count = 2;
-  detail->items = PoolArray<select_ref*>(2);
-  circle* ring = MakeCircle({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 1);
-  detail->items[0] = SelectOf(ring);
-  detail->items[1] = SelectOf(ring);
-  transform_representation_map(Turn(), detail);
+  detail->item_count = 5;
+  detail->items = PoolArray<select_ref*>(5);
+  detail->items[0] = SelectOf(FaceWithEdge(base, edge, SelectOf(MakeLine({0, 0, 0}, {1, 0, 0}))));
+  detail->items[1] = SelectOf(FaceWithEdge(base, edge, SelectOf(MakeLine({0, 0, 0}, {1, 0, 0}))));
+  detail->items[2] = SelectOf(FaceWithEdge(PlaneAt({0, 0, 1}), other_edge, SelectOf(MakeLine({0, 0, 0}, {1, 0, 0}))));
+  detail->items[3] = SelectOf(ring);
+  detail->items[4] = SelectOf(ring);
+  transform_representation_map(Operator({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 3}, 2), detail);
   EXPECT_EQ(ring->radius, 2);
+  EXPECT_EQ(base->position->location->z, 3);
+  EXPECT_EQ(Coordinates(edge->second_point), (Xyz{2, 0, 3}));
+  EXPECT_EQ(Coordinates(other_edge->second_point), (Xyz{2, 2, 3}));
 }
 
 TEST_F(TransformTest, CompositionAppliesBThenA) {
@@ -485,31 +534,8 @@ TEST_F(TransformTest, SurfacesEvaluateAtTheirMovedPoints) {
 TEST_F(TransformTest, AFaceMovesItsSurfaceAndEdgesButNotItsParameterCurves) {
   line* edge = MakeLine({0, 0, 0}, {1, 0, 0});
   select_ref* uv = SelectOf(MakeLine({0, 0, 0}, {1, 0, 0}));
-  definitional_representation* d = new_definitional_representation();
-  d->item_count = 1;
-  d->items = PoolArray<select_ref*>(1);
-  d->items[0] = uv;
-  pcurve* p = new_pcurve();
-  p->reference_to_curve = d;
-  surface_curve* sc = new_surface_curve();
-  sc->curve_3d = SelectOf(edge);
-  sc->associated_count = 1;
-  sc->associated_geometry = PoolArray<select_ref*>(1);
-  sc->associated_geometry[0] = SelectOf(p);
-  curve_bounded_surface* face = new_curve_bounded_surface();
-  plane* base = new_plane();
-  base->position = new_axis2_placement_3d();
-  base->position->location = MakePoint({0, 0, 0});
-  face->basis_surface = SelectOf(base);
-  face->boundary_count = 1;
-  face->boundaries = PoolArray<boundary_curve*>(1);
-  face->boundaries[0] = new_boundary_curve();
-  face->boundaries[0]->kind = outer_boundary_curve::kCode;
-  face->boundaries[0]->outer = new_outer_boundary_curve();
-  face->boundaries[0]->outer->segment_count = 1;
-  face->boundaries[0]->outer->segments = PoolArray<composite_curve_segment*>(1);
-  face->boundaries[0]->outer->segments[0] = new_composite_curve_segment();
-  face->boundaries[0]->outer->segments[0]->parent_curve = SelectOf(sc);
+  plane* base = PlaneAt({0, 0, 0});
+  curve_bounded_surface* face = FaceWithEdge(base, edge, uv);
   transform_entity(Operator({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 3}, 1), SelectOf(face));
   EXPECT_EQ(base->position->location->z, 3);
   EXPECT_EQ(edge->second_point->z, 3);
@@ -556,6 +582,21 @@ TEST_F(TransformTest, TextsTurnAndPlacedAnnotationsMoveTwice) {
   transform_entity(Operator({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, 1), MakeSelect(856, dimension));
   EXPECT_EQ(Coordinates(dimension->point), (Xyz{3, 3, 0}));
   EXPECT_EQ(Coordinates(path->points[0]), (Xyz{1, 1, 0}));
+
+  annotation_symbol_occurrence* symbol = make_record<annotation_symbol_occurrence>();
+  symbol->point = MakePoint({1, 1, 0});
+  defined_symbol* mark = make_record<defined_symbol>();
+  mark->target = make_record<symbol_target>();
+  axis2_placement_2d* at = new_axis2_placement_2d();
+  at->location = MakePoint({1, 1, 0});
+  at->ref_direction = MakeDirection({1, 0, 0});
+  mark->target->placement = SelectOf(at);
+  symbol->item = SelectOf(mark);
+  transform_entity(Operator({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}, 3), SelectOf(symbol));
+  EXPECT_EQ(Coordinates(symbol->point), (Xyz{3, 3, 0}));
+  EXPECT_EQ(Coordinates(at->location), (Xyz{3, 3, 0}));
+  EXPECT_EQ(mark->target->x_scale, 3);
+  EXPECT_EQ(mark->target->y_scale, 3);
 }
 
 }  // namespace
