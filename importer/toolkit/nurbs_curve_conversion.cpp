@@ -5,6 +5,7 @@
 #include "toolkit/angle_constants.h"
 #include "toolkit/entity_release.h"
 #include "toolkit/nurbs_conversion.h"
+#include "toolkit/polynomial_rebuild.h"
 #include "toolkit/vector_utils.h"
 
 namespace ov {
@@ -16,6 +17,12 @@ namespace {
 // Wrappers (trims, replicas) nest no deeper than this in any real model; a
 // deeper chain is a cycle.
 constexpr int kMaxWrapperDepth = 64;
+
+bool nurbs_curve_consistent(const nurbs_curve* c) {
+  return bspline_shape_valid(c->degree, c->control_point_count, c->control_points) &&
+         points_present(c->control_points, c->control_point_count) && c->weights != nullptr &&
+         knot_data_consistent(c->knot_count, c->multiplicities, c->knots, c->degree, c->control_point_count);
+}
 
 void set_unit_weights(nurbs_curve* target, int n) {
   target->weights = pool_array<double>(count_of(n));
@@ -174,6 +181,13 @@ int polyline_to_bspline(const polyline* source, quasi_uniform_curve* target) {
   return 0;
 }
 
+int polynomial_curve_to_nurbs(const polynomial_curve* source, nurbs_curve* target) {
+  piecewise_bezier_curve* bezier = new_piecewise_bezier_curve();
+  const int result = polynomial_curve_to_bspline(source, bezier) == 0 ? piecewise_bezier_curve_to_nurbs(bezier, target) : -1;
+  libere_piecewise_bezier_curve(bezier);
+  return result;
+}
+
 namespace {
 
 template <class Source>
@@ -200,11 +214,26 @@ nurbs_curve* curve_to_nurbs_at(const select_ref* curve, int* flag, int depth) {
     case 123: return convert_new<bezier_curve>(t, bezier_curve_to_nurbs, flag);
     case 124: return convert_new<bspline_curve_with_knots>(t, knotted_curve_to_nurbs, flag);
     case 125: return convert_new<rational_bspline_curve>(t, rational_quasi_uniform_curve_to_nurbs, flag);
-    case 126: *flag = 1; return static_cast<nurbs_curve*>(curve->target);
+    case 126: {
+      // Handed on as it is: only when a reader can trust its counts.
+      auto* own = static_cast<nurbs_curve*>(curve->target);
+      if (!nurbs_curve_consistent(own)) return nullptr;
+      *flag = 1;
+      return own;
+    }
     case trimmed_curve::kCode:
       return curve_to_nurbs_at(static_cast<const trimmed_curve*>(t)->basis_curve, flag, depth + 1);
     case curve_replica::kCode:
       return curve_to_nurbs_at(static_cast<const curve_replica*>(t)->parent_curve, flag, depth + 1);
+    case bspline_curve::kCode: {
+      const auto* wrapper = static_cast<const bspline_curve*>(t);
+      if (wrapper->kind < 121 || wrapper->kind > 126) return nullptr;
+      select_ref inner{};
+      inner.code = wrapper->kind;
+      inner.target = wrapper->subtype;
+      return curve_to_nurbs_at(&inner, flag, depth + 1);
+    }
+    case polynomial_curve::kCode: return convert_new<polynomial_curve>(t, polynomial_curve_to_nurbs, flag);
     default: return nullptr;
   }
 }

@@ -127,10 +127,6 @@ int extrusion_to_nurbs(const linear_extrusion* source, nurbs_surface* target) {
   int flag = -1;
   nurbs_curve* curve = curve_to_nurbs(source->swept_curve, &flag);
   if (flag == -1) return -1;
-  if (flag == 1 && !knot_data_consistent(curve->knot_count, curve->multiplicities, curve->knots, curve->degree,
-                                         curve->control_point_count)) return -1;
-  if (flag == 1 && (!points_present(curve->control_points, curve->control_point_count) || curve->weights == nullptr))
-    return -1;
   const int n = curve->control_point_count;
   target->u_degree = curve->degree;
   target->v_degree = 1;
@@ -184,7 +180,13 @@ nurbs_surface* surface_to_nurbs_at(const select_ref* surface, int* flag, int dep
     case 233: return convert_new<piecewise_bezier_surface>(t, piecewise_bezier_surface_to_nurbs, flag);
     case 234: return convert_new<bezier_surface>(t, bezier_surface_to_nurbs, flag);
     case 235: return convert_new<rational_bspline_surface>(t, rational_quasi_uniform_surface_to_nurbs, flag);
-    case 236: *flag = 1; return static_cast<nurbs_surface*>(surface->target);
+    case 236: {
+      // Handed on as it is: only when a reader can trust its counts.
+      auto* own = static_cast<nurbs_surface*>(surface->target);
+      if (!knotted_valid(own) || !weight_grid_present(own->weights, own->u_count)) return nullptr;
+      *flag = 1;
+      return own;
+    }
     case patch_grid_surface::kCode: return convert_new<patch_grid_surface>(t, patch_grid_to_nurbs, flag);
     default: return nullptr;
   }

@@ -124,6 +124,16 @@ TEST_F(ConversionTest, DispatcherFlags) {
   EXPECT_NE(made, nullptr);
   EXPECT_EQ(flag, 0);
 
+  nurbs_curve* broken = MakeNurbs(1, {{0, 0, 0}, {1, 0, 0}}, {1, 1}, {0, 1}, {2, 3});
+  EXPECT_EQ(curve_to_nurbs(SelectOf(broken), &flag), nullptr);
+  EXPECT_EQ(flag, -1);
+
+  bspline_curve* wrapper = new_bspline_curve();
+  wrapper->kind = nurbs_curve::kCode;
+  wrapper->subtype = own;
+  EXPECT_EQ(curve_to_nurbs(SelectOf(wrapper), &flag), own);
+  EXPECT_EQ(flag, 1);
+
   // Nothing made, and nothing left allocated: unknown codes and bad data.
   hyperbola* h = new_hyperbola();
   bspline_curve_with_knots* bad = MakeCurve<bspline_curve_with_knots>(2, Line3(4));
@@ -140,10 +150,19 @@ TEST_F(ConversionTest, DispatcherFlags) {
   }
 }
 
+bspline_surface_head* FillGrid(bspline_surface_head* s, int pu, int pv, int nu, int nv,
+                               const std::function<Xyz(int, int)>& point);
+
 TEST_F(ConversionTest, SurfaceDispatcherFlags) {
   nurbs_surface* own = new_nurbs_surface();
+  ASSERT_EQ(bezier_surface_to_nurbs(static_cast<bezier_surface*>(FillGrid(new_bezier_surface(), 1, 1, 2, 2, [](int i, int j) {
+              return Xyz{double(i), double(j), 0};
+            })),
+                                    own),
+            0);
+  select_ref* own_select = SelectOf(own);
   int flag = 9;
-  EXPECT_EQ(surface_to_nurbs(SelectOf(own), &flag), own);
+  EXPECT_EQ(surface_to_nurbs(own_select, &flag), own);
   EXPECT_EQ(flag, 1);
   rectangular_trimmed_surface* trimmed = new_rectangular_trimmed_surface();
   trimmed->basis_surface = SelectOf(own);
@@ -155,6 +174,9 @@ TEST_F(ConversionTest, SurfaceDispatcherFlags) {
   EXPECT_EQ(surface_to_nurbs(plane_select, &flag), nullptr);
   EXPECT_EQ(flag, -1);
   EXPECT_EQ(surface_to_nurbs(empty_bezier, &flag), nullptr);
+  EXPECT_EQ(flag, -1);
+  own->v_multiplicities[0] = 1;  // no longer n + p + 1: not handed on
+  EXPECT_EQ(surface_to_nurbs(own_select, &flag), nullptr);
   EXPECT_EQ(flag, -1);
   EXPECT_EQ(st_live_count(), live);
 }
@@ -173,6 +195,30 @@ Xyz EvaluateNurbs(nurbs_curve* n, double t) {
   s.code = nurbs_curve::kCode;
   s.target = n;
   return Evaluate(&s, t);
+}
+
+// Two power-basis arcs (cubic, then quadratic) meeting at (0, 1, 0).
+polynomial_curve* TwoArcs() {
+  polynomial_curve* c = new_polynomial_curve();
+  c->segment_count = 2;
+  c->segments = PoolArray<polynomial_segment*>(2);
+  const std::vector<std::vector<double>> xs = {{0, -1, 0, 1}, {0, 0, 2}};
+  const std::vector<std::vector<double>> ys = {{0, 1, 0, 0}, {1, 1, 0}};
+  for (int k = 0; k < 2; ++k) {
+    polynomial_segment* s = c->segments[k] = new_polynomial_segment();
+    const std::size_t n = xs[static_cast<std::size_t>(k)].size();
+    s->coefficient_count = static_cast<int>(n);
+    s->x = PoolArray<double>(n);
+    s->y = PoolArray<double>(n);
+    s->z = PoolArray<double>(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      s->x[i] = xs[static_cast<std::size_t>(k)][i];
+      s->y[i] = ys[static_cast<std::size_t>(k)][i];
+    }
+    s->t_start = k;
+    s->t_end = k + 1;
+  }
+  return c;
 }
 
 TEST_F(ConversionTest, ConvertedCurvesReproduceTheirSources) {
@@ -197,6 +243,13 @@ TEST_F(ConversionTest, ConvertedCurvesReproduceTheirSources) {
        }},
       {"line", SelectOf(MakeLine({1, 2, 3}, {2, 4, 6})), 0, 1,
        [](double t) { return Xyz{1 + t, 2 + 2 * t, 3 + 3 * t}; }},
+      {"polynomial segments", SelectOf(TwoArcs()), 0, 2,
+       [](double t) {
+         // x = t^3 - t on [0, 1], then x = 2 + (t - 1)^2 on [1, 2] (local), y = t, z = 0.
+         if (t <= 1) return Xyz{t * t * t - t, t, 0};
+         const double s = t - 1;
+         return Xyz{2 * s * s, 1 + s, 0};
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,7 +259,9 @@ TEST_F(ConversionTest, ConvertedCurvesReproduceTheirSources) {
     for (int k = 0; k <= 20; ++k) {
       const double t = c.t0 + (c.t1 - c.t0) * k / 20.0;
       EXPECT_XYZ_NEAR(EvaluateNurbs(n, t), c.closed_form(t), 1e-12);
-      EXPECT_XYZ_NEAR(EvaluateNurbs(n, t), Evaluate(c.source, t), 1e-12);
+      if (c.source->code != polynomial_curve::kCode) {
+        EXPECT_XYZ_NEAR(EvaluateNurbs(n, t), Evaluate(c.source, t), 1e-12);
+      }
     }
   }
   // The rational quarter circle about (1, 1) of radius 2, and full circles in

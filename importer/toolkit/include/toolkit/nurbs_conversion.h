@@ -30,6 +30,8 @@ int rational_quasi_uniform_curve_to_nurbs(const rational_bspline_curve* source, 
 int piecewise_bezier_curve_to_nurbs(const piecewise_bezier_curve* source, nurbs_curve* target);
 int bezier_curve_to_nurbs(const bezier_curve* source, nurbs_curve* target);
 int knotted_curve_to_nurbs(const bspline_curve_with_knots* source, nurbs_curve* target);
+// Through its Bezier rebuilding (the source is left as it was).
+int polynomial_curve_to_nurbs(const polynomial_curve* source, nurbs_curve* target);
 // Degree 1 through the vertices, as a code 121 record (its knots implied).
 int polyline_to_bspline(const polyline* source, quasi_uniform_curve* target);
 
