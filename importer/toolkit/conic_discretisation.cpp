@@ -134,8 +134,9 @@ int polygonise(polyline* target, const select_ref* position, double a, double b,
     if (ia < ib) {
       copy_range(ia, ib);
     } else if (ib < ia) {
+      // Across parameter 0: the last point of Q (at 2pi) is already its first.
       copy_range(ia, q->point_count);
-      copy_range(0, ib);
+      copy_range(1, ib);
     }
     points.push_back(planar_point(pb));
   }

@@ -275,6 +275,8 @@ TEST_F(ConicTest, TrimmedEllipses) {
     for (const Xyz& x : PointsOf(p)) EXPECT_NEAR(OnEllipse(x), 0.0, 1e-9) << c.name;
     EXPECT_EQ(p->points[0]->dimension, 2) << c.name;
     EXPECT_EQ(p->points[0]->z, 0.0) << c.name;
+    for (int i = 1; i < p->point_count; ++i)
+      EXPECT_GT(Distance(Coordinates(p->points[i - 1]), Coordinates(p->points[i])), 1e-9) << c.name << " at " << i;
     if (c.count == 0) {
       bool passes = false;
       for (const Xyz& x : PointsOf(p)) passes = passes || Distance(x, c.must_pass) < 1e-9;

@@ -77,7 +77,7 @@ class PlanarFaceTest : public PoolTest {
   static select_ref* Plane(const Xyz& location, const Xyz& x, const Xyz& z) {
     plane* p = new_plane();
     p->head.colour = 5;
-    p->head.use_count = 0;
+    p->head.use_count = 1;  // another owner keeps it
     axis2_placement_3d* a = new_axis2_placement_3d();
     a->location = MakePoint(location);
     a->ref_direction = MakeDirection(x);
@@ -149,6 +149,7 @@ TEST_F(PlanarFaceTest, FacesInAnyOrientationBecomePatchesThatMatchThePlane) {
     ASSERT_EQ(face->basis_surface->code, 232) << c.name;
     const auto* patch = static_cast<const quasi_uniform_surface*>(face->basis_surface->target);
     EXPECT_EQ(patch->head.colour, 5);
+    EXPECT_EQ(patch->head.use_count, 0);
     EXPECT_EQ(patch->u_degree, 1);
     EXPECT_EQ(patch->u_closed, 0);
     EXPECT_EQ(patch->self_intersect, 0);
