@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry_builders.h"
@@ -476,6 +477,75 @@ TEST_F(TransformTest, PatchGridsAreRebuiltInTheSameSelect) {
   const auto* rebuilt = static_cast<const piecewise_bezier_surface*>(surface->target);
   for (int i = 0; i < rebuilt->u_count; ++i)
     for (int j = 0; j < rebuilt->v_count; ++j) EXPECT_EQ(rebuilt->control_points[i][j]->z, 7);
+}
+
+// A 2 by 2 grid of degree 1 in the record's own form.
+template <class Surface>
+Surface* Grid() {
+  Surface* s = make_record<Surface>();
+  s->u_degree = 1;
+  s->v_degree = 1;
+  s->u_count = 2;
+  s->v_count = 2;
+  s->control_points = PoolArray<cartesian_point**>(2);
+  const Xyz grid[2][2] = {{{0, 0, 0}, {0, 2, 1}}, {{3, 0, 1}, {3, 2, -1}}};
+  for (int i = 0; i < 2; ++i) {
+    s->control_points[i] = PoolArray<cartesian_point*>(2);
+    for (int j = 0; j < 2; ++j) s->control_points[i][j] = MakePoint(grid[i][j]);
+  }
+  if constexpr (requires { s->weights; }) {
+    s->weights = PoolArray<double*>(2);
+    for (int i = 0; i < 2; ++i) s->weights[i] = PoolCopy<double>({1.0 + i, 2.0});
+  }
+  if constexpr (requires { s->u_knots; }) {
+    for (auto* k : {&s->u_knots, &s->v_knots}) *k = PoolCopy<double>({0, 1});
+    for (auto* m : {&s->u_multiplicities, &s->v_multiplicities}) *m = PoolCopy<int>({2, 2});
+    s->u_knot_count = 2;
+    s->v_knot_count = 2;
+  }
+  return s;
+}
+
+std::vector<Xyz> SurfaceSamples(const select_ref* surface) {
+  int flag = -1;
+  nurbs_surface* rational = surface_to_nurbs(surface, &flag);
+  std::vector<Xyz> r;
+  for (double u : {0.0, 0.3, 1.0})
+    for (double v : {0.0, 0.6, 1.0}) {
+      cartesian_point p;
+      eval_nurbs_surface_point(rational, u, v, &p);
+      r.push_back(Coordinates(&p));
+    }
+  return r;
+}
+
+TEST_F(TransformTest, EverySplineSurfaceCodeEvaluatesAtItsMovedPoints) {
+  const std::vector<std::pair<std::string, std::function<select_ref*()>>> cases = {
+      {"231", [] { return SelectOf(Grid<bspline_surface_with_knots>()); }},
+      {"232", [] { return SelectOf(Grid<quasi_uniform_surface>()); }},
+      {"233", [] { return SelectOf(Grid<piecewise_bezier_surface>()); }},
+      {"234", [] { return SelectOf(Grid<bezier_surface>()); }},
+      {"235", [] { return SelectOf(Grid<rational_bspline_surface>()); }},
+      {"236", [] { return SelectOf(Grid<nurbs_surface>()); }},
+  };
+  for (const auto& [name, make] : cases) {
+    for (transformation_operator_3d* op : {Turn(), Mirror()}) {
+      select_ref* surface = make();
+      std::vector<Xyz> expected;
+      for (const Xyz& p : SurfaceSamples(surface)) expected.push_back(Moved(op, p));
+      transform_entity(op, surface);
+      const std::vector<Xyz> actual = SurfaceSamples(surface);
+      for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_XYZ_NEAR(actual[i], expected[i], 1e-12) << name << i;
+    }
+  }
+  // Code 230 wraps one of them.
+  bspline_surface* wrapper = new_bspline_surface();
+  wrapper->kind = 236;
+  nurbs_surface* inner = Grid<nurbs_surface>();
+  wrapper->subtype = inner;
+  const Xyz corner = Moved(Turn(), Coordinates(inner->control_points[1][1]));
+  transform_entity(Turn(), SelectOf(wrapper));
+  EXPECT_XYZ_NEAR(Coordinates(inner->control_points[1][1]), corner, 1e-12);
 }
 
 TEST_F(TransformTest, SurfacesEvaluateAtTheirMovedPoints) {
