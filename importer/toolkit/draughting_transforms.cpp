@@ -11,6 +11,8 @@ using namespace transform_detail;
 
 namespace {
 
+bool g_keep_leader_text = false;
+
 void transform_text_literal(transformation_operator_3d* op, text_literal* text) {
   if (text == nullptr || !first_move(op, text)) return;
   // The placement's reference direction is the text direction: it turns with
@@ -99,7 +101,8 @@ void transform_callout_element(transformation_operator_3d* op, int kind, void* r
 template <int Code>
 void transform_callout(transformation_operator_3d* op, draughting_callout_record<Code>* callout) {
   if (callout == nullptr || !first_move(op, callout)) return;
-  for (int i = 0; callout->contents.items != nullptr && i < callout->contents.count; ++i) {
+  const int first = Code == leader_directed_callout::kCode && g_keep_leader_text ? 1 : 0;
+  for (int i = first; callout->contents.items != nullptr && i < callout->contents.count; ++i) {
     draughting_callout_element* element = callout->contents.items[i];
     if (element != nullptr) transform_callout_element(op, element->kind, element->record);
   }
@@ -107,6 +110,9 @@ void transform_callout(transformation_operator_3d* op, draughting_callout_record
 }
 
 }  // namespace
+
+void set_transform_keeps_leader_text(bool on) { g_keep_leader_text = on; }
+bool transform_keeps_leader_text() { return g_keep_leader_text; }
 
 void transform_annotation_text(transformation_operator_3d* op, composite_text* text) {
   transform_scope scope;

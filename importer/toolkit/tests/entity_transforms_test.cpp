@@ -669,5 +669,30 @@ TEST_F(TransformTest, TextsTurnAndPlacedAnnotationsMoveTwice) {
   EXPECT_EQ(mark->target->y_scale, 3);
 }
 
+TEST_F(TransformTest, LeaderTextStaysWhenTheConfigurationSaysSo) {
+  for (bool keep : {false, true}) {
+    set_transform_keeps_leader_text(keep);
+    text_literal* literal = new_text_literal();
+    axis2_placement_2d* placement = new_axis2_placement_2d();
+    placement->location = MakePoint({1, 0, 0});
+    placement->ref_direction = MakeDirection({1, 0, 0});
+    literal->placement = SelectOf(placement);
+    callout_curve* leader = make_record<callout_curve>();
+    leader->item = SelectOf(MakeLine({0, 0, 0}, {1, 0, 0}));
+    leader_directed_callout* callout = make_record<leader_directed_callout>();
+    callout->contents.count = 2;
+    callout->contents.items = PoolArray<draughting_callout_element*>(2);
+    for (int i = 0; i < 2; ++i) callout->contents.items[i] = make_record<draughting_callout_element>();
+    callout->contents.items[0]->kind = 864;
+    callout->contents.items[0]->record = literal;
+    callout->contents.items[1]->kind = 816;
+    callout->contents.items[1]->record = leader;
+    transform_entity(Operator({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 4, 0}, 1), MakeSelect(855, callout));
+    EXPECT_EQ(placement->location->y, keep ? 0 : 4) << keep;
+    EXPECT_EQ(static_cast<const line*>(leader->item->target)->first_point->y, 4) << keep;
+  }
+  set_transform_keeps_leader_text(false);
+}
+
 }  // namespace
 }  // namespace ov

@@ -93,6 +93,12 @@ transformation_operator_3d* compose_operators(const transformation_operator_3d* 
 
 // --- draughting ------------------------------------------------------------------------
 
+// Whether the text (first item) of a leader-directed callout (855) stays
+// where it is while the rest moves (the configuration's TEXTE_TOMBRIL); off
+// by default. Module-wide, set by the conversion set-up.
+void set_transform_keeps_leader_text(bool on);
+bool transform_keeps_leader_text();
+
 void transform_annotation_text(transformation_operator_3d* op, composite_text* text);
 void transform_dimension_curve(transformation_operator_3d* op, callout_curve* curve);
 void transform_terminator(transformation_operator_3d* op, annotation_fill_area_occurrence* terminator);
