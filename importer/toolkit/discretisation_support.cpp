@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "geometry_support.h"
+#include "toolkit/conf_record.h"
 #include "toolkit/discretisation.h"
 #include "toolkit/entity_release.h"
 
@@ -14,6 +15,7 @@ namespace ov {
 namespace {
 
 discretisation_settings g_settings;
+discretisation_settings g_from_conf;
 
 int clamped_count(int n) { return std::clamp(n, kMinDiscretisationPoints, kMaxDiscretisationPoints); }
 
@@ -25,7 +27,14 @@ void set_discretisation_settings(const discretisation_settings& settings) {
   g_settings.base_count = clamped_count(settings.base_count);
 }
 
-const discretisation_settings& current_discretisation_settings() { return g_settings; }
+const discretisation_settings& current_discretisation_settings() {
+  const conf_record* conf = current_conf();
+  if (conf == nullptr) return g_settings;
+  // Read on every use: the configuration file fills the bound record after it is bound.
+  g_from_conf = {clamped_count(conf->discretisation), clamped_count(conf->base_discretisation),
+                 conf->seuil_colinearite, conf->tolerance_3d};
+  return g_from_conf;
+}
 
 namespace discretisation_detail {
 

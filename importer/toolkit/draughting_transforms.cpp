@@ -1,6 +1,7 @@
 // Transforms of draughting annotations: texts, callout curves, terminators,
 // dimensions, symbols and placed annotations. Every geometric item an
 // annotation reaches moves: its points, curves and text placements.
+#include "toolkit/conf_record.h"
 #include "toolkit/entity_release.h"
 #include "toolkit/entity_transforms.h"
 #include "transform_session.h"
@@ -112,7 +113,10 @@ void transform_callout(transformation_operator_3d* op, draughting_callout_record
 }  // namespace
 
 void set_transform_keeps_leader_text(bool on) { g_keep_leader_text = on; }
-bool transform_keeps_leader_text() { return g_keep_leader_text; }
+bool transform_keeps_leader_text() {
+  const conf_record* conf = current_conf();
+  return conf != nullptr ? conf->texte_tombril != 0 : g_keep_leader_text;
+}
 
 void transform_annotation_text(transformation_operator_3d* op, composite_text* text) {
   transform_scope scope;

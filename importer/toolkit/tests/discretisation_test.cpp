@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry_builders.h"
+#include "toolkit/conf_record.h"
 
 namespace ov {
 namespace {
@@ -55,6 +56,20 @@ TEST_F(DiscretisationTest, SettingsAreClampedIntoTheSupportedRange) {
     EXPECT_EQ(current_discretisation_settings().uniform_count, c.want_uniform) << c.uniform;
     EXPECT_EQ(current_discretisation_settings().base_count, c.want_base) << c.base;
   }
+}
+
+TEST_F(DiscretisationTest, ABoundConfigurationGivesTheSettingsClampedAsItStandsNow) {
+  conf_record* conf = new_conf_record();
+  set_current_conf(conf);
+  conf_defaults();
+  conf->discretisation = 9000;  // filled after binding, as the file reader does
+  conf->seuil_colinearite = 1e-3;
+  const discretisation_settings& s = current_discretisation_settings();
+  EXPECT_EQ(s.uniform_count, 5000);
+  EXPECT_EQ(s.base_count, 10);
+  EXPECT_EQ(s.colinearity, 1e-3);
+  free_conf_record();
+  EXPECT_EQ(current_discretisation_settings().uniform_count, 50);
 }
 
 TEST_F(DiscretisationTest, ColinearityIgnoresOrientationAndAllowsTheTolerance) {

@@ -26,8 +26,9 @@ struct discretisation_settings {
 inline constexpr int kMaxDiscretisationPoints = 5000;
 inline constexpr int kMinDiscretisationPoints = 2;
 
-// Module-wide, set by the conversion set-up; the counts are clamped into
-// [kMinDiscretisationPoints, kMaxDiscretisationPoints].
+// The bound configuration's values when one is bound, else the module-wide
+// ones set here; the counts are clamped into
+// [kMinDiscretisationPoints, kMaxDiscretisationPoints] either way.
 void set_discretisation_settings(const discretisation_settings& settings);
 const discretisation_settings& current_discretisation_settings();
 
