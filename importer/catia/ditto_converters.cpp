@@ -23,6 +23,15 @@ std::vector<int>& owners_in_progress() {
   return owners;
 }
 
+// Holds an owner on the list while its detail is converted.
+class owner_guard {
+ public:
+  explicit owner_guard(int owner) { owners_in_progress().push_back(owner); }
+  ~owner_guard() { owners_in_progress().pop_back(); }
+  owner_guard(const owner_guard&) = delete;
+  owner_guard& operator=(const owner_guard&) = delete;
+};
+
 int entity_type(int number) {
   int type = 0, kind = 0, error = 0;
   curve_kind(nullptr, &number, &type, &kind, &error);
@@ -219,9 +228,10 @@ int convert_catia_ditto(int source, mapped_item* target, int flag) {
   target->mapping_target->transform_operator = op;
   target->extra = 1;
   target->mapping_source = new_representation_map();
-  in_progress.push_back(owner);
-  convert_ditto_detail(owner, target->mapping_source);
-  in_progress.pop_back();
+  {
+    const owner_guard guard(owner);
+    convert_ditto_detail(owner, target->mapping_source);
+  }
   std::strncpy(target->mapping_source->head.label, name, sizeof target->mapping_source->head.label - 1);
   return 0;
 }

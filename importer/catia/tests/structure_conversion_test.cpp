@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "catia/conversion.h"
+#include "catia/inventory.h"
 #include "conversion_test_support.h"
 
 namespace ov::catia {
@@ -69,6 +70,42 @@ TEST_F(ConversionTest, SkinDMapsTheFacesOfItsShownBodies) {
   }
   auto* none = new_representation_map();
   EXPECT_EQ(convert_catia_skin_d(w.NumberOf(empty), none, 1), -2);
+}
+
+TEST_F(ConversionTest, InventoryItemsOfTheWrongTypeAreRefused) {
+  ModelWriter w;
+  const Handle face = PlaneFace(w);
+  const Handle solid = AddSolid(w, {face});
+  const Handle point = AddPoint(w, 1, 2, 3);
+  Load(w);
+  ASSERT_NE(new_inventory(), nullptr);
+  inventory_add(1, w.NumberOf(point));
+  inventory_add(6, w.NumberOf(face));
+  inventory_add(17, w.NumberOf(solid));
+  auto* f = new_curve_bounded_surface();
+  convert_catia_face(0, f, 0);
+  EXPECT_EQ(f->basis_surface, nullptr);
+  int* faces = nullptr;
+  entity_header head;
+  EXPECT_EQ(convert_catia_solid(0, &faces, &head, 0), 0);
+  EXPECT_EQ(convert_catia_skin(0, &faces, 0), 1);
+  auto* map = new_representation_map();
+  EXPECT_EQ(convert_catia_skin_d(0, map, 0), -1);
+  const std::string n = std::to_string(w.NumberOf(point));
+  const std::string report = Report();
+  EXPECT_NE(report.find("\nError entitie " + n + " Not Type 6 \n"), std::string::npos);
+  EXPECT_NE(report.find("\nERROR Entitie  " + n + " Not Solid ( Type 17 ) but type 1"), std::string::npos);
+  EXPECT_NE(report.find("\nErreur de type skin sur l'entite " + n + " \n"), std::string::npos);
+  EXPECT_NE(report.find("\nErreur de type skinD sur l'entite " + n + " \n"), std::string::npos);
+
+  // The right items convert; an index outside the inventory converts nothing.
+  convert_catia_face(1, f, 0);
+  EXPECT_NE(f->basis_surface, nullptr);
+  EXPECT_EQ(convert_catia_solid(2, &faces, &head, 0), 1);
+  auto* p = new_cartesian_point();
+  convert_catia_point(7, p, 0);
+  EXPECT_EQ(p->head.source_number, -1);
+  free_inventory();
 }
 
 struct DittoModel {

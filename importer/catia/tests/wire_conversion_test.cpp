@@ -63,6 +63,9 @@ TEST_P(WireConversionTest, PointsLinesAndPlanesInEitherFloatFormat) {
   w.at(point).layer = 9;
   w.at(point).line = 0x20;  // line type 3: font 5
   w.at(point).status = 0x40;
+  w.at(point).colour = 12;
+  const Handle far = AddPoint(w, 0, 0, 0);
+  w.at(far).colour = 130;
   const Handle line = AddLineCurve(w, {10, 0, {1, 2, 2}, {5, 6, 7}});
   const Handle plane = AddPlaneFrame(w, {1, 2, 3}, {0, 1, 0}, {0, 0, 2});
   Load(w);
@@ -75,6 +78,12 @@ TEST_P(WireConversionTest, PointsLinesAndPlanesInEitherFloatFormat) {
   EXPECT_EQ(p->head.line_font, 5);
   EXPECT_EQ(p->head.blank, 1);
   EXPECT_EQ(p->head.source_number, w.NumberOf(point));
+  EXPECT_EQ(p->head.colour, current_conf()->colour_map[12]);
+  EXPECT_EQ(p->head.line_weight, 0);  // the model defines no thicknesses
+  auto* q = new_cartesian_point();
+  convert_catia_point(w.NumberOf(far), q, 1);
+  EXPECT_EQ(q->head.colour, 130);
+  EXPECT_EQ(q->head.blank, 0);
 
   // t1 = 10, t2 = 0: the points change places.
   auto* l = new_line();
