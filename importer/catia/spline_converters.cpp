@@ -1,0 +1,193 @@
+// CATIA splines, chains of polynomial arcs, as piecewise Bezier curves; and
+// the boundary arcs of faces, in their surface's parameters.
+#include <vector>
+
+#include "catia/conversion.h"
+#include "conversion_support.h"
+#include "toolkit/curve_ends.h"
+#include "toolkit/entity_release.h"
+#include "toolkit/polynomial_rebuild.h"
+#include "toolkit/vector_utils.h"
+
+namespace ov::catia {
+namespace {
+
+constexpr std::size_t kDouble = 8;
+
+struct arc_data {
+  std::vector<double> c[3];
+  int pu = 1, pv = 1;
+};
+
+struct spline_data {
+  int first = 0, last = 0, stored = 0;  // a, n, m
+  double start = 0.0, end = 0.0;        // s, e
+  std::vector<arc_data> arcs;
+  // The stored arc (from 0) of chain position i (from 0).
+  const arc_data& chain_arc(int i) const {
+    const int index = first + i <= stored ? first + i : first + i - stored;
+    return arcs[static_cast<std::size_t>(index - 1)];
+  }
+  int chain_length() const { return last - first + 1; }
+};
+
+// a, n and m hold together: the chain starts at a stored arc and takes each
+// stored arc at most once, running on from arc 1 past the last one.
+bool counts_hold(const spline_data& d) {
+  return d.stored >= 1 && d.first >= 1 && d.first <= d.stored && d.last >= d.first &&
+         d.last - d.first + 1 <= d.stored;
+}
+
+// The spline after the cursor; false when a count or index does not hold.
+// Boundary arcs carry two coefficient lists and their patch indices, spline
+// arcs three lists and six singles.
+bool read_spline_data(bool boundary, spline_data* d) {
+  SectionCursor& c = section_cursor();
+  d->first = c.Short();
+  d->last = c.Short();
+  c.SkipShorts(2);
+  d->start = c.LengthDouble();
+  d->end = c.LengthDouble();
+  d->stored = c.Short();
+  c.SkipShorts(3);
+  if (!c.ok() || !counts_hold(*d)) return false;
+  const int lists = boundary ? 2 : 3;
+  for (int i = 0; i < d->stored; ++i) {
+    arc_data arc;
+    c.SkipShorts(1);
+    const int k = c.Short();
+    c.SkipShorts(2);
+    if (boundary) {
+      arc.pu = c.Short();
+      arc.pv = c.Short();
+      c.SkipShorts(2);
+      if (arc.pu < 1 || arc.pv < 1) return false;
+    }
+    if (!c.ok() || k < 1 || !detail::buffer_holds(static_cast<long long>(k) * lists, kDouble)) return false;
+    for (int l = 0; l < lists; ++l) {
+      arc.c[l].resize(static_cast<std::size_t>(k));
+      for (double& value : arc.c[l]) value = c.LengthDouble();
+    }
+    if (!boundary) c.SkipInts(6);
+    if (!c.ok()) return false;
+    d->arcs.push_back(std::move(arc));
+  }
+  return true;
+}
+
+polynomial_segment* new_segment(const arc_data& arc, int lists) {
+  polynomial_segment* s = new_polynomial_segment();
+  const std::size_t k = arc.c[0].size();
+  s->coefficient_count = static_cast<int>(k);
+  double** targets[3] = {&s->x, &s->y, &s->z};
+  for (int l = 0; l < 3; ++l) {
+    *targets[l] = detail::pool_array<double>(k);
+    if (l < lists)
+      for (std::size_t i = 0; i < k; ++i) (*targets[l])[i] = arc.c[l][i];
+  }
+  return s;
+}
+
+// The chain's arcs as a polynomial curve, rebuilt into the target.
+void build_curve(const std::vector<const arc_data*>& arcs, double start, double end, int lists,
+                 const entity_header& head, piecewise_bezier_curve* target) {
+  if (arcs.empty()) return;
+  polynomial_curve* curve = new_polynomial_curve();
+  copy_entity_header(&curve->head, &head);
+  curve->dimension = lists == 2 ? 2 : 3;
+  const int count = static_cast<int>(arcs.size());
+  curve->segment_count = count;
+  curve->segments = detail::pool_array<polynomial_segment*>(arcs.size());
+  curve->extra3 = start;
+  curve->extra4 = (count - 1) + end;
+  for (int i = 0; i < count; ++i) {
+    polynomial_segment* s = new_segment(*arcs[static_cast<std::size_t>(i)], lists);
+    s->t_start = i == 0 ? start : i;
+    s->t_end = i == count - 1 ? end + i : i + 1;
+    curve->segments[i] = s;
+  }
+  if (polynomial_curve_to_bspline(curve, target) == 0 && lists == 2)
+    for (int i = 0; i < target->control_point_count; ++i) target->control_points[i]->dimension = 2;
+  libere_polynomial_curve(curve);
+}
+
+void read_spline(int number, piecewise_bezier_curve* target, std::size_t prefix) {
+  fill_header_from_catia(number, &target->head);
+  if (number <= 0 || load_entity_data(number) != 0) return;
+  section_cursor().SkipBytes(prefix);
+  spline_data d;
+  const bool ok = read_spline_data(false, &d);
+  free_entity_data();
+  if (!ok) {
+    detail::report_bad_data(number);
+    return;
+  }
+  std::vector<const arc_data*> arcs;
+  for (int i = 0; i < d.chain_length(); ++i) arcs.push_back(&d.chain_arc(i));
+  build_curve(arcs, d.start, d.end, 3, target->head, target);
+}
+
+// The arc's ends over its own interval [from, to] differ.
+bool arc_has_length(const arc_data& arc, double from, double to) {
+  polynomial_segment s{};
+  std::vector<double> c[3] = {arc.c[0], arc.c[1], std::vector<double>(arc.c[0].size(), 0.0)};
+  s.x = c[0].data();
+  s.y = c[1].data();
+  s.z = c[2].data();
+  s.coefficient_count = static_cast<int>(arc.c[0].size());
+  cartesian_point p{}, q{};
+  eval_polynomial_arc(&s, from, &p);
+  eval_polynomial_arc(&s, to, &q);
+  return points_coincide(&p, &q) == 0;
+}
+
+}  // namespace
+
+void read_catia_spline(int source, piecewise_bezier_curve* target, int flag) {
+  read_spline(source_entity(source, flag), target, 0);
+}
+
+void read_edge_spline(int source, piecewise_bezier_curve* target, int flag) {
+  read_spline(source_entity(source, flag), target, 24);
+}
+
+void read_boundary_pcurve(int number, piecewise_bezier_curve* target, int plane_flag, int flag) {
+  number = source_entity(number, flag);
+  fill_header_from_catia(number, &target->head);
+  if (number <= 0 || load_entity_data(number) != 0) return;
+  spline_data d;
+  const bool ok = read_spline_data(true, &d);
+  free_entity_data();
+  if (!ok) {
+    detail::report_bad_data(number);
+    return;
+  }
+  // Each arc moved into its patch's parameter range, the lists as u and v.
+  std::vector<arc_data> chain;
+  for (int i = 0; i < d.chain_length(); ++i) {
+    arc_data arc = d.chain_arc(i);
+    arc.c[0][0] += arc.pu - 1;
+    arc.c[1][0] += arc.pv - 1;
+    if (plane_flag != 1) std::swap(arc.c[0], arc.c[1]);
+    chain.push_back(std::move(arc));
+  }
+  // The arcs are polynomials in their own parameter: the first runs from s,
+  // the last up to e, the others over [0, 1].
+  double start = d.start, end = d.end;
+  std::vector<const arc_data*> kept;
+  const int count = static_cast<int>(chain.size());
+  for (int i = 0; i < count; ++i) {
+    const double from = i == 0 ? d.start : 0.0;
+    const double to = i == count - 1 ? d.end : 1.0;
+    if (arc_has_length(chain[static_cast<std::size_t>(i)], from, to)) {
+      kept.push_back(&chain[static_cast<std::size_t>(i)]);
+    } else if (i == 0) {
+      start = 0.0;
+    } else if (i == count - 1) {
+      end = 1.0;
+    }
+  }
+  build_curve(kept, start, end, 2, target->head, target);
+}
+
+}  // namespace ov::catia
