@@ -4,6 +4,7 @@
 #include "material_aspect.h"
 #include "platform/class_factory.h"
 #include "platform/com_module.h"
+#include "image_texture.h"
 #include "raw_vrml.h"
 
 namespace ov::appearance {
@@ -20,11 +21,17 @@ namespace {
                                   .programmable = true};
 OV_APPEARANCE_CLASS(kRawVrml, OVRawVrml, "Both")
 OV_APPEARANCE_CLASS(kMaterial, OVMaterialAspectDefinition, "Apartment")
+OV_APPEARANCE_CLASS(kTexture, OVImageTexture, "Apartment")
 #undef OV_APPEARANCE_CLASS
+
+// The texture's class-identifier key carries the server's name rather than
+// the class's, which its program identifiers keep.
+void NameTextureClassKey(RegistryScript& script) { ClassKey(script, CLSID_OVImageTexture).Default("OVMisc Class"); }
 
 const ClassEntry kClasses[] = {
     MakeClassEntry<RawVrml>(kRawVrml),
     MakeClassEntry<MaterialAspect>(kMaterial),
+    MakeClassEntry<ImageTexture>(kTexture, &NameTextureClassKey),
 };
 
 const TypeLibraryInfo kTypeLibrary{LIBID_OVMISCLib,

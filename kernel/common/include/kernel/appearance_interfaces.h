@@ -53,6 +53,14 @@ struct IOVImageTexture : IDispatch {
 };
 OV_BIND_IID(IOVImageTexture);
 
+// The interface of the outside class OVImageLoader: LoadImage (slot 7) hands
+// out the picture of the image a url names, an object that answers
+// IPictureDisp and, through it, IPicture.
+struct IOVImageLoader : IDispatch {
+  STDMETHOD(LoadImage)(BSTR url, IUnknown** picture) = 0;
+};
+OV_BIND_IID(IOVImageLoader);
+
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVRawVrml>::Info();
 template <>
