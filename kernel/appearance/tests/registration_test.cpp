@@ -24,6 +24,7 @@ const ClassCase kClasses[] = {
     {"OVRawVrml", CLSID_OVRawVrml, "Both", "OVRawVrml Class"},
     {"OVMaterialAspectDefinition", CLSID_OVMaterialAspectDefinition, "Apartment",
      "OVMaterialAspectDefinition Class"},
+    {"OVImageTexture", CLSID_OVImageTexture, "Apartment", "OVMisc Class"},
 };
 
 std::string Text(const RegistryTree& tree, const std::string& key, const std::string& value = "") {
@@ -112,6 +113,12 @@ const QueryCase kQueries[] = {
       IID_IOVRenderAspect, IID_IOVVrml},
      {IID_IOVRawVrml, IID_IOVImageTexture},
      IID_IOVMaterialAspectDefinition},
+    {"OVImageTexture",
+     CLSID_OVImageTexture,
+     {IID_IOVImageTexture, IID_IDispatch, IID_ISupportErrorInfo, IID_IPersist, IID_IOVPersistObject,
+      IID_IOVRenderAspect, IID_IOVVrml},
+     {IID_IOVRawVrml, IID_IOVMaterialAspectDefinition},
+     IID_IOVImageTexture},
 };
 
 TEST_F(AppearanceRegistration, InterfacesAnswered) {
