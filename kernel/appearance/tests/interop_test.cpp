@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "appearance_fixture.h"
+#include "kernel/gl_renderer.h"
 #include "testing/outside_tools.h"
 
 namespace ov::appearance::testing {
@@ -41,6 +42,11 @@ class AppearanceInterop : public AppearanceTest {
     auto raw = Create<IOVRawVrml>(CLSID_OVRawVrml);
     EXPECT_EQ(raw->put_CODE(Wide("Material { diffuseColor 1 0 0 }")), S_OK);
     texts.emplace_back("raw vrml", VrmlOf(raw.get()));
+
+    auto texture = Create<IOVImageTexture>(CLSID_OVImageTexture);
+    texts.emplace_back("texture without url", VrmlOf(texture.get()));
+    EXPECT_EQ(texture->put_url(Wide("maps\\say \"hi\".png")), S_OK);
+    texts.emplace_back("texture", VrmlOf(texture.get()));
     return texts;
   }
 
@@ -55,7 +61,8 @@ class AppearanceInterop : public AppearanceTest {
       const auto run = ov::testing::RunTool(tool, {path}, folder_.string());
       EXPECT_EQ(run.exitCode, 0);
       EXPECT_EQ(run.errors, "") << text;
-      EXPECT_NE(run.output.find("Material"), std::string::npos) << run.output;
+      EXPECT_NE(run.output.find(name.find("texture") == 0 ? "Texture2" : "Material"), std::string::npos)
+          << run.output;
     }
   }
 
@@ -63,6 +70,33 @@ class AppearanceInterop : public AppearanceTest {
 };
 
 TEST_F(AppearanceInterop, VrmlTextsReadInTovrmlx3d) { ExpectReadable(Texts()); }
+
+// A texture applied to the stand-in VRML recorder becomes the ImageTexture of
+// the VRML 2.0 shapes drawn after it.
+TEST_F(AppearanceInterop, RecordedTextureReadsInTovrmlx3d) {
+  const std::string tool = ov::testing::FindTool("tovrmlx3d");
+  if (tool.empty()) GTEST_SKIP() << "tovrmlx3d (Debian package view3dscene) is not installed";
+  auto texture = Create<IOVImageTexture>(CLSID_OVImageTexture);
+  ASSERT_EQ(texture->put_url(Wide("wood \"old\".png")), S_OK);
+  auto recorder = Create<IOVVrmlRecorder>(CLSID_OVVrmlRecorder);
+  ASSERT_EQ(As<IOVRenderAspect>(texture.get())->ApplyAspect(recorder.get(), 1), S_OK);
+  auto gl = As<DMGLRenderer>(recorder.get());
+  gl->Begin(4);  // GL_TRIANGLES
+  gl->Vertex3d(0, 0, 0);
+  gl->Vertex3d(1, 0, 0);
+  gl->Vertex3d(0, 1, 0);
+  gl->End();
+  ASSERT_EQ(As<IOVRenderAspect>(texture.get())->RestoreAspect(recorder.get(), 1), S_OK);
+  BSTR nodes = nullptr;
+  ASSERT_EQ(recorder->GetVrmlText(&nodes), S_OK);
+  const std::string text = "#VRML V2.0 utf8\r\nGroup { children [\r\n" + Take(nodes) + "] }\r\n";
+  const std::string path = (folder_ / "recorded.wrl").string();
+  std::ofstream(path, std::ios::binary) << text;
+  const auto run = ov::testing::RunTool(tool, {path}, folder_.string());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.errors, "") << text;
+  EXPECT_NE(run.output.find("ImageTexture"), std::string::npos) << run.output;
+}
 
 TEST_F(AppearanceInterop, VrmlTextsReadInTovrmlx3dUnderAGermanLocale) {
   const std::string before = std::setlocale(LC_ALL, nullptr);
