@@ -13,7 +13,7 @@
 #include "platform/com_ptr.h"
 #include "platform/class_factory.h"
 #include "platform/dispatch.h"
-#include "variant_vectors.h"
+#include "kernel/variant_vectors.h"
 
 // Order and NumPoles are C ints, which a type library describes as VT_INT.
 template <>

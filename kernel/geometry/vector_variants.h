@@ -3,7 +3,7 @@
 // Center ...) as VARIANT arrays of 3 or 2 doubles, on top of the conversions
 // of variant_vectors.h. Failures are raised as ComError.
 #include "kernel/geo_vector.h"
-#include "variant_vectors.h"
+#include "kernel/variant_vectors.h"
 
 namespace ov::geometry {
 

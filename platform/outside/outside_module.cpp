@@ -1,8 +1,9 @@
 // OVOutside.so: working stand-ins for the outside classes the kernel creates
-// when they are registered, OVVrmlRecorder and OVVrmlExporter.
+// when they are registered: OVVrmlRecorder, OVVrmlExporter and OVImageLoader.
 #include "kernel/kernel_ids.h"
 #include "platform/class_factory.h"
 #include "platform/com_module.h"
+#include "image_loader.h"
 #include "vrml_exporter.h"
 #include "vrml_recorder.h"
 
@@ -21,7 +22,14 @@ constexpr ClassDescription kExporter{.clsid = &CLSID_OVVrmlExporter,
                                      .independentProgId = "OVOutside.OVVrmlExporter",
                                      .threadingModel = "Both"};
 
-const ClassEntry kClasses[] = {MakeClassEntry<VrmlRecorder>(kRecorder), MakeClassEntry<VrmlExporter>(kExporter)};
+constexpr ClassDescription kImageLoader{.clsid = &CLSID_OVImageLoader,
+                                        .description = "OVImageLoader Class",
+                                        .progId = "OVOutside.OVImageLoader.1",
+                                        .independentProgId = "OVOutside.OVImageLoader",
+                                        .threadingModel = "Both"};
+
+const ClassEntry kClasses[] = {MakeClassEntry<VrmlRecorder>(kRecorder), MakeClassEntry<VrmlExporter>(kExporter),
+                               MakeClassEntry<ImageLoader>(kImageLoader)};
 
 }  // namespace
 

@@ -79,6 +79,14 @@ HRESULT VrmlRecorder::Reset() {
   return S_OK;
 }
 
+HRESULT VrmlRecorder::RecordTexture(BSTR url, VARIANT_BOOL repeatS, VARIANT_BOOL repeatT) {
+  return ComBoundary([&] {
+    material_.textureUrl = url ? Utf16ToUtf8(std::u16string_view(url, SysStringLen(url))) : std::string();
+    material_.repeatS = repeatS != 0;
+    material_.repeatT = repeatT != 0;
+  });
+}
+
 HRESULT VrmlRecorder::GetPrimitiveCount(LONG* count) {
   return ComBoundary([&] { Deref(count) = primitives_; });
 }

@@ -32,6 +32,8 @@ class VrmlRecorder : public GlRendererNoOps, public DMGLRenderOptions, public No
 
   // IOVVrmlRecorder
   HRESULT STDMETHODCALLTYPE Reset() override;
+  // The texture of the faces drawn from now on, kept with the attributes.
+  HRESULT STDMETHODCALLTYPE RecordTexture(BSTR url, VARIANT_BOOL repeatS, VARIANT_BOOL repeatT) override;
   HRESULT STDMETHODCALLTYPE GetPrimitiveCount(LONG* count) override;
   // The VRML 2.0 nodes of everything drawn so far.
   HRESULT STDMETHODCALLTYPE GetVrmlText(BSTR* text) override;

@@ -45,7 +45,16 @@ std::string Vrml2Material(const Shape& shape) {
   text += " diffuseColor " + Triple(lit ? m.diffuse : Point3{0.0, 0.0, 0.0});
   text += " emissiveColor " + Triple(lit ? m.emissive : m.diffuse);
   if (lit) text += " specularColor " + Triple(m.specular) + " shininess " + VrmlNumber(m.shininess);
-  text += " transparency " + VrmlNumber(m.transparency) + " } }\r\n";
+  text += " transparency " + VrmlNumber(m.transparency) + " }";
+  if (!m.textureUrl.empty()) {
+    text += " texture ImageTexture { url \"";
+    for (char c : m.textureUrl) {
+      if (c == '"' || c == '\\') text += '\\';
+      text += c;
+    }
+    text += std::string("\" repeatS ") + (m.repeatS ? "TRUE" : "FALSE") + " repeatT " + (m.repeatT ? "TRUE" : "FALSE") + " }";
+  }
+  text += " }\r\n";
   return text;
 }
 

@@ -18,6 +18,10 @@ struct Material {
   std::array<double, 3> emissive{0.0, 0.0, 0.0};
   double shininess = 0.0;     // 0 to 1
   double transparency = 0.0;  // 0 to 1
+  // The image texture recorded for what follows (UTF-8 url); none when empty.
+  std::string textureUrl;
+  bool repeatS = true;
+  bool repeatT = true;
   bool operator==(const Material&) const = default;
 };
 

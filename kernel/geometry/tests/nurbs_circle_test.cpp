@@ -14,7 +14,7 @@
 #include "kernel/geometry_interfaces.h"
 #include "nurbs_circle.h"
 #include "platform/oleauto.h"
-#include "variant_vectors.h"
+#include "kernel/variant_vectors.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ class Variant {
  public:
   explicit Variant(std::vector<double> values) {
     VariantInit(&v_);
-    ov::geometry::DoublesToVariant(values, &v_);
+    ov::DoublesToVariant(values, &v_);
   }
   ~Variant() { VariantClear(&v_); }
   Variant(const Variant&) = delete;

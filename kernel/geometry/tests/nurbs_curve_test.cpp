@@ -17,7 +17,7 @@
 #include "kernel/geometry_interfaces.h"
 #include "platform/oleauto.h"
 #include "testing/memory_stream.h"
-#include "variant_vectors.h"
+#include "kernel/variant_vectors.h"
 
 namespace {
 
@@ -476,7 +476,7 @@ TEST_F(NurbsCurve, SettersAcceptTheLimitsAndIgnoreWeightsOfPolynomialCurves) {
 class Variant {
  public:
   Variant() { VariantInit(&v_); }
-  explicit Variant(std::vector<double> values) : Variant() { ov::geometry::DoublesToVariant(values, &v_); }
+  explicit Variant(std::vector<double> values) : Variant() { ov::DoublesToVariant(values, &v_); }
   ~Variant() { VariantClear(&v_); }
   Variant(const Variant&) = delete;
   Variant& operator=(const Variant&) = delete;

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "platform/com_error.h"
-#include "variant_vectors.h"
+#include "kernel/variant_vectors.h"
 
 namespace {
 
-using ov::geometry::VariantToDoubles;
+using ov::VariantToDoubles;
 
 // Owns a VARIANT built by a case, and the array behind a by-reference one.
 struct Held {
@@ -110,7 +110,7 @@ TEST(VariantToDoubles, AcceptsTheDocumentedShapesAndRefusesTheRest) {
 TEST(DoublesToVariant, MakesAnOwnedZeroBasedDoubleArray) {
   VARIANT v;
   const double values[] = {1, 2, 3};
-  ASSERT_EQ(ov::ComBoundary([&] { ov::geometry::DoublesToVariant(values, &v); }), S_OK);
+  ASSERT_EQ(ov::ComBoundary([&] { ov::DoublesToVariant(values, &v); }), S_OK);
   EXPECT_EQ(v.vt, VT_ARRAY | VT_R8);
   LONG lower = -1, upper = -1;
   SafeArrayGetLBound(v.parray, 1, &lower);
@@ -121,7 +121,7 @@ TEST(DoublesToVariant, MakesAnOwnedZeroBasedDoubleArray) {
   ASSERT_EQ(ov::ComBoundary([&] { VariantToDoubles(v, back); }), S_OK);
   EXPECT_EQ(back[2], 3);
   VariantClear(&v);
-  EXPECT_EQ(ov::ComBoundary([&] { ov::geometry::DoublesToVariant(values, nullptr); }), E_POINTER);
+  EXPECT_EQ(ov::ComBoundary([&] { ov::DoublesToVariant(values, nullptr); }), E_POINTER);
 }
 
 }  // namespace

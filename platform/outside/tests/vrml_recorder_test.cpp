@@ -165,3 +165,32 @@ TEST_F(VrmlRecorderTest, AsksForShadedDrawing) {
 
 }  // namespace
 }  // namespace ov::outside
+
+namespace ov::outside {
+namespace {
+
+// A texture recorded after a push belongs to the faces drawn until the pop;
+// its url is escaped in the text.
+TEST_F(VrmlRecorderTest, RecordedTextureGoesWithTheAttributes) {
+  const Points triangle{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  gl().PushAttrib(0x42000);
+  BSTR url = SysAllocString(u"a\\b \"c\".png");
+  EXPECT_EQ(recorder_->RecordTexture(url, 0, -1), S_OK);
+  SysFreeString(url);
+  Draw(4, triangle);
+  gl().PopAttrib();
+  Draw(4, {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}});
+  ASSERT_EQ(Shapes().size(), 2u);
+  EXPECT_EQ(Shapes()[0].material.textureUrl, "a\\b \"c\".png");
+  EXPECT_FALSE(Shapes()[0].material.repeatS);
+  EXPECT_TRUE(Shapes()[0].material.repeatT);
+  EXPECT_EQ(Shapes()[1].material.textureUrl, "");
+  const std::string text = Text();
+  EXPECT_NE(text.find("texture ImageTexture { url \"a\\\\b \\\"c\\\".png\" repeatS FALSE repeatT TRUE }"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("ImageTexture"), text.rfind("ImageTexture"));
+}
+
+}  // namespace
+}  // namespace ov::outside

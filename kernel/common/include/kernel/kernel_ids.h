@@ -20,6 +20,7 @@
 #include "kernel/ids/outside_ids.h"
 #include "kernel/ids/faceter_ids.h"
 #include "kernel/ids/part_ids.h"
+#include "kernel/ids/appearance_ids.h"
 
 // ---------------------------------------------------------------------------
 // Fixed identifiers. They are written into the registry, into type libraries and
@@ -29,7 +30,7 @@
 
 // The classes of the kernel servers, server by server: the geometry server's
 // 29, the persistence service, then the topology server's.
-#define OV_KERNEL_CLASS_IDS(X) OV_GEOMETRY_CLASS_IDS(X) OV_PERSIST_CLASS_IDS(X) OV_TOPOLOGY_CLASS_IDS(X) OV_OUTSIDE_CLASS_IDS(X) OV_FACETER_CLASS_IDS(X) OV_PART_CLASS_IDS(X)
+#define OV_KERNEL_CLASS_IDS(X) OV_GEOMETRY_CLASS_IDS(X) OV_PERSIST_CLASS_IDS(X) OV_TOPOLOGY_CLASS_IDS(X) OV_OUTSIDE_CLASS_IDS(X) OV_FACETER_CLASS_IDS(X) OV_PART_CLASS_IDS(X) OV_APPEARANCE_CLASS_IDS(X)
 
 // Interfaces whose identifiers other components already know.
 //
@@ -43,7 +44,7 @@
 // (OVPartExtraObject, OVAssemblyElement) and the tags its enumerators answer
 // besides IUnknown (the ...Tag entries). IOVPartGeometries and
 // OVAssemblyElement differ only in their last byte.
-#define OV_KERNEL_INTERFACE_IDS(X) OV_GEOMETRY_INTERFACE_IDS(X) OV_PERSIST_INTERFACE_IDS(X) OV_TOPOLOGY_INTERFACE_IDS(X) OV_OUTSIDE_INTERFACE_IDS(X) OV_FACETER_INTERFACE_IDS(X) OV_PART_INTERFACE_IDS(X)
+#define OV_KERNEL_INTERFACE_IDS(X) OV_GEOMETRY_INTERFACE_IDS(X) OV_PERSIST_INTERFACE_IDS(X) OV_TOPOLOGY_INTERFACE_IDS(X) OV_OUTSIDE_INTERFACE_IDS(X) OV_FACETER_INTERFACE_IDS(X) OV_PART_INTERFACE_IDS(X) OV_APPEARANCE_INTERFACE_IDS(X)
 
 // ---------------------------------------------------------------------------
 // Assigned here; no stored file contains them.
@@ -147,6 +148,7 @@ inline constexpr Entry kAll[] = {
     Entry{Kind::Library, "LIBID_OVSOLIDLib", LIBID_OVSOLIDLib},
     Entry{Kind::Library, "LIBID_OVFACETLib", LIBID_OVFACETLib},
     Entry{Kind::Library, "LIBID_OVPARTLib", LIBID_OVPARTLib},
+    Entry{Kind::Library, "LIBID_OVMISCLib", LIBID_OVMISCLib},
     Entry{Kind::Application, "APPID_OVPart", APPID_OVPart},
     OV_KERNEL_CLASS_IDS(OV_KERNEL_CLASS_ENTRY)                   //
     OV_KERNEL_INTERFACE_IDS(OV_KERNEL_INTERFACE_ENTRY)           //
@@ -428,6 +430,25 @@ constexpr DISPID Count = 1;
 constexpr DISPID Add = 2;
 constexpr DISPID Remove = 3;
 }  // namespace OVCollection
+
+namespace IOVRawVrml {
+constexpr DISPID CODE = 1;
+}  // namespace IOVRawVrml
+
+namespace IOVMaterialAspectDefinition {
+constexpr DISPID ambientIntensity = 1;
+constexpr DISPID diffuseColor = 2;
+constexpr DISPID emissiveColor = 3;
+constexpr DISPID shininess = 4;
+constexpr DISPID specularColor = 5;
+constexpr DISPID transparency = 6;
+}  // namespace IOVMaterialAspectDefinition
+
+namespace IOVImageTexture {
+constexpr DISPID url = 1;
+constexpr DISPID repeatS = 2;
+constexpr DISPID repeatT = 3;
+}  // namespace IOVImageTexture
 
 namespace IOVInstance {
 constexpr DISPID Part = 1;

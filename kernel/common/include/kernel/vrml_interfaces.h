@@ -27,14 +27,17 @@ struct IOVVrmlExporter : IDispatch {
 OV_BIND_IID(IOVVrmlExporter);
 
 // The interface of the outside class OVVrmlRecorder, a DMGLRenderer that
-// turns the calls it receives into VRML 2.0 nodes. GetVrmlText (slot 9) hands
-// out the nodes of everything drawn so far, text that can stand inside a
-// Group's children list, as a new string that the caller frees.
+// turns the calls it receives into VRML 2.0 nodes. An image texture applied
+// to it calls RecordTexture (slot 8) instead of drawing pixels. GetVrmlText
+// (slot 9) hands out the nodes of everything drawn so far, text that can stand
+// inside a Group's children list, as a new string that the caller frees.
 struct IOVVrmlRecorder : IDispatch {
   // Forgets everything drawn so far.
   STDMETHOD(Reset)() = 0;
+  // The image texture of the primitives drawn from now on.
+  STDMETHOD(RecordTexture)(BSTR url, VARIANT_BOOL repeatS, VARIANT_BOOL repeatT) = 0;
+  STDMETHOD(GetVrmlText)(BSTR* text) = 0;
   // The number of primitives (Begin ... End) recorded so far.
   STDMETHOD(GetPrimitiveCount)(LONG* count) = 0;
-  STDMETHOD(GetVrmlText)(BSTR* text) = 0;
 };
 OV_BIND_IID(IOVVrmlRecorder);

@@ -5,7 +5,7 @@
 
 #include "platform/oleauto.h"
 
-namespace ov::geometry {
+namespace ov {
 
 // Reads out.size() elements at indices 0 .. n-1, whatever the array's lower bound.
 // Accepts arrays of R8, R4, VARIANTs (holding R8 or R4), and by-reference arrays of
@@ -17,4 +17,4 @@ void VariantToDoubles(const VARIANT& value, std::span<double> out);
 // Raises E_POINTER when result is null or the array cannot be made.
 void DoublesToVariant(std::span<const double> values, VARIANT* result);
 
-}  // namespace ov::geometry
+}  // namespace ov

@@ -1,10 +1,10 @@
-#include "variant_vectors.h"
+#include "kernel/variant_vectors.h"
 
 #include <vector>
 
 #include "platform/com_error.h"
 
-namespace ov::geometry {
+namespace ov {
 
 namespace {
 
@@ -77,4 +77,4 @@ void DoublesToVariant(std::span<const double> values, VARIANT* result) {
   result->parray = array;
 }
 
-}  // namespace ov::geometry
+}  // namespace ov
