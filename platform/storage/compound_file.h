@@ -7,6 +7,7 @@
 #include "cfb_format.h"
 #include "element_tree.h"
 #include "file_image.h"
+#include "file_source.h"
 
 namespace ov::cfb {
 
@@ -15,9 +16,9 @@ namespace ov::cfb {
 // STG_E_DOCFILECORRUPT for any other inconsistency; nothing read is trusted
 // to size an allocation before it has been checked against the file.
 stg::ElementPtr ReadCompoundFile(std::span<const Byte> file);
-// The same for a file whose bytes owner keeps alive: the tree shares its large
-// streams rather than copies them.
-stg::ElementPtr ReadCompoundFile(std::span<const Byte> file, std::shared_ptr<const Byte[]> owner);
+// The same from a source, which the tree's large streams share (rather than
+// copy) when it is an open file.
+stg::ElementPtr ReadCompoundFile(std::shared_ptr<stg::FileSource> file);
 
 // The file that holds root and everything below it. Version 3 (512-byte
 // sectors) is what this system writes; version 4 exists for tests of readers.

@@ -1,5 +1,6 @@
 // Reading a compound file: header, FAT, directory, mini stream, then the
 // elements storage by storage.
+#include <algorithm>
 #include <deque>
 
 #include "compound_file.h"
@@ -31,9 +32,9 @@ void CopyEntry(const DirectoryEntry& from, stg::Element& to) {
 
 class TreeBuilder {
  public:
-  // source: the buffer the file is in, which large streams may share; null to copy them.
+  // source: the open file, which large streams may share; null to copy them.
   TreeBuilder(DirectoryReader& directory, SectorReader& sectors, MiniSectorReader& mini,
-              std::shared_ptr<const Byte[]> source)
+              std::shared_ptr<stg::FileSource> source)
       : directory_(directory), sectors_(sectors), mini_(mini), source_(std::move(source)) {}
 
   stg::ElementPtr Build(const DirectoryEntry& rootEntry) {
@@ -71,7 +72,7 @@ class TreeBuilder {
       if (entry.size < kMiniStreamCutoff)
         element->data = mini_.ReadChain(entry.startSector, entry.size);
       else if (auto inPlace = source_ ? sectors_.ChainInPlace(entry.startSector, entry.size) : std::nullopt)
-        element->data.Share(source_, *inPlace);
+        element->data.Share(source_, *inPlace, entry.size);
       else
         element->data = sectors_.ReadChain(entry.startSector, entry.size);
     }
@@ -81,11 +82,11 @@ class TreeBuilder {
   DirectoryReader& directory_;
   SectorReader& sectors_;
   MiniSectorReader& mini_;
-  std::shared_ptr<const Byte[]> source_;
+  std::shared_ptr<stg::FileSource> source_;
 };
 
-stg::ElementPtr ReadTree(std::span<const Byte> file, std::shared_ptr<const Byte[]> source) {
-  Header header = ParseHeader(file);
+stg::ElementPtr ReadTree(stg::FileSource& file, std::shared_ptr<stg::FileSource> source) {
+  Header header = ParseHeader(file.Bytes(0, std::min(file.size(), kHeaderSize)));
   SectorReader sectors(file, header);
   DirectoryReader directory(sectors.ReadChain(header.firstDirectorySector), header.majorVersion);
   DirectoryEntry root = directory.Root();
@@ -95,10 +96,14 @@ stg::ElementPtr ReadTree(std::span<const Byte> file, std::shared_ptr<const Byte[
 
 }  // namespace
 
-stg::ElementPtr ReadCompoundFile(std::span<const Byte> file) { return ReadTree(file, nullptr); }
+stg::ElementPtr ReadCompoundFile(std::span<const Byte> file) {
+  stg::FileSource source(file);
+  return ReadTree(source, nullptr);
+}
 
-stg::ElementPtr ReadCompoundFile(std::span<const Byte> file, std::shared_ptr<const Byte[]> owner) {
-  return ReadTree(file, std::move(owner));
+stg::ElementPtr ReadCompoundFile(std::shared_ptr<stg::FileSource> file) {
+  stg::FileSource& source = *file;
+  return ReadTree(source, file->IsFile() ? std::move(file) : nullptr);
 }
 
 }  // namespace ov::cfb

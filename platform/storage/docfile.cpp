@@ -95,7 +95,7 @@ HRESULT StgOpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD gr
     auto file = std::make_shared<FileContext>();
     file->path = PathOf(pwcsName);
     LoadedFile loaded = LoadFile(file->path);
-    ElementPtr root = ov::cfb::ReadCompoundFile(loaded.bytes, std::move(loaded.owner));
+    ElementPtr root = ov::cfb::ReadCompoundFile(std::move(loaded.source));
     file->stamp = loaded.stamp;
     *ppstgOpen = OpenRoot(std::move(file), std::move(root), grfMode).Detach();
   });

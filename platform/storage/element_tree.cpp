@@ -1,21 +1,34 @@
 #include "element_tree.h"
 
+#include <cstring>
+
 namespace ov::stg {
 
+std::span<const BYTE> StreamBytes::View() const { return file_ ? file_->Bytes(offset_, size_) : std::span(own_); }
+
+void StreamBytes::CopyOut(std::size_t position, std::size_t count, BYTE* to) const {
+  if (file_)
+    file_->CopyOut(offset_ + position, count, to);
+  else if (count)
+    std::memcpy(to, own_.data() + position, count);
+}
+
 std::vector<BYTE>& StreamBytes::Mutable() {
-  if (source_) {
-    own_.assign(shared_.begin(), shared_.end());
-    source_.reset();
-    shared_ = {};
+  if (file_) {
+    const std::span<const BYTE> bytes = View();
+    own_.assign(bytes.begin(), bytes.end());
+    file_.reset();
+    offset_ = size_ = 0;
   }
   return own_;
 }
 
-void StreamBytes::Share(std::shared_ptr<const BYTE[]> source, std::span<const BYTE> bytes) {
+void StreamBytes::Share(std::shared_ptr<FileSource> file, std::size_t offset, std::size_t size) {
   own_.clear();
   own_.shrink_to_fit();
-  source_ = std::move(source);
-  shared_ = bytes;
+  file_ = std::move(file);
+  offset_ = offset;
+  size_ = size;
 }
 
 ElementPtr NewElement(std::u16string name, DWORD type) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_source.h"
 #include "platform/stream.h"
 
 namespace ov::stg {
@@ -37,27 +38,31 @@ std::u16string_view CheckLookupName(const OLECHAR* name);
 // tree can recurse without running out of stack on a hostile file.
 constexpr int kMaxStorageDepth = 128;
 
-// A stream's bytes: its own, or a run of the buffer of the file it was read
-// from, shared (by the copies of the element too) until the stream is first
-// changed. Opening a file thus reads a large stream once, into that buffer.
+// A stream's bytes: its own, or a run of the file it was read from, shared
+// (by the copies of the element too) until the stream is first changed.
+// Opening a file thus leaves a large stream in the file until it is read.
 class StreamBytes {
  public:
   StreamBytes() = default;
   StreamBytes(std::vector<BYTE> bytes) : own_(std::move(bytes)) {}  // NOLINT: a stream is its bytes
 
-  std::span<const BYTE> View() const { return source_ ? shared_ : std::span<const BYTE>(own_); }
-  std::size_t size() const { return View().size(); }
+  // All the bytes (a shared run is fetched from its file first).
+  std::span<const BYTE> View() const;
+  std::size_t size() const { return file_ ? size_ : own_.size(); }
   bool empty() const { return size() == 0; }
+  // Copies count bytes from position (which must lie within) to to.
+  void CopyOut(std::size_t position, std::size_t count, BYTE* to) const;
   // The bytes to change, made the stream's own first.
   std::vector<BYTE>& Mutable();
   void assign(std::size_t count, BYTE value) { Mutable().assign(count, value); }
-  // Refers to bytes inside source, which keeps them alive.
-  void Share(std::shared_ptr<const BYTE[]> source, std::span<const BYTE> bytes);
+  // Refers to size bytes of file from offset, which the file must hold.
+  void Share(std::shared_ptr<FileSource> file, std::size_t offset, std::size_t size);
 
  private:
   std::vector<BYTE> own_;
-  std::shared_ptr<const BYTE[]> source_;  // set while the bytes are shared
-  std::span<const BYTE> shared_;
+  std::shared_ptr<FileSource> file_;  // set while the bytes are shared
+  std::size_t offset_ = 0;
+  std::size_t size_ = 0;
 };
 
 struct Element;

@@ -48,28 +48,8 @@ LoadedFile LoadFile(const std::string& path) {
   } catch (const std::system_error& e) {
     throw ComError(ResultOf(e, STG_E_READFAULT));
   }
-  // Read straight into the buffer the streams will share, left uninitialised
-  // (the read fills it), and one byte longer to see the end: a file that
-  // changes size meanwhile reads as whatever it held.
-  std::size_t capacity = static_cast<std::size_t>(version->size) + 1;
-  std::shared_ptr<cfb::Byte[]> owner(new cfb::Byte[capacity]);
-  std::size_t got = 0;
-  for (;;) {
-    if (got == capacity) {
-      std::shared_ptr<cfb::Byte[]> larger(new cfb::Byte[2 * capacity]);
-      std::copy_n(owner.get(), got, larger.get());
-      owner = std::move(larger);
-      capacity *= 2;
-    }
-    ssize_t n = read(fd.get(), owner.get() + got, capacity - got);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw ComError(ResultOf(std::system_error(errno, std::generic_category()), STG_E_READFAULT));
-    }
-    got += static_cast<std::size_t>(n);
-  }
-  return {std::span<const cfb::Byte>(owner.get(), got), std::move(owner), StampFrom(*version)};
+  const FileStamp stamp = StampFrom(*version);
+  return {std::make_shared<FileSource>(std::move(fd), static_cast<std::size_t>(stamp.size)), stamp};
 }
 
 std::optional<std::vector<cfb::Byte>> LoadFilePrefix(const std::string& path, std::size_t size) {

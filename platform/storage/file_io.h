@@ -1,6 +1,6 @@
 #pragma once
 // The file under a compound file, with failures as storage results. A file
-// is read whole and replaced whole: written beside the target, synced, and
+// is read as its parts are asked for and replaced whole: written beside the target, synced, and
 // renamed over it, so a crash leaves the previous version or the new one.
 #include <cstdint>
 #include <memory>
@@ -11,6 +11,7 @@
 
 #include "cfb_format.h"
 #include "file_image.h"
+#include "file_source.h"
 
 namespace ov::stg {
 
@@ -24,8 +25,7 @@ struct FileStamp {
 };
 
 struct LoadedFile {
-  std::span<const cfb::Byte> bytes;
-  std::shared_ptr<const cfb::Byte[]> owner;  // keeps bytes, which the streams read from them share
+  std::shared_ptr<FileSource> source;  // the file, open, its bytes read as they are asked for
   FileStamp stamp;
 };
 

@@ -55,7 +55,7 @@ std::vector<std::uint32_t> ChainTable::Chain(std::uint32_t start) {
 
 // ---- SectorReader ----
 
-SectorReader::SectorReader(std::span<const Byte> file, const Header& header)
+SectorReader::SectorReader(stg::FileSource& file, const Header& header)
     : file_(file),
       sectorSize_(header.SectorSize()),
       sectorCount_(WholeSectors(file.size(), sectorSize_)),
@@ -88,7 +88,7 @@ std::vector<std::uint32_t> SectorReader::FatSectors(const Header& header, ChainT
 }
 
 std::span<const Byte> SectorReader::Sector(std::uint32_t sector) const {
-  return file_.subspan((std::size_t{sector} + 1) * sectorSize_, sectorSize_);
+  return file_.Bytes((std::size_t{sector} + 1) * sectorSize_, sectorSize_);
 }
 
 std::vector<Byte> SectorReader::ReadChain(std::uint32_t start) {
@@ -110,7 +110,7 @@ std::vector<Byte> SectorReader::ReadChain(std::uint32_t start, std::uint64_t siz
     std::size_t run = 1;
     while (i + run < chain.size() && chain[i + run] == chain[i] + run) ++run;
     const std::size_t n = std::min<std::size_t>(run * sectorSize_, size - at);
-    const std::span<const Byte> from = file_.subspan((std::size_t{chain[i]} + 1) * sectorSize_, n);
+    const std::span<const Byte> from = file_.Bytes((std::size_t{chain[i]} + 1) * sectorSize_, n);
     std::copy(from.begin(), from.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
     i += run;
     at += n;
@@ -118,7 +118,7 @@ std::vector<Byte> SectorReader::ReadChain(std::uint32_t start, std::uint64_t siz
   return bytes;
 }
 
-std::optional<std::span<const Byte>> SectorReader::ChainInPlace(std::uint32_t start, std::uint64_t size) {
+std::optional<std::size_t> SectorReader::ChainInPlace(std::uint32_t start, std::uint64_t size) {
   if (size > file_.size()) Corrupt();
   const std::uint64_t sectors = (size + sectorSize_ - 1) / sectorSize_;
   // Followed without claiming first, so that a chain that is not one run is
@@ -130,7 +130,7 @@ std::optional<std::span<const Byte>> SectorReader::ChainInPlace(std::uint32_t st
     if (i + 1 < sectors ? next != sector + 1 : next != kEndOfChain) return std::nullopt;
   }
   for (std::uint64_t i = 0; i < sectors; ++i) fat_.Claim(static_cast<std::uint32_t>(start + i));  // as a read does
-  return file_.subspan((std::size_t{start} + 1) * sectorSize_, size);
+  return (std::size_t{start} + 1) * sectorSize_;
 }
 
 // ---- MiniSectorReader ----

@@ -11,6 +11,7 @@
 #include "cfb_format.h"
 #include "compound_header.h"
 #include "file_image.h"
+#include "file_source.h"
 #include "platform/wintypes.h"
 
 namespace ov::cfb {
@@ -46,7 +47,7 @@ class ChainTable {
 class SectorReader {
  public:
   // Loads the FAT through the header's DIFAT entries and the DIFAT chain.
-  SectorReader(std::span<const Byte> file, const Header& header);
+  SectorReader(stg::FileSource& file, const Header& header);
 
   std::size_t SectorSize() const { return sectorSize_; }
   std::size_t FileSize() const { return file_.size(); }
@@ -54,15 +55,16 @@ class SectorReader {
   std::vector<Byte> ReadChain(std::uint32_t start);
   // The first size bytes along the chain from start; the chain must hold them.
   std::vector<Byte> ReadChain(std::uint32_t start, std::uint64_t size);
-  // The same in place when the chain runs through consecutive sectors (as a
-  // writer lays out a stream); otherwise nullopt, having read nothing.
-  std::optional<std::span<const Byte>> ChainInPlace(std::uint32_t start, std::uint64_t size);
+  // Where in the file those bytes are when the chain runs through consecutive
+  // sectors (as a writer lays out a stream); otherwise nullopt, having read
+  // nothing.
+  std::optional<std::size_t> ChainInPlace(std::uint32_t start, std::uint64_t size);
 
  private:
   std::vector<std::uint32_t> FatSectors(const Header& header, ChainTable& claims);
   std::span<const Byte> Sector(std::uint32_t sector) const;
 
-  std::span<const Byte> file_;
+  stg::FileSource& file_;
   std::size_t sectorSize_;
   std::uint32_t sectorCount_;  // whole sectors present in the file
   ChainTable fat_;

@@ -32,9 +32,9 @@ class StreamObject : public IStream {
     if (!pv && cb) return STG_E_INVALIDPOINTER;
     return Guarded(*opened_, [&] {
       if (!CanRead(opened_->mode)) throw ComError(STG_E_ACCESSDENIED);
-      const std::span<const BYTE> data = Data().View();
+      const StreamBytes& data = Data();
       std::uint64_t n = position_ < data.size() ? std::min<std::uint64_t>(cb, data.size() - position_) : 0;
-      if (n) std::memcpy(pv, data.data() + position_, n);
+      if (n) data.CopyOut(position_, n, static_cast<BYTE*>(pv));
       position_ += n;
       if (pcbRead) *pcbRead = static_cast<ULONG>(n);
     });

@@ -2,6 +2,7 @@
 // compound file and the stream over global memory.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -235,6 +236,31 @@ TEST(StorageStream, LargeStreamsReadFromAFileChangeOnlyTheirOwnBytes) {
   ComPtr<IStorage> root = OpenFile(path);
   EXPECT_EQ(GetStream(*root.get(), u"First"), expected);
   EXPECT_EQ(GetStream(*root.get(), u"Second"), second);
+}
+
+// A large stream stays in its file until read: small reads and a large one
+// give its bytes, and a file cut short under the open storage fails the read
+// rather than the process.
+TEST(StorageStream, LargeStreamsAreReadFromTheOpenFile) {
+  TempFolder folder;
+  const std::u16string path = folder.Name("large.stg");
+  const std::vector<BYTE> bytes = Pattern(300000, 3);
+  PutStream(*CreateFile(path, kCreateDirect).get(), u"Big", bytes);
+  ComPtr<IStorage> root = OpenFile(path);
+  ComPtr<IStream> stream;
+  ASSERT_EQ(root->OpenStream(u"Big", nullptr, kChildRead, 0, stream.Put()), S_OK);
+  std::vector<BYTE> got(bytes.size());
+  ULONG read = 0;
+  ASSERT_EQ(stream->Read(got.data(), 100, &read), S_OK);
+  ASSERT_EQ(read, 100u);
+  ASSERT_EQ(stream->Read(got.data() + 100, static_cast<ULONG>(got.size()), &read), S_OK);
+  ASSERT_EQ(read, got.size() - 100);
+  EXPECT_EQ(got, bytes);
+
+  std::filesystem::resize_file(folder.Path("large.stg"), 4096);
+  ASSERT_EQ(stream->Seek({.QuadPart = 0}, STREAM_SEEK_SET, nullptr), S_OK);
+  EXPECT_EQ(stream->Read(got.data(), static_cast<ULONG>(got.size()), &read), STG_E_READFAULT);
+  EXPECT_EQ(read, 0u);
 }
 
 }  // namespace
