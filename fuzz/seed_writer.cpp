@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "../kernel/geometry/geometry_classes.h"
+#include "catia_testing/container_writer.h"
+#include "catia_testing/conversion_builders.h"
+#include "catia_testing/entity_builders.h"
 #include "cube_builder.h"
 #include "fuzz_support.h"
 #include "kernel/attribute_holder.h"
@@ -296,6 +299,137 @@ void ConfigSeeds() {
   Put("config_fuzz", "tables", Bytes(tables.begin(), tables.end()));
 }
 
+
+// ---- CATIA version 4 files ------------------------------------------------------
+
+namespace catia = ov::catia_testing;
+
+catia::SplineArc CubicArc(double seed) {
+  catia::SplineArc a;
+  a.c[0] = {seed, 2, 3, 0};
+  a.c[1] = {4 * seed, -1, 0, 0};
+  a.c[2] = {0, 0, 0, seed};
+  return a;
+}
+
+catia::SplineSpec Spline(int arcs) {
+  catia::SplineSpec s;
+  s.last = arcs;
+  for (int i = 0; i < arcs; ++i) s.arcs.push_back(CubicArc(i + 1));
+  return s;
+}
+
+catia::NurbsSpec Nurbs() {
+  catia::NurbsSpec n;
+  n.multiplicities = {3, 1, 3};
+  n.knots = {0, 1, 2};
+  for (int i = 0; i < 4; ++i) n.points.push_back({double(i), double(i * i), -double(i)});
+  n.weights = {1, 2, 1, 1};
+  return n;
+}
+
+catia::SurfaceSpec PatchGrid() {
+  catia::SurfaceSpec s;
+  s.nu = 2;
+  catia::PatchSpec p;
+  p.ndu = 2;
+  p.ndv = 3;
+  p.c[0] = {0, 1, 0, 0, 0, 0};
+  p.c[1] = {0, 0, 0, 0, 1, 0};
+  p.c[2] = {0, 0, 0, 2, 0, 0};
+  s.patches = {p, p};
+  return s;
+}
+
+// A face on `support` bounded by a triangle in its parameters, with the arc
+// counts written (they may disagree with the three arcs).
+catia::Handle TriangleFace(catia::ModelWriter& w, catia::Handle support, const std::vector<int>& counts) {
+  const double p[3][2] = {{0.1, 0.1}, {0.9, 0.1}, {0.5, 0.9}};
+  std::vector<catia::Handle> arcs;
+  for (int i = 0; i < 3; ++i) {
+    catia::SplineSpec s;
+    catia::SplineArc arc;
+    const auto& a = p[i];
+    const auto& b = p[(i + 1) % 3];
+    arc.c[0] = {a[0], b[0] - a[0]};
+    arc.c[1] = {a[1], b[1] - a[1]};
+    s.arcs = {arc};
+    arcs.push_back(catia::AddBoundaryArc(w, support, s));
+  }
+  return catia::AddBoundedFace(w, arcs, counts);
+}
+
+void PutModel(const std::string& name, catia::ModelWriter& w) {
+  Put("catia_fuzz", name, catia::WriteContainer({w.Entry(name)}));
+}
+
+void CatiaSeeds() {
+  constexpr double kMatrix[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 10, 20, 30};
+  {
+    catia::ModelWriter w;
+    catia::AddPoint(w, 1.5, -2, 3.25);
+    catia::AddLineCurve(w, {0, 10, {1, 2, 2}, {5, 6, 7}});
+    catia::AddPlaneFrame(w, {1, 2, 3}, {0, 1, 0}, {0, 0, 2});
+    catia::AddSplineCurve(w, Spline(3));
+    catia::AddNurbsCurveData(w, Nurbs());
+    const catia::Handle plane = catia::AddPlaneFrame(w, {10, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    const double half[7] = {0, 1, 2, 3, 0, 1.5, 3.0};
+    catia::AddArc(w, plane, half);
+    catia::AddChainedEdge(w, {catia::AddEdgeLine(w, {0, 1, {1, 0, 0}, {}}), catia::AddEdgeSpline(w, Spline(1)),
+                              catia::AddArcRecord(w, plane, half)});
+    PutModel("wireframe", w);
+  }
+  {
+    catia::ModelWriter w;
+    const catia::Handle grid = catia::AddPatchSurface(w, PatchGrid());
+    const catia::Handle cylinder = catia::AddPatchSurface(w, PatchGrid());
+    catia::AddAnalyticSection(w, cylinder, {7, {1, 2, 3}, {1, 2, 13}, 2.0, 4.0, {1, 0, 0}, 0.0, 6.0});
+    const catia::Handle plane = catia::AddPlaneFrame(w, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const catia::Handle a = TriangleFace(w, grid, {3}), b = TriangleFace(w, plane, {3});
+    const catia::Handle c = TriangleFace(w, cylinder, {3});
+    catia::AddSolid(w, {a, b});
+    catia::AddSkin(w, {c});
+    catia::AddSkinD(w, {{a}, {b, c}});
+    PutModel("faces-and-solid", w);
+  }
+  {
+    catia::ModelWriter w;
+    const catia::Handle detail = w.AddStructural(128);
+    catia::AddPoint(w, 1, 2, 3);
+    for (double x : {1.0, 2.0}) {
+      const catia::Handle p = w.Add(1, 0, detail);
+      w.at(p).sections = {catia::SectionData{3, w.NewContent().Real(x).Real(0).Real(0).bytes()}};
+    }
+    catia::AddDittoOf(w, detail, kMatrix);
+    catia::AddDittoOf(w, w.main_ring(), kMatrix);
+    PutModel("ditto", w);
+  }
+  {  // counts that disagree with the data
+    catia::ModelWriter w;
+    catia::SplineSpec many = Spline(1);
+    many.stored_override = 30000;
+    catia::AddSplineCurve(w, many);
+    catia::SplineSpec wide = Spline(1);
+    wide.coefficient_override = -4;
+    catia::AddSplineCurve(w, wide);
+    catia::NurbsSpec points = Nurbs();
+    points.point_override = 32000;
+    catia::AddNurbsCurveData(w, points);
+    catia::NurbsSpec knots = Nurbs();
+    knots.knot_override = -1;
+    catia::AddNurbsCurveData(w, knots);
+    catia::SurfaceSpec patches = PatchGrid();
+    patches.nu_override = 1000;
+    const catia::Handle surface = catia::AddPatchSurface(w, patches);
+    catia::SurfaceSpec degree = PatchGrid();
+    degree.ndu_override = 40;
+    catia::AddPatchSurface(w, degree);
+    TriangleFace(w, surface, {5, -2});
+    TriangleFace(w, surface, {1, 1});
+    PutModel("bad-counts", w);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -317,6 +451,7 @@ int main(int argc, char** argv) {
     TopologySeeds();
     RegistrySeeds();
     ConfigSeeds();
+    CatiaSeeds();
   }
   CoUninitialize();
   return 0;
