@@ -113,6 +113,7 @@ class CModelWriter : public CPartWriter, public CDrawingWriter, public CAssembly
 
   std::int32_t writer_kind() const { return writer_kind_; }
   std::int32_t mode() const { return mode_; }
+  void set_mode(std::int32_t mode) { mode_ = mode; }
   std::uint8_t open_part_flag() const { return open_part_flag_; }
   void set_open_part_flag(std::uint8_t flag) { open_part_flag_ = flag; }
   bool placement_active() const { return placement_active_ != 0; }
@@ -128,7 +129,6 @@ class CModelWriter : public CPartWriter, public CDrawingWriter, public CAssembly
   // The common part of every writer's construction.
   void InitWriterState(std::int32_t kind);
   void set_writer_kind(std::int32_t kind) { writer_kind_ = kind; }
-  void set_mode(std::int32_t mode) { mode_ = mode; }
   // What Init stores.
   void store_init_flags(bool plane_flag, bool analytic_flag);
   // What SetTransform and EndTransform do to the common state.
