@@ -6,6 +6,7 @@
 
 #include "bstr_text.h"
 #include "kernel/record_io.h"
+#include "kernel/vrml_text.h"
 
 namespace ov::appearance {
 
@@ -41,12 +42,7 @@ std::vector<BYTE> PaletteDibToRgba(const std::vector<BYTE>& dib) {
 }
 
 std::u16string TextureVrml(std::u16string_view url) {
-  std::u16string text = u" Texture2 { filename \"";
-  for (char16_t c : url) {
-    if (c == u'"' || c == u'\\') text += u'\\';
-    text += c;
-  }
-  return text + u"\" image 0 0 0  wrapS REPEAT wrapT REPEAT }";
+  return u" Texture2 { filename " + VrmlQuoted(url) + u" image 0 0 0  wrapS REPEAT wrapT REPEAT }";
 }
 
 HRESULT ImageTexture::put_url(BSTR newVal) {

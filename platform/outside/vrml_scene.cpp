@@ -47,12 +47,8 @@ std::string Vrml2Material(const Shape& shape) {
   if (lit) text += " specularColor " + Triple(m.specular) + " shininess " + VrmlNumber(m.shininess);
   text += " transparency " + VrmlNumber(m.transparency) + " }";
   if (!m.textureUrl.empty()) {
-    text += " texture ImageTexture { url \"";
-    for (char c : m.textureUrl) {
-      if (c == '"' || c == '\\') text += '\\';
-      text += c;
-    }
-    text += std::string("\" repeatS ") + (m.repeatS ? "TRUE" : "FALSE") + " repeatT " + (m.repeatT ? "TRUE" : "FALSE") + " }";
+    text += " texture ImageTexture { url " + VrmlQuoted(std::string_view(m.textureUrl));
+    text += std::string(" repeatS ") + (m.repeatS ? "TRUE" : "FALSE") + " repeatT " + (m.repeatT ? "TRUE" : "FALSE") + " }";
   }
   text += " }\r\n";
   return text;

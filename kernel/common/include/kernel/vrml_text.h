@@ -15,6 +15,19 @@ std::string VrmlFixed(double value, int decimals = 6);
 // The shortest text that reads back as the same double.
 std::string VrmlNumber(double value);
 
+// text as a VRML string field: in double quotes, with its quotes and
+// backslashes escaped so that no text can end the field early.
+template <class Char>
+std::basic_string<Char> VrmlQuoted(std::basic_string_view<Char> text) {
+  std::basic_string<Char> quoted(1, Char('"'));
+  for (Char c : text) {
+    if (c == Char('"') || c == Char('\\')) quoted += Char('\\');
+    quoted += c;
+  }
+  quoted += Char('"');
+  return quoted;
+}
+
 class VrmlText {
  public:
   // Appends ASCII text, then (Line) the line end "\r\n".
