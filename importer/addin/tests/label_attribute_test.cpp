@@ -139,3 +139,17 @@ TEST_F(LabelAttributeTest, NullServiceIsRefused) {
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(AddinIdsTest, NoIdentifierOfTheAddinIsOneOfTheKernels) {
+  for (const GUID& id : {CLSID_OVCATIALabelAttr, IID_IOVCATIALabelAttr, LIBID_BrenvikLib}) {
+    for (const kernel_ids::Entry& entry : kernel_ids::kAll) EXPECT_NE(entry.value, id) << entry.name;
+  }
+  EXPECT_NE(CLSID_OVCATIALabelAttr, IID_IOVCATIALabelAttr);
+  EXPECT_NE(LIBID_BrenvikLib, IID_IOVCATIALabelAttr);
+}
+
+}  // namespace
+}  // namespace ov
