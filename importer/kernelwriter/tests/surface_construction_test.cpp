@@ -274,6 +274,15 @@ TEST_F(SurfaceTest, AlternativeFormsTakeTheirParametersFromTheSourcePatch) {
     ASSERT_TRUE(surface);
     EXPECT_EQ(writer.split_count(), 1);
     EXPECT_FALSE(writer.split_parameter());
+    ComPtr<DMSurfaceEval> eval;
+    ASSERT_EQ(surface->QueryInterface(IidOf<DMSurfaceEval>(), eval.PutVoid()), S_OK);
+    bool swapped = !c.aroundInU;
+    std::int32_t split = 0;
+    GeoTransform2 transforms[2];
+    writer.MatchAnalyticParameters(*Select(nurbs_surface::kCode, source), {0, 0, 1}, eval.get(), swapped, split,
+                                   transforms);
+    EXPECT_EQ(swapped, c.aroundInU);
+    EXPECT_EQ(split, 1);
     // At the ends and in the middle of a rational quarter the angle is exact.
     for (double around : {0.0, 0.5, 1.0}) {
       for (double along : {0.0, 1.0}) {
