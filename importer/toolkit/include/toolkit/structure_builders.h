@@ -78,4 +78,58 @@ int plane_patch_in_box(const plane* p, cartesian_point* first, cartesian_point* 
 int section_polyline(const cylindrical_surface* cylinder, const plane* p, const cartesian_point* start,
                      const cartesian_point* end, int reversed, polyline* out);
 
+// --- draughting element lists -----------------------------------------------------------
+//
+// Each regroups the records of a draughting source into out, a geometric set
+// whose items are the elements: 866 a text, 816 a callout curve, 813 a
+// terminator, 852 to 857 a whole dimension. out first takes the source's
+// header (its own owners kept) and loses the items it held. Elements share
+// the source's records (each use_count + 1), so that source and out are
+// released each on its own; a text item (844 or 864) becomes a composite text
+// (866) of its one element. The source's items are numbered from 1; an item
+// that is missing, or whose record is not of the element's kind, is left out.
+// Each answers 0, or -1 with out untouched for a source that is not a
+// draughting callout (codes 852 to 857).
+
+// The annotation's text as element 0, an 816 element per callout curve, then
+// its items unchanged (each select shared).
+int callout_elements(drawing_annotation* source, geometric_set* out);
+// The curves of items 2 and 3.
+int two_curve_elements(entity_code code, void* source, geometric_set* out);
+// The curve of item 2.
+int single_curve_element(entity_code code, void* source, geometric_set* out);
+// With the configuration's XALDE set, one element holding the whole source;
+// else the text (item 1), the curves of items 4 and 5, then the terminators
+// of items 2 and 3, each terminator's aux3 set to 11.
+int dimension_elements(entity_code code, void* source, geometric_set* out);
+// The curves of items 2 and 3, then the terminators of items 4 and 5 (aux3
+// set to 11).
+int two_curve_dimension_elements(entity_code code, void* source, geometric_set* out);
+// The text (item 1), then the terminator of item 2.
+int terminator_element(entity_code code, void* source, geometric_set* out);
+// The text (item 1), the curves of items 4 and 5, then the terminators of
+// items 2 and 3 (a missing item 2 lets item 3 come first).
+int leader_elements(entity_code code, void* source, geometric_set* out);
+// The text (item 1), then the records of items 2 to n that an element can
+// hold (curves and terminators).
+int note_elements(entity_code code, void* source, geometric_set* out);
+// The text (item 1) and the record of item 2.
+int text_and_item_elements(entity_code code, void* source, geometric_set* out);
+// The text (item 1); then, when the configuration's COUL_TXT_COT is set and
+// the curve of item 2 is a two-point line or polyline one of whose points
+// coincides with the text's place, that one curve (items 2 and the last
+// exchanged in the source when it is the last item's curve that reaches the
+// text), else the curves of items 2 and 3; then the terminators of items 4
+// and 5 (aux3 set to 11).
+int diameter_dimension_elements(entity_code code, void* source, geometric_set* out);
+
+// A hatched area over the boundary polyline: out (a fill area occurrence)
+// gets the source's header, a fill style (832) named "%d" of the source's
+// aux3 - 30 whose hatching (835) runs at the toolkit's quarter pi, its
+// spacing the distance of boundary points 0 and 2 and its reference at point
+// 0; and a curve list (847) of one polyline through the boundary points 0, 2,
+// 4, ..., then back down the odd ones. -1 with out untouched for fewer than
+// three points.
+int hatch_elements(const polyline* boundary, annotation_fill_area_occurrence* out);
+
 }  // namespace ov
