@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "toolkit/annotation_builders.h"
 #include "toolkit/entity_release.h"
@@ -253,9 +254,31 @@ TEST_F(AnnotationBuildersTest, SymbolCalloutWithArcOrPolylineLeader) {
       EXPECT_EQ(p->points[2]->y, 6.0);
       EXPECT_EQ(p->points[2]->z, 0.25);
     }
+    dimension_points points;
+    ASSERT_EQ(get_dimension_data(callout, &points), 0);
+    EXPECT_EQ(points.anchor[0], 1.0);
+    EXPECT_EQ(points.anchor[2], 0.25);
+    EXPECT_EQ(points.text_location[1], 2.0);  // no text: the anchor
+    EXPECT_EQ(points.arc, radius != 0.0);
+    if (radius != 0.0) {
+      EXPECT_EQ(points.trim2[0], 9.0);
+      EXPECT_EQ(points.trim2[1], 8.0);
+    } else {
+      EXPECT_EQ(points.xs, (std::vector<double>{3.0, 4.0}));
+      EXPECT_EQ(points.ys, (std::vector<double>{5.0, 6.0}));
+    }
     build_symbol_callout(callout, v);  // rebuilding releases the old contents
     libere_draughting_callout(callout);
   }
+  ExpectPoolEmpty();
+}
+
+TEST_F(AnnotationBuildersTest, DimensionDataOfACalloutWithoutSymbolOrText) {
+  draughting_callout* callout = new_draughting_callout();
+  dimension_points points;
+  EXPECT_EQ(get_dimension_data(callout, &points), -1);
+  EXPECT_EQ(get_dimension_data(nullptr, &points), -1);
+  libere_draughting_callout(callout);
   ExpectPoolEmpty();
 }
 

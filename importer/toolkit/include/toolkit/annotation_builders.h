@@ -15,6 +15,7 @@
 // Every record comes from the pool and goes with libere_annotation_text_occurrence.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "toolkit/draughting_records.h"
 
@@ -122,6 +123,20 @@ void build_symbol_with_curves(draughting_callout* out, int symbol, double x_scal
 // z) when point_flag is 1 and the arrays are given, else at (0, 0, z).
 void build_styled_polyline(annotation_curve_occurrence* out, int point_flag, int count, const float* x,
                            const float* y, double z);
+
+// The places of a dimension or symbol callout (852): the anchor (the placed
+// symbol's location), the text location (the first text's literal, else the
+// anchor), and the leader as the two trim points of a trimmed arc or as the
+// polyline's points after the first.
+struct dimension_points {
+  double anchor[3] = {};
+  double text_location[3] = {};
+  bool arc = false;
+  double trim1[3] = {}, trim2[3] = {};
+  std::vector<double> xs, ys;
+};
+// 0, or -1 (out at its defaults) when the callout holds neither a symbol nor a text.
+int get_dimension_data(const draughting_callout* callout, dimension_points* out);
 
 }  // namespace ov
 
