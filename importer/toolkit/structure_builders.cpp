@@ -121,14 +121,24 @@ int detail_from_mapped_item(mapped_item* item, representation_map* out) {
   if (item == nullptr || item->mapping_source == nullptr || out == nullptr || out == item->mapping_source) return -1;
   representation_map* detail = item->mapping_source;
   release_detail::release_each(out->items, out->item_count, libere_geometric_set_select);
+  if (out->kind == geometric_set::kCode) libere_geometric_set(static_cast<geometric_set*>(out->subtype));
+  if (out->kind == mapped_item::kCode) libere_mapped_item(static_cast<mapped_item*>(out->subtype));
+  out->subtype = nullptr;
   const int owners = out->head.use_count;
   copy_entity_header(&out->head, &item->head);
   out->head.use_count = owners;
   out->kind = representation_map::kCode;
   out->item_count = detail->item_count;
-  out->items = detail->items;
-  detail->item_count = 0;
-  detail->items = nullptr;
+  if (detail->head.use_count == 0) {
+    out->items = detail->items;
+    detail->item_count = 0;
+    detail->items = nullptr;
+  } else {
+    // Other DITTOs still hold the detail: its items are shared, not taken.
+    out->items = geometry_detail::pool_copy(detail->items, geometry_detail::count_of(detail->item_count));
+    for (int i = 0; out->items != nullptr && i < out->item_count; ++i)
+      if (out->items[i] != nullptr) ++out->items[i]->head.use_count;
+  }
 
   bool temporary = false;
   transformation_operator_3d* op = instance_operator(item->mapping_target, &temporary);

@@ -149,6 +149,34 @@ TEST_F(StructureBuildersTest, DetailTakesOverAndMovesTheItems) {
   ExpectPoolEmpty();
 }
 
+TEST_F(StructureBuildersTest, ASharedDetailKeepsItsItems) {
+  representation_map* detail = new_representation_map();
+  detail->kind = 262;
+  detail->head.use_count = 1;  // a second DITTO holds it
+  detail->item_count = 1;
+  detail->items = PoolArray<select_ref*>(1);
+  cartesian_point* p = MakePoint({1, 0, 0});
+  detail->items[0] = SelectOf(p);
+  mapped_item* ditto = new_mapped_item();
+  ditto->mapping_source = detail;
+  ditto->mapping_target = new_item_transform();
+  ditto->mapping_target->kind = item_transform::kOperator2d;
+  transformation_operator_2d* flat = new_transformation_operator_2d();
+  flat->axis1 = MakeDirection({0, 1, 0});
+  flat->axis2 = MakeDirection({-1, 0, 0});
+  ditto->mapping_target->transform_operator = flat;
+
+  representation_map* out = new_representation_map();
+  ASSERT_EQ(detail_from_mapped_item(ditto, out), 0);
+  ASSERT_EQ(detail->item_count, 1);
+  EXPECT_EQ(out->items[0], detail->items[0]);
+  EXPECT_XYZ_NEAR(Coordinates(p), (Xyz{0, 1, 0}), 1e-12);  // turned by the 2D operator
+  libere_representation_map(out);
+  libere_mapped_item(ditto);
+  libere_representation_map(detail);
+  ExpectPoolEmpty();
+}
+
 TEST_F(StructureBuildersTest, RevolutionsSweepTheirSurfaces) {
   const Xyz c{1, 2, 3};
   surface_of_revolution* out = new_surface_of_revolution();

@@ -38,8 +38,10 @@ void item_transform_to_3d(item_transform* transform);
 
 // out (kind 262) takes over the mapped item's detail items (the detail is
 // left without items) with the mapped item's header, and moves them by the
-// instance transform (kind 22 or 21). 0, or -1 with out untouched when the
-// item has no detail.
+// instance transform (kind 22 or 21). A detail that other DITTOs still hold
+// (use_count above 0) keeps its items, which out then shares (each select's
+// use_count + 1) and which move for every holder, as transform_mapped_item
+// moves them. 0, or -1 with out untouched when the item has no detail.
 int detail_from_mapped_item(mapped_item* item, representation_map* out);
 
 // --- surfaces of revolution ---------------------------------------------------------
