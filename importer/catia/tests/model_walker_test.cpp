@@ -2,6 +2,7 @@
 // recording writer: golden call sequences.
 #include "catia/model_walker.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -245,6 +246,8 @@ TEST_F(WalkerModelTest, DittosWriteTheirDetailOnceAndOnlyTheDetailsOwnRing) {
                                  "OUT\\WALK_2.sldprt"));
   EXPECT_EQ(writer.Find("BeginComponent", 0)->integers[0], w.NumberOf(owner));
   EXPECT_EQ(writer.Find("BeginComponent", 1)->integers[0], w.NumberOf(owner));
+  // The dialog counts the instances among the solids, volumes and DITTOs.
+  EXPECT_THAT(ui_.Transcript(), ::testing::Contains("\"Catia ->SolidWorks\": edit 1045 \"2/2\" read-only"));
   // The DITTOs reach the second pass too, which does not process them.
   const std::string report = ReadAll(reader_);
   for (const Handle ditto : {first, second})
