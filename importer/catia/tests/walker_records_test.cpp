@@ -405,6 +405,39 @@ TEST_F(WalkerRecordsTest, MergedReportsTakeTheReaderReportFirst) {
   std::fclose(reader);
 }
 
+TEST_F(WalkerRecordsTest, CompositeSegmentsInheritFromTheirComposite) {
+  current_conf()->fils_de_102 = 1;
+  for (const int count : {1, 2}) {
+    SCOPED_TRACE(count);
+    auto* composite = new_composite_curve();
+    composite->head.colour = 3;
+    composite->head.line_weight = 250;
+    composite->head.line_font = 2;
+    composite->head.aux2 = 20;
+    composite->head.aux4 = 40;
+    composite->head.aux5 = 50;
+    composite->segment_count = count;
+    composite->segments = static_cast<composite_curve_segment**>(st_alloc(sizeof(composite_curve_segment*) * 2));
+    for (int k = 0; k < count; ++k) composite->segments[k] = new_composite_curve_segment();
+    write_composite_segments(composite, &writer_);
+    const entity_header& head = composite->segments[0]->head;
+    EXPECT_EQ(head.colour, 3);
+    EXPECT_EQ(head.line_weight, 250);
+    EXPECT_EQ(head.line_font, 2);
+    EXPECT_EQ(head.aux2, 20);
+    EXPECT_EQ(head.aux5, 50);
+    EXPECT_EQ(head.aux4, count == 1 ? 40 : 0);
+  }
+  auto* boundary = new_boundary_curve();
+  boundary->head.aux2 = 7;
+  boundary->segment_count = 1;
+  boundary->segments = static_cast<composite_curve_segment**>(st_alloc(sizeof(composite_curve_segment*)));
+  boundary->segments[0] = new_composite_curve_segment();
+  write_boundary_segments(boundary, &writer_);
+  EXPECT_EQ(boundary->segments[0]->head.aux2, 7);
+  EXPECT_TRUE(writer_.calls().empty());
+}
+
 TEST_F(WalkerRecordsTest, DumpsAppendUnderTheirHeadings) {
   catia_test::TempDir dir;
   const std::string path = dir.Path("dump.txt");
