@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kernel/geo_constants.h"
+#include "kernelwriter/kernel_calls.h"
 #include "loop_curves.h"
 
 namespace ov {

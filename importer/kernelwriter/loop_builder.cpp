@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kernel/appearance_interfaces.h"
 #include "kernelwriter/variant_output.h"
 #include "loop_curves.h"
 #include "topology_building.h"

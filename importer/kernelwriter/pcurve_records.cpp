@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "platform/com_error.h"
 #include "toolkit/entity_release.h"
 #include "toolkit/nurbs_conversion.h"
 

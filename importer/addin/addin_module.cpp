@@ -1,0 +1,40 @@
+// The add-in's module (Brenvik.so): its COM classes with their registration,
+// its type library and its exports.
+#include "kernelwriter/label_attribute.h"
+#include "platform/class_factory.h"
+#include "platform/com_module.h"
+
+namespace ov::addin {
+
+namespace {
+
+constexpr ClassDescription kLabelAttr{.clsid = &CLSID_OVCATIALabelAttr,
+                                      .description = "OVCATIALabelAttr Class",
+                                      .progId = "Brenvik.OVCATIALabelAttr.1",
+                                      .independentProgId = "Brenvik.OVCATIALabelAttr",
+                                      .keys = kStandardClassKeys,
+                                      .threadingModel = "Apartment",
+                                      .programmable = true};
+
+const ClassEntry kClasses[] = {
+    MakeClassEntry<CATIALabelAttr>(kLabelAttr),
+};
+
+const TypeLibraryInfo kTypeLibrary{LIBID_BrenvikLib,
+                                   1,
+                                   0,
+                                   "Brenvik 1.0 Type Library",
+                                   {
+                                       {IID_IOVCATIALabelAttr, "IOVCATIALabelAttr"},
+                                   }};
+
+}  // namespace
+
+}  // namespace ov::addin
+
+ov::ComModule& ov::ServerModule() {
+  static ComModule module(addin::kClasses, &addin::kTypeLibrary, &addin::kClasses);
+  return module;
+}
+
+OV_SERVER_EXPORTS(ov::ServerModule())

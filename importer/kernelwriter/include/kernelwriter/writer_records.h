@@ -1,0 +1,112 @@
+#pragma once
+// The records the kernel writer keeps for the part being written: one per
+// loop, coedge, edge and 2D curve, each holding its kernel object. The
+// WriterRecordStore owns them all until the next part (or the writer's end)
+// and keeps the loops, newest first, for the passes that finish a body.
+#include <cstdint>
+#include <vector>
+
+#include "kernel/dm_eval.h"
+#include "kernel/geometry_interfaces.h"
+#include "kernel/topology_interfaces.h"
+#include "platform/com_ptr.h"
+#include "writer/geo_transform.h"
+#include "writer/item_list.h"
+
+namespace ov {
+
+class WriterRecordStore;
+
+// The head of every record: the store it belongs to and one counted kernel
+// interface, released with the record.
+struct KernelRecord {
+  explicit KernelRecord(WriterRecordStore* owner) : store(owner) {}
+  KernelRecord(const KernelRecord&) = delete;
+  KernelRecord& operator=(const KernelRecord&) = delete;
+  virtual ~KernelRecord() = default;
+
+  WriterRecordStore* store;
+};
+
+struct PCurveRecord;
+struct EdgeRecord;
+
+struct CoedgeRecord : KernelRecord {
+  using KernelRecord::KernelRecord;
+  ComPtr<IOVHEdge> hedge;
+  PCurveRecord* pcurve = nullptr;
+  EdgeRecord* edge = nullptr;
+  std::int32_t curve_number = -1;  // CATIA entity number of the 3D curve
+};
+
+struct LoopRecord : KernelRecord {
+  using KernelRecord::KernelRecord;
+  ComPtr<IOVLoop> loop;
+  ItemList<CoedgeRecord> coedges;  // in the order the curves were added
+  std::uint8_t made_by_create_surface = 0;
+  std::uint8_t split_parameter = 0;
+  std::uint8_t periodic_kind = 0;
+  std::uint8_t first_loop = 0;
+  std::uint8_t has_transforms = 0;
+  GeoTransform2 first_transform;
+  GeoTransform2 second_transform;
+  double tolerance = -1.0;
+};
+
+struct EdgeRecord : KernelRecord {
+  using KernelRecord::KernelRecord;
+  ComPtr<IOVEdge> edge;  // made when the body ends
+  GeoVector3 start_point;
+  GeoVector3 end_point;
+  ComPtr<DMCurve3Eval> curve;
+  double range_start = 0.0;
+  double range_end = 1.0;
+};
+
+// A 2D B-spline: knots degree + pole count + 1, poles as (u, v) pairs,
+// one weight a pole.
+struct PCurveRecord : KernelRecord {
+  using KernelRecord::KernelRecord;
+  ComPtr<IOVGeoNurbs2> curve;
+  std::int32_t degree = 0;
+  std::int32_t pole_count = 0;
+  std::vector<double> knots;
+  std::vector<double> poles;
+  std::vector<double> weights;
+};
+
+class WriterRecordStore {
+ public:
+  WriterRecordStore() = default;
+  WriterRecordStore(const WriterRecordStore&) = delete;
+  WriterRecordStore& operator=(const WriterRecordStore&) = delete;
+  ~WriterRecordStore() { Clear(); }
+
+  // A new record of type R, owned by the store. A failed allocation leaves
+  // the store as it was.
+  template <class R>
+  R* Make() {
+    R* record = new R(this);
+    try {
+      records_.PushFront(record);
+    } catch (...) {
+      delete record;
+      throw;
+    }
+    return record;
+  }
+  // A loop record, also put at the head of the loop list.
+  LoopRecord* MakeLoop();
+
+  // The loops, newest first.
+  const ItemList<LoopRecord>& loops() const { return loops_; }
+
+  // Forgets the loops and destroys every record.
+  void Clear() noexcept;
+
+ private:
+  ItemList<KernelRecord> records_;
+  ItemList<LoopRecord> loops_;
+};
+
+}  // namespace ov

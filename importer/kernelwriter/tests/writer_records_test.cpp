@@ -1,0 +1,95 @@
+// The kernel writer's record store and vertex table.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kernelwriter/vertex_table.h"
+#include "kernelwriter/writer_records.h"
+#include "platform/com_object.h"
+
+namespace ov {
+namespace {
+
+TEST(WriterRecordStoreTest, RecordsStartWithTheirDefaultsAndLoopsListNewestFirst) {
+  WriterRecordStore store;
+  LoopRecord* first = store.MakeLoop();
+  CoedgeRecord* coedge = store.Make<CoedgeRecord>();
+  EdgeRecord* edge = store.Make<EdgeRecord>();
+  PCurveRecord* pcurve = store.Make<PCurveRecord>();
+  LoopRecord* second = store.MakeLoop();
+
+  EXPECT_EQ(first->store, &store);
+  EXPECT_EQ(first->tolerance, -1.0);
+  EXPECT_EQ(first->made_by_create_surface, 0);
+  EXPECT_EQ(first->first_transform.matrix.m[0], 1.0);
+  EXPECT_EQ(coedge->curve_number, -1);
+  EXPECT_EQ(coedge->edge, nullptr);
+  EXPECT_EQ(edge->range_start, 0.0);
+  EXPECT_EQ(edge->range_end, 1.0);
+  EXPECT_EQ(pcurve->pole_count, 0);
+
+  first->coedges.PushBack(coedge);
+  std::vector<LoopRecord*> loops;
+  store.loops().ForEach([&](LoopRecord* loop) { loops.push_back(loop); });
+  EXPECT_EQ(loops, (std::vector<LoopRecord*>{second, first}));
+
+  store.Clear();  // destroys every record; the sanitizer checks nothing leaks
+  EXPECT_TRUE(store.loops().empty());
+  store.MakeLoop();  // the store is usable again
+}
+
+// A vertex that answers nothing but its reference count is enough for the table.
+class FakeVertex : public DMVertexTopology {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+  HRESULT STDMETHODCALLTYPE EnumEdges(DMEdgeEnum**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFaces(DMFaceEnum**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetPoint(double*) override { return E_NOTIMPL; }
+  ULONG refs = 0;
+};
+
+TEST(VertexTableTest, FindsTheFirstStoredVertexNearAPoint) {
+  FakeVertex a, b, c;
+  {
+    VertexTable table;
+    EXPECT_FALSE(table.FindNear({0, 0, 0}, 1e-4));
+    table.Add(ComPtr<DMVertexTopology>(&a), {0.0, 0.0, 0.0});
+    table.Add(ComPtr<DMVertexTopology>(&b), {0.00005, 0.0, 0.0});
+    table.Add(ComPtr<DMVertexTopology>(&c), {1.0, 1.0, 1.0});
+    EXPECT_EQ(table.count(), 3);
+    // Both a and b are near; a was stored first.
+    EXPECT_EQ(table.FindNear({0.00004, 0.0, 0.0}, 1e-4).get(), &a);
+    EXPECT_EQ(table.FindNear({0.00013, 0.0, 0.0}, 1e-4).get(), &b);
+    EXPECT_EQ(table.FindNear({1.0, 1.0, 1.00009}, 1e-4).get(), &c);
+    EXPECT_FALSE(table.FindNear({0.5, 0.5, 0.5}, 1e-4));
+    // Another distance re-sorts the cells.
+    EXPECT_EQ(table.FindNear({0.9, 0.9, 0.9}, 0.5).get(), &c);
+
+    // A new part starts the count again; the old entries are replaced as the
+    // new ones come, and the rest are released with the table.
+    table.Restart();
+    EXPECT_EQ(table.count(), 0);
+    EXPECT_FALSE(table.FindNear({0.0, 0.0, 0.0}, 1e-4));
+    table.Add(ComPtr<DMVertexTopology>(&c), {0.0, 0.0, 0.0});
+    EXPECT_EQ(a.refs, 0u);
+    EXPECT_EQ(table.FindNear({0.0, 0.0, 0.0}, 1e-4).get(), &c);
+  }
+  EXPECT_EQ(a.refs, 0u);
+  EXPECT_EQ(b.refs, 0u);
+  EXPECT_EQ(c.refs, 0u);
+}
+
+TEST(VertexTableTest, GrowsPastItsFirstSize) {
+  FakeVertex v;
+  VertexTable table;
+  const int n = static_cast<int>(VertexTable::kInitialCapacity) + 50;
+  for (int i = 0; i < n; ++i) table.Add(ComPtr<DMVertexTopology>(&v), {static_cast<double>(i), 0.0, 0.0});
+  EXPECT_EQ(table.count(), n);
+  EXPECT_EQ(table.FindNear({static_cast<double>(n - 1), 0.0, 0.0}, 1e-4).get(), &v);
+  EXPECT_FALSE(table.FindNear({-5.0, 0.0, 0.0}, 1e-4));
+}
+
+}  // namespace
+}  // namespace ov
