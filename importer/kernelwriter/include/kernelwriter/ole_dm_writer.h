@@ -127,13 +127,22 @@ class COleDMWriter : public CModelWriter {
   // null when the basis yields none.
   ComPtr<IOVGeoSurface3> BuildFaceSurface(const curve_bounded_surface& face);
   // Relates a source surface's (u, v) to the (u, v) of an analytic kernel
-  // surface built for it: one transform, or two split at source u = 1.
+  // surface built for it: split count 1 and one transform (both entries the
+  // same), or split count 2 and two transforms, the second for source u from
+  // 1 on. Each transform takes the source (u, v) as they are. swapped is set
+  // when the source u runs around the axis.
   void MatchAnalyticParameters(const select_ref& source, const GeoVector3& axis, DMSurfaceEval* kernel_surface,
                                bool& swapped, std::int32_t& split_count, GeoTransform2 transforms[2]) const;
 
  protected:
   // The part state as BeginPart leaves it.
   void ResetPartState();
+
+  // BuildFaceSurface's analytic cases. A revolution with a source surface
+  // (an alternative form) takes its parameter transforms from that source.
+  ComPtr<IOVGeoSurface3> BuildPlaneSurface(const plane& flat);
+  ComPtr<IOVGeoSurface3> BuildRevolutionSurface(const surface_of_revolution* revolution,
+                                                const rectangular_trimmed_surface* trimmed, const select_ref* source);
 
   // Record store and the options read at construction.
   WriterRecordStore store_;
