@@ -100,6 +100,18 @@ void AverageLoopJunctions(const std::vector<CoedgeRecord*>& coedges) {
   }
 }
 
+// An edge without 3D curve lies where its 2D curve lies on the surface, so its
+// ends follow the 2D ends as the junctions joined them; else the two sides of
+// a joined junction would keep vertices apart and the ring would not close.
+void PlaceCurvelessEdges(const std::vector<CoedgeRecord*>& coedges, DMSurfaceEval* surface) {
+  for (CoedgeRecord* coedge : coedges) {
+    EdgeRecord& edge = *coedge->edge;
+    if (edge.curve) continue;
+    edge.start_point = SurfacePointAt(surface, FirstPole(*coedge->pcurve));
+    edge.end_point = SurfacePointAt(surface, LastPole(*coedge->pcurve));
+  }
+}
+
 }  // namespace
 
 void COleDMWriter::BeginLoop() {
@@ -197,7 +209,10 @@ void COleDMWriter::EndLoop() {
   }
 
   const std::vector<CoedgeRecord*> coedges = CoedgesOf(loop);
-  if (!loop.made_by_create_surface && !coedges.empty()) AverageLoopJunctions(coedges);
+  if (!loop.made_by_create_surface && !coedges.empty()) {
+    AverageLoopJunctions(coedges);
+    PlaceCurvelessEdges(coedges, FaceSurfaceEval(face_.get()).get());
+  }
   for (CoedgeRecord* coedge : coedges)
     if (!coedge->pcurve->curve) GivePCurve(*coedge->pcurve, Use(coedge->hedge));
   for (CoedgeRecord* coedge : coedges) FreePCurveArrays(*coedge->pcurve);

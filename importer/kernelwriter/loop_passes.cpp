@@ -81,14 +81,18 @@ FitCoedge FitDataOf(const CoedgeRecord& coedge, DMSurfaceEval* surface) {
   fit.reversed = ends.reversed;
   fit.has_curve = static_cast<bool>(edge.curve);
   if (!fit.has_curve) return fit;
+  // The edge's own range bounds its curve: kernel lines are unbounded (they
+  // have no end points or range of their own) and a circle's range is its
+  // whole turn, whose ends and middle need not lie on the edge at all.
   DMCurve3Eval* curve = edge.curve.get();
-  CheckCall(curve->GetEndPoints(&fit.curve_start.x, &fit.curve_end.x));
-  double t0 = 0.0, t1 = 0.0;
-  CheckCall(curve->GetParamRange(&t0, &t1));
+  const double t0 = edge.range_start;
+  const double t1 = edge.range_end;
   const double step = t0 < t1 ? kSeamSampleStep : -kSeamSampleStep;
-  const double samples[3] = {t0 + step, t1 - step, (t0 + t1) / 2.0};
+  const double samples[5] = {t0 + step, t1 - step, (t0 + t1) / 2.0, t0, t1};
   GeoVector3 points[5];
-  CheckCall(curve->ParamsToPoints(3, samples, &points[0].x));
+  CheckCall(curve->ParamsToPoints(5, samples, &points[0].x));
+  fit.curve_start = points[3];
+  fit.curve_end = points[4];
   points[3] = fit.start;
   points[4] = fit.end;
   GeoVector2 params[5];
