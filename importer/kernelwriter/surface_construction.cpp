@@ -300,13 +300,18 @@ ComPtr<IOVGeoSurface3> COleDMWriter::BuildRevolutionSurface(const surface_of_rev
     const GeoVector3 q = KernelPoint(Use(eval), {u1, vMin});
     return RadialOf(q, a, w).direction;
   };
+  // The source v starts at the generatrix's first point, wherever the
+  // surface's base lies along the axis: the kernel v of that point.
+  const auto startHeight = [&]() { return KernelParams(Use(eval), {p1})[0].y; };
   if (parallel) {
     auto cylinder = CreateKernelObject<IOVGeoCylinder3>(CLSID_OVGeoCylinder3);
     CheckCall(Use(cylinder)->SetCylinderData2(Data(a), Data(w), Data(x), radius), IID_IOVGeoCylinder3);
     eval = QueryKernel<DMSurfaceEval>(cylinder);
     surface = QueryKernel<IOVGeoSurface3>(cylinder);
     if (!split_parameter_ && !source) {
-      const double length = Length3(Sub3(p2, p1));
+      // Signed: a generatrix may run against the axis, along which the
+      // cylinder's v grows.
+      const double length = Dot3(Sub3(p2, p1), w);
       has_parameter_transform_ = 1;
       face_transform_ = trimmed ? ColumnsTransform({u2 - u1, 0.0}, {0.0, length}, {u1, 0.0})
                                 : ColumnsTransform({kPi, 0.0}, {0.0, length}, {});
@@ -315,6 +320,7 @@ ComPtr<IOVGeoSurface3> COleDMWriter::BuildRevolutionSurface(const surface_of_rev
         CheckCall(cylinder->SetCylinderData2(Data(a), Data(w), Data(x), radius), IID_IOVGeoCylinder3);
         face_transform_.translation = {};
       }
+      face_transform_.translation.y = startHeight();
     }
   } else {
     const double l = Dot3(Sub3(p2, p1), w);
@@ -354,6 +360,7 @@ ComPtr<IOVGeoSurface3> COleDMWriter::BuildRevolutionSurface(const surface_of_rev
                   IID_IOVGeoCone3);
         face_transform_.translation = {expanding ? 0.0 : kTwoPi, 0.0};
       }
+      face_transform_.translation.y = startHeight();
     }
   }
   if (source) {

@@ -41,7 +41,7 @@ struct Segment {
 class WriterTopologyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::copy_file(OV_WRITER_REGISTRY, registry_.path(),
+    std::filesystem::copy_file(OV_KERNELWRITER_REGISTRY, registry_.path(),
                                std::filesystem::copy_options::overwrite_existing);
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
   }
