@@ -60,9 +60,15 @@ void COleDMWriter::BeginBody() {
   CheckCall(Use(solid_)->AddSubTopo(shell_.get()), IID_IOVSolid);
 }
 
+// Only the loops of this body are finished: the loop list runs newest first,
+// so they are those before the first loop that already has its tolerance.
+// Finishing an earlier body's loops again would reset the senses of a solid
+// already handed over (undoing its reorientation), and cost a part of many
+// bodies time quadratic in its loops.
 void COleDMWriter::EndBody() {
   const double tolerance = read_option_value(kKnitGapWidth, kDefaultKnitGapWidth);
-  store_.loops().ForEach([&](LoopRecord* loop) {
+  for (auto* node = store_.loops().head(); node && node->item->tolerance < 0.0; node = node->next) {
+    LoopRecord* loop = node->item;
     loop->coedges.ForEach([&](CoedgeRecord* coedge) {
       if (!Deref(coedge->edge).edge) MakeEdge(*coedge, vertices_, tolerance);
       CheckCall(Use(coedge->hedge)->SetEdge(coedge->edge->edge.get()), IID_IOVHEdge);
@@ -72,7 +78,7 @@ void COleDMWriter::EndBody() {
     const double pass_tolerance = PassTolerance(loop->tolerance, tolerance);
     RunCoedgeChainPass(*loop, pass_tolerance);
     if (loop->first_loop && loop->periodic_kind && !loop->split_parameter) RunPeriodicFitPass(*loop, pass_tolerance);
-  });
+  }
   if (read_option_int(kUseOLEDMSew, 0) > 0) CheckCall(Use(solid_)->Sew(), IID_IOVSolid);
   // The topology server's solid ends its operations with Sew, so there is no
   // further operation to call after reorienting.

@@ -123,18 +123,18 @@ bool MakeNurbs(EdgeRecord& record, const COleDMWriter& writer, const select_ref*
 
 // The B-spline form of a trimmed curve is that of its whole basis curve; the
 // edge keeps to the trimmed piece: its ends are the trimming points and its
-// range their parameters, run on across the start of a closed basis.
-void TrimToPoints(EdgeRecord& record, const COleDMWriter& writer, const trimmed_curve& neutral) {
+// range their parameters. False when the piece runs across the start of a
+// closed basis, which one range of the B-spline cannot hold.
+bool TrimToPoints(EdgeRecord& record, const COleDMWriter& writer, const trimmed_curve& neutral) {
   const cartesian_point* trim1 = TrimPoint(neutral.trim1);
   const cartesian_point* trim2 = TrimPoint(neutral.trim2);
-  if (!record.curve || !trim1 || !trim2) return;
-  const bool closed = Length3(Sub3(record.end_point, record.start_point)) <= kCoordinateTolerance;
-  const double period = record.range_end - record.range_start;
+  if (!record.curve || !trim1 || !trim2) return true;
   record.start_point = writer.MapWriterPoint(PointOf(*trim1));
   record.end_point = writer.MapWriterPoint(PointOf(*trim2));
   const GeoVector2 range = CurveParamsOf(record.curve.get(), record.start_point, record.end_point);
   record.range_start = range.x;
-  record.range_end = closed && range.y <= range.x ? range.y + period : range.y;
+  record.range_end = range.y;
+  return range.y > range.x;
 }
 
 }  // namespace
@@ -149,8 +149,17 @@ EdgeRecord* MakeEdgeRecord(WriterRecordStore& store, const COleDMWriter& writer,
         MakeTrimmed(*record, writer, *static_cast<const trimmed_curve*>(curve->target)))
       return record;
   }
-  if (MakeNurbs(*record, writer, curve) && curve->code == kTrimmedCurveCode)
-    TrimToPoints(*record, writer, *static_cast<const trimmed_curve*>(curve->target));
+  if (!MakeNurbs(*record, writer, curve) || curve->code != kTrimmedCurveCode) return record;
+  const auto& trimmed = *static_cast<const trimmed_curve*>(curve->target);
+  // A piece across the basis' start keeps its exact analytic form instead.
+  if (!TrimToPoints(*record, writer, trimmed)) {
+    EdgeRecord analytic(&store);
+    if (MakeTrimmed(analytic, writer, trimmed)) {
+      record->curve = analytic.curve;
+      record->range_start = analytic.range_start;
+      record->range_end = analytic.range_end;
+    }
+  }
   return record;
 }
 

@@ -2,6 +2,7 @@
 // senses, sewing into a closed shell, the hand-over of the solid, and the
 // face-wide map of 2D curves that the periodic fit applies.
 #include "loop_passes.h"
+#include "topology_building.h"
 #include "writer_topology_fixture.h"
 
 namespace ov::writer_test {
@@ -134,6 +135,47 @@ TEST_F(BodyWritingTest, SecondBodyOfAPartReusesTheVerticesOfTheFirst) {
     shared = shared || v.get() == a.get();
   }
   EXPECT_TRUE(shared);
+}
+
+// The reversed flags of the solid's half-edges, in ring order.
+std::vector<BYTE> Senses(IUnknown* solid) {
+  std::vector<BYTE> flags;
+  for (const auto& coedge : WriterTopologyTest::Coedges(
+           WriterTopologyTest::Loops(WriterTopologyTest::Faces(solid)[0].get())[0].get())) {
+    BYTE flag = 0;
+    EXPECT_EQ(WriterTopologyTest::As<DMCoedgeTopology>(coedge.get())->IsReversed(&flag), S_OK);
+    flags.push_back(flag);
+  }
+  return flags;
+}
+
+TEST_F(BodyWritingTest, LaterBodyLeavesTheSolidsHandedOverAlone) {
+  SolidList owner;
+  COleDMWriter writer(&owner, false);
+  writer.BeginPart();
+  writer.BeginBody();
+  WriteFace(writer, PlaneFace(kCube[1].origin, kCube[1].u, {0, 0, 1}), SideLoop(kCube[1], 2));
+  writer.EndBody();
+  ASSERT_EQ(owner.solids.size(), 1u);
+  const std::vector<BYTE> handed_over = Senses(owner.solids[0].get());  // as reorientation left them
+  writer.BeginBody();
+  WriteFace(writer, PlaneFace(kCube[0].origin, kCube[0].u, {0, 0, -1}), SideLoop(kCube[0]));
+  writer.EndBody();
+  ASSERT_EQ(owner.solids.size(), 2u);
+  EXPECT_EQ(Senses(owner.solids[0].get()), handed_over);
+  EXPECT_TRUE(testing::IsSoundShell(testing::InspectSolid(owner.solids[0].get())));
+}
+
+TEST_F(BodyWritingTest, LabellingAgainRenumbersTheOneLabel) {
+  ComPtr<IUnknown> face;
+  ASSERT_EQ(CoCreateInstance(CLSID_OVFace, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, face.PutVoid()), S_OK);
+  LabelEntity(face.get(), 5);
+  LabelEntity(face.get(), 9);
+  EXPECT_EQ(LabelsOf(face.get()), std::vector<LONG>{9});
+  // An object without an attribute list gets nothing, and no error.
+  ComPtr<IUnknown> line;
+  ASSERT_EQ(CoCreateInstance(CLSID_OVGeoLine3, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, line.PutVoid()), S_OK);
+  EXPECT_NO_THROW(LabelEntity(line.get(), 3));
 }
 
 TEST_F(BodyWritingTest, FaceMapCarriesEvery2DCurveAndTheFaceBox) {
