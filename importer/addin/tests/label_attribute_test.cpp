@@ -13,6 +13,7 @@
 #include "platform/com.h"
 #include "platform/com_ptr.h"
 #include "platform/oleauto.h"
+#include "platform/registry_tree.h"
 #include "platform/storage.h"
 #include "testing/temp_registry.h"
 
@@ -83,6 +84,35 @@ TEST_F(LabelAttributeTest, IsRegisteredUnderItsProgramIdentifier) {
   EXPECT_EQ(errors->InterfaceSupportsErrorInfo(IID_IOVCATIALabelAttr), S_OK);
 }
 
+std::string Text(const RegistryTree& tree, const std::string& key, const std::string& value = "") {
+  const RegValue* found = tree.FindValue(key, value);
+  return found ? found->AsString() : std::string("<missing>");
+}
+
+TEST_F(LabelAttributeTest, RegistrationWritesTheClassAndUnregistrationRemovesIt) {
+  RegistryTree tree;
+  ASSERT_EQ(ReadRegistry(tree), ERROR_SUCCESS);
+  const std::string key = "HKCR\\CLSID\\" + GuidToString(CLSID_OVCATIALabelAttr);
+  EXPECT_EQ(Text(tree, key), "OVCATIALabelAttr Class");
+  EXPECT_EQ(Text(tree, key + "\\ProgID"), "Brenvik.OVCATIALabelAttr.1");
+  EXPECT_EQ(Text(tree, key + "\\VersionIndependentProgID"), "Brenvik.OVCATIALabelAttr");
+  EXPECT_EQ(Text(tree, key + "\\InprocServer32", "ThreadingModel"), "Apartment");
+  EXPECT_NE(Text(tree, key + "\\InprocServer32").find("Brenvik.so"), std::string::npos);
+  EXPECT_EQ(Text(tree, "HKCR\\Brenvik.OVCATIALabelAttr\\CurVer"), "Brenvik.OVCATIALabelAttr.1");
+  EXPECT_TRUE(tree.KeyExists("HKCR\\Interface\\" + GuidToString(IID_IOVCATIALabelAttr)));
+  EXPECT_TRUE(tree.KeyExists("HKCR\\TypeLib\\" + GuidToString(LIBID_BrenvikLib) + "\\1.0\\0\\win32"));
+
+  ASSERT_EQ(testing::RunProgram(testing::BinDir() + "/regsvr32", {"/s", "/u", testing::BinDir() + "/Brenvik.so"}), 0);
+  RegistryTree after;
+  ASSERT_EQ(ReadRegistry(after), ERROR_SUCCESS);
+  EXPECT_FALSE(after.KeyExists(key));
+  EXPECT_FALSE(after.KeyExists("HKCR\\Brenvik.OVCATIALabelAttr.1"));
+  EXPECT_TRUE(after.KeyExists("HKCR\\CLSID\\" + GuidToString(CLSID_OVPersist)));
+  ComPtr<IUnknown> object;
+  EXPECT_EQ(CoCreateInstance(CLSID_OVCATIALabelAttr, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, object.PutVoid()),
+            REGDB_E_CLASSNOTREG);
+}
+
 TEST_F(LabelAttributeTest, StartsAtMinusOneAndKeepsWhatIsPut) {
   auto label = Create<IOVCATIALabelAttr>(CLSID_OVCATIALabelAttr);
   LONG value = 0;
@@ -135,6 +165,20 @@ TEST_F(LabelAttributeTest, NullServiceIsRefused) {
   auto persist = Create<IOVPersistObject>(CLSID_OVCATIALabelAttr);
   EXPECT_EQ(persist->Save(nullptr), E_POINTER);
   EXPECT_EQ(persist->Load(nullptr), E_POINTER);
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(AddinIdsTest, NoIdentifierOfTheAddinIsOneOfTheKernels) {
+  for (const GUID& id : {CLSID_OVCATIALabelAttr, IID_IOVCATIALabelAttr, LIBID_BrenvikLib}) {
+    for (const kernel_ids::Entry& entry : kernel_ids::kAll) EXPECT_NE(entry.value, id) << entry.name;
+  }
+  EXPECT_NE(CLSID_OVCATIALabelAttr, IID_IOVCATIALabelAttr);
+  EXPECT_NE(LIBID_BrenvikLib, IID_IOVCATIALabelAttr);
 }
 
 }  // namespace

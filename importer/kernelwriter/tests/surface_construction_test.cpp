@@ -207,7 +207,7 @@ TEST_F(SurfaceTest, TrimmedRangeAcrossTheSeamTurnsTheSeamToItsStart) {
   ExpectNear(PointAt(surface.get(), {0, 0}), {0, -3, 0});
 }
 
-TEST_F(SurfaceTest, RevolutionsThatAreNoCylinderOrConeMakeNoAnalyticSurface) {
+TEST_F(SurfaceTest, RevolutionsThatAreNoCylinderOrConeGetNoSurface) {
   // A flat ring: the line is perpendicular to the axis.
   EXPECT_FALSE(writer_->BuildFaceSurface(
       *FaceOver(Select(surface_of_revolution::kCode, Revolution({1, 0, 0}, {2, 0, 0}, {0, 0, 0}, {0, 0, 1})))));
@@ -274,6 +274,15 @@ TEST_F(SurfaceTest, AlternativeFormsTakeTheirParametersFromTheSourcePatch) {
     ASSERT_TRUE(surface);
     EXPECT_EQ(writer.split_count(), 1);
     EXPECT_FALSE(writer.split_parameter());
+    ComPtr<DMSurfaceEval> eval;
+    ASSERT_EQ(surface->QueryInterface(IidOf<DMSurfaceEval>(), eval.PutVoid()), S_OK);
+    bool swapped = !c.aroundInU;
+    std::int32_t split = 0;
+    GeoTransform2 transforms[2];
+    writer.MatchAnalyticParameters(*Select(nurbs_surface::kCode, source), {0, 0, 1}, eval.get(), swapped, split,
+                                   transforms);
+    EXPECT_EQ(swapped, c.aroundInU);
+    EXPECT_EQ(split, 1);
     // At the ends and in the middle of a rational quarter the angle is exact.
     for (double around : {0.0, 0.5, 1.0}) {
       for (double along : {0.0, 1.0}) {
@@ -298,6 +307,19 @@ TEST_F(SurfaceTest, TwoHalfTurnsGiveTwoTransformsSplitAtOne) {
     const double angle = u * kPi / 2;
     ExpectNear(PointAt(surface.get(), Xform2Apply(t, {u, 1.0})), {std::cos(angle), std::sin(angle), h}, 1e-9);
   }
+}
+
+TEST_F(SurfaceTest, AlternativesWithoutAnAnalyticFormUseTheirSource) {
+  nurbs_surface* source = Nurbs(2, 1, QuarterTurns(1, 0.0, 1.0), QuarterWeights(1), {0, 1}, {3, 3}, {0, 1}, {2, 2});
+  select_ref* basis = CylinderAlternative(source, 1.0);
+  static_cast<surface_alternatives*>(basis->target)->analytic = nullptr;
+  writer_->set_no_3d_boundary(true);
+  ComPtr<IOVGeoSurface3> surface = writer_->BuildFaceSurface(*FaceOver(basis));
+  ASSERT_TRUE(surface);
+  // The source's own B-spline: its corner at (1, 1) is the quarter's end.
+  ExpectNear(PointAt(surface.get(), {1, 1}), {0, 1, 1});
+  EXPECT_TRUE(writer_->split_parameter());  // no usable 3D boundary
+  EXPECT_FALSE(writer_->has_parameter_transform());
 }
 
 TEST_F(SurfaceTest, OtherBasesBecomeNurbsSurfaces) {
