@@ -94,6 +94,7 @@ void AverageLoopJunctions(const std::vector<CoedgeRecord*>& coedges) {
     const GeoVector2 middle = Lerp2(LastPole(previous), FirstPole(next), 0.5);
     SetLastPole(previous, middle);
     SetFirstPole(next, middle);
+    if (previous.weights.empty() || next.weights.empty()) continue;  // a loop ended twice
     const double weight = (previous.weights.back() + next.weights.front()) / 2.0;
     previous.weights.back() = weight;
     next.weights.front() = weight;
@@ -176,6 +177,10 @@ void COleDMWriter::EndLoop() {
   LoopRecord& loop = Deref(current_loop_);
   if (first_hedge_ && last_hedge_) CheckCall(first_hedge_->ChainAfter(last_hedge_.get()), IID_IOVHEdge);
   const std::vector<CoedgeRecord*> given = CoedgesOf(loop);
+  // Ended before: its 2D curves are made and their arrays gone.
+  if (!given.empty() && std::all_of(given.begin(), given.end(),
+                                    [](const CoedgeRecord* c) { return c->pcurve->poles.empty(); }))
+    return;
   if (range_from_surface_ && !loop.made_by_create_surface) ClampPCurveEnds(given, face_box_);
   const GeoBox2 param_box = LoopParamBox(given);
   if (!range_from_surface_ && !param_box.IsEmpty()) {

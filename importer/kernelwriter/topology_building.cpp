@@ -50,19 +50,27 @@ CoedgeRecord* MakeLineCoedge(WriterRecordStore& store, DMSurfaceEval* surface, c
   return coedge;
 }
 
-GeoVector2 FirstPole(const PCurveRecord& pcurve) { return {pcurve.poles[0], pcurve.poles[1]}; }
+// A record whose arrays were already freed (its loop is done) has no poles
+// left: it reads as the origin and takes no writes.
+GeoVector2 FirstPole(const PCurveRecord& pcurve) {
+  if (pcurve.poles.size() < 2) return {};
+  return {pcurve.poles[0], pcurve.poles[1]};
+}
 
 GeoVector2 LastPole(const PCurveRecord& pcurve) {
+  if (pcurve.poles.size() < 2) return {};
   const std::size_t last = pcurve.poles.size() - 2;
   return {pcurve.poles[last], pcurve.poles[last + 1]};
 }
 
 void SetFirstPole(PCurveRecord& pcurve, const GeoVector2& p) {
+  if (pcurve.poles.size() < 2) return;
   pcurve.poles[0] = p.x;
   pcurve.poles[1] = p.y;
 }
 
 void SetLastPole(PCurveRecord& pcurve, const GeoVector2& p) {
+  if (pcurve.poles.size() < 2) return;
   const std::size_t last = pcurve.poles.size() - 2;
   pcurve.poles[last] = p.x;
   pcurve.poles[last + 1] = p.y;
