@@ -213,6 +213,27 @@ TEST_F(FaceWritingTest, WideGapGetsABlueFillInAndANarrowOneIsJoined) {
   }
 }
 
+TEST_F(FaceWritingTest, LoopEndedTwiceIsLeftAsTheFirstEndMadeIt) {
+  SetOption(kUseOLEDMReorientate, 0);
+  SolidList owner;
+  COleDMWriter writer(&owner, false);
+  writer.BeginPart();
+  writer.BeginBody();
+  writer.BeginFace(PlaneFace({0, 0, 0}, {1, 0, 0}, {0, 0, 1}), false);
+  writer.BeginLoop();
+  std::vector<select_ref*> curves_2d;
+  for (const Segment& s : Square()) curves_2d.push_back(s.curve_2d);
+  writer.AddLoopCurves(Composite(curves_2d), nullptr, true);  // edges placed from the 2D curves
+  writer.EndLoop();
+  writer.EndLoop();
+  writer.EndFace();
+  writer.EndBody();
+  const testing::SolidReport report = testing::InspectSolid(owner.solids[0].get());
+  EXPECT_TRUE(testing::IsSoundShell(report)) << report.Describe();
+  EXPECT_EQ(report.coedges, 4u);
+  EXPECT_EQ(report.vertices, 4u);
+}
+
 TEST_F(FaceWritingTest, FaceWithoutBodyIsRefused) {
   COleDMWriter writer(nullptr, true);
   writer.BeginPart();
