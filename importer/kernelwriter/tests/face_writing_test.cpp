@@ -213,6 +213,19 @@ TEST_F(FaceWritingTest, WideGapGetsABlueFillInAndANarrowOneIsJoined) {
   }
 }
 
+TEST_F(FaceWritingTest, LoopWithoutWidthFillsEveryJunctionThatDoesNotMeetExactly) {
+  SetOption(kUseOLEDMReorientate, 0);
+  SolidList owner;
+  COleDMWriter writer(&owner, false);
+  writer.BeginPart();
+  writer.BeginBody();
+  // Up and down the line u = 0; the way down starts 1e-9 above the way up's end.
+  WriteFace(writer, PlaneFace({0, 0, 0}, {1, 0, 0}, {0, 0, 1}), {{Line2(0, 0, 0, 1)}, {Line2(0, 1 + 1e-9, 0, 0)}});
+  writer.EndBody();
+  const auto coedges = Coedges(Loops(Faces(owner.solids[0].get())[0].get())[0].get());
+  EXPECT_EQ(coedges.size(), 3u);  // one fill-in; the exact closing junction gets none
+}
+
 TEST_F(FaceWritingTest, LoopEndedTwiceIsLeftAsTheFirstEndMadeIt) {
   SetOption(kUseOLEDMReorientate, 0);
   SolidList owner;
