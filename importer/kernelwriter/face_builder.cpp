@@ -46,6 +46,14 @@ void AddBoxLoop(WriterRecordStore& store, LoopRecord& loop, IOVFace* face, const
   }
 }
 
+// A face whose basis gives no kernel surface (a flat ring, data that does not
+// hold together) is left out of the shell: every point of its loops and edges
+// would come from its surface. Its loops are skipped until the next face.
+void DropFace(IOVShell* shell, ComPtr<IOVFace>& face) {
+  CheckCall(shell->RemoveSubTopo(face.get()), IID_IOVShell);
+  face.Reset();
+}
+
 }  // namespace
 
 bool COleDMWriter::CreateSurface(const surface_data* surface) {
@@ -62,6 +70,11 @@ bool COleDMWriter::CreateSurface(const surface_data* surface) {
   face_ = CreateKernelObject<IOVFace>(CLSID_OVFace);
   CheckCall(shell->AddSubTopo(Use(face_)), IID_IOVShell);
   const ComPtr<IOVGeoSurface3> kernel_surface = CreateKernelSurfaceFromData(data);
+  if (!kernel_surface) {
+    DropFace(shell, face_);
+    first_loop_pending_ = 0;
+    return false;
+  }
   CheckCall(face_->SetGeometry(QueryKernel<DMSurfaceEval>(kernel_surface).get()), IID_IOVFace);
 
   const GeoVector2 min{data.u_min, data.v_min};
@@ -99,6 +112,11 @@ void COleDMWriter::BeginFace(curve_bounded_surface* face, bool no_3d_boundary) {
   face_ = CreateKernelObject<IOVFace>(CLSID_OVFace);
   CheckCall(shell->AddSubTopo(Use(face_)), IID_IOVShell);
   const ComPtr<IOVGeoSurface3> kernel_surface = BuildFaceSurface(neutral);
+  if (!kernel_surface) {
+    DropFace(shell, face_);
+    first_loop_pending_ = 0;
+    return;
+  }
   CheckCall(face_->SetGeometry(QueryKernel<DMSurfaceEval>(kernel_surface).get()), IID_IOVFace);
   if (!face_planar_ && !periodic_kind_) range_from_surface_ = 1;
 

@@ -116,11 +116,17 @@ void PlaceCurvelessEdges(const std::vector<CoedgeRecord*>& coedges, DMSurfaceEva
 }  // namespace
 
 void COleDMWriter::BeginLoop() {
+  first_hedge_.Reset();
+  last_hedge_.Reset();
+  if (!face_) {  // a face left out for want of a surface: its loops go too
+    current_loop_ = nullptr;
+    return;
+  }
   ComPtr<IOVLoop> loop = CreateKernelObject<IOVLoop>(CLSID_OVLoop);
   LoopRecord* record = store_.MakeLoop();
   record->loop = loop;
   current_loop_ = record;
-  CheckCall(Use(face_)->AddSubTopo(Use(loop)), IID_IOVFace);
+  CheckCall(face_->AddSubTopo(Use(loop)), IID_IOVFace);
   if (first_loop_pending_) {
     record->first_loop = 1;
     record->has_transforms = split_count_ > 0 ? 1 : 0;
@@ -132,13 +138,11 @@ void COleDMWriter::BeginLoop() {
   }
   record->split_parameter = split_parameter_;
   record->periodic_kind = periodic_kind_;
-  first_hedge_.Reset();
-  last_hedge_.Reset();
 }
 
 void COleDMWriter::AddLoopCurves(composite_curve* boundary_2d, composite_curve* boundary_3d, bool outer) {
-  LoopRecord& loop = Deref(current_loop_);
-  if (!boundary_2d) return;
+  if (!current_loop_ || !boundary_2d) return;
+  LoopRecord& loop = *current_loop_;
   orient_curve_chain(boundary_2d);
   const double area = composite_curve_area(boundary_2d);
   if ((area > 0.0 && outer) || (area < 0.0 && !outer)) {
@@ -174,7 +178,8 @@ void COleDMWriter::AddLoopCurves(composite_curve* boundary_2d, composite_curve* 
 }
 
 void COleDMWriter::EndLoop() {
-  LoopRecord& loop = Deref(current_loop_);
+  if (!current_loop_) return;
+  LoopRecord& loop = *current_loop_;
   if (first_hedge_ && last_hedge_) CheckCall(first_hedge_->ChainAfter(last_hedge_.get()), IID_IOVHEdge);
   const std::vector<CoedgeRecord*> given = CoedgesOf(loop);
   // Ended before: its 2D curves are made and their arrays gone.

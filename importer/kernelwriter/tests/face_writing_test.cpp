@@ -247,6 +247,28 @@ TEST_F(FaceWritingTest, LoopEndedTwiceIsLeftAsTheFirstEndMadeIt) {
   EXPECT_EQ(report.vertices, 4u);
 }
 
+TEST_F(FaceWritingTest, FaceWithoutKernelSurfaceIsLeftOutAndTheBodyGoesOn) {
+  SolidList owner;
+  COleDMWriter writer(&owner, false);
+  writer.BeginPart();
+  writer.BeginBody();
+  // A flat ring: the line swept round the z axis is perpendicular to it.
+  WriteFace(writer, RevolutionFace({1, 0, 0}, {2, 0, 0}), {{Line2(0, 0, 1, 0)}, {Line2(1, 0, 1, 1)},
+                                                         {Line2(1, 1, 0, 1)}, {Line2(0, 1, 0, 0)}});
+  surface_data* data = new_surface_data(2, 2, 1, 1, 0);
+  data->u_point_count = 0;  // data that does not hold together
+  EXPECT_FALSE(writer.CreateSurface(data));
+  data->u_point_count = 2;
+  free_surface_data(data);
+  WriteFace(writer, PlaneFace({0, 0, 0}, {1, 0, 0}, {0, 0, 1}), Square());
+  writer.EndBody();
+  ASSERT_EQ(owner.solids.size(), 1u);
+  const testing::SolidReport report = testing::InspectSolid(owner.solids[0].get());
+  EXPECT_TRUE(testing::IsSoundShell(report)) << report.Describe();
+  EXPECT_EQ(report.faces, 1u);
+  EXPECT_EQ(report.coedges, 4u);
+}
+
 TEST_F(FaceWritingTest, FaceWithoutBodyIsRefused) {
   COleDMWriter writer(nullptr, true);
   writer.BeginPart();
