@@ -1,0 +1,214 @@
+// Bodies written through the kernel writer: shared vertices, half-edge
+// senses, sewing into a closed shell, the hand-over of the solid, and the
+// face-wide map of 2D curves that the periodic fit applies.
+#include "loop_passes.h"
+#include "topology_building.h"
+#include "writer_topology_fixture.h"
+
+namespace ov::writer_test {
+namespace {
+
+using BodyWritingTest = WriterTopologyTest;
+
+// One face of the unit cube: origin and the two directions its (u, v) run
+// along; the normal u x v points out.
+struct CubeSide {
+  Xyz origin, u, v;
+};
+constexpr CubeSide kCube[] = {
+    {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+};
+
+Xyz At(const CubeSide& side, double s, double t) {
+  Xyz p;
+  for (int i = 0; i < 3; ++i) p[i] = side.origin[i] + s * side.u[i] + t * side.v[i];
+  return p;
+}
+
+Xyz Cross(const Xyz& a, const Xyz& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// The side's square loop; the 3D curve of side k runs backwards when
+// reversed_3d names it.
+std::vector<Segment> SideLoop(const CubeSide& side, int reversed_3d = -1) {
+  const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  std::vector<Segment> loop;
+  for (int k = 0; k < 4; ++k) {
+    const auto& a = corners[k];
+    const auto& b = corners[(k + 1) % 4];
+    Xyz from = At(side, a[0], a[1]), to = At(side, b[0], b[1]);
+    if (k == reversed_3d) std::swap(from, to);
+    loop.push_back({WriterTopologyTest::Line2(a[0], a[1], b[0], b[1]), WriterTopologyTest::Line3(from, to)});
+  }
+  return loop;
+}
+
+void WriteCube(COleDMWriter& writer) {
+  writer.BeginPart();
+  writer.BeginBody();
+  for (const CubeSide& side : kCube)
+    WriterTopologyTest::WriteFace(writer, WriterTopologyTest::PlaneFace(side.origin, side.u, Cross(side.u, side.v)),
+                                  SideLoop(side));
+  writer.EndBody();
+}
+
+TEST_F(BodyWritingTest, CubeSewsIntoAClosedShellWithSharedVertices) {
+  SetOption(kUseOLEDMSew, 1);
+  SolidList owner;
+  COleDMWriter writer(&owner, false);
+  WriteCube(writer);
+  ASSERT_EQ(owner.solids.size(), 1u);
+  EXPECT_EQ(owner.solids[0]->Check(), S_OK);
+  const testing::SolidReport report = testing::InspectSolid(owner.solids[0].get());
+  EXPECT_TRUE(testing::IsClosedShell(report)) << report.Describe();
+  EXPECT_EQ(report.faces, 6u);
+  EXPECT_EQ(report.vertices, 8u);
+}
+
+TEST_F(BodyWritingTest, WithoutSewingEveryHalfEdgeKeepsItsOwnEdge) {
+  SetOption(kUseOLEDMSew, 0);
+  SetOption(kUseOLEDMReorientate, 0);
+  SolidList owner;
+  COleDMWriter writer(&owner, false);
+  WriteCube(writer);
+  ASSERT_EQ(owner.solids.size(), 1u);
+  const testing::SolidReport report = testing::InspectSolid(owner.solids[0].get());
+  EXPECT_TRUE(testing::IsSoundShell(report)) << report.Describe();
+  EXPECT_EQ(report.edges, 24u);
+  EXPECT_EQ(report.unmated, 24u);
+  EXPECT_EQ(report.vertices, 8u);
+}
+
+TEST_F(BodyWritingTest, HalfEdgeAgainstItsEdgeIsReversed) {
+  SetOption(kUseOLEDMReorientate, 0);  // which may turn the whole loop
+  for (int reversed = 0; reversed < 4; ++reversed) {
+    SCOPED_TRACE(reversed);
+    SolidList owner;
+    COleDMWriter writer(&owner, false);
+    writer.BeginPart();
+    writer.BeginBody();
+    WriteFace(writer, PlaneFace(kCube[1].origin, kCube[1].u, {0, 0, 1}), SideLoop(kCube[1], reversed));
+    writer.EndBody();
+    const testing::SolidReport report = testing::InspectSolid(owner.solids[0].get());
+    EXPECT_TRUE(testing::IsSoundShell(report)) << report.Describe();
+    int reversed_count = 0;
+    for (const auto& coedge : Coedges(Loops(Faces(owner.solids[0].get())[0].get())[0].get())) {
+      BYTE flag = 0;
+      ASSERT_EQ(As<DMCoedgeTopology>(coedge.get())->IsReversed(&flag), S_OK);
+      reversed_count += flag;
+    }
+    EXPECT_EQ(reversed_count, 1);
+  }
+}
+
+TEST_F(BodyWritingTest, WriterWithoutOwnerKeepsTheSolidUntilTheNextPart) {
+  COleDMWriter writer(nullptr, true);
+  WriteCube(writer);
+  const ComPtr<DMSolidTopology> solid = writer.GetSolidDMInterface();
+  ASSERT_TRUE(solid);
+  EXPECT_EQ(Faces(solid.get()).size(), 6u);
+  writer.BeginPart();
+  EXPECT_FALSE(writer.GetSolidDMInterface());
+}
+
+TEST_F(BodyWritingTest, SecondBodyOfAPartReusesTheVerticesOfTheFirst) {
+  SolidList owner;
+  COleDMWriter writer(&owner, false);
+  writer.BeginPart();
+  writer.BeginBody();
+  WriteFace(writer, PlaneFace(kCube[1].origin, kCube[1].u, {0, 0, 1}), SideLoop(kCube[1]));
+  writer.EndBody();
+  writer.BeginBody();
+  WriteFace(writer, PlaneFace(kCube[1].origin, kCube[1].u, {0, 0, 1}), SideLoop(kCube[1]));
+  writer.EndBody();
+  ASSERT_EQ(owner.solids.size(), 2u);
+  const auto first = Coedges(Loops(Faces(owner.solids[0].get())[0].get())[0].get());
+  const auto second = Coedges(Loops(Faces(owner.solids[1].get())[0].get())[0].get());
+  ComPtr<DMVertexTopology> a, b;
+  ASSERT_EQ(As<DMEdgeTopology>(EdgeOf(first[0].get()).get())->GetStartVertex(a.Put()), S_OK);
+  bool shared = false;
+  for (const auto& coedge : second) {
+    ComPtr<DMVertexTopology> v;
+    ASSERT_EQ(As<DMEdgeTopology>(EdgeOf(coedge.get()).get())->GetStartVertex(v.Put()), S_OK);
+    shared = shared || v.get() == a.get();
+  }
+  EXPECT_TRUE(shared);
+}
+
+// The reversed flags of the solid's half-edges, in ring order.
+std::vector<BYTE> Senses(IUnknown* solid) {
+  std::vector<BYTE> flags;
+  for (const auto& coedge : WriterTopologyTest::Coedges(
+           WriterTopologyTest::Loops(WriterTopologyTest::Faces(solid)[0].get())[0].get())) {
+    BYTE flag = 0;
+    EXPECT_EQ(WriterTopologyTest::As<DMCoedgeTopology>(coedge.get())->IsReversed(&flag), S_OK);
+    flags.push_back(flag);
+  }
+  return flags;
+}
+
+TEST_F(BodyWritingTest, LaterBodyLeavesTheSolidsHandedOverAlone) {
+  SolidList owner;
+  COleDMWriter writer(&owner, false);
+  writer.BeginPart();
+  writer.BeginBody();
+  WriteFace(writer, PlaneFace(kCube[1].origin, kCube[1].u, {0, 0, 1}), SideLoop(kCube[1], 2));
+  writer.EndBody();
+  ASSERT_EQ(owner.solids.size(), 1u);
+  const std::vector<BYTE> handed_over = Senses(owner.solids[0].get());  // as reorientation left them
+  writer.BeginBody();
+  WriteFace(writer, PlaneFace(kCube[0].origin, kCube[0].u, {0, 0, -1}), SideLoop(kCube[0]));
+  writer.EndBody();
+  ASSERT_EQ(owner.solids.size(), 2u);
+  EXPECT_EQ(Senses(owner.solids[0].get()), handed_over);
+  EXPECT_TRUE(testing::IsSoundShell(testing::InspectSolid(owner.solids[0].get())));
+}
+
+TEST_F(BodyWritingTest, LabellingAgainRenumbersTheOneLabel) {
+  ComPtr<IUnknown> face;
+  ASSERT_EQ(CoCreateInstance(CLSID_OVFace, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, face.PutVoid()), S_OK);
+  LabelEntity(face.get(), 5);
+  LabelEntity(face.get(), 9);
+  EXPECT_EQ(LabelsOf(face.get()), std::vector<LONG>{9});
+  // An object without an attribute list gets nothing, and no error.
+  ComPtr<IUnknown> line;
+  ASSERT_EQ(CoCreateInstance(CLSID_OVGeoLine3, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, line.PutVoid()), S_OK);
+  EXPECT_NO_THROW(LabelEntity(line.get(), 3));
+}
+
+TEST_F(BodyWritingTest, FaceMapCarriesEvery2DCurveAndTheFaceBox) {
+  SetOption(kUseOLEDMReorientate, 0);
+  SolidList owner;
+  COleDMWriter writer(&owner, false);
+  writer.BeginPart();
+  writer.BeginBody();
+  WriteFace(writer, PlaneFace(kCube[1].origin, kCube[1].u, {0, 0, 1}), SideLoop(kCube[1]));
+  writer.EndBody();
+  const auto face = Faces(owner.solids[0].get())[0];
+  std::vector<std::vector<GeoVector2>> before;
+  const auto coedges = Coedges(Loops(face.get())[0].get());
+  for (const auto& coedge : coedges) before.push_back(PCurveEnds(coedge.get()));
+
+  GeoTransform2 map;  // u -> 2 u + 1, v -> -v
+  map.matrix = GeoMatrix2{{2.0, 0.0, 0.0, -1.0}};
+  map.translation = {1.0, 0.0};
+  TransformFacePCurves(face.get(), map);
+  for (std::size_t i = 0; i < coedges.size(); ++i) {
+    const auto after = PCurveEnds(coedges[i].get());
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_NEAR(after[k].x, 2.0 * before[i][k].x + 1.0, 1e-12);
+      EXPECT_NEAR(after[k].y, -before[i][k].y, 1e-12);
+    }
+  }
+  double min[2] = {}, max[2] = {};
+  ASSERT_EQ(As<DMSurfaceEval>(face.get())->GetParamRange(min, max), S_OK);
+  EXPECT_NEAR(min[0], 1.0, 1e-12);
+  EXPECT_NEAR(max[0], 3.0, 1e-12);
+  EXPECT_NEAR(min[1], -1.0, 1e-12);
+  EXPECT_NEAR(max[1], 0.0, 1e-12);
+}
+
+}  // namespace
+}  // namespace ov::writer_test
