@@ -64,14 +64,14 @@ ComPtr<DMSolidTopology> COleDMWriter::GetSolidDMInterface() const { return Query
 // ---- points and directions -----------------------------------------------------
 
 GeoVector3 COleDMWriter::MapWriterPoint(const GeoVector3& point) const {
-  const GeoVector3 scaled = Scale3(point, length_factor_);
+  const GeoVector3 scaled = Scale3(point, length_factor());
   return placement_active() ? Xform3Apply(placement(), scaled) : scaled;
 }
 
 GeoVector3 COleDMWriter::MapWriterDirectionRaw(const GeoVector3& v) const { return Xform3Rotate(placement(), v); }
 
 GeoVector3 COleDMWriter::MapWriterDirection(const GeoVector3& direction) const {
-  GeoVector3 result = Scale3(direction, length_factor_);
+  GeoVector3 result = Scale3(direction, length_factor());
   if (placement_active()) result = MapWriterDirectionRaw(result);
   const double length = Length3(result);
   return length > 1e-6 ? DivScalar3(result, length) : result;

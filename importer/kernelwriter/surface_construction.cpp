@@ -246,7 +246,7 @@ ComPtr<IOVGeoSurface3> COleDMWriter::BuildPlaneSurface(const plane& flat) {
   auto eval = QueryKernel<DMSurfaceEval>(surface);
   const std::vector<GeoVector2> steps = KernelParams(Use(eval), {Add3(origin, xDirection), Add3(origin, yDirection)});
   has_parameter_transform_ = 1;
-  face_transform_ = ColumnsTransform(Scale2(steps[0], length_factor_), Scale2(steps[1], length_factor_), {});
+  face_transform_ = ColumnsTransform(Scale2(steps[0], length_factor()), Scale2(steps[1], length_factor()), {});
   return QueryKernel<IOVGeoSurface3>(surface);
 }
 

@@ -108,7 +108,7 @@ TEST_F(SurfaceTest, MalformedSurfaceDataMakesNoSurface) {
 TEST_F(SurfaceTest, NeutralNurbsSurfacesArePlacedAndScaled) {
   nurbs_surface* s = Nurbs(1, 1, {{{0, 0, 0}, {0, 1000, 0}}, {{1000, 0, 0}, {1000, 1000, 500}}}, {{1, 1}, {1, 2}},
                            {0, 1}, {2, 2}, {0, 1}, {2, 2});
-  writer_->set_length_factor(0.001);
+  unit_factor = 0.001;
   GeoTransform3 placement;
   placement.translation = {5, 0, 0};
   writer_->SetTransform(placement);
@@ -139,7 +139,7 @@ TEST_F(SurfaceTest, PlanesMapSourceParametersThroughThePlacement) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestWriter writer;
-    writer.set_length_factor(0.01);
+    unit_factor = 0.01;
     GeoTransform3 placement;
     placement.matrix = c.matrix;
     placement.translation = {1, 2, 3};

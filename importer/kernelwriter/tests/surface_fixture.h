@@ -45,6 +45,7 @@ class SurfaceTest : public ::testing::Test {
     writer_.reset();
     CoUninitialize();
     st_free_all();
+    unit_factor = 1.0;
   }
 
   // The kernel surface's point at (u, v).

@@ -32,6 +32,8 @@ void SetOptionText(const char* name, const char* text) {
 
 class KernelWriterTest : public ::testing::Test {
  protected:
+  void TearDown() override { unit_factor = 1.0; }
+
   testing::TempRegistry registry_;
 };
 
@@ -94,7 +96,7 @@ TEST_F(KernelWriterTest, EndTransformKeepsThePlacementButClearsTheFlag) {
 
 TEST_F(KernelWriterTest, PointsAndDirectionsAreScaledThenPlaced) {
   COleDMWriter writer(nullptr, false);
-  writer.set_length_factor(0.001);
+  unit_factor = 0.001;
   GeoVector3 p = writer.MapWriterPoint({1000.0, 2000.0, 3000.0});
   EXPECT_DOUBLE_EQ(p.x, 1.0);
   EXPECT_DOUBLE_EQ(p.z, 3.0);

@@ -95,9 +95,9 @@ class COleDMWriter : public CModelWriter {
   // none or it does not answer that interface.
   ComPtr<DMSolidTopology> GetSolidDMInterface() const;
 
-  // Metres per model length unit, multiplied into every point and length.
-  double length_factor() const { return length_factor_; }
-  void set_length_factor(double factor) { length_factor_ = factor; }
+  // Metres per model length unit, multiplied into every point and length:
+  // the conversion's module-wide factor, set once per model.
+  double length_factor() const { return unit_factor; }
 
   bool host_transfer() const { return host_transfer_ != 0; }
   bool curves_as_nurbs() const { return curves_as_nurbs_ != 0; }
@@ -150,7 +150,6 @@ class COleDMWriter : public CModelWriter {
   std::uint8_t curves_as_nurbs_ = 0;
   WriterSolidOwner* owner_ = nullptr;
   double knit_gap_width_ = 1e-4;
-  double length_factor_ = 1.0;
 
   // The body and face being built.
   ComPtr<IOVSolid> solid_;
