@@ -5,6 +5,10 @@
 // spent that on allocating nodes, rehashing and two cache misses per look-up,
 // and a table of (address, id) pairs on three times the memory, which a
 // process pays for in page faults.
+//
+// Each slot keeps the address's 32-bit hash beside the id: a probe passes over
+// other objects' slots without reading their addresses (a cache miss each in a
+// large graph), and growing the table places ids without reading the objects.
 #include <cstdint>
 #include <vector>
 
@@ -25,12 +29,17 @@ class IdentityIds {
   void AddLast();
 
  private:
-  std::size_t Home(const void* object) const;
-  void Place(LONG id);
+  struct Slot {
+    LONG id;             // -1 for a free slot
+    std::uint32_t hash;  // of the object's address; its low bits are the home slot
+  };
+
+  static std::uint32_t Hash(const void* object);
+  void Place(Slot slot);
   void Grow();
 
   const std::vector<ComPtr<IUnknown>>& objects_;  // by id
-  std::vector<LONG> slots_;  // ids, -1 for free; a power of two in size, at most half full
+  std::vector<Slot> slots_;  // a power of two in size, at most half full
 };
 
 }  // namespace ov::persist

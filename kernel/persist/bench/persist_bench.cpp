@@ -109,18 +109,15 @@ void BM_SaveGraph(benchmark::State& state) {
   Graph graph;
   Build(graph, state.range(0));
   auto service = NewService();
-  // The stream is given its size beforehand, so that its growth (a test
-  // stream's, not the service's) is not timed.
-  std::size_t bytes = 0;
-  {
-    auto first = ov::ComObject<ov::testing::MemoryStream>::Create();
-    if (service->Save(first.get(), graph.root.get()) != S_OK) std::abort();
-    bytes = first->bytes().size();
-  }
+  // One stream, emptied before each save, so that neither its growth nor the
+  // first touch of its memory (a test stream's, not the service's) is timed.
+  auto stream = ov::ComObject<ov::testing::MemoryStream>::Create();
+  if (service->Save(stream.get(), graph.root.get()) != S_OK) std::abort();
+  const std::size_t bytes = stream->bytes().size();
   for (auto _ : state) {
     state.PauseTiming();
-    auto stream = ov::ComObject<ov::testing::MemoryStream>::Create();
-    stream->Reserve(bytes);
+    stream->SetSize(ULARGE_INTEGER{});
+    stream->Rewind();
     state.ResumeTiming();
     if (service->Save(stream.get(), graph.root.get()) != S_OK) state.SkipWithError("save failed");
   }
