@@ -229,12 +229,18 @@ void WriteArray(StreamRecordWriter& out, ReferenceWriter& references, VARTYPE el
                 FirstDimension& dim) {
   out.I32(dim.lower());
   out.I32(dim.upper());
+  // Elements are written from where they lie, not from a copy (which costs an
+  // AddRef and a Release per object and an allocation per string): the array
+  // holds each element while it is written, and an object is held by its
+  // identity query before anything else is asked of it.
   for (LONGLONG i = dim.lower(); i <= dim.upper(); ++i) {
     if (!IsArrayElementType(element)) throw ComError(E_FAIL);
-    OwnedVariant e;
-    RaiseIfFailed(SafeArrayGetElement(psa, dim.At(static_cast<LONG>(i)), &e.v.llVal));
-    e.v.vt = element;  // from here on e owns the copy
-    WritePayload(out, references, element, e.v);
+    void* at = nullptr;
+    RaiseIfFailed(SafeArrayPtrOfIndex(psa, dim.At(static_cast<LONG>(i)), &at));
+    VARIANT view{};
+    view.vt = element;
+    std::memcpy(&view.llVal, at, psa->cbElements);
+    WritePayload(out, references, element, view);
   }
 }
 

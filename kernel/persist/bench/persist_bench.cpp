@@ -149,8 +149,20 @@ void BM_LoadGraph(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(BM_SaveGraph)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_LoadGraph)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+// Every size is timed after a warm-up, on memory the process has touched
+// before, as the small sizes are by their hundreds of iterations. Without it
+// the 10^6 figure is one first run, which pays for faulting in some 200 MB of
+// test objects (the load) and a fresh table (the save): costs of a process's
+// first touch of memory, not of the service, and in a virtual machine several
+// times those of the work itself.
+BENCHMARK(BM_SaveGraph)
+    ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
+    ->MinWarmUpTime(1.0)->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_LoadGraph)
+    ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
+    ->MinWarmUpTime(1.0)->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace
 
