@@ -15,14 +15,19 @@ std::uint32_t IdentityIds::Hash(const void* object) {
   return static_cast<std::uint32_t>(h);
 }
 
-LONG IdentityIds::Find(const void* object) const {
-  if (slots_.empty()) return -1;
+LONG IdentityIds::Find(const void* object) {
   const std::uint32_t hash = Hash(object);
+  Recent& recent = recent_[hash >> 24];
+  if (recent.object == object) return recent.id;
+  if (slots_.empty()) return -1;
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
     if (slot.id < 0) return -1;
-    if (slot.hash == hash && objects_[static_cast<std::size_t>(slot.id)].get() == object) return slot.id;
+    if (slot.hash == hash && objects_[static_cast<std::size_t>(slot.id)].get() == object) {
+      recent = {object, slot.id};
+      return slot.id;
+    }
   }
 }
 

@@ -151,10 +151,10 @@ void BM_LoadGraph(benchmark::State& state) {
 
 // Every size is timed after a warm-up, on memory the process has touched
 // before, as the small sizes are by their hundreds of iterations. Without it
-// the 10^6 figure is one first run, which pays for faulting in some 200 MB of
-// test objects (the load) and a fresh table (the save): costs of a process's
-// first touch of memory, not of the service, and in a virtual machine several
-// times those of the work itself.
+// the 10^6 figure is one first run, which pays for the process's first touch
+// of some 200 MB, mostly the test objects' (in a virtual machine several times
+// the cost of the work done in that memory), while the smaller sizes reuse
+// memory from their earlier iterations.
 BENCHMARK(BM_SaveGraph)
     ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
     ->MinWarmUpTime(1.0)->MinTime(2.0)
