@@ -70,8 +70,13 @@ HRESULT MemoryStream::Write(const void* pv, ULONG cb, ULONG* pcbWritten) {
   std::uint64_t n = cb;
   const HRESULT hr = Admit(n);
   if (n > 0) {
-    if (position_ + n > bytes_.size()) bytes_.resize(position_ + n);
-    std::memcpy(bytes_.data() + position_, pv, n);
+    const auto* data = static_cast<const BYTE*>(pv);
+    if (position_ == bytes_.size()) {
+      bytes_.insert(bytes_.end(), data, data + n);  // appending: no zero-fill before the copy
+    } else {
+      if (position_ + n > bytes_.size()) bytes_.resize(position_ + n);
+      std::memcpy(bytes_.data() + position_, data, n);
+    }
     position_ += n;
   }
   if (pcbWritten) *pcbWritten = static_cast<ULONG>(n);

@@ -5,6 +5,16 @@
 // spent that on allocating nodes, rehashing and two cache misses per look-up,
 // and a table of (address, id) pairs on three times the memory, which a
 // process pays for in page faults.
+//
+// Each slot keeps the address's 32-bit hash beside the id: a probe passes over
+// other objects' slots without reading their addresses (a cache miss each in a
+// large graph), and growing the table places ids without reading the objects.
+//
+// In front of the table, a few recently found objects by hash: graphs refer
+// again and again to the objects they referred to last (a shared parent, the
+// neighbour just written), which are then answered from a few kilobytes that
+// stay in the first-level cache.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -17,20 +27,33 @@ class IdentityIds {
  public:
   // objects: the save's objects by id, which the table refers to; it must
   // outlive the table and only ever grow at its end.
-  explicit IdentityIds(const std::vector<ComPtr<IUnknown>>& objects) : objects_(objects) {}
+  explicit IdentityIds(const std::vector<ComPtr<IUnknown>>& objects) : objects_(objects) {
+    recent_.fill({nullptr, -1});
+  }
 
   // The id of object, or -1 when it has none yet.
-  LONG Find(const void* object) const;
+  LONG Find(const void* object);
   // Enters the object last appended to the list (whose id is its position).
   void AddLast();
 
  private:
-  std::size_t Home(const void* object) const;
-  void Place(LONG id);
+  struct Slot {
+    LONG id;             // -1 for a free slot
+    std::uint32_t hash;  // of the object's address; its low bits are the home slot
+  };
+
+  struct Recent {
+    const void* object;
+    LONG id;
+  };
+
+  static std::uint32_t Hash(const void* object);
+  void Place(Slot slot);
   void Grow();
 
   const std::vector<ComPtr<IUnknown>>& objects_;  // by id
-  std::vector<LONG> slots_;  // ids, -1 for free; a power of two in size, at most half full
+  std::vector<Slot> slots_;  // a power of two in size, at most half full
+  std::array<Recent, 256> recent_;  // by the hash's high bits; a null object for none
 };
 
 }  // namespace ov::persist

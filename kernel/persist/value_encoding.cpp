@@ -1,10 +1,12 @@
 #include "value_encoding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/byte_order.h"
@@ -94,31 +96,49 @@ class OwnedVariant {
   VARIANT v;
 };
 
-// Elements read so far, released unless handed over.
-class StagedElements {
+// An array filled as its elements arrive. It starts small and doubles in
+// place (a large block grows by remapping, not copying), so memory follows the
+// bytes actually present rather than the length the stream claims, and each
+// element is stored once, in the array's own layout.
+class ArrayBeingRead {
  public:
-  ~StagedElements() {
-    for (VARIANT& e : elements_) VariantClear(&e);
+  ArrayBeingRead(VARTYPE element, LONG lower, LONGLONG count) : lower_(lower), count_(count) {
+    psa_ = SafeArrayCreateVector(element, lower, static_cast<ULONG>(std::min<LONGLONG>(count, kFirstElements)));
+    if (!psa_) throw ComError(E_OUTOFMEMORY);
   }
-  VARIANT& Next() {
-    VARIANT& e = elements_.emplace_back();
-    VariantInit(&e);
-    return e;
+  ~ArrayBeingRead() { SafeArrayDestroy(psa_); }
+  ArrayBeingRead(const ArrayBeingRead&) = delete;
+  ArrayBeingRead& operator=(const ArrayBeingRead&) = delete;
+
+  // Takes over the payload of value, an element of the array's type.
+  void Append(VARIANT& value) {
+    if (filled_ == psa_->rgsabound[0].cElements) Grow();
+    std::memcpy(static_cast<unsigned char*>(psa_->pvData) + filled_ * psa_->cbElements, &value.llVal,
+                psa_->cbElements);
+    value.vt = VT_EMPTY;
+    ++filled_;
   }
-  // Moves the elements' payloads into a new one-dimensional array.
-  SAFEARRAY* IntoArray(VARTYPE element, LONG lower) {
-    SAFEARRAY* psa = SafeArrayCreateVector(element, lower, static_cast<ULONG>(elements_.size()));
-    if (!psa) throw ComError(E_OUTOFMEMORY);
-    auto* data = static_cast<unsigned char*>(psa->pvData);
-    for (std::size_t i = 0; i < elements_.size(); ++i) {
-      std::memcpy(data + i * psa->cbElements, &elements_[i].llVal, psa->cbElements);
-      elements_[i].vt = VT_EMPTY;
-    }
-    return psa;
+  // The array, cut to the elements appended.
+  SAFEARRAY* Finish() {
+    SAFEARRAYBOUND bound{static_cast<ULONG>(filled_), lower_};
+    RaiseIfFailed(SafeArrayRedim(psa_, &bound));
+    return std::exchange(psa_, nullptr);
   }
 
  private:
-  std::vector<VARIANT> elements_;
+  static constexpr LONGLONG kFirstElements = 1024;
+
+  void Grow() {
+    const LONGLONG grown = std::min({count_, 2 * filled_, LONGLONG{std::numeric_limits<ULONG>::max()}});
+    if (grown <= filled_) throw ComError(E_OUTOFMEMORY);
+    SAFEARRAYBOUND bound{static_cast<ULONG>(grown), lower_};
+    if (FAILED(SafeArrayRedim(psa_, &bound))) throw ComError(E_OUTOFMEMORY);
+  }
+
+  SAFEARRAY* psa_ = nullptr;
+  LONG lower_;
+  LONGLONG count_;
+  LONGLONG filled_ = 0;
 };
 
 // ---- Arrays on the writing side -------------------------------------------------
@@ -209,12 +229,18 @@ void WriteArray(StreamRecordWriter& out, ReferenceWriter& references, VARTYPE el
                 FirstDimension& dim) {
   out.I32(dim.lower());
   out.I32(dim.upper());
+  // Elements are written from where they lie, not from a copy (which costs an
+  // AddRef and a Release per object and an allocation per string): the array
+  // holds each element while it is written, and an object is held by its
+  // identity query before anything else is asked of it.
   for (LONGLONG i = dim.lower(); i <= dim.upper(); ++i) {
     if (!IsArrayElementType(element)) throw ComError(E_FAIL);
-    OwnedVariant e;
-    RaiseIfFailed(SafeArrayGetElement(psa, dim.At(static_cast<LONG>(i)), &e.v.llVal));
-    e.v.vt = element;  // from here on e owns the copy
-    WritePayload(out, references, element, e.v);
+    void* at = nullptr;
+    RaiseIfFailed(SafeArrayPtrOfIndex(psa, dim.At(static_cast<LONG>(i)), &at));
+    VARIANT view{};
+    view.vt = element;
+    std::memcpy(&view.llVal, at, psa->cbElements);
+    WritePayload(out, references, element, view);
   }
 }
 
@@ -285,11 +311,13 @@ void ReadArray(StreamRecordReader& in, ReferenceReader& references, VARTYPE vt, 
     into.vt = vt;
     return;
   }
-  // Elements are staged as they arrive, so memory follows the bytes actually
-  // present rather than the length the stream claims.
-  StagedElements staged;
-  for (LONGLONG i = 0; i < count; ++i) ReadPayload(in, references, element, staged.Next(), true);
-  into.parray = staged.IntoArray(element, lower);
+  ArrayBeingRead array(element, lower, count);
+  for (LONGLONG i = 0; i < count; ++i) {
+    OwnedVariant e;
+    ReadPayload(in, references, element, e.v, true);
+    array.Append(e.v);
+  }
+  into.parray = array.Finish();
   into.vt = vt;
 }
 

@@ -109,18 +109,15 @@ void BM_SaveGraph(benchmark::State& state) {
   Graph graph;
   Build(graph, state.range(0));
   auto service = NewService();
-  // The stream is given its size beforehand, so that its growth (a test
-  // stream's, not the service's) is not timed.
-  std::size_t bytes = 0;
-  {
-    auto first = ov::ComObject<ov::testing::MemoryStream>::Create();
-    if (service->Save(first.get(), graph.root.get()) != S_OK) std::abort();
-    bytes = first->bytes().size();
-  }
+  // One stream, emptied before each save, so that neither its growth nor the
+  // first touch of its memory (a test stream's, not the service's) is timed.
+  auto stream = ov::ComObject<ov::testing::MemoryStream>::Create();
+  if (service->Save(stream.get(), graph.root.get()) != S_OK) std::abort();
+  const std::size_t bytes = stream->bytes().size();
   for (auto _ : state) {
     state.PauseTiming();
-    auto stream = ov::ComObject<ov::testing::MemoryStream>::Create();
-    stream->Reserve(bytes);
+    stream->SetSize(ULARGE_INTEGER{});
+    stream->Rewind();
     state.ResumeTiming();
     if (service->Save(stream.get(), graph.root.get()) != S_OK) state.SkipWithError("save failed");
   }
@@ -152,8 +149,20 @@ void BM_LoadGraph(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(BM_SaveGraph)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_LoadGraph)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+// Every size is timed after a warm-up, on memory the process has touched
+// before, as the small sizes are by their hundreds of iterations. Without it
+// the 10^6 figure is one first run, which pays for the process's first touch
+// of some 200 MB, mostly the test objects' (in a virtual machine several times
+// the cost of the work done in that memory), while the smaller sizes reuse
+// memory from their earlier iterations.
+BENCHMARK(BM_SaveGraph)
+    ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
+    ->MinWarmUpTime(1.0)->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_LoadGraph)
+    ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
+    ->MinWarmUpTime(1.0)->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace
 

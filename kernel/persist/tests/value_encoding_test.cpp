@@ -406,6 +406,35 @@ TEST_F(ValueEncoding, AnArrayOfAnUnknownElementTypeFailsAtItsFirstElementUnlessE
   EXPECT_EQ(back.v.parray->rgsabound[0].lLbound, 3);
 }
 
+// Long arrays are read into storage that grows as elements arrive: every
+// element survives the growth, and an array cut short after it releases what
+// was read.
+TEST_F(ValueEncoding, ALongArrayReadsBackWholeAndOneCutShortReleasesWhatItRead) {
+  constexpr ULONG kCount = 3'000;  // past two growths of the storage
+  Var strings = Vector(VT_BSTR, -2, kCount, [](SAFEARRAY* a) {
+    for (LONG i = -2; i < static_cast<LONG>(kCount) - 2; ++i) {
+      const std::u16string text = u"s" + std::u16string(static_cast<std::size_t>(i + 2) % 7, u'x');
+      BSTR s = SysAllocString(text.c_str());
+      SafeArrayPutElement(a, &i, s);
+      SysFreeString(s);
+    }
+  });
+  Var objects = Vector(VT_UNKNOWN, 0, kCount, [&](SAFEARRAY* a) {
+    for (LONG i = 0; i < static_cast<LONG>(kCount); ++i) PutObject(a, i, i % 2 ? opaque_->Identity() : nullptr);
+  });
+  for (const VARIANT* value : {&strings.v, &objects.v}) {
+    const Bytes whole = Write(*value);
+    Var back;
+    ASSERT_EQ(Read(whole, back.v), S_OK);
+    EXPECT_TRUE(SameValue(back.v, *value));
+    for (std::size_t cut : {whole.size() / 2, whole.size() - 1}) {
+      Var none;
+      EXPECT_EQ(Read(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)), none.v), E_FAIL) << cut;
+      EXPECT_EQ(none.v.vt, VT_EMPTY);
+    }
+  }
+}
+
 TEST_F(ValueEncoding, ReadingRefusesWhatNoSaveWrites) {
   const Bytes cases[] = {
       {0x00, 0x00},                                          // VT_EMPTY
