@@ -351,8 +351,9 @@ constexpr USHORT kLocalSpikeSearch = 6;
 void RemoveSpikesAround(LoopList& list, EarCycle& cycle, USHORT a, USHORT& live) {
   while (live > 2) {
     if (live < kLocalSpikeSearch) {
+      const USHORT was = live;
       RemoveSpikes(list, live);
-      cycle.Rebuild();
+      if (live != was) cycle.Rebuild();  // else the cycle is as the ear cut left it
       return;
     }
     const USHORT before = cycle.Previous(a);

@@ -29,6 +29,9 @@ constexpr std::uint32_t kNoHashLink = UINT32_MAX;
 // The hash's cells are rebuilt when the tolerance outgrows them or shrinks
 // to less than this part of them.
 constexpr double kHashCellSlack = 64.0;
+// Cells twice the tolerance wide: two points closer than it then lie in the
+// same or neighbouring cells whatever the rounding of their cell numbers.
+constexpr double kHashCellWidth = 2.0;
 constexpr double kHashCellLimit = 1.152921504606846976e18;  // 2^60 cells either way
 
 bool IsFinite(const GeoVector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
@@ -63,10 +66,15 @@ USHORT VertexStore::AddVertex(GeoVector2 uv, LONG tag) {
   if (added == 0) {
     ring_.clear();
     ClearRingHash();
-    ring_.emplace(RankOf(v.key), added);
+    if (deferred_)
+      members_.assign(1, added);
+    else
+      ring_.emplace(RankOf(v.key), added);
   }
   return added;
 }
+
+double VertexStore::RankOfVertex(USHORT v) const { return RankOf(vertices_[v].key); }
 
 // Two points closer than the tolerance have keys closer than sqrt(2) times
 // it (the key is the sum of the coordinates' sizes, the distance their
@@ -82,13 +90,21 @@ USHORT VertexStore::AddOrFindVertex(GeoVector2 uv, LONG tag) {
   const double rank = RankOf(key);
   const double tol = mergeTolerance_;
   const double reach = tol * kKeyReach;
+  // Without a finite tolerance above 0 and a finite point nothing is within
+  // the tolerance, but for an infinite tolerance, which the ordered walk
+  // answers.
+  if (deferred_ && !std::isinf(tol)) {
+    const USHORT near = tol > 0.0 && IsFinite(uv) ? FindInDeferredRing(uv, tol, rank - reach, rank + reach) : kNone;
+    return near != kNone ? near : AddToDeferredRing(uv, tag, key);
+  }
+  ThreadRing();
   USHORT found = kNone;
   auto it = ring_.lower_bound(rank - reach);
   const auto inStretch = [&] { return it != ring_.end() && it->first < rank + reach; };
   for (std::size_t walked = 0; inStretch(); ++it, ++walked) {
     if (Distance2(vertices_[it->second].uv, uv) < tol) return it->second;
     if (walked == kShortStretch && tol > 0.0 && std::isfinite(tol) && IsFinite(uv)) {
-      if (hashCell_ < tol || hashCell_ > kHashCellSlack * tol) RehashRing(tol);
+      if (hashCell_ < kHashCellWidth * tol || hashCell_ > kHashCellSlack * tol) RehashRing(kHashCellWidth * tol);
       found = FindInRingHash(uv, tol, rank - reach, rank + reach);
       if (found != kAmbiguous) break;
       found = kNone;
@@ -126,7 +142,57 @@ USHORT VertexStore::AddOrFindVertex(GeoVector2 uv, LONG tag) {
   return added;
 }
 
+USHORT VertexStore::AddToDeferredRing(GeoVector2 uv, LONG tag, double key) {
+  const USHORT added = AddVertex(uv, tag);  // the first vertex starts the ring
+  FacetVertex& v = vertices_[added];
+  v.key = key;
+  if (added == 0) {
+    v.next = 0;
+    return added;
+  }
+  members_.push_back(added);
+  IndexInRing(added, RankOf(key));
+  return added;
+}
+
+// The candidates are those the ordered walk would compare (ranks in [low,
+// high)) and within the tolerance; the walk meets the one of smallest rank
+// first, and of equal ranks the newer.
+USHORT VertexStore::FindInDeferredRing(const GeoVector2& uv, double tolerance, double low, double high) {
+  if (hashCell_ < kHashCellWidth * tolerance || hashCell_ > kHashCellSlack * tolerance)
+    RehashRing(kHashCellWidth * tolerance);
+  const std::int64_t x = CellIndex(uv.x), y = CellIndex(uv.y);
+  USHORT best = kNone;
+  double bestRank = 0.0;
+  for (std::int64_t dx = -1; dx <= 1; ++dx)
+    for (std::int64_t dy = -1; dy <= 1; ++dy) {
+      const std::pair<std::int64_t, std::int64_t> at{x + dx, y + dy};
+      for (std::uint32_t v = hashHeads_[Slot(at.first, at.second)]; v != kNoHashLink; v = hashNext_[v]) {
+        const double r = hashRank_[v];
+        if (hashCellOf_[v] != at || !(r >= low && r < high) || !(Distance2(vertices_[v].uv, uv) < tolerance))
+          continue;
+        if (best == kNone || r < bestRank || (r == bestRank && v > best)) best = static_cast<USHORT>(v), bestRank = r;
+      }
+    }
+  return best;
+}
+
+void VertexStore::ThreadDeferredRing() const {
+  deferred_ = false;
+  std::vector<USHORT> order;
+  order.swap(members_);
+  std::sort(order.begin(), order.end(), [&](USHORT a, USHORT b) {
+    const double ra = RankOfVertex(a), rb = RankOfVertex(b);
+    return ra < rb || (ra == rb && a > b);
+  });
+  ring_.clear();
+  for (const USHORT v : order) ring_.emplace_hint(ring_.end(), RankOfVertex(v), v);
+  for (std::size_t k = 0; k < order.size(); ++k) vertices_[order[k]].next = order[(k + 1) % order.size()];
+  ringAnchor_ = order.empty() ? USHORT{0} : order.back();
+}
+
 void VertexStore::SetRingAnchor(USHORT anchor) {
+  ThreadRing();
   ringAnchor_ = anchor;
   ring_.clear();
   ClearRingHash();
@@ -172,13 +238,13 @@ void VertexStore::ClearRingHash() {
 void VertexStore::RehashRing(double cell) {
   hashCell_ = cell;
   std::size_t slots = 16;
-  while (slots < 4 * ring_.size()) slots *= 2;
+  while (slots < 4 * (deferred_ ? members_.size() : ring_.size())) slots *= 2;
   hashHeads_.assign(slots, kNoHashLink);
   FitHashToVertices();
   hashed_.clear();
-  for (const auto& [rank, v] : ring_) {
+  const auto add = [&](USHORT v, double rank) {
     const GeoVector2& p = vertices_[v].uv;
-    if (!IsFinite(p)) continue;  // never within a finite distance of a finite point
+    if (!IsFinite(p)) return;  // never within a finite distance of a finite point
     const std::pair<std::int64_t, std::int64_t> at{CellIndex(p.x), CellIndex(p.y)};
     const std::size_t slot = Slot(at.first, at.second);
     hashCellOf_[v] = at;
@@ -186,6 +252,11 @@ void VertexStore::RehashRing(double cell) {
     hashNext_[v] = hashHeads_[slot];
     hashHeads_[slot] = v;
     hashed_.push_back(v);
+  };
+  if (deferred_) {
+    for (const USHORT v : members_) add(v, RankOfVertex(v));
+  } else {
+    for (const auto& [rank, v] : ring_) add(v, rank);
   }
 }
 
