@@ -21,16 +21,11 @@ BridgeRows::BridgeRows(const LoopList& list, double band) : list_(list), band_(2
     high = any ? std::max(high, y) : y;
     any = true;
   }
-  const std::size_t rows = std::clamp<std::size_t>(list.ItemCount() / 4u, 1, kMaxRows);
-  height_ = std::max((high - low_) / static_cast<double>(rows), 1e-300);
-  rows_.resize(rows);
+  rowCount_ = std::clamp<std::size_t>(list.ItemCount() / 4u, 1, kMaxRows);
+  if (high > low_) scale_ = static_cast<double>(rowCount_) / (high - low_);
+  rowHead_.assign(rowCount_, kEndOfRow);
+  listings_.reserve(2u * list.ItemCount());
   if (list.LoopCount() > 0) AddCycle(list.Head(0));
-}
-
-// Clamped to the rows; NaN counts as row 0.
-std::size_t BridgeRows::Row(double y) const {
-  const double row = std::floor((y - low_) / height_);
-  return row > 0.0 ? std::min(static_cast<std::size_t>(std::min(row, 1e9)), rows_.size() - 1) : 0;
 }
 
 void BridgeRows::Add(USHORT item) {
@@ -41,8 +36,11 @@ void BridgeRows::Add(USHORT item) {
   // every search meets it as a full walk would.
   const bool unplaced = std::isnan(a) || std::isnan(b);
   const std::size_t first = unplaced ? 0 : Row(std::min(a, b) - band_);
-  const std::size_t last = unplaced ? rows_.size() - 1 : Row(std::max(a, b) + band_);
-  for (std::size_t r = first; r <= last; ++r) rows_[r].push_back(item);
+  const std::size_t last = unplaced ? rowCount_ - 1 : Row(std::max(a, b) + band_);
+  for (std::size_t r = first; r <= last; ++r) {
+    listings_.emplace_back(item, rowHead_[r]);
+    rowHead_[r] = static_cast<std::uint32_t>(listings_.size() - 1);
+  }
 }
 
 void BridgeRows::AddCycle(USHORT head) {
@@ -56,7 +54,8 @@ const std::vector<USHORT>& BridgeRows::ItemsNear(double y) {
   if (stamp_.size() < list_.ItemCount()) stamp_.resize(list_.ItemCount(), 0);
   ++query_;
   found_.clear();
-  for (USHORT item : rows_[Row(y)]) {
+  for (std::uint32_t k = rowHead_[Row(y)]; k != kEndOfRow; k = listings_[k].second) {
+    const USHORT item = listings_[k].first;
     if (stamp_[item] == query_) continue;
     stamp_[item] = query_;
     found_.push_back(item);

@@ -12,8 +12,6 @@ namespace {
 
 constexpr std::size_t kMaxBuckets = 4096;  // along either side
 constexpr std::uint32_t kNoLink = UINT32_MAX;
-// Below this many items on the cycle the grid is not built again.
-constexpr std::size_t kMinRegrid = 32;
 // The box searched round an ear is widened by this much of its size: the
 // ear test's widened bounds take in points a hair outside the triangle.
 constexpr double kBoxMargin = 1e-9;
@@ -111,7 +109,6 @@ void EarCycle::BuildGrid() {
     slot_[item] = slot;
     entries_[slot] = {point_[item], item, VertexOf(list_, item)};
   }
-  gridded_ = live_;
 }
 
 void EarCycle::MarkToTest(USHORT item) {
@@ -147,7 +144,6 @@ void EarCycle::Leave(USHORT item) {
     if (blocker_[corner] == item) MarkToTest(corner);
   }
   blockedHead_[item] = kNoLink;
-  if (live_ >= kMinRegrid && 2 * live_ < gridded_) BuildGrid();
 }
 
 std::size_t EarCycle::NextToTest(std::size_t from) const {

@@ -5,9 +5,7 @@
 //  - the items still on the cycle in a grid of buckets by point (about one
 //    item a bucket, the cells as square as their box allows), so that an ear
 //    is tested against the points near it rather than against the whole
-//    cycle. An item that leaves is taken out of its bucket; once half the
-//    items gridded have gone, the grid is built again over those left, so
-//    that the large ears of the last rounds do not cross empty buckets;
+//    cycle. An item that leaves is taken out of its bucket;
 //  - which corners are still worth testing. A corner found not to be an ear
 //    stays so until one of its neighbours changes (a link into or out of it)
 //    or, when a point lay in its triangle, until that point leaves the cycle:
@@ -62,7 +60,7 @@ class EarCycle {
     USHORT vertex;
   };
 
-  // The grid over the items on the cycle now.
+  // The grid over the items on the cycle.
   void BuildGrid();
   bool IsEar(USHORT b);
   // An item on the cycle, other than those naming the ear's vertices, whose
@@ -96,8 +94,7 @@ class EarCycle {
   std::vector<std::uint32_t> start_, end_;
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> slot_, bucket_;
-  std::size_t live_ = 0;     // items on the cycle
-  std::size_t gridded_ = 0;  // of them when the grid was built
+  std::size_t live_ = 0;  // items on the cycle
   // The cycle's order: position of each item, item at each position.
   std::vector<std::size_t> position_;
   std::vector<USHORT> itemAt_;

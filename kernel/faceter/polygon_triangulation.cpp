@@ -212,21 +212,24 @@ USHORT NearestCrossedEdge(const LoopList& list, USHORT holeItem, double toleranc
     });
     return bestEdge;
   }
-  std::vector<USHORT> tied;
+  bool tied = false;
   for (USHORT s : rows->ItemsNear(p.y)) {
     if (NextOf(list, s) == kNone) continue;  // no longer on the cycle
     const std::optional<GeoVector2> r = crossing(s);
     if (!r || !(r->x > p.x - 1000.0)) continue;
     if (bestEdge == kNone || r->x > best.x) {
       best = *r, bestEdge = s;
-      tied.assign(1, s);
+      tied = false;
     } else if (r->x == best.x) {
-      tied.push_back(s);
+      tied = true;
     }
   }
-  if (tied.size() > 1) {
+  // The rows list every edge of the cycle that crosses the line, so the
+  // first of the cycle's edges crossing where the best does is the one.
+  if (tied) {
     WalkCycle(list, list.Head(0), [&](USHORT s) {
-      if (std::find(tied.begin(), tied.end(), s) == tied.end()) return true;
+      const std::optional<GeoVector2> r = crossing(s);
+      if (!r || r->x != best.x) return true;
       bestEdge = s;
       return false;
     });

@@ -128,7 +128,7 @@ USHORT VertexStore::AddOrFindVertex(GeoVector2 uv, LONG tag) {
     return added;
   }
   ring_.emplace_hint(place, rank, added);
-  IndexInRing(added, rank);
+  IndexInRing(added);
   FacetVertex& anchor = vertices_.at(ringAnchor_);
   if (prev == kNone) {
     v.next = anchor.next;
@@ -151,7 +151,7 @@ USHORT VertexStore::AddToDeferredRing(GeoVector2 uv, LONG tag, double key) {
     return added;
   }
   members_.push_back(added);
-  IndexInRing(added, RankOf(key));
+  IndexInRing(added);
   return added;
 }
 
@@ -166,11 +166,9 @@ USHORT VertexStore::FindInDeferredRing(const GeoVector2& uv, double tolerance, d
   double bestRank = 0.0;
   for (std::int64_t dx = -1; dx <= 1; ++dx)
     for (std::int64_t dy = -1; dy <= 1; ++dy) {
-      const std::pair<std::int64_t, std::int64_t> at{x + dx, y + dy};
-      for (std::uint32_t v = hashHeads_[Slot(at.first, at.second)]; v != kNoHashLink; v = hashNext_[v]) {
-        const double r = hashRank_[v];
-        if (hashCellOf_[v] != at || !(r >= low && r < high) || !(Distance2(vertices_[v].uv, uv) < tolerance))
-          continue;
+      for (std::uint32_t v = hashHeads_[Slot(x + dx, y + dy)]; v != kNoHashLink; v = hashNext_[v]) {
+        const double r = RankOfVertex(static_cast<USHORT>(v));
+        if (!(r >= low && r < high) || !(Distance2(vertices_[v].uv, uv) < tolerance)) continue;
         if (best == kNone || r < bestRank || (r == bestRank && v > best)) best = static_cast<USHORT>(v), bestRank = r;
       }
     }
@@ -225,57 +223,45 @@ void VertexStore::FitHashToVertices() {
   if (hashNext_.size() >= vertices_.size()) return;
   const std::size_t room = std::max(vertices_.capacity(), vertices_.size());
   hashNext_.resize(room);
-  hashRank_.resize(room);
-  hashCellOf_.resize(room);
 }
 
 void VertexStore::ClearRingHash() {
   hashCell_ = 0.0;
   hashHeads_.clear();
-  hashed_.clear();
+  hashed_ = 0;
 }
 
 void VertexStore::RehashRing(double cell) {
   hashCell_ = cell;
   std::size_t slots = 16;
-  while (slots < 4 * (deferred_ ? members_.size() : ring_.size())) slots *= 2;
+  while (slots < 2 * (deferred_ ? members_.size() : ring_.size())) slots *= 2;
   hashHeads_.assign(slots, kNoHashLink);
   FitHashToVertices();
-  hashed_.clear();
-  const auto add = [&](USHORT v, double rank) {
-    const GeoVector2& p = vertices_[v].uv;
-    if (!IsFinite(p)) return;  // never within a finite distance of a finite point
-    const std::pair<std::int64_t, std::int64_t> at{CellIndex(p.x), CellIndex(p.y)};
-    const std::size_t slot = Slot(at.first, at.second);
-    hashCellOf_[v] = at;
-    hashRank_[v] = rank;
-    hashNext_[v] = hashHeads_[slot];
-    hashHeads_[slot] = v;
-    hashed_.push_back(v);
-  };
+  hashed_ = 0;
   if (deferred_) {
-    for (const USHORT v : members_) add(v, RankOfVertex(v));
+    for (const USHORT v : members_) HashVertex(v);
   } else {
-    for (const auto& [rank, v] : ring_) add(v, rank);
+    for (const auto& member : ring_) HashVertex(member.second);
   }
 }
 
-void VertexStore::IndexInRing(USHORT v, double rank) {
+void VertexStore::HashVertex(USHORT v) {
+  const GeoVector2& p = vertices_[v].uv;
+  if (!IsFinite(p)) return;  // never within a finite distance of a finite point
+  const std::size_t slot = Slot(CellIndex(p.x), CellIndex(p.y));
+  hashNext_[v] = hashHeads_[slot];
+  hashHeads_[slot] = v;
+  ++hashed_;
+}
+
+void VertexStore::IndexInRing(USHORT v) {
   if (hashCell_ == 0.0) return;  // built on the next lookup
-  if (2 * (hashed_.size() + 1) > hashHeads_.size()) {
+  if (hashed_ + 1 > hashHeads_.size()) {
     RehashRing(hashCell_);
     return;
   }
-  const GeoVector2& p = vertices_[v].uv;
-  if (!IsFinite(p)) return;
   FitHashToVertices();
-  const std::pair<std::int64_t, std::int64_t> at{CellIndex(p.x), CellIndex(p.y)};
-  const std::size_t slot = Slot(at.first, at.second);
-  hashCellOf_[v] = at;
-  hashRank_[v] = rank;
-  hashNext_[v] = hashHeads_[slot];
-  hashHeads_[slot] = v;
-  hashed_.push_back(v);
+  HashVertex(v);
 }
 
 USHORT VertexStore::FindInRingHash(const GeoVector2& uv, double tolerance, double low, double high) const {
@@ -285,11 +271,9 @@ USHORT VertexStore::FindInRingHash(const GeoVector2& uv, double tolerance, doubl
   bool ambiguous = false;
   for (std::int64_t dx = -1; dx <= 1; ++dx)
     for (std::int64_t dy = -1; dy <= 1; ++dy) {
-      const std::pair<std::int64_t, std::int64_t> at{x + dx, y + dy};
-      for (std::uint32_t v = hashHeads_[Slot(at.first, at.second)]; v != kNoHashLink; v = hashNext_[v]) {
-        const double r = hashRank_[v];
-        if (hashCellOf_[v] != at || !(r >= low && r < high) || !(Distance2(vertices_[v].uv, uv) < tolerance))
-          continue;
+      for (std::uint32_t v = hashHeads_[Slot(x + dx, y + dy)]; v != kNoHashLink; v = hashNext_[v]) {
+        const double r = RankOfVertex(static_cast<USHORT>(v));
+        if (!(r >= low && r < high) || !(Distance2(vertices_[v].uv, uv) < tolerance)) continue;
         if (best == kNone || r < bestRank) {
           best = static_cast<USHORT>(v), bestRank = r, ambiguous = false;
         } else if (r == bestRank && v != best) {

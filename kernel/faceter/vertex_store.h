@@ -102,7 +102,8 @@ class VertexStore {
   mutable bool deferred_ = true;
   mutable std::vector<USHORT> members_;  // the deferred ring's vertices, as added
   // ---- The hash of the ring's points ----
-  void IndexInRing(USHORT v, double rank);
+  void IndexInRing(USHORT v);
+  void HashVertex(USHORT v);
   void ClearRingHash();
   void FitHashToVertices();
   // Rebuilt from the ring with cells of the given width.
@@ -117,10 +118,8 @@ class VertexStore {
   mutable std::multimap<double, USHORT> ring_;  // (rank of key, vertex) in ring order
   double hashCell_ = 0.0;               // 0: no hash yet
   std::vector<std::uint32_t> hashHeads_;
-  std::vector<std::uint32_t> hashNext_;  // by vertex
-  std::vector<double> hashRank_;         // by vertex: its rank in ring_
-  std::vector<std::pair<std::int64_t, std::int64_t>> hashCellOf_;  // by vertex
-  std::vector<USHORT> hashed_;           // the vertices in the hash
+  std::vector<std::uint32_t> hashNext_;  // by vertex: the next in its slot's chain
+  std::size_t hashed_ = 0;               // vertices in the hash
 };
 
 }  // namespace ov::faceter
