@@ -193,6 +193,9 @@ USHORT VisibleVertexItem(const LoopList& list, USHORT m, USHORT s, const GeoVect
 // from the cycle's head among equals), and that crossing; kNone when none
 // lies within 1000.0. With rows, only the edges listed near the line are
 // tested, and equals are told apart by a walk.
+// The rounding allowed for in the crossing's bounds, relative to the sizes.
+constexpr double kReachSlack = 1e-9;
+
 USHORT NearestCrossedEdge(const LoopList& list, USHORT holeItem, double tolerance, BridgeRows* rows,
                           GeoVector2& best) {
   const GeoVector2 p = PointOf(list, holeItem);
@@ -214,7 +217,16 @@ USHORT NearestCrossedEdge(const LoopList& list, USHORT holeItem, double toleranc
   }
   bool tied = false;
   for (USHORT s : rows->ItemsNear(p.y)) {
-    if (NextOf(list, s) == kNone) continue;  // no longer on the cycle
+    const USHORT t = NextOf(list, s);
+    if (t == kNone) continue;  // no longer on the cycle
+    // An edge's crossing lies less than its width beyond its ends (beyond
+    // only for one starting within the band of the line without crossing
+    // it): an edge that far left of the best crossing cannot reach it. The
+    // most recent listings come first, so the best is found early.
+    const GeoVector2& a = PointOf(list, s);
+    const GeoVector2& b = PointOf(list, t);
+    const double reach = std::max(a.x, b.x) + std::abs(a.x - b.x);
+    if (bestEdge != kNone && reach + kReachSlack * (std::abs(reach) + std::abs(best.x)) < best.x) continue;
     const std::optional<GeoVector2> r = crossing(s);
     if (!r || !(r->x > p.x - 1000.0)) continue;
     if (bestEdge == kNone || r->x > best.x) {

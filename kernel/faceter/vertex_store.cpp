@@ -29,9 +29,10 @@ constexpr std::uint32_t kNoHashLink = UINT32_MAX;
 // The hash's cells are rebuilt when the tolerance outgrows them or shrinks
 // to less than this part of them.
 constexpr double kHashCellSlack = 64.0;
-// Cells twice the tolerance wide: two points closer than it then lie in the
-// same or neighbouring cells whatever the rounding of their cell numbers.
-constexpr double kHashCellWidth = 2.0;
+// Cells four times the tolerance wide: two points closer than it lie in the
+// same or neighbouring cells whatever the rounding of their cell numbers, and
+// the square of the tolerance round a point mostly meets one or two cells.
+constexpr double kHashCellWidth = 4.0;
 constexpr double kHashCellLimit = 1.152921504606846976e18;  // 2^60 cells either way
 
 bool IsFinite(const GeoVector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
@@ -161,12 +162,16 @@ USHORT VertexStore::AddToDeferredRing(GeoVector2 uv, LONG tag, double key) {
 USHORT VertexStore::FindInDeferredRing(const GeoVector2& uv, double tolerance, double low, double high) {
   if (hashCell_ < kHashCellWidth * tolerance || hashCell_ > kHashCellSlack * tolerance)
     RehashRing(kHashCellWidth * tolerance);
-  const std::int64_t x = CellIndex(uv.x), y = CellIndex(uv.y);
+  // A point closer than the tolerance differs by less in either coordinate,
+  // and rounding never carries uv -/+ tolerance past it: the cells between
+  // those of uv -/+ tolerance hold every candidate.
+  const std::int64_t x0 = CellIndex(uv.x - tolerance), x1 = CellIndex(uv.x + tolerance);
+  const std::int64_t y0 = CellIndex(uv.y - tolerance), y1 = CellIndex(uv.y + tolerance);
   USHORT best = kNone;
   double bestRank = 0.0;
-  for (std::int64_t dx = -1; dx <= 1; ++dx)
-    for (std::int64_t dy = -1; dy <= 1; ++dy) {
-      for (std::uint32_t v = hashHeads_[Slot(x + dx, y + dy)]; v != kNoHashLink; v = hashNext_[v]) {
+  for (std::int64_t x = x0; x <= x1; ++x)
+    for (std::int64_t y = y0; y <= y1; ++y) {
+      for (std::uint32_t v = hashHeads_[Slot(x, y)]; v != kNoHashLink; v = hashNext_[v]) {
         const double r = RankOfVertex(static_cast<USHORT>(v));
         if (!(r >= low && r < high) || !(Distance2(vertices_[v].uv, uv) < tolerance)) continue;
         if (best == kNone || r < bestRank || (r == bestRank && v > best)) best = static_cast<USHORT>(v), bestRank = r;
