@@ -11,6 +11,10 @@ namespace ov::faceter {
 namespace {
 
 constexpr std::size_t kMaxBuckets = 4096;  // along either side
+// Ears cut late are large and cross many buckets, and the thin ears along
+// bridges reach across several: a few items a bucket keeps the buckets an
+// ear crosses few without testing many more points (holed squares, combs).
+constexpr double kItemsPerBucket = 4.0;
 constexpr std::uint32_t kNoLink = UINT32_MAX;
 // The box searched round an ear is widened by this much of its size: the
 // ear test's widened bounds take in points a hair outside the triangle.
@@ -73,12 +77,13 @@ void EarCycle::BuildGrid() {
     const GeoVector2& p = point_[item];
     if (alive_[item] && std::isfinite(p.x) && std::isfinite(p.y)) box_.Extend(p);
   }
-  // About one item a bucket, the cells as near square as the box allows.
+  // About kItemsPerBucket items a bucket, the cells as near square as the
+  // box allows.
   columns_ = rows_ = 1;
   scale_ = {0.0, 0.0};
   if (!box_.IsEmpty()) {
     const GeoVector2 size = Sub2(box_.Max(), box_.Min());
-    const auto items = static_cast<double>(live_);
+    const auto items = static_cast<double>(live_) / kItemsPerBucket;
     if (size.x > 0.0 && size.y > 0.0) {
       columns_ = BucketCount(std::sqrt(items * size.x / size.y));
       rows_ = BucketCount(std::sqrt(items * size.y / size.x));

@@ -2,8 +2,8 @@
 // The cycle that ear cutting works on (loop 0 of a list), with what the
 // cutting asks of it often:
 //  - each item's predecessor and a copy of its point;
-//  - the items still on the cycle in a grid of buckets by point (about one
-//    item a bucket, the cells as square as their box allows), so that an ear
+//  - the items still on the cycle in a grid of buckets by point (a few
+//    items a bucket, the cells as square as their box allows), so that an ear
 //    is tested against the points near it rather than against the whole
 //    cycle. An item that leaves is taken out of its bucket;
 //  - which corners are still worth testing. A corner found not to be an ear
