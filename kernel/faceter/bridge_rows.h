@@ -31,7 +31,7 @@ class BridgeRows {
   void Add(USHORT item);
   // Lists every item of the cycle through head.
   void AddCycle(USHORT head);
-  // Every item listed in the row of y, each once, in no particular order.
+  // Every item listed in the row of y, each once, the latest listed first.
   const std::vector<USHORT>& ItemsNear(double y);
 
  private:

@@ -188,14 +188,15 @@ USHORT VisibleVertexItem(const LoopList& list, USHORT m, USHORT s, const GeoVect
   return best;
 }
 
+// The rounding allowed for in the bounds of an edge's crossing, relative to
+// the sizes of the coordinates.
+constexpr double kReachSlack = 1e-9;
+
 // The outer edge whose crossing with the horizontal line through the hole
 // item's point lies nearest to its left (the first such edge in walk order
 // from the cycle's head among equals), and that crossing; kNone when none
 // lies within 1000.0. With rows, only the edges listed near the line are
 // tested, and equals are told apart by a walk.
-// The rounding allowed for in the crossing's bounds, relative to the sizes.
-constexpr double kReachSlack = 1e-9;
-
 USHORT NearestCrossedEdge(const LoopList& list, USHORT holeItem, double tolerance, BridgeRows* rows,
                           GeoVector2& best) {
   const GeoVector2 p = PointOf(list, holeItem);
