@@ -19,6 +19,8 @@ constexpr std::uint32_t kNoLink = UINT32_MAX;
 // The box searched round an ear is widened by this much of its size: the
 // ear test's widened bounds take in points a hair outside the triangle.
 constexpr double kBoxMargin = 1e-9;
+// Below this twice-area the bound of PointInEar's quick test could underflow.
+constexpr double kSmallestBoundedEar = 1e-280;
 
 // A bucket count along one side: at least 1, at most kMaxBuckets; NaN is 1.
 std::size_t BucketCount(double wanted) {
@@ -216,6 +218,11 @@ USHORT EarCycle::PointInEar(USHORT a, USHORT b, USHORT c) const {
   if (!(d > 0.0)) return b;
   const double x0 = std::min({pa.x, pb.x, pc.x}), x1 = std::max({pa.x, pb.x, pc.x});
   const double y0 = std::min({pa.y, pb.y, pc.y}), y1 = std::max({pa.y, pb.y, pc.y});
+  // A point whose cross product with a side is below -2 kOnSide d lies
+  // outside the widened ear whatever the rounding of InEar's quotients, so
+  // most points are turned away without a division. (Not for an ear so
+  // small that the bound itself would round away.)
+  const double outside = d > kSmallestBoundedEar ? -2.0 * kOnSide * d : -HUGE_VAL;
   const double margin = kBoxMargin * std::max(x1 - x0, y1 - y0);
   const std::size_t c0 = Column(x0 - margin), c1 = Column(x1 + margin);
   const std::size_t r0 = Row(y0 - margin), r1 = Row(y1 + margin);
@@ -223,8 +230,10 @@ USHORT EarCycle::PointInEar(USHORT a, USHORT b, USHORT c) const {
     for (std::size_t k = r * columns_ + c0, last = r * columns_ + c1; k <= last; ++k) {
       for (std::uint32_t i = start_[k], end = end_[k]; i < end; ++i) {
         const Entry& e = entries_[i];
+        const GeoVector2 q = Sub2(e.point, pa);
+        if (Cross2(e1, q) < outside || Cross2(q, e2) < outside) continue;
         if (e.vertex == va || e.vertex == vb || e.vertex == vc) continue;
-        if (InEar(e1, e2, d, Sub2(e.point, pa))) return e.item;
+        if (InEar(e1, e2, d, q)) return e.item;
       }
     }
   }
