@@ -217,9 +217,9 @@ USHORT NearestCrossedEdge(const LoopList& list, USHORT holeItem, double toleranc
     return bestEdge;
   }
   bool tied = false;
-  for (USHORT s : rows->ItemsNear(p.y)) {
+  const auto consider = [&](USHORT s) {
     const USHORT t = NextOf(list, s);
-    if (t == kNone) continue;  // no longer on the cycle
+    if (t == kNone) return;  // no longer on the cycle
     // An edge's crossing lies less than its width beyond its ends (beyond
     // only for one starting within the band of the line without crossing
     // it): an edge that far left of the best crossing cannot reach it. The
@@ -227,15 +227,24 @@ USHORT NearestCrossedEdge(const LoopList& list, USHORT holeItem, double toleranc
     const GeoVector2& a = PointOf(list, s);
     const GeoVector2& b = PointOf(list, t);
     const double reach = std::max(a.x, b.x) + std::abs(a.x - b.x);
-    if (bestEdge != kNone && reach + kReachSlack * (std::abs(reach) + std::abs(best.x)) < best.x) continue;
+    if (bestEdge != kNone && reach + kReachSlack * (std::abs(reach) + std::abs(best.x)) < best.x) return;
     const std::optional<GeoVector2> r = crossing(s);
-    if (!r || !(r->x > p.x - 1000.0)) continue;
+    if (!r || !(r->x > p.x - 1000.0)) return;
     if (bestEdge == kNone || r->x > best.x) {
       best = *r, bestEdge = s;
       tied = false;
     } else if (r->x == best.x) {
       tied = true;
     }
+  };
+  // Every edge crossing at x or beyond is listed in x's column or one to its
+  // right: once the best lies in a column looked at, no column to its left
+  // can hold a nearer crossing or an equal one.
+  rows->StartSearch();
+  const std::size_t row = rows->Row(p.y);
+  for (std::size_t column = rows->Column(p.x) + 1; column-- > 0;) {
+    for (const USHORT s : rows->NewItemsIn(row, column)) consider(s);
+    if (bestEdge != kNone && column <= rows->Column(best.x)) break;
   }
   // The rows list every edge of the cycle that crosses the line, so the
   // first of the cycle's edges crossing where the best does is the one.
