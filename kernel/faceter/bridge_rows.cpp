@@ -8,6 +8,7 @@ namespace ov::faceter {
 namespace {
 
 constexpr std::size_t kMaxRows = 1u << 16;
+constexpr std::size_t kMaxColumns = 16;
 // The rounding allowed for in an edge's x range, relative to its coordinates.
 constexpr double kWidthSlack = 1e-9;
 
@@ -30,8 +31,9 @@ double ScaleOver(const Range& range, std::size_t count) {
 
 }  // namespace
 
-// About four items a row, and as many columns as the square root of the rows:
-// a hole's search meets the holes to its left one column at a time.
+// About four items a row, and as many columns as the square root of the rows
+// up to kMaxColumns (at most four cells an item): a hole's search meets the
+// holes to its left a column at a time.
 BridgeRows::BridgeRows(const LoopList& list, double band) : list_(list), band_(2.0 * band) {
   Range xs, ys;
   for (USHORT i = 0; i < list.ItemCount(); ++i) {
@@ -40,7 +42,8 @@ BridgeRows::BridgeRows(const LoopList& list, double band) : list_(list), band_(2
     ys.Take(p.y);
   }
   rowCount_ = std::clamp<std::size_t>(list.ItemCount() / 4u, 1, kMaxRows);
-  columnCount_ = std::max<std::size_t>(1, static_cast<std::size_t>(std::sqrt(static_cast<double>(rowCount_))));
+  columnCount_ = std::clamp<std::size_t>(static_cast<std::size_t>(std::sqrt(static_cast<double>(rowCount_))), 1,
+                                         kMaxColumns);
   lowX_ = xs.low, lowY_ = ys.low;
   scaleX_ = ScaleOver(xs, columnCount_);
   scaleY_ = ScaleOver(ys, rowCount_);
