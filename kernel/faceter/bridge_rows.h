@@ -1,15 +1,24 @@
 #pragma once
 // The edges of the outer cycle that a hole's bridge search may cross, by
-// horizontal rows: each edge (named by its start item) is listed in every
-// row its y range, widened by twice the crossing band, reaches. The search
-// along the line through a hole's point then looks at one row instead of
-// walking the whole cycle.
+// cells of horizontal rows and vertical columns: each edge (named by its
+// start item) is listed in every cell its box reaches, the y range widened by
+// twice the crossing band, the x range by the edge's width (a crossing lies
+// within it but for an edge that starts within the band of the line without
+// crossing it, whose crossing lies less than its width beyond its ends). The
+// search along the line through a hole's point then looks at the cells of one
+// row, from the point's column leftwards, and stops once the nearest crossing
+// found lies in a column it has looked at.
 //
 // The cycle changes as holes are joined to it. The index is told of every
 // item whose successor changed or that joined the cycle, and lists it again
 // for its new edge; the old listings stay and are filtered by the caller,
 // which tests each edge as it now runs (an item taken out of the cycle has
-// no successor).
+// no successor). The listings of all cells share one pool, each cell a chain
+// through it, so that a run allocates a few arrays rather than one a cell.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "loop_list.h"
@@ -18,7 +27,7 @@ namespace ov::faceter {
 
 class BridgeRows {
  public:
-  // Rows over the y range of every point of the list; the items of loop 0's
+  // Cells over the box of every point of the list; the items of loop 0's
   // cycle are listed.
   BridgeRows(const LoopList& list, double band);
 
@@ -26,19 +35,35 @@ class BridgeRows {
   void Add(USHORT item);
   // Lists every item of the cycle through head.
   void AddCycle(USHORT head);
-  // Every item listed in the row of y, each once, in no particular order.
-  const std::vector<USHORT>& ItemsNear(double y);
+
+  // Clamped to the rows and columns; NaN counts as 0. Any mapping that never
+  // decreases will do, as edges and searches go through the same one.
+  std::size_t Row(double y) const { return CellIndex(y - lowY_, scaleY_, rowCount_ - 1); }
+  std::size_t Column(double x) const { return CellIndex(x - lowX_, scaleX_, columnCount_ - 1); }
+
+  // A search: the items of one cell after another, each item once a search,
+  // the latest listed first within a cell.
+  void StartSearch();
+  const std::vector<USHORT>& NewItemsIn(std::size_t row, std::size_t column);
 
  private:
-  std::size_t Row(double y) const;
+  static std::size_t CellIndex(double offset, double scale, std::size_t last) {
+    const double index = offset * scale;
+    return index >= 1.0 ? std::min(static_cast<std::size_t>(std::min(index, 1e9)), last) : 0;
+  }
+
+  static constexpr std::uint32_t kEndOfCell = UINT32_MAX;
 
   const LoopList& list_;
   double band_;
-  double low_ = 0.0, height_ = 1.0;
-  std::vector<std::vector<USHORT>> rows_;
+  double lowX_ = 0.0, lowY_ = 0.0;
+  double scaleX_ = 0.0, scaleY_ = 0.0;  // cells per unit
+  std::size_t rowCount_ = 1, columnCount_ = 1;
+  std::vector<std::uint32_t> cellHead_;                     // by cell: its latest listing
+  std::vector<std::pair<USHORT, std::uint32_t>> listings_;  // (item, the cell's previous listing)
   std::vector<USHORT> found_;
-  std::vector<unsigned> stamp_;  // by item: the query that last took it
-  unsigned query_ = 0;
+  std::vector<unsigned> stamp_;  // by item: the search that last took it
+  unsigned search_ = 0;
 };
 
 }  // namespace ov::faceter

@@ -11,17 +11,16 @@ namespace ov::faceter {
 namespace {
 
 constexpr std::size_t kMaxBuckets = 4096;  // along either side
+// Ears cut late are large and cross many buckets, and the thin ears along
+// bridges reach across several: a few items a bucket keeps the buckets an
+// ear crosses few without testing many more points (holed squares, combs).
+constexpr double kItemsPerBucket = 4.0;
 constexpr std::uint32_t kNoLink = UINT32_MAX;
 // The box searched round an ear is widened by this much of its size: the
 // ear test's widened bounds take in points a hair outside the triangle.
 constexpr double kBoxMargin = 1e-9;
-
-// Clamped to the grid; NaN counts as 0. A point outside the finite box
-// (infinite) is never inside an ear of finite points.
-std::size_t Index(double value, double origin, double cell, std::size_t last) {
-  const double index = std::floor((value - origin) / cell);
-  return index > 0.0 ? std::min(static_cast<std::size_t>(std::min(index, 1e9)), last) : 0;
-}
+// Below this twice-area the bound of PointInEar's quick test could underflow.
+constexpr double kSmallestBoundedEar = 1e-280;
 
 // A bucket count along one side: at least 1, at most kMaxBuckets; NaN is 1.
 std::size_t BucketCount(double wanted) {
@@ -51,13 +50,11 @@ void EarCycle::Rebuild() {
   blockedHead_.assign(count, kNoLink);
   blockedLinks_.clear();
   itemAt_.clear();
-  box_.MakeEmpty();
+  itemAt_.reserve(count);
   WalkCycle(list, list.Head(0), [&](USHORT item) {
     position_[item] = itemAt_.size();
     itemAt_.push_back(item);
-    const GeoVector2& p = PointOf(list, item);
-    point_[item] = p;
-    if (std::isfinite(p.x) && std::isfinite(p.y)) box_.Extend(p);
+    point_[item] = PointOf(list, item);
     return true;
   });
   const std::size_t n = itemAt_.size();
@@ -66,37 +63,8 @@ void EarCycle::Rebuild() {
     alive_[itemAt_[k]] = 1;
   }
 
-  // About one item a bucket, the cells as near square as the box allows.
-  columns_ = rows_ = 1;
-  cell_ = {1.0, 1.0};
-  if (!box_.IsEmpty()) {
-    const GeoVector2 size = Sub2(box_.Max(), box_.Min());
-    const auto items = static_cast<double>(n);
-    if (size.x > 0.0 && size.y > 0.0) {
-      columns_ = BucketCount(std::sqrt(items * size.x / size.y));
-      rows_ = BucketCount(std::sqrt(items * size.y / size.x));
-    } else if (size.x > 0.0) {
-      columns_ = BucketCount(items);
-    } else if (size.y > 0.0) {
-      rows_ = BucketCount(items);
-    }
-    cell_ = {std::max(size.x / static_cast<double>(columns_), 1e-300),
-             std::max(size.y / static_cast<double>(rows_), 1e-300)};
-  }
-  start_.assign(columns_ * rows_ + 1, 0);
-  std::vector<std::size_t> bucketOf(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    const GeoVector2& p = point_[itemAt_[k]];
-    bucketOf[k] = Row(p.y) * columns_ + Column(p.x);
-    ++start_[bucketOf[k] + 1];
-  }
-  for (std::size_t b = 1; b < start_.size(); ++b) start_[b] += start_[b - 1];
-  entries_.resize(n);
-  std::vector<std::size_t> fill(start_.begin(), start_.end() - 1);
-  for (std::size_t k = 0; k < n; ++k) {
-    const USHORT item = itemAt_[k];
-    entries_[fill[bucketOf[k]]++] = {point_[item], item, VertexOf(list, item)};
-  }
+  live_ = n;
+  BuildGrid();
 
   const std::size_t words = (n + 63) / 64;
   toTest_.assign(words, ~std::uint64_t{0});
@@ -105,8 +73,50 @@ void EarCycle::Rebuild() {
   if (words % 64) summary_.back() = (std::uint64_t{1} << (words % 64)) - 1;
 }
 
-std::size_t EarCycle::Column(double x) const { return Index(x, box_.Min().x, cell_.x, columns_ - 1); }
-std::size_t EarCycle::Row(double y) const { return Index(y, box_.Min().y, cell_.y, rows_ - 1); }
+void EarCycle::BuildGrid() {
+  box_.MakeEmpty();
+  for (const USHORT item : itemAt_) {
+    const GeoVector2& p = point_[item];
+    if (alive_[item] && std::isfinite(p.x) && std::isfinite(p.y)) box_.Extend(p);
+  }
+  // About kItemsPerBucket items a bucket, the cells as near square as the
+  // box allows.
+  columns_ = rows_ = 1;
+  scale_ = {0.0, 0.0};
+  if (!box_.IsEmpty()) {
+    const GeoVector2 size = Sub2(box_.Max(), box_.Min());
+    const auto items = static_cast<double>(live_) / kItemsPerBucket;
+    if (size.x > 0.0 && size.y > 0.0) {
+      columns_ = BucketCount(std::sqrt(items * size.x / size.y));
+      rows_ = BucketCount(std::sqrt(items * size.y / size.x));
+    } else if (size.x > 0.0) {
+      columns_ = BucketCount(items);
+    } else if (size.y > 0.0) {
+      rows_ = BucketCount(items);
+    }
+    if (size.x > 0.0) scale_.x = static_cast<double>(columns_) / size.x;
+    if (size.y > 0.0) scale_.y = static_cast<double>(rows_) / size.y;
+  }
+  const std::size_t buckets = columns_ * rows_;
+  start_.assign(buckets + 1, 0);
+  bucket_.resize(list_.ItemCount());
+  slot_.resize(list_.ItemCount());
+  for (const USHORT item : itemAt_) {
+    if (!alive_[item]) continue;
+    const GeoVector2& p = point_[item];
+    bucket_[item] = static_cast<std::uint32_t>(Row(p.y) * columns_ + Column(p.x));
+    ++start_[bucket_[item] + 1];
+  }
+  for (std::size_t b = 1; b <= buckets; ++b) start_[b] += start_[b - 1];
+  end_.assign(start_.begin(), start_.end() - 1);
+  entries_.resize(live_);
+  for (const USHORT item : itemAt_) {
+    if (!alive_[item]) continue;
+    const std::uint32_t slot = end_[bucket_[item]]++;
+    slot_[item] = slot;
+    entries_[slot] = {point_[item], item, VertexOf(list_, item)};
+  }
+}
 
 void EarCycle::MarkToTest(USHORT item) {
   if (!alive_[item]) return;
@@ -124,7 +134,14 @@ void EarCycle::Link(USHORT before, USHORT after) {
 
 void EarCycle::Leave(USHORT item) {
   list_.Item(item).next = kNone;
+  if (!alive_[item]) return;
   alive_[item] = 0;
+  // Out of its bucket: the bucket's last entry takes its slot.
+  const std::uint32_t slot = slot_[item];
+  const std::uint32_t last = --end_[bucket_[item]];
+  entries_[slot] = entries_[last];
+  slot_[entries_[slot].item] = slot;
+  --live_;
   const std::size_t p = position_[item];
   std::uint64_t& word = toTest_[p >> 6];
   word &= ~(std::uint64_t{1} << (p & 63));
@@ -201,15 +218,23 @@ USHORT EarCycle::PointInEar(USHORT a, USHORT b, USHORT c) const {
   if (!(d > 0.0)) return b;
   const double x0 = std::min({pa.x, pb.x, pc.x}), x1 = std::max({pa.x, pb.x, pc.x});
   const double y0 = std::min({pa.y, pb.y, pc.y}), y1 = std::max({pa.y, pb.y, pc.y});
+  // A point whose cross product with a side is below -2 kOnSide d lies
+  // outside the widened ear whatever the rounding of InEar's quotients, so
+  // most points are turned away without a division. (Not for an ear so
+  // small that the bound itself would round away.)
+  const double outside = d > kSmallestBoundedEar ? -2.0 * kOnSide * d : -HUGE_VAL;
   const double margin = kBoxMargin * std::max(x1 - x0, y1 - y0);
   const std::size_t c0 = Column(x0 - margin), c1 = Column(x1 + margin);
   const std::size_t r0 = Row(y0 - margin), r1 = Row(y1 + margin);
   for (std::size_t r = r0; r <= r1; ++r) {
-    const std::size_t end = start_[r * columns_ + c1 + 1];
-    for (std::size_t k = start_[r * columns_ + c0]; k < end; ++k) {
-      const Entry& e = entries_[k];
-      if (!alive_[e.item] || e.vertex == va || e.vertex == vb || e.vertex == vc) continue;
-      if (InEar(e1, e2, d, Sub2(e.point, pa))) return e.item;
+    for (std::size_t k = r * columns_ + c0, last = r * columns_ + c1; k <= last; ++k) {
+      for (std::uint32_t i = start_[k], end = end_[k]; i < end; ++i) {
+        const Entry& e = entries_[i];
+        const GeoVector2 q = Sub2(e.point, pa);
+        if (Cross2(e1, q) < outside || Cross2(q, e2) < outside) continue;
+        if (e.vertex == va || e.vertex == vb || e.vertex == vc) continue;
+        if (InEar(e1, e2, d, q)) return e.item;
+      }
     }
   }
   return kNone;

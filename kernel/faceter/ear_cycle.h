@@ -2,9 +2,10 @@
 // The cycle that ear cutting works on (loop 0 of a list), with what the
 // cutting asks of it often:
 //  - each item's predecessor and a copy of its point;
-//  - the items in a grid of buckets by point (about one item a bucket, the
-//    cells as square as the cycle's box allows), so that an ear is tested
-//    against the points near it rather than against the whole cycle;
+//  - the items still on the cycle in a grid of buckets by point (a few
+//    items a bucket, the cells as square as their box allows), so that an ear
+//    is tested against the points near it rather than against the whole
+//    cycle. An item that leaves is taken out of its bucket;
 //  - which corners are still worth testing. A corner found not to be an ear
 //    stays so until one of its neighbours changes (a link into or out of it)
 //    or, when a point lay in its triangle, until that point leaves the cycle:
@@ -12,7 +13,8 @@
 //    cycle's order from the last rebuild, which removals never change, so
 //    the first corner worth testing after an item is found without walking
 //    past the others.
-// Items that leave the cycle stay in their bucket, marked gone.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -58,12 +60,20 @@ class EarCycle {
     USHORT vertex;
   };
 
+  // The grid over the items on the cycle.
+  void BuildGrid();
   bool IsEar(USHORT b);
   // An item on the cycle, other than those naming the ear's vertices, whose
   // point lies in the ear (a, b, c) turning left; kNone when there is none.
   USHORT PointInEar(USHORT a, USHORT b, USHORT c) const;
-  std::size_t Column(double x) const;
-  std::size_t Row(double y) const;
+  std::size_t Column(double x) const { return CellIndex(x - box_.Min().x, scale_.x, columns_ - 1); }
+  std::size_t Row(double y) const { return CellIndex(y - box_.Min().y, scale_.y, rows_ - 1); }
+  // Clamped to [0, last]; NaN counts as 0. Any mapping that never decreases
+  // will do, as points and searched boxes go through the same one.
+  static std::size_t CellIndex(double offset, double scale, std::size_t last) {
+    const double index = offset * scale;
+    return index >= 1.0 ? std::min(static_cast<std::size_t>(std::min(index, 1e9)), last) : 0;
+  }
   void MarkToTest(USHORT item);
   // The first position at or after from (cyclically) of a corner to test;
   // kNoPosition when there is none.
@@ -76,12 +86,15 @@ class EarCycle {
   std::vector<USHORT> previous_;
   std::vector<GeoVector2> point_;
   std::vector<std::uint8_t> alive_;
-  // The grid: bucket k holds entries_[start_[k] .. start_[k + 1]).
+  // The grid: bucket k holds entries_[start_[k] .. end_[k]), the items of
+  // the cycle in it; slot_ and bucket_ say where an item's entry is.
   GeoBox2 box_;
-  GeoVector2 cell_{1.0, 1.0};
+  GeoVector2 scale_{1.0, 1.0};  // buckets per unit along x and y
   std::size_t columns_ = 1, rows_ = 1;
-  std::vector<std::size_t> start_;
+  std::vector<std::uint32_t> start_, end_;
   std::vector<Entry> entries_;
+  std::vector<std::uint32_t> slot_, bucket_;
+  std::size_t live_ = 0;  // items on the cycle
   // The cycle's order: position of each item, item at each position.
   std::vector<std::size_t> position_;
   std::vector<USHORT> itemAt_;

@@ -188,6 +188,10 @@ USHORT VisibleVertexItem(const LoopList& list, USHORT m, USHORT s, const GeoVect
   return best;
 }
 
+// The rounding allowed for in the bounds of an edge's crossing, relative to
+// the sizes of the coordinates.
+constexpr double kReachSlack = 1e-9;
+
 // The outer edge whose crossing with the horizontal line through the hole
 // item's point lies nearest to its left (the first such edge in walk order
 // from the cycle's head among equals), and that crossing; kNone when none
@@ -212,21 +216,42 @@ USHORT NearestCrossedEdge(const LoopList& list, USHORT holeItem, double toleranc
     });
     return bestEdge;
   }
-  std::vector<USHORT> tied;
-  for (USHORT s : rows->ItemsNear(p.y)) {
-    if (NextOf(list, s) == kNone) continue;  // no longer on the cycle
+  bool tied = false;
+  const auto consider = [&](USHORT s) {
+    const USHORT t = NextOf(list, s);
+    if (t == kNone) return;  // no longer on the cycle
+    // An edge's crossing lies less than its width beyond its ends (beyond
+    // only for one starting within the band of the line without crossing
+    // it): an edge that far left of the best crossing cannot reach it. The
+    // most recent listings come first, so the best is found early.
+    const GeoVector2& a = PointOf(list, s);
+    const GeoVector2& b = PointOf(list, t);
+    const double reach = std::max(a.x, b.x) + std::abs(a.x - b.x);
+    if (bestEdge != kNone && reach + kReachSlack * (std::abs(reach) + std::abs(best.x)) < best.x) return;
     const std::optional<GeoVector2> r = crossing(s);
-    if (!r || !(r->x > p.x - 1000.0)) continue;
+    if (!r || !(r->x > p.x - 1000.0)) return;
     if (bestEdge == kNone || r->x > best.x) {
       best = *r, bestEdge = s;
-      tied.assign(1, s);
+      tied = false;
     } else if (r->x == best.x) {
-      tied.push_back(s);
+      tied = true;
     }
+  };
+  // Every edge crossing at x or beyond is listed in x's column or one to its
+  // right: once the best lies in a column looked at, no column to its left
+  // can hold a nearer crossing or an equal one.
+  rows->StartSearch();
+  const std::size_t row = rows->Row(p.y);
+  for (std::size_t column = rows->Column(p.x) + 1; column-- > 0;) {
+    for (const USHORT s : rows->NewItemsIn(row, column)) consider(s);
+    if (bestEdge != kNone && column <= rows->Column(best.x)) break;
   }
-  if (tied.size() > 1) {
+  // The rows list every edge of the cycle that crosses the line, so the
+  // first of the cycle's edges crossing where the best does is the one.
+  if (tied) {
     WalkCycle(list, list.Head(0), [&](USHORT s) {
-      if (std::find(tied.begin(), tied.end(), s) == tied.end()) return true;
+      const std::optional<GeoVector2> r = crossing(s);
+      if (!r || r->x != best.x) return true;
       bestEdge = s;
       return false;
     });
@@ -351,8 +376,9 @@ constexpr USHORT kLocalSpikeSearch = 6;
 void RemoveSpikesAround(LoopList& list, EarCycle& cycle, USHORT a, USHORT& live) {
   while (live > 2) {
     if (live < kLocalSpikeSearch) {
+      const USHORT was = live;
       RemoveSpikes(list, live);
-      cycle.Rebuild();
+      if (live != was) cycle.Rebuild();  // else the cycle is as the ear cut left it
       return;
     }
     const USHORT before = cycle.Previous(a);

@@ -69,8 +69,9 @@ HRESULT Tesselator::Execute() {
     mesh_.paramBox.MakeEmpty();
     mesh_.edges = std::make_unique<EdgeList>();
     const VertexStore& store = *mesh_.store;
-    // n points and h holes cut into n - 2 + 2 h triangles.
-    mesh_.ResetTriangles(mesh_.loops->ItemCount() + 2u * mesh_.loops->LoopCount());
+    // n points and h holes cut into n - 2 + 2 h triangles, and one more for
+    // each bridge that ends inside an outer edge (splitting it).
+    mesh_.ResetTriangles(mesh_.loops->ItemCount() + 3u * mesh_.loops->LoopCount());
     for (USHORT i = 0; i < store.Count(); ++i) mesh_.paramBox.Extend(store.VertexUV(i));
     TriangulatePolygon(*mesh_.loops, mesh_, 0, kTolerance);
   });
@@ -105,9 +106,9 @@ const FacetTriangle& Tesselator::TriangleAt(USHORT i) const {
   return mesh_.Triangle(i);
 }
 
-const FacetVertex& Tesselator::VertexAt(USHORT i) const {
+const GeoVector2& Tesselator::VertexAt(USHORT i) const {
   if (!mesh_.store || i >= mesh_.store->Count()) throw ComError(E_INVALIDARG);
-  return (*mesh_.store)[i];
+  return mesh_.store->VertexUV(i);
 }
 
 // Indices are unsigned 16-bit: widened, never sign-extended.
@@ -119,11 +120,11 @@ HRESULT Tesselator::GetATriangle(USHORT I, LONG Side, LONG* ip1) {
 }
 
 HRESULT Tesselator::GetVertexU(USHORT I, double* U) {
-  return ComBoundary([&] { Deref(U) = VertexAt(I).uv.x; });
+  return ComBoundary([&] { Deref(U) = VertexAt(I).x; });
 }
 
 HRESULT Tesselator::GetVertexV(USHORT I, double* V) {
-  return ComBoundary([&] { Deref(V) = VertexAt(I).uv.y; });
+  return ComBoundary([&] { Deref(V) = VertexAt(I).y; });
 }
 
 HRESULT Tesselator::GetTriangleMateBySide(USHORT I, LONG Side, LONG* IB1) {

@@ -58,7 +58,7 @@ class Tesselator : public DualInterface<IOVDispTesselator>, public SupportErrorI
  private:
   void AddContourPoint(double x, double y, bool startsContour);
   const FacetTriangle& TriangleAt(USHORT i) const;
-  const FacetVertex& VertexAt(USHORT i) const;
+  const GeoVector2& VertexAt(USHORT i) const;
 
   MeshHolder mesh_;
   bool executed_ = false;

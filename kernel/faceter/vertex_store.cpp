@@ -29,6 +29,10 @@ constexpr std::uint32_t kNoHashLink = UINT32_MAX;
 // The hash's cells are rebuilt when the tolerance outgrows them or shrinks
 // to less than this part of them.
 constexpr double kHashCellSlack = 64.0;
+// Cells four times the tolerance wide: two points closer than it lie in the
+// same or neighbouring cells whatever the rounding of their cell numbers, and
+// the square of the tolerance round a point mostly meets one or two cells.
+constexpr double kHashCellWidth = 4.0;
 constexpr double kHashCellLimit = 1.152921504606846976e18;  // 2^60 cells either way
 
 bool IsFinite(const GeoVector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
@@ -63,10 +67,15 @@ USHORT VertexStore::AddVertex(GeoVector2 uv, LONG tag) {
   if (added == 0) {
     ring_.clear();
     ClearRingHash();
-    ring_.emplace(RankOf(v.key), added);
+    if (deferred_)
+      members_.assign(1, added);
+    else
+      ring_.emplace(RankOf(v.key), added);
   }
   return added;
 }
+
+double VertexStore::RankOfVertex(USHORT v) const { return RankOf(vertices_[v].key); }
 
 // Two points closer than the tolerance have keys closer than sqrt(2) times
 // it (the key is the sum of the coordinates' sizes, the distance their
@@ -82,13 +91,21 @@ USHORT VertexStore::AddOrFindVertex(GeoVector2 uv, LONG tag) {
   const double rank = RankOf(key);
   const double tol = mergeTolerance_;
   const double reach = tol * kKeyReach;
+  // Without a finite tolerance above 0 and a finite point nothing is within
+  // the tolerance, but for an infinite tolerance, which the ordered walk
+  // answers.
+  if (deferred_ && !std::isinf(tol)) {
+    const USHORT near = tol > 0.0 && IsFinite(uv) ? FindInDeferredRing(uv, tol, rank - reach, rank + reach) : kNone;
+    return near != kNone ? near : AddToDeferredRing(uv, tag, key);
+  }
+  ThreadRing();
   USHORT found = kNone;
   auto it = ring_.lower_bound(rank - reach);
   const auto inStretch = [&] { return it != ring_.end() && it->first < rank + reach; };
   for (std::size_t walked = 0; inStretch(); ++it, ++walked) {
     if (Distance2(vertices_[it->second].uv, uv) < tol) return it->second;
     if (walked == kShortStretch && tol > 0.0 && std::isfinite(tol) && IsFinite(uv)) {
-      if (hashCell_ < tol || hashCell_ > kHashCellSlack * tol) RehashRing(tol);
+      if (hashCell_ < kHashCellWidth * tol || hashCell_ > kHashCellSlack * tol) RehashRing(kHashCellWidth * tol);
       found = FindInRingHash(uv, tol, rank - reach, rank + reach);
       if (found != kAmbiguous) break;
       found = kNone;
@@ -112,7 +129,7 @@ USHORT VertexStore::AddOrFindVertex(GeoVector2 uv, LONG tag) {
     return added;
   }
   ring_.emplace_hint(place, rank, added);
-  IndexInRing(added, rank);
+  IndexInRing(added);
   FacetVertex& anchor = vertices_.at(ringAnchor_);
   if (prev == kNone) {
     v.next = anchor.next;
@@ -126,7 +143,59 @@ USHORT VertexStore::AddOrFindVertex(GeoVector2 uv, LONG tag) {
   return added;
 }
 
+USHORT VertexStore::AddToDeferredRing(GeoVector2 uv, LONG tag, double key) {
+  const USHORT added = AddVertex(uv, tag);  // the first vertex starts the ring
+  FacetVertex& v = vertices_[added];
+  v.key = key;
+  if (added == 0) {
+    v.next = 0;
+    return added;
+  }
+  members_.push_back(added);
+  IndexInRing(added);
+  return added;
+}
+
+// The candidates are those the ordered walk would compare (ranks in [low,
+// high)) and within the tolerance; the walk meets the one of smallest rank
+// first, and of equal ranks the newer.
+USHORT VertexStore::FindInDeferredRing(const GeoVector2& uv, double tolerance, double low, double high) {
+  if (hashCell_ < kHashCellWidth * tolerance || hashCell_ > kHashCellSlack * tolerance)
+    RehashRing(kHashCellWidth * tolerance);
+  // A point closer than the tolerance differs by less in either coordinate,
+  // and rounding never carries uv -/+ tolerance past it: the cells between
+  // those of uv -/+ tolerance hold every candidate.
+  const std::int64_t x0 = CellIndex(uv.x - tolerance), x1 = CellIndex(uv.x + tolerance);
+  const std::int64_t y0 = CellIndex(uv.y - tolerance), y1 = CellIndex(uv.y + tolerance);
+  USHORT best = kNone;
+  double bestRank = 0.0;
+  for (std::int64_t x = x0; x <= x1; ++x)
+    for (std::int64_t y = y0; y <= y1; ++y) {
+      for (std::uint32_t v = hashHeads_[Slot(x, y)]; v != kNoHashLink; v = hashNext_[v]) {
+        const double r = RankOfVertex(static_cast<USHORT>(v));
+        if (!(r >= low && r < high) || !(Distance2(vertices_[v].uv, uv) < tolerance)) continue;
+        if (best == kNone || r < bestRank || (r == bestRank && v > best)) best = static_cast<USHORT>(v), bestRank = r;
+      }
+    }
+  return best;
+}
+
+void VertexStore::ThreadDeferredRing() const {
+  deferred_ = false;
+  std::vector<USHORT> order;
+  order.swap(members_);
+  std::sort(order.begin(), order.end(), [&](USHORT a, USHORT b) {
+    const double ra = RankOfVertex(a), rb = RankOfVertex(b);
+    return ra < rb || (ra == rb && a > b);
+  });
+  ring_.clear();
+  for (const USHORT v : order) ring_.emplace_hint(ring_.end(), RankOfVertex(v), v);
+  for (std::size_t k = 0; k < order.size(); ++k) vertices_[order[k]].next = order[(k + 1) % order.size()];
+  ringAnchor_ = order.empty() ? USHORT{0} : order.back();
+}
+
 void VertexStore::SetRingAnchor(USHORT anchor) {
+  ThreadRing();
   ringAnchor_ = anchor;
   ring_.clear();
   ClearRingHash();
@@ -159,52 +228,45 @@ void VertexStore::FitHashToVertices() {
   if (hashNext_.size() >= vertices_.size()) return;
   const std::size_t room = std::max(vertices_.capacity(), vertices_.size());
   hashNext_.resize(room);
-  hashRank_.resize(room);
-  hashCellOf_.resize(room);
 }
 
 void VertexStore::ClearRingHash() {
   hashCell_ = 0.0;
   hashHeads_.clear();
-  hashed_.clear();
+  hashed_ = 0;
 }
 
 void VertexStore::RehashRing(double cell) {
   hashCell_ = cell;
   std::size_t slots = 16;
-  while (slots < 4 * ring_.size()) slots *= 2;
+  while (slots < 2 * (deferred_ ? members_.size() : ring_.size())) slots *= 2;
   hashHeads_.assign(slots, kNoHashLink);
   FitHashToVertices();
-  hashed_.clear();
-  for (const auto& [rank, v] : ring_) {
-    const GeoVector2& p = vertices_[v].uv;
-    if (!IsFinite(p)) continue;  // never within a finite distance of a finite point
-    const std::pair<std::int64_t, std::int64_t> at{CellIndex(p.x), CellIndex(p.y)};
-    const std::size_t slot = Slot(at.first, at.second);
-    hashCellOf_[v] = at;
-    hashRank_[v] = rank;
-    hashNext_[v] = hashHeads_[slot];
-    hashHeads_[slot] = v;
-    hashed_.push_back(v);
+  hashed_ = 0;
+  if (deferred_) {
+    for (const USHORT v : members_) HashVertex(v);
+  } else {
+    for (const auto& member : ring_) HashVertex(member.second);
   }
 }
 
-void VertexStore::IndexInRing(USHORT v, double rank) {
+void VertexStore::HashVertex(USHORT v) {
+  const GeoVector2& p = vertices_[v].uv;
+  if (!IsFinite(p)) return;  // never within a finite distance of a finite point
+  const std::size_t slot = Slot(CellIndex(p.x), CellIndex(p.y));
+  hashNext_[v] = hashHeads_[slot];
+  hashHeads_[slot] = v;
+  ++hashed_;
+}
+
+void VertexStore::IndexInRing(USHORT v) {
   if (hashCell_ == 0.0) return;  // built on the next lookup
-  if (2 * (hashed_.size() + 1) > hashHeads_.size()) {
+  if (hashed_ + 1 > hashHeads_.size()) {
     RehashRing(hashCell_);
     return;
   }
-  const GeoVector2& p = vertices_[v].uv;
-  if (!IsFinite(p)) return;
   FitHashToVertices();
-  const std::pair<std::int64_t, std::int64_t> at{CellIndex(p.x), CellIndex(p.y)};
-  const std::size_t slot = Slot(at.first, at.second);
-  hashCellOf_[v] = at;
-  hashRank_[v] = rank;
-  hashNext_[v] = hashHeads_[slot];
-  hashHeads_[slot] = v;
-  hashed_.push_back(v);
+  HashVertex(v);
 }
 
 USHORT VertexStore::FindInRingHash(const GeoVector2& uv, double tolerance, double low, double high) const {
@@ -214,11 +276,9 @@ USHORT VertexStore::FindInRingHash(const GeoVector2& uv, double tolerance, doubl
   bool ambiguous = false;
   for (std::int64_t dx = -1; dx <= 1; ++dx)
     for (std::int64_t dy = -1; dy <= 1; ++dy) {
-      const std::pair<std::int64_t, std::int64_t> at{x + dx, y + dy};
-      for (std::uint32_t v = hashHeads_[Slot(at.first, at.second)]; v != kNoHashLink; v = hashNext_[v]) {
-        const double r = hashRank_[v];
-        if (hashCellOf_[v] != at || !(r >= low && r < high) || !(Distance2(vertices_[v].uv, uv) < tolerance))
-          continue;
+      for (std::uint32_t v = hashHeads_[Slot(x + dx, y + dy)]; v != kNoHashLink; v = hashNext_[v]) {
+        const double r = RankOfVertex(static_cast<USHORT>(v));
+        if (!(r >= low && r < high) || !(Distance2(vertices_[v].uv, uv) < tolerance)) continue;
         if (best == kNone || r < bestRank) {
           best = static_cast<USHORT>(v), bestRank = r, ambiguous = false;
         } else if (r == bestRank && v != best) {

@@ -15,6 +15,14 @@
 // two of them share a key is the stretch of equal keys walked in order (a
 // grid's nodes share keys all along its diagonals, so walking the keys alone
 // grows with the grid).
+//
+// A store filled only through AddOrFindVertex (and AddVertex of its first
+// vertex) has its ring in a known order: ascending key rank, the newer vertex
+// first among equal ranks. Such a store defers the ring: it keeps its members
+// in the hash and a list, answers lookups from the hash alone, and threads the
+// links and the ordered index only when they are first looked at (RingAnchor,
+// SetRingAnchor, or a vertex record handed out by operator[]). A tessellation
+// never looks, and so never pays for an ordered index.
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -36,14 +44,23 @@ class VertexStore {
   USHORT Count() const { return static_cast<USHORT>(vertices_.size()); }
   double MergeTolerance() const { return mergeTolerance_; }
   void SetMergeTolerance(double tolerance) { mergeTolerance_ = tolerance; }
-  USHORT RingAnchor() const { return ringAnchor_; }
+  USHORT RingAnchor() const {
+    ThreadRing();
+    return ringAnchor_;
+  }
   // For a ring threaded from outside through the vertices' next links (in
   // ascending key): names its last element and takes the ring into the index.
   void SetRingAnchor(USHORT anchor);
   DMSurfaceEval* Surface() const { return surface_.get(); }
 
-  FacetVertex& operator[](USHORT i) { return vertices_.at(i); }
-  const FacetVertex& operator[](USHORT i) const { return vertices_.at(i); }
+  FacetVertex& operator[](USHORT i) {
+    ThreadRing();
+    return vertices_.at(i);
+  }
+  const FacetVertex& operator[](USHORT i) const {
+    ThreadRing();
+    return vertices_.at(i);
+  }
   const GeoVector2& VertexUV(USHORT i) const { return vertices_.at(i).uv; }
 
   // Takes the next free record, outside the ordered ring. A store of
@@ -63,12 +80,30 @@ class VertexStore {
   std::pair<double, double> EnsureVertexCurvatures(USHORT i);
 
  private:
+  double RankOfVertex(USHORT v) const;
+  // ---- The deferred ring ----
+  // Threads the links, the anchor and the ordered index from the members'
+  // known order; from then on the ring is kept as it changes.
+  void ThreadRing() const {
+    if (deferred_) ThreadDeferredRing();
+  }
+  void ThreadDeferredRing() const;
+  // A lookup of a deferred ring: the member within the tolerance of uv whose
+  // rank lies in [low, high) that the ring meets first, or kNone.
+  USHORT FindInDeferredRing(const GeoVector2& uv, double tolerance, double low, double high);
+  USHORT AddToDeferredRing(GeoVector2 uv, LONG tag, double key);
+
   double mergeTolerance_ = 1e6;
-  USHORT ringAnchor_ = 0;
   ComPtr<DMSurfaceEval> surface_;
-  std::vector<FacetVertex> vertices_;
+  // The vertex records and the ring's threading, built late while the ring
+  // is deferred (hence mutable: looking at them threads it).
+  mutable std::vector<FacetVertex> vertices_;
+  mutable USHORT ringAnchor_ = 0;
+  mutable bool deferred_ = true;
+  mutable std::vector<USHORT> members_;  // the deferred ring's vertices, as added
   // ---- The hash of the ring's points ----
-  void IndexInRing(USHORT v, double rank);
+  void IndexInRing(USHORT v);
+  void HashVertex(USHORT v);
   void ClearRingHash();
   void FitHashToVertices();
   // Rebuilt from the ring with cells of the given width.
@@ -80,13 +115,11 @@ class VertexStore {
   // when the first two share a rank.
   USHORT FindInRingHash(const GeoVector2& uv, double tolerance, double low, double high) const;
 
-  std::multimap<double, USHORT> ring_;  // (rank of key, vertex) in ring order
+  mutable std::multimap<double, USHORT> ring_;  // (rank of key, vertex) in ring order
   double hashCell_ = 0.0;               // 0: no hash yet
   std::vector<std::uint32_t> hashHeads_;
-  std::vector<std::uint32_t> hashNext_;  // by vertex
-  std::vector<double> hashRank_;         // by vertex: its rank in ring_
-  std::vector<std::pair<std::int64_t, std::int64_t>> hashCellOf_;  // by vertex
-  std::vector<USHORT> hashed_;           // the vertices in the hash
+  std::vector<std::uint32_t> hashNext_;  // by vertex: the next in its slot's chain
+  std::size_t hashed_ = 0;               // vertices in the hash
 };
 
 }  // namespace ov::faceter

@@ -125,6 +125,47 @@ TEST(VertexStoreTest, LookupsAlongLongStretchesOfEqualKeysAnswerTheFirstInRingOr
   }
 }
 
+// A store that nothing has looked into keeps its ring unthreaded; it answers
+// every lookup as a store threaded all along does, through a change of
+// tolerance and among many equal keys (points mirrored about the axes), and
+// threads the same ring when first looked into.
+TEST(VertexStoreTest, AnUnthreadedRingAnswersAsAThreadedOne) {
+  VertexStore deferred, threaded;
+  deferred.SetMergeTolerance(0.02);
+  threaded.SetMergeTolerance(0.02);
+  threaded.RingAnchor();  // looked into before the first vertex
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> node(-20, 20);
+  std::uniform_real_distribution<double> jitter(-0.015, 0.015);
+  for (int i = 0; i < 2000; ++i) {
+    if (i == 1000) {
+      deferred.SetMergeTolerance(0.005);
+      threaded.SetMergeTolerance(0.005);
+    }
+    GeoVector2 p{0.025 * node(random), 0.025 * node(random)};
+    if (i % 3 == 0) p = {p.x + jitter(random), p.y + jitter(random)};
+    ASSERT_EQ(deferred.AddOrFindVertex(p, kTagGrid), threaded.AddOrFindVertex(p, kTagGrid)) << "lookup " << i;
+  }
+  EXPECT_EQ(Ring(deferred), Ring(threaded));
+  EXPECT_EQ(deferred.RingAnchor(), threaded.RingAnchor());
+}
+
+// Two vertices of one key, each within the tolerance of a point but not of
+// each other: the ring holds the newer first, so the lookup answers it,
+// whether the ring is threaded or not.
+TEST(VertexStoreTest, OfTwoCandidatesOfOneKeyTheNewerIsFound) {
+  for (const bool threadFirst : {false, true}) {
+    VertexStore store;
+    store.SetMergeTolerance(0.25);
+    if (threadFirst) store.RingAnchor();
+    const USHORT older = store.AddOrFindVertex({1.125, 0.875}, kTagGrid);
+    const USHORT newer = store.AddOrFindVertex({0.875, 1.125}, kTagGrid);  // key 2 too, 0.35 away
+    ASSERT_NE(older, newer);
+    EXPECT_EQ(store.AddOrFindVertex({1.0, 1.0}, kTagGrid), newer) << "threaded first: " << threadFirst;
+    EXPECT_EQ(Ring(store), (std::vector<USHORT>{newer, older}));
+  }
+}
+
 TEST(VertexStoreTest, SurfaceValuesAreEvaluatedOnceWhenFirstAskedFor) {
   auto surface = ComObject<CountingSurface>::Create();
   VertexStore store(4, surface.get());
