@@ -27,7 +27,7 @@
 namespace ov::catia {
 
 // The walker's entry points (importer/catia/model_walker.h).
-int write_model(CModelWriter& writer);
+int write_model(CModelWriter* writer);
 
 double unit_factor = 1.0;
 
@@ -152,7 +152,7 @@ int run_steps(const std::string& path, int model_number, CModelWriter& writer) {
   log_under(log_base_name);
   if (cancel_flag) return kConversionCancelled;
   progress_announce("8> TRAITEMENT FICHIER");
-  if (write_model(writer) != 0) return kConversionWriteFailed;
+  if (write_model(&writer) != 0) return kConversionWriteFailed;
   progress_announce("9> POST_ECRITURE");
   end_of_writing();
   progress_announce("10> FIN_TRAITEMENT");

@@ -7,10 +7,12 @@
 
 namespace ov::catia {
 
-char output_base_name[512] = {};
-char log_base_name[512] = {};
+char output_base_name[kOutputBaseNameSize] = {};
+char* log_base_name = nullptr;
 
 namespace {
+
+char log_name_text[kOutputBaseNameSize] = {};
 
 bool keeps(char c) {
   const auto u = static_cast<unsigned char>(c);
@@ -35,7 +37,8 @@ OutputNames make_output_names(std::string_view stored_name) {
 void derive_output_names() {
   const OutputNames names = make_output_names(input_name);
   std::snprintf(output_base_name, sizeof output_base_name, "%s", names.output_base.c_str());
-  std::snprintf(log_base_name, sizeof log_base_name, "%s", names.log_base.c_str());
+  std::snprintf(log_name_text, sizeof log_name_text, "%s", names.log_base.c_str());
+  log_base_name = log_name_text;
 }
 
 }  // namespace ov::catia

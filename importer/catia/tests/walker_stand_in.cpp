@@ -7,7 +7,8 @@
 
 namespace ov::catia {
 
-int write_model(CModelWriter& writer) {
+int write_model(CModelWriter* w) {
+  CModelWriter& writer = *w;
   writer.Init(true, false);
   progress_open("Traitement & Ecriture des solides");
   writer.BeginAssembly(output_base_name, log_base_name, -1);

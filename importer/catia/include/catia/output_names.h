@@ -26,10 +26,13 @@ struct OutputNames {
 
 OutputNames make_output_names(std::string_view stored_name);
 
+inline constexpr int kOutputBaseNameSize = 512;
+
 // The names of the conversion in progress (or of the last one); the stored
 // name has at most 79 characters, so neither buffer ever cuts.
-extern char output_base_name[512];
-extern char log_base_name[512];
+extern char output_base_name[kOutputBaseNameSize];
+// Null until the names are made.
+extern char* log_base_name;
 
 // Step 7 of a conversion: both names from input_name.
 void derive_output_names();
