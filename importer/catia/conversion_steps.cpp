@@ -18,6 +18,7 @@
 #include "toolkit/addin_options.h"
 #include "toolkit/conf_record.h"
 #include "toolkit/config_file.h"
+#include "toolkit/fatal_report.h"
 #include "toolkit/int_stack.h"
 #include "toolkit/messages.h"
 #include "toolkit/pool.h"
@@ -183,6 +184,7 @@ void free_reader_state() {
 int convert_model(const char* path, int, HWND owner, int model_number, CModelWriter* writer) {
   config_path = join_path(module_directory(module_path()), kConfigFile);
   cancel_flag = 0;
+  reset_first_error_code();
   parent_window = owner;
   if (!prepare_conversion()) return kConversionNoMemory;
   const std::string catia_path = path ? path : "";
