@@ -5,15 +5,13 @@
 #include <memory>
 #include <system_error>
 
+#include "catia/model_walker.h"
 #include "catia/output_names.h"
 #include "toolkit/file_utils.h"
 #include "toolkit/messages.h"
 #include "toolkit/report_files.h"
 
 namespace ov::catia {
-
-// The walker's merge of the two reports into the log.
-void merge_reports(std::FILE* log, std::FILE* reader_report, std::FILE* writer_report);
 
 namespace {
 

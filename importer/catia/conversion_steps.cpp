@@ -10,6 +10,7 @@
 #include "catia/model_header.h"
 #include "catia/model_list.h"
 #include "catia/model_load.h"
+#include "catia/model_walker.h"
 #include "catia/output_names.h"
 #include "catia/progress.h"
 #include "conversion_files.h"
@@ -26,11 +27,6 @@
 #include "toolkit/vx_format.h"
 
 namespace ov::catia {
-
-// The walker's entry points (importer/catia/model_walker.h).
-int write_model(CModelWriter* writer);
-
-double unit_factor = 1.0;
 
 namespace {
 

@@ -1,6 +1,7 @@
 // SPACE DITTOs as mapped items of a representation map of their detail.
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "catia/conversion.h"
@@ -71,6 +72,25 @@ select_ref* new_solid_select(int solid, int faces) {
   select->code = representation_map::kCode;
   select->target = nested;
   return select;
+}
+
+bool is_structural(const catia_dir_entry& entry) {
+  return entry.type == 0 && (entry.subtype == 0 || entry.subtype == 128);
+}
+
+// The entities of the owner's own ring: from the owner along next links up to
+// the next structural record (or back to the owner, or a broken link). The
+// joined ring of the loaded model runs on through every other structural
+// record's ring; those entities are not the detail's.
+std::unordered_set<int> own_ring(int owner) {
+  std::unordered_set<int> members;
+  int at = find_entry(owner);
+  for (int step = 0; at >= 0 && step < entry_count(); ++step) {
+    at = find_entry(entry_at(at).next);
+    if (at < 0 || entry_at(at).number == owner || is_structural(entry_at(at))) break;
+    members.insert(entry_at(at).number);
+  }
+  return members;
 }
 
 }  // namespace
@@ -171,16 +191,19 @@ void convert_ditto_child(int number, select_ref* target) {
   }
 }
 
+// The detail is the owner's own ring, not the joined ring behind it (see
+// walker_assembly.cpp).
 void convert_ditto_detail(int owner, representation_map* map) {
   map->head.source_number = owner;
   map->kind = representation_map::kCode;
   std::vector<select_ref*> items;
   inventory* inv = current_inventory();
+  const std::unordered_set<int> members = own_ring(owner);
   int current = 0;
   for (int guard = 0; guard < entry_count(); ++guard) {
     int next = 0, end = 0, error = 0;
     next_entity(nullptr, &owner, &current, &next, &end, &error);
-    if (error || end || next == 0) break;
+    if (error || end || next == 0 || !members.contains(next)) break;
     current = next;
     const int n = ditto_child_count(next);
     if (n <= 0) continue;

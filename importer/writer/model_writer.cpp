@@ -2,6 +2,16 @@
 
 namespace ov {
 
+double unit_factor = 1.0;
+
+void CModelWriter::scale_point(double p[3]) const {
+  GeoVector3 v{p[0] * unit_factor, p[1] * unit_factor, p[2] * unit_factor};
+  if (placement_active()) v = Xform3Apply(placement_, v);
+  p[0] = v.x;
+  p[1] = v.y;
+  p[2] = v.z;
+}
+
 void CModelWriter::InitWriterState(std::int32_t kind) {
   writer_kind_ = kind;
   mode_ = kWriterModePart;

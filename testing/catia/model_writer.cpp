@@ -36,6 +36,15 @@ Handle ModelWriter::Add(std::uint8_t type, std::uint8_t subtype, Handle ring) {
   return h;
 }
 
+void ModelWriter::MoveToRing(Handle h, Handle ring) {
+  for (auto& members : rings_) {
+    // A ring's head stays where it is.
+    if (!members.empty() && members.front() == h) return;
+    std::erase(members, h);
+  }
+  rings_[static_cast<std::size_t>(ring_of_head_[static_cast<std::size_t>(ring)])].push_back(h);
+}
+
 Handle ModelWriter::AddStructural(std::uint8_t subtype) {
   const Handle h = Add(0, subtype, -1);
   rings_.push_back({h});

@@ -10,6 +10,7 @@
 
 #include "catia/progress.h"
 #include "conversion_fixture.h"
+#include "platform/library.h"
 #include "platform/shell.h"
 
 namespace ov::catia {
@@ -132,6 +133,24 @@ TEST(ImportPathText, WideOnNtNarrowElsewhere) {
   EXPECT_EQ(import_path_text("C:\\CAT\\ENGINE BLOCK.model"), "C:\\CAT\\ENGINE BLOCK.model");
   SetOsVersion(previous);
   EXPECT_EQ(import_path_text(nullptr), "");
+}
+
+TEST_F(ImportEntryTest, TheModuleExportsTheImport) {
+  const HMODULE module = LoadLibraryA((ov::testing::BinDir() + "/Brenvik.so").c_str());
+  ASSERT_NE(module, nullptr) << LastLibraryError();
+  using ConfigurationFn = int (*)();
+  using OpenFn = int (*)(const void*);
+  const auto configuration = reinterpret_cast<ConfigurationFn>(GetProcAddress(module, "Configuration_32"));
+  const auto open = reinterpret_cast<OpenFn>(GetProcAddress(module, "CatiaFelsmarkOpen"));
+  ASSERT_NE(configuration, nullptr);
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(configuration(), 0);
+  // The host passes a wide path on Windows NT; a missing file is refused.
+  const std::u16string missing = u"/no such folder/ENGINE BLOCK.model";
+  ui_->Answer(IDOK, "Fatal...");
+  EXPECT_EQ(open(missing.c_str()), 0);
+  EXPECT_EQ(ui_->Transcript().at(0), "MessageBox caption=\"Fatal...\" text=\"File invalid.#-1\" buttons=OK icon=error -> OK");
+  FreeLibrary(module);
 }
 
 }  // namespace

@@ -36,9 +36,8 @@ inline constexpr int kConversionCannotOpen = -2;  // CATIA file or a report
 inline constexpr int kConversionLoadFailed = -5;  // step 4
 inline constexpr int kConversionWriteFailed = -6;  // step 8, cancel included
 
-// Metres per CATIA length unit of the model times the option ScaleFactor;
-// 1.0 until a conversion sets it in step 4.
-extern double unit_factor;
+// Step 4 sets unit_factor (writer/model_writer.h): metres per CATIA length
+// unit of the model times the option ScaleFactor.
 
 // Converts model `model_number` (1-based) of the file at path (any length)
 // into writer. reserved is not read; owner owns the message boxes and dialogs

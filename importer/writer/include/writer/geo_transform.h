@@ -16,4 +16,12 @@ struct GeoTransform3 {
 
 static_assert(sizeof(GeoTransform3) == 12 * sizeof(double));
 
+// M p + t.
+constexpr GeoVector3 Xform3Apply(const GeoTransform3& transform, const GeoVector3& p) {
+  const double* m = transform.matrix.m;
+  return {m[0] * p.x + m[3] * p.y + m[6] * p.z + transform.translation.x,
+          m[1] * p.x + m[4] * p.y + m[7] * p.z + transform.translation.y,
+          m[2] * p.x + m[5] * p.y + m[8] * p.z + transform.translation.z};
+}
+
 }  // namespace ov

@@ -99,6 +99,11 @@ class CAssemblyWriter {
   ~CAssemblyWriter() = default;
 };
 
+// The model's length factor: metres per length unit of the model being
+// converted, times the user's scale. The conversion sets it once per model
+// (1.0 until then); the walker and the writers multiply every length by it.
+extern double unit_factor;
+
 // Output mode of a writer.
 inline constexpr std::int32_t kWriterModeDrawing = 2;
 inline constexpr std::int32_t kWriterModePart = 3;
@@ -122,6 +127,10 @@ class CModelWriter : public CPartWriter, public CDrawingWriter, public CAssembly
   void set_part_number(std::int32_t number) { part_number_ = number; }
   bool plane_flag() const { return plane_flag_ != 0; }
   bool analytic_flag() const { return analytic_flag_ != 0; }
+
+  // p (x, y, z) times the length factor, then through the placement while
+  // one is active.
+  void scale_point(double p[3]) const;
 
  protected:
   CModelWriter() { InitWriterState(0); }

@@ -87,6 +87,9 @@ class ModelWriter {
   // root or the detail header); -1 puts it in no ring (its links name itself).
   Handle Add(std::uint8_t type, std::uint8_t subtype, Handle ring);
   Handle Add(std::uint8_t type, std::uint8_t subtype = 0) { return Add(type, subtype, main_ring()); }
+  // Takes a record out of the ring it is in and appends it to the ring headed
+  // by `ring` (as Add does); for builders that add to the main ring.
+  void MoveToRing(Handle h, Handle ring);
   Record& at(Handle h) { return records_[static_cast<std::size_t>(h)]; }
   const Record& at(Handle h) const { return records_[static_cast<std::size_t>(h)]; }
   int size() const { return static_cast<int>(records_.size()); }

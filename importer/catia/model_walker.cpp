@@ -1,0 +1,298 @@
+// The two passes over the inventory that turn a loaded model into writer
+// calls.
+#include <memory>
+#include <string>
+
+#include "catia/conversion.h"
+#include "catia/inventory.h"
+#include "catia/model_walker.h"
+#include "catia/progress.h"
+#include "toolkit/entity_release.h"
+#include "toolkit/pool.h"
+#include "toolkit/report_files.h"
+#include "toolkit/vx_format.h"
+#include "walker_state.h"
+
+namespace ov::catia {
+namespace {
+
+constexpr int kPoint = 1, kLine = 2, kCurve = 3, kSurface = 5, kFace = 6, kVolume = 7, kEdge = 12, kSkin = 13,
+              kSolid16 = 16, kSolid17 = 17, kDitto = 28, kIgnored = 36;
+constexpr int kLayerOfVolumeFaces = -100;
+
+template <class T, T* (*Release)(T*)>
+struct Releaser {
+  void operator()(T* record) const { Release(record); }
+};
+using FaceRecord = std::unique_ptr<curve_bounded_surface, Releaser<curve_bounded_surface, libere_curve_bounded_surface>>;
+
+struct PoolFree {
+  void operator()(int* block) const { st_free(block); }
+};
+
+bool first_pass_type(int type) {
+  return type == kVolume || type == kSkin || type == kSolid16 || type == kSolid17 || type == kDitto;
+}
+
+class ModelWalk {
+ public:
+  ModelWalk(CModelWriter& writer, inventory& inv)
+      : writer_(writer), inv_(inv), conf_(detail::walker_conf()), count_(static_cast<int>(inv.count)) {}
+
+  int run();
+
+ private:
+  bool eligible(int index) const {
+    const inventory_item& item = inv_.items[index];
+    return item.use_count == 0 && !(item.blank_flag != 0 && conf_.visibility == -1);
+  }
+  const inventory_item& item(int index) const { return inv_.items[index]; }
+
+  void open_part();
+  void close_part(const std::string& name, bool only_part);
+  void show_count(int n) const;
+  void write_converted_face(int source, int flag, int n, int k, bool unblank);
+  int first_pass();
+  int write_volume(int index, int n);
+  int write_face_list(int index, int n);
+  int write_ditto(int index, int n);
+  int second_pass();
+  void write_other(int index, int type, int layer);
+  void report_not_processed(int index, int type);
+
+  CModelWriter& writer_;
+  inventory& inv_;
+  const conf_record& conf_;
+  int count_;
+  bool only_part_ = false;
+  std::string last_part_;
+};
+
+void ModelWalk::open_part() {
+  bool written = false;
+  writer_.BeginPart();
+  writer_.BeginComponent(-1, nullptr, &written);
+  writer_.NewPartDocument();
+}
+
+void ModelWalk::close_part(const std::string& name, bool only_part) {
+  writer_.EndBody();
+  writer_.SavePart(name.c_str(), only_part);
+  writer_.EndComponent();
+  last_part_ = name;
+}
+
+// "n/total" of the solids, volumes and DITTOs in the progress dialog.
+void ModelWalk::show_count(int n) const {
+  HWND window = progress_window();
+  if (window == nullptr) return;
+  const int total = inv_.counters[0][kVolume] + inv_.counters[0][kSolid17] + inv_.counters[0][kDitto];
+  SetDlgItemTextA(window, kSolidCountText, vx_format("%d/%d", n, total).c_str());
+}
+
+void ModelWalk::write_converted_face(int source, int flag, int n, int k, bool unblank) {
+  const FaceRecord face(new_curve_bounded_surface());
+  convert_catia_face(source, face.get(), flag);
+  if (unblank) face->head.blank = 0;
+  if (conf_.activate == 1) face->head.layer = kLayerOfVolumeFaces;
+  vx_sprintf(face->head.label, "%d-%d", n, k);  // at most 23 characters
+  write_face(face.get(), &writer_);
+}
+
+int ModelWalk::write_volume(int index, int n) {
+  open_part();
+  const std::string name = detail::part_file_name(writer_.part_number());
+  writer_.BeginBody();
+  show_count(n);
+  const inventory_item& volume = item(index);
+  const int children = volume.child_list != nullptr ? volume.child_count : 0;
+  for (int k = 0; k < children; ++k) {
+    write_converted_face(volume.child_list[k], 0, n, k, true);
+    if (progress_step(children, k)) return 1;
+  }
+  close_part(name, only_part_);
+  return 0;
+}
+
+int ModelWalk::write_face_list(int index, int n) {
+  const int type = item(index).type;
+  int* list = nullptr;
+  int count = 0;
+  if (type == kSkin) {
+    count = convert_catia_skin(index, &list, 0);
+  } else {
+    entity_header head;
+    count = convert_catia_solid(index, &list, &head, 0);
+  }
+  const std::unique_ptr<int, PoolFree> faces(list);
+  if (faces == nullptr || count < 0) count = 0;
+  open_part();
+  std::string name;
+  if (type != kSkin) name = detail::part_file_name(writer_.part_number());
+  writer_.set_mode(kWriterModePart);
+  writer_.BeginBody();
+  if (type != kSkin) show_count(n);
+  for (int k = 0; k < count; ++k) {
+    write_converted_face(faces.get()[k], 1, n, k, false);
+    if (progress_step(count, k)) return 1;
+  }
+  if (type == kSkin) name = detail::part_file_name(writer_.part_number());
+  close_part(name, only_part_);
+  return progress_step(count, count);
+}
+
+int ModelWalk::write_ditto(int index, int n) {
+  show_count(n);
+  using Item = std::unique_ptr<mapped_item, Releaser<mapped_item, libere_mapped_item>>;
+  const Item ditto(new_mapped_item());
+  if (convert_catia_ditto(index, ditto.get(), 0) == 0)
+    if (write_component(ditto.get(), &writer_) != 0) return 1;
+  return progress_step(100, 100);
+}
+
+int ModelWalk::first_pass() {
+  int n = 0;
+  for (int index = 0; index < count_; ++index) {
+    const int type = item(index).type;
+    if (!first_pass_type(type) || !eligible(index)) continue;
+    ++n;
+    int cancel = 0;
+    if (type == kVolume)
+      cancel = write_volume(index, n);
+    else if (type == kDitto)
+      cancel = write_ditto(index, n);
+    else
+      cancel = write_face_list(index, n);
+    if (cancel) return 1;
+  }
+  return 0;
+}
+
+void ModelWalk::report_not_processed(int index, int type) {
+  write_reader_log_line(vx_format("\ntraitement data : entity #%d type %d not process\n", index, type).c_str());
+  ++inv_.counters[0][0];
+}
+
+void ModelWalk::write_other(int index, int type, int layer) {
+  const bool layered = conf_.activate == 1;
+  switch (type) {
+    case kPoint: {
+      if (conf_.filaire) return;
+      cartesian_point* point = new_cartesian_point();
+      convert_catia_point(index, point, 0);
+      if (layered) point->head.layer = layer;
+      libere_cartesian_point(point);
+      return;
+    }
+    case kLine: {
+      if (conf_.filaire) return;
+      line* entity = new_line();
+      convert_catia_line(index, entity, 0);
+      if (layered) entity->head.layer = layer;
+      libere_line(entity);
+      return;
+    }
+    case kCurve: {
+      if (conf_.filaire) return;
+      select_ref* curve = new_select_ref();
+      if (convert_catia_curve(index, curve, 0) != 0 && layered) {
+        curve->head.layer = layer;
+        if (entity_header* record = detail::record_header(curve)) record->layer = layer;
+      }
+      libere_curve_entity(curve);
+      return;
+    }
+    case kSurface: {
+      if (conf_.surfaces) return;
+      patch_grid_surface* grid = new_patch_grid_surface();
+      if (convert_catia_surface(index, grid, 0) != 0) {
+        if (layered) grid->head.layer = layer;
+        write_patch_grid_surface(grid, &writer_);
+      }
+      libere_patch_grid_surface(grid);
+      return;
+    }
+    case kFace: {
+      if (conf_.faces) return;
+      const FaceRecord face(new_curve_bounded_surface());
+      convert_catia_face(index, face.get(), 0);
+      if (layered) face->head.layer = layer;
+      write_face(face.get(), &writer_);
+      return;
+    }
+    case kEdge: {
+      if (conf_.filaire) {
+        ++inv_.counters[1][kEdge];
+        return;
+      }
+      // Released whether or not the conversion succeeded: a failed one may
+      // still have filled part of the record.
+      composite_curve* edge = new_composite_curve();
+      convert_catia_edge(index, edge, 0);
+      libere_composite_curve(edge);
+      return;
+    }
+    case kIgnored: return;
+    default: report_not_processed(index, type);
+  }
+}
+
+int ModelWalk::second_pass() {
+  writer_.set_open_part_flag(1);
+  bool free_area = false;
+  for (int index = 0; index < count_ && !free_area; ++index) {
+    const int type = item(index).type;
+    free_area = eligible(index) && (type == kSurface || type == kFace);
+  }
+  if (free_area && conf_.faces == 0) {
+    writer_.set_open_part_flag(0);
+    open_part();
+    writer_.set_mode(kWriterModePart);
+    writer_.BeginBody();
+  }
+  int solid_layer = conf_.first_layer_solid;
+  for (int index = 0; index < count_; ++index) {
+    if (!eligible(index)) continue;
+    const int type = item(index).type;
+    int layer = conf_.layer_other_entities;
+    if (type == kSolid16 || type == kSolid17) layer = solid_layer++;
+    write_other(index, type, layer);
+    if (progress_step(count_, index)) return 1;
+  }
+  if (writer_.open_part_flag() == 0) close_part(detail::part_file_name(writer_.part_number()), false);
+  return 0;
+}
+
+int ModelWalk::run() {
+  writer_.Init(conf_.convert_plan_to_bspline > 0, conf_.read_analytique_surf == 0);
+  writer_.set_part_number(0);
+  detail::walker_state().face_count = 0;
+  progress_open("Traitement & Ecriture des solides");
+  if (!conf_.solid) {
+    int parts = 0;
+    for (int index = 0; index < count_; ++index)
+      if (first_pass_type(item(index).type) && eligible(index)) ++parts;
+    only_part_ = parts == 1;
+  }
+  writer_.BeginAssembly(detail::walker_base_name(), detail::walker_short_name(), -1);
+  if (!conf_.solid && first_pass() != 0) return 1;
+  progress_step(1, 1);
+  progress_open("Treatement of another entities ");
+  if (second_pass() != 0) return 1;
+  progress_step(1, 1);
+  writer_.EndAssembly(last_part_.c_str(), 1);
+  if (progress_step(count_, count_)) return 1;
+  writer_.BeginPart();
+  return 0;
+}
+
+}  // namespace
+
+int write_model(CModelWriter* writer) {
+  if (writer == nullptr) return 0;
+  inventory* inv = current_inventory();
+  if (inv == nullptr || (inv->items == nullptr && inv->count != 0)) return 0;
+  return ModelWalk(*writer, *inv).run();
+}
+
+}  // namespace ov::catia

@@ -1,0 +1,340 @@
+// Written models, loaded and inventoried by the reader, walked into a
+// recording writer: golden call sequences.
+#include "catia/model_walker.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "catia/inventory.h"
+#include "catia/model_list.h"
+#include "catia/model_load.h"
+#include "catia/output_names.h"
+#include "catia/progress.h"
+#include "catia_test_support.h"
+#include "catia_testing/container_writer.h"
+#include "catia_testing/conversion_builders.h"
+#include "catia_testing/entity_builders.h"
+#include "catia_testing/model_writer.h"
+#include "testing/ui_script.h"
+#include "toolkit/conf_record.h"
+#include "toolkit/pool.h"
+#include "toolkit/report_files.h"
+#include "walker_test_support.h"
+
+namespace ov::catia {
+namespace {
+
+using namespace catia_testing;
+
+constexpr double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+
+// x = u, y = v, z = 0 over one patch of ndu x 2 coefficients.
+Handle FlatSurface(ModelWriter& w, int ndu = 2) {
+  SurfaceSpec s;
+  PatchSpec p;
+  p.ndu = ndu;
+  p.ndv = 2;
+  for (auto& c : p.c) c.assign(static_cast<std::size_t>(2 * ndu), 0.0);
+  p.c[0][1] = 1.0;
+  p.c[1][static_cast<std::size_t>(ndu)] = 1.0;
+  s.patches = {p};
+  return AddPatchSurface(w, s);
+}
+
+SplineSpec Linear(double a0, double b0, double a1, double b1) {
+  SplineSpec s;
+  SplineArc arc;
+  arc.c[0] = {a0, a1 - a0};
+  arc.c[1] = {b0, b1 - b0};
+  s.arcs = {arc};
+  return s;
+}
+
+// A triangle of three boundary arcs on the support, with 3D lines or without
+// 3D curves.
+Handle TriangleFace(ModelWriter& w, Handle support, bool with_3d = true) {
+  const double p[4][2] = {{0.1, 0.1}, {0.9, 0.1}, {0.5, 0.9}, {0.1, 0.1}};
+  std::vector<Handle> arcs;
+  for (int i = 0; i < 3; ++i) {
+    Handle curve = -1;
+    if (with_3d) {
+      LineSpec line;
+      line.origin = {p[i][0], p[i][1], 0};
+      line.direction = {p[i + 1][0] - p[i][0], p[i + 1][1] - p[i][1], 0};
+      curve = AddEdgeLine(w, line);
+    }
+    arcs.push_back(AddBoundaryArc(w, support, Linear(p[i][1], p[i][0], p[i + 1][1], p[i + 1][0]), curve));
+  }
+  return AddBoundedFace(w, arcs, {3});
+}
+
+Handle Volume(ModelWriter& w, const std::vector<Handle>& faces) {
+  const Handle volume = w.Add(7);
+  for (Handle f : faces) w.at(volume).inline_words.push_back(Ref(f));
+  w.at(volume).inline_words.push_back(Literal(0));
+  return volume;
+}
+
+// A detail of its own structural record: the records go into its ring and
+// carry the unit record's detail number, so that the model's own passes
+// leave them to the detail.
+Handle Detail(ModelWriter& w, const std::vector<Handle>& members) {
+  const Handle owner = w.AddStructural(128);
+  for (Handle h : members) {
+    w.MoveToRing(h, owner);
+    w.at(h).detail = 1;
+  }
+  return owner;
+}
+
+class WalkerModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    set_current_conf(new_conf_record());
+    conf_defaults();
+    reader_ = std::tmpfile();
+    writer_report_ = std::tmpfile();
+    set_reader_report(reader_);
+    set_writer_report(writer_report_);
+    std::strcpy(output_base_name, "OUT\\WALK");
+    log_base_name = short_name_;
+  }
+  void TearDown() override {
+    close_progress_dialog();
+    cancel_flag = 0;
+    set_reader_report(nullptr);
+    set_writer_report(nullptr);
+    std::fclose(reader_);
+    std::fclose(writer_report_);
+    log_base_name = nullptr;
+    output_base_name[0] = '\0';
+    free_inventory();
+    free_model();
+    free_conf_record();
+    st_free_all();
+  }
+  void Load(ModelWriter& w) {
+    const std::string path = dir_.Write("walk.model", WriteContainer({w.Entry("WALK")}));
+    int count = 0, error = 0, model = 1;
+    gimnum_scan(path.c_str(), &count, &error);
+    ASSERT_EQ(gimrea_load(&model, path.c_str(), 0, 0, 0, &error), 0);
+    ASSERT_EQ(error, 0);
+    ASSERT_NE(new_inventory(), nullptr);
+    ASSERT_EQ(build_inventory(), 0);
+    link_ditto_details();
+  }
+  static std::string ReadAll(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text += static_cast<char>(c);
+    return text;
+  }
+  int IndexOf(int number) const { return inventory_find(number); }
+
+  ov::testing::UiScript ui_;
+  catia_test::TempDir dir_;
+  std::FILE* reader_ = nullptr;
+  std::FILE* writer_report_ = nullptr;
+  char short_name_[8] = "WALK";
+};
+
+// The head and tail every model walk has.
+std::string Model(const std::string& parts, const std::string& last_part) {
+  return "Init(1,1) BeginAssembly(OUT\\WALK,WALK,-1) " + parts + (parts.empty() ? "" : " ") + "EndAssembly(" +
+         last_part + ",1) BeginPart";
+}
+
+const std::string kTriangle = "BeginLoop AddLoopCurves(2d,3d,1) EndLoopCurves EndLoop EndFace";
+
+std::string Part(const std::string& body, int number, int only) {
+  return "BeginPart BeginComponent(-1) NewPartDocument BeginBody " + body + " EndBody SavePart(OUT\\WALK_" +
+         std::to_string(number) + ".sldprt," + std::to_string(only) + ") EndComponent";
+}
+
+struct GoldenCase {
+  const char* label;
+  std::function<void(ModelWriter&)> build;
+  std::function<void(conf_record&)> configure;
+  std::string trace;
+};
+
+TEST_F(WalkerModelTest, GoldenSequences) {
+  const std::string face = "BeginFace(0) " + kTriangle;
+  const GoldenCase cases[] = {
+      {"one volume: one part, the only one",
+       [](ModelWriter& w) { Volume(w, {TriangleFace(w, FlatSurface(w))}); }, {},
+       Model(Part(face, 1, 1), "OUT\\WALK_1.sldprt")},
+      {"a volume of two faces and a free face: the extra part never passes the flag",
+       [](ModelWriter& w) {
+         const Handle s = FlatSurface(w);
+         Volume(w, {TriangleFace(w, s), TriangleFace(w, s)});
+         TriangleFace(w, s);
+       },
+       {}, Model(Part(face + " " + face, 1, 1) + " " + Part(face, 2, 0), "OUT\\WALK_2.sldprt")},
+      {"surfaces only: no first-pass part, one extra part",
+       [](ModelWriter& w) {
+         FlatSurface(w);
+         FlatSurface(w);
+       },
+       [](conf_record& c) { c.params_to_bspline = 1; },
+       Model(Part("CreateSurface(2x2) CreateSurface(2x2)", 1, 0), "OUT\\WALK_1.sldprt")},
+      {"a face without 3D curves: flag 1",
+       [](ModelWriter& w) { TriangleFace(w, FlatSurface(w), false); }, {},
+       Model(Part("BeginFace(1) " + kTriangle, 1, 0), "OUT\\WALK_1.sldprt")},
+      {"two volumes: neither is the only part",
+       [](ModelWriter& w) {
+         const Handle s = FlatSurface(w);
+         Volume(w, {TriangleFace(w, s)});
+         Volume(w, {TriangleFace(w, s)});
+       },
+       {}, Model(Part(face, 1, 0) + " " + Part(face, 2, 0), "OUT\\WALK_2.sldprt")},
+      {"SOLID set: no first pass",
+       [](ModelWriter& w) { Volume(w, {TriangleFace(w, FlatSurface(w))}); },
+       [](conf_record& c) { c.solid = 1; }, Model("", "")},
+      {"nothing to write", [](ModelWriter&) {}, {}, Model("", "")},
+  };
+  for (const GoldenCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ModelWriter w;
+    c.build(w);
+    Load(w);
+    if (c.configure) c.configure(*current_conf());
+    NumberingWriter writer;
+    EXPECT_EQ(write_model(&writer), 0);
+    EXPECT_EQ(Trace(writer), c.trace);
+    TearDown();
+    SetUp();
+  }
+}
+
+std::string DittoPart(const std::string& body, int number) {
+  return "BeginPart NewPartDocument BeginBody " + body + " EndBody SavePart(OUT\\WALK_" + std::to_string(number) +
+         ".sldprt,1)";
+}
+
+// A detail's part holds the faces of the detail's own ring only: the free
+// face of the model's ring goes to the extra part, not into every instance.
+TEST_F(WalkerModelTest, DittosWriteTheirDetailOnceAndOnlyTheDetailsOwnRing) {
+  ModelWriter w;
+  const Handle s = FlatSurface(w);
+  const Handle owner = Detail(w, {TriangleFace(w, s)});
+  const Handle first = AddDittoOf(w, owner, kIdentity);
+  const Handle second = AddDittoOf(w, owner, kIdentity);
+  TriangleFace(w, s);
+  Load(w);
+  NumberingWriter writer;
+  EXPECT_EQ(write_model(&writer), 0);
+  const std::string face = "BeginFace(0) " + kTriangle;
+  EXPECT_EQ(Trace(writer), Model("BeginComponent(D,op) " + DittoPart(face, 1) +
+                                     " EndComponent BeginComponent(D,op) EndComponent " + Part(face, 2, 0),
+                                 "OUT\\WALK_2.sldprt"));
+  EXPECT_EQ(writer.Find("BeginComponent", 0)->integers[0], w.NumberOf(owner));
+  EXPECT_EQ(writer.Find("BeginComponent", 1)->integers[0], w.NumberOf(owner));
+  // The DITTOs reach the second pass too, which does not process them.
+  const std::string report = ReadAll(reader_);
+  for (const Handle ditto : {first, second})
+    EXPECT_NE(report.find("\ntraitement data : entity #" + std::to_string(IndexOf(w.NumberOf(ditto))) +
+                          " type 28 not process\n"),
+              std::string::npos)
+        << report;
+}
+
+TEST_F(WalkerModelTest, DetailsWithoutGeometryOrWithInstancesOnly) {
+  const std::string face = "BeginFace(0) " + kTriangle;
+  const GoldenCase cases[] = {
+      {"a detail of points: the instance alone",
+       [](ModelWriter& w) { AddDittoOf(w, Detail(w, {AddPoint(w, 1, 2, 3)}), kIdentity); }, {},
+       Model("BeginComponent(D,op) EndComponent", "")},
+      {"a detail of an instance: an assembly level and no part of its own",
+       [](ModelWriter& w) {
+         const Handle inner = Detail(w, {TriangleFace(w, FlatSurface(w))});
+         const Handle nested = AddDittoOf(w, inner, kIdentity);
+         AddDittoOf(w, Detail(w, {nested}), kIdentity);
+       },
+       {},
+       Model("BeginComponent(D,op) BeginAssembly(OUT\\WALK_DETAIL,OUT\\WALK_DETAIL,-1) BeginComponent(D,op) " +
+                 DittoPart(face, 1) + " EndComponent EndAssembly(null,1) EndComponent",
+             "")},
+  };
+  for (const GoldenCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ModelWriter w;
+    c.build(w);
+    Load(w);
+    NumberingWriter writer;
+    EXPECT_EQ(write_model(&writer), 0);
+    EXPECT_EQ(Trace(writer), c.trace);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(WalkerModelTest, SolidsMakeFirstPassPartsAndAreNotProcessedInTheSecond) {
+  for (const int solid_key : {0, 1}) {
+    SCOPED_TRACE(solid_key ? "SOLID set" : "SOLID clear");
+    ModelWriter w;
+    const Handle s = FlatSurface(w);
+    const Handle solid = AddSolid(w, {TriangleFace(w, s), TriangleFace(w, s)});
+    TriangleFace(w, s);
+    Load(w);
+    current_conf()->solid = solid_key;
+    const int unprocessed = current_inventory()->counters[0][0];
+    NumberingWriter writer;
+    EXPECT_EQ(write_model(&writer), 0);
+    const std::string face = "BeginFace(0) " + kTriangle;
+    const std::string extra = Part(face, solid_key ? 1 : 2, 0);
+    EXPECT_EQ(Trace(writer), Model(solid_key ? extra : Part(face + " " + face, 1, 1) + " " + extra,
+                                   solid_key ? "OUT\\WALK_1.sldprt" : "OUT\\WALK_2.sldprt"));
+    const int index = IndexOf(w.NumberOf(solid));
+    EXPECT_NE(ReadAll(reader_).find("entity #" + std::to_string(index) + " type 17 not process"), std::string::npos);
+    // The solid and the first record of the detail ring, which no pass writes.
+    EXPECT_NE(ReadAll(reader_).find("entity #0 type 1002 not process"), std::string::npos);
+    EXPECT_EQ(current_inventory()->counters[0][0], unprocessed + 2);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(WalkerModelTest, AbortInTheProgressDialogStopsTheWalkWithoutFurtherCalls) {
+  ModelWriter w;
+  const Handle s = FlatSurface(w);
+  Volume(w, {TriangleFace(w, s), TriangleFace(w, s)});
+  Load(w);
+  ui_.Answer(DialogAnswer("Catia ->SolidWorks").AfterPumps(0).Press(IDCANCEL));
+  NumberingWriter writer;
+  EXPECT_EQ(write_model(&writer), 1);
+  EXPECT_EQ(Trace(writer),
+            "Init(1,1) BeginAssembly(OUT\\WALK,WALK,-1) BeginPart BeginComponent(-1) NewPartDocument BeginBody "
+            "BeginFace(0) " + kTriangle);
+}
+
+// Cancels as the first DITTO instance opens, as a user pressing Abort then.
+class CancellingWriter : public NumberingWriter {
+ public:
+  void BeginComponent(std::int32_t detail_number, transformation_operator_3d* placement,
+                      bool* already_written) override {
+    NumberingWriter::BeginComponent(detail_number, placement, already_written);
+    if (detail_number >= 0) cancel_flag = 1;
+  }
+};
+
+TEST_F(WalkerModelTest, ACancelInsideADetailStopsAtOnce) {
+  ModelWriter w;
+  const Handle s = FlatSurface(w);
+  const Handle owner = Detail(w, {TriangleFace(w, s), TriangleFace(w, s)});
+  AddDittoOf(w, owner, kIdentity);
+  AddDittoOf(w, owner, kIdentity);
+  TriangleFace(w, s);
+  Load(w);
+  CancellingWriter writer;
+  EXPECT_EQ(write_model(&writer), 1);
+  EXPECT_EQ(Trace(writer),
+            "Init(1,1) BeginAssembly(OUT\\WALK,WALK,-1) BeginComponent(D,op) BeginPart NewPartDocument BeginBody");
+}
+
+}  // namespace
+}  // namespace ov::catia
