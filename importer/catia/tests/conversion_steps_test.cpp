@@ -31,6 +31,10 @@ TEST_F(ConversionStepsTest, ConvertsAModelAndMergesItsReportsIntoTheLog) {
   EXPECT_EQ(writer.Count("Init"), 1u);
   EXPECT_EQ(current_model_number, 1);
   EXPECT_STREQ(output_base_name, "ENGINE_BLOCK");
+  const auto* assembly = writer.Find("BeginAssembly");
+  ASSERT_NE(assembly, nullptr);
+  EXPECT_EQ(assembly->texts.at(0), "ENGINE_BLOCK");
+  EXPECT_EQ(assembly->texts.at(1), "ENGINE_BLOCK");
 
   // The reader's report comes first in the log, then the writer's.
   const std::string log = Read("ENGINE_BLOCK.log");
@@ -135,6 +139,24 @@ TEST_F(ConversionStepsTest, AbortDuringTheInventoryEndsWithTheLog) {
   EXPECT_TRUE(Exists("ABORT.log"));
   EXPECT_FALSE(Exists("lect.rap"));
   EXPECT_FALSE(Exists("ecrit.rap"));
+  ExpectAllReleased();
+}
+
+// Abort pressed while the walker writes: the walk stops at its next report.
+class AbortingWriter : public ReportingWriter {
+ public:
+  void Init(bool plane_flag, bool analytic_flag) override {
+    ReportingWriter::Init(plane_flag, analytic_flag);
+    cancel_flag = 1;
+  }
+};
+
+TEST_F(ConversionStepsTest, AbortDuringTheWritingIsAFailedWrite) {
+  const std::string path = WriteModels("late.model", {"LATE"});
+  AbortingWriter writer;
+  EXPECT_EQ(convert_model(path.c_str(), 0, nullptr, 1, &writer), kConversionWriteFailed);
+  EXPECT_EQ(writer.Count("SavePart"), 0u);
+  EXPECT_THAT(Read("LATE.log"), HasSubstr(kWriterLine));
   ExpectAllReleased();
 }
 

@@ -38,7 +38,8 @@ class ImportEntryTest : public DriverTest {
 };
 
 TEST_F(ImportEntryTest, OneModelIsConvertedWithoutTheChooser) {
-  const std::string path = WriteModels("one.model", {"ONE.MODEL"});
+  // A path with blanks is taken whole.
+  const std::string path = WriteModels("my part one.model", {"ONE.MODEL"});
   EXPECT_EQ(import_models(path), 1);
   EXPECT_EQ(made_, 1);
   EXPECT_TRUE(Exists("ONE.log"));
