@@ -151,7 +151,8 @@ std::string Model(const std::string& parts, const std::string& last_part) {
 const std::string kTriangle = "BeginLoop AddLoopCurves(2d,3d,1) EndLoopCurves EndLoop EndFace";
 
 std::string Part(const std::string& body, int number, int only) {
-  return "BeginPart BeginComponent(-1) NewPartDocument BeginBody " + body + " EndBody SavePart(OUT\\WALK_" +
+  return "BeginPart BeginComponent(-1) NewPartDocument BeginBody " + body + (body.empty() ? "" : " ") +
+         "EndBody SavePart(OUT\\WALK_" +
          std::to_string(number) + ".sldprt," + std::to_string(only) + ") EndComponent";
 }
 
@@ -182,6 +183,16 @@ TEST_F(WalkerModelTest, GoldenSequences) {
        },
        [](conf_record& c) { c.params_to_bspline = 1; },
        Model(Part("CreateSurface(2x2) CreateSurface(2x2)", 1, 0), "OUT\\WALK_1.sldprt")},
+      // The rebuild raises both directions to the higher degree.
+      {"a surface of 4 coefficients in u, PARAMS_TO_BSPLINE clear: not written",
+       [](ModelWriter& w) { FlatSurface(w, 4); }, [](conf_record& c) { c.params_to_bspline = 0; },
+       Model(Part("", 1, 0), "OUT\\WALK_1.sldprt")},
+      {"a surface of 4 coefficients in u, PARAMS_TO_BSPLINE set",
+       [](ModelWriter& w) { FlatSurface(w, 4); }, [](conf_record& c) { c.params_to_bspline = 1; },
+       Model(Part("CreateSurface(4x4)", 1, 0), "OUT\\WALK_1.sldprt")},
+      {"a surface of 6 coefficients in u, PARAMS_TO_BSPLINE clear",
+       [](ModelWriter& w) { FlatSurface(w, 6); }, [](conf_record& c) { c.params_to_bspline = 0; },
+       Model(Part("CreateSurface(6x6)", 1, 0), "OUT\\WALK_1.sldprt")},
       {"a face without 3D curves: flag 1",
        [](ModelWriter& w) { TriangleFace(w, FlatSurface(w), false); }, {},
        Model(Part("BeginFace(1) " + kTriangle, 1, 0), "OUT\\WALK_1.sldprt")},
