@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catia/progress.h"
+#include "catia_testing/container_writer.h"
 #include "conversion_fixture.h"
 #include "platform/library.h"
 #include "platform/shell.h"
@@ -47,10 +48,26 @@ TEST_F(ImportEntryTest, OneModelIsConvertedWithoutTheChooser) {
   ExpectAllReleased();
 }
 
-TEST_F(ImportEntryTest, AMissingFileIsRefused) {
-  ui_->Answer(IDOK, "Fatal...");
-  EXPECT_EQ(import_models(dir_.Path("missing.model")), 0);
-  EXPECT_EQ(ui_->Transcript().at(0), "MessageBox caption=\"Fatal...\" text=\"File invalid.#-1\" buttons=OK icon=error -> OK");
+TEST_F(ImportEntryTest, AFileWithoutModelsIsRefused) {
+  catia_testing::ContainerEntry other;
+  other.is_model = false;
+  other.name = "NOTES";
+  struct Refused {
+    std::string path;
+    const char* box;
+  };
+  const Refused cases[] = {
+      {dir_.Path("missing.model"), "File invalid.#-1"},
+      {dir_.Write("empty.model", catia_testing::WriteContainer({other})), "File invalid.#-2"},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.box);
+    ui_->ClearTranscript();
+    ui_->Answer(IDOK, "Fatal...");
+    EXPECT_EQ(import_models(c.path), 0);
+    EXPECT_EQ(ui_->Transcript().at(0),
+              std::string("MessageBox caption=\"Fatal...\" text=\"") + c.box + "\" buttons=OK icon=error -> OK");
+  }
   EXPECT_EQ(made_, 0);
   ExpectAllReleased();
 }
