@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "catia/error_codes.h"
 #include "catia/inventory.h"
 #include "catia/model_header.h"
 #include "catia/model_list.h"
@@ -27,7 +28,6 @@
 #include "toolkit/vx_format.h"
 
 namespace ov::catia {
-
 namespace {
 
 constexpr const char* kConfigFile = "config.qfg";
@@ -37,7 +37,7 @@ std::string chosen_module_path;
 std::string config_path;
 model_header* header = nullptr;
 
-// Preparation step 5: the pool, the integer stack, the inventory and a fresh
+// Before step 1: the pool, the integer stack, the inventory and a fresh
 // conf_record. False (and nothing kept) when an allocation fails.
 bool prepare_conversion() {
   st_init();
@@ -94,7 +94,7 @@ bool load_model(const std::string& path, int model_number) {
   current_model_number = model_number;
   gimrea_load(&model_number, path.c_str(), 0, 0, 0, &error);
   if (error != 0) {
-    if (error == 8002) MessageBoxA(nullptr, kTruncatedFileText, "Error 8002", MB_ICONERROR);
+    if (error == kDirectorySectionMissing) MessageBoxA(nullptr, kTruncatedFileText, "Error 8002", MB_ICONERROR);
     vx_fprintf(message_stream(), "\n> ERROR #%d in gimrea \n", error);
     return false;
   }
