@@ -55,6 +55,11 @@ std::unique_ptr<CModelWriter> make_writer() {
 
 }  // namespace
 
+void close_models() {
+  free_model();
+  release_choice_state();
+}
+
 void set_writer_factory(WriterFactory factory) { writer_factory = std::move(factory); }
 
 int open_models(const char* path, int, std::vector<int>* chosen) {
@@ -63,8 +68,7 @@ int open_models(const char* path, int, std::vector<int>* chosen) {
   int count = 0, error = 0;
   gimnum_scan(path ? path : "", &count, &error);
   if (error != 0) {
-    free_model();
-    release_choice_state();
+    close_models();
     const std::string text = vx_format("File invalid.#%d", error);
     MessageBoxA(parent_window, text.c_str(), "Fatal...", MB_ICONERROR);
     return -1;
@@ -90,15 +94,13 @@ int import_models(const std::string& path) {
       const auto writer = make_writer();
       if (!cancel_flag) convert_model(path.c_str(), 0, nullptr, chosen[static_cast<std::size_t>(i)], writer.get());
     }
-    // A choice record no conversion took over goes with the import.
-    free_model();
-    release_choice_state();
+    // A choice no conversion took over goes with the import.
+    close_models();
     return 1;
   } catch (...) {
     // The import's boundary: whatever a writer or its host raised ends the
     // import here, after the conversion cleaned up behind itself.
-    free_model();
-    release_choice_state();
+    close_models();
     show_support_box();
     return 0;
   }

@@ -104,6 +104,8 @@ TEST_F(ImportEntryTest, ModelsOfOneNameAreEachConvertedOnce) {
   std::vector<int> chosen;
   EXPECT_EQ(open_models(path.c_str(), 0, &chosen), 2);
   EXPECT_THAT(chosen, ElementsAre(1, 3));
+  close_models();
+  ExpectAllReleased();
 
   ui_->Answer(DialogAnswer("Catia to SOLIDWORKS").Select(kModelList, {1, 2}).Press(IDOK));
   EXPECT_EQ(import_models(path), 1);

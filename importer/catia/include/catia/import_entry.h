@@ -28,6 +28,10 @@ inline constexpr const char* kSupportContact = "support@orvane.com";
 // -1 after the box "File invalid.#%d" when the file is refused.
 int open_models(const char* path, int reserved, std::vector<int>* chosen);
 
+// What open_models leaves for the conversions (the scanned file, the model
+// list, its record in the pool) when none of them is run to take it over.
+void close_models();
+
 // CatiaFelsmarkOpen after the path became text: 1 when the models were
 // prepared (whatever each conversion gave), 0 when the file was refused or an
 // exception ended the import.
