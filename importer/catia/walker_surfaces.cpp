@@ -1,5 +1,6 @@
 // B-spline surfaces as surface_data for CPartWriter::CreateSurface.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "catia/model_walker.h"
@@ -37,6 +38,10 @@ bool grid_holds(const Grid& g, bool rational) {
   }
   return true;
 }
+
+struct SurfaceDataFree {
+  void operator()(surface_data* data) const { free_surface_data(data); }
+};
 
 double single_precision(double value) { return static_cast<double>(static_cast<float>(value)); }
 
@@ -78,7 +83,8 @@ int create_surface(entity_code code, void* record, const Grid& g, const std::vec
   if (u_knots.size() != static_cast<std::size_t>(g.nu + g.pu + 1) ||
       v_knots.size() != static_cast<std::size_t>(g.nv + g.pv + 1))
     return 0;
-  surface_data* data = new_surface_data(g.nu, g.nv, g.pu, g.pv, rational ? 1 : 0);
+  const std::unique_ptr<surface_data, SurfaceDataFree> owned(new_surface_data(g.nu, g.nv, g.pu, g.pv, rational ? 1 : 0));
+  surface_data* data = owned.get();
   if (data == nullptr) return 0;
   std::copy(u_knots.begin(), u_knots.end(), data->u_knots);
   std::copy(v_knots.begin(), v_knots.end(), data->v_knots);
@@ -97,7 +103,6 @@ int create_surface(entity_code code, void* record, const Grid& g, const std::vec
   range.target = record;
   surface_param_range(&range, &data->u_min, &data->u_max, &data->v_min, &data->v_max);
   const bool made = writer->CreateSurface(data);
-  free_surface_data(data);
   if (!made)
     write_log_line(vx_format("Error : can't create surface #%s ", static_cast<entity_header*>(record)->label).c_str());
   return made ? 1 : 0;

@@ -2,6 +2,7 @@
 // recording writer: golden call sequences.
 #include "catia/model_walker.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -245,6 +246,8 @@ TEST_F(WalkerModelTest, DittosWriteTheirDetailOnceAndOnlyTheDetailsOwnRing) {
                                  "OUT\\WALK_2.sldprt"));
   EXPECT_EQ(writer.Find("BeginComponent", 0)->integers[0], w.NumberOf(owner));
   EXPECT_EQ(writer.Find("BeginComponent", 1)->integers[0], w.NumberOf(owner));
+  // The dialog counts the instances among the solids, volumes and DITTOs.
+  EXPECT_THAT(ui_.Transcript(), ::testing::Contains("\"Catia ->SolidWorks\": edit 1045 \"2/2\" read-only"));
   // The DITTOs reach the second pass too, which does not process them.
   const std::string report = ReadAll(reader_);
   for (const Handle ditto : {first, second})
@@ -321,6 +324,37 @@ TEST_F(WalkerModelTest, AbortInTheProgressDialogStopsTheWalkWithoutFurtherCalls)
   EXPECT_EQ(Trace(writer),
             "Init(1,1) BeginAssembly(OUT\\WALK,WALK,-1) BeginPart BeginComponent(-1) NewPartDocument BeginBody "
             "BeginFace(0) " + kTriangle);
+}
+
+// Keeps what each face said of itself when it was written.
+class FaceNotingWriter : public NumberingWriter {
+ public:
+  void BeginFace(curve_bounded_surface* face, bool no_3d_boundary) override {
+    NumberingWriter::BeginFace(face, no_3d_boundary);
+    faces.push_back(std::string(face->head.label) + " layer " + std::to_string(face->head.layer) + " blank " +
+                    std::to_string(face->head.blank));
+  }
+  std::vector<std::string> faces;
+};
+
+TEST_F(WalkerModelTest, PartFacesAreLabelledAndLayeredByTheirSolid) {
+  ModelWriter w;
+  const Handle s = FlatSurface(w);
+  const Handle hidden = TriangleFace(w, s);
+  w.at(hidden).status = 0x40;
+  Volume(w, {TriangleFace(w, s), hidden});
+  AddSolid(w, {TriangleFace(w, s)});
+  TriangleFace(w, s);
+  Load(w);
+  conf_record& c = *current_conf();
+  c.activate = 1;
+  c.layer_other_entities = 9;
+  FaceNotingWriter writer;
+  EXPECT_EQ(write_model(&writer), 0);
+  // Volume faces are shown whatever their own flag; the free face takes the
+  // layer of the other entities.
+  EXPECT_EQ(writer.faces, (std::vector<std::string>{"1-0 layer -100 blank 0", "1-1 layer -100 blank 0",
+                                                    "2-0 layer -100 blank 0", " layer 9 blank 0"}));
 }
 
 // Cancels as the first DITTO instance opens, as a user pressing Abort then.

@@ -9,6 +9,7 @@
 
 #include "catia/model_walker.h"
 #include "catia/output_names.h"
+#include "catia_test_support.h"
 #include "testing/ui_script.h"
 #include "toolkit/conf_record.h"
 #include "toolkit/fatal_report.h"
@@ -355,6 +356,39 @@ TEST_F(WalkerRecordsTest, DetailPartNamesAreNotCutOrOverrun) {
   EXPECT_TRUE(writer_.calls().empty());
 }
 
+TEST_F(WalkerRecordsTest, SelectsPassTheirAttributesToTheirRecords) {
+  // A face: aux2 and aux4; the face count goes up and the part is open.
+  auto* face = new_curve_bounded_surface();
+  face->head.aux1 = 6;
+  select_ref* face_select = Select(222, face);
+  face_select->head.aux1 = 1;
+  face_select->head.aux2 = 2;
+  face_select->head.aux4 = 4;
+  const int before = write_entity(face_select, nullptr, &writer_);
+  EXPECT_EQ(write_entity(face_select, nullptr, &writer_), before + 1);
+  EXPECT_EQ(face->head.aux1, 6);
+  EXPECT_EQ(face->head.aux2, 2);
+  EXPECT_EQ(face->head.aux4, 4);
+  EXPECT_EQ(writer_.open_part_flag(), 0);
+
+  // A point: aux1 unless the record's is negative, colour and layer with XALDE.
+  for (const int xalde : {0, 1}) {
+    current_conf()->xalde = xalde;
+    for (const int own_aux1 : {3, -3}) {
+      auto* point = Point(1, 2, 3);
+      point->head.aux1 = own_aux1;
+      select_ref* select = Select(30, point);
+      select->head.aux1 = 8;
+      select->head.colour = 5;
+      select->head.layer = 12;
+      write_entity(select, nullptr, &writer_);
+      EXPECT_EQ(point->head.aux1, own_aux1 < 0 ? own_aux1 : 8);
+      EXPECT_EQ(point->head.colour, xalde ? 5 : 0);
+      EXPECT_EQ(point->head.layer, xalde ? 12 : 0);
+    }
+  }
+}
+
 TEST_F(WalkerRecordsTest, MergedReportsTakeTheReaderReportFirst) {
   std::FILE* log = std::tmpfile();
   std::FILE* reader = std::tmpfile();
@@ -369,6 +403,61 @@ TEST_F(WalkerRecordsTest, MergedReportsTakeTheReaderReportFirst) {
   EXPECT_EQ(ReadAll(reader), "reader line 1\nreader line 2\nmore\n");
   std::fclose(log);
   std::fclose(reader);
+}
+
+TEST_F(WalkerRecordsTest, CompositeSegmentsInheritFromTheirComposite) {
+  current_conf()->fils_de_102 = 1;
+  for (const int count : {1, 2}) {
+    SCOPED_TRACE(count);
+    auto* composite = new_composite_curve();
+    composite->head.colour = 3;
+    composite->head.line_weight = 250;
+    composite->head.line_font = 2;
+    composite->head.aux2 = 20;
+    composite->head.aux4 = 40;
+    composite->head.aux5 = 50;
+    composite->segment_count = count;
+    composite->segments = static_cast<composite_curve_segment**>(st_alloc(sizeof(composite_curve_segment*) * 2));
+    for (int k = 0; k < count; ++k) composite->segments[k] = new_composite_curve_segment();
+    write_composite_segments(composite, &writer_);
+    const entity_header& head = composite->segments[0]->head;
+    EXPECT_EQ(head.colour, 3);
+    EXPECT_EQ(head.line_weight, 250);
+    EXPECT_EQ(head.line_font, 2);
+    EXPECT_EQ(head.aux2, 20);
+    EXPECT_EQ(head.aux5, 50);
+    EXPECT_EQ(head.aux4, count == 1 ? 40 : 0);
+  }
+  auto* boundary = new_boundary_curve();
+  boundary->head.aux2 = 7;
+  boundary->segment_count = 1;
+  boundary->segments = static_cast<composite_curve_segment**>(st_alloc(sizeof(composite_curve_segment*)));
+  boundary->segments[0] = new_composite_curve_segment();
+  write_boundary_segments(boundary, &writer_);
+  EXPECT_EQ(boundary->segments[0]->head.aux2, 7);
+  EXPECT_TRUE(writer_.calls().empty());
+}
+
+TEST_F(WalkerRecordsTest, DumpsAppendUnderTheirHeadings) {
+  catia_test::TempDir dir;
+  const std::string path = dir.Path("dump.txt");
+  const double weighted[] = {1, 2, 3, 0.5, 4, 5, 6, 1};
+  dump_points(path.c_str(), weighted, 2, 1);
+  const double plain[] = {1, 2, 3, 4, 5, 6};
+  dump_points(path.c_str(), plain, 2, 0);
+  auto* line = new_polyline();
+  line->point_count = 2;
+  line->points = static_cast<cartesian_point**>(st_alloc(2 * sizeof(cartesian_point*)));
+  line->points[0] = Point(1, 2, 3);
+  line->points[1] = Point(-1.25, 0, 7);
+  dump_polyline(path.c_str(), line, "P");
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(ReadAll(file),
+            "     x           y           z           h\n1.0  2.0  3.0  0.5\n4.0  5.0  6.0  1.0\n \n"
+            "     x            y           z\n1.0 2.0 \n3.0 4.0 \n5.0 6.0 \n \n"
+            "P \n     x            y           z\n1.0  2.0  3.0\n-1.25  0.0  7.0\n \n");
+  std::fclose(file);
 }
 
 }  // namespace
