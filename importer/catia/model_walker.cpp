@@ -147,6 +147,7 @@ int ModelWalk::write_ditto(int index, int n) {
   const Item ditto(new_mapped_item());
   if (convert_catia_ditto(index, ditto.get(), 0) == 0)
     if (write_component(ditto.get(), &writer_) != 0) return 1;
+  // A cancel seen here ends the walk too: nothing more is written after Abort.
   return progress_step(100, 100);
 }
 
@@ -280,6 +281,7 @@ int ModelWalk::run() {
   progress_open("Treatement of another entities ");
   if (second_pass() != 0) return 1;
   progress_step(1, 1);
+  // A model that made no part of its own closes under an empty name.
   writer_.EndAssembly(last_part_.c_str(), 1);
   if (progress_step(count_, count_)) return 1;
   writer_.BeginPart();
