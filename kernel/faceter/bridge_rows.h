@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "loop_list.h"
+#include "scratch_vector.h"
 
 namespace ov::faceter {
 
@@ -59,10 +60,10 @@ class BridgeRows {
   double lowX_ = 0.0, lowY_ = 0.0;
   double scaleX_ = 0.0, scaleY_ = 0.0;  // cells per unit
   std::size_t rowCount_ = 1, columnCount_ = 1;
-  std::vector<std::uint32_t> cellHead_;                     // by cell: its latest listing
-  std::vector<std::pair<USHORT, std::uint32_t>> listings_;  // (item, the cell's previous listing)
-  std::vector<USHORT> found_;
-  std::vector<unsigned> stamp_;  // by item: the search that last took it
+  ScratchVector<std::uint32_t> cellHead_;                     // by cell: its latest listing
+  ScratchVector<std::pair<USHORT, std::uint32_t>> listings_;  // (item, the cell's previous listing)
+  ScratchVector<USHORT> found_;
+  ScratchVector<unsigned> stamp_;  // by item: the search that last took it
   unsigned search_ = 0;
 };
 

@@ -20,6 +20,7 @@
 
 #include "kernel/geo_box.h"
 #include "loop_list.h"
+#include "scratch_vector.h"
 
 namespace ov::faceter {
 
@@ -83,30 +84,30 @@ class EarCycle {
 
   LoopList& list_;
   double turn_;
-  std::vector<USHORT> previous_;
-  std::vector<GeoVector2> point_;
-  std::vector<std::uint8_t> alive_;
+  ScratchVector<USHORT> previous_;
+  ScratchVector<GeoVector2> point_;
+  ScratchVector<std::uint8_t> alive_;
   // The grid: bucket k holds entries_[start_[k] .. end_[k]), the items of
   // the cycle in it; slot_ and bucket_ say where an item's entry is.
   GeoBox2 box_;
   GeoVector2 scale_{1.0, 1.0};  // buckets per unit along x and y
   std::size_t columns_ = 1, rows_ = 1;
-  std::vector<std::uint32_t> start_, end_;
-  std::vector<Entry> entries_;
-  std::vector<std::uint32_t> slot_, bucket_;
+  ScratchVector<std::uint32_t> start_, end_;
+  ScratchVector<Entry> entries_;
+  ScratchVector<std::uint32_t> slot_, bucket_;
   std::size_t live_ = 0;  // items on the cycle
   // The cycle's order: position of each item, item at each position.
-  std::vector<std::size_t> position_;
-  std::vector<USHORT> itemAt_;
+  ScratchVector<std::size_t> position_;
+  ScratchVector<USHORT> itemAt_;
   // Corners to test, one bit per position, with a summary bit per word.
-  std::vector<std::uint64_t> toTest_;
-  std::vector<std::uint64_t> summary_;
+  ScratchVector<std::uint64_t> toTest_;
+  ScratchVector<std::uint64_t> summary_;
   // The item whose point keeps a corner from being an ear (kNone: the corner
   // does not turn left), and for each point the corners it keeps, as chains
   // of (corner, next link) with stale links skipped.
-  std::vector<USHORT> blocker_;
-  std::vector<std::uint32_t> blockedHead_;
-  std::vector<std::pair<USHORT, std::uint32_t>> blockedLinks_;
+  ScratchVector<USHORT> blocker_;
+  ScratchVector<std::uint32_t> blockedHead_;
+  ScratchVector<std::pair<USHORT, std::uint32_t>> blockedLinks_;
 };
 
 }  // namespace ov::faceter

@@ -7,6 +7,7 @@
 
 #include "kernel/geo_box.h"
 #include "mesh_records.h"
+#include "scratch_vector.h"
 #include "vertex_store.h"
 
 namespace ov::faceter {
@@ -55,8 +56,8 @@ class LoopList {
   USHORT Append(LoopItem item);
 
   VertexStore* store_;
-  std::vector<LoopItem> items_;
-  std::vector<USHORT> heads_;
+  ScratchVector<LoopItem> items_;
+  ScratchVector<USHORT> heads_;
 };
 
 // Bounds a walk along a cycle of a list: a well-formed cycle comes back to

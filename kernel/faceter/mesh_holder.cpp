@@ -19,8 +19,9 @@ std::size_t EdgeList::Append(const EdgeRecord& record) {
 }
 
 void MeshHolder::ResetTriangles(std::size_t reserve) {
+  // The old array's room is kept: it is bounded by kMaxMeshRecords, and a
+  // fresh holder's array comes with the room a previous run left.
   triangles_.clear();
-  triangles_.shrink_to_fit();
   triangles_.reserve(std::min(reserve, kMaxMeshRecords));
 }
 

@@ -9,6 +9,7 @@
 
 #include "loop_list.h"
 #include "mesh_records.h"
+#include "scratch_vector.h"
 #include "vertex_store.h"
 
 namespace ov::faceter {
@@ -36,7 +37,7 @@ class EdgeList {
     return p < q ? (std::uint32_t{p} << 16 | q) : (std::uint32_t{q} << 16 | p);
   }
 
-  std::vector<EdgeRecord> records_;
+  ScratchVector<EdgeRecord> records_;
   std::unordered_map<std::uint32_t, std::size_t> firstOfSide_;
 };
 
@@ -76,7 +77,7 @@ class MeshHolder {
  private:
   void RecordSides(USHORT t, USHORT replaced);
 
-  std::vector<FacetTriangle> triangles_;
+  ScratchVector<FacetTriangle> triangles_;
 };
 
 }  // namespace ov::faceter

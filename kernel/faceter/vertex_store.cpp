@@ -222,12 +222,12 @@ std::size_t VertexStore::Slot(std::int64_t x, std::int64_t y) const {
   return static_cast<std::size_t>((h ^ (h >> 29)) & (hashHeads_.size() - 1));
 }
 
-// The per-vertex hash arrays follow the vertex array's room, so that they
-// grow in the same few steps rather than one vertex at a time.
+// The per-vertex hash arrays grow by doubling rather than one vertex at a
+// time. (Not by the vertex array's room: that may be the room a far larger
+// earlier run left behind.)
 void VertexStore::FitHashToVertices() {
   if (hashNext_.size() >= vertices_.size()) return;
-  const std::size_t room = std::max(vertices_.capacity(), vertices_.size());
-  hashNext_.resize(room);
+  hashNext_.resize(std::max<std::size_t>(2 * vertices_.size(), 16));
 }
 
 void VertexStore::ClearRingHash() {

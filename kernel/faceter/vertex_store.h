@@ -31,6 +31,7 @@
 #include "kernel/dm_eval.h"
 #include "mesh_records.h"
 #include "platform/com_ptr.h"
+#include "scratch_vector.h"
 
 namespace ov::faceter {
 
@@ -97,10 +98,10 @@ class VertexStore {
   ComPtr<DMSurfaceEval> surface_;
   // The vertex records and the ring's threading, built late while the ring
   // is deferred (hence mutable: looking at them threads it).
-  mutable std::vector<FacetVertex> vertices_;
+  mutable ScratchVector<FacetVertex> vertices_;
   mutable USHORT ringAnchor_ = 0;
   mutable bool deferred_ = true;
-  mutable std::vector<USHORT> members_;  // the deferred ring's vertices, as added
+  mutable ScratchVector<USHORT> members_;  // the deferred ring's vertices, as added
   // ---- The hash of the ring's points ----
   void IndexInRing(USHORT v);
   void HashVertex(USHORT v);
@@ -117,8 +118,8 @@ class VertexStore {
 
   mutable std::multimap<double, USHORT> ring_;  // (rank of key, vertex) in ring order
   double hashCell_ = 0.0;               // 0: no hash yet
-  std::vector<std::uint32_t> hashHeads_;
-  std::vector<std::uint32_t> hashNext_;  // by vertex: the next in its slot's chain
+  ScratchVector<std::uint32_t> hashHeads_;
+  ScratchVector<std::uint32_t> hashNext_;  // by vertex: the next in its slot's chain
   std::size_t hashed_ = 0;               // vertices in the hash
 };
 
