@@ -30,27 +30,42 @@ const DialogTemplate& chooser_template() {
   return dialog;
 }
 
-// The selected entries, each mapped to the first model of its name. The
-// selection is fetched whole, however many entries the user selected.
+std::string entry_text(HWND dialog, int position) {
+  const auto length = SendDlgItemMessageA(dialog, kModelList, LB_GETTEXTLEN, static_cast<WPARAM>(position), 0);
+  if (length < 0) return {};
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  SendDlgItemMessageA(dialog, kModelList, LB_GETTEXT, static_cast<WPARAM>(position),
+                      reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+// The selected entries as model numbers. Several models may share a name;
+// the list keeps entries of one text in the order they were added (model
+// order), so the k-th entry of a text is the k-th model of that name, and
+// each entry stands for a model of its own. The selection is fetched whole,
+// however many entries the user selected.
 void take_selection(HWND dialog) {
-  const auto count = SendDlgItemMessageA(dialog, kModelList, LB_GETSELCOUNT, 0, 0);
-  if (count <= 0) return;
-  std::vector<int> positions(static_cast<std::size_t>(count));
-  const auto fetched = SendDlgItemMessageA(dialog, kModelList, LB_GETSELITEMS, static_cast<WPARAM>(count),
+  const auto selected_count = SendDlgItemMessageA(dialog, kModelList, LB_GETSELCOUNT, 0, 0);
+  const auto entries = SendDlgItemMessageA(dialog, kModelList, LB_GETCOUNT, 0, 0);
+  if (selected_count <= 0 || entries <= 0) return;
+  std::vector<int> positions(static_cast<std::size_t>(selected_count));
+  const auto fetched = SendDlgItemMessageA(dialog, kModelList, LB_GETSELITEMS, static_cast<WPARAM>(selected_count),
                                            reinterpret_cast<LPARAM>(positions.data()));
   positions.resize(static_cast<std::size_t>(fetched < 0 ? 0 : fetched));
-  std::unordered_map<std::string, int> first_of_name;
-  for (int i = static_cast<int>(choice->names.size()) - 1; i >= 0; --i)
-    first_of_name[choice->names[static_cast<std::size_t>(i)]] = i + 1;
-  for (const int position : positions) {
-    const auto length = SendDlgItemMessageA(dialog, kModelList, LB_GETTEXTLEN, static_cast<WPARAM>(position), 0);
-    if (length < 0) continue;
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    SendDlgItemMessageA(dialog, kModelList, LB_GETTEXT, static_cast<WPARAM>(position),
-                        reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(length));
-    const auto found = first_of_name.find(text);
-    if (found != first_of_name.end()) choice->chosen.push_back(found->second);
+  std::vector<bool> selected(static_cast<std::size_t>(entries), false);
+  for (const int position : positions)
+    if (position >= 0 && position < entries) selected[static_cast<std::size_t>(position)] = true;
+  std::unordered_map<std::string, std::vector<int>> models_of_name;
+  for (std::size_t i = 0; i < choice->names.size(); ++i)
+    models_of_name[choice->names[i]].push_back(static_cast<int>(i) + 1);
+  std::unordered_map<std::string, std::size_t> entries_seen;
+  for (int position = 0; position < entries; ++position) {
+    const std::string text = entry_text(dialog, position);
+    const std::size_t k = entries_seen[text]++;
+    const auto found = models_of_name.find(text);
+    if (!selected[static_cast<std::size_t>(position)] || found == models_of_name.end()) continue;
+    if (k < found->second.size()) choice->chosen.push_back(found->second[k]);
   }
 }
 

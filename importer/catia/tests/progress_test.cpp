@@ -157,15 +157,16 @@ class ChooserTest : public ::testing::Test {
   catia_test::TempDir dir_;
 };
 
-TEST_F(ChooserTest, ChosenModelsComeInListOrderWithTheFirstOfEachName) {
-  // Listed as AB, ALPHA, BETA, BETA, GAMMA; both BETA entries give model 1.
+TEST_F(ChooserTest, ChosenModelsComeInListOrderEachEntryItsOwnModel) {
+  // Listed as AB, ALPHA, BETA, BETA, GAMMA; the two BETA entries are models 1
+  // and 4, so neither is converted twice.
   const int n = Scan({"BETA", "ALPHA", "GAMMA", "BETA", "AB"});
   ASSERT_EQ(n, 5);
   ov::testing::UiScript ui;
   ui.Answer(DialogAnswer("Catia to SOLIDWORKS").Select(kModelList, {4, 3, 0, 2}).Press(IDOK));
   std::vector<int> chosen(5, 0);
   EXPECT_EQ(choose_models("ignored", chosen.data(), n), 4);
-  EXPECT_THAT(chosen, ElementsAre(5, 1, 1, 3, 0));
+  EXPECT_THAT(chosen, ElementsAre(5, 1, 4, 3, 0));
 }
 
 TEST_F(ChooserTest, CancelChoosesNothing) {

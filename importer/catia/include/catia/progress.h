@@ -12,7 +12,8 @@
 // Chooser: the modal dialog 105 "Catia to SOLIDWORKS" lists the models of the
 // file in the list box's order (sorted without regard to case; names equal
 // but for case keep the order they were added in). The chosen models come
-// back in that order; a name held by several models gives the first of them.
+// back in that order; each entry stands for its own model, also when several
+// models share a name.
 #include <string>
 
 #include "platform/ui.h"
