@@ -1,5 +1,6 @@
 #include "ole_dm_fixture.h"
 
+#include "catia/conversion_steps.h"
 #include "platform/com.h"
 #include "platform/guid.h"
 
@@ -14,6 +15,8 @@ void OleDMTest::SetUp() {
           std::to_string(reinterpret_cast<std::uintptr_t>(this)));
   std::filesystem::create_directories(dir_);
   std::filesystem::current_path(dir_);
+  // config.qfg is looked up beside the module: here, in the private directory.
+  catia::set_module_path(Path("Brenvik.so"));
   ui_ = std::make_unique<testing::UiScript>();
   server_ = ComObject<CATIAOleDM>::Create();
 }
@@ -21,6 +24,7 @@ void OleDMTest::SetUp() {
 void OleDMTest::TearDown() {
   server_.Reset();
   ui_.reset();
+  catia::set_module_path({});
   std::filesystem::current_path(previous_directory_);
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
