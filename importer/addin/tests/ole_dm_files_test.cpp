@@ -13,6 +13,7 @@
 #include "kernel/part_interfaces.h"
 #include "ole_dm_fixture.h"
 #include "platform/com.h"
+#include "platform/registry.h"
 #include "testing/solid_checker.h"
 #include "toolkit/addin_options.h"
 
@@ -186,6 +187,25 @@ TEST_F(OleDMFilesTest, LoadOfAPlanarVolumeGivesOneClosedSolid) {
   const int open = OpenFileCount();
   ASSERT_EQ(server_->Load(Wide(file).c_str(), 0), S_OK);
   EXPECT_EQ(SolidCount(), 2u);
+  EXPECT_EQ(OpenFileCount(), open);
+}
+
+TEST_F(OleDMFilesTest, AnImportThatBreaksShowsTheSupportBoxAndAnswersItsError) {
+  const std::string file = WriteFile("tetra.model", TetrahedronModel());
+  read_option_int(kUseOLEDMSew, 0);  // the registry's file stays open once used
+  const int open = OpenFileCount();
+  // Without the geometry server the writer's first kernel object cannot be made.
+  ASSERT_EQ(RegDeleteTreeA(HKEY_CLASSES_ROOT, "CLSID"), ERROR_SUCCESS);
+  ui_->Answer(IDOK, "Orvane Product Support Information");
+  const HRESULT answer = server_->Load(Wide(file).c_str(), 0);
+  EXPECT_TRUE(FAILED(answer)) << answer;
+  std::vector<std::string> boxes;  // the progress dialog's lines aside
+  for (const std::string& line : ui_->Transcript())
+    if (line.starts_with("MessageBox")) boxes.push_back(line);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_THAT(boxes[0], HasSubstr("text=\"Unhandled condition from Catia To OLEDM. \\nAsk for support at "));
+  EXPECT_THAT(boxes[0], HasSubstr("icon=information"));
+  EXPECT_EQ(SolidCount(), 0u);
   EXPECT_EQ(OpenFileCount(), open);
 }
 
