@@ -257,6 +257,40 @@ TEST_F(OleDMServerTest, BoxAndDrawingGoOverEverySolid) {
   EXPECT_EQ(server_->Render(0, nullptr), E_POINTER);
 }
 
+TEST_F(OleDMServerTest, AutomationReachesThePartsByName) {
+  const ComPtr<IOVSolid> solids[] = {NewSolid(), NewSolid()};
+  for (const auto& solid : solids) server_->AppendSolid(solid.get());
+  IDispatch& server = *static_cast<IOVCATIAOleDM*>(server_.get());
+  struct Named {
+    const char16_t* name;
+    DISPID id;
+  };
+  for (const Named n : {Named{u"Parts", 1}, Named{u"SaveAsOVP", 2}}) {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(n.name)};
+    DISPID id = 0;
+    ASSERT_EQ(server.GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK);
+    EXPECT_EQ(id, n.id);
+  }
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  VARIANT parts;
+  VariantInit(&parts);
+  ASSERT_EQ(server.Invoke(1, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &parts, nullptr, nullptr), S_OK);
+  ASSERT_EQ(parts.vt, VT_DISPATCH);
+  VARIANT index;
+  VariantInit(&index);
+  index.vt = VT_I4;
+  index.lVal = 1;
+  DISPPARAMS second{&index, nullptr, 1, 0};
+  VARIANT item;
+  VariantInit(&item);
+  ASSERT_EQ(parts.pdispVal->Invoke(DISPID_VALUE, IID_NULL, 0, DISPATCH_PROPERTYGET, &second, &item, nullptr, nullptr),
+            S_OK);
+  ASSERT_EQ(item.vt, VT_DISPATCH);
+  EXPECT_EQ(Identity(item.pdispVal), Identity(solids[1].get()));
+  VariantClear(&item);
+  VariantClear(&parts);
+}
+
 TEST_F(OleDMServerTest, KeepsAttributes) {
   IOVAttributeHolder& holder = *server_.get();
   const auto label = NewSolid(), other = NewSolid();
