@@ -26,8 +26,11 @@ constexpr ClassDescription kOleDM{.clsid = &CLSID_OVCATIAOleDM,
                                   .threadingModel = "Apartment",
                                   .programmable = true};
 
+// The class key's version, as the server has always registered it.
+void AddOleDMVersion(RegistryScript& script) { ClassKey(script, CLSID_OVCATIAOleDM).Key("Version").Default("2.0"); }
+
 const ClassEntry kClasses[] = {
-    MakeClassEntry<CATIAOleDM>(kOleDM),
+    MakeClassEntry<CATIAOleDM>(kOleDM, &AddOleDMVersion),
     MakeClassEntry<CATIALabelAttr>(kLabelAttr),
 };
 

@@ -10,6 +10,7 @@
 #include "ole_dm_fixture.h"
 #include "platform/com.h"
 #include "platform/dispatch.h"
+#include "platform/registry.h"
 
 namespace ov::addin_test {
 namespace {
@@ -67,6 +68,15 @@ TEST_F(OleDMServerTest, IsRegisteredUnderItsProgramIdentifierWithItsInterfaces) 
   CLSID clsid{};
   ASSERT_EQ(CLSIDFromProgID(u"Brenvik.OVCATIAOleDM.1", &clsid), S_OK);
   EXPECT_EQ(clsid, CLSID_OVCATIAOleDM);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{0FC543A4-8641-11D3-9BAF-004005A43208}\\Version", 0, KEY_READ,
+                          &key),
+            ERROR_SUCCESS);
+  char version[16] = {};
+  DWORD size = sizeof version;
+  EXPECT_EQ(RegQueryValueExA(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(version), &size), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_STREQ(version, "2.0");
   ComPtr<IUnknown> made;
   ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, made.PutVoid()), S_OK);
   for (const IID* iid : {&IID_IOVCATIAOleDM, &IID_IDispatch, &IID_ISupportErrorInfo, &IID_IOVAttributeHolder,
