@@ -1,5 +1,6 @@
 // The add-in's module (Brenvik.so): its COM classes with their registration,
 // its type library and its exports.
+#include "addin/ole_dm_server.h"
 #include "kernelwriter/label_attribute.h"
 #include "platform/class_factory.h"
 #include "platform/com_module.h"
@@ -16,7 +17,20 @@ constexpr ClassDescription kLabelAttr{.clsid = &CLSID_OVCATIALabelAttr,
                                       .threadingModel = "Apartment",
                                       .programmable = true};
 
+// The class the file types .model and .dlv are bound to.
+constexpr ClassDescription kOleDM{.clsid = &CLSID_OVCATIAOleDM,
+                                  .description = "OVCATIAOleDM Class",
+                                  .progId = "Brenvik.OVCATIAOleDM.1",
+                                  .independentProgId = "Brenvik.OVCATIAOleDM",
+                                  .keys = kStandardClassKeys,
+                                  .threadingModel = "Apartment",
+                                  .programmable = true};
+
+// The class key's version, as the server has always registered it.
+void AddOleDMVersion(RegistryScript& script) { ClassKey(script, CLSID_OVCATIAOleDM).Key("Version").Default("2.0"); }
+
 const ClassEntry kClasses[] = {
+    MakeClassEntry<CATIAOleDM>(kOleDM, &AddOleDMVersion),
     MakeClassEntry<CATIALabelAttr>(kLabelAttr),
 };
 
@@ -25,6 +39,8 @@ const TypeLibraryInfo kTypeLibrary{LIBID_BrenvikLib,
                                    0,
                                    "Brenvik 1.0 Type Library",
                                    {
+                                       {IID_IOVCATIAOleDM, "IOVCATIAOleDM"},
+                                       {IID_IOVCATIAPartsCollection, "IOVCATIAPartsCollection"},
                                        {IID_IOVCATIALabelAttr, "IOVCATIALabelAttr"},
                                    }};
 

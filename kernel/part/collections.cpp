@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "kernel/enum_array.h"
+#include "kernel/variant_enumerator.h"
 #include "part_object.h"
 #include "platform/oleauto.h"
-#include "variant_enumerator.h"
 
 namespace ov::part {
 

@@ -5,7 +5,7 @@
 
 #include "collections.h"
 #include "kernel/enum_array.h"
-#include "variant_enumerator.h"
+#include "kernel/variant_enumerator.h"
 
 namespace ov::part {
 

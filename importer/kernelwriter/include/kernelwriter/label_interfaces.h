@@ -7,7 +7,7 @@
 #include "platform/guid.h"
 
 OV_DECLARE_CLSID(OVCATIALabelAttr, "F53601E4-D94E-11D3-9BC7-004005A43229");
-inline constexpr GUID LIBID_BrenvikLib = ov::MakeGuid("F53601D0-D94E-11D3-9BC7-004005A43229");
+inline constexpr GUID LIBID_BrenvikLib = ov::MakeGuid("A9659366-765C-11D3-9BA9-004005A43208");
 
 // The CATIA entity number a kernel face, half-edge or edge was made from.
 struct IOVCATIALabelAttr : IDispatch {

@@ -5,7 +5,7 @@
 #include "platform/com_object.h"
 #include "platform/oleauto.h"
 
-namespace ov::part {
+namespace ov {
 
 class VariantEnumerator : public IEnumVARIANT {
  public:
@@ -28,4 +28,4 @@ class VariantEnumerator : public IEnumVARIANT {
 // A new VariantEnumerator over inner, handed out through out as IUnknown.
 void HandOutVariantEnumerator(IUnknown** out, ComPtr<IEnumUnknown> inner);
 
-}  // namespace ov::part
+}  // namespace ov

@@ -1,6 +1,6 @@
-#include "variant_enumerator.h"
+#include "kernel/variant_enumerator.h"
 
-namespace ov::part {
+namespace ov {
 
 namespace {
 
@@ -67,4 +67,4 @@ void HandOutVariantEnumerator(IUnknown** out, ComPtr<IEnumUnknown> inner) {
   made.Detach();
 }
 
-}  // namespace ov::part
+}  // namespace ov

@@ -1,0 +1,63 @@
+// IPersistFile::Load of the CATIA file server: the import with one kernel
+// writer per chosen model, each handing its finished solids to this object.
+#include <exception>
+#include <vector>
+
+#include "addin/ole_dm_server.h"
+#include "catia/conversion_steps.h"
+#include "catia/import_entry.h"
+#include "catia/progress.h"
+#include "platform/guid.h"
+#include "platform/ui.h"
+
+namespace ov {
+
+namespace {
+
+// Whatever breaks the import leaves nothing of it open and is shown in the
+// support box before the boundary turns it into Load's answer.
+class ImportBreakGuard {
+ public:
+  ImportBreakGuard() = default;
+  ImportBreakGuard(const ImportBreakGuard&) = delete;
+  ImportBreakGuard& operator=(const ImportBreakGuard&) = delete;
+  ~ImportBreakGuard() {
+    if (std::uncaught_exceptions() <= pending_) return;
+    catia::close_models();
+    const std::string text =
+        std::string("Unhandled condition from Catia To OLEDM. ") + "\nAsk for support at " + catia::kSupportContact;
+    MessageBoxA(nullptr, text.c_str(), "Orvane Product Support Information", MB_ICONINFORMATION);
+  }
+
+ private:
+  int pending_ = std::uncaught_exceptions();
+};
+
+}  // namespace
+
+// The whole path is handed on, however long: a name cut to a buffer could
+// open another file.
+HRESULT CATIAOleDM::Load(LPCOLESTR pszFileName, DWORD) {
+  if (!pszFileName) return E_POINTER;
+  return ComBoundary([&] {
+    const ImportBreakGuard guard;
+    file_name_ = pszFileName;
+    has_file_name_ = true;
+    return Import(Utf16ToUtf8(file_name_));
+  });
+}
+
+HRESULT CATIAOleDM::Import(const std::string& path) {
+  catia::cancel_flag = 0;
+  std::vector<int> chosen;
+  if (catia::open_models(path.c_str(), 0, &chosen) == -1) return S_FALSE;
+  for (const int model : chosen) {
+    COleDMWriter writer(this, false);
+    if (!catia::cancel_flag) catia::convert_model(path.c_str(), 0, nullptr, model, &writer);
+  }
+  // A choice no conversion took over goes with the import.
+  catia::close_models();
+  return S_OK;
+}
+
+}  // namespace ov

@@ -1,0 +1,245 @@
+// The CATIA file server's files: the import through IPersistFile::Load and
+// SaveAsOVP's part and assembly documents, read back through the part server.
+#include <gmock/gmock.h>
+
+#include <array>
+#include <fstream>
+#include <vector>
+
+#include "catia_testing/container_writer.h"
+#include "catia_testing/conversion_builders.h"
+#include "catia_testing/entity_builders.h"
+#include "catia_testing/model_writer.h"
+#include "kernel/part_interfaces.h"
+#include "ole_dm_fixture.h"
+#include "platform/com.h"
+#include "platform/registry.h"
+#include "testing/solid_checker.h"
+#include "toolkit/addin_options.h"
+
+namespace ov::addin_test {
+namespace {
+
+using namespace catia_testing;
+using ::testing::HasSubstr;
+
+struct BstrFree {
+  void operator()(OLECHAR* text) const { SysFreeString(text); }
+};
+using OwnedBstr = std::unique_ptr<OLECHAR, BstrFree>;
+OwnedBstr Bstr(const std::string& text) {
+  const std::u16string wide = Wide(text);
+  return OwnedBstr(SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size())));
+}
+
+template <class I>
+ComPtr<I> Create(const CLSID& clsid) {
+  ComPtr<I> made;
+  EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IidOf<I>(), made.PutVoid()), S_OK);
+  return made;
+}
+
+class OleDMFilesTest : public OleDMTest {
+ protected:
+  ComPtr<IUnknown> SavedSolidOf(IOVParts* part) {
+    ComPtr<IUnknown> solid;
+    EXPECT_EQ(As<IOVPartContents>(part)->GetSolid(solid.Put()), S_OK);
+    return solid;
+  }
+  std::size_t SolidCount() {
+    LONG count = -1;
+    EXPECT_EQ(server_->Parts().get_Count(&count), S_OK);
+    return static_cast<std::size_t>(count);
+  }
+  std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(Path(name), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return Path(name);
+  }
+};
+
+TEST_F(OleDMFilesTest, OneSolidIsSavedAsAPartDocument) {
+  server_->AppendSolid(NewSolid().get());
+  ASSERT_EQ(server_->SaveAsOVP(Bstr(Path("one.ovp")).get()), S_OK);
+
+  auto part = Create<IOVPart>(CLSID_OVPart);
+  ASSERT_EQ(part->LoadFrom(Bstr(Path("one.ovp")).get()), S_OK);
+  const auto solid = SavedSolidOf(part.get());
+  ASSERT_TRUE(solid);
+  As<IOVSolid>(solid.get());
+}
+
+TEST_F(OleDMFilesTest, SeveralSolidsAreSavedAsAnAssemblyOfInstancesAtTheOrigin) {
+  server_->AppendSolid(NewSolid().get());
+  server_->AppendSolid(NewSolid().get());
+  ASSERT_EQ(server_->SaveAsOVP(Bstr(Path("two.ovp")).get()), S_OK);
+
+  auto assembly = Create<IOVAssembly>(CLSID_OVAssembly);
+  ASSERT_EQ(assembly->LoadFrom(Bstr(Path("two.ovp")).get()), S_OK);
+  ComPtr<IOVAssemblyInstances> instances;
+  ASSERT_EQ(assembly->get_Instances(instances.Put()), S_OK);
+  LONG count = 0;
+  ASSERT_EQ(instances->get_Count(&count), S_OK);
+  EXPECT_EQ(count, 2);
+  for (const char* name : {"Instance_1", "Instance_2"}) {
+    SCOPED_TRACE(name);
+    VARIANT item;
+    VariantInit(&item);
+    ASSERT_EQ(instances->get_Item(Bstr(name).get(), &item), S_OK);
+    ASSERT_EQ(item.vt, VT_DISPATCH);
+    auto instance = As<IOVInstance>(item.pdispVal);
+    VariantClear(&item);
+    ComPtr<IOVPlacement> placement;
+    ASSERT_EQ(instance->get_Place(placement.Put()), S_OK);
+    double translation[3] = {1, 1, 1};
+    ASSERT_EQ(As<IOVPlacementMatrix>(placement.get())->GetTranslation(translation), S_OK);
+    EXPECT_EQ(translation[0], 0.0);
+    EXPECT_EQ(translation[1], 0.0);
+    EXPECT_EQ(translation[2], 0.0);
+    ComPtr<IOVParts> part;
+    ASSERT_EQ(instance->get_Part(part.Put()), S_OK);
+    EXPECT_TRUE(SavedSolidOf(part.get()));
+  }
+}
+
+TEST_F(OleDMFilesTest, ASaveThatFailsAnswersItsErrorAndWritesNothing) {
+  server_->AppendSolid(NewSolid().get());
+  const std::string unreachable = Path("no such folder/one.ovp");
+  EXPECT_TRUE(FAILED(server_->SaveAsOVP(Bstr(unreachable).get())));
+  server_->AppendSolid(NewSolid().get());
+  EXPECT_TRUE(FAILED(server_->SaveAsOVP(Bstr(unreachable).get())));
+  EXPECT_FALSE(std::filesystem::exists(Path("no such folder")));
+}
+
+// A CATIA file of one model whose only solid has one face.
+std::vector<std::uint8_t> OneFaceModel() {
+  ModelWriter w;
+  const auto surface = AddSurface(w);
+  AddSolid(w, {AddFace(w, surface, 1)});
+  return WriteContainer({w.Entry("PART")});
+}
+
+// The tetrahedron with corners at the origin and at 1 on each axis: four
+// triangles, each on a plane patch S(u, v) = P0 + u (P1 - P0) + v (P2 - P0)
+// bounded by (0, 0), (1, 0), (0, 1), with its own 3D lines.
+std::vector<std::uint8_t> TetrahedronModel() {
+  const Vec3 corner[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const int faces[4][3] = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
+  const double uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {0, 0}};
+  ModelWriter w;
+  std::vector<Handle> made;
+  for (const auto& f : faces) {
+    const Vec3 p0 = corner[f[0]], p1 = corner[f[1]], p2 = corner[f[2]];
+    SurfaceSpec surface;
+    PatchSpec patch;
+    patch.ndu = 2;
+    patch.ndv = 2;
+    patch.c[0] = {p0.x, p1.x - p0.x, p2.x - p0.x, 0};
+    patch.c[1] = {p0.y, p1.y - p0.y, p2.y - p0.y, 0};
+    patch.c[2] = {p0.z, p1.z - p0.z, p2.z - p0.z, 0};
+    surface.patches = {patch};
+    const Handle support = AddPatchSurface(w, surface);
+    const Vec3 at[4] = {p0, p1, p2, p0};
+    std::vector<Handle> arcs;
+    for (int i = 0; i < 3; ++i) {
+      LineSpec line;
+      line.origin = at[i];
+      line.direction = {at[i + 1].x - at[i].x, at[i + 1].y - at[i].y, at[i + 1].z - at[i].z};
+      SplineSpec pcurve;
+      SplineArc arc;
+      arc.c[0] = {uv[i][1], uv[i + 1][1] - uv[i][1]};
+      arc.c[1] = {uv[i][0], uv[i + 1][0] - uv[i][0]};
+      pcurve.arcs = {arc};
+      arcs.push_back(AddBoundaryArc(w, support, pcurve));
+    }
+    made.push_back(AddBoundedFace(w, arcs, {3}));
+  }
+  AddSolid(w, made);
+  return WriteContainer({w.Entry("TETRA")});
+}
+
+TEST_F(OleDMFilesTest, LoadOfAPlanarVolumeGivesOneClosedSolid) {
+  const std::string file = WriteFile("tetra.model", TetrahedronModel());
+  // The faces' edges are joined by the writer's sewing, an add-in option.
+  write_option(kUseOLEDMSew, 1);
+  ASSERT_EQ(server_->Load(Wide(file).c_str(), 0), S_OK) << ::testing::PrintToString(ui_->Transcript());
+  ASSERT_EQ(SolidCount(), 1u);
+
+  ComPtr<DMSolidEnum> solids;
+  ASSERT_EQ(server_->EnumSolids(solids.Put()), S_OK);
+  IUnknown* solid = nullptr;
+  ASSERT_EQ(solids->Next(1, &solid, nullptr), S_OK);
+  const ComPtr<IUnknown> held = ComPtr<IUnknown>::Attach(solid);
+  const auto report = testing::InspectSolid(held.get());
+  EXPECT_TRUE(testing::IsClosedShell(report)) << report.Describe();
+  EXPECT_EQ(report.faces, 4u);
+
+  std::array<double, 6> box{};
+  ASSERT_EQ(server_->GetBox(0, box.data()), S_OK);
+  // The model's millimetres are the kernel's metres.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(box[static_cast<std::size_t>(i)], 0.0, 1e-9);
+    EXPECT_NEAR(box[static_cast<std::size_t>(i + 3)], 0.001, 1e-9);
+  }
+
+  // A second load appends to the solids of the first and leaves no file open
+  // (the first one opened what stays open for the process, the registry's).
+  const int open = OpenFileCount();
+  ASSERT_EQ(server_->Load(Wide(file).c_str(), 0), S_OK);
+  EXPECT_EQ(SolidCount(), 2u);
+  EXPECT_EQ(OpenFileCount(), open);
+}
+
+TEST_F(OleDMFilesTest, AnImportThatBreaksShowsTheSupportBoxAndAnswersItsError) {
+  const std::string file = WriteFile("tetra.model", TetrahedronModel());
+  read_option_int(kUseOLEDMSew, 0);  // the registry's file stays open once used
+  const int open = OpenFileCount();
+  // Without the geometry server the writer's first kernel object cannot be made.
+  ASSERT_EQ(RegDeleteTreeA(HKEY_CLASSES_ROOT, "CLSID"), ERROR_SUCCESS);
+  ui_->Answer(IDOK, "Orvane Product Support Information");
+  const HRESULT answer = server_->Load(Wide(file).c_str(), 0);
+  EXPECT_TRUE(FAILED(answer)) << answer;
+  std::vector<std::string> boxes;  // the progress dialog's lines aside
+  for (const std::string& line : ui_->Transcript())
+    if (line.starts_with("MessageBox")) boxes.push_back(line);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_THAT(boxes[0], HasSubstr("text=\"Unhandled condition from Catia To OLEDM. \\nAsk for support at "));
+  EXPECT_THAT(boxes[0], HasSubstr("icon=information"));
+  EXPECT_EQ(SolidCount(), 0u);
+  EXPECT_EQ(OpenFileCount(), open);
+}
+
+TEST_F(OleDMFilesTest, AFileTheImportRefusesLoadsNothingAndLeavesNothingOpen) {
+  const std::vector<std::uint8_t> whole = OneFaceModel();
+  const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
+  struct Refused {
+    std::string file;
+    const char* box;  // the caption of the one box shown
+    HRESULT answer;   // a file the reader takes for one without models is no failure of Load
+  };
+  const Refused cases[] = {
+      {Path("missing.model"), "Fatal...", S_FALSE},
+      {WriteFile("cut.model", cut), "Error 8002", S_OK},
+      {WriteFile("empty.model", {}), "Fatal...", S_FALSE},
+  };
+  read_option_int(kUseOLEDMSew, 0);  // the registry's file stays open once used
+  const int open = OpenFileCount();
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.file);
+    ui_->ClearTranscript();
+    ui_->Answer(IDOK, c.box);
+    EXPECT_EQ(server_->Load(Wide(c.file).c_str(), 0), c.answer);
+    ASSERT_EQ(ui_->Transcript().size(), 1u);
+    EXPECT_EQ(SolidCount(), 0u);
+    EXPECT_EQ(OpenFileCount(), open);
+    // The name is held all the same.
+    LPOLESTR held = nullptr;
+    ASSERT_EQ(server_->GetCurFile(&held), S_OK);
+    EXPECT_EQ(std::u16string(held), Wide(c.file));
+    CoTaskMemFree(held);
+  }
+  EXPECT_EQ(server_->Load(nullptr, 0), E_POINTER);
+}
+
+}  // namespace
+}  // namespace ov::addin_test

@@ -1,0 +1,48 @@
+#include "ole_dm_fixture.h"
+
+#include "catia/conversion_steps.h"
+#include "platform/com.h"
+#include "platform/guid.h"
+
+namespace ov::addin_test {
+
+void OleDMTest::SetUp() {
+  std::filesystem::copy_file(OV_ADDIN_REGISTRY, registry_.path(), std::filesystem::copy_options::overwrite_existing);
+  ASSERT_EQ(CoInitialize(nullptr), S_OK);
+  previous_directory_ = std::filesystem::current_path();
+  dir_ = std::filesystem::temp_directory_path() /
+         ("oledm_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+          std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+  std::filesystem::create_directories(dir_);
+  std::filesystem::current_path(dir_);
+  // config.qfg is looked up beside the module: here, in the private directory.
+  catia::set_module_path(Path("Brenvik.so"));
+  ui_ = std::make_unique<testing::UiScript>();
+  server_ = ComObject<CATIAOleDM>::Create();
+}
+
+void OleDMTest::TearDown() {
+  server_.Reset();
+  ui_.reset();
+  catia::set_module_path({});
+  std::filesystem::current_path(previous_directory_);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+  CoUninitialize();
+}
+
+ComPtr<IOVSolid> OleDMTest::NewSolid() {
+  ComPtr<IOVSolid> solid;
+  EXPECT_EQ(CoCreateInstance(CLSID_OVSolid, nullptr, CLSCTX_INPROC_SERVER, IID_IOVSolid, solid.PutVoid()), S_OK);
+  return solid;
+}
+
+int OleDMTest::OpenFileCount() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+std::u16string Wide(const std::string& text) { return Utf8ToUtf16(text); }
+
+}  // namespace ov::addin_test
