@@ -27,13 +27,6 @@ bspline_curve_head* curve_points_of(select_ref* curve) {
 
 namespace {
 
-char* pool_text(const char* text) {
-  const std::size_t n = std::strlen(text);
-  char* copy = pool_array<char>(n + 1);
-  std::memcpy(copy, text, n);
-  return copy;
-}
-
 bool usable(const bspline_curve_head* c) {
   return c != nullptr && c->control_point_count >= 1 && c->control_points != nullptr &&
          c->control_points[0] != nullptr && c->control_points[c->control_point_count - 1] != nullptr;

@@ -7,26 +7,13 @@
 
 #include "catia/reader_cursors.h"
 #include "toolkit/entity_header.h"
-#include "toolkit/fatal_report.h"
-#include "toolkit/pool.h"
+#include "toolkit/pool_arrays.h"
 #include "toolkit/surface_records.h"
 
 namespace ov::catia::detail {
 
-// A zeroed pool array of count elements (null for 0); a refused request is
-// reported and raised as the record constructors do.
-template <class T>
-T* pool_array(std::size_t count) {
-  if (count == 0) return nullptr;
-  void* block = count > kPoolMaxRequest / sizeof(T) ? nullptr : st_alloc(count * sizeof(T));
-  if (block == nullptr) {
-    fatal_report(1);
-    throw toolkit_memory_error();
-  }
-  return static_cast<T*>(block);
-}
-
-inline std::size_t count_of(int n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
+using ov::count_of;
+using ov::pool_array;
 
 cartesian_point* new_point(double x, double y, double z);
 direction* new_direction(double x, double y, double z);

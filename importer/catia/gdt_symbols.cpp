@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "toolkit/annotation_builders.h"
-#include "toolkit/fatal_report.h"
 #include "toolkit/messages.h"
 #include "toolkit/pool.h"
+#include "toolkit/pool_arrays.h"
 #include "toolkit/vx_format.h"
 
 namespace ov::catia {
@@ -70,16 +70,6 @@ int font_kind_of(const text_literal* literal) {
   return error == std::errc() ? kind : 0;
 }
 
-char* pool_copy(const std::string& text) {
-  auto* copy = static_cast<char*>(st_alloc(text.size() + 1));
-  if (copy == nullptr) {
-    fatal_report(1);
-    throw toolkit_memory_error();
-  }
-  std::memcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
-}
-
 }  // namespace
 
 std::string translate_gdt_text(const char* text, int font_kind, bool* truncated) {
@@ -112,7 +102,7 @@ void translate_gdt_symbols(composite_text* annotation) {
     if (cut)
       vx_fprintf(message_stream(), "ATTENTION texte GD&T tronque a %d caracteres\n", kGdtTextSize - 1);
     char* old = literal->literal;
-    literal->literal = pool_copy(translated);
+    literal->literal = pool_text(translated);
     st_free(old);
   });
 }

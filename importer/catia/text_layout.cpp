@@ -10,28 +10,11 @@
 #include "toolkit/annotation_builders.h"
 #include "toolkit/conf_record.h"
 #include "toolkit/entity_header.h"
-#include "toolkit/fatal_report.h"
-#include "toolkit/pool.h"
+#include "toolkit/pool_arrays.h"
 
 namespace ov::catia {
 
 namespace {
-
-template <class T>
-T* pool_block(std::size_t count) {
-  void* block = count == 0 ? nullptr : st_alloc(count * sizeof(T));
-  if (count != 0 && block == nullptr) {
-    fatal_report(1);
-    throw toolkit_memory_error();
-  }
-  return static_cast<T*>(block);
-}
-
-char* pool_text(const std::string& text) {
-  char* copy = pool_block<char>(text.size() + 1);
-  std::memcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
-}
 
 // The symbol text of a byte, or null for an ordinary one.
 using symbol_rule = const char* (*)(unsigned char);
@@ -99,9 +82,9 @@ text_layout* split_layout(const text_layout* layout, symbol_rule rule) {
 }  // namespace
 
 text_layout* new_text_layout(int count) {
-  text_layout* layout = pool_block<text_layout>(1);
+  text_layout* layout = pool_array<text_layout>(1);
   layout->count = count > 0 ? count : 0;
-  layout->pieces = pool_block<text_piece>(static_cast<std::size_t>(layout->count));
+  layout->pieces = pool_array<text_piece>(static_cast<std::size_t>(layout->count));
   for (int i = 0; i < layout->count; ++i) ::new (&layout->pieces[i]) text_piece{};
   return layout;
 }

@@ -9,15 +9,6 @@ namespace ov::annotation_detail {
 using geometry_detail::new_point;
 using geometry_detail::pool_array;
 
-char* pool_text(const char* text) {
-  const std::size_t length = text != nullptr ? std::strlen(text) : 0;
-  char* copy = pool_array<char>(length + 1);
-  if (length != 0) std::memcpy(copy, text, length);
-  return copy;
-}
-
-char* pool_text(const std::string& text) { return pool_text(text.c_str()); }
-
 char* number_text(int value) { return pool_text(std::to_string(value)); }
 
 int text_number(const char* text) {

@@ -9,9 +9,7 @@
 
 namespace ov::annotation_detail {
 
-// A pool copy of text (null counts as empty).
-char* pool_text(const char* text);
-char* pool_text(const std::string& text);
+using ov::pool_text;
 // "%d" of value, in the pool.
 char* number_text(int value);
 // The decimal value at the start of a text; 0 for null, empty or not a number.

@@ -4,39 +4,15 @@
 #include <cstddef>
 #include <vector>
 
-#include "toolkit/fatal_report.h"
 #include "toolkit/knot_vectors.h"
-#include "toolkit/pool.h"
+#include "toolkit/pool_arrays.h"
 #include "toolkit/surface_records.h"
 
 namespace ov::geometry_detail {
 
-// A zeroed pool array of count elements (null for 0); a refused request is
-// reported and raised as the record constructors do.
-template <class T>
-T* pool_array(std::size_t count) {
-  if (count == 0) return nullptr;
-  void* block = count > kPoolMaxRequest / sizeof(T) ? nullptr : st_alloc(count * sizeof(T));
-  if (block == nullptr) {
-    fatal_report(1);
-    throw toolkit_memory_error();
-  }
-  return static_cast<T*>(block);
-}
-
-template <class T>
-T* pool_copy(const T* values, std::size_t count) {
-  T* array = pool_array<T>(count);
-  for (std::size_t i = 0; i < count; ++i) array[i] = values[i];
-  return array;
-}
-
-template <class T>
-T* pool_copy(const std::vector<T>& values) {
-  return pool_copy(values.data(), values.size());
-}
-
-inline std::size_t count_of(int n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
+using ov::count_of;
+using ov::pool_array;
+using ov::pool_copy;
 
 // A new point of dimension 3 with the source's x, y and z.
 inline cartesian_point* copy_point(const cartesian_point* source) {
