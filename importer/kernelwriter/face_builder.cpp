@@ -46,12 +46,23 @@ void AddBoxLoop(WriterRecordStore& store, LoopRecord& loop, IOVFace* face, const
   }
 }
 
+ComPtr<IOVFace> AddNewFace(IOVShell* shell) {
+  ComPtr<IOVFace> face = CreateKernelObject<IOVFace>(CLSID_OVFace);
+  CheckCall(shell->AddSubTopo(face.get()), IID_IOVShell);
+  return face;
+}
+
 // A face whose basis gives no kernel surface (a flat ring, data that does not
 // hold together) is left out of the shell: every point of its loops and edges
 // would come from its surface. Its loops are skipped until the next face.
-void DropFace(IOVShell* shell, ComPtr<IOVFace>& face) {
-  CheckCall(shell->RemoveSubTopo(face.get()), IID_IOVShell);
-  face.Reset();
+bool GiveFaceSurface(IOVShell* shell, ComPtr<IOVFace>& face, const ComPtr<IOVGeoSurface3>& surface) {
+  if (!surface) {
+    CheckCall(shell->RemoveSubTopo(face.get()), IID_IOVShell);
+    face.Reset();
+    return false;
+  }
+  CheckCall(face->SetGeometry(QueryKernel<DMSurfaceEval>(surface).get()), IID_IOVFace);
+  return true;
 }
 
 }  // namespace
@@ -67,15 +78,11 @@ bool COleDMWriter::CreateSurface(const surface_data* surface) {
   first_loop_pending_ = 1;
 
   IOVShell* shell = Use(shell_);
-  face_ = CreateKernelObject<IOVFace>(CLSID_OVFace);
-  CheckCall(shell->AddSubTopo(Use(face_)), IID_IOVShell);
-  const ComPtr<IOVGeoSurface3> kernel_surface = CreateKernelSurfaceFromData(data);
-  if (!kernel_surface) {
-    DropFace(shell, face_);
+  face_ = AddNewFace(shell);
+  if (!GiveFaceSurface(shell, face_, CreateKernelSurfaceFromData(data))) {
     first_loop_pending_ = 0;
     return false;
   }
-  CheckCall(face_->SetGeometry(QueryKernel<DMSurfaceEval>(kernel_surface).get()), IID_IOVFace);
 
   const GeoVector2 min{data.u_min, data.v_min};
   const GeoVector2 max{data.u_max, data.v_max};
@@ -109,15 +116,11 @@ void COleDMWriter::BeginFace(curve_bounded_surface* face, bool no_3d_boundary) {
   }
 
   IOVShell* shell = Use(shell_);
-  face_ = CreateKernelObject<IOVFace>(CLSID_OVFace);
-  CheckCall(shell->AddSubTopo(Use(face_)), IID_IOVShell);
-  const ComPtr<IOVGeoSurface3> kernel_surface = BuildFaceSurface(neutral);
-  if (!kernel_surface) {
-    DropFace(shell, face_);
+  face_ = AddNewFace(shell);
+  if (!GiveFaceSurface(shell, face_, BuildFaceSurface(neutral))) {
     first_loop_pending_ = 0;
     return;
   }
-  CheckCall(face_->SetGeometry(QueryKernel<DMSurfaceEval>(kernel_surface).get()), IID_IOVFace);
   if (!face_planar_ && !periodic_kind_) range_from_surface_ = 1;
 
   LabelEntity(face_.get(), neutral.head.source_number);
