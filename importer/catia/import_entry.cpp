@@ -6,6 +6,7 @@
 #include "catia/conversion_steps.h"
 #include "catia/model_list.h"
 #include "catia/model_load.h"
+#include "catia/output_names.h"
 #include "catia/progress.h"
 #include "platform/guid.h"
 #include "platform/shell.h"
@@ -64,6 +65,7 @@ void set_writer_factory(WriterFactory factory) { writer_factory = std::move(fact
 
 int open_models(const char* path, int, std::vector<int>* chosen) {
   chosen->clear();
+  reset_output_names();
   if (!prepare_choice_record()) return 0;
   int count = 0, error = 0;
   gimnum_scan(path ? path : "", &count, &error);

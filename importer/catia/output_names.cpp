@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <unordered_set>
 
 #include "catia/progress.h"
 
@@ -13,6 +14,19 @@ char* log_base_name = nullptr;
 namespace {
 
 char log_name_text[kOutputBaseNameSize] = {};
+
+// Output bases handed out since the import began.
+std::unordered_set<std::string> names_taken;
+
+// names with the first suffix whose output base no model of the import took.
+OutputNames unused_names(OutputNames names) {
+  if (names_taken.insert(names.output_base).second) return names;
+  for (int n = 2;; ++n) {
+    const std::string suffix = "_" + std::to_string(n);
+    if (names_taken.insert(names.output_base + suffix).second)
+      return {names.output_base + suffix, names.log_base + suffix};
+  }
+}
 
 bool keeps(char c) {
   const auto u = static_cast<unsigned char>(c);
@@ -35,10 +49,12 @@ OutputNames make_output_names(std::string_view stored_name) {
 }
 
 void derive_output_names() {
-  const OutputNames names = make_output_names(input_name);
+  const OutputNames names = unused_names(make_output_names(input_name));
   std::snprintf(output_base_name, sizeof output_base_name, "%s", names.output_base.c_str());
   std::snprintf(log_name_text, sizeof log_name_text, "%s", names.log_base.c_str());
   log_base_name = log_name_text;
 }
+
+void reset_output_names() { names_taken.clear(); }
 
 }  // namespace ov::catia

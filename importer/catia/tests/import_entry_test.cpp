@@ -111,7 +111,15 @@ TEST_F(ImportEntryTest, ModelsOfOneNameAreEachConvertedOnce) {
   EXPECT_EQ(import_models(path), 1);
   EXPECT_EQ(made_, 2);
   EXPECT_THAT(Read("STDERR.QFG"), HasSubstr("> Model : TWIN (3)"));  // the second conversion's
+  // The second TWIN's log does not replace the first's.
+  EXPECT_TRUE(Exists("TWIN.log"));
+  EXPECT_TRUE(Exists("TWIN_2.log"));
   ExpectAllReleased();
+
+  // A new import hands the names out afresh.
+  ui_->Answer(DialogAnswer("Catia to SOLIDWORKS").Select(kModelList, {1}).Press(IDOK));
+  EXPECT_EQ(import_models(path), 1);
+  EXPECT_FALSE(Exists("TWIN_3.log"));
 }
 
 TEST_F(ImportEntryTest, CancelInTheChooserConvertsNothing) {

@@ -34,7 +34,13 @@ extern char output_base_name[kOutputBaseNameSize];
 // Null until the names are made.
 extern char* log_base_name;
 
-// Step 7 of a conversion: both names from input_name.
+// Step 7 of a conversion: both names from input_name. Within one import, a
+// model whose output base an earlier model of the import already took gets
+// "_2", "_3" ... on both names, so neither its documents nor its log replace
+// the earlier model's.
 void derive_output_names();
+
+// Forgets the names handed out: a new import begins.
+void reset_output_names();
 
 }  // namespace ov::catia
