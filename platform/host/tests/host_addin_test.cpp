@@ -107,3 +107,28 @@ TEST_F(AddInTest, DestroyNotifyDisconnectsTheAddInAndSheetsReachIt) {
 
 }  // namespace
 }  // namespace ov::host::test
+
+namespace ov::host::test {
+namespace {
+
+TEST_F(AddInTest, CadhostOpensEachFileThroughTheRegisteredAddIns) {
+  const std::string program = ov::testing::BinDir() + "/cadhost";
+  const std::string folder = registry.folder();
+  EXPECT_EQ(ov::testing::RunProgram(program, {"--save-dir", folder, "--journal", folder + "/journal.txt",
+                                              "--command", "Make Part", folder + "/Cube.tst"}),
+            0);
+  EXPECT_TRUE(PathExists(folder + "/Cube.sldprt"));
+  const auto journal = ReadFileBytes(folder + "/journal.txt");
+  ASSERT_TRUE(journal);
+  EXPECT_NE(journal->find("Host.InitUserDLL3 module=\"HostTestAddIn\"\n"), std::string::npos) << *journal;
+  EXPECT_NE(journal->find("Host.RunMenuCommand text=\"Make Part\"\nHostApplication.CreatePartDocument\n"),
+            std::string::npos)
+      << *journal;
+
+  EXPECT_EQ(ov::testing::RunProgram(program, {"--addin", "HostTestAddIn", "--save-dir", folder, "bad.tst"}), 1);
+  EXPECT_EQ(ov::testing::RunProgram(program, {"--save-dir", folder, "Cube.unknown"}), 1);
+  EXPECT_EQ(ov::testing::RunProgram(program, {"--bogus"}), 1);
+}
+
+}  // namespace
+}  // namespace ov::host::test
