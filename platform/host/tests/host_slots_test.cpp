@@ -1,0 +1,193 @@
+// The host's interfaces answer at the slots the add-in calls by number.
+#include "host_test_support.h"
+#include "testing/vtable_slot.h"
+
+namespace ov::host::test {
+namespace {
+
+using ov::testing::VtableSlot;
+using SlotTest = PartFixture;
+
+TEST(HostSlots, NamedMethodsSitAtTheirSlots) {
+  const std::pair<std::ptrdiff_t, int> slots[] = {
+      {VtableSlot(&HostApplication::GetActiveDocument), 8},
+      {VtableSlot(&HostApplication::OpenDocument), 10},
+      {VtableSlot(&HostApplication::AddFileOpenType), 27},
+      {VtableSlot(&HostApplication::DefineAttribute), 32},
+      {VtableSlot(&HostApplication::CreateDrawingDocument), 47},
+      {VtableSlot(&HostApplication::AddMenuItem), 66},
+      {VtableSlot(&HostApplication::GetToolbarState), 74},
+      {VtableSlot(&HostApplication::AddMenu), 106},
+      {VtableSlot(&HostDocument::SelectByName), 193},
+      {VtableSlot(&HostDocument::CreateSpline), 406},
+      {VtableSlot(&HostDocument::SaveDocumentAs), 509},
+      {VtableSlot(&HostDocument::CreateArc), 553},
+      {VtableSlot(&HostDocument::ZoomToFit), 560},
+      {VtableSlot(&HostPartDocument::CreateFeatureFromBody), 97},
+      {VtableSlot(&HostDrawingDocument::InsertGtol), 138},
+      {VtableSlot(&HostDrawingDocument::SetDrawingValues), 149},
+      {VtableSlot(&HostBody::CreateFace), 19},
+      {VtableSlot(&HostBody::CreateBSplineSurface), 50},
+      {VtableSlot(&HostBody::ReleaseSurfaces), 99},
+      {VtableSlot(&HostSurface::AddTrimmingLoop), 47},
+      {VtableSlot(&HostModeller::CreateLine), 32},
+  };
+  for (const auto& [actual, expected] : slots) EXPECT_EQ(actual, expected);
+}
+
+TEST(HostSlots, ApplicationSlot27RegistersAFileOpenType) {
+  CadHost host({.saveFolder = "", .writeFiles = false});
+  Bstr callback("Brenvik@CatiaFelsmarkOpen"), description("dlv\nCatia File (*.dlv)");
+  VARIANT_BOOL accepted = VARIANT_FALSE;
+  ASSERT_EQ(CallSlot(host.Application(), 27, static_cast<BSTR>(callback), static_cast<BSTR>(description), &accepted),
+            S_OK);
+  EXPECT_EQ(accepted, VARIANT_TRUE);
+  ASSERT_EQ(host.session().fileOpenTypes.size(), 1u);
+  EXPECT_EQ(host.session().fileOpenTypes[0].module, "Brenvik");
+  EXPECT_EQ(host.session().fileOpenTypes[0].exportName, "CatiaFelsmarkOpen");
+  EXPECT_EQ(host.session().fileOpenTypes[0].extension, "dlv");
+  EXPECT_EQ(host.journal().Lines().back(),
+            "HostApplication.AddFileOpenType callback=\"Brenvik@CatiaFelsmarkOpen\" "
+            "description=\"dlv\\nCatia File (*.dlv)\"");
+}
+
+TEST(HostSlots, ApplicationSlot106AddsAMenu) {
+  CadHost host({.saveFolder = "", .writeFiles = false});
+  Bstr menu("&Catia");
+  LONG result = 0;
+  ASSERT_EQ(CallSlot(host.Application(), 106, LONG{1}, static_cast<BSTR>(menu), LONG{5}, &result), S_OK);
+  EXPECT_EQ(result, 1);
+  ASSERT_EQ(host.session().menus.size(), 1u);
+  EXPECT_EQ(host.session().menus[0].name, "&Catia");
+}
+
+TEST_F(SlotTest, DocumentSlots509And560SaveAndZoom) {
+  ComPtr<HostDocument> asDocument;
+  ASSERT_EQ(part.As(asDocument), S_OK);
+  Bstr name("Block.sldprt");
+  VARIANT_BOOL saved = VARIANT_FALSE;
+  ASSERT_EQ(CallSlot(asDocument.get(), 509, static_cast<BSTR>(name), LONG{0}, LONG{0}, LONG{1}, &saved), S_OK);
+  EXPECT_EQ(saved, VARIANT_TRUE);
+  ASSERT_EQ(CallSlot(asDocument.get(), 560), S_OK);
+  EXPECT_EQ(document().fileName, "Block.sldprt");
+  EXPECT_EQ(document().zoomToFits, 1);
+  EXPECT_EQ(host.journal().LinesOf("HostDocument.SaveDocumentAs").front(),
+            "HostDocument.SaveDocumentAs document=\"Part1\" fileName=\"Block.sldprt\" version=0 options=0 flags=1");
+}
+
+TEST_F(SlotTest, BodySlot50MakesABSplineSurfaceAndRecordsItsArrays) {
+  // u order 4 and v order 2 with 5 by 3 poles: the header leads with v.
+  Array header = Array::Longs({2, 4, 3, 5, 0, 0, 3, 0});
+  Array uKnots = Array::Doubles({0, 0, 0, 0, 0.5, 1, 1, 1, 1});
+  Array vKnots = Array::Doubles({0, 0, 0.5, 1, 1});
+  std::vector<double> poleValues(45, 0.25);
+  SAFEARRAY* poles = SafeArrayCreateVector(VT_R8, 0, 45);
+  for (LONG i = 0; i < 45; ++i) SafeArrayPutElement(poles, &i, &poleValues[static_cast<std::size_t>(i)]);
+  VARIANT polesVariant;
+  polesVariant.vt = VT_ARRAY | VT_R8;
+  polesVariant.parray = poles;
+  HostSurface* surface = nullptr;
+  ASSERT_EQ(CallSlot(body.get(), 50, VARIANT(header), VARIANT(uKnots), VARIANT(vKnots), polesVariant, &surface), S_OK);
+  ASSERT_NE(surface, nullptr);
+  surface->Release();
+  SafeArrayDestroy(poles);
+  ASSERT_EQ(bodyData().surfaces.size(), 1u);
+  EXPECT_EQ(bodyData().surfaces[0]->header, (std::vector<LONG>{2, 4, 3, 5, 0, 0, 3, 0}));
+  const std::string line = host.journal().Lines().back();
+  EXPECT_TRUE(line.starts_with("HostBody.CreateBSplineSurface header=[2,4,3,5,0,0,3,0] "
+                               "uknots=[0,0,0,0,0.5,1,1,1,1] vknots=[0,0,0.5,1,1] poles=[0.25,0.25,"))
+      << line;
+}
+
+// Every interface reached by slot number alone, as the add-in reaches them.
+TEST(HostSlots, EachInterfaceAnswersAtItsSlotNumbers) {
+  CadHost host({.saveFolder = "", .writeFiles = false});
+  HostApplication* app = host.Application();
+  auto query = [](void* object, const IID& iid) {
+    void* answer = nullptr;
+    EXPECT_EQ(static_cast<IUnknown*>(object)->QueryInterface(iid, &answer), S_OK);
+    return ComPtr<IUnknown>::Attach(static_cast<IUnknown*>(answer));
+  };
+  IUnknown* raw = nullptr;
+  ASSERT_EQ(CallSlot(app, 19, &raw), S_OK);  // CreatePartDocument
+  auto part = ComPtr<IUnknown>::Attach(raw);
+  ASSERT_EQ(CallSlot(part.get(), 31, &raw), S_OK);  // GetPartBody
+  auto body = ComPtr<IUnknown>::Attach(raw);
+  Array point = Array::Doubles({0, 0, 0}), normal = Array::Doubles({0, 0, 1});
+  ASSERT_EQ(CallSlot(body.get(), 46, VARIANT(point), VARIANT(normal), &raw), S_OK);  // CreatePlanarSurface
+  auto surface = ComPtr<IUnknown>::Attach(raw);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(CallSlot(surface.get(), 47, LONG{1}, VARIANT(Array::Longs({2})), VARIANT(Array::Longs({2})),
+                     VARIANT(Array::Longs({0})), VARIANT(Array::Longs({4})), VARIANT(Array::Longs({2})),
+                     VARIANT(Array::Doubles({0, 0, 1, 1})), VARIANT(Array::Doubles({0, 0, 1, 0})), &ok),
+            S_OK);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  LONG status = 0;
+  ASSERT_EQ(CallSlot(body.get(), 19, &status), S_OK);  // CreateFace
+  EXPECT_EQ(status, 1);
+  ASSERT_EQ(CallSlot(body.get(), 12), S_OK);  // FinishBody
+  ASSERT_EQ(CallSlot(body.get(), 7, &raw), S_OK);  // GetFirstFace
+  auto face = ComPtr<IUnknown>::Attach(raw);
+  ASSERT_EQ(CallSlot(query(face.get(), IID_HostSurfaceSource).get(), 17, &raw), S_OK);  // GetNextFace
+  EXPECT_EQ(raw, nullptr);
+
+  // The attribute road: define (32), parameter (9), register (13), instance (15), find (12), value (8, 7, 8).
+  Bstr name("BrenvikLaberAttr"), parameterName("CatiaID"), instanceName("CatiaID_0");
+  ASSERT_EQ(CallSlot(app, 32, static_cast<BSTR>(name), &raw), S_OK);
+  auto definition = ComPtr<IUnknown>::Attach(raw);
+  ASSERT_EQ(CallSlot(definition.get(), 9, static_cast<BSTR>(parameterName), LONG{0}, -1.0, LONG{1}, &ok), S_OK);
+  ASSERT_EQ(CallSlot(definition.get(), 13, &ok), S_OK);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  auto partDocument = query(part.get(), IID_HostDocument);
+  auto faceDispatch = query(face.get(), IID_IDispatch);
+  ASSERT_EQ(CallSlot(definition.get(), 15, static_cast<IDispatch*>(static_cast<IUnknown*>(partDocument.get())),
+                     static_cast<IDispatch*>(static_cast<IUnknown*>(faceDispatch.get())),
+                     static_cast<BSTR>(instanceName), LONG{1}, &raw),
+            S_OK);
+  ComPtr<IUnknown>::Attach(raw);
+  ASSERT_EQ(CallSlot(query(face.get(), IID_HostEntity).get(), 12, definition.get(), LONG{0}, &raw), S_OK);
+  auto attribute = ComPtr<IUnknown>::Attach(raw);
+  ASSERT_TRUE(attribute);
+  ASSERT_EQ(CallSlot(attribute.get(), 8, static_cast<BSTR>(parameterName), &raw), S_OK);
+  auto parameter = ComPtr<IUnknown>::Attach(raw);
+  ASSERT_EQ(CallSlot(parameter.get(), 8, 42.0, &ok), S_OK);
+  double value = 0;
+  ASSERT_EQ(CallSlot(parameter.get(), 7, &value), S_OK);
+  EXPECT_EQ(value, 42.0);
+
+  // Modeller (43; 13, 14), selection (8; 7), frame (15; 14), assembly (21; 59), component (29).
+  ASSERT_EQ(CallSlot(app, 43, &raw), S_OK);
+  auto modeller = ComPtr<IUnknown>::Attach(raw);
+  ASSERT_EQ(CallSlot(modeller.get(), 13, 0.01), S_OK);
+  ASSERT_EQ(CallSlot(modeller.get(), 14, &value), S_OK);
+  EXPECT_EQ(value, 0.01);
+  ASSERT_EQ(CallSlot(partDocument.get(), 8, &raw), S_OK);
+  auto selection = ComPtr<IUnknown>::Attach(raw);
+  LONG count = -1;
+  ASSERT_EQ(CallSlot(selection.get(), 7, &count), S_OK);
+  EXPECT_EQ(count, 0);
+  ASSERT_EQ(CallSlot(app, 15, &raw), S_OK);
+  auto frame = ComPtr<IUnknown>::Attach(raw);
+  Bstr menu("Get Catia ID"), callback("Brenvik@CallBack1@UpdateMenu1\n\n"), empty("");
+  ASSERT_EQ(CallSlot(frame.get(), 14, LONG{1}, LONG{2}, static_cast<BSTR>(menu), static_cast<BSTR>(callback),
+                     static_cast<BSTR>(empty), LONG{0}, &count),
+            S_OK);
+  EXPECT_EQ(host.session().menuItems.size(), 1u);
+  ASSERT_EQ(CallSlot(app, 21, &raw), S_OK);
+  auto assembly = ComPtr<IUnknown>::Attach(raw);
+  Bstr fileName("Part1.sldprt");
+  ASSERT_EQ(CallSlot(assembly.get(), 59, static_cast<BSTR>(fileName), 0.0, 0.0, 0.0, &raw), S_OK);
+  auto component = ComPtr<IUnknown>::Attach(raw);
+  ASSERT_EQ(CallSlot(component.get(), 29,
+                     VARIANT(Array::Doubles({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}))),
+            S_OK);
+  EXPECT_TRUE(host.session().active->components[0]->transformSet);
+}
+
+TEST_F(SlotTest, PlaceholderSlotsAnswerNotImplemented) {
+  EXPECT_EQ(CallSlot(body.get(), 8), E_NOTIMPL);
+  EXPECT_EQ(CallSlot(host.Application(), 7), E_NOTIMPL);
+}
+
+}  // namespace
+}  // namespace ov::host::test
