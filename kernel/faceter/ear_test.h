@@ -1,6 +1,7 @@
 #pragma once
 // The ear test of ear cutting: whether a point of the cycle lies in a
 // candidate ear, and whether any point of a box could.
+#include <algorithm>
 #include <cstdint>
 
 #include "mesh_records.h"
@@ -57,5 +58,24 @@ struct EarTest {
   GeoVector2 e3;
   double limit1 = 0.0, limit2 = 0.0, limit3 = 0.0;
 };
+
+// The cross products are linear in the point, so over a box they are
+// largest and smallest at corners picked by the signs of the side's
+// direction; the slack covers the rounding of a point's value and of the
+// corner's.
+inline bool EarTest::MissesBox(const GeoVector2& boxLo, const GeoVector2& boxHi) const {
+  if (boxHi.x < lo.x || boxLo.x > hi.x || boxHi.y < lo.y || boxLo.y > hi.y) return true;
+  if (!bounded) return false;
+  const GeoVector2 q0 = Sub2({std::max(boxLo.x, lo.x), std::max(boxLo.y, lo.y)}, pa);
+  const GeoVector2 q1 = Sub2({std::min(boxHi.x, hi.x), std::min(boxHi.y, hi.y)}, pa);
+  // Side a-b: InEar's s (Cross2(e1, q) / d), which the quick test bounds
+  // by outside.
+  if (Cross2(e1, {e1.y > 0.0 ? q0.x : q1.x, e1.x > 0.0 ? q1.y : q0.y}) < limit1) return true;
+  // Side a-c: w (Cross2(q, e2) / d), likewise.
+  if (Cross2({e2.y > 0.0 ? q1.x : q0.x, e2.x > 0.0 ? q0.y : q1.y}, e2) < limit2) return true;
+  // Side b-c: s + w, which InEar bounds by 1 + kOnSide; their numerators
+  // sum to Cross2(q, e2 - e1).
+  return Cross2({e3.y > 0.0 ? q0.x : q1.x, e3.x > 0.0 ? q1.y : q0.y}, e3) > limit3;
+}
 
 }  // namespace ov::faceter
