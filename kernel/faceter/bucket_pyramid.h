@@ -50,6 +50,10 @@ class BucketPyramid {
     GeoVector2 lo, hi;
     std::uint32_t live;
   };
+  // Find's packing of a block's level, column and row (a grid has at most
+  // 4096 buckets a side).
+  static constexpr unsigned kRowShift = 13, kLevelShift = 26;
+  static constexpr std::uint32_t kPlaceMask = (1u << kRowShift) - 1;
   // Adds the level above the last one.
   void AddLevel();
 
@@ -71,30 +75,33 @@ void BucketPyramid::Build(std::size_t columns, std::size_t rows, Box&& box, Live
 template <class Scan>
 USHORT BucketPyramid::Find(const EarTest& ear, std::size_t c0, std::size_t c1, std::size_t r0, std::size_t r1,
                            Scan&& scan) const {
-  struct Pending {
-    std::size_t level, column, row;
-  };
-  // Each block taken off puts at most four on: three a level stay behind.
-  Pending pending[4 * 24];
+  // A block waiting to be looked at: its level in the top bits, its column
+  // and row below. Each block taken off puts at most four on: three a level
+  // stay behind.
+  std::uint32_t pending[4 * 24];
   std::size_t count = 0;
-  pending[count++] = {levels_.size() - 1, 0, 0};
+  pending[count++] = static_cast<std::uint32_t>(levels_.size() - 1) << kLevelShift;
   while (count) {
-    const Pending p = pending[--count];
-    const Level& level = levels_[p.level];
-    const Block& block = blocks_[level.first + p.row * level.columns + p.column];
+    const std::uint32_t p = pending[--count];
+    const std::size_t at = p >> kLevelShift, column = (p >> kRowShift) & kPlaceMask, row = p & kPlaceMask;
+    const Level& level = levels_[at];
+    const Block& block = blocks_[level.first + row * level.columns + column];
     if (block.live == 0 || ear.MissesBox(block.lo, block.hi)) continue;
-    if (p.level == 0) {
-      const USHORT found = scan(p.row * level.columns + p.column);
+    if (at == 0) {
+      const USHORT found = scan(row * level.columns + column);
       if (found != kNone) return found;
       continue;
     }
-    const std::size_t below = p.level - 1;
+    const std::size_t below = at - 1;
     const Level& next = levels_[below];
-    const std::size_t cLow = std::max(2 * p.column, c0 >> below), cHigh = std::min({2 * p.column + 1, c1 >> below, next.columns - 1});
-    const std::size_t rLow = std::max(2 * p.row, r0 >> below), rHigh = std::min({2 * p.row + 1, r1 >> below, next.rows - 1});
+    const std::size_t cLow = std::max(2 * column, c0 >> below);
+    const std::size_t cHigh = std::min(std::min(2 * column + 1, c1 >> below), next.columns - 1);
+    const std::size_t rLow = std::max(2 * row, r0 >> below);
+    const std::size_t rHigh = std::min(std::min(2 * row + 1, r1 >> below), next.rows - 1);
     // Put on in reverse, so that blocks come off row by row as in a grid.
     for (std::size_t r = rHigh + 1; r-- > rLow;)
-      for (std::size_t c = cHigh + 1; c-- > cLow;) pending[count++] = {below, c, r};
+      for (std::size_t c = cHigh + 1; c-- > cLow;)
+        pending[count++] = static_cast<std::uint32_t>(below << kLevelShift | c << kRowShift | r);
   }
   return kNone;
 }
