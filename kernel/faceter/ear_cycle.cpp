@@ -16,11 +16,14 @@ constexpr std::size_t kMaxBuckets = 4096;  // along either side
 // ear crosses few without testing many more points (holed squares, combs).
 constexpr double kItemsPerBucket = 4.0;
 constexpr std::uint32_t kNoLink = UINT32_MAX;
-// The box searched round an ear is widened by this much of its size: the
-// ear test's widened bounds take in points a hair outside the triangle.
-constexpr double kBoxMargin = 1e-9;
-// Below this twice-area the bound of PointInEar's quick test could underflow.
-constexpr double kSmallestBoundedEar = 1e-280;
+// An ear is searched for through the pyramid when its box crosses more
+// buckets than this and the ear covers less than half of kThinEar of its box
+// (d is twice its area): a long thin ear whose box is full of points that
+// lie outside it, as along the base of a comb. Elsewhere the pyramid's walk
+// costs more than the buckets it saves, as the buckets an ear crosses mostly
+// hold points near it or in it.
+constexpr std::size_t kPyramidBuckets = 128;
+constexpr double kThinEar = 0.002;
 
 // A bucket count along one side: at least 1, at most kMaxBuckets; NaN is 1.
 std::size_t BucketCount(double wanted) {
@@ -29,13 +32,6 @@ std::size_t BucketCount(double wanted) {
 }
 
 }  // namespace
-
-bool InEar(const GeoVector2& e1, const GeoVector2& e2, double d, const GeoVector2& p) {
-  const double s = Cross2(e1, p) / d;
-  if (s < -kOnSide) return false;
-  const double w = Cross2(p, e2) / d;
-  return w >= -kOnSide && s + w <= 1.0 + kOnSide;
-}
 
 EarCycle::EarCycle(LoopList& list, double turn) : list_(list), turn_(turn) { Rebuild(); }
 
@@ -98,6 +94,7 @@ void EarCycle::BuildGrid() {
     if (size.y > 0.0) scale_.y = static_cast<double>(rows_) / size.y;
   }
   const std::size_t buckets = columns_ * rows_;
+  pyramid_.Clear();
   start_.assign(buckets + 1, 0);
   bucket_.resize(list_.ItemCount());
   slot_.resize(list_.ItemCount());
@@ -142,6 +139,7 @@ void EarCycle::Leave(USHORT item) {
   entries_[slot] = entries_[last];
   slot_[entries_[slot].item] = slot;
   --live_;
+  if (pyramid_.Built()) pyramid_.Leave(bucket_[item]);
   const std::size_t p = position_[item];
   std::uint64_t& word = toTest_[p >> 6];
   word &= ~(std::uint64_t{1} << (p & 63));
@@ -207,35 +205,46 @@ bool EarCycle::IsEar(USHORT b) {
 
 // Answers b itself for an ear that does not turn left (within rounding of
 // the convexity test): a corner that stays no ear while its neighbours stay.
-USHORT EarCycle::PointInEar(USHORT a, USHORT b, USHORT c) const {
-  const USHORT va = VertexOf(list_, a), vb = VertexOf(list_, b), vc = VertexOf(list_, c);
-  const GeoVector2& pa = point_[a];
-  const GeoVector2& pb = point_[b];
-  const GeoVector2& pc = point_[c];
-  const GeoVector2 e1 = Sub2(pb, pa);
-  const GeoVector2 e2 = Sub2(pc, pa);
-  const double d = Cross2(e1, e2);
-  if (!(d > 0.0)) return b;
-  const double x0 = std::min({pa.x, pb.x, pc.x}), x1 = std::max({pa.x, pb.x, pc.x});
-  const double y0 = std::min({pa.y, pb.y, pc.y}), y1 = std::max({pa.y, pb.y, pc.y});
-  // A point whose cross product with a side is below -2 kOnSide d lies
-  // outside the widened ear whatever the rounding of InEar's quotients, so
-  // most points are turned away without a division. (Not for an ear so
-  // small that the bound itself would round away.)
-  const double outside = d > kSmallestBoundedEar ? -2.0 * kOnSide * d : -HUGE_VAL;
-  const double margin = kBoxMargin * std::max(x1 - x0, y1 - y0);
-  const std::size_t c0 = Column(x0 - margin), c1 = Column(x1 + margin);
-  const std::size_t r0 = Row(y0 - margin), r1 = Row(y1 + margin);
+USHORT EarCycle::PointInEar(USHORT a, USHORT b, USHORT c) {
+  EarTest ear(point_[a], point_[b], point_[c], VertexOf(list_, a), VertexOf(list_, b), VertexOf(list_, c));
+  if (!(ear.d > 0.0)) return b;
+  const std::size_t c0 = Column(ear.lo.x), c1 = Column(ear.hi.x);
+  const std::size_t r0 = Row(ear.lo.y), r1 = Row(ear.hi.y);
+  if ((c1 - c0 + 1) * (r1 - r0 + 1) > kPyramidBuckets &&
+      ear.d < kThinEar * (ear.hi.x - ear.lo.x) * (ear.hi.y - ear.lo.y))
+    return PointInEarByPyramid(ear, c0, c1, r0, r1);
   for (std::size_t r = r0; r <= r1; ++r) {
     for (std::size_t k = r * columns_ + c0, last = r * columns_ + c1; k <= last; ++k) {
       for (std::uint32_t i = start_[k], end = end_[k]; i < end; ++i) {
         const Entry& e = entries_[i];
-        const GeoVector2 q = Sub2(e.point, pa);
-        if (Cross2(e1, q) < outside || Cross2(q, e2) < outside) continue;
-        if (e.vertex == va || e.vertex == vb || e.vertex == vc) continue;
-        if (InEar(e1, e2, d, q)) return e.item;
+        if (ear.Holds(e.point, e.vertex)) return e.item;
       }
     }
+  }
+  return kNone;
+}
+
+USHORT EarCycle::PointInEarByPyramid(EarTest& ear, std::size_t c0, std::size_t c1, std::size_t r0, std::size_t r1) {
+  if (!pyramid_.Built()) {
+    const auto box = [&](std::size_t k) {
+      std::pair<GeoVector2, GeoVector2> corners{{HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL}};
+      for (std::uint32_t i = start_[k]; i < end_[k]; ++i) {
+        const GeoVector2& p = entries_[i].point;
+        corners.first = {std::min(corners.first.x, p.x), std::min(corners.first.y, p.y)};
+        corners.second = {std::max(corners.second.x, p.x), std::max(corners.second.y, p.y)};
+      }
+      return corners;
+    };
+    pyramid_.Build(columns_, rows_, box, [&](std::size_t k) { return end_[k] - start_[k]; });
+  }
+  ear.SetLimits();
+  return pyramid_.Find(ear, c0, c1, r0, r1, [&](std::size_t k) { return PointInBucket(ear, k); });
+}
+
+USHORT EarCycle::PointInBucket(const EarTest& ear, std::size_t k) const {
+  for (std::uint32_t i = start_[k], end = end_[k]; i < end; ++i) {
+    const Entry& e = entries_[i];
+    if (ear.Holds(e.point, e.vertex)) return e.item;
   }
   return kNone;
 }

@@ -18,19 +18,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "bucket_pyramid.h"
+#include "ear_test.h"
 #include "kernel/geo_box.h"
 #include "loop_list.h"
 #include "scratch_vector.h"
 
 namespace ov::faceter {
-
-// Whether p (relative to the ear's first corner) lies in the closed ear with
-// sides e1, e2 and d = Cross2(e1, e2) > 0. A point on a side counts as in it:
-// cut, the ear would leave that point on the side of one triangle and a
-// corner of the next (a T-junction). Rounding can put a point computed on a
-// side a hair outside, so the barycentric bounds are widened by kOnSide.
-constexpr double kOnSide = 1e-12;
-bool InEar(const GeoVector2& e1, const GeoVector2& e2, double d, const GeoVector2& p);
 
 class EarCycle {
  public:
@@ -66,7 +60,11 @@ class EarCycle {
   bool IsEar(USHORT b);
   // An item on the cycle, other than those naming the ear's vertices, whose
   // point lies in the ear (a, b, c) turning left; kNone when there is none.
-  USHORT PointInEar(USHORT a, USHORT b, USHORT c) const;
+  USHORT PointInEar(USHORT a, USHORT b, USHORT c);
+  // PointInEar for an ear of many buckets, through the pyramid.
+  USHORT PointInEarByPyramid(EarTest& ear, std::size_t c0, std::size_t c1, std::size_t r0, std::size_t r1);
+  // The entry of bucket k whose point holds for the ear; kNone if none does.
+  USHORT PointInBucket(const EarTest& ear, std::size_t k) const;
   std::size_t Column(double x) const { return CellIndex(x - box_.Min().x, scale_.x, columns_ - 1); }
   std::size_t Row(double y) const { return CellIndex(y - box_.Min().y, scale_.y, rows_ - 1); }
   // Clamped to [0, last]; NaN counts as 0. Any mapping that never decreases
@@ -96,6 +94,8 @@ class EarCycle {
   ScratchVector<Entry> entries_;
   ScratchVector<std::uint32_t> slot_, bucket_;
   std::size_t live_ = 0;  // items on the cycle
+  // Over the grid's buckets, made when first needed after BuildGrid.
+  BucketPyramid pyramid_;
   // The cycle's order: position of each item, item at each position.
   ScratchVector<std::size_t> position_;
   ScratchVector<USHORT> itemAt_;

@@ -212,9 +212,14 @@ void VertexStore::SetRingAnchor(USHORT anchor) {
 
 // ---- The hash of the ring's points ----
 
+// Points and the bounds of lookups go through the same mapping, which never
+// decreases, so it may multiply by the cells' inverse width rather than
+// divide (a cell's ends may move by a rounding, never a point past a bound).
+// The floor is taken within the clamp, where the conversion is exact.
 std::int64_t VertexStore::CellIndex(double c) const {
-  const double cell = std::floor(c / hashCell_);
-  return static_cast<std::int64_t>(std::clamp(cell, -kHashCellLimit, kHashCellLimit));
+  const double cell = std::clamp(hashScale_ > 0.0 ? c * hashScale_ : c / hashCell_, -kHashCellLimit, kHashCellLimit);
+  const auto index = static_cast<std::int64_t>(cell);
+  return static_cast<double>(index) > cell ? index - 1 : index;
 }
 
 std::size_t VertexStore::Slot(std::int64_t x, std::int64_t y) const {
@@ -232,12 +237,15 @@ void VertexStore::FitHashToVertices() {
 
 void VertexStore::ClearRingHash() {
   hashCell_ = 0.0;
+  hashScale_ = 0.0;
   hashHeads_.clear();
   hashed_ = 0;
 }
 
 void VertexStore::RehashRing(double cell) {
   hashCell_ = cell;
+  // 0 (divide instead) when the inverse of a tiny width would not be finite.
+  hashScale_ = std::isfinite(1.0 / cell) ? 1.0 / cell : 0.0;
   std::size_t slots = 16;
   while (slots < 2 * (deferred_ ? members_.size() : ring_.size())) slots *= 2;
   hashHeads_.assign(slots, kNoHashLink);

@@ -118,6 +118,7 @@ class VertexStore {
 
   mutable std::multimap<double, USHORT> ring_;  // (rank of key, vertex) in ring order
   double hashCell_ = 0.0;               // 0: no hash yet
+  double hashScale_ = 0.0;              // 1 / hashCell_ where finite, else 0
   ScratchVector<std::uint32_t> hashHeads_;
   ScratchVector<std::uint32_t> hashNext_;  // by vertex: the next in its slot's chain
   std::size_t hashed_ = 0;               // vertices in the hash

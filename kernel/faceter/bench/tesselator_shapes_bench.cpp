@@ -1,5 +1,6 @@
 // The tessellator class on the shapes its peers are timed on, beside GLU's
-// tessellator (when found) fed the same points in the same program:
+// tessellator and earcut (each when found) fed the same points in the same
+// program:
 //   star    10,000 vertices alternating radii 1 and 0.5;
 //   comb    3,000 vertices, 749 teeth of width 1 and height 9 on a base;
 //   holes   a square of side 100 with a grid of h unit square holes
@@ -18,6 +19,10 @@
 
 #ifdef OV_BENCH_GLU
 #include <GL/glu.h>
+#endif
+#ifdef OV_BENCH_EARCUT
+#include <array>
+#include <mapbox/earcut.hpp>
 #endif
 
 namespace {
@@ -166,6 +171,29 @@ void Glu(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<long long>(PointCount(shape)));
 }
 BENCHMARK(Glu)->DenseRange(0, kShapes - 1)->ArgName("shape")->Unit(benchmark::kMicrosecond);
+#endif
+
+#ifdef OV_BENCH_EARCUT
+// earcut handed the same rings (the outer first, each hole a ring of its
+// own), one call a run as a client without a kept object would make.
+void Earcut(benchmark::State& state) {
+  const Shape shape = ShapeOf(static_cast<int>(state.range(0)));
+  std::vector<std::vector<std::array<double, 2>>> rings;
+  for (const Contour& c : shape) {
+    std::vector<std::array<double, 2>>& ring = rings.emplace_back();
+    for (const Point& p : c) ring.push_back({p.x, p.y});
+  }
+  std::size_t triangles = 0;
+  for (auto _ : state) {
+    const std::vector<std::uint32_t> corners = mapbox::earcut<std::uint32_t>(rings);
+    triangles = corners.size() / 3;
+    benchmark::DoNotOptimize(triangles);
+  }
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.SetLabel(kShapeNames[state.range(0)]);
+  state.SetItemsProcessed(state.iterations() * static_cast<long long>(PointCount(shape)));
+}
+BENCHMARK(Earcut)->DenseRange(0, kShapes - 1)->ArgName("shape")->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace

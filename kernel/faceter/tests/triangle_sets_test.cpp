@@ -117,6 +117,9 @@ TEST(TriangleSets, TessellatorCutsTheSameTriangles) {
   const Case cases[] = {
       {"star of 400 corners", {Star(400)}, 15374378553305615625ull},
       {"comb of 60 teeth", {Comb(60)}, 13833198323958553481ull},
+      // Long thin ears along the base, searched for through the ear grid's
+      // pyramid.
+      {"comb of 749 teeth", {Comb(749)}, 16601564336261363192ull},
       {"square with 7 x 7 holes", HoledSquare(7, 7, false), 5387554726652089871ull},
       {"square with 11 x 9 shifted holes", HoledSquare(11, 9, true), 3910831630882056287ull},
       {"circle with 12 circular holes",

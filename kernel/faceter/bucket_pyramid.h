@@ -1,0 +1,109 @@
+#pragma once
+// A pyramid over the buckets of a grid of points: level 0 is the grid, each
+// level above joins blocks of 2 x 2 of the one below, and every block keeps
+// the box of its points and how many of them are still there. A search for
+// the points of an ear that crosses many buckets walks down from the top,
+// passing over blocks that are empty or whose box lies outside the ear, so a
+// long thin ear looks at the few buckets along its sides that may hold a
+// point rather than at every bucket of its box.
+//
+// Points only ever leave a grid's buckets, so a box made when the pyramid was
+// built still holds every point left in its block.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "ear_test.h"
+#include "scratch_vector.h"
+
+namespace ov::faceter {
+
+class BucketPyramid {
+ public:
+  // For a grid of columns x rows buckets (bucket k in column k % columns,
+  // row k / columns): box(k) answers the (low, high) corners of the box of
+  // the points of bucket k (low above high when it has none), live(k) their
+  // number.
+  template <class Box, class Live>
+  void Build(std::size_t columns, std::size_t rows, Box&& box, Live&& live);
+  void Clear() { levels_.clear(); }
+  bool Built() const { return !levels_.empty(); }
+
+  // A point left bucket k.
+  void Leave(std::size_t bucket);
+
+  // The first answer other than kNone of scan(k) for the buckets k in
+  // columns [c0, c1] and rows [r0, r1] whose blocks may hold a point of the
+  // ear, which must have its limits set; kNone when there is none.
+  template <class Scan>
+  USHORT Find(const EarTest& ear, std::size_t c0, std::size_t c1, std::size_t r0, std::size_t r1,
+              Scan&& scan) const;
+
+ private:
+  struct Level {
+    std::size_t columns, rows;
+    std::size_t first;  // its blocks start here
+  };
+  struct Block {
+    GeoVector2 lo, hi;
+    std::uint32_t live;
+  };
+  // Find's packing of a block's level, column and row (a grid has at most
+  // 4096 buckets a side).
+  static constexpr unsigned kRowShift = 13, kLevelShift = 26;
+  static constexpr std::uint32_t kPlaceMask = (1u << kRowShift) - 1;
+  // Adds the level above the last one.
+  void AddLevel();
+
+  std::vector<Level> levels_;
+  ScratchVector<Block> blocks_;
+};
+
+template <class Box, class Live>
+void BucketPyramid::Build(std::size_t columns, std::size_t rows, Box&& box, Live&& live) {
+  levels_.assign(1, {columns, rows, 0});
+  blocks_.resize(columns * rows);
+  for (std::size_t k = 0; k < columns * rows; ++k) {
+    const std::pair<GeoVector2, GeoVector2> corners = box(k);
+    blocks_[k] = {corners.first, corners.second, static_cast<std::uint32_t>(live(k))};
+  }
+  while (levels_.back().columns > 1 || levels_.back().rows > 1) AddLevel();
+}
+
+template <class Scan>
+USHORT BucketPyramid::Find(const EarTest& ear, std::size_t c0, std::size_t c1, std::size_t r0, std::size_t r1,
+                           Scan&& scan) const {
+  // A block waiting to be looked at: its level in the top bits, its column
+  // and row below. Each block taken off puts at most four on: three a level
+  // stay behind.
+  std::uint32_t pending[4 * 24];
+  std::size_t count = 0;
+  pending[count++] = static_cast<std::uint32_t>(levels_.size() - 1) << kLevelShift;
+  while (count) {
+    const std::uint32_t p = pending[--count];
+    const std::size_t at = p >> kLevelShift, column = (p >> kRowShift) & kPlaceMask, row = p & kPlaceMask;
+    const Level& level = levels_[at];
+    const Block& block = blocks_[level.first + row * level.columns + column];
+    if (block.live == 0 || ear.MissesBox(block.lo, block.hi)) continue;
+    if (at == 0) {
+      const USHORT found = scan(row * level.columns + column);
+      if (found != kNone) return found;
+      continue;
+    }
+    const std::size_t below = at - 1;
+    const Level& next = levels_[below];
+    const std::size_t cLow = std::max(2 * column, c0 >> below);
+    const std::size_t cHigh = std::min(std::min(2 * column + 1, c1 >> below), next.columns - 1);
+    const std::size_t rLow = std::max(2 * row, r0 >> below);
+    const std::size_t rHigh = std::min(std::min(2 * row + 1, r1 >> below), next.rows - 1);
+    // Put on in reverse, so that blocks come off row by row as in a grid.
+    for (std::size_t r = rHigh + 1; r-- > rLow;)
+      for (std::size_t c = cHigh + 1; c-- > cLow;)
+        pending[count++] = static_cast<std::uint32_t>(below << kLevelShift | c << kRowShift | r);
+  }
+  return kNone;
+}
+
+}  // namespace ov::faceter
