@@ -98,6 +98,7 @@ TEST_F(PartFacetTest, BodyWithoutPartDocumentRaisesPointerError) {
 
 // The host's tolerance while the body is finished, and after.
 struct KnitCase {
+  const char* name;
   double knit_gap;
   double while_finishing;
 };
@@ -116,7 +117,9 @@ TEST_P(KnitToleranceTest, SetForTheBodyAndRestored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, KnitToleranceTest,
-                         ::testing::Values(KnitCase{1e-3, 1e-3}, KnitCase{0.0, 5e-5}, KnitCase{-1.0, 5e-5}));
+                         ::testing::Values(KnitCase{"Positive", 1e-3, 1e-3}, KnitCase{"Zero", 0.0, 5e-5},
+                                           KnitCase{"Negative", -1.0, 5e-5}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(PartFacetTest, GapsOfZeroOrLessLeaveTheModellerAlone) {
   write_option(kKnitGapWidth, 0.0);
