@@ -18,6 +18,10 @@ constexpr double kFallbackTransferTolerance = 1e-6;
 
 }  // namespace
 
+double TransferTolerance(double knit_gap_width) {
+  return knit_gap_width > 0.0 ? knit_gap_width : kFallbackTransferTolerance;
+}
+
 CSldWorksWriter::CSldWorksWriter(HostApplication* host) : host_(host) {
   InitWriterState(0);
   set_writer_kind(kSldWorksWriterKind);
@@ -122,7 +126,7 @@ void CSldWorksWriter::EndBody() {
     CheckHost<HostModeller>(modeller->SetKnitTolerance(knit_gap));
     guard.emplace(host_.get(), saved_tolerance);
   }
-  const double tolerance = knit_gap > 0.0 ? knit_gap : kFallbackTransferTolerance;
+  const double tolerance = TransferTolerance(knit_gap);
 
   if (inner_) {
     inner_->EndBody();

@@ -30,6 +30,10 @@ namespace ov {
 // The writer kind of the SolidWorks writer in the common writer state.
 inline constexpr std::int32_t kSldWorksWriterKind = 1;
 
+// The tolerance a body's transfer works to: the knit gap, or 1e-6 when the
+// user asked for none (0 or less), which leaves the host's own tolerance.
+double TransferTolerance(double knit_gap_width);
+
 // What a component's document has become so far.
 inline constexpr std::int32_t kComponentNotWritten = 0;
 inline constexpr std::int32_t kComponentPart = 1;
