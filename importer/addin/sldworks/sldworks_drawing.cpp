@@ -28,7 +28,7 @@ namespace {
 
 using Point = std::array<double, 3>;
 
-// The drawing's template, paper size and sheet size as the host takes them.
+// The drawing's template and paper size as the host takes them.
 constexpr LONG kDrawingTemplate = 13;
 constexpr LONG kDrawingPaperSize = 9;
 // Half the side of the square a new view covers, in model units.
@@ -39,8 +39,10 @@ constexpr double kAnnotationArrowSize = 0.005;
 constexpr double kAnnotationArrowLength = 0.001;
 constexpr double kAnnotationArrowWidth = 0.002;
 
+// A record that lacks what the operation draws from: nothing is drawn.
 [[noreturn]] void RaiseBadRecord() { throw ComError(E_INVALIDARG); }
 
+// A record or text the caller did not give.
 template <class T>
 T& Required(T* record) {
   if (record == nullptr) throw ComError(E_POINTER);

@@ -380,6 +380,12 @@ TEST_F(DrawingTest, MalformedRecordsDrawNothing) {
   EXPECT_EQ(HResultOf([&] { w.AddCircle(new_circle()); }), E_INVALIDARG);
   EXPECT_EQ(HResultOf([&] { w.AddSpline(no_order, values, values); }), E_INVALIDARG);
   EXPECT_EQ(HResultOf([&] { w.AddLine(nullptr); }), E_POINTER);
+  // A set with one broken polyline draws none of its lines.
+  select_ref* set = Select(curve_list::kCode, Curves({Select(polyline::kCode, Polyline({{0, 0, 0}, {1, 0, 0}})),
+                                                      Select(polyline::kCode, broken)}));
+  EXPECT_EQ(HResultOf([&] { w.AddPolylineSet(set); }), E_INVALIDARG);
+  EXPECT_EQ(HResultOf([&] { w.AddPolylineSet(Select(line::kCode, Line(Point3(0, 0, 0), Point3(1, 0, 0)))); }),
+            E_INVALIDARG);
   EXPECT_TRUE(Items().empty());
 }
 
