@@ -6,6 +6,7 @@
 #include "kernelwriter/kernel_calls.h"
 #include "sldworks_fixture.h"
 #include "toolkit/curve_records.h"
+#include "toolkit/nurbs_conversion.h"
 #include "toolkit/pool_arrays.h"
 #include "toolkit/surface_records.h"
 #include "writer/writer_data.h"
@@ -58,17 +59,20 @@ curve_bounded_surface* MakeFace(const char* label) {
   return face;
 }
 
-// A chain of one parameter-space polyline through the points.
+// A chain of one parameter-space curve of degree 1 through the points, as the
+// reader makes them.
 composite_curve* MakeChain(const std::vector<Uv>& points) {
   polyline* path = new_polyline();
   path->point_count = static_cast<int>(points.size());
   path->points = pool_array<cartesian_point*>(points.size());
   for (std::size_t k = 0; k < points.size(); ++k) path->points[k] = MakePoint(points[k].first, points[k].second, 0.0, 2);
+  quasi_uniform_curve* curve = new_quasi_uniform_curve();
+  EXPECT_EQ(polyline_to_bspline(path, curve), 0);
   composite_curve* chain = new_composite_curve();
   chain->segment_count = 1;
   chain->segments = pool_array<composite_curve_segment*>(1);
   chain->segments[0] = new_composite_curve_segment();
-  chain->segments[0]->parent_curve = MakeSelect(polyline::kCode, path);
+  chain->segments[0]->parent_curve = MakeSelect(quasi_uniform_curve::kCode, curve);
   return chain;
 }
 
@@ -138,6 +142,7 @@ TEST_F(FacesTest, FaceSurfaceIsRationalWithTheVOrderFirst) {
 // Which loops are turned: the second pole of the single polyline says in which
 // sense the host received it.
 struct ReversalCase {
+  const char* name;
   const std::vector<Uv>* points;
   bool outer;
   bool reversed;
@@ -156,11 +161,13 @@ TEST_P(LoopReversalTest, OuterLoopsCounterClockwiseHolesClockwise) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Senses, LoopReversalTest,
-                         ::testing::Values(ReversalCase{&kCounterClockwise, true, false},
-                                           ReversalCase{&kClockwise, true, true},
-                                           ReversalCase{&kCounterClockwise, false, true},
-                                           ReversalCase{&kClockwise, false, false},
-                                           ReversalCase{&kFlat, true, false}, ReversalCase{&kFlat, false, false}));
+                         ::testing::Values(ReversalCase{"OuterCounterClockwise", &kCounterClockwise, true, false},
+                                           ReversalCase{"OuterClockwise", &kClockwise, true, true},
+                                           ReversalCase{"InnerCounterClockwise", &kCounterClockwise, false, true},
+                                           ReversalCase{"InnerClockwise", &kClockwise, false, false},
+                                           ReversalCase{"OuterFlat", &kFlat, true, false},
+                                           ReversalCase{"InnerFlat", &kFlat, false, false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(FacesTest, RefusedTrimmingIsReportedAndTheFaceKeptOverItsBox) {
   session_->journal.Refuse("HostSurface.AddTrimmingLoop", E_FAIL, 0, 1);
@@ -179,10 +186,41 @@ TEST_F(FacesTest, RefusedTrimmingIsReportedAndTheFaceKeptOverItsBox) {
   EXPECT_EQ(ReportLines().size(), 1u);
 }
 
+TEST_F(FacesTest, LoopCurveWithoutBSplineFormLeavesTheFaceUntrimmed) {
+  composite_curve* chain = MakeChain(kCounterClockwise);
+  // A bare polyline has no B-spline form of its own.
+  chain->segments[0]->parent_curve->code = polyline::kCode;
+  chain->segments[0]->parent_curve->target = new_polyline();
+  writer_->BeginFace(MakeFace("F5"), false);
+  writer_->BeginLoop();
+  writer_->AddLoopCurves(chain, nullptr, true);
+  writer_->EndLoopCurves();
+  writer_->EndLoop();
+  writer_->EndFace();
+  EXPECT_TRUE(Journal("HostSurface.AddTrimmingLoop").empty());
+  ASSERT_EQ(Body().faces.size(), 1u);
+  EXPECT_TRUE(Body().faces[0]->box.has_value());
+  EXPECT_EQ(ReportLines(), (std::vector<std::string>{"Error : can't create trim surface #F5 "}));
+}
+
 TEST_F(FacesTest, FaceTheHostCannotMakeIsReported) {
   session_->journal.AnswerNothing("HostBody.CreateFace");
   WriteFace("F2", {{kCounterClockwise, true}});
   EXPECT_EQ(ReportLines(), (std::vector<std::string>{"Error : can't create surface #F2 "}));
+}
+
+TEST_F(FacesTest, FaceWithoutBSplineFormIsReportedAndLeftOut) {
+  curve_bounded_surface* face = MakeFace("F4");
+  face->basis_surface = nullptr;
+  writer_->BeginFace(face, false);
+  writer_->BeginLoop();
+  writer_->AddLoopCurves(MakeChain(kCounterClockwise), nullptr, true);
+  writer_->EndLoopCurves();
+  writer_->EndLoop();
+  writer_->EndFace();
+  EXPECT_TRUE(Body().surfaces.empty());
+  EXPECT_TRUE(Body().faces.empty());
+  EXPECT_EQ(ReportLines(), (std::vector<std::string>{"Error : can't create surface #F4 "}));
 }
 
 TEST_F(FacesTest, RefusedSurfaceRaises) {

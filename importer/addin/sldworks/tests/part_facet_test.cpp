@@ -26,8 +26,12 @@ TEST_F(PartFacetTest, OptionOffWritesFacesStraightToTheHost) {
   EXPECT_EQ(writer.inner_writer(), nullptr);
 }
 
-TEST_F(PartFacetTest, PlacementGoesOnToTheInnerWriter) {
+TEST_F(PartFacetTest, FlagsAndPlacementGoOnToTheInnerWriter) {
   CSldWorksWriter writer(host());
+  writer.Init(false, true);
+  EXPECT_FALSE(writer.plane_flag());
+  EXPECT_FALSE(writer.inner_writer()->plane_flag());
+  EXPECT_TRUE(writer.inner_writer()->analytic_flag());
   GeoTransform3 shift;
   shift.translation = {1.0, 2.0, 3.0};
   writer.SetTransform(shift);
@@ -98,6 +102,7 @@ TEST_F(PartFacetTest, BodyWithoutPartDocumentRaisesPointerError) {
 
 // The host's tolerance while the body is finished, and after.
 struct KnitCase {
+  const char* name;
   double knit_gap;
   double while_finishing;
 };
@@ -116,7 +121,9 @@ TEST_P(KnitToleranceTest, SetForTheBodyAndRestored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, KnitToleranceTest,
-                         ::testing::Values(KnitCase{1e-3, 1e-3}, KnitCase{0.0, 5e-5}, KnitCase{-1.0, 5e-5}));
+                         ::testing::Values(KnitCase{"Positive", 1e-3, 1e-3}, KnitCase{"Zero", 0.0, 5e-5},
+                                           KnitCase{"Negative", -1.0, 5e-5}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(PartFacetTest, GapsOfZeroOrLessLeaveTheModellerAlone) {
   write_option(kKnitGapWidth, 0.0);
