@@ -119,6 +119,11 @@ class CSldWorksWriter : public CModelWriter {
                std::intptr_t value) override;
   void SetLayer(int layer) override;
   void AddAnnotation(select_ref* annotation) override;
+  // SetColour and SetLayer with the answers the facet has no room for: the
+  // colour current before the call, and the host's answer to making the layer
+  // current.
+  std::uint32_t ChangeColour(int colour);
+  std::int16_t ChangeLayer(int layer);
 
   // ---- assembly facet ----
   void BeginAssembly(const char* name, const char* short_name, std::int32_t flag) override;
