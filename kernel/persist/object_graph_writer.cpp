@@ -1,5 +1,6 @@
 #include "object_graph_writer.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -20,13 +21,48 @@ class OwnedString {
   BSTR text_ = nullptr;
 };
 
+// How many bodies ahead the objects are fetched into the cache.
+constexpr std::size_t kBodiesAhead = 4;
+
+// The first two cache lines of an object, for writing: where an object keeps
+// its table pointers, its reference count (which every query changes) and,
+// mostly, the members its Save reads first.
+void PrefetchObject(const void* object) {
+  __builtin_prefetch(object, 1);
+  __builtin_prefetch(static_cast<const char*>(object) + 64, 1);
+}
+
 }  // namespace
+
+ObjectGraphWriter::~ObjectGraphWriter() {
+  // The memory is empty before the objects are released, in id order: a
+  // release may run code that saves again through the same service.
+  ids_.Clear();
+  std::vector<ComPtr<IUnknown>> objects;
+  objects.swap(objects_);
+  objects.clear();
+  if (objects.capacity() > objects_.capacity()) objects.swap(objects_);
+}
 
 void ObjectGraphWriter::WriteGraph(IUnknown* root) {
   out_.U32(kGraphMagic);
   WriteReference(root);
   // objects_ grows while bodies are written; the index catches up with it.
-  for (std::size_t id = 0; id < objects_.size(); ++id) WriteBody(objects_[id].get());
+  for (std::size_t id = 0; id < objects_.size(); ++id) {
+    if (id + kBodiesAhead < objects_.size()) PrefetchObject(objects_[id + kBodiesAhead].get());
+    WriteBody(objects_[id].get());
+  }
+}
+
+void ObjectGraphWriter::ExpectReferences(std::size_t count) {
+  if (objects_.capacity() - objects_.size() < count)
+    objects_.reserve(std::max(objects_.size() + count, 2 * objects_.capacity()));
+  ids_.Reserve(count);
+}
+
+void ObjectGraphWriter::ExpectReference(IUnknown* object) {
+  PrefetchObject(object);
+  ids_.Prefetch(object);
 }
 
 HRESULT ObjectGraphWriter::SetSchema(LONG schema) {

@@ -62,7 +62,7 @@ HRESULT PersistService::Save(IUnknown* Stream, IUnknown* RootObject) {
   if (busy()) return E_FAIL;
   ComPtr<IStream> stream;
   if (FAILED(StreamOf(Stream, stream))) return E_FAIL;
-  ObjectGraphWriter writer(stream.get(), static_cast<IOVPersist*>(this));
+  ObjectGraphWriter writer(stream.get(), static_cast<IOVPersist*>(this), saveMemory_);
   SessionScope scope(writer_, writer);
   return ComBoundary([&] { writer.WriteGraph(RootObject); });
 }
