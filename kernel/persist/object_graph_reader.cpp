@@ -6,6 +6,28 @@
 
 namespace ov::persist {
 
+namespace {
+
+// How many bodies ahead the objects are fetched into the cache: their table
+// pointers and reference counts, which the body's queries read and change.
+constexpr std::size_t kBodiesAhead = 4;
+
+void PrefetchObject(const void* object) {
+  __builtin_prefetch(object, 1);
+  __builtin_prefetch(static_cast<const char*>(object) + 64, 1);
+}
+
+}  // namespace
+
+ObjectGraphReader::~ObjectGraphReader() {
+  // The memory is empty before the objects are released, in id order: a
+  // release may run code that loads again through the same service.
+  std::vector<ComPtr<IUnknown>> objects;
+  objects.swap(objects_);
+  objects.clear();
+  if (objects.capacity() > objects_.capacity()) objects.swap(objects_);
+}
+
 HRESULT ObjectGraphReader::ReadGraph() {
   if (in_.U32() != kGraphMagic) throw ComError(E_FAIL);
   // The root's reference: its id is 0 in every graph a save writes, and any
@@ -16,6 +38,7 @@ HRESULT ObjectGraphReader::ReadGraph() {
 
   HRESULT result = S_OK;
   for (std::size_t id = 0; id < objects_.size(); ++id) {
+    if (id + kBodiesAhead < objects_.size()) PrefetchObject(objects_[id + kBodiesAhead].get());
     result = LoadBody(objects_[id].get());
     if (FAILED(streamFailure_)) return streamFailure_;
     if (FAILED(result)) break;

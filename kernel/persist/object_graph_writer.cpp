@@ -89,9 +89,14 @@ HRESULT ObjectGraphWriter::Write(const VARIANT& value) {
 
 void ObjectGraphWriter::WriteReference(IUnknown* object) {
   if (!object) return out_.I32(kNullReference);
+  // A pointer that is some known object's identity is that object (the list
+  // keeps every known object alive, so no other can have its address): found
+  // as it is, it needs no query, and the object's memory is not touched.
+  if (const LONG known = ids_.Find(object); known >= 0) return out_.I32(known);
   ComPtr<IUnknown> identity;
   RaiseIfFailed(object->QueryInterface(IID_IUnknown, identity.PutVoid()));
-  if (const LONG known = ids_.Find(identity.get()); known >= 0) return out_.I32(known);
+  if (identity.get() != object)
+    if (const LONG known = ids_.Find(identity.get()); known >= 0) return out_.I32(known);
 
   const CLSID clsid = ClassOf(identity.get());
   if (objects_.size() >= static_cast<std::size_t>(std::numeric_limits<LONG>::max())) throw ComError(E_OUTOFMEMORY);

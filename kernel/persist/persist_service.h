@@ -11,6 +11,7 @@
 #include "kernel/persist_interfaces.h"
 #include "platform/com_object.h"
 #include "platform/dispatch.h"
+#include "object_graph_reader.h"
 #include "object_graph_writer.h"
 
 template <>
@@ -67,6 +68,7 @@ class PersistService : public DualInterface<IOVPersist>,
   bool busy() const { return writer_ || reader_; }
 
   SaveMemory saveMemory_;  // reused by every save
+  LoadMemory loadMemory_;  // reused by every load
   ObjectGraphWriter* writer_ = nullptr;
   ObjectGraphReader* reader_ = nullptr;
 };
