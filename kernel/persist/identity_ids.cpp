@@ -8,6 +8,7 @@ namespace ov::persist {
 namespace {
 
 constexpr std::size_t kFirstSize = 64;
+constexpr std::size_t kShrinkFactor = 8;
 
 }  // namespace
 
@@ -52,8 +53,15 @@ void IdentityIds::AddLast() {
   Place({id, Hash(objects_.back().get())});
 }
 
+// Memory much larger than the table just used (a large save, then small ones)
+// is given back rather than kept for a graph that may not come again.
 void IdentityIds::Clear() {
-  std::fill_n(slots_.begin(), size_, kFree);
+  if (size_ * kShrinkFactor < slots_.size() + spare_.size()) {
+    std::vector<Slot>().swap(slots_);
+    std::vector<Slot>().swap(spare_);
+  } else {
+    std::fill_n(slots_.begin(), size_, kFree);
+  }
   size_ = 0;
   recent_.fill({nullptr, -1});
 }

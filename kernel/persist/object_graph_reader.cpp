@@ -8,6 +8,9 @@ namespace ov::persist {
 
 namespace {
 
+// Memory kept for the next load at most this many times what this one used.
+constexpr std::size_t kShrinkFactor = 8;
+
 // How many bodies ahead the objects are fetched into the cache: their table
 // pointers and reference counts, which the body's queries read and change.
 constexpr std::size_t kBodiesAhead = 4;
@@ -21,11 +24,13 @@ void PrefetchObject(const void* object) {
 
 ObjectGraphReader::~ObjectGraphReader() {
   // The memory is empty before the objects are released, in id order: a
-  // release may run code that loads again through the same service.
+  // release may run code that loads again through the same service. Memory
+  // much larger than this load used is not kept.
   std::vector<ComPtr<IUnknown>> objects;
   objects.swap(objects_);
+  const std::size_t used = objects.size();
   objects.clear();
-  if (objects.capacity() > objects_.capacity()) objects.swap(objects_);
+  if (objects.capacity() > objects_.capacity() && used * kShrinkFactor >= objects.capacity()) objects.swap(objects_);
 }
 
 HRESULT ObjectGraphReader::ReadGraph() {

@@ -21,6 +21,9 @@ class OwnedString {
   BSTR text_ = nullptr;
 };
 
+// Memory kept for the next save at most this many times what this one used.
+constexpr std::size_t kShrinkFactor = 8;
+
 // How many bodies ahead the objects are fetched into the cache.
 constexpr std::size_t kBodiesAhead = 4;
 
@@ -36,12 +39,14 @@ void PrefetchObject(const void* object) {
 
 ObjectGraphWriter::~ObjectGraphWriter() {
   // The memory is empty before the objects are released, in id order: a
-  // release may run code that saves again through the same service.
+  // release may run code that saves again through the same service. Memory
+  // much larger than this save used is not kept.
   ids_.Clear();
   std::vector<ComPtr<IUnknown>> objects;
   objects.swap(objects_);
+  const std::size_t used = objects.size();
   objects.clear();
-  if (objects.capacity() > objects_.capacity()) objects.swap(objects_);
+  if (objects.capacity() > objects_.capacity() && used * kShrinkFactor >= objects.capacity()) objects.swap(objects_);
 }
 
 void ObjectGraphWriter::WriteGraph(IUnknown* root) {
