@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <bit>
 
+#include "graph_memory.h"
+
 namespace ov::persist {
 
 namespace {
 
 constexpr std::size_t kFirstSize = 64;
-constexpr std::size_t kShrinkFactor = 8;
 
 }  // namespace
 
@@ -56,7 +57,7 @@ void IdentityIds::AddLast() {
 // Memory much larger than the table just used (a large save, then small ones)
 // is given back rather than kept for a graph that may not come again.
 void IdentityIds::Clear() {
-  if (size_ * kShrinkFactor < slots_.size() + spare_.size()) {
+  if (size_ * kKeptMemoryFactor < slots_.size() + spare_.size()) {
     std::vector<Slot>().swap(slots_);
     std::vector<Slot>().swap(spare_);
   } else {

@@ -1,37 +1,13 @@
 #include "object_graph_reader.h"
 
 #include "graph_format.h"
+#include "graph_memory.h"
 #include "persist_error_info.h"
 #include "platform/com_error.h"
 
 namespace ov::persist {
 
-namespace {
-
-// Memory kept for the next load at most this many times what this one used.
-constexpr std::size_t kShrinkFactor = 8;
-
-// How many bodies ahead the objects are fetched into the cache: their table
-// pointers and reference counts, which the body's queries read and change.
-constexpr std::size_t kBodiesAhead = 4;
-
-void PrefetchObject(const void* object) {
-  __builtin_prefetch(object, 1);
-  __builtin_prefetch(static_cast<const char*>(object) + 64, 1);
-}
-
-}  // namespace
-
-ObjectGraphReader::~ObjectGraphReader() {
-  // The memory is empty before the objects are released, in id order: a
-  // release may run code that loads again through the same service. Memory
-  // much larger than this load used is not kept.
-  std::vector<ComPtr<IUnknown>> objects;
-  objects.swap(objects_);
-  const std::size_t used = objects.size();
-  objects.clear();
-  if (objects.capacity() > objects_.capacity() && used * kShrinkFactor >= objects.capacity()) objects.swap(objects_);
-}
+ObjectGraphReader::~ObjectGraphReader() { ReleaseInOrder(objects_); }
 
 HRESULT ObjectGraphReader::ReadGraph() {
   if (in_.U32() != kGraphMagic) throw ComError(E_FAIL);
@@ -43,7 +19,7 @@ HRESULT ObjectGraphReader::ReadGraph() {
 
   HRESULT result = S_OK;
   for (std::size_t id = 0; id < objects_.size(); ++id) {
-    if (id + kBodiesAhead < objects_.size()) PrefetchObject(objects_[id + kBodiesAhead].get());
+    if (id + kObjectsAhead < objects_.size()) PrefetchObject(objects_[id + kObjectsAhead].get());
     result = LoadBody(objects_[id].get());
     if (FAILED(streamFailure_)) return streamFailure_;
     if (FAILED(result)) break;

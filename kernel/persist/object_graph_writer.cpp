@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "graph_memory.h"
 #include "platform/com.h"
 #include "platform/com_error.h"
 
@@ -21,32 +22,11 @@ class OwnedString {
   BSTR text_ = nullptr;
 };
 
-// Memory kept for the next save at most this many times what this one used.
-constexpr std::size_t kShrinkFactor = 8;
-
-// How many bodies ahead the objects are fetched into the cache.
-constexpr std::size_t kBodiesAhead = 4;
-
-// The first two cache lines of an object, for writing: where an object keeps
-// its table pointers, its reference count (which every query changes) and,
-// mostly, the members its Save reads first.
-void PrefetchObject(const void* object) {
-  __builtin_prefetch(object, 1);
-  __builtin_prefetch(static_cast<const char*>(object) + 64, 1);
-}
-
 }  // namespace
 
 ObjectGraphWriter::~ObjectGraphWriter() {
-  // The memory is empty before the objects are released, in id order: a
-  // release may run code that saves again through the same service. Memory
-  // much larger than this save used is not kept.
-  ids_.Clear();
-  std::vector<ComPtr<IUnknown>> objects;
-  objects.swap(objects_);
-  const std::size_t used = objects.size();
-  objects.clear();
-  if (objects.capacity() > objects_.capacity() && used * kShrinkFactor >= objects.capacity()) objects.swap(objects_);
+  ids_.Clear();  // before the releases, which may start another save
+  ReleaseInOrder(objects_);
 }
 
 void ObjectGraphWriter::WriteGraph(IUnknown* root) {
@@ -54,7 +34,7 @@ void ObjectGraphWriter::WriteGraph(IUnknown* root) {
   WriteReference(root);
   // objects_ grows while bodies are written; the index catches up with it.
   for (std::size_t id = 0; id < objects_.size(); ++id) {
-    if (id + kBodiesAhead < objects_.size()) PrefetchObject(objects_[id + kBodiesAhead].get());
+    if (id + kObjectsAhead < objects_.size()) PrefetchObject(objects_[id + kObjectsAhead].get());
     WriteBody(objects_[id].get());
   }
 }
