@@ -14,6 +14,10 @@
 // again and again to the objects they referred to last (a shared parent, the
 // neighbour just written), which are then answered from a few kilobytes that
 // stay in the first-level cache.
+//
+// The table's memory outlives a save (Clear keeps it): a service that saves a
+// large model again does not fault 16 bytes an object in anew, nor grow the
+// table step by step when the graph announces its size (Reserve).
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -26,7 +30,8 @@ namespace ov::persist {
 class IdentityIds {
  public:
   // objects: the save's objects by id, which the table refers to; it must
-  // outlive the table and only ever grow at its end.
+  // outlive the table and only ever grow at its end (or be emptied, followed
+  // by Clear).
   explicit IdentityIds(const std::vector<ComPtr<IUnknown>>& objects) : objects_(objects) {
     recent_.fill({nullptr, -1});
   }
@@ -36,11 +41,20 @@ class IdentityIds {
   // Enters the object last appended to the list (whose id is its position).
   void AddLast();
 
+  // Forgets every id (the list has been emptied); the memory stays.
+  void Clear();
+  // Makes room for objects.size() + more ids without growing again.
+  void Reserve(std::size_t more);
+  // Asks the processor to fetch what a Find of object will read: a hint given
+  // a few look-ups ahead, for objects whose turn is known to come.
+  void Prefetch(const void* object) const;
+
  private:
   struct Slot {
     LONG id;             // -1 for a free slot
     std::uint32_t hash;  // of the object's address; its low bits are the home slot
   };
+  static constexpr Slot kFree{-1, 0};
 
   struct Recent {
     const void* object;
@@ -49,10 +63,15 @@ class IdentityIds {
 
   static std::uint32_t Hash(const void* object);
   void Place(Slot slot);
-  void Grow();
+  void GrowTo(std::size_t size);
 
   const std::vector<ComPtr<IUnknown>>& objects_;  // by id
-  std::vector<Slot> slots_;  // a power of two in size, at most half full
+  // The table is the first size_ slots of slots_ (a power of two, at most
+  // half full); spare_ is the memory the table last grew out of, kept for
+  // the next growth. Every slot outside the table is free.
+  std::vector<Slot> slots_;
+  std::vector<Slot> spare_;
+  std::size_t size_ = 0;
   std::array<Recent, 256> recent_;  // by the hash's high bits; a null object for none
 };
 

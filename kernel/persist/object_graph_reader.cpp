@@ -1,10 +1,13 @@
 #include "object_graph_reader.h"
 
 #include "graph_format.h"
+#include "graph_memory.h"
 #include "persist_error_info.h"
 #include "platform/com_error.h"
 
 namespace ov::persist {
+
+ObjectGraphReader::~ObjectGraphReader() { ReleaseInOrder(objects_); }
 
 HRESULT ObjectGraphReader::ReadGraph() {
   if (in_.U32() != kGraphMagic) throw ComError(E_FAIL);
@@ -16,6 +19,7 @@ HRESULT ObjectGraphReader::ReadGraph() {
 
   HRESULT result = S_OK;
   for (std::size_t id = 0; id < objects_.size(); ++id) {
+    if (id + kObjectsAhead < objects_.size()) PrefetchObject(objects_[id + kObjectsAhead].get());
     result = LoadBody(objects_[id].get());
     if (FAILED(streamFailure_)) return streamFailure_;
     if (FAILED(result)) break;

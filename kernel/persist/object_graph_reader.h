@@ -18,11 +18,23 @@
 
 namespace ov::persist {
 
+// What a service keeps from one load to the next: the memory of the list of
+// objects (empty between loads), so that loading a large model again does not
+// fault it in and grow it step by step anew.
+struct LoadMemory {
+  std::vector<ComPtr<IUnknown>> objects;  // by id
+};
+
 class ObjectGraphReader final : private ReferenceReader {
  public:
-  // service is what the objects' Load methods are handed.
-  ObjectGraphReader(IStream* stream, IOVPersist* service, IUnknown* root)
-      : in_(stream), service_(service), root_(root) {}
+  // service is what the objects' Load methods are handed; memory is empty and
+  // serves this reader alone while it lives.
+  ObjectGraphReader(IStream* stream, IOVPersist* service, IUnknown* root, LoadMemory& memory)
+      : in_(stream), service_(service), root_(root), objects_(memory.objects) {}
+  // Releases the objects and empties the memory for the next load.
+  ~ObjectGraphReader();
+  ObjectGraphReader(const ObjectGraphReader&) = delete;
+  ObjectGraphReader& operator=(const ObjectGraphReader&) = delete;
 
   // Reads the graph; answers the last body's Load result (S_FALSE included), the
   // first failing Load's, or raises the failure of the stream or of a class.
@@ -44,7 +56,7 @@ class ObjectGraphReader final : private ReferenceReader {
   IOVPersist* service_;
   IUnknown* root_;
   GraphObjectFactory factory_;
-  std::vector<ComPtr<IUnknown>> objects_;  // by id
+  std::vector<ComPtr<IUnknown>>& objects_;  // by id
 
   LONG schema_ = -1;
   // A value that failed part-way leaves the stream out of step with the bodies,

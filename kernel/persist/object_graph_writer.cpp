@@ -1,8 +1,10 @@
 #include "object_graph_writer.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
+#include "graph_memory.h"
 #include "platform/com.h"
 #include "platform/com_error.h"
 
@@ -22,11 +24,30 @@ class OwnedString {
 
 }  // namespace
 
+ObjectGraphWriter::~ObjectGraphWriter() {
+  ids_.Clear();  // before the releases, which may start another save
+  ReleaseInOrder(objects_);
+}
+
 void ObjectGraphWriter::WriteGraph(IUnknown* root) {
   out_.U32(kGraphMagic);
   WriteReference(root);
   // objects_ grows while bodies are written; the index catches up with it.
-  for (std::size_t id = 0; id < objects_.size(); ++id) WriteBody(objects_[id].get());
+  for (std::size_t id = 0; id < objects_.size(); ++id) {
+    if (id + kObjectsAhead < objects_.size()) PrefetchObject(objects_[id + kObjectsAhead].get());
+    WriteBody(objects_[id].get());
+  }
+}
+
+void ObjectGraphWriter::ExpectReferences(std::size_t count) {
+  if (objects_.capacity() - objects_.size() < count)
+    objects_.reserve(std::max(objects_.size() + count, 2 * objects_.capacity()));
+  ids_.Reserve(count);
+}
+
+void ObjectGraphWriter::ExpectReference(IUnknown* object) {
+  PrefetchObject(object);
+  ids_.Prefetch(object);
 }
 
 HRESULT ObjectGraphWriter::SetSchema(LONG schema) {
@@ -53,9 +74,14 @@ HRESULT ObjectGraphWriter::Write(const VARIANT& value) {
 
 void ObjectGraphWriter::WriteReference(IUnknown* object) {
   if (!object) return out_.I32(kNullReference);
+  // A pointer that is some known object's identity is that object (the list
+  // keeps every known object alive, so no other can have its address): found
+  // as it is, it needs no query, and the object's memory is not touched.
+  if (const LONG known = ids_.Find(object); known >= 0) return out_.I32(known);
   ComPtr<IUnknown> identity;
   RaiseIfFailed(object->QueryInterface(IID_IUnknown, identity.PutVoid()));
-  if (const LONG known = ids_.Find(identity.get()); known >= 0) return out_.I32(known);
+  if (identity.get() != object)
+    if (const LONG known = ids_.Find(identity.get()); known >= 0) return out_.I32(known);
 
   const CLSID clsid = ClassOf(identity.get());
   if (objects_.size() >= static_cast<std::size_t>(std::numeric_limits<LONG>::max())) throw ComError(E_OUTOFMEMORY);

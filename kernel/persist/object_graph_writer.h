@@ -19,10 +19,24 @@
 
 namespace ov::persist {
 
+// What a service keeps from one save to the next: the memory of the list of
+// objects and of their ids (both empty between saves), so that saving a large
+// model again neither faults that memory in nor grows it step by step.
+struct SaveMemory {
+  std::vector<ComPtr<IUnknown>> objects;  // by id
+  IdentityIds ids{objects};               // identity -> id
+};
+
 class ObjectGraphWriter final : private ReferenceWriter {
  public:
-  // service is what the objects' Save methods are handed.
-  ObjectGraphWriter(IStream* stream, IOVPersist* service) : out_(stream), service_(service) {}
+  // service is what the objects' Save methods are handed; memory is empty and
+  // serves this writer alone while it lives.
+  ObjectGraphWriter(IStream* stream, IOVPersist* service, SaveMemory& memory)
+      : out_(stream), service_(service), objects_(memory.objects), ids_(memory.ids) {}
+  // Releases the objects and empties the memory for the next save.
+  ~ObjectGraphWriter();
+  ObjectGraphWriter(const ObjectGraphWriter&) = delete;
+  ObjectGraphWriter& operator=(const ObjectGraphWriter&) = delete;
 
   // Writes the whole graph of root (null: the null reference alone); raises the
   // first failure.
@@ -35,6 +49,8 @@ class ObjectGraphWriter final : private ReferenceWriter {
 
  private:
   void WriteReference(IUnknown* object) override;
+  void ExpectReferences(std::size_t count) override;
+  void ExpectReference(IUnknown* object) override;
   CLSID ClassOf(IUnknown* object);
   void WriteBody(IUnknown* object);
   template <class PersistObject>
@@ -42,8 +58,8 @@ class ObjectGraphWriter final : private ReferenceWriter {
 
   StreamRecordWriter out_;
   IOVPersist* service_;
-  std::vector<ComPtr<IUnknown>> objects_;               // by id
-  IdentityIds ids_{objects_};                           // identity -> id
+  std::vector<ComPtr<IUnknown>>& objects_;              // by id
+  IdentityIds& ids_;                                    // identity -> id
   std::unordered_map<std::u16string, CLSID> progIds_;   // CLSIDFromProgID, once per name
 
   // The body being written.

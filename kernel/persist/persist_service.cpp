@@ -62,7 +62,7 @@ HRESULT PersistService::Save(IUnknown* Stream, IUnknown* RootObject) {
   if (busy()) return E_FAIL;
   ComPtr<IStream> stream;
   if (FAILED(StreamOf(Stream, stream))) return E_FAIL;
-  ObjectGraphWriter writer(stream.get(), static_cast<IOVPersist*>(this));
+  ObjectGraphWriter writer(stream.get(), static_cast<IOVPersist*>(this), saveMemory_);
   SessionScope scope(writer_, writer);
   return ComBoundary([&] { writer.WriteGraph(RootObject); });
 }
@@ -77,7 +77,7 @@ HRESULT PersistService::Load(IUnknown* Stream, IUnknown* RootObject) {
   HRESULT result = RootObject->QueryInterface(IID_IUnknown, root.PutVoid());
   std::u16string lastClass;
   if (SUCCEEDED(result)) {
-    ObjectGraphReader reader(stream.get(), static_cast<IOVPersist*>(this), root.get());
+    ObjectGraphReader reader(stream.get(), static_cast<IOVPersist*>(this), root.get(), loadMemory_);
     {
       SessionScope scope(reader_, reader);
       result = ComBoundary([&] { return reader.ReadGraph(); });

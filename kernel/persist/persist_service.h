@@ -11,6 +11,8 @@
 #include "kernel/persist_interfaces.h"
 #include "platform/com_object.h"
 #include "platform/dispatch.h"
+#include "object_graph_reader.h"
+#include "object_graph_writer.h"
 
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVPersist>::Info();
@@ -65,6 +67,8 @@ class PersistService : public DualInterface<IOVPersist>,
   // one started from inside an object's Save or Load is refused.
   bool busy() const { return writer_ || reader_; }
 
+  SaveMemory saveMemory_;  // reused by every save
+  LoadMemory loadMemory_;  // reused by every load
   ObjectGraphWriter* writer_ = nullptr;
   ObjectGraphReader* reader_ = nullptr;
 };

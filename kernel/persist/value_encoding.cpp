@@ -225,10 +225,52 @@ void WritePayload(StreamRecordWriter& out, ReferenceWriter& references, VARTYPE 
   }
 }
 
+// How far ahead of the element being written the next objects are announced:
+// far enough for their memory to arrive before their turn.
+constexpr LONGLONG kLookAhead = 8;
+
+// The objects of an array lie at a fixed stride along its first dimension.
+// Announcing them ahead lets their memory (and the writer's look-up of them)
+// be fetched while earlier elements are written, instead of one cache miss
+// after another across a large graph.
+class ObjectsAhead {
+ public:
+  ObjectsAhead(ReferenceWriter& references, SAFEARRAY* psa, FirstDimension& dim) : references_(references) {
+    if (dim.upper() - LONGLONG{dim.lower()} < kLookAhead) return;
+    void* first = nullptr;
+    void* second = nullptr;
+    RaiseIfFailed(SafeArrayPtrOfIndex(psa, dim.At(dim.lower()), &first));
+    RaiseIfFailed(SafeArrayPtrOfIndex(psa, dim.At(dim.lower() + 1), &second));
+    first_ = static_cast<unsigned char*>(first);
+    stride_ = static_cast<unsigned char*>(second) - first_;
+    last_ = dim.upper() - LONGLONG{dim.lower()};
+    references_.ExpectReferences(static_cast<std::size_t>(last_ + 1));
+    for (LONGLONG i = 0; i < kLookAhead; ++i) Announce(i);
+  }
+  // Element number i (from 0) is about to be written.
+  void Passing(LONGLONG i) {
+    if (first_ && i + kLookAhead <= last_) Announce(i + kLookAhead);
+  }
+
+ private:
+  void Announce(LONGLONG i) {
+    IUnknown* object = nullptr;
+    std::memcpy(&object, first_ + i * stride_, sizeof object);
+    if (object) references_.ExpectReference(object);
+  }
+
+  ReferenceWriter& references_;
+  unsigned char* first_ = nullptr;
+  std::ptrdiff_t stride_ = 0;
+  LONGLONG last_ = 0;
+};
+
 void WriteArray(StreamRecordWriter& out, ReferenceWriter& references, VARTYPE element, SAFEARRAY* psa,
                 FirstDimension& dim) {
   out.I32(dim.lower());
   out.I32(dim.upper());
+  std::optional<ObjectsAhead> ahead;
+  if (element == VT_UNKNOWN || element == VT_DISPATCH) ahead.emplace(references, psa, dim);
   // Elements are written from where they lie, not from a copy (which costs an
   // AddRef and a Release per object and an allocation per string): the array
   // holds each element while it is written, and an object is held by its
@@ -237,6 +279,7 @@ void WriteArray(StreamRecordWriter& out, ReferenceWriter& references, VARTYPE el
     if (!IsArrayElementType(element)) throw ComError(E_FAIL);
     void* at = nullptr;
     RaiseIfFailed(SafeArrayPtrOfIndex(psa, dim.At(static_cast<LONG>(i)), &at));
+    if (ahead) ahead->Passing(i - dim.lower());
     VARIANT view{};
     view.vt = element;
     std::memcpy(&view.llVal, at, psa->cbElements);

@@ -18,6 +18,8 @@
 //
 // Object references are the graph's business; the encoding hands them to a
 // ReferenceWriter or asks a ReferenceReader for them.
+#include <cstddef>
+
 #include "platform/com_error.h"
 #include "platform/com_ptr.h"
 #include "platform/oleauto.h"
@@ -28,6 +30,11 @@ namespace ov::persist {
 class ReferenceWriter {
  public:
   virtual void WriteReference(IUnknown* object) = 0;
+  // Hints from an array of references, which changes nothing written: how
+  // many references it holds, before the first; and, a few elements ahead,
+  // an element whose reference is to be written soon.
+  virtual void ExpectReferences(std::size_t /*count*/) {}
+  virtual void ExpectReference(IUnknown* /*object*/) {}
 
  protected:
   ~ReferenceWriter() = default;

@@ -11,6 +11,7 @@
 
 #include "kernel/persist_interfaces.h"
 #include "platform/com.h"
+#include "platform/com_object.h"
 #include "platform/com_ptr.h"
 #include "testing/memory_stream.h"
 #include "testing/temp_registry.h"
@@ -98,6 +99,78 @@ void Gather(Graph& graph) {
   VariantClear(&array);
 }
 
+// The same graph of the smallest objects that write the same bodies: a leaf
+// holds its value and its two references in place (40 bytes), where a test bag
+// keeps a vector of VARIANTs in a second block and copies each value out
+// through ITestNode. What a save of leaves costs is the service's part.
+class Leaf : public IOVPersistObject {
+ public:
+  OV_INTERFACE_TABLE(Leaf, OV_INTERFACE(IOVPersistObject), OV_INTERFACE(IPersist))
+  Leaf(LONG value, IUnknown* root, IUnknown* earlier) : value_(value), root_(root), earlier_(earlier) {}
+
+  HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override {
+    *clsid = CLSID_TestBag;  // a bag's body, so the saved graph loads as bags
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Save(IOVPersist* service) override {
+    if (HRESULT hr = service->SetSchema(0); FAILED(hr)) return hr;
+    for (const VARIANT& value : {I4(3), I4(value_), Object(root_.get()), Object(earlier_.get())})
+      if (HRESULT hr = service->Write(nullptr, value); FAILED(hr)) return hr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Load(IOVPersist*) override { return E_NOTIMPL; }
+  // Cuts the cycle through the root.
+  void Forget() { root_.Reset(); }
+
+ private:
+  static VARIANT I4(LONG value) {
+    VARIANT v;
+    v.vt = VT_I4;
+    v.lVal = value;
+    return v;
+  }
+  static VARIANT Object(IUnknown* object) {
+    VARIANT v;
+    v.vt = VT_UNKNOWN;
+    v.punkVal = object;
+    return v;
+  }
+
+  LONG value_;
+  ComPtr<IUnknown> root_;
+  ComPtr<IUnknown> earlier_;
+};
+
+struct LeafGraph {
+  ComPtr<ITestNode> root;
+  std::vector<ComPtr<ov::ComObject<Leaf>>> members;
+
+  ~LeafGraph() {
+    for (auto& member : members) member->Forget();
+    if (root) root->Clear();
+  }
+};
+
+void Build(LeafGraph& graph, long count) {
+  graph.root = NewBag();
+  graph.members.reserve(count);
+  SAFEARRAY* list = SafeArrayCreateVector(VT_UNKNOWN, 0, static_cast<ULONG>(count));
+  auto** items = static_cast<IUnknown**>(list->pvData);
+  for (long i = 0; i < count; ++i) {
+    IUnknown* earlier = i > 0 ? static_cast<IOVPersistObject*>(graph.members[i / 2].get()) : nullptr;
+    auto member = ov::ComObject<Leaf>::Create(static_cast<LONG>(i), graph.root.get(), earlier);
+    items[i] = static_cast<IOVPersistObject*>(member.get());
+    items[i]->AddRef();
+    graph.members.push_back(std::move(member));
+  }
+  VARIANT array;
+  VariantInit(&array);
+  array.vt = VT_ARRAY | VT_UNKNOWN;
+  array.parray = list;
+  graph.root->Append(array);
+  VariantClear(&array);
+}
+
 ComPtr<IOVPersistB> NewService() {
   ComPtr<IOVPersistB> service;
   if (FAILED(CoCreateInstance(CLSID_OVPersist, nullptr, CLSCTX_INPROC_SERVER, IID_IOVPersistB, service.PutVoid())))
@@ -111,6 +184,26 @@ void BM_SaveGraph(benchmark::State& state) {
   auto service = NewService();
   // One stream, emptied before each save, so that neither its growth nor the
   // first touch of its memory (a test stream's, not the service's) is timed.
+  auto stream = ov::ComObject<ov::testing::MemoryStream>::Create();
+  if (service->Save(stream.get(), graph.root.get()) != S_OK) std::abort();
+  const std::size_t bytes = stream->bytes().size();
+  for (auto _ : state) {
+    state.PauseTiming();
+    stream->SetSize(ULARGE_INTEGER{});
+    stream->Rewind();
+    state.ResumeTiming();
+    if (service->Save(stream.get(), graph.root.get()) != S_OK) state.SkipWithError("save failed");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.SetComplexityN(state.range(0));
+}
+
+// As BM_SaveGraph, over leaves; the bytes are the same as the bags'.
+void BM_SaveLeaves(benchmark::State& state) {
+  LeafGraph graph;
+  Build(graph, state.range(0));
+  auto service = NewService();
   auto stream = ov::ComObject<ov::testing::MemoryStream>::Create();
   if (service->Save(stream.get(), graph.root.get()) != S_OK) std::abort();
   const std::size_t bytes = stream->bytes().size();
@@ -156,6 +249,10 @@ void BM_LoadGraph(benchmark::State& state) {
 // the cost of the work done in that memory), while the smaller sizes reuse
 // memory from their earlier iterations.
 BENCHMARK(BM_SaveGraph)
+    ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
+    ->MinWarmUpTime(1.0)->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_SaveLeaves)
     ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
     ->MinWarmUpTime(1.0)->MinTime(2.0)
     ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

@@ -36,4 +36,31 @@ TEST(IdentityIds, FindsEveryIdAndNothingElse) {
   }
 }
 
+// The table is emptied and filled again, as a service does from one save to
+// the next, with and without room reserved first: nothing of the earlier fill
+// is found, everything of the new one is.
+TEST(IdentityIds, FilledAgainAfterClearFindsOnlyTheNewIds) {
+  std::vector<Stub> stubs(3'000);
+  std::vector<ov::ComPtr<IUnknown>> objects;
+  IdentityIds ids(objects);
+  struct Round {
+    std::size_t first, count, reserve;
+  };
+  for (const Round round : {Round{0, 2'000, 0}, Round{1'000, 1'500, 1'500}, Round{2'500, 10, 0}, Round{0, 3'000, 100}}) {
+    objects.clear();
+    ids.Clear();
+    ids.Reserve(round.reserve);
+    for (std::size_t i = round.first; i < round.first + round.count; ++i) {
+      ids.Prefetch(&stubs[i]);
+      ASSERT_EQ(ids.Find(&stubs[i]), -1) << i;
+      objects.emplace_back(&stubs[i]);
+      ids.AddLast();
+    }
+    for (std::size_t i = 0; i < stubs.size(); ++i) {
+      const bool entered = i >= round.first && i < round.first + round.count;
+      ASSERT_EQ(ids.Find(&stubs[i]), entered ? static_cast<LONG>(i - round.first) : -1) << round.first << " " << i;
+    }
+  }
+}
+
 }  // namespace

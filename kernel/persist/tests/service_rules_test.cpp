@@ -230,6 +230,48 @@ TEST_F(ServiceRules, AfterAFailedLoadTheNextStartsFromAnEmptyTable) {
   EXPECT_NE(ObjectAt(first.get(), 0).get(), ObjectAt(second.get(), 0).get());
 }
 
+// The service keeps its tables' memory from one save to the next: whatever the
+// save before (a large graph, one that failed half-way), the next writes the
+// same bytes as a new service would, and holds none of the earlier objects.
+TEST_F(ServiceRules, ASaveAfterOthersWritesWhatAFreshServiceWrites) {
+  // A root listing count members, each referring to an earlier one; with
+  // repeats, every third element is the first member again.
+  auto MakeGraph = [&](LONG count, bool repeats) {
+    auto root = Node(CLSID_TestBag, 1);
+    Var list;
+    list.v.vt = VT_ARRAY | VT_UNKNOWN;
+    list.v.parray = SafeArrayCreateVector(VT_UNKNOWN, 0, static_cast<ULONG>(count));
+    auto** items = static_cast<IUnknown**>(list.v.parray->pvData);
+    for (LONG i = 0; i < count; ++i) {
+      auto member = Node(CLSID_TestBag, i);
+      if (i > 0) Append(member.get(), items[i / 2]);
+      items[i] = repeats && i % 3 == 0 && i > 0 ? items[0] : static_cast<IUnknown*>(member.get());
+      items[i]->AddRef();
+    }
+    root->Append(list.v);
+    return root;
+  };
+  auto References = [](IUnknown* object) {
+    const ULONG count = object->AddRef() - 1;
+    object->Release();
+    return count;
+  };
+  auto large = MakeGraph(5'000, false);
+  auto small = MakeGraph(40, true);
+  ComPtr<IOVPersistB> fresh;
+  ASSERT_EQ(CoCreateInstance(CLSID_OVPersist, nullptr, CLSCTX_INPROC_SERVER, IID_IOVPersistB, fresh.PutVoid()), S_OK);
+  auto expected = ComObject<MemoryStream>::Create();
+  ASSERT_EQ(fresh->Save(expected.get(), small.get()), S_OK);
+  const ULONG largeReferences = References(large.get());
+
+  Saved(large.get());
+  auto failing = ComObject<MemoryStream>::Create();
+  failing->FailAfterBytes(1'000, STG_E_MEDIUMFULL);
+  EXPECT_TRUE(FAILED(service_->Save(failing.get(), large.get())));
+  EXPECT_EQ(Saved(small.get()), expected->bytes());
+  EXPECT_EQ(References(large.get()), largeReferences) << "the service holds no object of an earlier save";
+}
+
 // A value that failed part-way leaves the stream out of step, so the load fails
 // even when the object ignores the failure and returns S_OK.
 TEST_F(ServiceRules, AFailedReadFailsTheLoadEvenWhenTheObjectGoesOn) {
