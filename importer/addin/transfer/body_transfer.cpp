@@ -1,6 +1,6 @@
 #include "transfer/body_transfer.h"
 
-#include <cmath>
+#include <vector>
 
 #include "host_values.h"
 #include "kernelwriter/kernel_calls.h"
@@ -106,7 +106,8 @@ void TransferLoop(DMLoopTopology& loop, const FaceSurface& surface, double toler
   SendLoop(surface.surface.get(), tables);
 }
 
-void TransferFace(HostBody& body, DMFaceTopology& face, double tolerance, bool use_2d_curves) {
+// True when the host made a face of it.
+bool TransferFace(HostBody& body, DMFaceTopology& face, double tolerance, bool use_2d_curves) {
   BYTE reversed = 0;
   CheckCall(face.IsReversed(&reversed), IidOf<DMFaceTopology>());
   ComPtr<DMSurfaceEval> evaluation = QueryKernel<DMSurfaceEval>(&face);
@@ -115,6 +116,7 @@ void TransferFace(HostBody& body, DMFaceTopology& face, double tolerance, bool u
     TransferLoop(*Use(loop), surface, tolerance, use_2d_curves);
   LONG status = 0;
   CheckCall(body.CreateFace(&status), IidOf<HostBody>());
+  return status == 1;
 }
 
 template <class I>
@@ -132,15 +134,17 @@ ComPtr<HostSurfaceSource> NextHostFace(HostSurfaceSource& face) {
   return HostAs<HostSurfaceSource>(next.get());
 }
 
-// Host faces and kernel faces pair up by their order.
-void AttachCatiaIds(HostPartDocument& part, HostBody& body, DMSolidTopology& solid) {
+// Host faces pair up with the kernel faces the host made a face of, in
+// order; a kernel face the host refused has no host face to number, and
+// skipping it keeps the numbers of the faces after it on their own faces.
+void AttachCatiaIds(HostPartDocument& part, HostBody& body, const std::vector<ComPtr<DMFaceTopology>>& made) {
   HostAttributeDefinition* definition = definition_source ? definition_source() : nullptr;
   ComPtr<IDispatch> first;
   CheckCall(body.GetFirstFace(first.Put()), IidOf<HostBody>());
   ComPtr<HostSurfaceSource> host_face = HostAs<HostSurfaceSource>(first.get());
   ComPtr<HostDocument> document = HostAs<HostDocument>(&part);
   int index = 0;
-  for (const ComPtr<DMFaceTopology>& face : SolidFaces(solid)) {
+  for (const ComPtr<DMFaceTopology>& face : made) {
     if (!host_face) break;
     const int number = FaceCatiaNumber(*Use(face));
     ComPtr<HostEntity> entity = HostAs<HostEntity>(host_face.get());
@@ -162,10 +166,11 @@ void TransferBodyBySurfaces(HostApplication*, HostPartDocument* part, DMSolidCon
   CheckCall(part->GetPartBody(body.Put()), IidOf<HostPartDocument>());
   ComPtr<DMSolidTopology> solid = FirstSolid(*container);
   if (!solid) return;
+  std::vector<ComPtr<DMFaceTopology>> made;
   for (const ComPtr<DMFaceTopology>& face : SolidFaces(*solid.get()))
-    TransferFace(*Use(body), *Use(face), tolerance, use_2d_curves);
+    if (TransferFace(*Use(body), *Use(face), tolerance, use_2d_curves)) made.push_back(face);
   CheckCall(Use(body)->FinishBody(), IidOf<HostBody>());
-  AttachCatiaIds(*part, *body.get(), *solid.get());
+  AttachCatiaIds(*part, *body.get(), made);
 }
 
 }  // namespace ov
