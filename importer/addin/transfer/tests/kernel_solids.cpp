@@ -21,7 +21,9 @@ ComPtr<I> Make(const CLSID& clsid) {
 template <class I>
 ComPtr<I> As(const ComPtr<IUnknown>& object) {
   ComPtr<I> result;
-  if (object) EXPECT_EQ(object.As(result), S_OK);
+  if (object) {
+    EXPECT_EQ(object.As(result), S_OK);
+  }
   return result;
 }
 
@@ -75,17 +77,22 @@ ComPtr<IOVLoop> Loop(const std::vector<TestCoedge>& coedges, Vertices& vertices)
       EXPECT_EQ(half->SetParamExtents(&s0, &s1), S_OK);
     }
     EXPECT_EQ(loop->AddSubTopo(half.get()), S_OK);
-    if (!made.empty()) EXPECT_EQ(half->ChainAfter(made.back().get()), S_OK);
-    if (shared)
+    if (!made.empty()) {
+      EXPECT_EQ(half->ChainAfter(made.back().get()), S_OK);
+    }
+    if (shared) {
       EXPECT_EQ(half->SetMate(made[static_cast<std::size_t>(c.shared_edge)].get()), S_OK);
-    else
+    } else {
       EXPECT_EQ(edge->SetOwner(half.get()), S_OK);
+    }
     made.push_back(half);
     edges.push_back(edge);
   }
-  if (!made.empty()) EXPECT_EQ(made.back()->ChainBefore(made.front().get()), S_OK);
-  // The first half-edge added last is the loop's first one.
-  if (!made.empty()) EXPECT_EQ(loop->AddSubTopo(made.front().get()), S_OK);
+  if (!made.empty()) {
+    EXPECT_EQ(made.back()->ChainBefore(made.front().get()), S_OK);
+    // Added again last, the first half-edge becomes the loop's first one.
+    EXPECT_EQ(loop->AddSubTopo(made.front().get()), S_OK);
+  }
   return loop;
 }
 
