@@ -8,7 +8,7 @@ namespace {
 
 using CatiaIdTest = TransferTest;
 
-constexpr GeoVector3 kOrigin{0, 0, 0}, kX{1, 0, 0}, kZ{0, 0, 1};
+constexpr GeoVector3 kX{1, 0, 0}, kZ{0, 0, 1};
 
 std::vector<TestCoedge> Square(double z) {
   return {Segment({0, 0, z}, {1, 0, z}, {0, 0}, {1, 0}), Segment({1, 0, z}, {1, 1, z}, {1, 0}, {1, 1}),
@@ -33,12 +33,13 @@ TEST_F(CatiaIdTest, SecondTransferOverwritesTheValue) {
   BySurfaces(BuildSolid({Labelled(0, 9)}));
   using Ids = std::vector<std::pair<std::string, double>>;
   EXPECT_EQ(CatiaIds(0), (Ids{{"CatiaID_0", 9.0}}));
-  EXPECT_EQ(host_->journal().LinesOf("HostAttributeDefinition.CreateInstance").size(), 2u);
+  // The first transfer made the instance; the second found it.
+  EXPECT_EQ(host_->journal().LinesOf("HostAttributeDefinition.CreateInstance").size(), 1u);
 }
 
 TEST_F(CatiaIdTest, FaceTheHostDidNotMakeIsSkippedInThePairing) {
   // A sphere has no host surface: without loops its face is asked for and not made.
-  TestFace ball{Sphere(kOrigin, 1.0), {}, 2};
+  TestFace ball{Sphere(1.0), {}, 2};
   BySurfaces(BuildSolid({Labelled(0, 1), ball, Labelled(2, 3)}));
   ASSERT_EQ(Body().faces.size(), 2u);
   EXPECT_EQ(host_->journal().LinesOf("HostBody.CreateFace").size(), 3u);
@@ -48,7 +49,7 @@ TEST_F(CatiaIdTest, FaceTheHostDidNotMakeIsSkippedInThePairing) {
 }
 
 TEST_F(CatiaIdTest, FaceOfAnUnsentKindWithALoopRaisesPointerError) {
-  ComPtr<DMSolidContainer> solid = BuildSolid({TestFace{Sphere(kOrigin, 1.0), {Square(0)}, std::nullopt}});
+  ComPtr<DMSolidContainer> solid = BuildSolid({TestFace{Sphere(1.0), {Square(0)}, std::nullopt}});
   EXPECT_EQ(Raised([&] { BySurfaces(solid); }), E_POINTER);
 }
 

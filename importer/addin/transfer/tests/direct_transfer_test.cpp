@@ -62,10 +62,10 @@ TEST_F(DirectTransferTest, SharedEdgeIsListedOnceWithBothLoopSenses) {
 }
 
 TEST_F(DirectTransferTest, ContainerWithoutSolidSendsNothing) {
-  TransferBodyDirect(host_->Application(), part_.get(), EmptySolid().get());
+  TransferBodyDirect(host_->Application(), part_.get(), NoSolid().get());
   EXPECT_TRUE(Part().topologyBodies.empty());
   EXPECT_EQ(Raised([&] { TransferBodyDirect(host_->Application(), part_.get(), nullptr); }), E_POINTER);
-  EXPECT_EQ(Raised([&] { TransferBodyDirect(nullptr, part_.get(), EmptySolid().get()); }), E_POINTER);
+  EXPECT_EQ(Raised([&] { TransferBodyDirect(nullptr, part_.get(), NoSolid().get()); }), E_POINTER);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kernel/enum_array.h"
 #include "kernel/kernel_ids.h"
 #include "kernelwriter/label_attribute.h"
 #include "platform/com.h"
@@ -76,7 +77,6 @@ ComPtr<IOVLoop> Loop(const std::vector<TestCoedge>& coedges, Vertices& vertices)
       double s0 = 0.0, s1 = 1.0;
       EXPECT_EQ(half->SetParamExtents(&s0, &s1), S_OK);
     }
-    EXPECT_EQ(loop->AddSubTopo(half.get()), S_OK);
     if (!made.empty()) {
       EXPECT_EQ(half->ChainAfter(made.back().get()), S_OK);
     }
@@ -90,9 +90,9 @@ ComPtr<IOVLoop> Loop(const std::vector<TestCoedge>& coedges, Vertices& vertices)
   }
   if (!made.empty()) {
     EXPECT_EQ(made.back()->ChainBefore(made.front().get()), S_OK);
-    // Added again last, the first half-edge becomes the loop's first one.
-    EXPECT_EQ(loop->AddSubTopo(made.front().get()), S_OK);
   }
+  // Each one added becomes the loop's first: the first coedge goes in last.
+  for (auto it = made.rbegin(); it != made.rend(); ++it) EXPECT_EQ(loop->AddSubTopo(it->get()), S_OK);
   return loop;
 }
 
@@ -130,6 +130,25 @@ ComPtr<DMSolidContainer> BuildSolid(const std::vector<TestFace>& faces) {
 
 ComPtr<DMSolidContainer> EmptySolid() { return Container(Make<IOVSolid>(CLSID_OVSolid)); }
 
+namespace {
+
+class NoSolids : public DMSolidContainer {
+ public:
+  OV_INTERFACE_TABLE(NoSolids, OV_INTERFACE(DMSolidContainer))
+  HRESULT STDMETHODCALLTYPE EnumSolids(DMSolidEnum** solids) override {
+    if (!solids) return E_POINTER;
+    HandOutEnumArray(solids, IidOf<DMSolidEnum>(), {});
+    return S_OK;
+  }
+};
+
+}  // namespace
+
+ComPtr<DMSolidContainer> NoSolid() {
+  auto container = ComObject<NoSolids>::Create();
+  return ComPtr<DMSolidContainer>(container.get());
+}
+
 ComPtr<IUnknown> Plane(const GeoVector3& origin, const GeoVector3& normal, const GeoVector3& x) {
   auto plane = Make<IOVGeoPlane3>(CLSID_OVGeoPlane3);
   GeoVector3 o = origin, n = normal, d = x;
@@ -144,10 +163,9 @@ ComPtr<IUnknown> Cylinder(const GeoVector3& origin, const GeoVector3& axis, cons
   return ComPtr<IUnknown>(cylinder.get());
 }
 
-ComPtr<IUnknown> Sphere(const GeoVector3& centre, double radius) {
-  auto sphere = Make<IOVGeoSphere>(CLSID_OVGeoSphere);
-  GeoVector3 c = centre;
-  EXPECT_EQ(sphere->SetSphereData(&c.x, radius), S_OK);
+ComPtr<IUnknown> Sphere(double radius) {
+  auto sphere = Make<IOVDispGeoSphere>(CLSID_OVGeoSphere);
+  EXPECT_EQ(sphere->put_Radius(radius), S_OK);
   return ComPtr<IUnknown>(sphere.get());
 }
 

@@ -29,13 +29,16 @@ struct TestFace {
 
 // A solid of one shell holding the faces, as a DMSolidContainer.
 ComPtr<DMSolidContainer> BuildSolid(const std::vector<TestFace>& faces);
-// A solid without a shell.
+// A solid without a shell (its container still lists the solid itself).
 ComPtr<DMSolidContainer> EmptySolid();
+// A container that lists no solid.
+ComPtr<DMSolidContainer> NoSolid();
 
 // Geometry of the geometry server.
 ComPtr<IUnknown> Plane(const GeoVector3& origin, const GeoVector3& normal, const GeoVector3& x);
 ComPtr<IUnknown> Cylinder(const GeoVector3& origin, const GeoVector3& axis, const GeoVector3& x, double radius);
-ComPtr<IUnknown> Sphere(const GeoVector3& centre, double radius);
+// At the origin.
+ComPtr<IUnknown> Sphere(double radius);
 // The parameter is the distance from from.
 ComPtr<IUnknown> Line3(const GeoVector3& from, const GeoVector3& to);
 ComPtr<IUnknown> Circle3(const GeoVector3& centre, const GeoVector3& axis, const GeoVector3& x, double radius);

@@ -37,11 +37,19 @@ std::vector<TestCoedge> Square() {
           Segment({1, 1, 0}, {0, 1, 0}, {1, 1}, {0, 1}), Segment({0, 1, 0}, {0, 0, 0}, {0, 1}, {0, 0})};
 }
 
+// The geometry server's B-splines are rational, all weights 1: each 2D pole
+// reaches the host as (u, v, 1).
+std::vector<double> Weighted(const std::vector<double>& uv) {
+  std::vector<double> poles;
+  for (std::size_t i = 0; i + 1 < uv.size(); i += 2) poles.insert(poles.end(), {uv[i], uv[i + 1], 1.0});
+  return poles;
+}
+
 // The host stand-in's plane through the origin with normal z has (u, v) = (-y, x).
 std::vector<double> HostPlaneUv(const std::vector<double>& xy) {
   std::vector<double> uv;
   for (std::size_t i = 0; i + 1 < xy.size(); i += 2) uv.insert(uv.end(), {-xy[i + 1], xy[i]});
-  return uv;
+  return Weighted(uv);
 }
 
 TEST_F(SurfaceTransferTest, PlanarFaceOfLinesAndCirclesGoesAsSpaceCurves) {
@@ -70,7 +78,7 @@ TEST_F(SurfaceTransferTest, TwoDimensionalCurvesGoThroughThePlanesParameterMap) 
   const host::TrimLoop& loop = Loops(0).at(0);
   // The segment, then the polyline's four pieces.
   EXPECT_EQ(loop.count, 5);
-  EXPECT_EQ(loop.dimensions, std::vector<LONG>(5, 2));
+  EXPECT_EQ(loop.dimensions, std::vector<LONG>(5, 3));
   EXPECT_EQ(loop.orders, std::vector<LONG>(5, 2));
   EXPECT_EQ(loop.poleCounts, std::vector<LONG>(5, 2));
   ExpectValues(loop.knots, {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1});
@@ -90,16 +98,17 @@ TEST_F(SurfaceTransferTest, BSplineFaceSendsItsHeaderAndUnmapped2DCurves) {
 
   const host::Surface& surface = *Body().surfaces.at(0);
   EXPECT_EQ(surface.kind, host::SurfaceKind::BSpline);
-  EXPECT_EQ(surface.header, (std::vector<LONG>{2, 4, 3, 5, 0, 0, 3, 0}));
+  // v order, u order, v and u pole counts first; the server's surfaces are rational.
+  EXPECT_EQ(surface.header, (std::vector<LONG>{2, 4, 3, 5, 0, 0, 4, 0}));
   EXPECT_EQ(surface.uKnots, u_knots);
   EXPECT_EQ(surface.vKnots, v_knots);
   std::vector<double> values;
-  for (const GeoVector3& p : poles) values.insert(values.end(), {p.x, p.y, p.z});
+  for (const GeoVector3& p : poles) values.insert(values.end(), {p.x, p.y, p.z, 1.0});
   EXPECT_EQ(surface.poles, values);
 
   const host::TrimLoop& loop = surface.loops.at(0);
-  EXPECT_EQ(loop.dimensions, std::vector<LONG>(4, 2));
-  EXPECT_EQ(loop.poles, (std::vector<double>{0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 1, 0, 1, 0, 0}));
+  EXPECT_EQ(loop.dimensions, std::vector<LONG>(4, 3));
+  EXPECT_EQ(loop.poles, Weighted({0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 1, 0, 1, 0, 0}));
   EXPECT_TRUE(host_->journal().LinesOf("HostSurface.ReverseEvaluate").empty());
 }
 
@@ -153,7 +162,7 @@ TEST_P(SpaceCurveFallbackTest, LoopGoesAs2DCurves) {
   BySurfaces(BuildSolid({PlaneFace({GetParam().loop()})}));
   const host::TrimLoop& loop = Loops(0).at(0);
   EXPECT_EQ(loop.count, GetParam().count);
-  EXPECT_EQ(loop.dimensions, std::vector<LONG>(static_cast<std::size_t>(GetParam().count), 2));
+  EXPECT_EQ(loop.dimensions, std::vector<LONG>(static_cast<std::size_t>(GetParam().count), 3));
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, SpaceCurveFallbackTest,
@@ -173,7 +182,7 @@ TEST_F(SurfaceTransferTest, LongPolylineGrowsTheTables) {
   const host::TrimLoop& trims = Loops(0).at(0);
   EXPECT_EQ(trims.count, 1501);
   EXPECT_EQ(trims.knots.size(), 4u * 1501);
-  EXPECT_EQ(trims.poles.size(), 4u * 1501);
+  EXPECT_EQ(trims.poles.size(), 6u * 1501);
 }
 
 TEST_F(SurfaceTransferTest, CylinderIsARevolutionWhoseMapKeepsAngleAndHeight) {
@@ -202,11 +211,11 @@ TEST_F(SurfaceTransferTest, CylinderIsARevolutionWhoseMapKeepsAngleAndHeight) {
   ExpectValues({surface.profile->direction.begin(), surface.profile->direction.end()}, {0, 0, 1});
   EXPECT_EQ(surface.range, (std::vector<double>{-100, 100}));
   const host::TrimLoop& loop = surface.loops.at(0);
-  ExpectValues(loop.poles, {0, 0, kPi / 2, 0, kPi / 2, 0, kPi / 2, 1, kPi / 2, 1, 0, 1, 0, 1, 0, 0}, 1e-9);
+  ExpectValues(loop.poles, Weighted({0, 0, kPi / 2, 0, kPi / 2, 0, kPi / 2, 1, kPi / 2, 1, 0, 1, 0, 1, 0, 0}), 1e-9);
 }
 
 TEST_F(SurfaceTransferTest, ContainerWithoutSolidEndsAtOnce) {
-  BySurfaces(EmptySolid());
+  BySurfaces(NoSolid());
   EXPECT_TRUE(Body().surfaces.empty());
   EXPECT_FALSE(Body().finished);
   EXPECT_TRUE(host_->journal().LinesOf("HostBody.FinishBody").empty());
