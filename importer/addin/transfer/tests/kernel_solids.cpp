@@ -163,6 +163,14 @@ ComPtr<IUnknown> Cylinder(const GeoVector3& origin, const GeoVector3& axis, cons
   return ComPtr<IUnknown>(cylinder.get());
 }
 
+ComPtr<IUnknown> Cone(const GeoVector3& origin, const GeoVector3& axis, const GeoVector3& x, double radius,
+                      double half_angle) {
+  auto cone = Make<IOVGeoCone3>(CLSID_OVGeoCone3);
+  GeoVector3 o = origin, a = axis, d = x;
+  EXPECT_EQ(cone->SetConeData2(&o.x, &a.x, &d.x, radius, half_angle, 1), S_OK);
+  return ComPtr<IUnknown>(cone.get());
+}
+
 ComPtr<IUnknown> Sphere(double radius) {
   auto sphere = Make<IOVDispGeoSphere>(CLSID_OVGeoSphere);
   EXPECT_EQ(sphere->put_Radius(radius), S_OK);

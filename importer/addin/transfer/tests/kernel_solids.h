@@ -37,6 +37,8 @@ ComPtr<DMSolidContainer> NoSolid();
 // Geometry of the geometry server.
 ComPtr<IUnknown> Plane(const GeoVector3& origin, const GeoVector3& normal, const GeoVector3& x);
 ComPtr<IUnknown> Cylinder(const GeoVector3& origin, const GeoVector3& axis, const GeoVector3& x, double radius);
+ComPtr<IUnknown> Cone(const GeoVector3& origin, const GeoVector3& axis, const GeoVector3& x, double radius,
+                      double half_angle);
 // At the origin.
 ComPtr<IUnknown> Sphere(double radius);
 // The parameter is the distance from from.

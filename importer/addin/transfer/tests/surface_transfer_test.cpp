@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "transfer/kernel_reading.h"
 #include "transfer_fixture.h"
 
 namespace ov::transfer_test {
@@ -212,6 +213,33 @@ TEST_F(SurfaceTransferTest, CylinderIsARevolutionWhoseMapKeepsAngleAndHeight) {
   EXPECT_EQ(surface.range, (std::vector<double>{-100, 100}));
   const host::TrimLoop& loop = surface.loops.at(0);
   ExpectValues(loop.poles, Weighted({0, 0, kPi / 2, 0, kPi / 2, 0, kPi / 2, 1, kPi / 2, 1, 0, 1, 0, 1, 0, 0}), 1e-9);
+}
+
+TEST_F(SurfaceTransferTest, ConeIsTheRevolutionOfItsGenerator) {
+  BySurfaces(BuildSolid({TestFace{Cone(kOrigin, kZ, kX, 1.0, kPi / 4), {}, std::nullopt}}));
+  const host::Surface& surface = *Body().surfaces.at(0);
+  EXPECT_EQ(surface.kind, host::SurfaceKind::Revolution);
+  ASSERT_TRUE(surface.profile);
+  ExpectValues({surface.profile->point.begin(), surface.profile->point.end()}, {1, 0, 0});
+  ExpectValues({surface.profile->direction.begin(), surface.profile->direction.end()},
+               {std::sqrt(0.5), 0, std::sqrt(0.5)});
+  EXPECT_EQ(surface.range, (std::vector<double>{0, 100}));
+  EXPECT_EQ(host_->journal().LinesOf("HostSurface.ReverseEvaluate").size(), 3u);
+}
+
+TEST_F(SurfaceTransferTest, LoopAndEdgeTestsReadTheKernel) {
+  std::vector<TestCoedge> loop = WithEllipse();
+  loop[2] = Segment({0, 0, 0}, {2, 0.001, 0}, {0, 0}, {2, 0.001});
+  ComPtr<DMSolidContainer> solid = BuildSolid({PlaneFace({loop})});
+  ComPtr<DMFaceTopology> face = SolidFaces(*FirstSolid(*solid.get()).get()).at(0);
+  ComPtr<DMLoopTopology> kernel_loop = FaceLoops(*face.get()).at(0);
+  EXPECT_NEAR(LoopLargestGap(kernel_loop.get()), 0.001, 1e-12);
+  const auto edges = LoopEdges(*kernel_loop.get());
+  ASSERT_EQ(edges.size(), 3u);
+  EXPECT_FALSE(IsTransferableCurve(edges[0].get()));  // the ellipse
+  EXPECT_TRUE(IsTransferableCurve(edges[1].get()));
+  EXPECT_FALSE(IsTinyEdge(edges[1].get(), 0.5));
+  EXPECT_TRUE(IsTinyEdge(edges[1].get(), 1.5));
 }
 
 TEST_F(SurfaceTransferTest, ContainerWithoutSolidEndsAtOnce) {
