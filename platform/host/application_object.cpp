@@ -241,11 +241,6 @@ HRESULT ApplicationObject::GetToolbarState(BSTR module, LONG toolbarId, LONG whi
   });
 }
 
-HRESULT ApplicationObject::EnumConnectionPoints(IEnumConnectionPoints** points) {
-  ResetOut(points);
-  return E_NOTIMPL;
-}
-
 HRESULT ApplicationObject::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
   if (!point) return E_POINTER;
   *point = nullptr;
