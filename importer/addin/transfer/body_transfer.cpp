@@ -1,21 +1,176 @@
 #include "transfer/body_transfer.h"
 
+#include <vector>
+
+#include "host_values.h"
 #include "kernelwriter/kernel_calls.h"
+#include "transfer/catia_id.h"
+#include "transfer/edge_bspline.h"
+#include "transfer/face_surface.h"
+#include "transfer/kernel_reading.h"
+#include "transfer/trimming_curves.h"
 
 namespace ov {
 
 namespace {
+
 AttributeDefinitionSource definition_source = nullptr;
+
+// Space curves only where the host surface's map is known, every edge is a
+// curve the host takes (or too small to matter) and the loop closes within
+// tolerance; otherwise the curves in the surface's parameters.
+bool UseSpaceCurves(const FaceSurface& surface, DMLoopTopology& loop, double tolerance, bool use_2d_curves) {
+  if (surface.bspline || use_2d_curves || !surface.map_computed) return false;
+  for (const ComPtr<DMEdgeTopology>& edge : LoopEdges(loop))
+    if (!IsTransferableCurve(edge.get()) && !IsTinyEdge(edge.get(), tolerance)) return false;
+  return LoopLargestGap(&loop) < tolerance;
+}
+
+// The edge's curve as B-spline data, or none for a kind the host is not given.
+ComPtr<DMBSplineCurve3Data> EdgeCurveData(DMEdgeTopology& edge) {
+  const GUID kind = EdgeCurveKind(edge);
+  if (kind == IidOf<DMBSplineCurve3Data>()) {
+    ComPtr<DMBSplineCurve3Data> own = QueryKernel<DMBSplineCurve3Data>(&edge);
+    Use(own);
+    return own;
+  }
+  if (kind != IidOf<DMLine3Data>() && kind != IidOf<DMCircle3Data>()) return {};
+  GeoVector3 start, end;
+  EdgeEndPoints(edge, start, end);
+  if (kind == IidOf<DMLine3Data>()) return MakeEdgeBSplineData(LineBSpline(start, end));
+  ComPtr<DMCircle3Data> circle = QueryKernel<DMCircle3Data>(&edge);
+  GeoVector3 centre, axis;
+  double radius = 0.0;
+  CheckCall(Use(circle)->GetCircleData(&centre.x, &axis.x, &radius), IidOf<DMCircle3Data>());
+  return MakeEdgeBSplineData(CircleBSpline(start, end, centre, axis));
+}
+
+void AddSpaceCurve(DMCoedgeTopology& coedge, double tolerance, TrimmingTables& tables) {
+  ComPtr<DMEdgeTopology> edge = CoedgeEdge(coedge);
+  if (IsTinyEdge(edge.get(), tolerance)) return;
+  ComPtr<DMBSplineCurve3Data> data = EdgeCurveData(*Use(edge));
+  if (!data) return;
+  TrimmingCurve curve = SpaceCurve(*data.get());
+  if (CoedgeReversed(coedge)) ReverseCurve(curve);
+  tables.Append(curve);
+}
+
+// The byte that follows IsReversed says whether the curve in the surface's
+// parameters runs against the coedge.
+bool ParameterCurveReversed(DMCoedgeTopology& coedge) {
+  BYTE reversed = 0;
+  CheckCall(coedge.Reserved7(&reversed), IidOf<DMCoedgeTopology>());
+  return reversed != 0;
+}
+
+void AddParameterCurve(DMCoedgeTopology& coedge, const FaceSurface& surface, TrimmingTables& tables) {
+  ComPtr<DMBSplineCurve2Data> data = QueryKernel<DMBSplineCurve2Data>(&coedge);
+  if (!data) throw KernelCallError(E_INVALIDARG, IidOf<DMBSplineCurve2Data>());
+  TrimmingCurve curve = ParameterCurve(*data.get());
+  if (ParameterCurveReversed(coedge)) ReverseCurve(curve);
+  for (TrimmingCurve& piece : SplitPolyline(std::move(curve))) {
+    if (surface.map_applies_to_2d) MapParameterPoles(piece, surface.map);
+    tables.Append(piece);
+  }
+}
+
+void SendLoop(HostSurface* host, const TrimmingTables& tables) {
+  if (!host) throw KernelCallError(E_POINTER, IidOf<HostSurface>());
+  using transfer::MakeDoubles;
+  using transfer::MakeLongs;
+  transfer::OwnedVariant orders, dimensions, periodic, knot_counts, pole_counts, knots, poles;
+  MakeLongs(tables.orders, orders);
+  MakeLongs(tables.dimensions, dimensions);
+  MakeLongs(tables.periodic, periodic);
+  MakeLongs(tables.knot_counts, knot_counts);
+  MakeLongs(tables.pole_counts, pole_counts);
+  MakeDoubles(tables.knots, knots);
+  MakeDoubles(tables.poles, poles);
+  VARIANT_BOOL accepted = VARIANT_FALSE;
+  CheckCall(host->AddTrimmingLoop(tables.Count(), orders.get(), dimensions.get(), periodic.get(), knot_counts.get(),
+                                  pole_counts.get(), knots.get(), poles.get(), &accepted),
+            IidOf<HostSurface>());
+}
+
+void TransferLoop(DMLoopTopology& loop, const FaceSurface& surface, double tolerance, bool use_2d_curves) {
+  const bool space = UseSpaceCurves(surface, loop, tolerance, use_2d_curves);
+  TrimmingTables tables;
+  for (const ComPtr<DMCoedgeTopology>& coedge : LoopCoedges(loop)) {
+    if (space)
+      AddSpaceCurve(*Use(coedge), tolerance, tables);
+    else
+      AddParameterCurve(*Use(coedge), surface, tables);
+  }
+  // The host tells a loop of space curves by its first dimension.
+  if (space && !tables.dimensions.empty()) tables.dimensions.front() = -tables.dimensions.front();
+  SendLoop(surface.surface.get(), tables);
+}
+
+// True when the host made a face of it.
+bool TransferFace(HostBody& body, DMFaceTopology& face, double tolerance, bool use_2d_curves) {
+  BYTE reversed = 0;
+  CheckCall(face.IsReversed(&reversed), IidOf<DMFaceTopology>());
+  ComPtr<DMSurfaceEval> evaluation = QueryKernel<DMSurfaceEval>(&face);
+  const FaceSurface surface = MakeFaceSurface(body, *Use(evaluation));
+  for (const ComPtr<DMLoopTopology>& loop : FaceLoops(face))
+    TransferLoop(*Use(loop), surface, tolerance, use_2d_curves);
+  LONG status = 0;
+  CheckCall(body.CreateFace(&status), IidOf<HostBody>());
+  return status == 1;
+}
+
+template <class I>
+ComPtr<I> HostAs(IUnknown* object) {
+  ComPtr<I> result;
+  if (!object) return result;
+  const HRESULT hr = object->QueryInterface(IidOf<I>(), result.PutVoid());
+  if (hr != E_NOINTERFACE) CheckCall(hr, IidOf<I>());
+  return result;
+}
+
+ComPtr<HostSurfaceSource> NextHostFace(HostSurfaceSource& face) {
+  ComPtr<IDispatch> next;
+  CheckCall(face.GetNextFace(next.Put()), IidOf<HostSurfaceSource>());
+  return HostAs<HostSurfaceSource>(next.get());
+}
+
+// Host faces pair up with the kernel faces the host made a face of, in
+// order; a kernel face the host refused has no host face to number, and
+// skipping it keeps the numbers of the faces after it on their own faces.
+void AttachCatiaIds(HostPartDocument& part, HostBody& body, const std::vector<ComPtr<DMFaceTopology>>& made) {
+  HostAttributeDefinition* definition = definition_source ? definition_source() : nullptr;
+  ComPtr<IDispatch> first;
+  CheckCall(body.GetFirstFace(first.Put()), IidOf<HostBody>());
+  ComPtr<HostSurfaceSource> host_face = HostAs<HostSurfaceSource>(first.get());
+  ComPtr<HostDocument> document = HostAs<HostDocument>(&part);
+  int index = 0;
+  for (const ComPtr<DMFaceTopology>& face : made) {
+    if (!host_face) break;
+    const int number = FaceCatiaNumber(*Use(face));
+    ComPtr<HostEntity> entity = HostAs<HostEntity>(host_face.get());
+    AttachCatiaId(document.get(), entity.get(), definition, index, number);
+    ++index;
+    host_face = NextHostFace(*host_face.get());
+  }
+}
+
 }  // namespace
 
 void SetAttributeDefinitionSource(AttributeDefinitionSource source) { definition_source = source; }
 
-void TransferBodyBySurfaces(HostApplication*, HostPartDocument*, DMSolidContainer*, double, bool) {
-  throw KernelCallError(E_NOTIMPL, GUID_NULL);
-}
-
-void TransferBodyDirect(HostApplication*, HostPartDocument*, DMSolidContainer*) {
-  throw KernelCallError(E_NOTIMPL, GUID_NULL);
+void TransferBodyBySurfaces(HostApplication*, HostPartDocument* part, DMSolidContainer* container, double tolerance,
+                            bool use_2d_curves) {
+  if (!part) throw KernelCallError(E_POINTER, IidOf<HostPartDocument>());
+  if (!container) throw KernelCallError(E_POINTER, IidOf<DMSolidContainer>());
+  ComPtr<HostBody> body;
+  CheckCall(part->GetPartBody(body.Put()), IidOf<HostPartDocument>());
+  ComPtr<DMSolidTopology> solid = FirstSolid(*container);
+  if (!solid) return;
+  std::vector<ComPtr<DMFaceTopology>> made;
+  for (const ComPtr<DMFaceTopology>& face : SolidFaces(*solid.get()))
+    if (TransferFace(*Use(body), *Use(face), tolerance, use_2d_curves)) made.push_back(face);
+  CheckCall(Use(body)->FinishBody(), IidOf<HostBody>());
+  AttachCatiaIds(*part, *body.get(), made);
 }
 
 }  // namespace ov

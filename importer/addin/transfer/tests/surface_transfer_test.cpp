@@ -1,0 +1,280 @@
+// Kernel faces rebuilt in the host as trimmed surfaces: the surface of each
+// kind, the choice between space curves and 2D curves per loop, the entries
+// each coedge gives, and what is refused.
+#include <cmath>
+#include <numbers>
+
+#include "transfer/kernel_reading.h"
+#include "transfer_fixture.h"
+
+namespace ov::transfer_test {
+namespace {
+
+using SurfaceTransferTest = TransferTest;
+
+constexpr GeoVector3 kOrigin{0, 0, 0}, kX{1, 0, 0}, kZ{0, 0, 1};
+constexpr double kPi = std::numbers::pi;
+
+// The "D" on the plane z = 0: the segment from (-1, 0) to (1, 0), then the
+// upper half of the unit circle back, its 2D curve a polyline of five points.
+std::vector<TestCoedge> HalfDisc() {
+  TestCoedge arc;
+  arc.curve3 = Circle3(kOrigin, kZ, kX, 1.0);
+  arc.t0 = 0.0;
+  arc.t1 = kPi;
+  arc.start = {1, 0, 0};
+  arc.end = {-1, 0, 0};
+  arc.curve2 = Nurbs2(2, {{1, 0}, {0.7, 0.7}, {0, 1}, {-0.7, 0.7}, {-1, 0}}, {0, 0, 1, 2, 3, 4, 4});
+  return {Segment({-1, 0, 0}, {1, 0, 0}, {-1, 0}, {1, 0}), arc};
+}
+
+TestFace PlaneFace(std::vector<std::vector<TestCoedge>> loops) {
+  return TestFace{Plane(kOrigin, kZ, kX), std::move(loops), std::nullopt};
+}
+
+// The unit square on z = 0, its (u, v) the plane's (x, y).
+std::vector<TestCoedge> Square() {
+  return {Segment({0, 0, 0}, {1, 0, 0}, {0, 0}, {1, 0}), Segment({1, 0, 0}, {1, 1, 0}, {1, 0}, {1, 1}),
+          Segment({1, 1, 0}, {0, 1, 0}, {1, 1}, {0, 1}), Segment({0, 1, 0}, {0, 0, 0}, {0, 1}, {0, 0})};
+}
+
+// The geometry server's B-splines are rational, all weights 1: each 2D pole
+// reaches the host as (u, v, 1).
+std::vector<double> Weighted(const std::vector<double>& uv) {
+  std::vector<double> poles;
+  for (std::size_t i = 0; i + 1 < uv.size(); i += 2) poles.insert(poles.end(), {uv[i], uv[i + 1], 1.0});
+  return poles;
+}
+
+// The host stand-in's plane through the origin with normal z has (u, v) = (-y, x).
+std::vector<double> HostPlaneUv(const std::vector<double>& xy) {
+  std::vector<double> uv;
+  for (std::size_t i = 0; i + 1 < xy.size(); i += 2) uv.insert(uv.end(), {-xy[i + 1], xy[i]});
+  return Weighted(uv);
+}
+
+TEST_F(SurfaceTransferTest, PlanarFaceOfLinesAndCirclesGoesAsSpaceCurves) {
+  BySurfaces(BuildSolid({PlaneFace({HalfDisc()})}));
+  ASSERT_EQ(Body().surfaces.size(), 1u);
+  const host::Surface& plane = *Body().surfaces[0];
+  EXPECT_EQ(plane.kind, host::SurfaceKind::Plane);
+  EXPECT_EQ(plane.normal, (std::array<double, 3>{0, 0, 1}));
+  ASSERT_EQ(plane.loops.size(), 1u);
+  const host::TrimLoop& loop = plane.loops[0];
+  EXPECT_EQ(loop.count, 2);
+  EXPECT_EQ(loop.dimensions, (std::vector<LONG>{-3, 4}));
+  EXPECT_EQ(loop.orders, (std::vector<LONG>{2, 3}));
+  EXPECT_EQ(loop.periodic, (std::vector<LONG>{0, 0}));
+  EXPECT_EQ(loop.knotCounts, (std::vector<LONG>{4, 8}));
+  EXPECT_EQ(loop.poleCounts, (std::vector<LONG>{2, 5}));
+  ExpectValues(loop.knots, {0, 0, 1, 1, 0, 0, 0, 1, 1, 2, 2, 2});
+  ExpectValues(loop.poles, {-1, 0, 0, 1, 0, 0,                                                      // the segment
+                            1, 0, 0, 1, 1, 1, 0, 1, 0, 1, 0, 2, -1, 1, 0, 2, -1, 0, 0, 4});  // the half circle
+  EXPECT_EQ(Body().faces.size(), 1u);
+  EXPECT_TRUE(Body().finished);
+}
+
+TEST_F(SurfaceTransferTest, TwoDimensionalCurvesGoThroughThePlanesParameterMap) {
+  BySurfaces(BuildSolid({PlaneFace({HalfDisc()})}), true);
+  const host::TrimLoop& loop = Loops(0).at(0);
+  // The segment, then the polyline's four pieces.
+  EXPECT_EQ(loop.count, 5);
+  EXPECT_EQ(loop.dimensions, std::vector<LONG>(5, 3));
+  EXPECT_EQ(loop.orders, std::vector<LONG>(5, 2));
+  EXPECT_EQ(loop.poleCounts, std::vector<LONG>(5, 2));
+  ExpectValues(loop.knots, {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1});
+  ExpectValues(loop.poles, HostPlaneUv({-1, 0, 1, 0,                            // the segment
+                                        1, 0, 0.7, 0.7, 0.7, 0.7, 0, 1,         // the polyline
+                                        0, 1, -0.7, 0.7, -0.7, 0.7, -1, 0}),
+               1e-9);
+}
+
+TEST_F(SurfaceTransferTest, BSplineFaceSendsItsHeaderAndUnmapped2DCurves) {
+  std::vector<GeoVector3> poles;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 5; ++i) poles.push_back({double(i), double(j), 0.1 * i * j});
+  const std::vector<double> u_knots = {0, 0, 0, 0, 0.5, 1, 1, 1, 1}, v_knots = {0, 0, 0.5, 1, 1};
+  TestFace face{NurbsSurface(4, 2, 5, 3, poles, u_knots, v_knots), {Square()}, std::nullopt};
+  BySurfaces(BuildSolid({face}));
+
+  const host::Surface& surface = *Body().surfaces.at(0);
+  EXPECT_EQ(surface.kind, host::SurfaceKind::BSpline);
+  // v order, u order, v and u pole counts first; the server's surfaces are rational.
+  EXPECT_EQ(surface.header, (std::vector<LONG>{2, 4, 3, 5, 0, 0, 4, 0}));
+  EXPECT_EQ(surface.uKnots, u_knots);
+  EXPECT_EQ(surface.vKnots, v_knots);
+  std::vector<double> values;
+  for (const GeoVector3& p : poles) values.insert(values.end(), {p.x, p.y, p.z, 1.0});
+  EXPECT_EQ(surface.poles, values);
+
+  const host::TrimLoop& loop = surface.loops.at(0);
+  EXPECT_EQ(loop.dimensions, std::vector<LONG>(4, 3));
+  EXPECT_EQ(loop.poles, Weighted({0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 1, 0, 1, 0, 0}));
+  EXPECT_TRUE(host_->journal().LinesOf("HostSurface.ReverseEvaluate").empty());
+}
+
+TEST_F(SurfaceTransferTest, ReversedCoedgeTurnsItsSpaceCurve) {
+  std::vector<TestCoedge> square = Square();
+  // The top edge's curve runs from (0, 1) to (1, 1); the coedge runs against it.
+  square[2] = Segment({0, 1, 0}, {1, 1, 0}, {1, 1}, {0, 1});
+  square[2].reversed = true;
+  BySurfaces(BuildSolid({PlaneFace({square})}));
+  const host::TrimLoop& loop = Loops(0).at(0);
+  ASSERT_EQ(loop.count, 4);
+  EXPECT_EQ(loop.dimensions, (std::vector<LONG>{-3, 3, 3, 3}));
+  ExpectValues(loop.poles, {0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 1, 0, 1, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0});
+}
+
+TEST_F(SurfaceTransferTest, TinyEdgeIsLeftOutOfSpaceCurves) {
+  std::vector<TestCoedge> loop = Square();
+  loop[1] = Segment({1, 1e-7, 0}, {1, 1, 0}, {1, 1e-7}, {1, 1});
+  loop.insert(loop.begin() + 1, Segment({1, 0, 0}, {1, 1e-7, 0}, {1, 0}, {1, 1e-7}));
+  BySurfaces(BuildSolid({PlaneFace({loop})}));
+  EXPECT_EQ(Loops(0).at(0).dimensions, (std::vector<LONG>{-3, 3, 3, 3}));
+}
+
+// Loops that cannot go as space curves go as 2D curves even with the option off.
+struct FallbackCase {
+  const char* name;
+  std::vector<TestCoedge> (*loop)();
+  LONG count;
+};
+
+std::vector<TestCoedge> WithEllipse() {
+  TestCoedge quarter;
+  quarter.curve3 = Ellipse3(kOrigin, kZ, {2, 0, 0}, 0.5);
+  quarter.t0 = 0.0;
+  quarter.t1 = kPi / 2;
+  quarter.start = {2, 0, 0};
+  quarter.end = {0, 1, 0};
+  quarter.curve2 = Nurbs2(2, {{2, 0}, {1.4, 0.7}, {0, 1}}, {0, 0, 1, 2, 2});
+  return {quarter, Segment({0, 1, 0}, {0, 0, 0}, {0, 1}, {0, 0}), Segment({0, 0, 0}, {2, 0, 0}, {0, 0}, {2, 0})};
+}
+
+std::vector<TestCoedge> WithGap() {
+  std::vector<TestCoedge> loop = Square();
+  loop[3] = Segment({0, 1, 0}, {0, 0.001, 0}, {0, 1}, {0, 0.001});
+  return loop;
+}
+
+class SpaceCurveFallbackTest : public TransferTest, public ::testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(SpaceCurveFallbackTest, LoopGoesAs2DCurves) {
+  BySurfaces(BuildSolid({PlaneFace({GetParam().loop()})}));
+  const host::TrimLoop& loop = Loops(0).at(0);
+  EXPECT_EQ(loop.count, GetParam().count);
+  EXPECT_EQ(loop.dimensions, std::vector<LONG>(static_cast<std::size_t>(GetParam().count), 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, SpaceCurveFallbackTest,
+                         ::testing::Values(FallbackCase{"EllipseEdge", &WithEllipse, 4},
+                                           FallbackCase{"GapAboveTolerance", &WithGap, 4}),
+                         [](const ::testing::TestParamInfo<FallbackCase>& c) { return c.param.name; });
+
+TEST_F(SurfaceTransferTest, LongPolylineGrowsTheTables) {
+  std::vector<GeoVector2> points;
+  for (int i = 0; i <= 1500; ++i) points.push_back({std::cos(kPi * i / 1500), std::sin(kPi * i / 1500)});
+  std::vector<double> knots = {0, 0};
+  for (int i = 1; i < 1500; ++i) knots.push_back(i);
+  knots.insert(knots.end(), {1500, 1500});
+  std::vector<TestCoedge> loop = HalfDisc();
+  loop[1].curve2 = Nurbs2(2, points, knots);
+  BySurfaces(BuildSolid({PlaneFace({loop})}), true);
+  const host::TrimLoop& trims = Loops(0).at(0);
+  EXPECT_EQ(trims.count, 1501);
+  EXPECT_EQ(trims.knots.size(), 4u * 1501);
+  EXPECT_EQ(trims.poles.size(), 6u * 1501);
+}
+
+TEST_F(SurfaceTransferTest, CylinderIsARevolutionWhoseMapKeepsAngleAndHeight) {
+  TestCoedge bottom, top;
+  bottom.curve3 = Circle3(kOrigin, kZ, kX, 1.0);
+  bottom.t1 = kPi / 2;
+  bottom.start = {1, 0, 0};
+  bottom.end = {0, 1, 0};
+  bottom.curve2 = Nurbs2(2, {{0, 0}, {kPi / 2, 0}}, {0, 0, 1, 1});
+  top.curve3 = Circle3({0, 0, 1}, kZ, kX, 1.0);
+  top.t1 = kPi / 2;
+  top.start = {1, 0, 1};
+  top.end = {0, 1, 1};
+  top.reversed = true;
+  top.curve2 = Nurbs2(2, {{kPi / 2, 1}, {0, 1}}, {0, 0, 1, 1});
+  TestFace face{Cylinder(kOrigin, kZ, kX, 1.0),
+                {{bottom, Segment({0, 1, 0}, {0, 1, 1}, {kPi / 2, 0}, {kPi / 2, 1}), top,
+                  Segment({1, 0, 1}, {1, 0, 0}, {0, 1}, {0, 0})}},
+                std::nullopt};
+  BySurfaces(BuildSolid({face}), true);
+
+  const host::Surface& surface = *Body().surfaces.at(0);
+  EXPECT_EQ(surface.kind, host::SurfaceKind::Revolution);
+  ASSERT_TRUE(surface.profile);
+  ExpectValues({surface.profile->point.begin(), surface.profile->point.end()}, {1, 0, 0});
+  ExpectValues({surface.profile->direction.begin(), surface.profile->direction.end()}, {0, 0, 1});
+  EXPECT_EQ(surface.range, (std::vector<double>{-100, 100}));
+  const host::TrimLoop& loop = surface.loops.at(0);
+  ExpectValues(loop.poles, Weighted({0, 0, kPi / 2, 0, kPi / 2, 0, kPi / 2, 1, kPi / 2, 1, 0, 1, 0, 1, 0, 0}), 1e-9);
+}
+
+TEST_F(SurfaceTransferTest, ConeIsTheRevolutionOfItsGenerator) {
+  BySurfaces(BuildSolid({TestFace{Cone(kOrigin, kZ, kX, 1.0, kPi / 4), {}, std::nullopt}}));
+  const host::Surface& surface = *Body().surfaces.at(0);
+  EXPECT_EQ(surface.kind, host::SurfaceKind::Revolution);
+  ASSERT_TRUE(surface.profile);
+  ExpectValues({surface.profile->point.begin(), surface.profile->point.end()}, {1, 0, 0});
+  ExpectValues({surface.profile->direction.begin(), surface.profile->direction.end()},
+               {std::sqrt(0.5), 0, std::sqrt(0.5)});
+  EXPECT_EQ(surface.range, (std::vector<double>{0, 100}));
+  EXPECT_EQ(host_->journal().LinesOf("HostSurface.ReverseEvaluate").size(), 3u);
+}
+
+TEST_F(SurfaceTransferTest, LoopAndEdgeTestsReadTheKernel) {
+  std::vector<TestCoedge> loop = WithEllipse();
+  loop[2] = Segment({0, 0, 0}, {2, 0.001, 0}, {0, 0}, {2, 0.001});
+  ComPtr<DMSolidContainer> solid = BuildSolid({PlaneFace({loop})});
+  ComPtr<DMFaceTopology> face = SolidFaces(*FirstSolid(*solid.get()).get()).at(0);
+  ComPtr<DMLoopTopology> kernel_loop = FaceLoops(*face.get()).at(0);
+  EXPECT_NEAR(LoopLargestGap(kernel_loop.get()), 0.001, 1e-12);
+  const auto edges = LoopEdges(*kernel_loop.get());
+  ASSERT_EQ(edges.size(), 3u);
+  EXPECT_FALSE(IsTransferableCurve(edges[0].get()));  // the ellipse
+  EXPECT_TRUE(IsTransferableCurve(edges[1].get()));
+  EXPECT_FALSE(IsTinyEdge(edges[1].get(), 0.5));
+  EXPECT_TRUE(IsTinyEdge(edges[1].get(), 1.5));
+}
+
+TEST_F(SurfaceTransferTest, ContainerWithoutSolidEndsAtOnce) {
+  BySurfaces(NoSolid());
+  EXPECT_TRUE(Body().surfaces.empty());
+  EXPECT_FALSE(Body().finished);
+  EXPECT_TRUE(host_->journal().LinesOf("HostBody.FinishBody").empty());
+}
+
+TEST_F(SurfaceTransferTest, MissingDocumentOrContainerRaisesPointerError) {
+  ComPtr<DMSolidContainer> solid = BuildSolid({PlaneFace({Square()})});
+  EXPECT_EQ(Raised([&] { TransferBodyBySurfaces(host_->Application(), nullptr, solid.get(), 1e-4, false); }),
+            E_POINTER);
+  EXPECT_EQ(Raised([&] { TransferBodyBySurfaces(host_->Application(), part_.get(), nullptr, 1e-4, false); }),
+            E_POINTER);
+}
+
+TEST_F(SurfaceTransferTest, CoedgeWithoutBSpline2DCurveIsRefused) {
+  std::vector<TestCoedge> loop = Square();
+  loop[0].curve2 = Line2({0, 0}, {1, 0});
+  ComPtr<DMSolidContainer> solid = BuildSolid({PlaneFace({loop})});
+  EXPECT_EQ(Raised([&] { BySurfaces(solid, true); }), E_INVALIDARG);
+}
+
+TEST_F(SurfaceTransferTest, HostRefusalTravelsOut) {
+  host_->journal().Refuse("HostBody.CreatePlanarSurface", E_FAIL);
+  ComPtr<DMSolidContainer> solid = BuildSolid({PlaneFace({Square()})});
+  try {
+    BySurfaces(solid);
+    ADD_FAILURE() << "nothing raised";
+  } catch (const KernelCallError& e) {
+    EXPECT_EQ(e.hr(), E_FAIL);
+    EXPECT_EQ(e.iid(), IidOf<HostBody>());
+  }
+}
+
+}  // namespace
+}  // namespace ov::transfer_test
