@@ -137,8 +137,11 @@ ComPtr<HostSurfaceSource> NextHostFace(HostSurfaceSource& face) {
 // Host faces pair up with the kernel faces the host made a face of, in
 // order; a kernel face the host refused has no host face to number, and
 // skipping it keeps the numbers of the faces after it on their own faces.
+// An add-in whose host refused the attribute definition has nowhere to put
+// the numbers: the body stays, unnumbered, and "Get Catia ID" shows -1.
 void AttachCatiaIds(HostPartDocument& part, HostBody& body, const std::vector<ComPtr<DMFaceTopology>>& made) {
   HostAttributeDefinition* definition = definition_source ? definition_source() : nullptr;
+  if (!definition) return;
   ComPtr<IDispatch> first;
   CheckCall(body.GetFirstFace(first.Put()), IidOf<HostBody>());
   ComPtr<HostSurfaceSource> host_face = HostAs<HostSurfaceSource>(first.get());

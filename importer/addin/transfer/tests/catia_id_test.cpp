@@ -53,6 +53,15 @@ TEST_F(CatiaIdTest, FaceOfAnUnsentKindWithALoopRaisesPointerError) {
   EXPECT_EQ(Raised([&] { BySurfaces(solid); }), E_POINTER);
 }
 
+TEST_F(CatiaIdTest, WithoutAnAttributeDefinitionTheBodyIsMadeUnnumbered) {
+  SetAttributeDefinitionSource(nullptr);
+  BySurfaces(BuildSolid({Labelled(0, 12), Labelled(1, 30)}));
+  EXPECT_EQ(Body().faces.size(), 2u);
+  EXPECT_TRUE(Body().finished);
+  EXPECT_TRUE(host_->journal().LinesOf("HostEntity.FindAttribute").empty());
+  EXPECT_TRUE(CatiaIds(0).empty());
+}
+
 TEST_F(CatiaIdTest, SolidWithoutFacesFinishesAnEmptyBody) {
   BySurfaces(BuildSolid({}));
   EXPECT_TRUE(Body().finished);
