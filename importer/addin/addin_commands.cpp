@@ -98,9 +98,12 @@ LONG AddMenuEntry(LONG documentType, const std::string& menu, LONG position, int
     return answer;
   };
   if (LONG answer = addItem(); answer != 0) return answer;
-  if (addMenu(menu) == 0) {
-    if (const auto at = menu.find('@'); at != std::string::npos) addMenu(menu.substr(0, at));
-  }
+  addMenu(menu);
+  if (LONG answer = addItem(); answer != 0) return answer;
+  // "Item@Menu" goes into the menu after the '@': that menu is made for it.
+  const auto at = menu.find('@');
+  if (at == std::string::npos) return 0;
+  addMenu(menu.substr(at + 1));
   return addItem();
 }
 

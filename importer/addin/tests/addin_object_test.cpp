@@ -99,6 +99,7 @@ TEST(ToolbarTable, TwentyNamesFillItAndTheNextIsRefused) {
   } catch (const ComError& e) {
     EXPECT_EQ(e.hr(), E_INVALIDARG);
   }
+  toolbar_table() = {};
 }
 
 }  // namespace

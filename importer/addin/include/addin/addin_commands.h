@@ -30,9 +30,10 @@ std::string MakeCallbackName(int number);
 LONG AddMenuCommand(HostFrame* frame, LONG documentType, LONG position, int number, const std::string& menu,
                     const std::string& hint, const std::string& tip, LONG flags);
 
-// An item of the host's own menus. A host that refuses the item is asked to
-// make the menu first (and, should it refuse that, the menu named by the text
-// before the first '@'), then for the item once more. Answers the last answer.
+// An item of the host's own menus; its text "Item@Menu" names the menu it goes
+// into. A host that refuses the item is asked to make the menu of that text
+// first and for the item again; should it still refuse, to make the menu named
+// after the first '@', and for the item once more. Answers the last answer.
 LONG AddMenuEntry(LONG documentType, const std::string& menu, LONG position, int number, const std::string& hint);
 
 // ---- Toolbars ------------------------------------------------------------------
