@@ -9,6 +9,7 @@
 
 #include "addin/addin_object.h"
 #include "host/cad_host.h"
+#include "host_support.h"
 #include "platform/com_object.h"
 #include "testing/temp_registry.h"
 
@@ -23,28 +24,11 @@ class HostedAddInTest : public ::testing::Test {
   void Connect();
   // A new active part whose body has `faces` planar faces.
   host::Document& MakePart(int faces);
-  // Hangs a CatiaID instance of the add-in's definition on a face of the part.
-  static void LabelFace(host::Document& part, int face, double catiaId,
-                        const std::shared_ptr<host::AttributeDefinition>& definition);
   std::shared_ptr<host::AttributeDefinition> Definition() const;
 
   testing::TempRegistry registry_;
   host::CadHost host_{{.saveFolder = "", .writeFiles = false}};
   ComPtr<ComObject<Brenvik>> addin_;
-};
-
-// An IUnknown that answers HostApplication through the host and nothing else:
-// a host without connection points or class information.
-class HostWithoutEvents : public IUnknown {
- public:
-  explicit HostWithoutEvents(IUnknown* host) : host_(host) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override { return --refs_; }
-
- private:
-  IUnknown* host_;
-  ULONG refs_ = 1;
 };
 
 }  // namespace ov::addin_test
