@@ -79,8 +79,7 @@ void CadHost::Shutdown() {
   RaiseDestroyNotify();
   applicationObject_->events().UnadviseAll();
   // Selections may hold the add-in's objects: they go before its modules.
-  for (const auto& document : session_->open) document->selection.clear();
-  for (const auto& document : session_->saved) document->selection.clear();
+  for (const auto& document : session_->documents) document->selection.clear();
   session_->open.clear();
   session_->active.reset();
   applicationObject_ = nullptr;

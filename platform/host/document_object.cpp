@@ -30,6 +30,7 @@ std::shared_ptr<Document> NewDocument(HostSession& session, DocumentKind kind) {
     case DocumentKind::Assembly: document->title = "Assem" + std::to_string(++session.assemblyCount); break;
     case DocumentKind::Drawing: document->title = "Draw" + std::to_string(++session.drawingCount); break;
   }
+  session.documents.push_back(document);
   session.Activate(document);
   return document;
 }

@@ -6,6 +6,7 @@ namespace ov::host::test {
 namespace {
 
 using ov::testing::VtableSlot;
+using SlotTest = PartFixture;
 
 TEST(HostSlots, NamedMethodsSitAtTheirSlots) {
   const std::pair<std::ptrdiff_t, int> slots[] = {
@@ -60,7 +61,7 @@ TEST(HostSlots, ApplicationSlot106AddsAMenu) {
   EXPECT_EQ(host.session().menus[0].name, "&Catia");
 }
 
-TEST_F(PartFixture, DocumentSlots509And560SaveAndZoom) {
+TEST_F(SlotTest, DocumentSlots509And560SaveAndZoom) {
   ComPtr<HostDocument> asDocument;
   ASSERT_EQ(part.As(asDocument), S_OK);
   Bstr name("Block.sldprt");
@@ -74,7 +75,7 @@ TEST_F(PartFixture, DocumentSlots509And560SaveAndZoom) {
             "HostDocument.SaveDocumentAs document=\"Part1\" fileName=\"Block.sldprt\" version=0 options=0 flags=1");
 }
 
-TEST_F(PartFixture, BodySlot50MakesABSplineSurfaceAndRecordsItsArrays) {
+TEST_F(SlotTest, BodySlot50MakesABSplineSurfaceAndRecordsItsArrays) {
   // u order 4 and v order 2 with 5 by 3 poles: the header leads with v.
   Array header = Array::Longs({2, 4, 3, 5, 0, 0, 3, 0});
   Array uKnots = Array::Doubles({0, 0, 0, 0, 0.5, 1, 1, 1, 1});
@@ -98,7 +99,7 @@ TEST_F(PartFixture, BodySlot50MakesABSplineSurfaceAndRecordsItsArrays) {
       << line;
 }
 
-TEST_F(PartFixture, PlaceholderSlotsAnswerNotImplemented) {
+TEST_F(SlotTest, PlaceholderSlotsAnswerNotImplemented) {
   EXPECT_EQ(CallSlot(body.get(), 8), E_NOTIMPL);
   EXPECT_EQ(CallSlot(host.Application(), 7), E_NOTIMPL);
 }

@@ -22,7 +22,8 @@ struct HostSession {
   HostOptions options;
   HostJournal journal;
 
-  std::vector<std::shared_ptr<Document>> open;  // in the order they were opened
+  std::vector<std::shared_ptr<Document>> documents;  // every one made, in order
+  std::vector<std::shared_ptr<Document>> open;       // in the order they were opened
   std::shared_ptr<Document> active;
   std::vector<std::shared_ptr<Document>> saved;  // each document once, in the order first saved
   int partCount = 0, assemblyCount = 0, drawingCount = 0, bodyCount = 0, surfaceCount = 0, featureCount = 0,

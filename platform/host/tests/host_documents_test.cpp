@@ -1,0 +1,215 @@
+// Documents: created, saved as text, closed and reopened; assemblies,
+// drawings, the selection, menus and toolbars.
+#include "host/document_text.h"
+#include "host_test_support.h"
+#include "platform/files.h"
+#include "testing/temp_registry.h"
+
+namespace ov::host::test {
+namespace {
+
+bool HasLine(const std::string& text, const std::string& line) {
+  return text.find("\n" + line + "\n") != std::string::npos || text.starts_with(line + "\n");
+}
+
+struct SavedFilesTest : ::testing::Test {
+  ov::testing::TempRegistry folder;  // a private folder, the registry beside it unused
+  CadHost host{{.saveFolder = folder.folder(), .writeFiles = true}};
+};
+
+TEST_F(SavedFilesTest, SavedPartIsReadableTextAndReopensByName) {
+  ComPtr<HostPartDocument> part;
+  ASSERT_EQ(host.Application()->CreatePartDocument(part.Put()), S_OK);
+  ComPtr<HostBody> body;
+  part->GetPartBody(body.Put());
+  ComPtr<HostSurface> surface;
+  body->CreatePlanarSurface(Array::Doubles({0, 0, 0}), Array::Doubles({0, 0, 1}), surface.Put());
+  LONG status = 0;
+  body->CreateFace(&status);
+  body->FinishBody();
+  ComPtr<HostAttributeDefinition> definition;
+  host.Application()->DefineAttribute(Bstr("BrenvikLaberAttr"), definition.Put());
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  definition->AddParameter(Bstr("CatiaID"), 0, -1.0, 1, &ok);
+  definition->Register(&ok);
+  ComPtr<IDispatch> face, partDispatch;
+  body->GetFirstFace(face.Put());
+  part.As(partDispatch);
+  ComPtr<HostAttribute> attribute;
+  definition->CreateInstance(partDispatch.get(), face.get(), Bstr("CatiaID_0"), 1, attribute.Put());
+
+  ComPtr<HostDocument> document;
+  part.As(document);
+  ASSERT_EQ(document->SaveDocumentAs(Bstr("Block.sldprt"), 0, 0, 1, &ok), S_OK);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  const auto text = ReadFileBytes(folder.folder() + "/Block.sldprt");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, DocumentText(*host.session().saved.at(0)));
+  EXPECT_TRUE(text->starts_with("document part \"Part1\"\nbody 1 finished tolerance=1e-06 faces=1\n  face 0\n"
+                                "    surface 1 plane point=[0,0,0] normal=[0,0,1]\n"))
+      << *text;
+  EXPECT_TRUE(HasLine(*text, "    attribute \"BrenvikLaberAttr\" name=\"CatiaID_0\" options=1 CatiaID=-1")) << *text;
+
+  ASSERT_EQ(host.Application()->CloseDocument(Bstr("Block.sldprt")), S_OK);
+  EXPECT_TRUE(host.session().open.empty());
+  ComPtr<IDispatch> reopened;
+  ASSERT_EQ(host.Application()->OpenDocument(Bstr("BLOCK.sldprt"), 2, reopened.Put()), S_OK);
+  EXPECT_FALSE(reopened) << "a part is not an assembly";
+  ASSERT_EQ(host.Application()->OpenDocument(Bstr("Missing.sldprt"), 1, reopened.Put()), S_OK);
+  EXPECT_FALSE(reopened);
+  ASSERT_EQ(host.Application()->OpenDocument(Bstr("BLOCK.sldprt"), 1, reopened.Put()), S_OK);
+  ASSERT_TRUE(reopened);
+  ComPtr<HostPartDocument> reopenedPart;
+  EXPECT_EQ(reopened.As(reopenedPart), S_OK);
+  EXPECT_EQ(host.session().active->title, "Part1");
+  EXPECT_EQ(host.session().active->body->faces.size(), 1u);
+}
+
+TEST_F(SavedFilesTest, SaveIntoAMissingFolderFails) {
+  CadHost elsewhere({.saveFolder = folder.folder() + "/missing", .writeFiles = true});
+  ComPtr<HostPartDocument> part;
+  elsewhere.Application()->CreatePartDocument(part.Put());
+  ComPtr<HostDocument> document;
+  part.As(document);
+  VARIANT_BOOL saved = VARIANT_TRUE;
+  ASSERT_EQ(document->SaveDocumentAs(Bstr("Block.sldprt"), 0, 0, 1, &saved), S_OK);
+  EXPECT_EQ(saved, VARIANT_FALSE);
+  EXPECT_TRUE(elsewhere.session().saved.empty());
+  EXPECT_TRUE(elsewhere.session().active->fileName.empty());
+}
+
+struct DocumentsTest : ::testing::Test {
+  CadHost host{{.saveFolder = "", .writeFiles = false}};
+};
+
+TEST_F(DocumentsTest, AssemblyComponentsKeepTheirSixteenValues) {
+  ComPtr<HostAssemblyDocument> assembly;
+  ASSERT_EQ(host.Application()->CreateAssemblyDocument(assembly.Put()), S_OK);
+  ComPtr<HostComponent> component;
+  ASSERT_EQ(assembly->AddComponent(Bstr("Mirrored_Bolt.sldprt"), 0, 0, 0, component.Put()), S_OK);
+  ASSERT_EQ(component->SetComponentTransform(
+                Array::Doubles({1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30, 1, 0, 0, 0})),
+            S_OK);
+  EXPECT_EQ(component->SetComponentTransform(Array::Doubles({1, 0, 0})), E_INVALIDARG);
+  ASSERT_EQ(assembly->UpdateAssembly(), S_OK);
+  const std::string text = DocumentText(*host.session().active);
+  EXPECT_EQ(text,
+            "document assembly \"Assem1\"\n"
+            "component \"Mirrored_Bolt.sldprt\" position=[0,0,0] transform=[1,0,0,0,1,0,0,0,1,10,20,30,1,0,0,0]\n"
+            "updates 1\n");
+}
+
+TEST_F(DocumentsTest, DrawingItemsGoOnTheCurrentLayerInTheCurrentColour) {
+  ComPtr<HostDrawingDocument> drawing;
+  ASSERT_EQ(host.Application()->CreateDrawingDocument(13, Bstr(""), 9, 0.0, 0.0, drawing.Put()), S_OK);
+  VARIANT_BOOL created = VARIANT_FALSE;
+  ASSERT_EQ(drawing->CreateLayer(Bstr("calque5"), Bstr(""), 0x00FFFF, 0, 0, 1, &created), S_OK);
+  EXPECT_EQ(created, VARIANT_TRUE);
+  ASSERT_EQ(drawing->CreateLayer(Bstr("calque5"), Bstr("again"), 0, 0, 0, 1, &created), S_OK);
+  EXPECT_EQ(created, VARIANT_FALSE) << "the layer there stays";
+  SHORT answer = 0;
+  ASSERT_EQ(drawing->SetCurrentLayer(Bstr("nowhere"), &answer), S_OK);
+  EXPECT_EQ(answer, 0);
+  ASSERT_EQ(drawing->SetCurrentLayer(Bstr("calque5"), &answer), S_OK);
+  EXPECT_EQ(answer, 1);
+  drawing->SetLineColour(0x568CFC);
+  ComPtr<HostDocument> document;
+  drawing.As(document);
+  ComPtr<HostSketchItem> line;
+  ASSERT_EQ(document->CreateLine(0, 0, 0, 0.1, 0.2, 0, line.Put()), S_OK);
+  ASSERT_EQ(line->SetConstruction(1), S_OK);
+  BSTR viewName = nullptr;
+  ASSERT_EQ(drawing->CreateView(0.05, 0.15, 0.15, 0.25, 0, 3, 4, &viewName), S_OK);
+  EXPECT_EQ(OleToUtf8(viewName), "Drawing View1");
+  VARIANT_BOOL selected = VARIANT_FALSE;
+  ASSERT_EQ(document->SelectByName(viewName, Bstr("DRAWINGVIEW"), 0, 0, 0, &selected), S_OK);
+  SysFreeString(viewName);
+  EXPECT_EQ(selected, VARIANT_TRUE);
+  EXPECT_EQ(host.session().active->selection.size(), 1u);
+
+  const std::string text = DocumentText(*host.session().active);
+  EXPECT_TRUE(HasLine(text, "layer \"calque5\" description=\"\" colour=65535 style=0 width=0 visible=1")) << text;
+  EXPECT_TRUE(HasLine(text, "view \"Drawing View1\" box=[0.05,0.15,0.15,0.25] options=0 first=3 second=4")) << text;
+  EXPECT_TRUE(HasLine(text, "sketch line values=[0,0,0,0.1,0.2,0] layer=\"calque5\" colour=5672188 construction=1"))
+      << text;
+}
+
+TEST_F(DocumentsTest, ClosingTheActiveDocumentActivatesThePreviousOne) {
+  ComPtr<HostPartDocument> first, second;
+  host.Application()->CreatePartDocument(first.Put());
+  host.Application()->CreatePartDocument(second.Put());
+  EXPECT_EQ(host.session().active->title, "Part2");
+  ASSERT_EQ(host.Application()->CloseDocument(Bstr("part2")), S_OK);
+  ComPtr<IDispatch> active;
+  ASSERT_EQ(host.Application()->GetActiveDocument(active.Put()), S_OK);
+  ComPtr<HostDocument> document;
+  ASSERT_EQ(active.As(document), S_OK);
+  EXPECT_EQ(host.session().active->title, "Part1");
+  host.Application()->CloseDocument(Bstr("Part1"));
+  ASSERT_EQ(host.Application()->GetActiveDocument(active.Put()), S_OK);
+  EXPECT_FALSE(active);
+}
+
+TEST_F(DocumentsTest, SelectionManagerAnswersTheSelectedFace) {
+  ComPtr<HostPartDocument> part;
+  host.Application()->CreatePartDocument(part.Put());
+  ComPtr<HostBody> body;
+  part->GetPartBody(body.Put());
+  ComPtr<HostSurface> surface;
+  body->CreatePlanarSurface(Array::Doubles({0, 0, 0}), Array::Doubles({0, 0, 1}), surface.Put());
+  LONG status = 0;
+  body->CreateFace(&status);
+  Document& document = *host.session().active;
+  EXPECT_FALSE(host.SelectFace(document, 1));
+  ASSERT_TRUE(host.SelectFace(document, 0));
+
+  ComPtr<HostDocument> asDocument;
+  part.As(asDocument);
+  ComPtr<HostSelectionManager> manager;
+  ASSERT_EQ(asDocument->GetSelectionManager(manager.Put()), S_OK);
+  LONG count = 0, type = 0;
+  ASSERT_EQ(manager->GetSelectedObjectCount(&count), S_OK);
+  EXPECT_EQ(count, 1);
+  ASSERT_EQ(manager->GetSelectedObjectType(1, &type), S_OK);
+  EXPECT_EQ(type, 2);
+  ComPtr<IDispatch> selected;
+  ASSERT_EQ(manager->GetSelectedObject(1, selected.Put()), S_OK);
+  ComPtr<HostEntity> entity;
+  EXPECT_EQ(selected.As(entity), S_OK);
+  ASSERT_EQ(manager->GetSelectedObjectType(2, &type), S_OK);
+  EXPECT_EQ(type, 0);
+  ASSERT_EQ(manager->GetSelectedObject(0, selected.Put()), S_OK);
+  EXPECT_FALSE(selected);
+}
+
+TEST_F(DocumentsTest, MenuItemNeedsItsMenuAndToolbarsKeepTheirState) {
+  LONG result = 9;
+  ASSERT_EQ(host.Application()->AddMenuItem(1, Bstr("Get Catia ID@&Catia"), -1,
+                                            Bstr("Brenvik@CallBack1@UpdateMenu1,"), &result),
+            S_OK);
+  EXPECT_EQ(result, 0) << "no such menu yet";
+  host.Application()->AddMenu(1, Bstr("&Catia"), 5, &result);
+  ASSERT_EQ(host.Application()->AddMenuItem(1, Bstr("Get Catia ID@&Catia"), -1,
+                                            Bstr("Brenvik@CallBack1@UpdateMenu1,"), &result),
+            S_OK);
+  EXPECT_EQ(result, 1);
+
+  LONG id = 0, state = 0;
+  ASSERT_EQ(host.Application()->AddToolbar(Bstr("Brenvik"), Bstr("Catia"), 101, 102, &id), S_OK);
+  EXPECT_EQ(id, 1);
+  host.Application()->GetToolbarState(Bstr("Brenvik"), id, 0, &state);
+  EXPECT_EQ(state, 1);
+  VARIANT_BOOL accepted = VARIANT_FALSE;
+  ASSERT_EQ(host.Application()->HideToolbar(Bstr("Brenvik"), id, &accepted), S_OK);
+  EXPECT_EQ(accepted, VARIANT_TRUE);
+  host.Application()->GetToolbarState(Bstr("Brenvik"), id, 0, &state);
+  EXPECT_EQ(state, 0);
+  // Toolbar 0 was never made: its state is 0 and switching it does nothing.
+  ASSERT_EQ(host.Application()->ShowToolbar(Bstr("Brenvik"), 0, &accepted), S_OK);
+  EXPECT_EQ(accepted, VARIANT_FALSE);
+  host.Application()->GetToolbarState(Bstr("Brenvik"), 0, 0, &state);
+  EXPECT_EQ(state, 0);
+}
+
+}  // namespace
+}  // namespace ov::host::test

@@ -1,0 +1,154 @@
+// A tiny add-in for the host's tests, started and driven the way the host
+// drives a real one: InitUserDLL3 connects to the application's events and
+// registers the file type "tst" and the menu command "Make Part".
+#include <string>
+
+#include "platform/com_module.h"
+#include "platform/com_object.h"
+#include "platform/connection_points.h"
+#include "platform/guid.h"
+#include "platform/host.h"
+#include "platform/shell.h"
+
+namespace {
+
+int anchor;
+
+using ov::ComObject;
+using ov::ComPtr;
+
+ComPtr<HostApplication> host;
+ComPtr<IConnectionPoint> point;
+DWORD cookie = 0;
+int menuState = 1;
+
+BSTR Text(const std::string& text) {
+  const std::u16string wide = ov::Utf8ToUtf16(text);
+  return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+}
+
+// Calls f with BSTRs of the texts, freeing them after.
+template <class F>
+HRESULT WithTexts(std::initializer_list<std::string> texts, F&& f) {
+  std::vector<BSTR> made;
+  for (const auto& t : texts) made.push_back(Text(t));
+  const HRESULT hr = f(made);
+  for (BSTR b : made) SysFreeString(b);
+  return hr;
+}
+
+class Events : public ISldWorksEvents {
+ public:
+  OV_INTERFACE_TABLE(Events, OV_INTERFACE(ISldWorksEvents), OV_INTERFACE_AS(IID_IDispatch, ISldWorksEvents))
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE FileOpenNotify(BSTR) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE FileNewNotify(IDispatch*, LONG) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE DestroyNotify() override {
+    if (point) point->Unadvise(cookie);
+    point.Reset();
+    host.Reset();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE ActiveDocChangeNotify() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE ActiveModelDocChangeNotify() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE PropertySheetCreateNotify(IDispatch* sheet, LONG type) override {
+    if (type != 2) return S_OK;
+    ComPtr<HostPropertySheet> pages;
+    if (FAILED(sheet->QueryInterface(IID_HostPropertySheet, pages.PutVoid()))) return E_FAIL;
+    VARIANT_BOOL added = VARIANT_FALSE;
+    return pages->AddPage(0x5678, &type, &added);
+  }
+  HRESULT STDMETHODCALLTYPE NonNativeFileOpenNotify(BSTR) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE LightSheetCreateNotify(IDispatch*, LONG, LONG) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE DocumentConversionNotify(BSTR) override { return S_OK; }
+};
+
+std::string PathText(const void* path) {
+  OSVERSIONINFOA version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT)
+    return ov::Utf16ToUtf8(static_cast<const char16_t*>(path));
+  return static_cast<const char*>(path);
+}
+
+}  // namespace
+
+ov::ComModule& ov::ServerModule() {
+  static ComModule module({}, nullptr, &anchor);
+  return module;
+}
+
+OV_SERVER_EXPORT int InitUserDLL3(IUnknown* application) {
+  if (FAILED(application->QueryInterface(IID_HostApplication, host.PutVoid()))) return 0;
+  ComPtr<IProvideClassInfo2> info;
+  GUID source = IID_IDispatch;
+  if (SUCCEEDED(application->QueryInterface(IID_IProvideClassInfo2, info.PutVoid())))
+    info->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &source);
+  ComPtr<IConnectionPointContainer> container;
+  if (SUCCEEDED(application->QueryInterface(IID_IConnectionPointContainer, container.PutVoid())) &&
+      SUCCEEDED(container->FindConnectionPoint(source, point.Put()))) {
+    auto events = ComObject<Events>::Create();
+    point->Advise(events->Identity(), &cookie);
+  }
+  WithTexts({"HostTestAddIn@OpenTestFile", "tst\nTest File (*.tst)"}, [&](auto& t) {
+    VARIANT_BOOL accepted = VARIANT_FALSE;
+    return host->AddFileOpenType(t[0], t[1], &accepted);
+  });
+  ComPtr<HostFrame> frame;
+  host->GetFrame(frame.Put());
+  WithTexts({"Make Part", "HostTestAddIn@MakePart@UpdateMakePart\n\n", ""}, [&](auto& t) {
+    LONG result = 0;
+    return frame->AddMenuItem(1, 2, t[0], t[1], t[2], 0, &result);
+  });
+  return 1999207;
+}
+
+// Opens a "tst" file: a part with one planar face, saved as <stem>.sldprt.
+// A file whose name holds "bad" is refused (0).
+OV_SERVER_EXPORT int OpenTestFile(const void* path) {
+  const std::string text = PathText(path);
+  if (!host || text.find("bad") != std::string::npos) return 0;
+  std::string stem = text.substr(text.find_last_of("/\\") + 1);
+  stem = stem.substr(0, stem.rfind('.'));
+  ComPtr<HostPartDocument> part;
+  host->CreatePartDocument(part.Put());
+  ComPtr<HostBody> body;
+  part->GetPartBody(body.Put());
+  SAFEARRAY* point3 = SafeArrayCreateVector(VT_R8, 0, 3);
+  SAFEARRAY* normal3 = SafeArrayCreateVector(VT_R8, 0, 3);
+  double* values = nullptr;
+  SafeArrayAccessData(normal3, reinterpret_cast<void**>(&values));
+  values[2] = 1.0;
+  SafeArrayUnaccessData(normal3);
+  VARIANT p, n;
+  p.vt = n.vt = VT_ARRAY | VT_R8;
+  p.parray = point3;
+  n.parray = normal3;
+  ComPtr<HostSurface> surface;
+  body->CreatePlanarSurface(p, n, surface.Put());
+  VariantClear(&p);
+  VariantClear(&n);
+  LONG status = 0;
+  body->CreateFace(&status);
+  body->FinishBody();
+  ComPtr<HostDocument> document;
+  part->QueryInterface(IID_HostDocument, document.PutVoid());
+  VARIANT_BOOL saved = VARIANT_FALSE;
+  WithTexts({stem + ".sldprt"}, [&](auto& t) { return document->SaveDocumentAs(t[0], 0, 0, 1, &saved); });
+  return saved ? 1 : 0;
+}
+
+OV_SERVER_EXPORT int MakePart() {
+  ComPtr<HostPartDocument> part;
+  return host ? host->CreatePartDocument(part.Put()) : -1;
+}
+
+OV_SERVER_EXPORT int UpdateMakePart() { return menuState; }
+
+// For the tests: the state UpdateMakePart answers.
+OV_SERVER_EXPORT void SetMakePartState(int state) { menuState = state; }
