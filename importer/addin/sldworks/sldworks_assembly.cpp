@@ -1,0 +1,204 @@
+// The SolidWorks writer's assembly facet: component records, their placements
+// and the assembly documents that hold them.
+#include <iterator>
+
+#include "host_calls.h"
+#include "kernel/geo_vector.h"
+#include "sldworks/sldworks_writer.h"
+
+namespace ov {
+
+namespace {
+
+// Axes shorter than this are left as they come.
+constexpr double kMinAxisLength = 1e-6;
+
+GeoVector3 DirectionOr(const direction* axis, const GeoVector3& fallback) {
+  return axis ? GeoVector3{axis->x, axis->y, axis->z} : fallback;
+}
+
+void StoreVector(double* out, const GeoVector3& v) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = v.z;
+}
+
+// The reflection that negates y: a mirrored component's geometry is written
+// through it while its instance keeps a proper rotation.
+GeoTransform3 YReflection() {
+  GeoTransform3 reflection;
+  reflection.matrix.m[4] = -1.0;
+  return reflection;
+}
+
+// Reads the placement into the instance; answers whether it turns the
+// component inside out.
+bool PlaceInstance(const transformation_operator_3d& placement, ComponentInstance& instance) {
+  GeoVector3 x = DirectionOr(placement.axis1, {1.0, 0.0, 0.0});
+  GeoVector3 y = DirectionOr(placement.axis2, {0.0, 1.0, 0.0});
+  GeoVector3 z = DirectionOr(placement.axis3, {0.0, 0.0, 1.0});
+  GeoVector3 origin;
+  if (placement.local_origin) {
+    origin = {placement.local_origin->x, placement.local_origin->y, placement.local_origin->z};
+  }
+  origin = Scale3(origin, unit_factor);
+  const double length = Length3(x);
+  if (length > kMinAxisLength) {
+    x = DivScalar3(x, length);
+    y = DivScalar3(y, length);
+    z = DivScalar3(z, length);
+  }
+  StoreVector(instance.transform, x);
+  StoreVector(instance.transform + 3, y);
+  StoreVector(instance.transform + 6, z);
+  StoreVector(instance.transform + 9, origin);
+  return Dot3(Cross3(x, y), z) < 0.0;
+}
+
+}  // namespace
+
+std::string CSldWorksWriter::ComponentFileName(const ComponentRecord& record, const std::string& name) {
+  return record.mirrored ? "Mirrored_" + name : name;
+}
+
+ComponentRecord* CSldWorksWriter::FindOrAddRecord(std::int32_t index, std::uint8_t mirrored, bool& found) {
+  if (index >= 0) {
+    const auto known = record_index_.find({index, mirrored});
+    if (known != record_index_.end()) {
+      found = true;
+      return known->second;
+    }
+  }
+  found = false;
+  ComponentRecord& record = records_.emplace_front();
+  record.index = index;
+  record.mirrored = mirrored;
+  if (index >= 0) record_index_.emplace(std::make_pair(index, mirrored), &record);
+  return &record;
+}
+
+void CSldWorksWriter::BeginAssembly(const char* name, const char* short_name, std::int32_t) {
+  set_part_number(part_number() + 1);
+  AssemblyLevel& level = levels_.emplace_back();
+  level.name = name ? name : "";
+  level.short_name = short_name ? short_name : "";
+}
+
+void CSldWorksWriter::BeginComponent(std::int32_t detail_number, transformation_operator_3d* placement,
+                                     bool* already_written) {
+  auto instance = std::make_unique<ComponentInstance>();
+  if (placement && PlaceInstance(*placement, *instance)) instance->mirrored = 1;
+  bool found = false;
+  instance->record = FindOrAddRecord(detail_number, instance->mirrored, found);
+  if (already_written) *already_written = found;
+  const bool mirrored = instance->mirrored != 0;
+  if (mirrored) {
+    for (int k = 3; k < 6; ++k) instance->transform[k] = -instance->transform[k];
+    instance->mirrored = 0;
+  }
+  // A component outside every level has nowhere to go: its record is kept,
+  // its placement is not.
+  if (!levels_.empty()) levels_.back().pending = std::move(instance);
+  if (mirrored) SetTransform(YReflection());
+}
+
+void CSldWorksWriter::SetTransform(const GeoTransform3& placement) {
+  store_placement(placement);
+  if (inner_) inner_->SetTransform(placement);
+}
+
+void CSldWorksWriter::EndTransform() {
+  clear_placement();
+  if (inner_) inner_->EndTransform();
+}
+
+void CSldWorksWriter::EndComponent() {
+  EndTransform();
+  if (levels_.empty()) return;
+  AssemblyLevel& level = levels_.back();
+  std::unique_ptr<ComponentInstance> instance = std::move(level.pending);
+  if (instance && instance->record->document_kind != kComponentNotWritten) {
+    level.instances.push_back(std::move(instance));
+  }
+}
+
+void CSldWorksWriter::EndAssembly(const char*, std::int32_t) {
+  if (levels_.empty()) return;
+  const AssemblyLevel& level = levels_.back();
+  if (level.instances.empty()) {
+    DropEmptyLevel();
+  } else if (level.instances.size() == 1 && levels_.size() == 1) {
+    ReopenSingleInstance();
+  } else {
+    SaveAssemblyDocument();
+  }
+}
+
+void CSldWorksWriter::DropEmptyLevel() {
+  levels_.pop_back();
+  if (!levels_.empty()) levels_.back().pending.reset();
+}
+
+void CSldWorksWriter::ReopenSingleInstance() {
+  const ComponentRecord& record = *levels_.back().instances.front()->record;
+  const HostString name(record.file_name);
+  {
+    ComPtr<IDispatch> opened;
+    CheckHost<HostApplication>(Use(host_)->OpenDocument(name.get(), record.document_kind, opened.Put()));
+  }
+  ComPtr<IDispatch> active;
+  CheckHost<HostApplication>(host_->GetActiveDocument(active.Put()));
+  const ComPtr<HostDocument> document = QueryKernel<HostDocument>(active);
+  CheckHost<HostDocument>(Use(document)->ZoomToFit());
+  levels_.pop_back();
+}
+
+void CSldWorksWriter::SaveAssemblyDocument() {
+  const bool top = levels_.size() == 1;
+  ComPtr<HostAssemblyDocument> assembly;
+  CheckHost<HostApplication>(Use(host_)->CreateAssemblyDocument(assembly.Put()));
+  Use(assembly);
+  const AssemblyLevel& level = levels_.back();
+  // Newest first: the reverse of the order the components ended in.
+  for (auto it = level.instances.rbegin(); it != level.instances.rend(); ++it) {
+    const ComponentInstance& instance = **it;
+    const HostString name(instance.record->file_name);
+    {
+      ComPtr<IDispatch> opened;
+      CheckHost<HostApplication>(host_->OpenDocument(name.get(), instance.record->document_kind, opened.Put()));
+    }
+    ComPtr<HostComponent> component;
+    CheckHost<HostAssemblyDocument>(assembly->AddComponent(name.get(), 0.0, 0.0, 0.0, component.Put()));
+    HostVariant transform;
+    MakeDoubleArray(transform, instance.transform);
+    CheckHost<HostComponent>(Use(component)->SetComponentTransform(transform.get()));
+    CheckHost<HostApplication>(host_->CloseDocument(name.get()));
+  }
+  ComPtr<HostDocument> document = QueryKernel<HostDocument>(assembly);
+  CheckHost<HostDocument>(Use(document)->ShowNamedView(4));
+  CheckHost<HostAssemblyDocument>(assembly->UpdateAssembly());
+  if (top) CheckHost<HostDocument>(document->ZoomToFit());
+
+  const std::string assembly_name = level.name + ".sldasm";
+  levels_.pop_back();
+  VARIANT_BOOL saved = VARIANT_FALSE;
+  if (top) {
+    const HostString name(assembly_name);
+    CheckHost<HostDocument>(document->SaveDocumentAs(name.get(), 0, 0, 1, &saved));
+    return;
+  }
+  std::string file_name = assembly_name;
+  if (ComponentInstance* parent = levels_.back().pending.get()) {
+    ComponentRecord& record = *parent->record;
+    record.file_name = ComponentFileName(record, assembly_name);
+    record.document_kind = kComponentAssembly;
+    file_name = record.file_name;
+  }
+  const HostString name(file_name);
+  CheckHost<HostDocument>(document->SaveDocumentAs(name.get(), 0, 0, 1, &saved));
+  document.Reset();
+  assembly.Reset();
+  CheckHost<HostApplication>(host_->CloseDocument(name.get()));
+}
+
+}  // namespace ov

@@ -1,0 +1,267 @@
+// The SolidWorks writer's faces: forwarded to the inner kernel writer, or
+// written straight into the host body as B-spline surfaces trimmed by their
+// parameter-space loops.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host_calls.h"
+#include "sldworks/sldworks_writer.h"
+#include "toolkit/curve_ends.h"
+#include "toolkit/entity_release.h"
+#include "toolkit/face_boundaries.h"
+#include "toolkit/nurbs_conversion.h"
+#include "toolkit/report_files.h"
+#include "writer/data_builders.h"
+
+namespace ov {
+
+namespace {
+
+struct SurfaceDataFree {
+  void operator()(surface_data* data) const { free_surface_data(data); }
+};
+using SurfaceData = std::unique_ptr<surface_data, SurfaceDataFree>;
+
+struct CurveDataFree {
+  void operator()(curve_data* data) const { free_curve_data(data); }
+};
+using CurveData = std::unique_ptr<curve_data, CurveDataFree>;
+
+// A converted record, released only when the conversion made it for us.
+template <class Record, Record* (*Release)(Record*)>
+class Converted {
+ public:
+  Converted(Record* record, int flag) : record_(record), owned_(record && flag == 0) {}
+  Converted(const Converted&) = delete;
+  Converted& operator=(const Converted&) = delete;
+  Converted(Converted&& other) noexcept : record_(other.record_), owned_(other.owned_) { other.owned_ = false; }
+  ~Converted() {
+    if (owned_) Release(record_);
+  }
+  Record* get() const { return record_; }
+
+ private:
+  Record* record_;
+  bool owned_;
+};
+using ConvertedSurface = Converted<nurbs_surface, libere_nurbs_surface>;
+using ConvertedCurve = Converted<nurbs_curve, libere_nurbs_curve>;
+
+ConvertedSurface SurfaceToNurbs(const select_ref* surface) {
+  int flag = -1;
+  nurbs_surface* record = surface ? surface_to_nurbs(surface, &flag) : nullptr;
+  return ConvertedSurface(record, flag);
+}
+
+ConvertedCurve CurveToNurbs(const select_ref* curve) {
+  int flag = -1;
+  nurbs_curve* record = curve ? curve_to_nurbs(curve, &flag) : nullptr;
+  return ConvertedCurve(record, flag);
+}
+
+// Whether the arrays hold what their counts say (the walker's data comes
+// from CATIA files).
+bool HoldsTogether(const surface_data& data) {
+  return data.u_knot_count >= 0 && data.v_knot_count >= 0 && data.double_count >= 0 &&
+         (data.u_knots || data.u_knot_count == 0) && (data.v_knots || data.v_knot_count == 0) &&
+         (data.points || data.double_count == 0);
+}
+
+// A B-spline surface of the host body: the header gives the v order first,
+// then the u order, the v and u point counts and 3 + the rational flag.
+ComPtr<HostSurface> MakeHostSurface(HostBody* body, const surface_data& data, HRESULT& hr) {
+  const std::int32_t header[8] = {data.v_degree + 1, data.u_degree + 1, data.v_point_count, data.u_point_count, 0,
+                                  0, 3 + data.rational, 0};
+  HostVariant header_array, u_knots, v_knots, points;
+  MakeIntArray(header_array, header);
+  MakeDoubleArray(u_knots, {data.u_knots, static_cast<std::size_t>(data.u_knot_count)});
+  MakeDoubleArray(v_knots, {data.v_knots, static_cast<std::size_t>(data.v_knot_count)});
+  MakeDoubleArray(points, {data.points, static_cast<std::size_t>(data.double_count)});
+  ComPtr<HostSurface> surface;
+  hr = body->CreateBSplineSurface(header_array.get(), u_knots.get(), v_knots.get(), points.get(), surface.Put());
+  return surface;
+}
+
+// The box as the host takes it: u min, u max, v min, v max.
+void MakeBoxArray(HostVariant& out, double u_min, double u_max, double v_min, double v_max) {
+  const double box[4] = {u_min, u_max, v_min, v_max};
+  MakeDoubleArray(out, box);
+}
+
+// The trimming tables of one loop, curve after curve.
+struct TrimmingTables {
+  std::vector<std::int32_t> orders;
+  std::vector<std::int32_t> dimensions;
+  std::vector<std::int32_t> periodic;
+  std::vector<std::int32_t> knot_counts;
+  std::vector<std::int32_t> pole_counts;
+  std::vector<double> knots;
+  std::vector<double> poles;
+
+  void AddEntry(std::int32_t order, const double* entry_knots, std::int32_t knot_count, const double* entry_poles,
+                std::int32_t pole_count) {
+    orders.push_back(order);
+    dimensions.push_back(2);
+    periodic.push_back(0);
+    knot_counts.push_back(knot_count);
+    pole_counts.push_back(pole_count);
+    knots.insert(knots.end(), entry_knots, entry_knots + knot_count);
+    poles.insert(poles.end(), entry_poles, entry_poles + 2 * pole_count);
+  }
+
+  // One curve: a polyline of degree 1 goes as one straight entry per
+  // segment, anything else as itself. False when the curve has no usable
+  // B-spline form.
+  bool AddCurve(const nurbs_curve& curve) {
+    const CurveData data(bspline2d_to_curve_data(&curve));
+    if (!data) return false;
+    const int pole_count = data->double_count / 2;
+    if (curve.degree == 1 && pole_count > 2) {
+      static constexpr double kSegmentKnots[4] = {0.0, 0.0, 1.0, 1.0};
+      for (int k = 0; k + 1 < pole_count; ++k) AddEntry(2, kSegmentKnots, 4, data->points + 2 * k, 2);
+      return true;
+    }
+    AddEntry(curve.degree + 1, data->knots, data->knot_count, data->points, pole_count);
+    return true;
+  }
+};
+
+void ReportFace(const char* text, const char* label) {
+  const std::string line = std::string(text) + (label ? label : "") + " ";
+  write_log_line(line.c_str());
+}
+
+}  // namespace
+
+void CSldWorksWriter::BeginFace(curve_bounded_surface* face, bool no_3d_boundary) {
+  if (inner_) {
+    inner_->BeginFace(face, no_3d_boundary);
+    return;
+  }
+  surface_.Reset();
+  loop_curves_.clear();
+  // Each face trims on its own: one refused face does not send the faces
+  // after it untrimmed.
+  trim_ok_ = 1;
+  face_label_ = face ? face->head.label : nullptr;
+  face_box_ = FaceParameterBox{};
+  if (!face) return;
+  const ConvertedSurface nurbs = SurfaceToNurbs(face->basis_surface);
+  surface_param_range(face->basis_surface, &face_box_.u_min, &face_box_.u_max, &face_box_.v_min, &face_box_.v_max);
+  if (!nurbs.get()) return;
+  const SurfaceData data(nurbs_surface_to_surface_data(nurbs.get(), *this));
+  if (!data || !HoldsTogether(*data)) return;
+  HRESULT hr = S_OK;
+  ComPtr<HostSurface> surface = MakeHostSurface(Use(body_), *data, hr);
+  CheckHost<HostBody>(hr);
+  surface_ = std::move(surface);
+}
+
+void CSldWorksWriter::BeginLoop() {
+  if (inner_) {
+    inner_->BeginLoop();
+    return;
+  }
+  loop_curves_.clear();
+}
+
+void CSldWorksWriter::AddLoopCurves(composite_curve* boundary_2d, composite_curve* boundary_3d, bool outer) {
+  if (inner_) {
+    inner_->AddLoopCurves(boundary_2d, boundary_3d, outer);
+    return;
+  }
+  if (!boundary_2d) return;
+  orient_curve_chain(boundary_2d);
+  // The area is positive for a clockwise chain: outer loops end up
+  // counter-clockwise in (u, v), holes clockwise.
+  const double area = composite_curve_area(boundary_2d);
+  if ((outer && area > 0.0) || (!outer && area < 0.0)) reverse_composite_curve(boundary_2d);
+  for (int k = 0; k < boundary_2d->segment_count; ++k) {
+    if (select_ref* curve = boundary_segment_curve(boundary_2d, k)) loop_curves_.push_back(curve);
+  }
+}
+
+void CSldWorksWriter::EndLoopCurves() {
+  if (inner_) inner_->EndLoopCurves();
+}
+
+void CSldWorksWriter::EndLoop() {
+  if (inner_) {
+    inner_->EndLoop();
+    return;
+  }
+  SendTrimmingLoop();
+  loop_curves_.clear();
+}
+
+// A loop the host refuses, or one with a curve that has no B-spline form,
+// leaves the face to be made over its whole parameter box.
+void CSldWorksWriter::SendTrimmingLoop() {
+  if (!surface_ || loop_curves_.empty()) return;
+  TrimmingTables tables;
+  for (const select_ref* curve : loop_curves_) {
+    const ConvertedCurve nurbs = CurveToNurbs(curve);
+    if (!nurbs.get() || !tables.AddCurve(*nurbs.get())) {
+      trim_ok_ = 0;
+      return;
+    }
+  }
+  HostVariant orders, dimensions, periodic, knot_counts, pole_counts, knots, poles;
+  MakeIntArray(orders, tables.orders);
+  MakeIntArray(dimensions, tables.dimensions);
+  MakeIntArray(periodic, tables.periodic);
+  MakeIntArray(knot_counts, tables.knot_counts);
+  MakeIntArray(pole_counts, tables.pole_counts);
+  MakeDoubleArray(knots, tables.knots);
+  MakeDoubleArray(poles, tables.poles);
+  VARIANT_BOOL accepted = VARIANT_FALSE;
+  const HRESULT hr = surface_->AddTrimmingLoop(static_cast<LONG>(tables.orders.size()), orders.get(),
+                                               dimensions.get(), periodic.get(), knot_counts.get(),
+                                               pole_counts.get(), knots.get(), poles.get(), &accepted);
+  if (FAILED(hr) || accepted == VARIANT_FALSE) trim_ok_ = 0;
+}
+
+void CSldWorksWriter::EndFace() {
+  if (inner_) {
+    inner_->EndFace();
+    return;
+  }
+  FinishFace();
+  surface_.Reset();
+}
+
+void CSldWorksWriter::FinishFace() {
+  if (!surface_) {
+    // The basis surface has no B-spline form the host could take.
+    ReportFace("Error : can't create surface #", face_label_);
+    return;
+  }
+  if (trim_ok_) {
+    LONG status = 0;
+    CheckHost<HostBody>(Use(body_)->CreateFace(&status));
+    if (status != 1) ReportFace("Error : can't create surface #", face_label_);
+    return;
+  }
+  ReportFace("Error : can't create trim surface #", face_label_);
+  HostVariant box;
+  MakeBoxArray(box, face_box_.u_min, face_box_.u_max, face_box_.v_min, face_box_.v_max);
+  VARIANT_BOOL created = VARIANT_FALSE;
+  CheckHost<HostBody>(Use(body_)->CreateUntrimmedFace(0, 0, box.get(), &created));
+}
+
+bool CSldWorksWriter::CreateSurface(const surface_data* surface) {
+  if (inner_) return inner_->CreateSurface(surface);
+  if (!surface || !HoldsTogether(*surface)) return false;
+  HostBody* body = Use(body_);
+  HRESULT hr = S_OK;
+  const ComPtr<HostSurface> made = MakeHostSurface(body, *surface, hr);
+  if (FAILED(hr) || !made) return false;
+  HostVariant box;
+  MakeBoxArray(box, surface->u_min, surface->u_max, surface->v_min, surface->v_max);
+  VARIANT_BOOL created = VARIANT_FALSE;
+  hr = body->CreateUntrimmedFace(-1, -1, box.get(), &created);
+  return SUCCEEDED(hr) && created != VARIANT_FALSE;
+}
+
+}  // namespace ov
