@@ -1,9 +1,13 @@
 // The host's start-up of the add-in and the module's one add-in object.
+#include <memory>
+
 #include "addin/addin_object.h"
 #include "addin/addin_registration.h"
+#include "catia/import_entry.h"
 #include "kernelwriter/kernel_calls.h"
 #include "platform/class_factory.h"
 #include "platform/com.h"
+#include "sldworks/sldworks_writer.h"
 
 namespace ov {
 
@@ -52,6 +56,11 @@ int InitUserDLL3(IUnknown* host) {
   Brenvik* object = OwnAddIn(Use(addin));
   SetCurrentAddIn(object);
   object->ConnectToHost(host);
+  // Every model the host opens through the file types is written into the
+  // host the add-in object holds at that moment.
+  catia::set_writer_factory([]() -> std::unique_ptr<CModelWriter> {
+    return std::make_unique<CSldWorksWriter>(CurrentHost().get());
+  });
   return kAddInStarted;
 }
 
