@@ -67,6 +67,27 @@ TEST_F(HostedAddInTest, HostWithoutConnectionPointsGetsNothingSetUp) {
   addin_->DestroyNotify();
 }
 
+TEST_F(HostedAddInTest, HostThatIsItsOwnEventPointIsAdvisedThere) {
+  RecordingPoint own(IID_IDispatch);
+  HostWithOlderEvents older(host_.ApplicationUnknown(), own);
+  ASSERT_EQ(addin_->ConnectToHost(&older), S_OK);
+  EXPECT_EQ(own.sink(), static_cast<IUnknown*>(static_cast<ISldWorksEvents*>(addin_.get())));
+  EXPECT_EQ(host_.SinkCount(), 0u);
+  EXPECT_THAT(host_.session().fileOpenTypes, SizeIs(2));
+  EXPECT_EQ(addin_->DestroyNotify(), S_OK);
+  EXPECT_EQ(own.unadvised, 1);
+}
+
+TEST_F(HostedAddInTest, HostPointOfAnotherInterfaceFallsBackToTheContainersLastPoint) {
+  RecordingPoint own(IID_IUnknown);
+  HostWithOlderEvents older(host_.ApplicationUnknown(), own);
+  ASSERT_EQ(addin_->ConnectToHost(&older), S_OK);
+  EXPECT_EQ(own.sink(), nullptr);
+  EXPECT_EQ(host_.SinkCount(), 1u);
+  EXPECT_EQ(host_.RaiseDestroyNotify(), S_OK);
+  EXPECT_EQ(host_.SinkCount(), 0u);
+}
+
 TEST_F(HostedAddInTest, DestroyNotifyLetsTheHostGo) {
   Connect();
   EXPECT_EQ(host_.RaiseDestroyNotify(), S_OK);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/guid.h"
 #include "platform/oleauto.h"
 
@@ -54,6 +56,50 @@ HRESULT HostWithoutEvents::QueryInterface(REFIID riid, void** ppv) {
     return S_OK;
   }
   if (riid == IID_HostApplication) return host_->QueryInterface(riid, ppv);
+  return E_NOINTERFACE;
+}
+
+HRESULT RecordingPoint::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = riid == IID_IUnknown || riid == IID_IConnectionPoint ? static_cast<IConnectionPoint*>(this) : nullptr;
+  return *ppv ? S_OK : E_NOINTERFACE;
+}
+
+HRESULT RecordingPoint::GetConnectionInterface(IID* iid) {
+  if (!iid) return E_POINTER;
+  *iid = iid_;
+  return S_OK;
+}
+
+HRESULT RecordingPoint::Advise(IUnknown* sink, DWORD* cookie) {
+  if (!sink || !cookie) return E_POINTER;
+  if (sink_) return CONNECT_E_ADVISELIMIT;
+  sink_ = sink;
+  sink_->AddRef();
+  *cookie = kCookie;
+  return S_OK;
+}
+
+HRESULT RecordingPoint::Unadvise(DWORD cookie) {
+  if (cookie != kCookie || !sink_) return CONNECT_E_NOCONNECTION;
+  ++unadvised;
+  Drop();
+  return S_OK;
+}
+
+void RecordingPoint::Drop() {
+  if (sink_) std::exchange(sink_, nullptr)->Release();
+}
+
+HRESULT HostWithOlderEvents::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (riid == IID_IUnknown) {
+    *ppv = this;
+    return S_OK;
+  }
+  if (riid == IID_IConnectionPoint) return own_.QueryInterface(riid, ppv);
+  if (riid == IID_HostApplication || riid == IID_IConnectionPointContainer) return host_->QueryInterface(riid, ppv);
   return E_NOINTERFACE;
 }
 
