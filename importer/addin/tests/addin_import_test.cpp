@@ -58,6 +58,19 @@ TEST_F(AddInImportTest, OpenedModelBecomesASavedPartWithItsFaces) {
   EXPECT_FALSE(parts[0]->fileName.empty());
 }
 
+TEST_F(AddInImportTest, CadhostImportsTheBundledSample) {
+  write_option(kUseOLEDM2SW, 0);
+  // Unattended, the options sheet is left with OK: the options stay as they were.
+  const int code = testing::RunProgram(testing::BinDir() + "/cadhost",
+                                       {"--options", "--save-dir", dir_.string(), OV_ADDIN_SAMPLE});
+  EXPECT_EQ(code, 0);
+  int parts = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    if (entry.path().extension() == ".sldprt") ++parts;
+  EXPECT_EQ(parts, 1);
+  EXPECT_EQ(OptionText(kUseOLEDM2SW), "0");
+}
+
 TEST_F(AddInImportTest, FileTheReaderRefusesSavesNothing) {
   const std::string file = WriteBytes((dir_ / "empty.model").string(), {});
   ASSERT_TRUE(host_->LoadAddIn("Brenvik").ok);
