@@ -15,9 +15,25 @@ bool IsRelative(const std::string& name) {
   return !(name.size() >= 2 && name[1] == ':');
 }
 
+// A step up to a parent folder anywhere in the name.
+bool ClimbsOut(const std::string& name) {
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const std::size_t end = std::min(name.find_first_of("\\/", start), name.size());
+    if (name.compare(start, end - start, "..") == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
+bool AcceptableSaveName(const HostOptions& options, const std::string& fileName) {
+  return !fileName.empty() && !ClimbsOut(fileName) && (options.saveFolder.empty() || IsRelative(fileName));
+}
+
 bool SaveDocumentFile(const HostOptions& options, const std::string& fileName, const Document& document) {
+  if (!AcceptableSaveName(options, fileName)) return false;
   if (!options.writeFiles) return true;
   std::string windowsPath = fileName;
   if (!options.saveFolder.empty() && IsRelative(fileName)) windowsPath = options.saveFolder + "\\" + fileName;

@@ -78,6 +78,24 @@ TEST_F(SavedFilesTest, SaveIntoAMissingFolderFails) {
   EXPECT_TRUE(elsewhere.session().active->fileName.empty());
 }
 
+TEST_F(SavedFilesTest, NamesThatLeaveTheSaveFolderAreRefused) {
+  ComPtr<HostPartDocument> part;
+  host.Application()->CreatePartDocument(part.Put());
+  ComPtr<HostDocument> document;
+  part.As(document);
+  const std::pair<const char*, VARIANT_BOOL> cases[] = {
+      {"..\\Escaped.sldprt", VARIANT_FALSE}, {"a/../../Escaped.sldprt", VARIANT_FALSE},
+      {"/tmp/Absolute.sldprt", VARIANT_FALSE}, {"C:\\Absolute.sldprt", VARIANT_FALSE},
+      {"", VARIANT_FALSE},                    {"Dots..In..Name.sldprt", VARIANT_TRUE},
+  };
+  for (const auto& [name, expected] : cases) {
+    VARIANT_BOOL saved = VARIANT_FALSE;
+    ASSERT_EQ(document->SaveDocumentAs(Bstr(name), 0, 0, 1, &saved), S_OK) << name;
+    EXPECT_EQ(saved, expected) << name;
+  }
+  EXPECT_EQ(host.session().saved.size(), 1u);
+}
+
 struct DocumentsTest : ::testing::Test {
   CadHost host{{.saveFolder = "", .writeFiles = false}};
 };

@@ -99,6 +99,91 @@ TEST_F(SlotTest, BodySlot50MakesABSplineSurfaceAndRecordsItsArrays) {
       << line;
 }
 
+// Every interface reached by slot number alone, as the add-in reaches them.
+TEST(HostSlots, EachInterfaceAnswersAtItsSlotNumbers) {
+  CadHost host({.saveFolder = "", .writeFiles = false});
+  HostApplication* app = host.Application();
+  auto query = [](void* object, const IID& iid) {
+    void* answer = nullptr;
+    EXPECT_EQ(static_cast<IUnknown*>(object)->QueryInterface(iid, &answer), S_OK);
+    return ComPtr<IUnknown>::Attach(static_cast<IUnknown*>(answer));
+  };
+  IUnknown* raw = nullptr;
+  ASSERT_EQ(CallSlot(app, 19, &raw), S_OK);  // CreatePartDocument
+  auto part = ComPtr<IUnknown>::Attach(raw);
+  ASSERT_EQ(CallSlot(part.get(), 31, &raw), S_OK);  // GetPartBody
+  auto body = ComPtr<IUnknown>::Attach(raw);
+  Array point = Array::Doubles({0, 0, 0}), normal = Array::Doubles({0, 0, 1});
+  ASSERT_EQ(CallSlot(body.get(), 46, VARIANT(point), VARIANT(normal), &raw), S_OK);  // CreatePlanarSurface
+  auto surface = ComPtr<IUnknown>::Attach(raw);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(CallSlot(surface.get(), 47, LONG{1}, VARIANT(Array::Longs({2})), VARIANT(Array::Longs({2})),
+                     VARIANT(Array::Longs({0})), VARIANT(Array::Longs({4})), VARIANT(Array::Longs({2})),
+                     VARIANT(Array::Doubles({0, 0, 1, 1})), VARIANT(Array::Doubles({0, 0, 1, 0})), &ok),
+            S_OK);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  LONG status = 0;
+  ASSERT_EQ(CallSlot(body.get(), 19, &status), S_OK);  // CreateFace
+  EXPECT_EQ(status, 1);
+  ASSERT_EQ(CallSlot(body.get(), 12), S_OK);  // FinishBody
+  ASSERT_EQ(CallSlot(body.get(), 7, &raw), S_OK);  // GetFirstFace
+  auto face = ComPtr<IUnknown>::Attach(raw);
+  ASSERT_EQ(CallSlot(query(face.get(), IID_HostSurfaceSource).get(), 17, &raw), S_OK);  // GetNextFace
+  EXPECT_EQ(raw, nullptr);
+
+  // The attribute road: define (32), parameter (9), register (13), instance (15), find (12), value (8, 7, 8).
+  Bstr name("BrenvikLaberAttr"), parameterName("CatiaID"), instanceName("CatiaID_0");
+  ASSERT_EQ(CallSlot(app, 32, static_cast<BSTR>(name), &raw), S_OK);
+  auto definition = ComPtr<IUnknown>::Attach(raw);
+  ASSERT_EQ(CallSlot(definition.get(), 9, static_cast<BSTR>(parameterName), LONG{0}, -1.0, LONG{1}, &ok), S_OK);
+  ASSERT_EQ(CallSlot(definition.get(), 13, &ok), S_OK);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  auto partDocument = query(part.get(), IID_HostDocument);
+  auto faceDispatch = query(face.get(), IID_IDispatch);
+  ASSERT_EQ(CallSlot(definition.get(), 15, static_cast<IDispatch*>(static_cast<IUnknown*>(partDocument.get())),
+                     static_cast<IDispatch*>(static_cast<IUnknown*>(faceDispatch.get())),
+                     static_cast<BSTR>(instanceName), LONG{1}, &raw),
+            S_OK);
+  ComPtr<IUnknown>::Attach(raw);
+  ASSERT_EQ(CallSlot(query(face.get(), IID_HostEntity).get(), 12, definition.get(), LONG{0}, &raw), S_OK);
+  auto attribute = ComPtr<IUnknown>::Attach(raw);
+  ASSERT_TRUE(attribute);
+  ASSERT_EQ(CallSlot(attribute.get(), 8, static_cast<BSTR>(parameterName), &raw), S_OK);
+  auto parameter = ComPtr<IUnknown>::Attach(raw);
+  ASSERT_EQ(CallSlot(parameter.get(), 8, 42.0, &ok), S_OK);
+  double value = 0;
+  ASSERT_EQ(CallSlot(parameter.get(), 7, &value), S_OK);
+  EXPECT_EQ(value, 42.0);
+
+  // Modeller (43; 13, 14), selection (8; 7), frame (15; 14), assembly (21; 59), component (29).
+  ASSERT_EQ(CallSlot(app, 43, &raw), S_OK);
+  auto modeller = ComPtr<IUnknown>::Attach(raw);
+  ASSERT_EQ(CallSlot(modeller.get(), 13, 0.01), S_OK);
+  ASSERT_EQ(CallSlot(modeller.get(), 14, &value), S_OK);
+  EXPECT_EQ(value, 0.01);
+  ASSERT_EQ(CallSlot(partDocument.get(), 8, &raw), S_OK);
+  auto selection = ComPtr<IUnknown>::Attach(raw);
+  LONG count = -1;
+  ASSERT_EQ(CallSlot(selection.get(), 7, &count), S_OK);
+  EXPECT_EQ(count, 0);
+  ASSERT_EQ(CallSlot(app, 15, &raw), S_OK);
+  auto frame = ComPtr<IUnknown>::Attach(raw);
+  Bstr menu("Get Catia ID"), callback("Brenvik@CallBack1@UpdateMenu1\n\n"), empty("");
+  ASSERT_EQ(CallSlot(frame.get(), 14, LONG{1}, LONG{2}, static_cast<BSTR>(menu), static_cast<BSTR>(callback),
+                     static_cast<BSTR>(empty), LONG{0}, &count),
+            S_OK);
+  EXPECT_EQ(host.session().menuItems.size(), 1u);
+  ASSERT_EQ(CallSlot(app, 21, &raw), S_OK);
+  auto assembly = ComPtr<IUnknown>::Attach(raw);
+  Bstr fileName("Part1.sldprt");
+  ASSERT_EQ(CallSlot(assembly.get(), 59, static_cast<BSTR>(fileName), 0.0, 0.0, 0.0, &raw), S_OK);
+  auto component = ComPtr<IUnknown>::Attach(raw);
+  ASSERT_EQ(CallSlot(component.get(), 29,
+                     VARIANT(Array::Doubles({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}))),
+            S_OK);
+  EXPECT_TRUE(host.session().active->components[0]->transformSet);
+}
+
 TEST_F(SlotTest, PlaceholderSlotsAnswerNotImplemented) {
   EXPECT_EQ(CallSlot(body.get(), 8), E_NOTIMPL);
   EXPECT_EQ(CallSlot(host.Application(), 7), E_NOTIMPL);
