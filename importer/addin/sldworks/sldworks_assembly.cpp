@@ -55,6 +55,17 @@ bool PlaceInstance(const transformation_operator_3d& placement, ComponentInstanc
   return Dot3(Cross3(x, y), z) < 0.0;
 }
 
+// A level's document name: its name, which a detail takes from the CATIA
+// file, kept to one plain file name so that it cannot lead the host's save
+// into another folder, with the assembly extension.
+std::string AssemblyFileName(const std::string& level_name) {
+  std::string name = level_name;
+  for (char& c : name) {
+    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) c = '_';
+  }
+  return name + ".sldasm";
+}
+
 }  // namespace
 
 std::string CSldWorksWriter::ComponentFileName(const ComponentRecord& record, const std::string& name) {
@@ -179,7 +190,7 @@ void CSldWorksWriter::SaveAssemblyDocument() {
   CheckHost<HostAssemblyDocument>(assembly->UpdateAssembly());
   if (top) CheckHost<HostDocument>(document->ZoomToFit());
 
-  const std::string assembly_name = level.name + ".sldasm";
+  const std::string assembly_name = AssemblyFileName(level.name);
   levels_.pop_back();
   VARIANT_BOOL saved = VARIANT_FALSE;
   if (top) {

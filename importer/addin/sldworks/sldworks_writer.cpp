@@ -29,8 +29,8 @@ CSldWorksWriter::CSldWorksWriter(HostApplication* host) : host_(host) {
   if (read_option_int(kUseOLEDM2SW, 1) != 0) inner_ = std::make_unique<COleDMWriter>(nullptr, true);
 }
 
-// The inner writer goes first: its records hold kernel objects the host
-// references do not.
+// The part state's host objects go first, then the inner writer with its
+// kernel solid; the host application is the last reference let go.
 CSldWorksWriter::~CSldWorksWriter() {
   ClearPartState();
   inner_.reset();

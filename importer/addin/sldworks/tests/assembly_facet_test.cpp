@@ -166,6 +166,18 @@ TEST_F(NestedAssemblyTest, DetailIsSavedClosedAndPlacedAsAnAssembly) {
   EXPECT_TRUE(opened_as_assembly);
 }
 
+TEST_F(NestedAssemblyTest, DetailNamesStayPlainFileNames) {
+  auto writer = MakeWriter();
+  writer->BeginAssembly("model", "model", -1);
+  WriteDetail(*writer, 4, kZ, "..\\up/x:y", 2);
+  WritePart(*writer, -1, nullptr, "model_9.sldprt");
+  writer->EndAssembly(nullptr, 1);
+  EXPECT_NE(Saved(".._up_x_y.sldasm"), nullptr);
+  const auto model = Saved("model.sldasm");
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->components.at(1)->fileName, ".._up_x_y.sldasm");
+}
+
 TEST_F(NestedAssemblyTest, EmptyDetailVanishesWithItsInstance) {
   auto writer = MakeWriter();
   writer->BeginAssembly("model", "model", -1);

@@ -186,10 +186,41 @@ TEST_F(FacesTest, RefusedTrimmingIsReportedAndTheFaceKeptOverItsBox) {
   EXPECT_EQ(ReportLines().size(), 1u);
 }
 
+TEST_F(FacesTest, LoopCurveWithoutBSplineFormLeavesTheFaceUntrimmed) {
+  composite_curve* chain = MakeChain(kCounterClockwise);
+  // A bare polyline has no B-spline form of its own.
+  chain->segments[0]->parent_curve->code = polyline::kCode;
+  chain->segments[0]->parent_curve->target = new_polyline();
+  writer_->BeginFace(MakeFace("F5"), false);
+  writer_->BeginLoop();
+  writer_->AddLoopCurves(chain, nullptr, true);
+  writer_->EndLoopCurves();
+  writer_->EndLoop();
+  writer_->EndFace();
+  EXPECT_TRUE(Journal("HostSurface.AddTrimmingLoop").empty());
+  ASSERT_EQ(Body().faces.size(), 1u);
+  EXPECT_TRUE(Body().faces[0]->box.has_value());
+  EXPECT_EQ(ReportLines(), (std::vector<std::string>{"Error : can't create trim surface #F5 "}));
+}
+
 TEST_F(FacesTest, FaceTheHostCannotMakeIsReported) {
   session_->journal.AnswerNothing("HostBody.CreateFace");
   WriteFace("F2", {{kCounterClockwise, true}});
   EXPECT_EQ(ReportLines(), (std::vector<std::string>{"Error : can't create surface #F2 "}));
+}
+
+TEST_F(FacesTest, FaceWithoutBSplineFormIsReportedAndLeftOut) {
+  curve_bounded_surface* face = MakeFace("F4");
+  face->basis_surface = nullptr;
+  writer_->BeginFace(face, false);
+  writer_->BeginLoop();
+  writer_->AddLoopCurves(MakeChain(kCounterClockwise), nullptr, true);
+  writer_->EndLoopCurves();
+  writer_->EndLoop();
+  writer_->EndFace();
+  EXPECT_TRUE(Body().surfaces.empty());
+  EXPECT_TRUE(Body().faces.empty());
+  EXPECT_EQ(ReportLines(), (std::vector<std::string>{"Error : can't create surface #F4 "}));
 }
 
 TEST_F(FacesTest, RefusedSurfaceRaises) {

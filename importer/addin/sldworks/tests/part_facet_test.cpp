@@ -26,8 +26,12 @@ TEST_F(PartFacetTest, OptionOffWritesFacesStraightToTheHost) {
   EXPECT_EQ(writer.inner_writer(), nullptr);
 }
 
-TEST_F(PartFacetTest, PlacementGoesOnToTheInnerWriter) {
+TEST_F(PartFacetTest, FlagsAndPlacementGoOnToTheInnerWriter) {
   CSldWorksWriter writer(host());
+  writer.Init(false, true);
+  EXPECT_FALSE(writer.plane_flag());
+  EXPECT_FALSE(writer.inner_writer()->plane_flag());
+  EXPECT_TRUE(writer.inner_writer()->analytic_flag());
   GeoTransform3 shift;
   shift.translation = {1.0, 2.0, 3.0};
   writer.SetTransform(shift);
