@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "addin/addin_commands.h"
 #include "addin/options_page.h"
 #include "hosted_addin_fixture.h"
@@ -155,6 +157,20 @@ TEST_F(CatiaIdTest, SelectedFaceShowsItsNumberTruncated) {
   LabelFace(part, 1, 42.9, Definition());
   ASSERT_TRUE(host_.SelectFace(part, 1));
   EXPECT_THAT(Run(1), ElementsAre(Shown(42)));
+}
+
+TEST_F(CatiaIdTest, NumbersBeyondAnIntAreHeldAtItsLimits) {
+  Connect();
+  host::Document& part = MakePart(3);
+  LabelFace(part, 0, 1e12, Definition());
+  LabelFace(part, 1, -1e12, Definition());
+  LabelFace(part, 2, std::numeric_limits<double>::quiet_NaN(), Definition());
+  const int shown[] = {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), -1};
+  for (int face = 0; face < 3; ++face) {
+    host_.ClearSelection(part);
+    ASSERT_TRUE(host_.SelectFace(part, face));
+    EXPECT_THAT(Run(1), ElementsAre(Shown(shown[face]))) << face;
+  }
 }
 
 TEST_F(CatiaIdTest, FaceWithoutAnInstanceShowsMinusOne) {
