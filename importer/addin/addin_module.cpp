@@ -1,56 +1,60 @@
-// The add-in's module (Brenvik.so): its COM classes with their registration,
-// its type library and its exports.
-#include "addin/ole_dm_server.h"
-#include "kernelwriter/label_attribute.h"
+// The add-in's module (Brenvik.so): its COM classes and their registration,
+// the add-in object's class, and the exports the host binds by name.
+#include "addin/addin_commands.h"
+#include "addin/addin_object.h"
+#include "addin/addin_registration.h"
 #include "platform/class_factory.h"
 #include "platform/com_module.h"
-
-namespace ov::addin {
+#include "transfer/body_transfer.h"
 
 namespace {
 
-constexpr ClassDescription kLabelAttr{.clsid = &CLSID_OVCATIALabelAttr,
-                                      .description = "OVCATIALabelAttr Class",
-                                      .progId = "Brenvik.OVCATIALabelAttr.1",
-                                      .independentProgId = "Brenvik.OVCATIALabelAttr",
-                                      .keys = kStandardClassKeys,
-                                      .threadingModel = "Apartment",
-                                      .programmable = true};
-
-// The class the file types .model and .dlv are bound to.
-constexpr ClassDescription kOleDM{.clsid = &CLSID_OVCATIAOleDM,
-                                  .description = "OVCATIAOleDM Class",
-                                  .progId = "Brenvik.OVCATIAOleDM.1",
-                                  .independentProgId = "Brenvik.OVCATIAOleDM",
-                                  .keys = kStandardClassKeys,
-                                  .threadingModel = "Apartment",
-                                  .programmable = true};
-
-// The class key's version, as the server has always registered it.
-void AddOleDMVersion(RegistryScript& script) { ClassKey(script, CLSID_OVCATIAOleDM).Key("Version").Default("2.0"); }
-
-const ClassEntry kClasses[] = {
-    MakeClassEntry<CATIAOleDM>(kOleDM, &AddOleDMVersion),
-    MakeClassEntry<CATIALabelAttr>(kLabelAttr),
-};
-
-const TypeLibraryInfo kTypeLibrary{LIBID_BrenvikLib,
-                                   1,
-                                   0,
-                                   "Brenvik 1.0 Type Library",
-                                   {
-                                       {IID_IOVCATIAOleDM, "IOVCATIAOleDM"},
-                                       {IID_IOVCATIAPartsCollection, "IOVCATIAPartsCollection"},
-                                       {IID_IOVCATIALabelAttr, "IOVCATIALabelAttr"},
-                                   }};
+// The body transfer finds the CATIA ID attribute definition through the
+// module's add-in object, from the moment the module is loaded.
+const bool kDefinitionSourceSet = (ov::SetAttributeDefinitionSource(&ov::CurrentAttributeDefinition), true);
 
 }  // namespace
 
-}  // namespace ov::addin
-
 ov::ComModule& ov::ServerModule() {
-  static ComModule module(addin::kClasses, &addin::kTypeLibrary, &addin::kClasses);
+  static ComModule module(AddInClassTable(), &AddInTypeLibrary(), &kDefinitionSourceSet);
   return module;
 }
 
-OV_SERVER_EXPORTS(ov::ServerModule())
+// ---- COM --------------------------------------------------------------------------
+
+OV_SERVER_EXPORT HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
+  if (ppv && rclsid == CLSID_Brenvik)
+    return ov::FactoryInstance<ov::SingletonFactory<ov::Brenvik>>()->QueryInterface(riid, ppv);
+  return ov::ServerModule().GetClassObject(rclsid, riid, ppv);
+}
+OV_SERVER_EXPORT HRESULT DllCanUnloadNow() { return ov::ServerModule().CanUnloadNow(); }
+OV_SERVER_EXPORT HRESULT DllRegisterServer() { return ov::RegisterAddIn(ov::ServerModule()); }
+OV_SERVER_EXPORT HRESULT DllUnregisterServer() { return ov::UnregisterAddIn(ov::ServerModule()); }
+
+// ---- The host's entry points ----------------------------------------------------
+// COM errors of host calls are not caught here: they reach the host, which
+// made the call.
+
+OV_SERVER_EXPORT int InitUserDLL3(IUnknown* host) { return ov::InitUserDLL3(host); }
+
+// "Get Catia ID" and its state.
+OV_SERVER_EXPORT int CallBack1() {
+  ov::ShowCatiaId();
+  return 0;
+}
+OV_SERVER_EXPORT int UpdateMenu1() { return 3; }
+
+#define OV_TOOLBAR_EXPORTS(n)                                                  \
+  OV_SERVER_EXPORT void ToolBarCallBack##n() { ov::SwitchToolbar(n); }         \
+  OV_SERVER_EXPORT int UpdateToolbar##n() { return ov::ToolbarState(n); }
+OV_TOOLBAR_EXPORTS(0)
+OV_TOOLBAR_EXPORTS(1)
+OV_TOOLBAR_EXPORTS(2)
+OV_TOOLBAR_EXPORTS(3)
+OV_TOOLBAR_EXPORTS(4)
+OV_TOOLBAR_EXPORTS(5)
+OV_TOOLBAR_EXPORTS(6)
+OV_TOOLBAR_EXPORTS(7)
+OV_TOOLBAR_EXPORTS(8)
+OV_TOOLBAR_EXPORTS(9)
+#undef OV_TOOLBAR_EXPORTS

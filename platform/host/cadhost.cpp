@@ -1,9 +1,10 @@
-// cadhost [--addin NAME]... [--command "TEXT"]... [--save-dir DIR] [--journal FILE] FILE...
+// cadhost [--addin NAME]... [--options] [--command "TEXT"]... [--save-dir DIR] [--journal FILE] FILE...
 //
 // Starts the host stand-in, loads the registered add-ins (or only those
-// named), opens each FILE through the file types the add-ins registered, runs
-// the menu commands, shuts down and prints what documents were made and
-// saved. Exit codes: 0 every file opened, 1 otherwise or a bad command line.
+// named), shows the options dialog with the pages the add-ins hand it (with
+// --options, before any file), opens each FILE through the file types the
+// add-ins registered, runs the menu commands, shuts down and prints what
+// documents were made and saved. Exit codes: 0 every file opened, 1 otherwise or a bad command line.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -13,12 +14,14 @@
 #include "host/cad_host.h"
 #include "platform/com.h"
 #include "platform/files.h"
+#include "platform/property_page.h"
 
 namespace {
 
 struct Options {
   std::vector<std::string> addIns, commands, files;
   std::string saveFolder, journalFile;
+  bool showOptions = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -36,6 +39,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     } else if (arg == "--command") {
       if (!value(text)) return false;
       options.commands.push_back(text);
+    } else if (arg == "--options") {
+      options.showOptions = true;
     } else if (arg == "--save-dir") {
       if (!value(options.saveFolder)) return false;
     } else if (arg == "--journal") {
@@ -66,6 +71,22 @@ bool WriteJournal(const std::string& fileName, const std::string& text) {
   return static_cast<bool>(file.flush());
 }
 
+// The host's options dialog: every add-in may hand it pages (sheet type 2),
+// which run together as one sheet.
+void ShowOptions(ov::host::CadHost& host) {
+  const std::size_t first = host.session().propertyPages.size();
+  host.RaisePropertySheetCreate(2);
+  std::vector<ov::PropertyPage*> pages;
+  for (std::size_t i = first; i < host.session().propertyPages.size(); ++i)
+    pages.push_back(reinterpret_cast<ov::PropertyPage*>(host.session().propertyPages[i].page));
+  if (pages.empty()) {
+    std::printf("options: no add-in has options\n");
+    return;
+  }
+  const INT_PTR answer = ov::RunPropertySheet("Options", pages);
+  std::printf("options: %s\n", answer == IDOK ? "applied" : "left as they were");
+}
+
 int Run(const Options& options) {
   ov::host::CadHost host({.saveFolder = options.saveFolder, .writeFiles = true});
   const std::vector<std::string> addIns =
@@ -78,6 +99,7 @@ int Run(const Options& options) {
     else
       std::printf("add-in %s: not started: %s\n", name.c_str(), started.message.c_str());
   }
+  if (options.showOptions) ShowOptions(host);
   bool allOpened = true;
   for (const std::string& file : options.files) {
     const ov::host::RunResult opened = host.OpenFile(file);
@@ -118,8 +140,8 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
-                 "usage: cadhost [--addin NAME]... [--command \"TEXT\"]... [--save-dir DIR] [--journal FILE] "
-                 "FILE...\n");
+                 "usage: cadhost [--addin NAME]... [--options] [--command \"TEXT\"]... [--save-dir DIR] "
+                 "[--journal FILE] FILE...\n");
     return 1;
   }
   CoInitialize(nullptr);

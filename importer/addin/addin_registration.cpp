@@ -1,0 +1,104 @@
+// The add-in's registration: what the host needs to find it, what the
+// options need on first use, and the file types of the CATIA server class.
+#include "addin/addin_registration.h"
+
+#include <string>
+
+#include "addin/addin_interfaces.h"
+#include "addin/ole_dm_server.h"
+#include "kernelwriter/label_attribute.h"
+#include "platform/class_factory.h"
+#include "platform/registry.h"
+#include "toolkit/addin_options.h"
+
+namespace ov {
+
+namespace {
+
+constexpr ClassDescription kLabelAttr{.clsid = &CLSID_OVCATIALabelAttr,
+                                      .description = "OVCATIALabelAttr Class",
+                                      .progId = "Brenvik.OVCATIALabelAttr.1",
+                                      .independentProgId = "Brenvik.OVCATIALabelAttr",
+                                      .keys = kStandardClassKeys,
+                                      .threadingModel = "Apartment",
+                                      .programmable = true};
+
+// The class the file types .model and .dlv are bound to.
+constexpr ClassDescription kOleDM{.clsid = &CLSID_OVCATIAOleDM,
+                                  .description = "OVCATIAOleDM Class",
+                                  .progId = "Brenvik.OVCATIAOleDM.1",
+                                  .independentProgId = "Brenvik.OVCATIAOleDM",
+                                  .keys = kStandardClassKeys,
+                                  .threadingModel = "Apartment",
+                                  .programmable = true};
+
+// The class key's version, as the server has always registered it.
+void AddOleDMVersion(RegistryScript& script) { ClassKey(script, CLSID_OVCATIAOleDM).Key("Version").Default("2.0"); }
+
+const ClassEntry kClasses[] = {
+    MakeClassEntry<CATIAOleDM>(kOleDM, &AddOleDMVersion),
+    MakeClassEntry<CATIALabelAttr>(kLabelAttr),
+};
+
+constexpr const char* kFileTypes[] = {".dlv", ".model"};
+
+void SetText(HKEY root, const std::string& path, const char* name, const std::string& text) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return;
+  RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                 static_cast<DWORD>(text.size() + 1));
+  RegCloseKey(key);
+}
+
+}  // namespace
+
+std::span<const ClassEntry> AddInClassTable() { return kClasses; }
+
+const TypeLibraryInfo& AddInTypeLibrary() {
+  static const TypeLibraryInfo library{LIBID_BrenvikLib,
+                                       1,
+                                       0,
+                                       "Brenvik 1.0 Type Library",
+                                       {
+                                           {IID_IOVCATIAOleDM, "IOVCATIAOleDM"},
+                                           {IID_IOVCATIAPartsCollection, "IOVCATIAPartsCollection"},
+                                           {IID_IOVCATIALabelAttr, "IOVCATIALabelAttr"},
+                                           {IID_IOVAddIn, "IOVAddIn"},
+                                       }};
+  return library;
+}
+
+// The steps before the standard registration do not decide the answer: a
+// registry that refuses them refuses the standard registration as well.
+HRESULT RegisterAddIn(const ComModule& module) {
+  const std::string clsid = GuidToString(CLSID_Brenvik);
+  SetText(HKEY_LOCAL_MACHINE, kHostApplicationsKey, "CLSID", clsid);
+  const std::string classKey = "CLSID\\" + clsid;
+  SetText(HKEY_CLASSES_ROOT, classKey, nullptr, "Add-In for SolidWorks. Brenvik");
+  SetText(HKEY_CLASSES_ROOT, classKey, "CLSID", clsid);
+  SetText(HKEY_CLASSES_ROOT, classKey + "\\InProcServer32", nullptr, module.Path());
+  HKEY options = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kOptionsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
+                      &options, nullptr) == ERROR_SUCCESS)
+    RegCloseKey(options);
+  register_option_defaults();
+  for (const char* type : kFileTypes) SetText(HKEY_CLASSES_ROOT, type, nullptr, "Brenvik.OVCATIAOleDM.1");
+  return module.RegisterServer();
+}
+
+HRESULT UnregisterAddIn(const ComModule& module) {
+  module.UnregisterServer();
+  RegDeleteKeyA(HKEY_CLASSES_ROOT, ".model");
+  RegDeleteKeyA(HKEY_CLASSES_ROOT, ".dlv");
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kHostApplicationsKey, 0, KEY_WRITE, &key) == ERROR_SUCCESS) {
+    RegDeleteValueA(key, "CLSID");
+    RegCloseKey(key);
+  }
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, kHostApplicationsKey);
+  return S_OK;
+}
+
+}  // namespace ov

@@ -1,0 +1,19 @@
+#pragma once
+// Small CATIA files for the add-in's tests, made by the test-file writer.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ov::addin_test {
+
+// One model "PART" whose only solid has one face.
+std::vector<std::uint8_t> OneFaceModel();
+
+// One model "TETRA": the tetrahedron with corners at the origin and at 1 on
+// each axis (millimetres), four plane patches each bounded by three lines.
+std::vector<std::uint8_t> TetrahedronModel();
+
+// Writes bytes to a file; answers its path.
+std::string WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+}  // namespace ov::addin_test

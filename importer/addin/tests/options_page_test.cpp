@@ -1,0 +1,144 @@
+// The options page in a sheet, answered by a scripted user: what it shows,
+// what it accepts, and what OK and Apply write.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "addin/options_page.h"
+#include "registry_values.h"
+#include "testing/temp_registry.h"
+#include "testing/ui_script.h"
+#include "toolkit/addin_options.h"
+
+namespace ov::addin_test {
+namespace {
+
+using namespace options_page;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+class OptionsPageTest : public ::testing::Test {
+ protected:
+  // Shows the page alone in a sheet titled "Options".
+  INT_PTR Run() {
+    PropertyPage* pages[] = {&page_};
+    return RunPropertySheet("Options", pages);
+  }
+
+  testing::TempRegistry registry_;
+  CBrenvikProp page_;
+};
+
+TEST_F(OptionsPageTest, FirstShowFillsTheKeyWithDefaults) {
+  testing::UiScript ui;
+  ui.Answer(DialogAnswer("Options").Press(IDOK));
+  EXPECT_EQ(Run(), IDOK);
+  EXPECT_THAT(ui.Transcript(), Contains("  edit 1007 \"0.0001\""));
+  EXPECT_THAT(ui.Transcript(), Contains("  edit 1009 \"1\""));
+  EXPECT_THAT(ui.Transcript(), Contains("  check 1005 \"&Use OLEDM to SolidWorks\" [x]"));
+  EXPECT_THAT(ui.Transcript(), Contains("  check 1003 \"&Planar Surfaces\" [ ]"));
+  const std::pair<const char*, const char*> written[] = {
+      {kKnitGapWidth, "0.0001"},      {kScaleFactor, "1"},          {kUseOLEDM2SW, "1"},
+      {kGetMaskedEntities, "0"},      {kConvertPlanarSurfaces, "0"}, {kConvertAnalyticalSurfaces, "0"}};
+  for (const auto& [name, text] : written) EXPECT_EQ(OptionText(name), text) << name;
+}
+
+TEST_F(OptionsPageTest, PageShowsStoredValuesAsTheyAre) {
+  SetRegistryText(HKEY_CURRENT_USER, kOptionsKey, kKnitGapWidth, "0.5e-3");
+  SetRegistryText(HKEY_CURRENT_USER, kOptionsKey, kConvertPlanarSurfaces, "1");
+  SetRegistryText(HKEY_CURRENT_USER, kOptionsKey, kGetMaskedEntities, "7");
+  testing::UiScript ui;
+  ui.Answer(DialogAnswer("Options").Press(IDCANCEL));
+  EXPECT_EQ(Run(), IDCANCEL);
+  EXPECT_THAT(ui.Transcript(), Contains("  edit 1007 \"0.5e-3\""));
+  EXPECT_THAT(ui.Transcript(), Contains("  check 1003 \"&Planar Surfaces\" [x]"));
+  EXPECT_THAT(ui.Transcript(), Contains("  check 1010 \"&Get Masked Entities\" [x]"));
+  EXPECT_EQ(page_.tolerance(), 0.0005);
+  // Cancel writes nothing back.
+  EXPECT_EQ(OptionText(kKnitGapWidth), "0.5e-3");
+  EXPECT_EQ(OptionText(kGetMaskedEntities), "7");
+}
+
+struct Typed {
+  const char* tolerance;
+  const char* scale;
+  const char* storedTolerance;
+  const char* storedScale;
+};
+
+class OptionsPageEntries : public OptionsPageTest, public ::testing::WithParamInterface<Typed> {};
+
+TEST_P(OptionsPageEntries, AcceptedOrReplaced) {
+  const Typed& typed = GetParam();
+  testing::UiScript ui;
+  ui.Answer(DialogAnswer("Options").Type(kTolerance, typed.tolerance).Type(kScale, typed.scale).Press(IDOK));
+  EXPECT_EQ(Run(), IDOK);
+  EXPECT_EQ(OptionText(kKnitGapWidth), typed.storedTolerance);
+  EXPECT_EQ(OptionText(kScaleFactor), typed.storedScale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, OptionsPageEntries,
+    ::testing::Values(Typed{"0.002", "25.4", "0.002", "25.399999999999999"},  // taken, stored as %.17g
+                      Typed{"-5", "1e-7", "-1", "1"},      // negative tolerance -1; tiny scale 1
+                      Typed{"0", "0", "0.0001", "1"},      // 0 keeps the tolerance shown before
+                      Typed{"abc", "abc", "0.0001", "1"},  // no number reads as 0
+                      Typed{"nan", "inf", "0.0001", "1"},  // neither is a length
+                      Typed{"2e-6", "-2", "1.9999999999999999e-06", "1"}));
+
+TEST_F(OptionsPageTest, RefusedToleranceIsPutBackInTheEdit) {
+  testing::UiScript ui;
+  ui.Answer(DialogAnswer("Options").Type(kTolerance, "0.003").Press(kApplyNowButton))
+      .Answer(DialogAnswer("Options").Type(kTolerance, "abc").Type(kScale, "0").Press(kApplyNowButton))
+      .Answer(DialogAnswer("Options").Press(IDCANCEL));
+  EXPECT_EQ(Run(), IDCANCEL);
+  EXPECT_THAT(ui.Transcript(), Contains("\"Options\": edit 1007 \"0.0030000000000000001\""));
+  EXPECT_THAT(ui.Transcript(), Contains("\"Options\": edit 1009 \"1\""));
+  EXPECT_EQ(OptionText(kKnitGapWidth), "0.0030000000000000001");
+}
+
+TEST_F(OptionsPageTest, ClearingUseKernelGreysTheSurfaceBoxes) {
+  std::vector<std::string> failures;
+  ScriptedUi ui([&](const std::string& report) { failures.push_back(report); });
+  ui.Answer(DialogAnswer("Options").Check(kUseKernel, BST_UNCHECKED).Check(kPlanarSurfaces, BST_CHECKED).Press(IDOK));
+  EXPECT_EQ(Run(), IDOK);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_THAT(failures[0], HasSubstr("check box 1003 is disabled"));
+  EXPECT_THAT(ui.Transcript(), Contains("\"Options\": check 1004 \"&Analytical Surfaces\" [ ] disabled"));
+  EXPECT_EQ(OptionText(kUseOLEDM2SW), "0");
+  EXPECT_EQ(OptionText(kConvertPlanarSurfaces), "0");
+}
+
+TEST_F(OptionsPageTest, CheckBoxesAreWrittenAsTheControlsHoldThem) {
+  SetRegistryText(HKEY_CURRENT_USER, kOptionsKey, kUseOLEDM2SW, "0");
+  testing::UiScript ui;
+  ui.Answer(DialogAnswer("Options")
+                .Check(kUseKernel, BST_CHECKED)
+                .Check(kPlanarSurfaces, BST_CHECKED)
+                .Check(kAnalyticalSurfaces, BST_CHECKED)
+                .Check(kMaskedEntities, BST_CHECKED)
+                .Press(IDOK));
+  EXPECT_EQ(Run(), IDOK);
+  for (const char* name : {kUseOLEDM2SW, kConvertPlanarSurfaces, kConvertAnalyticalSurfaces, kGetMaskedEntities})
+    EXPECT_EQ(OptionText(name), "1") << name;
+}
+
+TEST(OptionsPageTemplate, IsDialog106AsTheHostShowsIt) {
+  const DialogTemplate page = OptionsPageTemplate();
+  EXPECT_EQ(page.caption, "Brenvik");
+  EXPECT_EQ(page.font, "MS Sans Serif");
+  EXPECT_EQ(page.pointSize, 8);
+  EXPECT_EQ(page.cx, 216);
+  EXPECT_EQ(page.cy, 217);
+  std::vector<std::string> texts;
+  for (const DialogItem& item : page.items) texts.push_back(item.text);
+  EXPECT_THAT(texts, ::testing::IsSupersetOf({"Conversions", "Tolerances", "&Scale Factor:",
+                                              "SolidWorks &Tolerance ( Meters):", "&Get Masked Entities"}));
+  for (const DialogItem& item : page.items) {
+    if (item.kind == ControlKind::CheckBox) {
+      EXPECT_EQ(item.style & BS_TYPEMASK, BS_AUTOCHECKBOX) << item.id;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ov::addin_test
