@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "addin/addin_object.h"
-#include "addin/bstr_text.h"
+#include "platform/owned_values.h"
 #include "kernelwriter/kernel_calls.h"
 #include "platform/ui.h"
 #include "toolkit/vx_format.h"

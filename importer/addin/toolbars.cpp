@@ -4,7 +4,7 @@
 
 #include "addin/addin_commands.h"
 #include "addin/addin_object.h"
-#include "addin/bstr_text.h"
+#include "platform/owned_values.h"
 #include "kernelwriter/kernel_calls.h"
 #include "platform/registry.h"
 #include "toolkit/vx_format.h"

@@ -61,20 +61,31 @@ void VariantToDoubles(const VARIANT& value, std::span<double> out) {
   std::copy(staged.begin(), staged.end(), out.begin());
 }
 
-void DoublesToVariant(std::span<const double> values, VARIANT* result) {
+namespace {
+
+template <class T>
+void VectorToVariant(VARTYPE vt, std::span<const T> values, VARIANT* result) {
   Deref(result);
-  SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(values.size()));
+  SAFEARRAY* array = SafeArrayCreateVector(vt, 0, static_cast<ULONG>(values.size()));
   if (!array) throw ComError(E_POINTER);
   for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i) {
-    double element = values[i];
+    T element = values[static_cast<std::size_t>(i)];
     if (HRESULT hr = SafeArrayPutElement(array, &i, &element); FAILED(hr)) {
       SafeArrayDestroy(array);
       throw ComError(hr);
     }
   }
   VariantInit(result);
-  result->vt = VT_ARRAY | VT_R8;
+  result->vt = static_cast<VARTYPE>(VT_ARRAY | vt);
   result->parray = array;
 }
+
+}  // namespace
+
+void DoublesToVariant(std::span<const double> values, VARIANT* result) {
+  VectorToVariant(VT_R8, values, result);
+}
+
+void LongsToVariant(std::span<const LONG> values, VARIANT* result) { VectorToVariant(VT_I4, values, result); }
 
 }  // namespace ov

@@ -2,6 +2,7 @@
 // and the assembly documents that hold them.
 #include <iterator>
 
+#include "kernel/variant_vectors.h"
 #include "host_calls.h"
 #include "kernel/geo_vector.h"
 #include "sldworks/sldworks_writer.h"
@@ -152,7 +153,7 @@ void CSldWorksWriter::DropEmptyLevel() {
 
 void CSldWorksWriter::ReopenSingleInstance() {
   const ComponentRecord& record = *levels_.back().instances.front()->record;
-  const HostString name(record.file_name);
+  const BstrText name(record.file_name);
   {
     ComPtr<IDispatch> opened;
     CheckHost<HostApplication>(Use(host_)->OpenDocument(name.get(), record.document_kind, opened.Put()));
@@ -173,15 +174,15 @@ void CSldWorksWriter::SaveAssemblyDocument() {
   // Newest first: the reverse of the order the components ended in.
   for (auto it = level.instances.rbegin(); it != level.instances.rend(); ++it) {
     const ComponentInstance& instance = **it;
-    const HostString name(instance.record->file_name);
+    const BstrText name(instance.record->file_name);
     {
       ComPtr<IDispatch> opened;
       CheckHost<HostApplication>(host_->OpenDocument(name.get(), instance.record->document_kind, opened.Put()));
     }
     ComPtr<HostComponent> component;
     CheckHost<HostAssemblyDocument>(assembly->AddComponent(name.get(), 0.0, 0.0, 0.0, component.Put()));
-    HostVariant transform;
-    MakeDoubleArray(transform, instance.transform);
+    OwnedVariant transform;
+    DoublesToVariant(instance.transform, transform.Put());
     CheckHost<HostComponent>(Use(component)->SetComponentTransform(transform.get()));
     CheckHost<HostApplication>(host_->CloseDocument(name.get()));
   }
@@ -194,7 +195,7 @@ void CSldWorksWriter::SaveAssemblyDocument() {
   levels_.pop_back();
   VARIANT_BOOL saved = VARIANT_FALSE;
   if (top) {
-    const HostString name(assembly_name);
+    const BstrText name(assembly_name);
     CheckHost<HostDocument>(document->SaveDocumentAs(name.get(), 0, 0, 1, &saved));
     return;
   }
@@ -205,7 +206,7 @@ void CSldWorksWriter::SaveAssemblyDocument() {
     record.document_kind = kComponentAssembly;
     file_name = record.file_name;
   }
-  const HostString name(file_name);
+  const BstrText name(file_name);
   CheckHost<HostDocument>(document->SaveDocumentAs(name.get(), 0, 0, 1, &saved));
   document.Reset();
   assembly.Reset();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/variant_vectors.h"
 #include "catia/gdt_symbols.h"
 #include "host_calls.h"
 #include "polyline_set_counter.h"
@@ -94,7 +95,7 @@ ComPtr<HostSketchItem> CreateLine(HostDocument* document, const Point& a, const 
   return item;
 }
 
-void MakePointArray(HostVariant& out, const Point& point) { MakeDoubleArray(out, std::span<const double>(point)); }
+void MakePointArray(OwnedVariant& out, const Point& point) { DoublesToVariant(std::span<const double>(point), out.Put()); }
 
 struct LayerStyle {
   const char* description;
@@ -207,7 +208,7 @@ Point LeaderPoint(const record_list<callout_curve>* leaders, int k, const note_d
 // ---- documents and views ------------------------------------------------------
 
 void CSldWorksWriter::NewDrawing() {
-  const HostString no_template("");
+  const BstrText no_template("");
   ComPtr<HostDrawingDocument> made;
   CheckHost<HostApplication>(
       Use(host_)->CreateDrawingDocument(kDrawingTemplate, no_template.get(), kDrawingPaperSize, 0.0, 0.0, made.Put()));
@@ -216,7 +217,7 @@ void CSldWorksWriter::NewDrawing() {
 }
 
 void CSldWorksWriter::SaveDrawing(const char* base_name) {
-  const HostString name(std::string(RequiredText(base_name)) + ".slddrw");
+  const BstrText name(std::string(RequiredText(base_name)) + ".slddrw");
   VARIANT_BOOL saved = VARIANT_FALSE;
   CheckHost<HostDocument>(DocumentOf(drawing_)->SaveDocumentAs(name.get(), 0, 0, 1, &saved));
   // A drawing the host kept unsaved would be lost without a word.
@@ -235,8 +236,8 @@ void CSldWorksWriter::CreateView(const void* view, double a, double b) {
 }
 
 void CSldWorksWriter::SelectView(const char* view_name) {
-  const HostString name(RequiredText(view_name));
-  const HostString kind("DRAWINGVIEW");
+  const BstrText name(RequiredText(view_name));
+  const BstrText kind("DRAWINGVIEW");
   VARIANT_BOOL selected = VARIANT_FALSE;
   CheckHost<HostDocument>(DocumentOf(drawing_)->SelectByName(name.get(), kind.get(), 0.0, 0.0, 0.0, &selected));
 }
@@ -318,10 +319,10 @@ void CSldWorksWriter::AddSpline(const std::int32_t header[4], const double* knot
   const auto point_count = static_cast<std::size_t>(count);
   const std::size_t knot_count = point_count + static_cast<std::size_t>(order);
   if (knots == nullptr || (point_count > 0 && points == nullptr)) throw ComError(E_POINTER);
-  HostVariant header_array, knot_array, point_array;
-  MakeIntArray(header_array, std::span<const std::int32_t>(header, 4));
-  MakeDoubleArray(knot_array, std::span<const double>(knots, knot_count));
-  MakeDoubleArray(point_array, std::span<const double>(points, 3 * point_count));
+  OwnedVariant header_array, knot_array, point_array;
+  LongsToVariant(std::span<const std::int32_t>(header, 4), header_array.Put());
+  DoublesToVariant(std::span<const double>(knots, knot_count), knot_array.Put());
+  DoublesToVariant(std::span<const double>(points, 3 * point_count), point_array.Put());
   ComPtr<IDispatch> item;
   CheckHost<HostDocument>(DocumentOf(drawing_)->CreateSpline(header_array.get(), knot_array.get(),
                                                              point_array.get(), item.Put()));
@@ -375,9 +376,9 @@ std::uint32_t CSldWorksWriter::ChangeColour(int colour) {
 void CSldWorksWriter::SetColour(int colour) { ChangeColour(colour); }
 
 std::int16_t CSldWorksWriter::ChangeLayer(int layer) {
-  const HostString name("calque" + std::to_string(layer));
+  const BstrText name("calque" + std::to_string(layer));
   const LayerStyle style = LayerStyleOf(layer);
-  const HostString description(style.description);
+  const BstrText description(style.description);
   HostDrawingDocument* drawing = DrawingOf(drawing_);
   VARIANT_BOOL created = VARIANT_FALSE;
   CheckHost<HostDrawingDocument>(drawing->CreateLayer(name.get(), description.get(), style.colour, 0, 0, 1, &created));
@@ -393,8 +394,8 @@ void CSldWorksWriter::SetLayer(int layer) { ChangeLayer(layer); }
 void CSldWorksWriter::AddNote(const char* text, double a, double b, double c, double d, const char* second_text,
                               std::intptr_t value) {
   if (value < std::numeric_limits<LONG>::min() || value > std::numeric_limits<LONG>::max()) RaiseBadRecord();
-  const HostString first(text != nullptr ? text : "");
-  const HostString second(second_text != nullptr ? second_text : "");
+  const BstrText first(text != nullptr ? text : "");
+  const BstrText second(second_text != nullptr ? second_text : "");
   const double f = unit_factor;
   ComPtr<IDispatch> note;
   CheckHost<HostDrawingDocument>(DrawingOf(drawing_)->CreateNote(first.get(), a * f, b * f, c * f, d * f,
@@ -420,14 +421,14 @@ void CSldWorksWriter::AddAnnotation(select_ref* annotation) {
     scale_point(corners[static_cast<std::size_t>(k)].data());
   }
 
-  HostVariant p1, p2, up, p3, p4, at;
+  OwnedVariant p1, p2, up, p3, p4, at;
   MakePointArray(p1, corners[0]);
   MakePointArray(p2, corners[1]);
   MakePointArray(up, Point{0.0, 0.0, 1.0});
   MakePointArray(p3, corners[2]);
   MakePointArray(p4, corners[3]);
   MakePointArray(at, anchor);
-  const HostString text(note.text), one("1"), two("2"), none(""), ten("10");
+  const BstrText text(note.text), one("1"), two("2"), none(""), ten("10");
   ComPtr<IDispatch> made;
   CheckHost<HostDrawingDocument>(DrawingOf(drawing_)->InsertGtol(
       p1.get(), p2.get(), up.get(), p3.get(), p4.get(), kAnnotationLeaderGap, 1, text.get(), at.get(), angle,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/variant_vectors.h"
 #include "host_calls.h"
 #include "sldworks/sldworks_writer.h"
 #include "toolkit/curve_ends.h"
@@ -73,20 +74,20 @@ bool HoldsTogether(const surface_data& data) {
 ComPtr<HostSurface> MakeHostSurface(HostBody* body, const surface_data& data, HRESULT& hr) {
   const std::int32_t header[8] = {data.v_degree + 1, data.u_degree + 1, data.v_point_count, data.u_point_count, 0,
                                   0, 3 + data.rational, 0};
-  HostVariant header_array, u_knots, v_knots, points;
-  MakeIntArray(header_array, header);
-  MakeDoubleArray(u_knots, {data.u_knots, static_cast<std::size_t>(data.u_knot_count)});
-  MakeDoubleArray(v_knots, {data.v_knots, static_cast<std::size_t>(data.v_knot_count)});
-  MakeDoubleArray(points, {data.points, static_cast<std::size_t>(data.double_count)});
+  OwnedVariant header_array, u_knots, v_knots, points;
+  LongsToVariant(header, header_array.Put());
+  DoublesToVariant({data.u_knots, static_cast<std::size_t>(data.u_knot_count)}, u_knots.Put());
+  DoublesToVariant({data.v_knots, static_cast<std::size_t>(data.v_knot_count)}, v_knots.Put());
+  DoublesToVariant({data.points, static_cast<std::size_t>(data.double_count)}, points.Put());
   ComPtr<HostSurface> surface;
   hr = body->CreateBSplineSurface(header_array.get(), u_knots.get(), v_knots.get(), points.get(), surface.Put());
   return surface;
 }
 
 // The box as the host takes it: u min, u max, v min, v max.
-void MakeBoxArray(HostVariant& out, double u_min, double u_max, double v_min, double v_max) {
+void MakeBoxArray(OwnedVariant& out, double u_min, double u_max, double v_min, double v_max) {
   const double box[4] = {u_min, u_max, v_min, v_max};
-  MakeDoubleArray(out, box);
+  DoublesToVariant(box, out.Put());
 }
 
 // The trimming tables of one loop, curve after curve.
@@ -207,14 +208,14 @@ void CSldWorksWriter::SendTrimmingLoop() {
       return;
     }
   }
-  HostVariant orders, dimensions, periodic, knot_counts, pole_counts, knots, poles;
-  MakeIntArray(orders, tables.orders);
-  MakeIntArray(dimensions, tables.dimensions);
-  MakeIntArray(periodic, tables.periodic);
-  MakeIntArray(knot_counts, tables.knot_counts);
-  MakeIntArray(pole_counts, tables.pole_counts);
-  MakeDoubleArray(knots, tables.knots);
-  MakeDoubleArray(poles, tables.poles);
+  OwnedVariant orders, dimensions, periodic, knot_counts, pole_counts, knots, poles;
+  LongsToVariant(tables.orders, orders.Put());
+  LongsToVariant(tables.dimensions, dimensions.Put());
+  LongsToVariant(tables.periodic, periodic.Put());
+  LongsToVariant(tables.knot_counts, knot_counts.Put());
+  LongsToVariant(tables.pole_counts, pole_counts.Put());
+  DoublesToVariant(tables.knots, knots.Put());
+  DoublesToVariant(tables.poles, poles.Put());
   VARIANT_BOOL accepted = VARIANT_FALSE;
   const HRESULT hr = surface_->AddTrimmingLoop(static_cast<LONG>(tables.orders.size()), orders.get(),
                                                dimensions.get(), periodic.get(), knot_counts.get(),
@@ -244,7 +245,7 @@ void CSldWorksWriter::FinishFace() {
     return;
   }
   ReportFace("Error : can't create trim surface #", face_label_);
-  HostVariant box;
+  OwnedVariant box;
   MakeBoxArray(box, face_box_.u_min, face_box_.u_max, face_box_.v_min, face_box_.v_max);
   VARIANT_BOOL created = VARIANT_FALSE;
   CheckHost<HostBody>(Use(body_)->CreateUntrimmedFace(0, 0, box.get(), &created));
@@ -257,7 +258,7 @@ bool CSldWorksWriter::CreateSurface(const surface_data* surface) {
   HRESULT hr = S_OK;
   const ComPtr<HostSurface> made = MakeHostSurface(body, *surface, hr);
   if (FAILED(hr) || !made) return false;
-  HostVariant box;
+  OwnedVariant box;
   MakeBoxArray(box, surface->u_min, surface->u_max, surface->v_min, surface->v_max);
   VARIANT_BOOL created = VARIANT_FALSE;
   hr = body->CreateUntrimmedFace(-1, -1, box.get(), &created);

@@ -150,7 +150,7 @@ void CSldWorksWriter::SavePart(const char* file_name, bool only_part) {
   const std::string name = file_name ? file_name : "";
   if (levels_.empty()) {
     const ComPtr<HostDocument> document = QueryKernel<HostDocument>(Use(part_));
-    const HostString text(name);
+    const BstrText text(name);
     VARIANT_BOOL saved = VARIANT_FALSE;
     CheckHost<HostDocument>(Use(document)->SaveDocumentAs(text.get(), 0, 0, 1, &saved));
     if (only_part) CheckHost<HostDocument>(document->ZoomToFit());
@@ -161,7 +161,7 @@ void CSldWorksWriter::SavePart(const char* file_name, bool only_part) {
   ComponentRecord& record = *instance->record;
   record.file_name = ComponentFileName(record, name);
   record.document_kind = kComponentPart;
-  const HostString text(record.file_name);
+  const BstrText text(record.file_name);
   {
     const ComPtr<HostDocument> document = QueryKernel<HostDocument>(Use(part_));
     VARIANT_BOOL saved = VARIANT_FALSE;

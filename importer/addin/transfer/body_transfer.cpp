@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "kernel/variant_vectors.h"
 #include "host_values.h"
 #include "kernelwriter/kernel_calls.h"
 #include "transfer/catia_id.h"
@@ -76,16 +77,14 @@ void AddParameterCurve(DMCoedgeTopology& coedge, const FaceSurface& surface, Tri
 
 void SendLoop(HostSurface* host, const TrimmingTables& tables) {
   if (!host) throw KernelCallError(E_POINTER, IidOf<HostSurface>());
-  using transfer::MakeDoubles;
-  using transfer::MakeLongs;
-  transfer::OwnedVariant orders, dimensions, periodic, knot_counts, pole_counts, knots, poles;
-  MakeLongs(tables.orders, orders);
-  MakeLongs(tables.dimensions, dimensions);
-  MakeLongs(tables.periodic, periodic);
-  MakeLongs(tables.knot_counts, knot_counts);
-  MakeLongs(tables.pole_counts, pole_counts);
-  MakeDoubles(tables.knots, knots);
-  MakeDoubles(tables.poles, poles);
+  OwnedVariant orders, dimensions, periodic, knot_counts, pole_counts, knots, poles;
+  LongsToVariant(tables.orders, orders.Put());
+  LongsToVariant(tables.dimensions, dimensions.Put());
+  LongsToVariant(tables.periodic, periodic.Put());
+  LongsToVariant(tables.knot_counts, knot_counts.Put());
+  LongsToVariant(tables.pole_counts, pole_counts.Put());
+  DoublesToVariant(tables.knots, knots.Put());
+  DoublesToVariant(tables.poles, poles.Put());
   VARIANT_BOOL accepted = VARIANT_FALSE;
   CheckCall(host->AddTrimmingLoop(tables.Count(), orders.get(), dimensions.get(), periodic.get(), knot_counts.get(),
                                   pole_counts.get(), knots.get(), poles.get(), &accepted),

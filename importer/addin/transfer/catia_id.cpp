@@ -21,12 +21,12 @@ ComPtr<HostAttribute> AttachCatiaId(HostDocument* document, HostEntity* face, Ho
   ComPtr<HostAttribute> instance;
   CheckCall(face->FindAttribute(definition, 0, instance.Put()), IidOf<HostEntity>());
   if (!instance) {
-    const transfer::OwnedBstr name = transfer::MakeBstr(kInstancePrefix + std::to_string(index));
+    const BstrText name(kInstancePrefix + std::to_string(index));
     CheckCall(definition->CreateInstance(document, face, name.get(), 1, instance.Put()),
               IidOf<HostAttributeDefinition>());
   }
   if (!instance) return instance;
-  const transfer::OwnedBstr parameter_name = transfer::MakeBstr(kParameterName);
+  const BstrText parameter_name(kParameterName);
   ComPtr<HostParameter> parameter;
   CheckCall(instance->GetParameter(parameter_name.get(), parameter.Put()), IidOf<HostAttribute>());
   VARIANT_BOOL accepted = VARIANT_FALSE;

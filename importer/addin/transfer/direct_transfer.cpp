@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "kernel/variant_vectors.h"
 #include "host_values.h"
 #include "kernelwriter/kernel_calls.h"
 #include "transfer/body_transfer.h"
@@ -30,18 +31,17 @@ class TopologyTable {
   }
 
   void Send() {
-    using transfer::OwnedVariant;
     std::vector<IDispatch*> surfaces, curves;
     for (const ComPtr<IDispatch>& s : surfaces_) surfaces.push_back(s.get());
     for (const ComPtr<IDispatch>& c : curves_) curves.push_back(c.get());
     OwnedVariant types, points, surface_list, curve_list, parents, children, senses;
-    transfer::MakeLongs(types_, types);
-    transfer::MakeDoubles(points_, points);
+    LongsToVariant(types_, types.Put());
+    DoublesToVariant(points_, points.Put());
     transfer::MakeDispatches(surfaces, surface_list);
     transfer::MakeDispatches(curves, curve_list);
-    transfer::MakeLongs(parents_, parents);
-    transfer::MakeLongs(children_, children);
-    transfer::MakeLongs(senses_, senses);
+    LongsToVariant(parents_, parents.Put());
+    LongsToVariant(children_, children.Put());
+    LongsToVariant(senses_, senses.Put());
     ComPtr<IDispatch> body;
     CheckCall(modeller_.CreateBodyFromTopology(1, static_cast<LONG>(types_.size()), types.get(), points.get(),
                                                surface_list.get(), curve_list.get(),
@@ -74,7 +74,7 @@ class TopologyTable {
     GeoVector3 point, normal;
     CheckCall(plane->GetPlaneData(&point.x, &normal.x), IidOf<DMPlaneData>());
     if (reversed != 1) normal = Negate3(normal);
-    transfer::OwnedVariant at, along;
+    OwnedVariant at, along;
     transfer::MakePoint(point, at);
     transfer::MakePoint(normal, along);
     ComPtr<IDispatch> surface;
@@ -91,7 +91,7 @@ class TopologyTable {
       GeoVector3 point, direction;
       CheckCall(Use(line)->GetLineData(&point.x, &direction.x), IidOf<DMLine3Data>());
       if (reversed) direction = Negate3(direction);
-      transfer::OwnedVariant at, along;
+      OwnedVariant at, along;
       transfer::MakePoint(point, at);
       transfer::MakePoint(direction, along);
       ComPtr<IDispatch> curve;

@@ -13,10 +13,7 @@ namespace ov {
 
 namespace {
 
-using transfer::MakeDoubles;
-using transfer::MakeLongs;
 using transfer::MakePoint;
-using transfer::OwnedVariant;
 
 constexpr double kDirectionFloor = 1e-6;
 constexpr std::array<double, 2> kConeRange = {0.0, 100.0};
@@ -62,7 +59,7 @@ ComPtr<HostSurface> RevolutionSurface(HostBody& body, const GeoVector3& start, c
   OwnedVariant at, along, extent;
   MakePoint(point, at);
   MakePoint(axis, along);
-  MakeDoubles(range, extent);
+  DoublesToVariant(range, extent.Put());
   ComPtr<HostSurface> host;
   CheckCall(body.CreateRevolutionSurface(line.get(), at.get(), along.get(), extent.get(), host.Put()),
             IidOf<HostBody>());
@@ -127,10 +124,10 @@ ComPtr<HostSurface> BSplineSurface(HostBody& body, DMSurfaceEval& surface) {
   // v order and v pole count first, as the host reads its surfaces.
   const LONG header[8] = {order[1], order[0], pole_count[1], pole_count[0], 0, 0, rational ? 4 : 3, 0};
   OwnedVariant header_value, u_value, v_value, pole_value;
-  MakeLongs(header, header_value);
-  MakeDoubles(u_knots, u_value);
-  MakeDoubles(v_knots, v_value);
-  MakeDoubles(SurfacePoles(coordinates, weights), pole_value);
+  LongsToVariant(header, header_value.Put());
+  DoublesToVariant(u_knots, u_value.Put());
+  DoublesToVariant(v_knots, v_value.Put());
+  DoublesToVariant(SurfacePoles(coordinates, weights), pole_value.Put());
   ComPtr<HostSurface> host;
   CheckCall(body.CreateBSplineSurface(header_value.get(), u_value.get(), v_value.get(), pole_value.get(), host.Put()),
             IidOf<HostBody>());

@@ -1,7 +1,6 @@
 #include "host_values.h"
 
 #include <cstring>
-#include <string>
 
 #include "kernel/variant_vectors.h"
 #include "platform/com_error.h"
@@ -29,16 +28,6 @@ void MakeArray(VARTYPE vt, std::size_t count, OwnedVariant& out, Fill&& fill) {
 
 }  // namespace
 
-void MakeDoubles(std::span<const double> values, OwnedVariant& out) {
-  DoublesToVariant(values, out.Put());
-}
-
-void MakeLongs(std::span<const LONG> values, OwnedVariant& out) {
-  MakeArray(VT_I4, values.size(), out, [&](void* data) {
-    if (!values.empty()) std::memcpy(data, values.data(), values.size_bytes());
-  });
-}
-
 void MakeDispatches(std::span<IDispatch* const> objects, OwnedVariant& out) {
   MakeArray(VT_DISPATCH, objects.size(), out, [&](void* data) {
     auto* slots = static_cast<IDispatch**>(data);
@@ -51,14 +40,7 @@ void MakeDispatches(std::span<IDispatch* const> objects, OwnedVariant& out) {
 
 void MakePoint(const GeoVector3& point, OwnedVariant& out) {
   const double values[3] = {point.x, point.y, point.z};
-  MakeDoubles(values, out);
-}
-
-OwnedBstr MakeBstr(std::string_view text) {
-  const std::u16string wide(text.begin(), text.end());
-  OwnedBstr result(SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size())));
-  if (!result) throw ComError(E_OUTOFMEMORY);
-  return result;
+  DoublesToVariant(values, out.Put());
 }
 
 }  // namespace ov::transfer

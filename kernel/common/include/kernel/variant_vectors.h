@@ -17,4 +17,7 @@ void VariantToDoubles(const VARIANT& value, std::span<double> out);
 // Raises E_POINTER when result is null or the array cannot be made.
 void DoublesToVariant(std::span<const double> values, VARIANT* result);
 
+// The same for 32-bit integers: VT_ARRAY|VT_I4.
+void LongsToVariant(std::span<const LONG> values, VARIANT* result);
+
 }  // namespace ov
