@@ -1,6 +1,8 @@
 // The application's event point: sinks answer ISldWorksEvents and are
 // remembered under a cookie until they unadvise.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "host_objects.h"
 
@@ -8,16 +10,25 @@ namespace ov::host {
 
 namespace {
 
-// Enumerators over a snapshot taken when they are made.
-class PointEnumerator : public IEnumConnectionPoints {
- public:
-  OV_INTERFACE_TABLE(PointEnumerator, OV_INTERFACE(IEnumConnectionPoints))
-  PointEnumerator(std::vector<ComPtr<IConnectionPoint>> items, std::size_t at) : items_(std::move(items)), at_(at) {}
+// An IEnumConnectionPoints or IEnumConnections over a snapshot taken when it
+// is made; Next hands out a counted copy of each item (HandOut).
+using Connection = std::pair<DWORD, ComPtr<ISldWorksEvents>>;
 
-  HRESULT STDMETHODCALLTYPE Next(ULONG count, IConnectionPoint** out, ULONG* fetched) override {
+IConnectionPoint* HandOut(const ComPtr<IConnectionPoint>& point) { return point.CopyOut(); }
+CONNECTDATA HandOut(const Connection& connection) {
+  return {static_cast<IUnknown*>(connection.second.CopyOut()), connection.first};
+}
+
+template <class Enumeration, class Item, class Out>
+class SnapshotEnumerator : public Enumeration {
+ public:
+  OV_INTERFACE_TABLE(SnapshotEnumerator, OV_INTERFACE(Enumeration))
+  SnapshotEnumerator(std::vector<Item> items, std::size_t at) : items_(std::move(items)), at_(at) {}
+
+  HRESULT STDMETHODCALLTYPE Next(ULONG count, Out* out, ULONG* fetched) override {
     if (!out || (count > 1 && !fetched)) return E_POINTER;
     ULONG n = 0;
-    for (; n < count && at_ < items_.size(); ++n) out[n] = items_[at_++].CopyOut();
+    for (; n < count && at_ < items_.size(); ++n) out[n] = HandOut(items_[at_++]);
     if (fetched) *fetched = n;
     return n == count ? S_OK : S_FALSE;
   }
@@ -30,50 +41,19 @@ class PointEnumerator : public IEnumConnectionPoints {
     at_ = 0;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE Clone(IEnumConnectionPoints** out) override {
+  HRESULT STDMETHODCALLTYPE Clone(Enumeration** out) override {
     if (!out) return E_POINTER;
-    *out = ComObject<PointEnumerator>::Create(items_, at_).Detach();
+    *out = ComObject<SnapshotEnumerator>::Create(items_, at_).Detach();
     return S_OK;
   }
 
  private:
-  std::vector<ComPtr<IConnectionPoint>> items_;
+  std::vector<Item> items_;
   std::size_t at_;
 };
 
-class ConnectionEnumerator : public IEnumConnections {
- public:
-  OV_INTERFACE_TABLE(ConnectionEnumerator, OV_INTERFACE(IEnumConnections))
-  ConnectionEnumerator(std::vector<std::pair<DWORD, ComPtr<ISldWorksEvents>>> items, std::size_t at)
-      : items_(std::move(items)), at_(at) {}
-
-  HRESULT STDMETHODCALLTYPE Next(ULONG count, CONNECTDATA* out, ULONG* fetched) override {
-    if (!out || (count > 1 && !fetched)) return E_POINTER;
-    ULONG n = 0;
-    for (; n < count && at_ < items_.size(); ++n, ++at_)
-      out[n] = {static_cast<IUnknown*>(items_[at_].second.CopyOut()), items_[at_].first};
-    if (fetched) *fetched = n;
-    return n == count ? S_OK : S_FALSE;
-  }
-  HRESULT STDMETHODCALLTYPE Skip(ULONG count) override {
-    const std::size_t left = items_.size() - at_;
-    at_ += std::min<std::size_t>(count, left);
-    return count <= left ? S_OK : S_FALSE;
-  }
-  HRESULT STDMETHODCALLTYPE Reset() override {
-    at_ = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE Clone(IEnumConnections** out) override {
-    if (!out) return E_POINTER;
-    *out = ComObject<ConnectionEnumerator>::Create(items_, at_).Detach();
-    return S_OK;
-  }
-
- private:
-  std::vector<std::pair<DWORD, ComPtr<ISldWorksEvents>>> items_;
-  std::size_t at_;
-};
+using PointEnumerator = SnapshotEnumerator<IEnumConnectionPoints, ComPtr<IConnectionPoint>, IConnectionPoint*>;
+using ConnectionEnumerator = SnapshotEnumerator<IEnumConnections, Connection, CONNECTDATA>;
 
 }  // namespace
 
