@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "bstr_text.h"
 #include "kernel/record_io.h"
 #include "kernel/vrml_text.h"
+#include "platform/owned_values.h"
 
 namespace ov::appearance {
 
@@ -46,13 +46,13 @@ std::u16string TextureVrml(std::u16string_view url) {
 }
 
 HRESULT ImageTexture::put_url(BSTR newVal) {
-  return ComBoundary([&] { fields_.url = TextOf(newVal); });
+  return ComBoundary([&] { fields_.url = BstrChars(newVal); });
 }
 
 HRESULT ImageTexture::get_url(BSTR* pVal) {
   return ComBoundary([&] {
     BSTR& result = Deref(pVal);
-    result = fields_.url.empty() ? nullptr : NewBstr(fields_.url);
+    result = fields_.url.empty() ? nullptr : BstrText(fields_.url).Detach();
   });
 }
 
@@ -78,7 +78,7 @@ HRESULT ImageTexture::ExportVRML(float Version, BSTR* FileName) {
   return ComBoundary([&] {
     Deref(FileName) = nullptr;
     if (Version != 1.0f) throw ComError(E_FAIL);
-    *FileName = NewBstr(TextureVrml(fields_.url));
+    *FileName = BstrText(TextureVrml(fields_.url)).Detach();
   });
 }
 

@@ -1,7 +1,7 @@
 #include "raw_vrml.h"
 
-#include "bstr_text.h"
 #include "kernel/record_io.h"
+#include "platform/owned_values.h"
 
 namespace ov::appearance {
 
@@ -10,20 +10,20 @@ constexpr LONG kRawVrmlSchema = 1;
 }
 
 HRESULT RawVrml::put_CODE(BSTR newVal) {
-  return ComBoundary([&] { code_ = TextOf(newVal); });
+  return ComBoundary([&] { code_ = BstrChars(newVal); });
 }
 
 HRESULT RawVrml::get_CODE(BSTR* pVal) {
   return ComBoundary([&] {
     BSTR& result = Deref(pVal);
-    result = NewBstr(code_);
+    result = BstrText(code_).Detach();
   });
 }
 
 HRESULT RawVrml::ExportVRML(float, BSTR* FileName) {
   return ComBoundary([&] {
     BSTR& result = Deref(FileName);
-    result = NewBstr(code_);
+    result = BstrText(code_).Detach();
   });
 }
 

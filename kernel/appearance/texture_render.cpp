@@ -1,12 +1,13 @@
 // OVImageTexture around drawing: the recorder path, the OpenGL texture state,
 // and the image made into pixels through the outside loader and the GDI.
 #include <cstring>
+#include <optional>
 
-#include "bstr_text.h"
 #include "image_texture.h"
 #include "kernel/gl_constants.h"
 #include "platform/com.h"
 #include "platform/gl.h"
+#include "platform/owned_values.h"
 #include "renderer_access.h"
 
 namespace ov::appearance {
@@ -112,12 +113,9 @@ void ImageTexture::LoadTextureImage(TextureLoadMode mode) {
   ComPtr<IOVImageLoader> loader;
   RaiseIfFailed(CoCreateInstance(CLSID_OVImageLoader, nullptr, kAnyServer, IID_IOVImageLoader, loader.PutVoid()));
   if (!loader) throw ComError(E_NOINTERFACE);
-  struct Url {
-    BSTR text;
-    ~Url() { SysFreeString(text); }
-  } url{NewBstr(fields_.url)};
+  const BstrText url(fields_.url);
   ComPtr<IUnknown> result;
-  RaiseIfFailed(loader->LoadImage(url.text, result.Put()));
+  RaiseIfFailed(loader->LoadImage(url.get(), result.Put()));
   if (!result) throw ComError(E_POINTER);
   ComPtr<IPictureDisp> pictureDisp;
   RaiseIfFailed(result->QueryInterface(IID_IPictureDisp, pictureDisp.PutVoid()));
@@ -159,11 +157,10 @@ HRESULT ImageTexture::ApplyAspect(IUnknown* renderer, VARIANT_BOOL saveState) {
     const ComPtr<DMGLRenderer> gl = GlRendererOf(renderer);
     if (saveState) gl->PushAttrib(gl::kTextureBit | gl::kEnableBit);
     if (const ComPtr<IOVVrmlRecorder> recorder = Optional<IOVVrmlRecorder>(*renderer)) {
-      struct Url {
-        BSTR text;
-        ~Url() { SysFreeString(text); }
-      } url{fields_.url.empty() ? nullptr : NewBstr(fields_.url)};
-      RaiseIfFailed(recorder->RecordTexture(url.text, fields_.repeatS, fields_.repeatT));
+      // An empty url goes to the recorder as no text at all.
+      std::optional<BstrText> url;
+      if (!fields_.url.empty()) url.emplace(fields_.url);
+      RaiseIfFailed(recorder->RecordTexture(url ? url->get() : nullptr, fields_.repeatS, fields_.repeatT));
       return;
     }
     UploadTexture(*gl.get());

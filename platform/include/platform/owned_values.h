@@ -3,6 +3,7 @@
 // a call are when they are made from text and arrays.
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/com_error.h"
 #include "platform/guid.h"
@@ -10,22 +11,29 @@
 
 namespace ov {
 
-// A BSTR copy of UTF-8 text; E_OUTOFMEMORY when it cannot be made.
+// A BSTR copy of text; E_OUTOFMEMORY when it cannot be made.
 class BstrText {
  public:
-  explicit BstrText(std::string_view text) {
-    const std::u16string wide = Utf8ToUtf16(text);
-    text_ = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+  // UTF-8 text.
+  explicit BstrText(std::string_view text) : BstrText(std::u16string_view(Utf8ToUtf16(text))) {}
+  explicit BstrText(std::u16string_view text) : text_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {
     if (!text_) throw ComError(E_OUTOFMEMORY);
   }
   BstrText(const BstrText&) = delete;
   BstrText& operator=(const BstrText&) = delete;
   ~BstrText() { SysFreeString(text_); }
   BSTR get() const { return text_; }
+  // Hands the BSTR to a caller that frees it, as an out parameter's owner does.
+  BSTR Detach() { return std::exchange(text_, nullptr); }
 
  private:
   BSTR text_ = nullptr;
 };
+
+// The characters of a BSTR, which a null BSTR has none of.
+inline std::u16string_view BstrChars(BSTR text) {
+  return text ? std::u16string_view(text, SysStringLen(text)) : std::u16string_view();
+}
 
 // A VARIANT cleared when it goes.
 class OwnedVariant {
