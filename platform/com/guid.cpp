@@ -1,5 +1,6 @@
 #include "platform/guid.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/com.h"
@@ -81,6 +82,13 @@ std::string Utf16ToUtf8(std::u16string_view s) {
       out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
   }
+  return out;
+}
+
+std::u16string Latin1ToUtf16(std::string_view s) {
+  std::u16string out(s.size(), u'\0');
+  std::transform(s.begin(), s.end(), out.begin(),
+                 [](char c) { return static_cast<char16_t>(static_cast<unsigned char>(c)); });
   return out;
 }
 

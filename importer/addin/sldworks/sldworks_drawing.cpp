@@ -8,6 +8,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kernel/variant_vectors.h"
@@ -42,6 +43,9 @@ constexpr double kAnnotationArrowWidth = 0.002;
 
 // A record that lacks what the operation draws from: nothing is drawn.
 [[noreturn]] void RaiseBadRecord() { throw ComError(E_INVALIDARG); }
+
+// The texts of a CATIA drawing are Latin-1, accents and degree signs included.
+std::u16string DrawingText(std::string_view text) { return Latin1ToUtf16(text); }
 
 // A record or text the caller did not give.
 template <class T>
@@ -394,8 +398,8 @@ void CSldWorksWriter::SetLayer(int layer) { ChangeLayer(layer); }
 void CSldWorksWriter::AddNote(const char* text, double a, double b, double c, double d, const char* second_text,
                               std::intptr_t value) {
   if (value < std::numeric_limits<LONG>::min() || value > std::numeric_limits<LONG>::max()) RaiseBadRecord();
-  const BstrText first(text != nullptr ? text : "");
-  const BstrText second(second_text != nullptr ? second_text : "");
+  const BstrText first(DrawingText(text != nullptr ? text : ""));
+  const BstrText second(DrawingText(second_text != nullptr ? second_text : ""));
   const double f = unit_factor;
   ComPtr<IDispatch> note;
   CheckHost<HostDrawingDocument>(DrawingOf(drawing_)->CreateNote(first.get(), a * f, b * f, c * f, d * f,
@@ -428,7 +432,7 @@ void CSldWorksWriter::AddAnnotation(select_ref* annotation) {
   MakePointArray(p3, corners[2]);
   MakePointArray(p4, corners[3]);
   MakePointArray(at, anchor);
-  const BstrText text(note.text), one("1"), two("2"), none(""), ten("10");
+  const BstrText text(DrawingText(note.text)), one("1"), two("2"), none(""), ten("10");
   ComPtr<IDispatch> made;
   CheckHost<HostDrawingDocument>(DrawingOf(drawing_)->InsertGtol(
       p1.get(), p2.get(), up.get(), p3.get(), p4.get(), kAnnotationLeaderGap, 1, text.get(), at.get(), angle,

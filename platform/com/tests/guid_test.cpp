@@ -48,4 +48,11 @@ TEST(Utf, ConvertsBothWaysAndReplacesBrokenSequences) {
   EXPECT_EQ(ov::Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 
+TEST(Utf, Latin1BytesAreTheirOwnCharacters) {
+  // Bytes that are no UTF-8 sequence, and a NUL inside the text, come through.
+  EXPECT_EQ(ov::Latin1ToUtf16("Cote \xE9 25\xB0"), u"Cote \u00e9 25\u00b0");
+  EXPECT_EQ(ov::Latin1ToUtf16(std::string_view("\x80\0\xFF", 3)), std::u16string(u"\u0080\0\u00ff", 3));
+  EXPECT_EQ(ov::Latin1ToUtf16(""), u"");
+}
+
 }  // namespace

@@ -71,6 +71,8 @@ OV_PLATFORM_API bool GuidFromString(std::string_view text, GUID& out);
 // UTF-8 <-> UTF-16 for OLECHAR text. Invalid sequences become U+FFFD.
 OV_PLATFORM_API std::u16string Utf8ToUtf16(std::string_view text);
 OV_PLATFORM_API std::string Utf16ToUtf8(std::u16string_view text);
+// ISO 8859-1 (Latin-1) -> UTF-16: every byte is the character of that number.
+OV_PLATFORM_API std::u16string Latin1ToUtf16(std::string_view text);
 // A zero-terminated OLECHAR string (null reads as empty) as UTF-8.
 OV_PLATFORM_API std::string OleToUtf8(LPCOLESTR text);
 

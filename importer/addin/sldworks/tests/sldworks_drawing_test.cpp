@@ -400,6 +400,13 @@ TEST_F(DrawingTest, NotesTakeTheirLengthsInMetres) {
   EXPECT_EQ(note.value, 7);
 }
 
+TEST_F(DrawingTest, NoteTextsAreLatin1) {
+  Drawing().AddNote("Cote \xE9 25\xB0", 1, 2, 3, 4, "\xC0 voir", 0);
+  ASSERT_EQ(HostDrawing().notes.size(), 1u);
+  EXPECT_EQ(HostDrawing().notes[0].text, "Cote \u00e9 25\u00b0");
+  EXPECT_EQ(HostDrawing().notes[0].secondText, "\u00c0 voir");
+}
+
 // ---- polyline sets ---------------------------------------------------------------------
 
 TEST(PolylineSetCounterTest, CountsToOneHundredAndOneThenStartsAgain) {
@@ -456,14 +463,14 @@ TEST_F(DrawingTest, BlankEntitiesDoNothingButCount) {
 
 // ---- annotations ------------------------------------------------------------------------
 
-// A text of font 1003 at (x, y, z) whose text box is width wide, height high
-// and turned by angle.
+// A text of a font (1003: tolerancing symbols) at (x, y, z) whose text box is
+// width wide, height high and turned by angle.
 annotation_text_occurrence* Text(const char* content, double x, double y, double z, double width, double height,
-                                 double angle) {
+                                 double angle, int font = 1003) {
   annotation_text_occurrence* text = new_annotation_text_occurrence();
   text_values v;
   v.text = content;
-  v.font = 1003;
+  v.font = font;
   v.style1 = width;
   v.style2 = height;
   v.style4 = angle;
@@ -529,6 +536,13 @@ TEST_F(DrawingTest, AnAnnotationWithoutLeadersIsAnchoredAtItsText) {
                                          0),
             0u)
       << HostDrawing().gtols[0];
+}
+
+TEST_F(DrawingTest, AnnotationTextsAreLatin1) {
+  Drawing().AddAnnotation(Select(composite_text::kCode, Composite(Text("Cote \xE9 25\xB0", 1, 2, 0, 0, 1, 0, 100))));
+  ASSERT_EQ(HostDrawing().gtols.size(), 1u);
+  const std::string& call = HostDrawing().gtols[0];
+  EXPECT_NE(call.find(" text=\"Cote \u00e9 25\u00b0\" "), std::string::npos) << call;
 }
 
 TEST_F(DrawingTest, AnAnnotationWithoutTextIsRefused) {
