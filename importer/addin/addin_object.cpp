@@ -22,6 +22,12 @@ const ov::DispInterfaceInfo& ov::DispatchTraits<IOVAddIn>::Info() {
   return info;
 }
 
+template <>
+const ov::DispInterfaceInfo& ov::DispatchTraits<IOVAddInDoc>::Info() {
+  static const DispInterfaceInfo info{IID_IOVAddInDoc, "IOVAddInDoc", {}};
+  return info;
+}
+
 namespace ov {
 
 namespace {

@@ -66,6 +66,7 @@ const TypeLibraryInfo& AddInTypeLibrary() {
                                            {IID_IOVCATIAPartsCollection, "IOVCATIAPartsCollection"},
                                            {IID_IOVCATIALabelAttr, "IOVCATIALabelAttr"},
                                            {IID_IOVAddIn, "IOVAddIn"},
+                                           {IID_IOVAddInDoc, "IOVAddInDoc"},
                                        }};
   return library;
 }

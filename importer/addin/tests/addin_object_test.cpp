@@ -27,6 +27,20 @@ TEST(AddInObject, InterfaceTableAndDispatchDescriptionAreSound) {
   EXPECT_TRUE(DispInterfaceProblems(DispatchTraits<IOVAddIn>::Info()).empty());
 }
 
+TEST(AddInObject, TheDocumentInterfaceIsDescribedButNotAnswered) {
+  auto addin = ComObject<Brenvik>::Create();
+  ComPtr<IOVAddInDoc> document;
+  EXPECT_EQ(addin->QueryInterface(IID_IOVAddInDoc, document.PutVoid()), E_NOINTERFACE);
+  EXPECT_FALSE(document);
+  ComPtr<ITypeInfo> info;
+  ASSERT_EQ(CreateTypeInfo(DispatchTraits<IOVAddInDoc>::Info(), info.Put()), S_OK);
+  TYPEATTR* attributes = nullptr;
+  ASSERT_EQ(info->GetTypeAttr(&attributes), S_OK);
+  EXPECT_EQ(attributes->guid, IID_IOVAddInDoc);
+  EXPECT_EQ(attributes->cFuncs, 0);
+  info->ReleaseTypeAttr(attributes);
+}
+
 TEST(AddInObject, HostAndDocumentWithoutAHost) {
   auto addin = ComObject<Brenvik>::Create();
   IDispatch* out = reinterpret_cast<IDispatch*>(&out);

@@ -1,6 +1,9 @@
 // What the add-in's registration writes and what its unregistration removes.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "addin/addin_interfaces.h"
 #include "addin/addin_registration.h"
 #include "registry_values.h"
@@ -35,10 +38,25 @@ TEST_F(RegistrationTest, FileTypesBindToTheServerClassAndNoDeadClassIsRegistered
   EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, ".dlv"), "Brenvik.OVCATIAOleDM.1");
   EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, ".model"), "Brenvik.OVCATIAOleDM.1");
   EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, "Brenvik.OVCATIAOleDM.1\\CLSID"), "{0FC543A4-8641-11D3-9BAF-004005A43208}");
-  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, "Interface\\{A9659367-765C-11D3-9BA9-004005A43208}"), "IOVAddIn");
   // Nothing in the module serves {65C6EA37-...}: no program identifier may lead there.
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "CLSID\\{65C6EA37-DD9A-11D3-8D4B-004005A4322F}"));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "Brenvik.Brenvik.1"));
+}
+
+// Both add-in interfaces stand in the type library, the document one with no
+// class behind it; unregistration takes them away with the library.
+TEST_F(RegistrationTest, AddInInterfacesComeAndGoWithTheTypeLibrary) {
+  constexpr std::pair<const char*, const char*> kInterfaces[] = {
+      {"Interface\\{A9659367-765C-11D3-9BA9-004005A43208}", "IOVAddIn"},
+      {"Interface\\{A9659368-765C-11D3-9BA9-004005A43208}", "IOVAddInDoc"}};
+  ASSERT_EQ(RegisterAddIn(module_), S_OK);
+  for (const auto& [key, name] : kInterfaces) {
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, key), name);
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, std::string(key) + "\\TypeLib"),
+              "{A9659366-765C-11D3-9BA9-004005A43208}");
+  }
+  EXPECT_EQ(UnregisterAddIn(module_), S_OK);
+  for (const auto& [key, name] : kInterfaces) EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, key)) << name;
 }
 
 TEST_F(RegistrationTest, FirstRegistrationWritesTheSixOptionsAndLaterOnesKeepThem) {

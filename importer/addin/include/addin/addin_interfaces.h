@@ -1,7 +1,7 @@
 #pragma once
 // The add-in object's class and its dual interface. The class identifier is
 // the one the host finds under its applications key and never changes;
-// IOVAddIn's identifier belongs to the family of the module's type library.
+// the interfaces' identifiers belong to the family of the module's type library.
 #include "platform/dispatch.h"
 #include "platform/guid.h"
 #include "platform/oleauto.h"
@@ -18,6 +18,11 @@ struct IOVAddIn : IDispatch {
 };
 OV_DECLARE_IID(IOVAddIn, "A9659367-765C-11D3-9BA9-004005A43208");
 
+// Described by the module's type library for clients that bind to it; the
+// add-in has no document object, so no class of the module answers it.
+struct IOVAddInDoc : IDispatch {};
+OV_DECLARE_IID(IOVAddInDoc, "A9659368-765C-11D3-9BA9-004005A43208");
+
 namespace ov::dispid::IOVAddIn {
 constexpr DISPID ActiveDoc = 1;
 constexpr DISPID Host = 2;
@@ -26,3 +31,5 @@ constexpr DISPID AppGlobal = 3;
 
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVAddIn>::Info();
+template <>
+const ov::DispInterfaceInfo& ov::DispatchTraits<IOVAddInDoc>::Info();
