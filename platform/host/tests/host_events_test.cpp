@@ -103,6 +103,35 @@ TEST_F(EventsTest, CookiesAreDistinctAndUnadviseForgetsTheSink) {
   data.pUnk->Release();
 }
 
+TEST_F(EventsTest, ConnectionEnumeratorsWalkASnapshot) {
+  auto second = ComObject<Sink>::Create();
+  const DWORD a = Advise(sink.get()), b = Advise(second.get());
+  ComPtr<IEnumConnections> connections;
+  ASSERT_EQ(Point()->EnumConnections(connections.Put()), S_OK);
+  EXPECT_EQ(Point()->Unadvise(a), S_OK);  // the enumerator still lists it
+  CONNECTDATA data[3]{};
+  ULONG fetched = 9;
+  EXPECT_EQ(connections->Next(2, data, nullptr), E_POINTER);
+  EXPECT_EQ(connections->Next(1, nullptr, &fetched), E_POINTER);
+  EXPECT_EQ(connections->Clone(nullptr), E_POINTER);
+
+  EXPECT_EQ(connections->Skip(1), S_OK);
+  ComPtr<IEnumConnections> clone;
+  ASSERT_EQ(connections->Clone(clone.Put()), S_OK);  // from where the original stands
+  ASSERT_EQ(clone->Next(3, data, &fetched), S_FALSE);
+  ASSERT_EQ(fetched, 1u);
+  EXPECT_EQ(data[0].dwCookie, b);
+  data[0].pUnk->Release();
+  EXPECT_EQ(connections->Skip(2), S_FALSE);
+
+  EXPECT_EQ(connections->Reset(), S_OK);
+  ASSERT_EQ(connections->Next(2, data, &fetched), S_OK);
+  ASSERT_EQ(fetched, 2u);
+  EXPECT_EQ(data[0].dwCookie, a);
+  EXPECT_EQ(data[1].dwCookie, b);
+  for (ULONG i = 0; i < fetched; ++i) data[i].pUnk->Release();
+}
+
 TEST_F(EventsTest, SinkWithoutTheEventInterfaceCannotConnect) {
   ComPtr<IDispatch> notASink;
   ASSERT_EQ(host.Application()->GetModeller(notASink.Put()), S_OK);
