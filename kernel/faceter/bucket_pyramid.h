@@ -10,6 +10,7 @@
 // Points only ever leave a grid's buckets, so a box made when the pyramid was
 // built still holds every point left in its block.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -50,10 +51,8 @@ class BucketPyramid {
     GeoVector2 lo, hi;
     std::uint32_t live;
   };
-  // Find's packing of a block's level, column and row (a grid has at most
-  // 4096 buckets a side).
-  static constexpr unsigned kRowShift = 13, kLevelShift = 26;
-  static constexpr std::uint32_t kPlaceMask = (1u << kRowShift) - 1;
+  // A grid has at most 4096 buckets a side.
+  static constexpr std::size_t kMaxLevels = 13;
   // Adds the level above the last one.
   void AddLevel();
 
@@ -75,33 +74,44 @@ void BucketPyramid::Build(std::size_t columns, std::size_t rows, Box&& box, Live
 template <class Scan>
 USHORT BucketPyramid::Find(const EarTest& ear, std::size_t c0, std::size_t c1, std::size_t r0, std::size_t r1,
                            Scan&& scan) const {
-  // A block waiting to be looked at: its level in the top bits, its column
-  // and row below. Each block taken off puts at most four on: three a level
+  // The walk starts at the lowest level where the ear's buckets lie in at
+  // most 2 x 2 blocks: the levels above would pass over nothing.
+  // At the level of the highest bit in which c0 and c1 (or r0 and r1)
+  // differ they are neighbours; a level lower may already do.
+  std::size_t top = static_cast<std::size_t>(std::max(std::bit_width(c0 ^ c1), std::bit_width(r0 ^ r1)));
+  top = std::min(top ? top - 1 : 0, levels_.size() - 1);
+  while (top > 0 && (c1 >> (top - 1)) - (c0 >> (top - 1)) <= 1 && (r1 >> (top - 1)) - (r0 >> (top - 1)) <= 1) --top;
+  // Blocks waiting to be looked into, each already found to hold points that
+  // may lie in the ear. Each taken off puts at most four on, three a level
   // stay behind.
-  std::uint32_t pending[4 * 24];
+  struct Pending {
+    std::uint32_t level, column, row;
+  };
+  Pending pending[4 + 3 * kMaxLevels];
   std::size_t count = 0;
-  pending[count++] = static_cast<std::uint32_t>(levels_.size() - 1) << kLevelShift;
-  while (count) {
-    const std::uint32_t p = pending[--count];
-    const std::size_t at = p >> kLevelShift, column = (p >> kRowShift) & kPlaceMask, row = p & kPlaceMask;
+  // Blocks are put on in reverse, so that they come off row by row.
+  const auto putOn = [&](std::size_t at, std::size_t cLow, std::size_t cHigh, std::size_t rLow,
+                         std::size_t rHigh) __attribute__((always_inline)) {
     const Level& level = levels_[at];
-    const Block& block = blocks_[level.first + row * level.columns + column];
-    if (block.live == 0 || ear.MissesBox(block.lo, block.hi)) continue;
-    if (at == 0) {
-      const USHORT found = scan(row * level.columns + column);
+    for (std::size_t r = rHigh + 1; r-- > rLow;)
+      for (std::size_t c = cHigh + 1; c-- > cLow;) {
+        const Block& block = blocks_[level.first + r * level.columns + c];
+        if (block.live != 0 && !ear.MissesBox(block.lo, block.hi))
+          pending[count++] = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(r)};
+      }
+  };
+  putOn(top, c0 >> top, c1 >> top, r0 >> top, r1 >> top);
+  while (count) {
+    const Pending p = pending[--count];
+    if (p.level == 0) {
+      const USHORT found = scan(std::size_t{p.row} * levels_[0].columns + p.column);
       if (found != kNone) return found;
       continue;
     }
-    const std::size_t below = at - 1;
-    const Level& next = levels_[below];
-    const std::size_t cLow = std::max(2 * column, c0 >> below);
-    const std::size_t cHigh = std::min(std::min(2 * column + 1, c1 >> below), next.columns - 1);
-    const std::size_t rLow = std::max(2 * row, r0 >> below);
-    const std::size_t rHigh = std::min(std::min(2 * row + 1, r1 >> below), next.rows - 1);
-    // Put on in reverse, so that blocks come off row by row as in a grid.
-    for (std::size_t r = rHigh + 1; r-- > rLow;)
-      for (std::size_t c = cHigh + 1; c-- > cLow;)
-        pending[count++] = static_cast<std::uint32_t>(below << kLevelShift | c << kRowShift | r);
+    // c1 and r1 lie in the grid, so their blocks lie in every level.
+    const std::size_t below = p.level - 1;
+    putOn(below, std::max<std::size_t>(2 * p.column, c0 >> below), std::min<std::size_t>(2 * p.column + 1, c1 >> below),
+          std::max<std::size_t>(2 * p.row, r0 >> below), std::min<std::size_t>(2 * p.row + 1, r1 >> below));
   }
   return kNone;
 }
