@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -38,9 +39,11 @@ class BucketPyramid {
   // The first answer other than kNone of scan(k) for the buckets k in
   // columns [c0, c1] and rows [r0, r1] whose blocks may hold a point of the
   // ear, which must have its limits set; kNone when there is none.
+  // held names buckets (column, row) known to hold a point that lies on the
+  // ear, as its corners do: their blocks are looked into without a test.
   template <class Scan>
-  USHORT Find(const EarTest& ear, std::size_t c0, std::size_t c1, std::size_t r0, std::size_t r1,
-              Scan&& scan) const;
+  USHORT Find(const EarTest& ear, std::size_t c0, std::size_t c1, std::size_t r0, std::size_t r1, Scan&& scan,
+              std::span<const std::pair<std::size_t, std::size_t>> held = {}) const;
 
  private:
   struct Level {
@@ -73,7 +76,7 @@ void BucketPyramid::Build(std::size_t columns, std::size_t rows, Box&& box, Live
 
 template <class Scan>
 USHORT BucketPyramid::Find(const EarTest& ear, std::size_t c0, std::size_t c1, std::size_t r0, std::size_t r1,
-                           Scan&& scan) const {
+                           Scan&& scan, std::span<const std::pair<std::size_t, std::size_t>> held) const {
   // The walk starts at the lowest level where the ear's buckets lie in at
   // most 2 x 2 blocks: the levels above would pass over nothing.
   // At the level of the highest bit in which c0 and c1 (or r0 and r1)
@@ -95,8 +98,10 @@ USHORT BucketPyramid::Find(const EarTest& ear, std::size_t c0, std::size_t c1, s
     const Level& level = levels_[at];
     for (std::size_t r = rHigh + 1; r-- > rLow;)
       for (std::size_t c = cHigh + 1; c-- > cLow;) {
+        bool known = false;
+        for (const auto& [column, row] : held) known |= (column >> at) == c && (row >> at) == r;
         const Block& block = blocks_[level.first + r * level.columns + c];
-        if (block.live != 0 && !ear.MissesBox(block.lo, block.hi))
+        if (known || (block.live != 0 && !ear.MissesBox(block.lo, block.hi)))
           pending[count++] = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(r)};
       }
   };
