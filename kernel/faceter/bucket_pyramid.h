@@ -56,6 +56,9 @@ class BucketPyramid {
   };
   // A grid has at most 4096 buckets a side.
   static constexpr std::size_t kMaxLevels = 13;
+  // Find's packing of a block's level, column and row.
+  static constexpr unsigned kRowShift = 13, kLevelShift = 26;
+  static constexpr std::uint32_t kPlaceMask = (1u << kRowShift) - 1;
   // Adds the level above the last one.
   void AddLevel();
 
@@ -87,10 +90,9 @@ USHORT BucketPyramid::Find(const EarTest& ear, std::size_t c0, std::size_t c1, s
   // Blocks waiting to be looked into, each already found to hold points that
   // may lie in the ear. Each taken off puts at most four on, three a level
   // stay behind.
-  struct Pending {
-    std::uint32_t level, column, row;
-  };
-  Pending pending[4 + 3 * kMaxLevels];
+  // A block as its level in the top bits and its column and row below, one
+  // word written and read whole.
+  std::uint32_t pending[4 + 3 * kMaxLevels];
   std::size_t count = 0;
   // Blocks are put on in reverse, so that they come off row by row.
   const auto putOn = [&](std::size_t at, std::size_t cLow, std::size_t cHigh, std::size_t rLow,
@@ -102,21 +104,22 @@ USHORT BucketPyramid::Find(const EarTest& ear, std::size_t c0, std::size_t c1, s
         for (const auto& [column, row] : held) known |= (column >> at) == c && (row >> at) == r;
         const Block& block = blocks_[level.first + r * level.columns + c];
         if (known || (block.live != 0 && !ear.MissesBox(block.lo, block.hi)))
-          pending[count++] = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(r)};
+          pending[count++] = static_cast<std::uint32_t>(at << kLevelShift | c << kRowShift | r);
       }
   };
   putOn(top, c0 >> top, c1 >> top, r0 >> top, r1 >> top);
   while (count) {
-    const Pending p = pending[--count];
-    if (p.level == 0) {
-      const USHORT found = scan(std::size_t{p.row} * levels_[0].columns + p.column);
+    const std::uint32_t p = pending[--count];
+    const std::size_t at = p >> kLevelShift, column = (p >> kRowShift) & kPlaceMask, row = p & kPlaceMask;
+    if (at == 0) {
+      const USHORT found = scan(row * levels_[0].columns + column);
       if (found != kNone) return found;
       continue;
     }
     // c1 and r1 lie in the grid, so their blocks lie in every level.
-    const std::size_t below = p.level - 1;
-    putOn(below, std::max<std::size_t>(2 * p.column, c0 >> below), std::min<std::size_t>(2 * p.column + 1, c1 >> below),
-          std::max<std::size_t>(2 * p.row, r0 >> below), std::min<std::size_t>(2 * p.row + 1, r1 >> below));
+    const std::size_t below = at - 1;
+    putOn(below, std::max(2 * column, c0 >> below), std::min(2 * column + 1, c1 >> below), std::max(2 * row, r0 >> below),
+          std::min(2 * row + 1, r1 >> below));
   }
   return kNone;
 }
