@@ -10,8 +10,10 @@
 // Points only ever leave a grid's buckets, so a box made when the pyramid was
 // built still holds every point left in its block.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -37,9 +39,12 @@ class BucketPyramid {
   // The first answer other than kNone of scan(k) for the buckets k in
   // columns [c0, c1] and rows [r0, r1] whose blocks may hold a point of the
   // ear, which must have its limits set; kNone when there is none.
+  // held names buckets (column, row) within those bounds known to hold a
+  // point that lies on the ear, as its corners do: the blocks that hold them
+  // are looked into without a test.
   template <class Scan>
-  USHORT Find(const EarTest& ear, std::size_t c0, std::size_t c1, std::size_t r0, std::size_t r1,
-              Scan&& scan) const;
+  USHORT Find(const EarTest& ear, std::size_t c0, std::size_t c1, std::size_t r0, std::size_t r1, Scan&& scan,
+              std::span<const std::pair<std::size_t, std::size_t>> held = {}) const;
 
  private:
   struct Level {
@@ -50,8 +55,15 @@ class BucketPyramid {
     GeoVector2 lo, hi;
     std::uint32_t live;
   };
-  // Find's packing of a block's level, column and row (a grid has at most
-  // 4096 buckets a side).
+  // A grid has at most 4096 buckets a side.
+  static constexpr std::size_t kMaxLevels = 13;
+  // The held buckets Find walks down to (it tests the blocks on the way to
+  // any further ones).
+  static constexpr std::size_t kMostHeld = 3;
+  // Find's pending blocks: at most four at the top, three beside each path a
+  // level, and three a level as it goes down from one of them.
+  static constexpr std::size_t kMostPending = 4 + 3 * (kMostHeld + 1) * kMaxLevels;
+  // Find's packing of a block's level, column and row.
   static constexpr unsigned kRowShift = 13, kLevelShift = 26;
   static constexpr std::uint32_t kPlaceMask = (1u << kRowShift) - 1;
   // Adds the level above the last one.
@@ -74,34 +86,76 @@ void BucketPyramid::Build(std::size_t columns, std::size_t rows, Box&& box, Live
 
 template <class Scan>
 USHORT BucketPyramid::Find(const EarTest& ear, std::size_t c0, std::size_t c1, std::size_t r0, std::size_t r1,
-                           Scan&& scan) const {
-  // A block waiting to be looked at: its level in the top bits, its column
-  // and row below. Each block taken off puts at most four on: three a level
-  // stay behind.
-  std::uint32_t pending[4 * 24];
+                           Scan&& scan, std::span<const std::pair<std::size_t, std::size_t>> held) const {
+  // The walk starts at the lowest level where the ear's buckets lie in at
+  // most 2 x 2 blocks: the levels above would pass over nothing. At the level
+  // of the highest bit in which c0 and c1 (or r0 and r1) differ they are
+  // neighbours; a level lower may already do.
+  std::size_t top = static_cast<std::size_t>(std::max(std::bit_width(c0 ^ c1), std::bit_width(r0 ^ r1)));
+  top = std::min(top ? top - 1 : 0, levels_.size() - 1);
+  while (top > 0 && (c1 >> (top - 1)) - (c0 >> (top - 1)) <= 1 && (r1 >> (top - 1)) - (r0 >> (top - 1)) <= 1) --top;
+
+  // The held buckets, once each: every block on the way down to one holds a
+  // point on the ear, so those blocks are walked without a test, and only
+  // the blocks beside them are tested.
+  std::pair<std::size_t, std::size_t> paths[kMostHeld];
+  std::size_t pathCount = 0;
+  for (const auto& bucket : held)
+    if (pathCount < kMostHeld && std::find(paths, paths + pathCount, bucket) == paths + pathCount)
+      paths[pathCount++] = bucket;
+  // The path k (or an earlier one) goes through block (c, r) of level at.
+  const auto onPath = [&](std::size_t at, std::size_t c, std::size_t r, std::size_t k) {
+    for (std::size_t j = 0; j < k; ++j)
+      if ((paths[j].first >> at) == c && (paths[j].second >> at) == r) return true;
+    return false;
+  };
+
+  // Blocks waiting to be looked into, each found to hold points that may lie
+  // in the ear, as its level in the top bits and its column and row below
+  // (one word, written and read whole).
+  std::uint32_t pending[kMostPending];
   std::size_t count = 0;
-  pending[count++] = static_cast<std::uint32_t>(levels_.size() - 1) << kLevelShift;
+  // Puts on the blocks of level at in [cLow, cHigh] x [rLow, rHigh] that are
+  // on none of the first known paths and may hold a point of the ear.
+  const auto putOn = [&](std::size_t at, std::size_t cLow, std::size_t cHigh, std::size_t rLow, std::size_t rHigh,
+                         std::size_t known) __attribute__((always_inline)) {
+    const Level& level = levels_[at];
+    for (std::size_t r = rHigh + 1; r-- > rLow;)
+      for (std::size_t c = cHigh + 1; c-- > cLow;) {
+        const Block& block = blocks_[level.first + r * level.columns + c];
+        if (!onPath(at, c, r, known) && block.live != 0 && !ear.MissesBox(block.lo, block.hi))
+          pending[count++] = static_cast<std::uint32_t>(at << kLevelShift | c << kRowShift | r);
+      }
+  };
+  // The blocks below block (column, row) of level at, within the ear's box.
+  const auto putOnBelow = [&](std::size_t at, std::size_t column, std::size_t row, std::size_t known)
+                              __attribute__((always_inline)) {
+    // c1 and r1 lie in the grid, so their blocks lie in every level.
+    const std::size_t below = at - 1;
+    putOn(below, std::max(2 * column, c0 >> below), std::min(2 * column + 1, c1 >> below),
+          std::max(2 * row, r0 >> below), std::min(2 * row + 1, r1 >> below), known);
+  };
+
+  putOn(top, c0 >> top, c1 >> top, r0 >> top, r1 >> top, pathCount);
+  for (std::size_t at = top; at > 0; --at)
+    for (std::size_t k = 0; k < pathCount; ++k) {
+      const std::size_t column = paths[k].first >> at, row = paths[k].second >> at;
+      if (!onPath(at, column, row, k)) putOnBelow(at, column, row, pathCount);
+    }
+  for (std::size_t k = 0; k < pathCount; ++k) {
+    const USHORT found = scan(paths[k].second * levels_[0].columns + paths[k].first);
+    if (found != kNone) return found;
+  }
+
   while (count) {
     const std::uint32_t p = pending[--count];
     const std::size_t at = p >> kLevelShift, column = (p >> kRowShift) & kPlaceMask, row = p & kPlaceMask;
-    const Level& level = levels_[at];
-    const Block& block = blocks_[level.first + row * level.columns + column];
-    if (block.live == 0 || ear.MissesBox(block.lo, block.hi)) continue;
     if (at == 0) {
-      const USHORT found = scan(row * level.columns + column);
+      const USHORT found = scan(row * levels_[0].columns + column);
       if (found != kNone) return found;
       continue;
     }
-    const std::size_t below = at - 1;
-    const Level& next = levels_[below];
-    const std::size_t cLow = std::max(2 * column, c0 >> below);
-    const std::size_t cHigh = std::min(std::min(2 * column + 1, c1 >> below), next.columns - 1);
-    const std::size_t rLow = std::max(2 * row, r0 >> below);
-    const std::size_t rHigh = std::min(std::min(2 * row + 1, r1 >> below), next.rows - 1);
-    // Put on in reverse, so that blocks come off row by row as in a grid.
-    for (std::size_t r = rHigh + 1; r-- > rLow;)
-      for (std::size_t c = cHigh + 1; c-- > cLow;)
-        pending[count++] = static_cast<std::uint32_t>(below << kLevelShift | c << kRowShift | r);
+    putOnBelow(at, column, row, 0);
   }
   return kNone;
 }

@@ -238,7 +238,10 @@ USHORT EarCycle::PointInEarByPyramid(EarTest& ear, std::size_t c0, std::size_t c
     pyramid_.Build(columns_, rows_, box, [&](std::size_t k) { return end_[k] - start_[k]; });
   }
   ear.SetLimits();
-  return pyramid_.Find(ear, c0, c1, r0, r1, [&](std::size_t k) { return PointInBucket(ear, k); });
+  const std::pair<std::size_t, std::size_t> corners[] = {{Column(ear.pa.x), Row(ear.pa.y)},
+                                                          {Column(ear.pb.x), Row(ear.pb.y)},
+                                                          {Column(ear.pc.x), Row(ear.pc.y)}};
+  return pyramid_.Find(ear, c0, c1, r0, r1, [&](std::size_t k) { return PointInBucket(ear, k); }, corners);
 }
 
 USHORT EarCycle::PointInBucket(const EarTest& ear, std::size_t k) const {

@@ -52,6 +52,25 @@ GeoVector3 EnsureEvaluated(DMSurfaceEval* surface, PointEvaluation evaluate, con
 
 }  // namespace
 
+// Points and the bounds of lookups go through the same mapping, which never
+// decreases, so it may multiply by the cells' inverse width rather than
+// divide (a cell's ends may move by a rounding, never a point past a bound).
+// The floor is taken within the clamp, where the conversion is exact. The
+// cells are shifted by half their width, so that points on round numbers (a
+// whole multiple of the width) lie in the middle of a cell and the square of
+// the tolerance round them in that one cell.
+inline std::int64_t VertexStore::CellIndex(double c) const {
+  const double cell =
+      std::clamp((hashScale_ > 0.0 ? c * hashScale_ : c / hashCell_) + 0.5, -kHashCellLimit, kHashCellLimit);
+  const auto index = static_cast<std::int64_t>(cell);
+  return static_cast<double>(index) > cell ? index - 1 : index;
+}
+
+inline std::size_t VertexStore::Slot(std::int64_t x, std::int64_t y) const {
+  const auto h = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full;
+  return static_cast<std::size_t>((h ^ (h >> 29)) & (hashHeads_.size() - 1));
+}
+
 VertexStore::VertexStore(std::size_t reserve, DMSurfaceEval* surface) : surface_(surface) {
   vertices_.reserve(std::min(reserve, kMaxMeshRecords));
 }
@@ -95,8 +114,8 @@ USHORT VertexStore::AddOrFindVertex(GeoVector2 uv, LONG tag) {
   // the tolerance, but for an infinite tolerance, which the ordered walk
   // answers.
   if (deferred_ && !std::isinf(tol)) {
-    const USHORT near = tol > 0.0 && IsFinite(uv) ? FindInDeferredRing(uv, tol, rank - reach, rank + reach) : kNone;
-    return near != kNone ? near : AddToDeferredRing(uv, tag, key);
+    if (!(tol > 0.0) || !IsFinite(uv)) return AddToDeferredRing(uv, tag, key);
+    return FindOrAddInDeferredRing(uv, tag, key, tol, rank - reach, rank + reach);
   }
   ThreadRing();
   USHORT found = kNone;
@@ -159,7 +178,8 @@ USHORT VertexStore::AddToDeferredRing(GeoVector2 uv, LONG tag, double key) {
 // The candidates are those the ordered walk would compare (ranks in [low,
 // high)) and within the tolerance; the walk meets the one of smallest rank
 // first, and of equal ranks the newer.
-USHORT VertexStore::FindInDeferredRing(const GeoVector2& uv, double tolerance, double low, double high) {
+USHORT VertexStore::FindOrAddInDeferredRing(GeoVector2 uv, LONG tag, double key, double tolerance, double low,
+                                            double high) {
   if (hashCell_ < kHashCellWidth * tolerance || hashCell_ > kHashCellSlack * tolerance)
     RehashRing(kHashCellWidth * tolerance);
   // A point closer than the tolerance differs by less in either coordinate,
@@ -169,15 +189,32 @@ USHORT VertexStore::FindInDeferredRing(const GeoVector2& uv, double tolerance, d
   const std::int64_t y0 = CellIndex(uv.y - tolerance), y1 = CellIndex(uv.y + tolerance);
   USHORT best = kNone;
   double bestRank = 0.0;
+  std::size_t slot = 0;
   for (std::int64_t x = x0; x <= x1; ++x)
     for (std::int64_t y = y0; y <= y1; ++y) {
-      for (std::uint32_t v = hashHeads_[Slot(x, y)]; v != kNoHashLink; v = hashNext_[v]) {
-        const double r = RankOfVertex(static_cast<USHORT>(v));
-        if (!(r >= low && r < high) || !(Distance2(vertices_[v].uv, uv) < tolerance)) continue;
+      slot = Slot(x, y);
+      for (std::uint32_t v = hashHeads_[slot]; v != kNoHashLink; v = hashNext_[v]) {
+        const HashedPoint& hashed = hashPoint_[v];
+        const double r = hashed.rank;
+        if (!(r >= low && r < high) || !(Distance2(hashed.uv, uv) < tolerance)) continue;
         if (best == kNone || r < bestRank || (r == bestRank && v > best)) best = static_cast<USHORT>(v), bestRank = r;
       }
     }
-  return best;
+  if (best != kNone) return best;
+  // Mostly the square round uv lies in one cell, which is then uv's own.
+  if (hashed_ + 1 > hashHeads_.size()) return AddToDeferredRing(uv, tag, key);
+  if (x0 != x1 || y0 != y1) slot = Slot(CellIndex(uv.x), CellIndex(uv.y));
+  const USHORT added = AddVertex(uv, tag);
+  FacetVertex& v = vertices_[added];
+  v.key = key;
+  if (added == 0) {  // a store emptied between lookups: the next lookup hashes it
+    v.next = 0;
+    return added;
+  }
+  members_.push_back(added);
+  FitHashToVertices();
+  HashVertexInSlot(added, slot);
+  return added;
 }
 
 void VertexStore::ThreadDeferredRing() const {
@@ -212,27 +249,13 @@ void VertexStore::SetRingAnchor(USHORT anchor) {
 
 // ---- The hash of the ring's points ----
 
-// Points and the bounds of lookups go through the same mapping, which never
-// decreases, so it may multiply by the cells' inverse width rather than
-// divide (a cell's ends may move by a rounding, never a point past a bound).
-// The floor is taken within the clamp, where the conversion is exact.
-std::int64_t VertexStore::CellIndex(double c) const {
-  const double cell = std::clamp(hashScale_ > 0.0 ? c * hashScale_ : c / hashCell_, -kHashCellLimit, kHashCellLimit);
-  const auto index = static_cast<std::int64_t>(cell);
-  return static_cast<double>(index) > cell ? index - 1 : index;
-}
-
-std::size_t VertexStore::Slot(std::int64_t x, std::int64_t y) const {
-  const auto h = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full;
-  return static_cast<std::size_t>((h ^ (h >> 29)) & (hashHeads_.size() - 1));
-}
-
 // The per-vertex hash arrays grow by doubling rather than one vertex at a
 // time. (Not by the vertex array's room: that may be the room a far larger
 // earlier run left behind.)
 void VertexStore::FitHashToVertices() {
   if (hashNext_.size() >= vertices_.size()) return;
   hashNext_.resize(std::max<std::size_t>(2 * vertices_.size(), 16));
+  hashPoint_.resize(hashNext_.size());
 }
 
 void VertexStore::ClearRingHash() {
@@ -261,9 +284,13 @@ void VertexStore::RehashRing(double cell) {
 void VertexStore::HashVertex(USHORT v) {
   const GeoVector2& p = vertices_[v].uv;
   if (!IsFinite(p)) return;  // never within a finite distance of a finite point
-  const std::size_t slot = Slot(CellIndex(p.x), CellIndex(p.y));
+  HashVertexInSlot(v, Slot(CellIndex(p.x), CellIndex(p.y)));
+}
+
+void VertexStore::HashVertexInSlot(USHORT v, std::size_t slot) {
   hashNext_[v] = hashHeads_[slot];
   hashHeads_[slot] = v;
+  hashPoint_[v] = {vertices_[v].uv, RankOfVertex(v)};
   ++hashed_;
 }
 

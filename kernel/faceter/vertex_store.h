@@ -90,8 +90,8 @@ class VertexStore {
   }
   void ThreadDeferredRing() const;
   // A lookup of a deferred ring: the member within the tolerance of uv whose
-  // rank lies in [low, high) that the ring meets first, or kNone.
-  USHORT FindInDeferredRing(const GeoVector2& uv, double tolerance, double low, double high);
+  // rank lies in [low, high) that the ring meets first, or else a new member.
+  USHORT FindOrAddInDeferredRing(GeoVector2 uv, LONG tag, double key, double tolerance, double low, double high);
   USHORT AddToDeferredRing(GeoVector2 uv, LONG tag, double key);
 
   double mergeTolerance_ = 1e6;
@@ -105,6 +105,7 @@ class VertexStore {
   // ---- The hash of the ring's points ----
   void IndexInRing(USHORT v);
   void HashVertex(USHORT v);
+  void HashVertexInSlot(USHORT v, std::size_t slot);
   void ClearRingHash();
   void FitHashToVertices();
   // Rebuilt from the ring with cells of the given width.
@@ -121,6 +122,15 @@ class VertexStore {
   double hashScale_ = 0.0;              // 1 / hashCell_ where finite, else 0
   ScratchVector<std::uint32_t> hashHeads_;
   ScratchVector<std::uint32_t> hashNext_;  // by vertex: the next in its slot's chain
+  // By vertex: its point and rank as hashed, beside the chain links, so that
+  // a deferred lookup turns away the other cells' points of a slot without
+  // reading their records. (Only while deferred: no record has been handed
+  // out, so no point has moved.)
+  struct HashedPoint {
+    GeoVector2 uv;
+    double rank;
+  };
+  ScratchVector<HashedPoint> hashPoint_;
   std::size_t hashed_ = 0;               // vertices in the hash
 };
 

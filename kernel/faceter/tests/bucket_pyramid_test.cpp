@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -62,15 +63,23 @@ class PyramidFixture : public ::testing::Test {
       if (live_[i] && ear.Holds(points_[i], static_cast<USHORT>(i))) return true;
     return false;
   }
-  bool PyramidFinds(EarTest ear) const {
+  // With holdCorners the buckets of the ear's corners are handed in as held,
+  // as the ear cycle does.
+  bool PyramidFinds(EarTest ear, bool holdCorners = false) const {
     ear.SetLimits();
+    const auto bucketOf = [](const GeoVector2& p) {
+      return std::pair<std::size_t, std::size_t>{Clamped(p.x, kColumns - 1), Clamped(p.y, kRows - 1)};
+    };
+    const std::pair<std::size_t, std::size_t> corners[] = {bucketOf(ear.pa), bucketOf(ear.pb), bucketOf(ear.pc)};
+    const std::span<const std::pair<std::size_t, std::size_t>> held =
+        holdCorners ? std::span(corners) : std::span<const std::pair<std::size_t, std::size_t>>();
     const auto scan = [&](std::size_t k) -> USHORT {
       for (const std::size_t i : buckets_[k])
         if (live_[i] && ear.Holds(points_[i], static_cast<USHORT>(i))) return static_cast<USHORT>(i);
       return kNone;
     };
     return pyramid_.Find(ear, Clamped(ear.lo.x, kColumns - 1), Clamped(ear.hi.x, kColumns - 1),
-                         Clamped(ear.lo.y, kRows - 1), Clamped(ear.hi.y, kRows - 1), scan) != kNone;
+                         Clamped(ear.lo.y, kRows - 1), Clamped(ear.hi.y, kRows - 1), scan, held) != kNone;
   }
 
   std::vector<GeoVector2> points_;
@@ -97,6 +106,7 @@ TEST_F(PyramidFixture, FindsAPointOnASideAndNoneJustOutsideALongThinEar) {
     ASSERT_GT(ear.d, 0.0);
     EXPECT_EQ(AnyHolds(ear), c.holds);
     EXPECT_EQ(PyramidFinds(ear), c.holds);
+    EXPECT_EQ(PyramidFinds(ear, true), c.holds);
   }
 }
 
@@ -118,8 +128,11 @@ TEST_F(PyramidFixture, AgreesWithEveryPointLookedAtForRandomEarsAsPointsLeave) {
       EarTest ear(a, b, c, va, kCornerB, vc);
       if (!(ear.d > 0.0)) ear = EarTest(c, b, a, vc, kCornerB, va);
       if (!(ear.d > 0.0)) continue;
-      ASSERT_EQ(PyramidFinds(ear), AnyHolds(ear)) << "ear (" << a.x << ", " << a.y << ") (" << b.x << ", " << b.y
-                                                  << ") (" << c.x << ", " << c.y << ") in round " << round;
+      const bool holds = AnyHolds(ear);
+      for (const bool holdCorners : {false, true})
+        ASSERT_EQ(PyramidFinds(ear, holdCorners), holds)
+            << "ear (" << a.x << ", " << a.y << ") (" << b.x << ", " << b.y << ") (" << c.x << ", " << c.y
+            << ") in round " << round << (holdCorners ? ", corners held" : "");
     }
     for (int k = 0; k < 40; ++k) {
       const std::size_t i = pick(random);
