@@ -136,12 +136,11 @@ TEST_F(DocumentsTest, DrawingItemsGoOnTheCurrentLayerInTheCurrentColour) {
   ComPtr<HostSketchItem> line;
   ASSERT_EQ(document->CreateLine(0, 0, 0, 0.1, 0.2, 0, line.Put()), S_OK);
   ASSERT_EQ(line->SetConstruction(1), S_OK);
-  BSTR viewName = nullptr;
-  ASSERT_EQ(drawing->CreateView(0.05, 0.15, 0.15, 0.25, 0, 3, 4, &viewName), S_OK);
-  EXPECT_EQ(OleToUtf8(viewName), "Drawing View1");
+  BstrText viewName;
+  ASSERT_EQ(drawing->CreateView(0.05, 0.15, 0.15, 0.25, 0, 3, 4, viewName.Put()), S_OK);
+  EXPECT_EQ(OleToUtf8(viewName.get()), "Drawing View1");
   VARIANT_BOOL selected = VARIANT_FALSE;
-  ASSERT_EQ(document->SelectByName(viewName, BstrText("DRAWINGVIEW").get(), 0, 0, 0, &selected), S_OK);
-  SysFreeString(viewName);
+  ASSERT_EQ(document->SelectByName(viewName.get(), BstrText("DRAWINGVIEW").get(), 0, 0, 0, &selected), S_OK);
   EXPECT_EQ(selected, VARIANT_TRUE);
   EXPECT_EQ(host.session().active->selection.size(), 1u);
 
