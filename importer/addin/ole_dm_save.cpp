@@ -1,11 +1,11 @@
 // SaveAsOVP: the solids as one part document, or as an assembly of one
 // instance per solid, all at the origin.
-#include <memory>
 #include <string>
 
 #include "addin/ole_dm_server.h"
 #include "kernel/part_interfaces.h"
 #include "platform/com.h"
+#include "platform/owned_values.h"
 
 namespace ov {
 
@@ -26,19 +26,6 @@ ComPtr<IOVPart> PartOf(IDispatch* solid) {
   return part;
 }
 
-struct BstrFree {
-  void operator()(OLECHAR* text) const { SysFreeString(text); }
-};
-using OwnedBstr = std::unique_ptr<OLECHAR, BstrFree>;
-
-OwnedBstr InstanceName(std::size_t k) {
-  const std::string text = "Instance_" + std::to_string(k);
-  const std::u16string wide(text.begin(), text.end());
-  OwnedBstr name(SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size())));
-  if (!name) throw ComError(E_OUTOFMEMORY);
-  return name;
-}
-
 }  // namespace
 
 HRESULT CATIAOleDM::SaveAsOVP(BSTR fileName) {
@@ -55,8 +42,9 @@ HRESULT CATIAOleDM::SaveAsOVP(BSTR fileName) {
       RaiseIfFailed(placement->set_Translation(0.0, 0.0, 0.0));
       ComPtr<IOVAssemblyInstances> instances;
       RaiseIfFailed(assembly->get_Instances(instances.Put()));
+      const BstrText name("Instance_" + std::to_string(k));
       ComPtr<IOVInstance> instance;
-      RaiseIfFailed(instances->Add(InstanceName(k).get(), part.get(), placement.get(), instance.Put()));
+      RaiseIfFailed(instances->Add(name.get(), part.get(), placement.get(), instance.Put()));
     }
     RaiseIfFailed(assembly->SaveAs(fileName));
   });

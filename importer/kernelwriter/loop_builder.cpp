@@ -9,6 +9,7 @@
 
 #include "kernel/appearance_interfaces.h"
 #include "kernelwriter/variant_output.h"
+#include "platform/owned_values.h"
 #include "loop_curves.h"
 #include "topology_building.h"
 #include "toolkit/face_boundaries.h"
@@ -76,12 +77,9 @@ void MarkFillIn(IOVHEdge* hedge) {
   ComPtr<IOVMaterialAspectDefinition> material =
       CreateKernelObject<IOVMaterialAspectDefinition>(CLSID_OVMaterialAspectDefinition);
   const double blue[3] = {0.0, 0.0, 1.0};
-  VARIANT colour;
-  VariantInit(&colour);
-  DoublesToVariant(&colour, blue, 3);
-  const HRESULT hr = Use(material)->put_emissiveColor(colour);
-  VariantClear(&colour);
-  CheckCall(hr, IID_IOVMaterialAspectDefinition);
+  OwnedVariant colour;
+  DoublesToVariant(colour.Put(), blue, 3);
+  CheckCall(Use(material)->put_emissiveColor(colour.get()), IID_IOVMaterialAspectDefinition);
   ComPtr<IOVAttributeHolder> holder = QueryKernel<IOVAttributeHolder>(hedge);
   CheckCall(Use(holder)->AddAttribute(material.get()), IID_IOVAttributeHolder);
 }

@@ -3,24 +3,18 @@
 
 #include "platform/com_error.h"
 #include "platform/oleauto.h"
+#include "platform/owned_values.h"
 
 namespace ov {
 
 namespace {
 
-// A VARIANT owned by the scope.
-struct ScopedVariant {
-  VARIANT v;
-  ScopedVariant() { VariantInit(&v); }
-  ~ScopedVariant() { VariantClear(&v); }
-  ScopedVariant(const ScopedVariant&) = delete;
-  ScopedVariant& operator=(const ScopedVariant&) = delete;
-};
-
 // Reads one value into a VARIANT prepared as `prepared` with a zero payload.
-void ReadValue(IOVPersist& persist, VARTYPE prepared, ScopedVariant& value) {
-  value.v.vt = prepared;
-  RaiseIfFailed(persist.Read(nullptr, &value.v));
+const VARIANT& ReadValue(IOVPersist& persist, VARTYPE prepared, OwnedVariant& owned) {
+  VARIANT* value = owned.Put();
+  value->vt = prepared;
+  RaiseIfFailed(persist.Read(nullptr, value));
+  return owned.get();
 }
 
 bool IsObject(VARTYPE vt) { return vt == VT_UNKNOWN || vt == VT_DISPATCH; }
@@ -39,14 +33,15 @@ void RecordWriter::Reference(IUnknown* object) {
 }
 
 void RecordWriter::List(std::span<IUnknown* const> items) {
-  ScopedVariant value;
+  OwnedVariant owned;
   SAFEARRAY* array = SafeArrayCreateVector(VT_UNKNOWN, 0, static_cast<ULONG>(items.size()));
   if (!array) throw ComError(E_POINTER);
-  value.v.vt = VT_ARRAY | VT_UNKNOWN;
-  value.v.parray = array;
+  VARIANT* value = owned.Put();
+  value->vt = VT_ARRAY | VT_UNKNOWN;
+  value->parray = array;
   for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i)
     RaiseIfFailed(SafeArrayPutElement(array, &i, items[static_cast<std::size_t>(i)]));
-  RaiseIfFailed(persist_.Write(nullptr, value.v));
+  RaiseIfFailed(persist_.Write(nullptr, owned.get()));
 }
 
 void RecordWriter::Integer(LONG number) {
@@ -66,11 +61,11 @@ void RecordWriter::Real(double number) {
 }
 
 void RecordWriter::String(std::u16string_view text) {
-  ScopedVariant value;
-  value.v.vt = VT_BSTR;
-  value.v.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  if (!value.v.bstrVal) throw ComError(E_OUTOFMEMORY);
-  RaiseIfFailed(persist_.Write(nullptr, value.v));
+  OwnedVariant owned;
+  VARIANT* value = owned.Put();
+  value->bstrVal = BstrText(text).Detach();
+  value->vt = VT_BSTR;
+  RaiseIfFailed(persist_.Write(nullptr, owned.get()));
 }
 
 LONG RecordReader::Schema() {
@@ -80,10 +75,10 @@ LONG RecordReader::Schema() {
 }
 
 ComPtr<IUnknown> RecordReader::Reference() {
-  ScopedVariant value;
-  ReadValue(persist_, VT_UNKNOWN, value);
-  if (!IsObject(value.v.vt)) throw ComError(E_FAIL);
-  return ComPtr<IUnknown>(value.v.punkVal);
+  OwnedVariant owned;
+  const VARIANT& value = ReadValue(persist_, VT_UNKNOWN, owned);
+  if (!IsObject(value.vt)) throw ComError(E_FAIL);
+  return ComPtr<IUnknown>(value.punkVal);
 }
 
 std::vector<ComPtr<IUnknown>> RecordReader::List() { return ReadList(false); }
@@ -91,12 +86,12 @@ std::vector<ComPtr<IUnknown>> RecordReader::List() { return ReadList(false); }
 std::vector<ComPtr<IUnknown>> RecordReader::ListWithNulls() { return ReadList(true); }
 
 std::vector<ComPtr<IUnknown>> RecordReader::ReadList(bool nullsAllowed) {
-  ScopedVariant value;
-  ReadValue(persist_, VT_EMPTY, value);
-  const VARTYPE vt = value.v.vt;
+  OwnedVariant owned;
+  const VARIANT& value = ReadValue(persist_, VT_EMPTY, owned);
+  const VARTYPE vt = value.vt;
   if ((vt & VT_ARRAY) == 0 || !IsObject(static_cast<VARTYPE>(vt & ~VT_ARRAY))) throw ComError(E_FAIL);
   std::vector<ComPtr<IUnknown>> items;
-  SAFEARRAY* array = value.v.parray;
+  SAFEARRAY* array = value.parray;
   if (!array) return items;
   if (SafeArrayGetDim(array) != 1) throw ComError(E_FAIL);
   LONG lower = 0;
@@ -114,25 +109,24 @@ std::vector<ComPtr<IUnknown>> RecordReader::ReadList(bool nullsAllowed) {
 }
 
 LONG RecordReader::Integer() {
-  ScopedVariant value;
-  ReadValue(persist_, VT_I4, value);
-  if (value.v.vt != VT_I4) throw ComError(E_FAIL);
-  return value.v.lVal;
+  OwnedVariant owned;
+  const VARIANT& value = ReadValue(persist_, VT_I4, owned);
+  if (value.vt != VT_I4) throw ComError(E_FAIL);
+  return value.lVal;
 }
 
 double RecordReader::Real() {
-  ScopedVariant value;
-  ReadValue(persist_, VT_R8, value);
-  if (value.v.vt != VT_R8) throw ComError(E_FAIL);
-  return value.v.dblVal;
+  OwnedVariant owned;
+  const VARIANT& value = ReadValue(persist_, VT_R8, owned);
+  if (value.vt != VT_R8) throw ComError(E_FAIL);
+  return value.dblVal;
 }
 
 std::u16string RecordReader::String() {
-  ScopedVariant value;
-  ReadValue(persist_, VT_BSTR, value);
-  if (value.v.vt != VT_BSTR) throw ComError(E_FAIL);
-  const BSTR text = value.v.bstrVal;
-  return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
+  OwnedVariant owned;
+  const VARIANT& value = ReadValue(persist_, VT_BSTR, owned);
+  if (value.vt != VT_BSTR) throw ComError(E_FAIL);
+  return std::u16string(BstrChars(value.bstrVal));
 }
 
 }  // namespace ov

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/com_error.h"
+#include "platform/owned_values.h"
 
 namespace ov {
 
@@ -41,10 +42,6 @@ VrmlText& VrmlText::Child(std::u16string_view text) {
   return *this;
 }
 
-BSTR VrmlText::ToBstr() const {
-  BSTR made = SysAllocStringLen(text_.data(), static_cast<UINT>(text_.size()));
-  if (!made) throw ComError(E_OUTOFMEMORY);
-  return made;
-}
+BSTR VrmlText::ToBstr() const { return BstrText(text_).Detach(); }
 
 }  // namespace ov

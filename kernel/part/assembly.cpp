@@ -25,7 +25,7 @@ HRESULT Assembly::RenameElement(IUnknown* obj, BSTR NewName) {
     NameMap& names = instances_.Names();
     names.Remove(&Deref(obj));
     if (IsPartOfAssembly(obj)) return;
-    names.Insert(obj, NameFromBstr(NewName));
+    names.Insert(obj, BstrUtf8(NewName));
   });
 }
 
@@ -34,7 +34,7 @@ HRESULT Assembly::AddAttribute(IUnknown* obj) { return AttributeHolder::AddAttri
 HRESULT Assembly::GetNameOfElement(IUnknown* obj, BSTR* NewName) {
   return ComBoundary([&] {
     Deref(NewName) = nullptr;
-    *NewName = BstrFromName(obj == Identity() ? std::string("Model") : instances_.Names().NameOf(obj));
+    *NewName = BstrText(obj == Identity() ? std::string("Model") : instances_.Names().NameOf(obj)).Detach();
   });
 }
 

@@ -52,7 +52,7 @@ HRESULT ElementCollection<Collection, Element>::get_Item(BSTR Index, VARIANT* it
   return ComBoundary([&] {
     VariantClear(&Deref(item));
     for (Element* element : items_) {
-      Bstr name;
+      BstrText name;
       RaiseIfFailed(ElementName(&Deref(element), name.Put()));
       if (!SameBstr(name.get(), Index)) continue;
       IDispatch* dispatch = nullptr;

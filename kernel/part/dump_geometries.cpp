@@ -63,7 +63,7 @@ void WriteData(std::ostream& out, DMSurfaceEval& surface, const GUID& kind) {
 // A file that cannot be created is reported as E_FAIL.
 HRESULT Part::DumpGeometries(BSTR fileName) {
   return ComBoundary([&] {
-    std::ofstream out(NameFromBstr(fileName), std::ios::out | std::ios::trunc);
+    std::ofstream out(BstrUtf8(fileName), std::ios::out | std::ios::trunc);
     if (!out) throw ComError(E_FAIL);
     for (const ComPtr<IUnknown>& geometry : geometry_) {
       ComPtr<DMSurfaceEval> surface;

@@ -18,7 +18,7 @@ HRESULT InstanceCollection::QueryInterface(REFIID riid, void** ppv) {
   return S_OK;
 }
 
-IUnknown* InstanceCollection::Find(BSTR name) const { return names_.Find(NameFromBstr(name)); }
+IUnknown* InstanceCollection::Find(BSTR name) const { return names_.Find(BstrUtf8(name)); }
 
 HRESULT InstanceCollection::get_Count(LONG* count) {
   return ComBoundary([&] { Deref(count) = static_cast<LONG>(instances_.size()); });
@@ -52,7 +52,7 @@ HRESULT InstanceCollection::Add(BSTR Name, IOVParts* part, IOVPlacement* Pl, IOV
     if (!part || !Pl) throw ComError(E_INVALIDARG);
     const Held<Instance> instance = MakeHeld<Instance>();
     instance->Place(part, Pl);
-    std::string name = NameFromBstr(Name);
+    std::string name = BstrUtf8(Name);
     instances_.push_front(instance);
     names_.Insert(instance->Self(), std::move(name));
     HandOut(Ist1, instance->Self());

@@ -16,7 +16,7 @@ ComPtr<IOVDispGeoPlane3> ResolveAt(IOVInstance& instance, std::u16string_view pa
 
   ComPtr<IOVPart> part;
   if (SUCCEEDED(parts.As(part))) {
-    const Bstr name(path);
+    const BstrText name(path);
     ComPtr<IDispatch> found;
     RaiseIfFailed(part->get_Plane(name.get(), found.Put()));
     ComPtr<IOVDispGeoPlane3> plane;
@@ -36,14 +36,13 @@ ComPtr<IOVDispGeoPlane3> ResolveAt(IOVInstance& instance, std::u16string_view pa
   ComPtr<IOVAssemblyInstances> instances;
   RaiseIfFailed(assembly->get_Instances(instances.Put()));
   if (!instances) throw ComError(E_FAIL);
-  const Bstr name(head);
-  VARIANT item;
-  VariantInit(&item);
-  HRESULT hr = instances->get_Item(name.get(), &item);
-  if (SUCCEEDED(hr) && item.vt != VT_DISPATCH) hr = VariantChangeType(&item, &item, 0, VT_DISPATCH);
+  const BstrText name(head);
+  OwnedVariant item;
+  VARIANT* value = item.Put();
+  HRESULT hr = instances->get_Item(name.get(), value);
+  if (SUCCEEDED(hr) && value->vt != VT_DISPATCH) hr = VariantChangeType(value, value, 0, VT_DISPATCH);
   ComPtr<IOVInstance> next;
-  if (SUCCEEDED(hr)) hr = item.pdispVal ? item.pdispVal->QueryInterface(IID_IOVInstance, next.PutVoid()) : E_FAIL;
-  VariantClear(&item);
+  if (SUCCEEDED(hr)) hr = value->pdispVal ? value->pdispVal->QueryInterface(IID_IOVInstance, next.PutVoid()) : E_FAIL;
   RaiseIfFailed(hr);
   return ResolveAt(*next.get(), rest, depth + 1);
 }
@@ -71,8 +70,8 @@ void Mate::SetMateData(IOVInstance* first, BSTR plane1, IOVInstance* second, BST
   Held<Instance> two = ObjectBehind<Instance>(second);
   first_ = std::move(one);
   second_ = std::move(two);
-  path1_ = plane1 ? std::u16string(plane1, SysStringLen(plane1)) : std::u16string();
-  path2_ = plane2 ? std::u16string(plane2, SysStringLen(plane2)) : std::u16string();
+  path1_ = BstrChars(plane1);
+  path2_ = BstrChars(plane2);
   side_ = side;
   offset_ = offset;
 }

@@ -17,7 +17,7 @@ std::span<const IID* const> Part::ErrorInfoInterfaces() {
 
 Part::~Part() = default;
 
-IUnknown* Part::Find(BSTR name) const { return names_.Find(NameFromBstr(name)); }
+IUnknown* Part::Find(BSTR name) const { return names_.Find(BstrUtf8(name)); }
 
 // The document itself and its embedded collections are accepted and not
 // named: a name holds its element, and they would hold the part forever.
@@ -26,7 +26,7 @@ HRESULT Part::RenameElement(IUnknown* obj, BSTR NewName) {
     const ComPtr<IUnknown> identity = IdentityOf(&Deref(obj));
     names_.Remove(identity.get());
     if (state_.IsPartOfDocument(identity.get(), Identity())) return;
-    names_.Insert(identity.get(), NameFromBstr(NewName));
+    names_.Insert(identity.get(), BstrUtf8(NewName));
   });
 }
 
@@ -36,7 +36,7 @@ HRESULT Part::GetNameOfElement(IUnknown* obj, BSTR* NewName) {
   return ComBoundary([&] {
     Deref(NewName) = nullptr;
     const ComPtr<IUnknown> identity = IdentityOf(&Deref(obj));
-    *NewName = BstrFromName(identity.get() == Identity() ? std::string("Model") : names_.NameOf(identity.get()));
+    *NewName = BstrText(identity.get() == Identity() ? std::string("Model") : names_.NameOf(identity.get())).Detach();
   });
 }
 

@@ -15,7 +15,7 @@ HRESULT Part::AddGeometry(IUnknown* geometry, BSTR name) {
   return ComBoundary([&] {
     const ComPtr<IUnknown> identity = IdentityOf(&Deref(geometry));
     geometry_.push_front(identity);
-    names_.Insert(identity.get(), NameFromBstr(name));
+    names_.Insert(identity.get(), BstrUtf8(name));
   });
 }
 

@@ -1,17 +1,15 @@
 #pragma once
 // What the part server's classes share: the private interface by which the
-// server recognises its own objects behind an interface pointer, string
-// conversion for names, the change counter, and the IDispatch slots that end
-// the two contents interfaces.
-#include <string>
-#include <string_view>
-
+// server recognises its own objects behind an interface pointer, the owned
+// BSTRs and VARIANTs of their calls, the change counter, and the IDispatch
+// slots that end the two contents interfaces.
 #include "kernel/geometry_interfaces.h"
 #include "kernel/part_interfaces.h"
 #include "platform/com_error.h"
 #include "platform/com_object.h"
 #include "platform/com_ptr.h"
 #include "platform/dispatch.h"
+#include "platform/owned_values.h"
 
 namespace ov::part {
 
@@ -89,28 +87,6 @@ class WalkGuard {
 
 // The IUnknown identity of an object; null stays null.
 ComPtr<IUnknown> IdentityOf(IUnknown* object);
-
-// A BSTR owned for the length of a call.
-class Bstr {
- public:
-  Bstr() = default;
-  // A copy of text; E_OUTOFMEMORY when it cannot be made.
-  explicit Bstr(std::u16string_view text);
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  ~Bstr();
-  BSTR* Put();
-  BSTR get() const { return text_; }
-
- private:
-  BSTR text_ = nullptr;
-};
-
-// A name as the name map keeps it: the BSTR's text in the current code page;
-// a null BSTR is the empty name.
-std::string NameFromBstr(BSTR text);
-// A new BSTR of a name; E_OUTOFMEMORY when it cannot be made.
-BSTR BstrFromName(const std::string& name);
 
 // IOVChangeCount of parts and assemblies: nothing but SetChangeCount (and
 // loading) moves it.

@@ -21,10 +21,9 @@ bool IsVersion1(float version) { return version == 1.0f; }
 
 // The text of a child that answers IOVVrml; its failure fails the caller.
 void AppendChild(VrmlText& text, IOVVrml& child, float version) {
-  Bstr childText;
+  BstrText childText;
   RaiseIfFailed(child.ExportVRML(version, childText.Put()));
-  const BSTR raw = childText.get();
-  text.Child(raw ? std::u16string_view(raw, SysStringLen(raw)) : std::u16string_view());
+  text.Child(BstrChars(childText.get()));
 }
 
 // The child's text when it answers IOVVrml; nothing otherwise.
@@ -78,10 +77,9 @@ HRESULT Part::ExportVRML(float Version, BSTR* FileName) {
       text.Line("#VRML V2.0 utf8").Line("Group { children [");
       const Recorder recorder = CreateRecorder();
       RaiseIfFailed(Render(0, recorder.renderer.get()));
-      Bstr drawn;
+      BstrText drawn;
       RaiseIfFailed(recorder.recorder->GetVrmlText(drawn.Put()));
-      const BSTR raw = drawn.get();
-      text.Child(raw ? std::u16string_view(raw, SysStringLen(raw)) : std::u16string_view());
+      text.Child(BstrChars(drawn.get()));
       text.Line("]}");
     }
     *FileName = text.ToBstr();

@@ -4,6 +4,7 @@
 #include "graph_memory.h"
 #include "persist_error_info.h"
 #include "platform/com_error.h"
+#include "platform/owned_values.h"
 
 namespace ov::persist {
 
@@ -39,10 +40,9 @@ HRESULT ObjectGraphReader::LoadBody(IUnknown* object) {
   }
   if (ComPtr<IOVPersistObjectD> d; SUCCEEDED(object->QueryInterface(IID_IOVPersistObjectD, d.PutVoid()))) {
     classIsProgId_ = true;
-    BSTR progId = nullptr;
-    d->GetProgID(&progId);
-    lastProgId_.assign(progId ? progId : u"", SysStringLen(progId));
-    SysFreeString(progId);
+    BstrText progId;
+    d->GetProgID(progId.Put());
+    lastProgId_ = BstrChars(progId.get());
     schema_ = in_.I32();
     return d->Load(service_);
   }

@@ -7,22 +7,9 @@
 #include "graph_memory.h"
 #include "platform/com.h"
 #include "platform/com_error.h"
+#include "platform/owned_values.h"
 
 namespace ov::persist {
-
-namespace {
-
-class OwnedString {
- public:
-  ~OwnedString() { SysFreeString(text_); }
-  BSTR* Put() { return &text_; }
-  BSTR get() const { return text_; }
-
- private:
-  BSTR text_ = nullptr;
-};
-
-}  // namespace
 
 ObjectGraphWriter::~ObjectGraphWriter() {
   ids_.Clear();  // before the releases, which may start another save
@@ -100,9 +87,9 @@ CLSID ObjectGraphWriter::ClassOf(IUnknown* object) {
   }
   ComPtr<IOVPersistObjectD> named;
   if (FAILED(object->QueryInterface(IID_IOVPersistObjectD, named.PutVoid()))) throw ComError(E_FAIL);
-  OwnedString progId;
+  BstrText progId;
   RaiseIfFailed(named->GetProgID(progId.Put()));
-  std::u16string key(progId.get() ? progId.get() : u"", SysStringLen(progId.get()));
+  std::u16string key(BstrChars(progId.get()));
   if (auto known = progIds_.find(key); known != progIds_.end()) return known->second;
   RaiseIfFailed(CLSIDFromProgID(progId.get(), &clsid));
   progIds_.emplace(std::move(key), clsid);

@@ -2,6 +2,7 @@
 // class, and the graph lies in its stream "Contents".
 #include "persist_service.h"
 #include "platform/com.h"
+#include "platform/owned_values.h"
 #include "platform/storage.h"
 
 namespace ov::persist {
@@ -21,11 +22,9 @@ HRESULT StorageOf(IUnknown* object, ComPtr<IStorage>& storage) {
 HRESULT RootClass(IUnknown* root, CLSID& clsid) {
   if (!root) return E_POINTER;
   if (ComPtr<IOVPersistObjectD> named; SUCCEEDED(root->QueryInterface(IID_IOVPersistObjectD, named.PutVoid()))) {
-    BSTR progId = nullptr;
-    HRESULT hr = named->GetProgID(&progId);
-    if (SUCCEEDED(hr)) hr = CLSIDFromProgID(progId, &clsid);
-    SysFreeString(progId);
-    return hr;
+    BstrText progId;
+    const HRESULT hr = named->GetProgID(progId.Put());
+    return SUCCEEDED(hr) ? CLSIDFromProgID(progId.get(), &clsid) : hr;
   }
   ComPtr<IPersist> persist;
   if (HRESULT hr = root->QueryInterface(IID_IPersist, persist.PutVoid()); FAILED(hr)) return hr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/byte_order.h"
+#include "platform/owned_values.h"
 
 namespace ov::persist {
 
@@ -84,17 +85,6 @@ FLOAT NarrowToFloat(double value) {
     return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
   return static_cast<FLOAT>(value);
 }
-
-// ---- Ownership helpers --------------------------------------------------------
-
-class OwnedVariant {
- public:
-  OwnedVariant() { VariantInit(&v); }
-  ~OwnedVariant() { VariantClear(&v); }
-  OwnedVariant(const OwnedVariant&) = delete;
-  OwnedVariant& operator=(const OwnedVariant&) = delete;
-  VARIANT v;
-};
 
 // An array filled as its elements arrive. It starts small and doubles in
 // place (a large block grows by remapping, not copying), so memory follows the
@@ -296,9 +286,7 @@ BSTR ReadString(StreamRecordReader& in) {
   in.Bytes(bytes.data(), static_cast<ULONG>(bytes.size()));
   std::u16string text(length, u'\0');
   for (std::size_t i = 0; i < length; ++i) text[i] = LoadLE<char16_t>(bytes, 2 * i);
-  BSTR result = SysAllocStringLen(text.data(), length);
-  if (!result) throw ComError(E_OUTOFMEMORY);
-  return result;
+  return BstrText(text).Detach();
 }
 
 // Reads the payload of type t into into (VT_EMPTY); into.vt is set last, so a
@@ -357,8 +345,9 @@ void ReadArray(StreamRecordReader& in, ReferenceReader& references, VARTYPE vt, 
   ArrayBeingRead array(element, lower, count);
   for (LONGLONG i = 0; i < count; ++i) {
     OwnedVariant e;
-    ReadPayload(in, references, element, e.v, true);
-    array.Append(e.v);
+    VARIANT& read = *e.Put();
+    ReadPayload(in, references, element, read, true);
+    array.Append(read);
   }
   into.parray = array.Finish();
   into.vt = vt;
@@ -388,15 +377,16 @@ void WriteValue(StreamRecordWriter& out, ReferenceWriter& references, const VARI
 
 void ReadValue(StreamRecordReader& in, ReferenceReader& references, VARIANT& result) {
   const VARTYPE vt = in.U16();
-  OwnedVariant value;
+  OwnedVariant owned;
+  VARIANT& value = *owned.Put();
   if (vt & VT_ARRAY)
-    ReadArray(in, references, vt, value.v);
+    ReadArray(in, references, vt, value);
   else if (IsScalarType(vt))
-    ReadPayload(in, references, vt, value.v, false);
+    ReadPayload(in, references, vt, value, false);
   else
     throw ComError(E_FAIL);
-  result = value.v;
-  value.v.vt = VT_EMPTY;
+  result = value;
+  value.vt = VT_EMPTY;
 }
 
 }  // namespace ov::persist

@@ -7,6 +7,7 @@
 #include "kernel/topology_interfaces.h"
 #include "platform/com_error.h"
 #include "platform/oleauto.h"
+#include "platform/owned_values.h"
 
 namespace ov::topology {
 
@@ -15,10 +16,10 @@ namespace {
 // The first two numbers of a one-dimensional array of doubles or of VARIANTs
 // that convert to doubles. Anything else is DISP_E_TYPEMISMATCH.
 HRESULT ReadPair(const VARIANT& argument, double pair[2]) {
-  VARIANT value;
-  VariantInit(&value);
-  if (FAILED(VariantCopyInd(&value, &argument))) return DISP_E_TYPEMISMATCH;
-  const HRESULT hr = ComBoundary([&] {
+  OwnedVariant owned;
+  if (FAILED(VariantCopyInd(owned.Put(), &argument))) return DISP_E_TYPEMISMATCH;
+  const VARIANT& value = owned.get();
+  return ComBoundary([&] {
     SAFEARRAY* array = (value.vt & VT_ARRAY) ? value.parray : nullptr;
     if (!array || SafeArrayGetDim(array) != 1) throw ComError(DISP_E_TYPEMISMATCH);
     LONG lower = 0, upper = -1;
@@ -31,20 +32,16 @@ HRESULT ReadPair(const VARIANT& argument, double pair[2]) {
       if (element == VT_R8) {
         RaiseIfFailed(SafeArrayGetElement(array, &index, &pair[k]));
       } else if (element == VT_VARIANT) {
-        VARIANT item;
-        VariantInit(&item);
-        RaiseIfFailed(SafeArrayGetElement(array, &index, &item));
-        const HRESULT converted = VariantChangeType(&item, &item, 0, VT_R8);
-        if (SUCCEEDED(converted)) pair[k] = item.dblVal;
-        VariantClear(&item);
-        if (FAILED(converted)) throw ComError(DISP_E_TYPEMISMATCH);
+        OwnedVariant item;
+        VARIANT* read = item.Put();
+        RaiseIfFailed(SafeArrayGetElement(array, &index, read));
+        if (FAILED(VariantChangeType(read, read, 0, VT_R8))) throw ComError(DISP_E_TYPEMISMATCH);
+        pair[k] = read->dblVal;
       } else {
         throw ComError(DISP_E_TYPEMISMATCH);
       }
     }
   });
-  VariantClear(&value);
-  return hr;
 }
 
 // SetParamExtents of an edge or half-edge: two numbers handed on by address.

@@ -48,7 +48,7 @@ HRESULT ApplicationObject::OpenDocument(BSTR fileName, LONG kind, IDispatch** do
                [&](bool nothing) {
                  Deref(document);
                  if (nothing) return;
-                 const std::string name = BstrToUtf8(fileName);
+                 const std::string name = BstrUtf8(fileName);
                  std::shared_ptr<Document> found = session().FindOpen(name);
                  if (!found) found = session().FindSaved(name);
                  // The kind asked for must be the document's: 1 part, 2 assembly, 3 drawing.
@@ -69,7 +69,7 @@ HRESULT ApplicationObject::GetFrame(HostFrame** frame) {
 HRESULT ApplicationObject::CloseDocument(BSTR fileName) {
   return Serve(CallLine("HostApplication.CloseDocument").Arg("fileName", fileName), [&](bool nothing) {
     if (nothing) return;
-    if (auto found = session().FindOpen(BstrToUtf8(fileName))) session().Close(found);
+    if (auto found = session().FindOpen(BstrUtf8(fileName))) session().Close(found);
   });
 }
 
@@ -108,8 +108,8 @@ HRESULT ApplicationObject::AddFileOpenType(BSTR callback, BSTR description, VARI
                [&](bool nothing) {
                  Deref(accepted);
                  FileOpenType type;
-                 type.callback = BstrToUtf8(callback);
-                 type.description = BstrToUtf8(description);
+                 type.callback = BstrUtf8(callback);
+                 type.description = BstrUtf8(description);
                  if (nothing || !ParseFileOpenType(type)) return;
                  session().fileOpenTypes.push_back(std::move(type));
                  *accepted = VARIANT_TRUE;
@@ -122,7 +122,7 @@ HRESULT ApplicationObject::DefineAttribute(BSTR name, HostAttributeDefinition** 
     Deref(definition);
     if (nothing) return;
     auto made = std::make_shared<AttributeDefinition>();
-    made->name = BstrToUtf8(name);
+    made->name = BstrUtf8(name);
     session().definitions.push_back(made);
     HandOut(ComObject<AttributeDefinitionObject>::Create(sessionPtr(), made), definition);
   });
@@ -151,7 +151,7 @@ HRESULT ApplicationObject::AddMenuItem(LONG documentType, BSTR menu, LONG positi
   return Serve(std::move(line), [&](bool nothing) {
     Deref(result);
     if (nothing) return;
-    MenuItem item{documentType, position, BstrToUtf8(menu), BstrToUtf8(callback), {}, 0, false};
+    MenuItem item{documentType, position, BstrUtf8(menu), BstrUtf8(callback), {}, 0, false};
     // "Item@Menu": the item goes into a menu the host has; without one it is refused (0).
     if (const auto at = item.menu.find('@'); at != std::string::npos) {
       const std::string parent = item.menu.substr(at + 1);
@@ -172,7 +172,7 @@ HRESULT ApplicationObject::AddMenu(LONG documentType, BSTR menu, LONG position, 
   return Serve(std::move(line), [&](bool nothing) {
     Deref(result);
     if (nothing) return;
-    session().menus.push_back({documentType, BstrToUtf8(menu), position});
+    session().menus.push_back({documentType, BstrUtf8(menu), position});
     *result = 1;
   });
 }
@@ -186,8 +186,8 @@ HRESULT ApplicationObject::AddToolbar(BSTR module, BSTR title, LONG smallBitmap,
     if (nothing) return;
     Toolbar toolbar;
     toolbar.id = static_cast<LONG>(session().toolbars.size()) + 1;
-    toolbar.module = BstrToUtf8(module);
-    toolbar.title = BstrToUtf8(title);
+    toolbar.module = BstrUtf8(module);
+    toolbar.title = BstrUtf8(title);
     toolbar.smallBitmap = smallBitmap;
     toolbar.largeBitmap = largeBitmap;
     session().toolbars.push_back(toolbar);
@@ -204,7 +204,7 @@ HRESULT ApplicationObject::AddToolbarButton(BSTR module, LONG toolbarId, LONG bi
     Deref(accepted);
     Toolbar* toolbar = session().FindToolbar(toolbarId);
     if (nothing || !toolbar) return;
-    toolbar->buttons.push_back({bitmap, BstrToUtf8(callback)});
+    toolbar->buttons.push_back({bitmap, BstrUtf8(callback)});
     *accepted = VARIANT_TRUE;
   });
 }

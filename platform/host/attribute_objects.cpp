@@ -30,7 +30,7 @@ HRESULT AttributeDefinitionObject::AddParameter(BSTR name, LONG type, double def
   line.Arg("defaultValue", defaultValue).Arg("flags", flags);
   return Serve(std::move(line), [&](bool nothing) {
     Deref(accepted);
-    AttributeParameter parameter{BstrToUtf8(name), type, defaultValue, flags};
+    AttributeParameter parameter{BstrUtf8(name), type, defaultValue, flags};
     auto& parameters = definition_->parameters;
     // A registered definition is closed; a name is taken once.
     const bool taken = std::any_of(parameters.begin(), parameters.end(),
@@ -71,7 +71,7 @@ HRESULT AttributeDefinitionObject::CreateInstance(IDispatch* document, IDispatch
     if (nothing || !definition_->registered) return;
     auto instance = std::make_shared<AttributeInstance>();
     instance->definition = definition_;
-    instance->name = BstrToUtf8(name);
+    instance->name = BstrUtf8(name);
     instance->options = options;
     for (const AttributeParameter& p : definition_->parameters) instance->values.push_back(p.defaultValue);
     face->face()->attributes.push_back(instance);
@@ -88,7 +88,7 @@ HRESULT AttributeObject::GetParameter(BSTR name, HostParameter** parameter) {
   line.Text("attribute", instance_->name).Arg("name", name);
   return Serve(std::move(line), [&](bool nothing) {
     Deref(parameter);
-    const std::string wanted = BstrToUtf8(name);
+    const std::string wanted = BstrUtf8(name);
     const auto& parameters = instance_->definition->parameters;
     const auto at = std::find_if(parameters.begin(), parameters.end(),
                                  [&](const AttributeParameter& p) { return p.name == wanted; });

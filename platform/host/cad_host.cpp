@@ -45,10 +45,8 @@ HRESULT CadHost::RaiseFileOpenNotify(const std::string& fileName) {
   if (!applicationObject_) return E_UNEXPECTED;
   return applicationObject_->events().Raise([&](ISldWorksEvents* sink) {
     return CallAddIn([&] {
-      BSTR name = MakeBstr(fileName);
-      const HRESULT hr = sink->FileOpenNotify(name);
-      SysFreeString(name);
-      return hr;
+      const BstrText name(fileName);
+      return sink->FileOpenNotify(name.get());
     });
   });
 }

@@ -78,7 +78,7 @@ double ElementNumber(const char* element, VARTYPE type) {
 
 std::string ElementText(const char* element, VARTYPE type) {
   switch (type) {
-    case VT_BSTR: return QuotedText(BstrToUtf8(*reinterpret_cast<const BSTR*>(element)));
+    case VT_BSTR: return QuotedText(BstrUtf8(*reinterpret_cast<const BSTR*>(element)));
     case VT_DISPATCH:
     case VT_UNKNOWN: return ObjectText(*reinterpret_cast<IUnknown* const*>(element));
     case VT_VARIANT: return VariantText(*reinterpret_cast<const VARIANT*>(element));
@@ -116,18 +116,6 @@ std::string QuotedText(std::string_view text) {
   return quoted + '"';
 }
 
-std::string BstrToUtf8(BSTR text) {
-  if (!text) return {};
-  return Utf16ToUtf8(std::u16string_view(text, SysStringLen(text)));
-}
-
-BSTR MakeBstr(std::string_view text) {
-  const std::u16string wide = Utf8ToUtf16(text);
-  BSTR made = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-  if (!made) throw ComError(E_OUTOFMEMORY);
-  return made;
-}
-
 std::string ObjectText(IUnknown* object) {
   if (!object) return "none";
   if (const HostItem* item = HostObjectOf<HostItem>(object)) return item->Describe();
@@ -152,7 +140,7 @@ std::string VariantText(const VARIANT& value) {
   switch (v.vt) {
     case VT_EMPTY: return "empty";
     case VT_NULL: return "null";
-    case VT_BSTR: return QuotedText(BstrToUtf8(v.bstrVal));
+    case VT_BSTR: return QuotedText(BstrUtf8(v.bstrVal));
     case VT_DISPATCH:
     case VT_UNKNOWN: return ObjectText(v.punkVal);
     default: return "vt" + std::to_string(v.vt);

@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "platform/oleauto.h"
+#include "platform/owned_values.h"
 
 namespace ov::host {
 
 std::string NumberText(double value);
 std::string QuotedText(std::string_view text);
-std::string BstrToUtf8(BSTR text);
-// A new BSTR, raising E_OUTOFMEMORY when it cannot be made.
-BSTR MakeBstr(std::string_view text);
 std::string VariantText(const VARIANT& value);
 // A host object's short description, "none" for null, "object" for a foreign one.
 std::string ObjectText(IUnknown* object);
@@ -46,7 +44,7 @@ class CallLine {
   CallLine& Arg(std::string_view name, double value) { return Add(name, NumberText(value)); }
   CallLine& Arg(std::string_view name, LONG value) { return Add(name, std::to_string(value)); }
   CallLine& Arg(std::string_view name, SHORT value) { return Add(name, std::to_string(value)); }
-  CallLine& Arg(std::string_view name, BSTR value) { return Add(name, QuotedText(BstrToUtf8(value))); }
+  CallLine& Arg(std::string_view name, BSTR value) { return Add(name, QuotedText(BstrUtf8(value))); }
   CallLine& Arg(std::string_view name, const VARIANT& value) { return Add(name, VariantText(value)); }
   CallLine& Arg(std::string_view name, IUnknown* value) { return Add(name, ObjectText(value)); }
   CallLine& Text(std::string_view name, std::string_view text) { return Add(name, QuotedText(text)); }

@@ -101,7 +101,7 @@ HRESULT DocumentObject::SelectByName(BSTR name, BSTR type, double x, double y, d
   line.Arg("name", name).Arg("type", type).Arg("x", x).Arg("y", y).Arg("z", z);
   return Serve(std::move(line), [&](bool nothing) {
     Deref(selected);
-    const std::string wanted = BstrToUtf8(name);
+    const std::string wanted = BstrUtf8(name);
     const auto view = std::find_if(doc().views.begin(), doc().views.end(),
                                    [&](const View& v) { return SameName(v.name, wanted); });
     if (nothing || view == doc().views.end()) return;
@@ -156,7 +156,7 @@ HRESULT DocumentObject::SaveDocumentAs(BSTR fileName, LONG version, LONG options
   line.Arg("fileName", fileName).Arg("version", version).Arg("options", options).Arg("flags", flags);
   return Serve(std::move(line), [&](bool nothing) {
     Deref(saved);
-    const std::string name = BstrToUtf8(fileName);
+    const std::string name = BstrUtf8(fileName);
     if (nothing || name.empty()) return;
     // Another document saved under this name before gives the name up.
     if (auto previous = session().FindSaved(name); previous && previous != document_) std::erase(session().saved, previous);
@@ -256,7 +256,7 @@ HRESULT DocumentObject::AddComponent(BSTR fileName, double x, double y, double z
     Deref(component);
     if (nothing) return;
     auto made = std::make_shared<Component>();
-    made->fileName = BstrToUtf8(fileName);
+    made->fileName = BstrUtf8(fileName);
     made->position = {x, y, z};
     // A component starts where it is put, unturned.
     made->transform[9] = x;
@@ -289,7 +289,7 @@ HRESULT DocumentObject::CreateView(double x1, double y1, double x2, double y2, L
     Deref(viewName);
     if (nothing) return;
     View view{"Drawing View" + std::to_string(++session().viewCount), {x1, y1, x2, y2}, options, first, second};
-    *viewName = MakeBstr(view.name);
+    *viewName = BstrText(view.name).Detach();
     doc().views.push_back(std::move(view));
   });
 }
@@ -309,7 +309,7 @@ HRESULT DocumentObject::CreateNote(BSTR text, double a, double b, double c, doub
   return Serve(std::move(line), [&](bool nothing) {
     Deref(note);
     if (nothing) return;
-    doc().notes.push_back({BstrToUtf8(text), BstrToUtf8(secondText), {a, b, c, d}, value, doc().currentLayer});
+    doc().notes.push_back({BstrUtf8(text), BstrUtf8(secondText), {a, b, c, d}, value, doc().currentLayer});
     HandOut(ComObject<PlainObject>::Create("note " + std::to_string(doc().notes.size())), note);
   });
 }
@@ -344,7 +344,7 @@ HRESULT DocumentObject::CreateLayer(BSTR name, BSTR description, LONG colour, LO
   line.Arg("width", width).Arg("visible", visible);
   return Serve(std::move(line), [&](bool nothing) {
     Deref(created);
-    Layer layer{BstrToUtf8(name), BstrToUtf8(description), colour, style, width, visible};
+    Layer layer{BstrUtf8(name), BstrUtf8(description), colour, style, width, visible};
     // A layer of that name already there stays as it was.
     const bool exists = std::any_of(doc().layers.begin(), doc().layers.end(),
                                     [&](const Layer& l) { return SameName(l.name, layer.name); });
@@ -358,7 +358,7 @@ HRESULT DocumentObject::SetCurrentLayer(BSTR name, SHORT* answer) {
   ResetOut(answer);
   return Serve(Line("HostDrawingDocument", "SetCurrentLayer").Arg("name", name), [&](bool nothing) {
     Deref(answer);
-    const std::string wanted = BstrToUtf8(name);
+    const std::string wanted = BstrUtf8(name);
     const auto layer = std::find_if(doc().layers.begin(), doc().layers.end(),
                                     [&](const Layer& l) { return SameName(l.name, wanted); });
     if (nothing || layer == doc().layers.end()) return;

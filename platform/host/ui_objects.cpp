@@ -61,7 +61,7 @@ HRESULT FrameObject::AddMenuItem(LONG documentType, LONG position, BSTR menu, BS
     Deref(result);
     if (nothing) return;
     session().menuItems.push_back(
-        {documentType, position, BstrToUtf8(menu), BstrToUtf8(callback), BstrToUtf8(text), flags, true});
+        {documentType, position, BstrUtf8(menu), BstrUtf8(callback), BstrUtf8(text), flags, true});
     *result = 1;
   });
 }

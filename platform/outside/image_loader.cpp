@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image_files.h"
+#include "platform/owned_values.h"
 #include "platform/storage.h"
 
 namespace ov::outside {
@@ -12,7 +13,7 @@ namespace ov::outside {
 namespace {
 
 std::string PathOf(BSTR url) {
-  std::string path = Utf16ToUtf8(std::u16string_view(url, SysStringLen(url)));
+  std::string path = BstrUtf8(url);
   constexpr std::string_view kFileUrl = "file://";
   if (path.starts_with(kFileUrl)) path.erase(0, kFileUrl.size());
   return path;

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "kernel/vrml_text.h"
+#include "platform/owned_values.h"
 
 namespace ov::outside {
 
@@ -81,7 +82,7 @@ HRESULT VrmlRecorder::Reset() {
 
 HRESULT VrmlRecorder::RecordTexture(BSTR url, VARIANT_BOOL repeatS, VARIANT_BOOL repeatT) {
   return ComBoundary([&] {
-    material_.textureUrl = url ? Utf16ToUtf8(std::u16string_view(url, SysStringLen(url))) : std::string();
+    material_.textureUrl = BstrUtf8(url);
     material_.repeatS = repeatS != 0;
     material_.repeatT = repeatT != 0;
   });

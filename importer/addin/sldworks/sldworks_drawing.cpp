@@ -231,12 +231,10 @@ void CSldWorksWriter::SaveDrawing(const char* base_name) {
 void CSldWorksWriter::CreateView(const void* view, double a, double b) {
   const auto& record = Required(static_cast<const drawing_view*>(view));
   const double f = unit_factor;
-  BSTR name = nullptr;
-  const HRESULT hr = DrawingOf(drawing_)->CreateView(f * (a - kViewHalfSide), f * (b - kViewHalfSide),
-                                                     f * (a + kViewHalfSide), f * (b + kViewHalfSide), 0,
-                                                     record.number, record.items.count, &name);
-  SysFreeString(name);
-  CheckHost<HostDrawingDocument>(hr);
+  BstrText name;
+  CheckHost<HostDrawingDocument>(DrawingOf(drawing_)->CreateView(f * (a - kViewHalfSide), f * (b - kViewHalfSide),
+                                                                 f * (a + kViewHalfSide), f * (b + kViewHalfSide), 0,
+                                                                 record.number, record.items.count, name.Put()));
 }
 
 void CSldWorksWriter::SelectView(const char* view_name) {

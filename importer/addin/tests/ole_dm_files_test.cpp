@@ -10,6 +10,7 @@
 #include "kernel/part_interfaces.h"
 #include "ole_dm_fixture.h"
 #include "platform/com.h"
+#include "platform/owned_values.h"
 #include "platform/registry.h"
 #include "testing/solid_checker.h"
 #include "toolkit/addin_options.h"
@@ -18,15 +19,6 @@ namespace ov::addin_test {
 namespace {
 
 using ::testing::HasSubstr;
-
-struct BstrFree {
-  void operator()(OLECHAR* text) const { SysFreeString(text); }
-};
-using OwnedBstr = std::unique_ptr<OLECHAR, BstrFree>;
-OwnedBstr Bstr(const std::string& text) {
-  const std::u16string wide = Wide(text);
-  return OwnedBstr(SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size())));
-}
 
 template <class I>
 ComPtr<I> Create(const CLSID& clsid) {
@@ -56,10 +48,10 @@ class OleDMFilesTest : public OleDMTest {
 
 TEST_F(OleDMFilesTest, OneSolidIsSavedAsAPartDocument) {
   server_->AppendSolid(NewSolid().get());
-  ASSERT_EQ(server_->SaveAsOVP(Bstr(Path("one.ovp")).get()), S_OK);
+  ASSERT_EQ(server_->SaveAsOVP(BstrText(Path("one.ovp")).get()), S_OK);
 
   auto part = Create<IOVPart>(CLSID_OVPart);
-  ASSERT_EQ(part->LoadFrom(Bstr(Path("one.ovp")).get()), S_OK);
+  ASSERT_EQ(part->LoadFrom(BstrText(Path("one.ovp")).get()), S_OK);
   const auto solid = SavedSolidOf(part.get());
   ASSERT_TRUE(solid);
   As<IOVSolid>(solid.get());
@@ -68,10 +60,10 @@ TEST_F(OleDMFilesTest, OneSolidIsSavedAsAPartDocument) {
 TEST_F(OleDMFilesTest, SeveralSolidsAreSavedAsAnAssemblyOfInstancesAtTheOrigin) {
   server_->AppendSolid(NewSolid().get());
   server_->AppendSolid(NewSolid().get());
-  ASSERT_EQ(server_->SaveAsOVP(Bstr(Path("two.ovp")).get()), S_OK);
+  ASSERT_EQ(server_->SaveAsOVP(BstrText(Path("two.ovp")).get()), S_OK);
 
   auto assembly = Create<IOVAssembly>(CLSID_OVAssembly);
-  ASSERT_EQ(assembly->LoadFrom(Bstr(Path("two.ovp")).get()), S_OK);
+  ASSERT_EQ(assembly->LoadFrom(BstrText(Path("two.ovp")).get()), S_OK);
   ComPtr<IOVAssemblyInstances> instances;
   ASSERT_EQ(assembly->get_Instances(instances.Put()), S_OK);
   LONG count = 0;
@@ -81,7 +73,7 @@ TEST_F(OleDMFilesTest, SeveralSolidsAreSavedAsAnAssemblyOfInstancesAtTheOrigin) 
     SCOPED_TRACE(name);
     VARIANT item;
     VariantInit(&item);
-    ASSERT_EQ(instances->get_Item(Bstr(name).get(), &item), S_OK);
+    ASSERT_EQ(instances->get_Item(BstrText(name).get(), &item), S_OK);
     ASSERT_EQ(item.vt, VT_DISPATCH);
     auto instance = As<IOVInstance>(item.pdispVal);
     VariantClear(&item);
@@ -101,9 +93,9 @@ TEST_F(OleDMFilesTest, SeveralSolidsAreSavedAsAnAssemblyOfInstancesAtTheOrigin) 
 TEST_F(OleDMFilesTest, ASaveThatFailsAnswersItsErrorAndWritesNothing) {
   server_->AppendSolid(NewSolid().get());
   const std::string unreachable = Path("no such folder/one.ovp");
-  EXPECT_TRUE(FAILED(server_->SaveAsOVP(Bstr(unreachable).get())));
+  EXPECT_TRUE(FAILED(server_->SaveAsOVP(BstrText(unreachable).get())));
   server_->AppendSolid(NewSolid().get());
-  EXPECT_TRUE(FAILED(server_->SaveAsOVP(Bstr(unreachable).get())));
+  EXPECT_TRUE(FAILED(server_->SaveAsOVP(BstrText(unreachable).get())));
   EXPECT_FALSE(std::filesystem::exists(Path("no such folder")));
 }
 

@@ -16,6 +16,7 @@
 #include "platform/com.h"
 #include "platform/com_object.h"
 #include "platform/oleauto.h"
+#include "platform/owned_values.h"
 #include "platform/storage.h"
 #include "testing/temp_registry.h"
 
@@ -64,7 +65,7 @@ class AppearanceTest : public ::testing::Test {
 
   // The text of a BSTR, which it frees.
   static std::string Take(BSTR text) {
-    const std::string result = text ? Utf16ToUtf8(std::u16string_view(text, SysStringLen(text))) : "<null>";
+    const std::string result = text ? BstrUtf8(text) : "<null>";
     SysFreeString(text);
     return result;
   }
@@ -77,19 +78,6 @@ class AppearanceTest : public ::testing::Test {
   }
 
   ov::testing::TempRegistry registry_;
-};
-
-// A BSTR for the length of a statement.
-class Wide {
- public:
-  explicit Wide(const std::string& text) : text_(SysAllocString(Utf8ToUtf16(text).c_str())) {}
-  Wide(const Wide&) = delete;
-  Wide& operator=(const Wide&) = delete;
-  ~Wide() { SysFreeString(text_); }
-  operator BSTR() const { return text_; }
-
- private:
-  BSTR text_;
 };
 
 // A record written by hand under the class identifier it is given, so that a

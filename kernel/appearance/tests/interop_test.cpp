@@ -40,12 +40,12 @@ class AppearanceInterop : public AppearanceTest {
     texts.emplace_back("coloured material", VrmlOf(material.get()));
 
     auto raw = Create<IOVRawVrml>(CLSID_OVRawVrml);
-    EXPECT_EQ(raw->put_CODE(Wide("Material { diffuseColor 1 0 0 }")), S_OK);
+    EXPECT_EQ(raw->put_CODE(BstrText("Material { diffuseColor 1 0 0 }").get()), S_OK);
     texts.emplace_back("raw vrml", VrmlOf(raw.get()));
 
     auto texture = Create<IOVImageTexture>(CLSID_OVImageTexture);
     texts.emplace_back("texture without url", VrmlOf(texture.get()));
-    EXPECT_EQ(texture->put_url(Wide("maps\\say \"hi\".png")), S_OK);
+    EXPECT_EQ(texture->put_url(BstrText("maps\\say \"hi\".png").get()), S_OK);
     texts.emplace_back("texture", VrmlOf(texture.get()));
     return texts;
   }
@@ -77,7 +77,7 @@ TEST_F(AppearanceInterop, RecordedTextureReadsInTovrmlx3d) {
   const std::string tool = ov::testing::FindTool("tovrmlx3d");
   if (tool.empty()) GTEST_SKIP() << "tovrmlx3d (Debian package view3dscene) is not installed";
   auto texture = Create<IOVImageTexture>(CLSID_OVImageTexture);
-  ASSERT_EQ(texture->put_url(Wide("wood \"old\".png")), S_OK);
+  ASSERT_EQ(texture->put_url(BstrText("wood \"old\".png").get()), S_OK);
   auto recorder = Create<IOVVrmlRecorder>(CLSID_OVVrmlRecorder);
   ASSERT_EQ(As<IOVRenderAspect>(texture.get())->ApplyAspect(recorder.get(), 1), S_OK);
   auto gl = As<DMGLRenderer>(recorder.get());

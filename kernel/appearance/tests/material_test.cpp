@@ -13,27 +13,18 @@ namespace {
 
 using Color = std::array<double, 3>;
 
-// A VARIANT owned for the length of a test.
-struct Value {
-  Value() { VariantInit(&v); }
-  ~Value() { VariantClear(&v); }
-  Value(const Value&) = delete;
-  Value& operator=(const Value&) = delete;
-  VARIANT v;
-};
-
 SAFEARRAY* Vector(VARTYPE type, LONG count) {
   SAFEARRAYBOUND bound{static_cast<ULONG>(count), 0};
   return SafeArrayCreate(type, 1, &bound);
 }
 
 template <class T>
-void PutPlain(Value& value, VARTYPE type, std::initializer_list<T> items) {
-  value.v.vt = static_cast<VARTYPE>(VT_ARRAY | type);
-  value.v.parray = Vector(type, static_cast<LONG>(items.size()));
+void PutPlain(VARIANT& value, VARTYPE type, std::initializer_list<T> items) {
+  value.vt = static_cast<VARTYPE>(VT_ARRAY | type);
+  value.parray = Vector(type, static_cast<LONG>(items.size()));
   LONG i = 0;
   for (T item : items) {
-    ASSERT_EQ(SafeArrayPutElement(value.v.parray, &i, &item), S_OK);
+    ASSERT_EQ(SafeArrayPutElement(value.parray, &i, &item), S_OK);
     ++i;
   }
 }
@@ -78,21 +69,23 @@ class MaterialTest : public AppearanceTest {
 
   static Color ColorOf(HRESULT (STDMETHODCALLTYPE IOVMaterialAspectDefinition::*get)(VARIANT*),
                        IOVMaterialAspectDefinition* material) {
-    Value value;
-    EXPECT_EQ((material->*get)(&value.v), S_OK);
-    EXPECT_EQ(value.v.vt, VT_ARRAY | VT_R8);
+    OwnedVariant owned;
+    VARIANT& value = *owned.Put();
+    EXPECT_EQ((material->*get)(&value), S_OK);
+    EXPECT_EQ(value.vt, VT_ARRAY | VT_R8);
     Color color{-1, -1, -1};
-    if (value.v.vt != (VT_ARRAY | VT_R8)) return color;
+    if (value.vt != (VT_ARRAY | VT_R8)) return color;
     LONG lower = -1;
-    EXPECT_EQ(SafeArrayGetLBound(value.v.parray, 1, &lower), S_OK);
+    EXPECT_EQ(SafeArrayGetLBound(value.parray, 1, &lower), S_OK);
     EXPECT_EQ(lower, 0);
-    for (LONG i = 0; i < 3; ++i) EXPECT_EQ(SafeArrayGetElement(value.v.parray, &i, &color[i]), S_OK);
+    for (LONG i = 0; i < 3; ++i) EXPECT_EQ(SafeArrayGetElement(value.parray, &i, &color[i]), S_OK);
     return color;
   }
   void SetEmissive(std::initializer_list<double> rgb) {
-    Value value;
+    OwnedVariant owned;
+    VARIANT& value = *owned.Put();
     PutPlain<double>(value, VT_R8, rgb);
-    ASSERT_EQ(material_->put_emissiveColor(value.v), S_OK);
+    ASSERT_EQ(material_->put_emissiveColor(value), S_OK);
   }
   std::string Transcript(ov::testing::RecordingRenderer* renderer, VARIANT_BOOL save) {
     auto aspect = As<IOVRenderAspect>(material_.get());
@@ -125,49 +118,50 @@ TEST_F(MaterialTest, NewMaterialHoldsTheInitialValues) {
 TEST_F(MaterialTest, ColorFromVariantForms) {
   struct Case {
     const char* name;
-    std::function<void(Value&)> make;
+    std::function<void(VARIANT&)> make;
     HRESULT result;
     Color stored;  // the diffuse colour afterwards
   };
   const Color unchanged{0.8, 0.8, 0.8};
   SAFEARRAY* byRefArray = nullptr;
   const Case cases[] = {
-      {"doubles", [](Value& v) { PutPlain<double>(v, VT_R8, {0.1, 0.2, 0.3}); }, S_OK, {0.1, 0.2, 0.3}},
-      {"floats", [](Value& v) { PutPlain<float>(v, VT_R4, {0.5f, 0.25f, 0.125f}); }, S_OK, {0.5, 0.25, 0.125}},
+      {"doubles", [](VARIANT& v) { PutPlain<double>(v, VT_R8, {0.1, 0.2, 0.3}); }, S_OK, {0.1, 0.2, 0.3}},
+      {"floats", [](VARIANT& v) { PutPlain<float>(v, VT_R4, {0.5f, 0.25f, 0.125f}); }, S_OK, {0.5, 0.25, 0.125}},
       {"variants",
-       [](Value& v) { v.v.vt = VT_ARRAY | VT_VARIANT, v.v.parray = VariantVector({R8(0.1), R4(0.5f), R8(1)}); },
+       [](VARIANT& v) { v.vt = VT_ARRAY | VT_VARIANT, v.parray = VariantVector({R8(0.1), R4(0.5f), R8(1)}); },
        S_OK,
        {0.1, 0.5, 1}},
       {"by-reference variants",
-       [&byRefArray](Value& v) {
+       [&byRefArray](VARIANT& v) {
          byRefArray = VariantVector({I4(1), I2(0), R4(0.5f)});
-         v.v.vt = VT_ARRAY | VT_VARIANT | VT_BYREF, v.v.pparray = &byRefArray;
+         v.vt = VT_ARRAY | VT_VARIANT | VT_BYREF, v.pparray = &byRefArray;
        },
        S_OK,
        {1, 0, 0.5}},
-      {"longer array", [](Value& v) { PutPlain<double>(v, VT_R8, {0.1, 0.2, 0.3, 0.4}); }, S_OK, {0.1, 0.2, 0.3}},
-      {"a scalar", [](Value& v) { v.v.vt = VT_R8, v.v.dblVal = 1; }, E_POINTER, unchanged},
-      {"longs", [](Value& v) { PutPlain<LONG>(v, VT_I4, {1, 0, 0}); }, E_POINTER, unchanged},
+      {"longer array", [](VARIANT& v) { PutPlain<double>(v, VT_R8, {0.1, 0.2, 0.3, 0.4}); }, S_OK, {0.1, 0.2, 0.3}},
+      {"a scalar", [](VARIANT& v) { v.vt = VT_R8, v.dblVal = 1; }, E_POINTER, unchanged},
+      {"longs", [](VARIANT& v) { PutPlain<LONG>(v, VT_I4, {1, 0, 0}); }, E_POINTER, unchanged},
       {"integer inside variants",
-       [](Value& v) { v.v.vt = VT_ARRAY | VT_VARIANT, v.v.parray = VariantVector({R8(0.1), I4(1), R8(1)}); },
+       [](VARIANT& v) { v.vt = VT_ARRAY | VT_VARIANT, v.parray = VariantVector({R8(0.1), I4(1), R8(1)}); },
        E_POINTER,
        unchanged},
       {"a string last",
-       [](Value& v) { v.v.vt = VT_ARRAY | VT_VARIANT, v.v.parray = VariantVector({R8(0.1), R8(0.2), Text(u"x")}); },
+       [](VARIANT& v) { v.vt = VT_ARRAY | VT_VARIANT, v.parray = VariantVector({R8(0.1), R8(0.2), Text(u"x")}); },
        E_POINTER,
        unchanged},
-      {"two elements", [](Value& v) { PutPlain<double>(v, VT_R8, {0.1, 0.2}); }, DISP_E_BADINDEX, unchanged},
+      {"two elements", [](VARIANT& v) { PutPlain<double>(v, VT_R8, {0.1, 0.2}); }, DISP_E_BADINDEX, unchanged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto material = Create<IOVMaterialAspectDefinition>(CLSID_OVMaterialAspectDefinition);
     {
-      Value value;
+      OwnedVariant owned;
+      VARIANT& value = *owned.Put();
       c.make(value);
-      EXPECT_EQ(material->put_diffuseColor(value.v), c.result);
-      if (value.v.vt & VT_BYREF) {
+      EXPECT_EQ(material->put_diffuseColor(value), c.result);
+      if (value.vt & VT_BYREF) {
         SafeArrayDestroy(byRefArray);
-        value.v.vt = VT_EMPTY;
+        value.vt = VT_EMPTY;
       }
     }
     EXPECT_EQ(ColorOf(&IOVMaterialAspectDefinition::get_diffuseColor, material.get()), c.stored);
@@ -180,10 +174,11 @@ TEST_F(MaterialTest, ColourThroughInvoke) {
   DISPID id = 0;
   ASSERT_EQ(dispatch->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), S_OK);
   EXPECT_EQ(id, 3);
-  Value value;
+  OwnedVariant owned;
+  VARIANT& value = *owned.Put();
   PutPlain<float>(value, VT_R4, {0.5f, 0.0f, 1.0f});
   DISPID named = DISPID_PROPERTYPUT;
-  DISPPARAMS put{&value.v, &named, 1, 1};
+  DISPPARAMS put{&value, &named, 1, 1};
   EXPECT_EQ(dispatch->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), S_OK);
   EXPECT_EQ(ColorOf(&IOVMaterialAspectDefinition::get_emissiveColor, material_.get()), (Color{0.5, 0, 1}));
 }
@@ -275,11 +270,11 @@ TEST_F(MaterialTest, RendererRefusals) {
 
 TEST_F(MaterialTest, RoundTripKeepsAllTwelveNumbers) {
   ASSERT_EQ(material_->put_ambientIntensity(0.125), S_OK);
-  Value diffuse, specular;
-  PutPlain<double>(diffuse, VT_R8, {0.1, 0.2, 0.3});
-  PutPlain<double>(specular, VT_R8, {0.7, 0.8, 0.9});
-  ASSERT_EQ(material_->put_diffuseColor(diffuse.v), S_OK);
-  ASSERT_EQ(material_->put_specularColor(specular.v), S_OK);
+  OwnedVariant diffuse, specular;
+  PutPlain<double>(*diffuse.Put(), VT_R8, {0.1, 0.2, 0.3});
+  PutPlain<double>(*specular.Put(), VT_R8, {0.7, 0.8, 0.9});
+  ASSERT_EQ(material_->put_diffuseColor(diffuse.get()), S_OK);
+  ASSERT_EQ(material_->put_specularColor(specular.get()), S_OK);
   SetEmissive({0.4, 0.5, 0.6});
   ASSERT_EQ(material_->put_shininess(1e-300), S_OK);
   ASSERT_EQ(material_->put_transparency(-2.5), S_OK);

@@ -26,7 +26,7 @@ class RawVrmlTest : public AppearanceTest {
 
 TEST_F(RawVrmlTest, TextIsKeptAndHandedOutAsACopy) {
   EXPECT_EQ(Code(raw_.get()), "");
-  EXPECT_EQ(raw_->put_CODE(Wide("Sphere { radius 2 }")), S_OK);
+  EXPECT_EQ(raw_->put_CODE(BstrText("Sphere { radius 2 }").get()), S_OK);
   EXPECT_EQ(Code(raw_.get()), "Sphere { radius 2 }");
   EXPECT_EQ(raw_->put_CODE(nullptr), S_OK);
   EXPECT_EQ(Code(raw_.get()), "");
@@ -35,7 +35,7 @@ TEST_F(RawVrmlTest, TextIsKeptAndHandedOutAsACopy) {
 
 TEST_F(RawVrmlTest, ExportsItsTextWhateverTheVersion) {
   EXPECT_EQ(VrmlOf(raw_.get(), 1.0f), "");
-  EXPECT_EQ(raw_->put_CODE(Wide("Cube { width 2 } # \"é\"")), S_OK);
+  EXPECT_EQ(raw_->put_CODE(BstrText("Cube { width 2 } # \"é\"").get()), S_OK);
   for (float version : {1.0f, 2.0f, 0.0f})
     EXPECT_EQ(VrmlOf(raw_.get(), version), "Cube { width 2 } # \"é\"") << version;
   EXPECT_EQ(As<IOVVrml>(raw_.get())->ExportVRML(1.0f, nullptr), E_POINTER);
@@ -69,14 +69,14 @@ TEST_F(RawVrmlTest, RoundTripThroughThePersistenceService) {
   auto empty = RoundTrip<IOVRawVrml>(CLSID_OVRawVrml, raw_.get());
   EXPECT_EQ(Code(empty.get()), "");
 
-  ASSERT_EQ(raw_->put_CODE(Wide("Info { string \"a\\\\b\" }")), S_OK);
+  ASSERT_EQ(raw_->put_CODE(BstrText("Info { string \"a\\\\b\" }").get()), S_OK);
   auto copy = RoundTrip<IOVRawVrml>(CLSID_OVRawVrml, raw_.get());
   EXPECT_EQ(Code(copy.get()), "Info { string \"a\\\\b\" }");
 }
 
 // A stored value that is not a string fails the load and leaves the text.
 TEST_F(RawVrmlTest, LoadRefusesAValueThatIsNotAString) {
-  ASSERT_EQ(raw_->put_CODE(Wide("kept")), S_OK);
+  ASSERT_EQ(raw_->put_CODE(BstrText("kept").get()), S_OK);
   auto record = MakeRecord(CLSID_OVRawVrml, [](RecordWriter& w) { w.Integer(7); });
   EXPECT_EQ(SaveAndLoad(record.get(), raw_.get()), E_FAIL);
   EXPECT_EQ(Code(raw_.get()), "kept");

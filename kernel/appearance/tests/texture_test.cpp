@@ -19,7 +19,7 @@ class TextureTest : public AppearanceTest {
     texture_ = Create<IOVImageTexture>(CLSID_OVImageTexture);
     ASSERT_TRUE(texture_);
   }
-  void SetUrl(const std::string& url) { ASSERT_EQ(texture_->put_url(Wide(url)), S_OK); }
+  void SetUrl(const std::string& url) { ASSERT_EQ(texture_->put_url(BstrText(url).get()), S_OK); }
   std::string Url(IOVImageTexture* texture) {
     BSTR text = nullptr;
     EXPECT_EQ(texture->get_url(&text), S_OK);
@@ -100,7 +100,7 @@ TEST_F(TextureTest, RoundTripThroughThePersistenceService) {
 TEST_F(TextureTest, PixelsRowZeroIsThePicturesBottom) {
   auto texture = ComObject<ImageTexture>::Create();
   const std::string url = ImageFile();
-  ASSERT_EQ(texture->put_url(Wide(url)), S_OK);
+  ASSERT_EQ(texture->put_url(BstrText(url).get()), S_OK);
   for (TextureLoadMode mode : {TextureLoadMode::Palette, TextureLoadMode::Rgba}) {
     ASSERT_EQ(ComBoundary([&] { texture->LoadTextureImage(mode); }), S_OK);
     const TextureFields& f = texture->fields();
@@ -167,7 +167,7 @@ TEST_F(TextureTest, ImageFailuresAreReturnedWithTheStatePushed) {
 
 TEST_F(TextureTest, RecorderIsToldOfTheTextureAndNoPixelsAreMade) {
   auto texture = ComObject<ImageTexture>::Create();
-  ASSERT_EQ(texture->put_url(Wide("maps/wood \"old\".png")), S_OK);
+  ASSERT_EQ(texture->put_url(BstrText("maps/wood \"old\".png").get()), S_OK);
   ASSERT_EQ(texture->put_repeatT(-1), S_OK);
   auto recorder = Create<IOVVrmlRecorder>(CLSID_OVVrmlRecorder);
   ASSERT_EQ(texture->ApplyAspect(recorder.get(), 1), S_OK);

@@ -45,7 +45,7 @@ class AssemblyTest : public PartTest {
     }
     auto placement = Make<IOVPlacement>(CLSID_OVPlacement);
     ComPtr<IOVInstance> instance;
-    EXPECT_EQ(instances_->Add(TestBstr(name), part, placement.get(), instance.Put()), S_OK);
+    EXPECT_EQ(instances_->Add(BstrText(name).get(), part, placement.get(), instance.Put()), S_OK);
     return instance;
   }
 
@@ -81,24 +81,24 @@ TEST_F(AssemblyTest, AddPutsTheNewestFirstAndItemFindsTheLatestOfAName) {
   EXPECT_EQ(Order(), (std::vector<std::string>{"A", "B", "A"}));
   VARIANT item;
   VariantInit(&item);
-  ASSERT_EQ(instances_->get_Item(TestBstr("A"), &item), S_OK);
+  ASSERT_EQ(instances_->get_Item(BstrText("A").get(), &item), S_OK);
   EXPECT_EQ(Identity(item.pdispVal), Identity(again.get()));
   VariantClear(&item);
-  EXPECT_EQ(instances_->get_Item(TestBstr("C"), &item), E_INVALIDARG);
+  EXPECT_EQ(instances_->get_Item(BstrText("C").get(), &item), E_INVALIDARG);
   EXPECT_EQ(NameOf(first.get()), "A");
   EXPECT_EQ(NameOf(assembly_.get()), "Model");
-  ASSERT_EQ(assembly_->RenameElement(first.get(), TestBstr("Z")), S_OK);
+  ASSERT_EQ(assembly_->RenameElement(first.get(), BstrText("Z").get()), S_OK);
   EXPECT_EQ(NameOf(first.get()), "Z");
   ComPtr<IOVParts> parts;
-  EXPECT_EQ(assembly_->get_Parts(TestBstr("A"), parts.Put()), E_NOTIMPL);
+  EXPECT_EQ(assembly_->get_Parts(BstrText("A").get(), parts.Put()), E_NOTIMPL);
 }
 
 TEST_F(AssemblyTest, AddRefusesANullPartOrPlacement) {
   auto part = Make<IOVParts>(CLSID_OVPart);
   auto placement = Make<IOVPlacement>(CLSID_OVPlacement);
   ComPtr<IOVInstance> instance;
-  EXPECT_EQ(instances_->Add(TestBstr("x"), nullptr, placement.get(), instance.Put()), E_INVALIDARG);
-  EXPECT_EQ(instances_->Add(TestBstr("x"), part.get(), nullptr, instance.Put()), E_INVALIDARG);
+  EXPECT_EQ(instances_->Add(BstrText("x").get(), nullptr, placement.get(), instance.Put()), E_INVALIDARG);
+  EXPECT_EQ(instances_->Add(BstrText("x").get(), part.get(), nullptr, instance.Put()), E_INVALIDARG);
   EXPECT_FALSE(instance);
   LONG count = -1;
   instances_->get_Count(&count);
@@ -124,7 +124,7 @@ TEST_F(AssemblyTest, RemoveReleasesTheSelectedInstanceAndItsName) {
     EXPECT_EQ(Order(), c.left);
     VARIANT item;
     VariantInit(&item);
-    EXPECT_EQ(instances_->get_Item(TestBstr(c.removed), &item), E_INVALIDARG);
+    EXPECT_EQ(instances_->get_Item(BstrText(c.removed).get(), &item), E_INVALIDARG);
   }
   while (!Order().empty()) ASSERT_EQ(instances_->Remove(1), S_OK);
   EXPECT_EQ(instances_->Remove(1), S_OK);
@@ -184,7 +184,7 @@ class MateTest : public PartGeometryTest {
     auto part = Make<IOVParts>(CLSID_OVPart);
     ComPtr<IOVPartContents> contents;
     part.As(contents);
-    contents->AddGeometry(plane, TestBstr(name));
+    contents->AddGeometry(plane, BstrText(name).get());
     return part;
   }
   static ComPtr<IOVInstance> AddInstance(IOVAssembly& assembly, const char* name, IOVParts* part) {
@@ -192,7 +192,7 @@ class MateTest : public PartGeometryTest {
     assembly.get_Instances(instances.Put());
     ComPtr<IOVInstance> instance;
     auto placement = Make<IOVPlacement>(CLSID_OVPlacement);
-    EXPECT_EQ(instances->Add(TestBstr(name), part, placement.get(), instance.Put()), S_OK);
+    EXPECT_EQ(instances->Add(BstrText(name).get(), part, placement.get(), instance.Put()), S_OK);
     return instance;
   }
   std::vector<ComPtr<IUnknown>> Mates() {
@@ -220,7 +220,7 @@ TEST_F(MateTest, PlanePathsRunThroughSubAssemblies) {
   std::size_t mates = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(assembly_->AddMate(s_.get(), TestBstr(c.path), b_.get(), TestBstr("Base"), 1, 0.5), c.result);
+    EXPECT_EQ(assembly_->AddMate(s_.get(), BstrText(c.path).get(), b_.get(), BstrText("Base").get(), 1, 0.5), c.result);
     if (c.result == S_OK) ++mates;
     const auto listed = Mates();
     ASSERT_EQ(listed.size(), mates) << "a failed AddMate adds nothing";
@@ -244,7 +244,7 @@ TEST_F(MateTest, PlanePathsRunThroughSubAssemblies) {
 // The mate holds its instances: after both left the assembly and the client,
 // it still answers for them (AddressSanitizer watches).
 TEST_F(MateTest, MateOutlivesTheRemovalOfItsInstances) {
-  ASSERT_EQ(assembly_->AddMate(s_.get(), TestBstr("Arm:Top"), b_.get(), TestBstr("Base"), 0, 0.0), S_OK);
+  ASSERT_EQ(assembly_->AddMate(s_.get(), BstrText("Arm:Top").get(), b_.get(), BstrText("Base").get(), 0, 0.0), S_OK);
   ComPtr<IOVAssemblyMate> mate;
   ASSERT_EQ(Mates()[0].As(mate), S_OK);
   VARIANT_BOOL on = 0;
@@ -279,8 +279,10 @@ TEST_F(MateTest, MatesRefuseInstancesOfAnotherServer) {
   auto foreign = ComObject<ForeignInstance>::Create();
   ComPtr<IOVInstance> stranger;
   ASSERT_EQ(foreign->QueryInterface(IID_IOVInstance, stranger.PutVoid()), S_OK);
-  EXPECT_EQ(assembly_->AddMate(stranger.get(), TestBstr("Top"), b_.get(), TestBstr("Base"), 0, 0.0), E_INVALIDARG);
-  EXPECT_EQ(assembly_->AddMate(s_.get(), TestBstr("Arm:Top"), nullptr, TestBstr("Base"), 0, 0.0), E_INVALIDARG);
+  EXPECT_EQ(assembly_->AddMate(stranger.get(), BstrText("Top").get(), b_.get(), BstrText("Base").get(), 0, 0.0),
+            E_INVALIDARG);
+  EXPECT_EQ(assembly_->AddMate(s_.get(), BstrText("Arm:Top").get(), nullptr, BstrText("Base").get(), 0, 0.0),
+            E_INVALIDARG);
   EXPECT_TRUE(Mates().empty());
 
   // A mate made by a client has no instances to resolve.

@@ -83,13 +83,13 @@ TEST_F(CollectionsTest, ItemFindsTheEarliestOfANameAndStopsAtAnEmptyEntry) {
   parameters_->Add(MakeElement<FakeParameter>("x").get());
   VARIANT item;
   VariantInit(&item);
-  ASSERT_EQ(parameters_->get_Item(TestBstr("x"), &item), S_OK);
+  ASSERT_EQ(parameters_->get_Item(BstrText("x").get(), &item), S_OK);
   EXPECT_EQ(item.vt, VT_DISPATCH);
   EXPECT_EQ(Identity(item.pdispVal), Identity(first.get()));
   VariantClear(&item);
-  EXPECT_EQ(parameters_->get_Item(TestBstr("y"), &item), E_INVALIDARG);
+  EXPECT_EQ(parameters_->get_Item(BstrText("y").get(), &item), E_INVALIDARG);
   EXPECT_EQ(item.vt, VT_EMPTY);
-  EXPECT_EQ(parameters_->get_Item(TestBstr("x"), nullptr), E_POINTER);
+  EXPECT_EQ(parameters_->get_Item(BstrText("x").get(), nullptr), E_POINTER);
 
   // An element that is none, or null, is kept as an empty entry and counted;
   // a lookup that reaches it fails.
@@ -100,7 +100,7 @@ TEST_F(CollectionsTest, ItemFindsTheEarliestOfANameAndStopsAtAnEmptyEntry) {
   LONG count = 0;
   parameters_->get_Count(&count);
   EXPECT_EQ(count, 3);
-  EXPECT_EQ(parameters_->get_Item(TestBstr("x"), &item), E_POINTER);
+  EXPECT_EQ(parameters_->get_Item(BstrText("x").get(), &item), E_POINTER);
   EXPECT_EQ(Names(), (std::vector<std::string>{"-", "-", "x"}));
 }
 
@@ -110,7 +110,7 @@ TEST_F(CollectionsTest, EquationsReadTheirNamesFromTheSeventhSlot) {
   equations->Add(MakeElement<FakeEquation>("h = 2 * w").get());
   VARIANT item;
   VariantInit(&item);
-  ASSERT_EQ(equations->get_Item(TestBstr("h = 2 * w"), &item), S_OK);
+  ASSERT_EQ(equations->get_Item(BstrText("h = 2 * w").get(), &item), S_OK);
   VariantClear(&item);
   // Only the derived interface, IDispatch and IUnknown are answered.
   ComPtr<IOVPartsEquations1> base;

@@ -17,6 +17,7 @@
 #include "platform/com.h"
 #include "platform/com_object.h"
 #include "platform/oleauto.h"
+#include "platform/owned_values.h"
 #include "platform/storage.h"
 #include "testing/temp_registry.h"
 
@@ -60,19 +61,6 @@ class DocumentTest : public ::testing::Test {
 
   std::filesystem::path folder_;
   ov::testing::TempRegistry registry_;
-};
-
-// A BSTR for the length of a statement.
-class Wide {
- public:
-  explicit Wide(const std::string& text) : text_(SysAllocString(Utf8ToUtf16(text).c_str())) {}
-  Wide(const Wide&) = delete;
-  Wide& operator=(const Wide&) = delete;
-  ~Wide() { SysFreeString(text_); }
-  operator BSTR() const { return text_; }
-
- private:
-  BSTR text_;
 };
 
 // A record written by hand: it saves under the class identifier it is given,

@@ -6,13 +6,9 @@
 #include "kernel/part_interfaces.h"
 #include "platform/com_object.h"
 #include "platform/dispatch.h"
+#include "platform/owned_values.h"
 
 namespace ov::part::testing {
-
-inline BSTR NewBstr(const std::string& text) {
-  const std::u16string wide = Utf8ToUtf16(text);
-  return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-}
 
 class FakeParameter : public NoTypeInfoDispatch<IOVParameterElement> {
  public:
@@ -20,7 +16,7 @@ class FakeParameter : public NoTypeInfoDispatch<IOVParameterElement> {
                      OV_INTERFACE_AS(IID_IDispatch, IOVParameterElement))
   explicit FakeParameter(std::string name) : name_(std::move(name)) {}
   HRESULT STDMETHODCALLTYPE GetName(BSTR* name) override {
-    *name = NewBstr(name_);
+    *name = BstrText(name_).Detach();
     return S_OK;
   }
 
@@ -39,7 +35,7 @@ class FakeEquation : public NoTypeInfoDispatch<IOVEquationElement> {
   HRESULT STDMETHODCALLTYPE Reserved5() override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE Reserved6() override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetName(BSTR* name) override {
-    *name = NewBstr(name_);
+    *name = BstrText(name_).Detach();
     return S_OK;
   }
 

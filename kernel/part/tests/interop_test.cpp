@@ -146,7 +146,7 @@ TEST_F(InteropTest, PartDocumentsOpenInOlefile) {
                             Document{plainAssemblyDoc.get(), CLSID_OVAssembly, "assembly.ovp"}}) {
     SCOPED_TRACE(d.file);
     const std::string path = (folder_ / d.file).string();
-    ASSERT_EQ(d.document->SaveAs(TestBstr(path.c_str())), S_OK);
+    ASSERT_EQ(d.document->SaveAs(BstrText(path.c_str()).get()), S_OK);
     std::string clsid = GuidToString(d.clsid);
     clsid = clsid.substr(1, clsid.size() - 2);
     const auto run = ov::testing::RunTool(python, {"-c", script, path, clsid}, folder_.string());

@@ -15,6 +15,7 @@
 #include "platform/com_module.h"
 #include "platform/com_object.h"
 #include "platform/oleauto.h"
+#include "platform/owned_values.h"
 #include "testing/temp_registry.h"
 
 namespace ov::part::testing {
@@ -66,25 +67,9 @@ class PartGeometryTest : public PartTest {
   static ComPtr<IUnknown> Line() { return Create(CLSID_OVGeoLine3); }
 };
 
-// A BSTR for the length of a test statement.
-class TestBstr {
- public:
-  explicit TestBstr(const char* text) {
-    const std::u16string wide = Utf8ToUtf16(text);
-    text_ = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-  }
-  TestBstr(const TestBstr&) = delete;
-  TestBstr& operator=(const TestBstr&) = delete;
-  ~TestBstr() { SysFreeString(text_); }
-  operator BSTR() const { return text_; }
-
- private:
-  BSTR text_;
-};
-
 // The text of a BSTR the test now owns; frees it.
 inline std::string Take(BSTR text) {
-  std::string result = text ? Utf16ToUtf8(std::u16string_view(text, SysStringLen(text))) : std::string();
+  std::string result = BstrUtf8(text);
   SysFreeString(text);
   return result;
 }

@@ -44,10 +44,10 @@ class PartDocumentTest : public PartGeometryTest {
 
 TEST_F(PartDocumentTest, NameTable) {
   auto first = Plane(), second = Plane(), cylinder = Cylinder(), unnamed = Plane();
-  ASSERT_EQ(contents_->AddGeometry(first.get(), TestBstr("Top")), S_OK);
-  ASSERT_EQ(contents_->AddGeometry(second.get(), TestBstr("Top")), S_OK);
-  ASSERT_EQ(contents_->AddGeometry(cylinder.get(), TestBstr("Shaft")), S_OK);
-  ASSERT_EQ(part_->RenameElement(cylinder.get(), TestBstr("Bore")), S_OK);
+  ASSERT_EQ(contents_->AddGeometry(first.get(), BstrText("Top").get()), S_OK);
+  ASSERT_EQ(contents_->AddGeometry(second.get(), BstrText("Top").get()), S_OK);
+  ASSERT_EQ(contents_->AddGeometry(cylinder.get(), BstrText("Shaft").get()), S_OK);
+  ASSERT_EQ(part_->RenameElement(cylinder.get(), BstrText("Bore").get()), S_OK);
 
   struct Named {
     const char* what;
@@ -79,15 +79,15 @@ TEST_F(PartDocumentTest, NameTable) {
   for (const Lookup& l : lookups) {
     SCOPED_TRACE(l.name);
     ComPtr<IDispatch> plane, geometry;
-    EXPECT_EQ(part_->get_Plane(TestBstr(l.name), plane.Put()), l.plane);
-    EXPECT_EQ(part_->get_Geometry(TestBstr(l.name), geometry.Put()), l.geometry);
+    EXPECT_EQ(part_->get_Plane(BstrText(l.name).get(), plane.Put()), l.plane);
+    EXPECT_EQ(part_->get_Geometry(BstrText(l.name).get(), geometry.Put()), l.geometry);
     EXPECT_EQ(Identity(geometry.get()), l.found);
     if (plane) {
       ComPtr<IOVDispGeoPlane3> typed;
       EXPECT_EQ(plane.As(typed), S_OK);
     }
   }
-  EXPECT_EQ(part_->RenameElement(nullptr, TestBstr("x")), E_POINTER);
+  EXPECT_EQ(part_->RenameElement(nullptr, BstrText("x").get()), E_POINTER);
 }
 
 // A name holds what it names: an object the part does not otherwise hold
@@ -96,21 +96,21 @@ TEST_F(PartDocumentTest, NamesHoldTheirElements) {
   const LONG before = Live();
   {
     auto token = ComObject<Token>::Create();
-    ASSERT_EQ(part_->RenameElement(token->Identity(), TestBstr("loose")), S_OK);
+    ASSERT_EQ(part_->RenameElement(token->Identity(), BstrText("loose").get()), S_OK);
   }
   EXPECT_EQ(Live(), before + 1);
   ComPtr<IDispatch> found;
-  EXPECT_EQ(part_->get_Geometry(TestBstr("loose"), found.Put()), E_FAIL);
+  EXPECT_EQ(part_->get_Geometry(BstrText("loose").get(), found.Put()), E_FAIL);
   // Naming the part itself is accepted without making it hold itself.
-  EXPECT_EQ(part_->RenameElement(part_.get(), TestBstr("self")), S_OK);
+  EXPECT_EQ(part_->RenameElement(part_.get(), BstrText("self").get()), S_OK);
   EXPECT_EQ(NameOf(part_.get()), "Model");
 }
 
 // Count and surfaces are taken when the collection is made and at its first
 // _NewEnum; geometry added later is not seen.
 TEST_F(PartDocumentTest, GeometryCollectionCountsWhatWasThereAndEnumeratesSurfaces) {
-  contents_->AddGeometry(Plane().get(), TestBstr("P"));
-  contents_->AddGeometry(Line().get(), TestBstr("L"));
+  contents_->AddGeometry(Plane().get(), BstrText("P").get());
+  contents_->AddGeometry(Line().get(), BstrText("L").get());
   ComPtr<IOVPartGeometries> geometries;
   ASSERT_EQ(part_->get_Geometrys(geometries.Put()), S_OK);
   for (int pass = 0; pass < 2; ++pass) {
@@ -127,21 +127,21 @@ TEST_F(PartDocumentTest, GeometryCollectionCountsWhatWasThereAndEnumeratesSurfac
     EXPECT_EQ(items->Next(4, got, &fetched), S_FALSE);
     EXPECT_EQ(fetched, 1u);  // the plane: the line is no surface
     for (ULONG i = 0; i < fetched; ++i) VariantClear(&got[i]);
-    contents_->AddGeometry(Cylinder().get(), TestBstr("C"));
+    contents_->AddGeometry(Cylinder().get(), BstrText("C").get());
   }
   VARIANT item;
   VariantInit(&item);
-  EXPECT_EQ(geometries->get_Item(TestBstr("P"), &item), S_OK);
+  EXPECT_EQ(geometries->get_Item(BstrText("P").get(), &item), S_OK);
   EXPECT_EQ(item.vt, VT_DISPATCH);
   VariantClear(&item);
-  EXPECT_EQ(geometries->get_Item(TestBstr("L"), &item), E_FAIL);
+  EXPECT_EQ(geometries->get_Item(BstrText("L").get(), &item), E_FAIL);
   EXPECT_EQ(item.vt, VT_EMPTY);
 }
 
 // The collections hold their part: using them after the client let go of the
 // part reads a live part (AddressSanitizer watches).
 TEST_F(PartDocumentTest, CollectionsOutliveTheClientsPart) {
-  contents_->AddGeometry(Plane().get(), TestBstr("P"));
+  contents_->AddGeometry(Plane().get(), BstrText("P").get());
   ComPtr<IOVPartGeometries> geometries;
   ComPtr<IOVPartsParameters> parameters;
   ASSERT_EQ(part_->get_Geometrys(geometries.Put()), S_OK);
@@ -156,7 +156,7 @@ TEST_F(PartDocumentTest, CollectionsOutliveTheClientsPart) {
   EXPECT_EQ(geometries->get__NewEnum(enumerator.Put()), S_OK);
   VARIANT item;
   VariantInit(&item);
-  EXPECT_EQ(geometries->get_Item(TestBstr("P"), &item), S_OK);
+  EXPECT_EQ(geometries->get_Item(BstrText("P").get(), &item), S_OK);
   VariantClear(&item);
   ComPtr<IUnknown> identity;
   EXPECT_EQ(parameters->QueryInterface(IID_IUnknown, identity.PutVoid()), S_OK);
@@ -164,12 +164,12 @@ TEST_F(PartDocumentTest, CollectionsOutliveTheClientsPart) {
 }
 
 TEST_F(PartDocumentTest, CleanupPlanEmptiesListsAndKeepsNames) {
-  contents_->AddGeometry(Plane().get(), TestBstr("Top"));
+  contents_->AddGeometry(Plane().get(), BstrText("Top").get());
   contents_->AddElement(Line().get());
   contents_->SetUserValue(7);
   ASSERT_EQ(part_->CleanupPlan(), S_OK);
   ComPtr<IDispatch> plane;
-  EXPECT_EQ(part_->get_Plane(TestBstr("Top"), plane.Put()), S_OK);
+  EXPECT_EQ(part_->get_Plane(BstrText("Top").get(), plane.Put()), S_OK);
   ComPtr<IEnumUnknown> elements;
   ASSERT_EQ(contents_->EnumElements(elements.Put()), S_OK);
   EXPECT_TRUE(Drain(elements.get()).empty());
@@ -222,12 +222,12 @@ TEST_F(PartDocumentTest, DumpGeometriesListsSurfacesWithTheirData) {
   ASSERT_EQ(plane.As(setter), S_OK);
   double point[3] = {1.5, 0, 2}, normal[3] = {0, 0, 1};
   ASSERT_EQ(setter->SetPlaneData(point, normal), S_OK);
-  contents_->AddGeometry(plane.get(), TestBstr("Top"));
-  contents_->AddGeometry(Line().get(), TestBstr("Edge"));
+  contents_->AddGeometry(plane.get(), BstrText("Top").get());
+  contents_->AddGeometry(Line().get(), BstrText("Edge").get());
 
   const std::string path = registry_.folder() + "/dump.txt";
   auto* object = static_cast<Part*>(part_.get());
-  ASSERT_EQ(object->DumpGeometries(TestBstr(path.c_str())), S_OK);
+  ASSERT_EQ(object->DumpGeometries(BstrText(path.c_str()).get()), S_OK);
   std::ifstream in(path);
   std::string header, data, more;
   std::getline(in, header);
@@ -236,7 +236,7 @@ TEST_F(PartDocumentTest, DumpGeometriesListsSurfacesWithTheirData) {
   EXPECT_TRUE(header.ends_with(" Plane")) << header;
   EXPECT_EQ(data, "1.5 0 2 0 0 1");
   EXPECT_FALSE(std::getline(in, more));
-  EXPECT_EQ(object->DumpGeometries(TestBstr("/no/such/folder/dump.txt")), E_FAIL);
+  EXPECT_EQ(object->DumpGeometries(BstrText("/no/such/folder/dump.txt").get()), E_FAIL);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ class DocumentFileTest : public DocumentTest {
     EXPECT_EQ(part->putref_Solid(Create<IDispatch>(CLSID_OVSolid).get()), S_OK);
     auto contents = As<IOVPartContents>(part.get());
     for (const char* name : {"first", "second", "first"})
-      EXPECT_EQ(contents->AddGeometry(Create(CLSID_OVGeoPlane3).get(), Wide(name)), S_OK);
+      EXPECT_EQ(contents->AddGeometry(Create(CLSID_OVGeoPlane3).get(), BstrText(name).get()), S_OK);
     EXPECT_EQ(contents->SetUserValue(7), S_OK);
     EXPECT_EQ(As<IOVChangeCount>(part.get())->SetChangeCount(3), S_OK);
     return part;
@@ -45,7 +45,7 @@ class DocumentFileTest : public DocumentTest {
   // The position, among the part's surfaces (newest first), of the plane named name.
   static long PositionOf(IOVPart* part, const char* name) {
     ComPtr<IDispatch> plane;
-    EXPECT_EQ(part->get_Plane(Wide(name), plane.Put()), S_OK);
+    EXPECT_EQ(part->get_Plane(BstrText(name).get(), plane.Put()), S_OK);
     ComPtr<IEnumUnknown> surfaces;
     EXPECT_EQ(As<IOVPartContents>(part)->EnumSurfaces(surfaces.Put()), S_OK);
     const auto items = Drain(surfaces.get());
@@ -58,7 +58,8 @@ class DocumentFileTest : public DocumentTest {
   // placed apart, with a mate between their planes.
   static ComPtr<IOVAssembly> MakeAssembly() {
     auto part = Create<IOVPart>(CLSID_OVPart);
-    EXPECT_EQ(As<IOVPartContents>(part.get())->AddGeometry(Create(CLSID_OVGeoPlane3).get(), Wide("Top")), S_OK);
+    EXPECT_EQ(As<IOVPartContents>(part.get())->AddGeometry(Create(CLSID_OVGeoPlane3).get(), BstrText("Top").get()),
+              S_OK);
     auto assembly = Create<IOVAssembly>(CLSID_OVAssembly);
     ComPtr<IOVAssemblyInstances> instances;
     EXPECT_EQ(assembly->get_Instances(instances.Put()), S_OK);
@@ -71,16 +72,18 @@ class DocumentFileTest : public DocumentTest {
       if (i == 1) {
         EXPECT_EQ(placement->SetRotation(quarterTurn.data()), S_OK);
       }
-      EXPECT_EQ(instances->Add(Wide(name), As<IOVParts>(part.get()).get(), placement.get(), made[i].Put()), S_OK);
+      EXPECT_EQ(instances->Add(BstrText(name).get(), As<IOVParts>(part.get()).get(), placement.get(), made[i].Put()),
+                S_OK);
       ++i;
     }
-    EXPECT_EQ(assembly->AddMate(made[0].get(), Wide("Top"), made[1].get(), Wide("Top"), 1, 2.5), S_OK);
+    EXPECT_EQ(assembly->AddMate(made[0].get(), BstrText("Top").get(), made[1].get(), BstrText("Top").get(), 1, 2.5),
+              S_OK);
     return assembly;
   }
 
   template <class I>
   void SaveAs(I* document, const std::string& path) {
-    EXPECT_EQ(document->SaveAs(Wide(path)), S_OK);
+    EXPECT_EQ(document->SaveAs(BstrText(path).get()), S_OK);
   }
 };
 
@@ -90,7 +93,7 @@ TEST_F(DocumentFileTest, PartReloadsAndSavesTheSameBytes) {
   SaveAs(part.get(), PathOf("a.ovp"));
 
   auto loaded = Create<IOVPart>(CLSID_OVPart);
-  ASSERT_EQ(loaded->LoadFrom(Wide(PathOf("a.ovp"))), S_OK);
+  ASSERT_EQ(loaded->LoadFrom(BstrText(PathOf("a.ovp")).get()), S_OK);
   LONG value = 0;
   EXPECT_EQ(As<IOVPartContents>(loaded.get())->GetUserValue(&value), S_OK);
   EXPECT_EQ(value, 7);
@@ -111,7 +114,7 @@ TEST_F(DocumentFileTest, PartWithoutSolidLoadsWithoutOne) {
   auto part = Create<IOVPart>(CLSID_OVPart);
   SaveAs(part.get(), PathOf("empty.ovp"));
   auto loaded = Create<IOVPart>(CLSID_OVPart);
-  ASSERT_EQ(loaded->LoadFrom(Wide(PathOf("empty.ovp"))), S_OK);
+  ASSERT_EQ(loaded->LoadFrom(BstrText(PathOf("empty.ovp")).get()), S_OK);
   ComPtr<IUnknown> solid;
   EXPECT_EQ(As<IOVPartContents>(loaded.get())->GetSolid(solid.Put()), S_OK);
   EXPECT_FALSE(solid);
@@ -121,7 +124,7 @@ TEST_F(DocumentFileTest, AssemblyReloadsAndSavesTheSameBytes) {
   auto assembly = MakeAssembly();
   SaveAs(assembly.get(), PathOf("a.ovp"));
   auto loaded = Create<IOVAssembly>(CLSID_OVAssembly);
-  ASSERT_EQ(loaded->LoadFrom(Wide(PathOf("a.ovp"))), S_OK);
+  ASSERT_EQ(loaded->LoadFrom(BstrText(PathOf("a.ovp")).get()), S_OK);
 
   ComPtr<IOVAssemblyInstances> instances;
   ASSERT_EQ(loaded->get_Instances(instances.Put()), S_OK);
@@ -131,8 +134,8 @@ TEST_F(DocumentFileTest, AssemblyReloadsAndSavesTheSameBytes) {
   VARIANT arm, leg;
   VariantInit(&arm);
   VariantInit(&leg);
-  ASSERT_EQ(instances->get_Item(Wide("Arm"), &arm), S_OK);
-  ASSERT_EQ(instances->get_Item(Wide("Leg"), &leg), S_OK);
+  ASSERT_EQ(instances->get_Item(BstrText("Arm").get(), &arm), S_OK);
+  ASSERT_EQ(instances->get_Item(BstrText("Leg").get(), &leg), S_OK);
   auto armInstance = As<IOVInstance>(arm.punkVal);
   auto legInstance = As<IOVInstance>(leg.punkVal);
   ComPtr<IOVParts> armPart, legPart;
@@ -169,7 +172,7 @@ TEST_F(DocumentFileTest, DocumentInterfaces) {
   auto part = MakePart();
   SaveAs(part.get(), PathOf("a.ovp"));
   auto loaded = Create<IOVPart>(CLSID_OVPart);
-  ASSERT_EQ(loaded->LoadFrom(Wide(PathOf("a.ovp"))), S_OK);
+  ASSERT_EQ(loaded->LoadFrom(BstrText(PathOf("a.ovp")).get()), S_OK);
   auto file = As<IPersistFile>(loaded.get());
   LPOLESTR name = nullptr;
   ASSERT_EQ(file->GetCurFile(&name), S_OK);
@@ -184,7 +187,7 @@ TEST_F(DocumentFileTest, DocumentInterfaces) {
   EXPECT_EQ(stream->GetSizeMax(&size), E_NOTIMPL);
   EXPECT_EQ(As<IPersistStorage>(loaded.get())->HandsOffStorage(), S_OK);
   EXPECT_EQ(file->Save(nullptr, FALSE), E_INVALIDARG);
-  EXPECT_TRUE(FAILED(loaded->LoadFrom(Wide(PathOf("missing.ovp")))));
+  EXPECT_TRUE(FAILED(loaded->LoadFrom(BstrText(PathOf("missing.ovp")).get())));
 }
 
 // The name is taken as given: longer than 260 characters and not ASCII.
@@ -197,7 +200,7 @@ TEST_F(DocumentFileTest, LongNameOutsideAsciiSavesAndLoads) {
   SaveAs(part.get(), path);
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(path)));
   auto loaded = Create<IOVPart>(CLSID_OVPart);
-  EXPECT_EQ(loaded->LoadFrom(Wide(path)), S_OK);
+  EXPECT_EQ(loaded->LoadFrom(BstrText(path).get()), S_OK);
 }
 
 // ---- Records written by hand ----
@@ -247,7 +250,7 @@ TEST_F(DocumentFileTest, EarlierSchemasLoad) {
     const std::string path = PathOf("schema" + std::to_string(schema) + ".ovp");
     WriteDocument(path, CLSID_OVPart, PartRecord(schema).get());
     auto part = Create<IOVPart>(CLSID_OVPart);
-    ASSERT_EQ(part->LoadFrom(Wide(path)), S_OK);
+    ASSERT_EQ(part->LoadFrom(BstrText(path).get()), S_OK);
     LONG value = 0;
     EXPECT_EQ(As<IOVPartContents>(part.get())->GetUserValue(&value), S_OK);
     EXPECT_EQ(value, 9);
@@ -269,7 +272,7 @@ TEST_F(DocumentFileTest, EarlierSchemasLoad) {
     const std::string assemblyPath = PathOf("assembly" + std::to_string(schema) + ".ovp");
     WriteDocument(assemblyPath, CLSID_OVAssembly, assemblyRecord.get());
     auto assembly = Create<IOVAssembly>(CLSID_OVAssembly);
-    ASSERT_EQ(assembly->LoadFrom(Wide(assemblyPath)), S_OK);
+    ASSERT_EQ(assembly->LoadFrom(BstrText(assemblyPath).get()), S_OK);
     ComPtr<IEnumUnknown> instances;
     ASSERT_EQ(As<IOVAssemblyContents>(assembly.get())->EnumInstances(instances.Put()), S_OK);
     const auto items = Drain(instances.get());
@@ -343,13 +346,13 @@ TEST_F(DocumentFileTest, LoadersRefuseWhatDoesNotFit) {
     const std::string path = PathOf("bad" + std::to_string(n++) + ".ovp");
     WriteDocument(path, CLSID_OVAssembly, c.assembly().get());
     auto assembly = Create<IOVAssembly>(CLSID_OVAssembly);
-    EXPECT_EQ(assembly->LoadFrom(Wide(path)), c.expected);
+    EXPECT_EQ(assembly->LoadFrom(BstrText(path).get()), c.expected);
   }
   // The good pieces alone load.
   auto good = instanceOf(PlacementRecord(), PartRecord(3));
   WriteDocument(PathOf("good.ovp"), CLSID_OVAssembly, assemblyOf({good}, {mateOf(good, good, false)}).get());
   auto assembly = Create<IOVAssembly>(CLSID_OVAssembly);
-  EXPECT_EQ(assembly->LoadFrom(Wide(PathOf("good.ovp"))), S_OK);
+  EXPECT_EQ(assembly->LoadFrom(BstrText(PathOf("good.ovp")).get()), S_OK);
 }
 
 }  // namespace

@@ -15,13 +15,9 @@
 #include "platform/com.h"
 #include "platform/com_object.h"
 #include "platform/dispatch.h"
+#include "platform/owned_values.h"
 
 namespace ov::part::testing {
-
-inline BSTR WideBstr(const std::string& text) {
-  const std::u16string wide = Utf8ToUtf16(text);
-  return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-}
 
 class FakeSolid : public NoTypeInfoDispatch<IOVSolid>,
                   public DMRenderable,
@@ -57,7 +53,7 @@ class FakeSolid : public NoTypeInfoDispatch<IOVSolid>,
   HRESULT STDMETHODCALLTYPE ExportVRML(float Version, BSTR* FileName) override {
     if (FAILED(vrmlResult)) return vrmlResult;
     if (!vrml.empty()) {
-      *FileName = WideBstr(vrml);
+      *FileName = BstrText(vrml).Detach();
       return S_OK;
     }
     ComPtr<IOVVrmlExporter> exporter;
@@ -98,7 +94,7 @@ class FakeAspect : public IOVRenderAspect, public NoTypeInfoDispatch<IOVVrml> {
   }
   HRESULT STDMETHODCALLTYPE ExportVRML(float Version, BSTR* FileName) override {
     if (Version != 1.0f) return E_FAIL;
-    *FileName = WideBstr("Material { diffuseColor 1 0 0 }");
+    *FileName = BstrText("Material { diffuseColor 1 0 0 }").Detach();
     return S_OK;
   }
 

@@ -45,7 +45,7 @@ class SceneTest : public PartTest {
     ComPtr<IOVParts> parts;
     EXPECT_EQ(part->QueryInterface(IID_IOVParts, parts.PutVoid()), S_OK);
     ComPtr<IOVInstance> instance;
-    EXPECT_EQ(instances->Add(TestBstr(name), parts.get(), placement, instance.Put()), S_OK);
+    EXPECT_EQ(instances->Add(BstrText(name).get(), parts.get(), placement, instance.Put()), S_OK);
     return instance;
   }
 

@@ -14,6 +14,7 @@
 #include "kernel/persist_interfaces.h"
 #include "platform/com.h"
 #include "platform/com_ptr.h"
+#include "platform/owned_values.h"
 #include "testing/test_node.h"
 #include "testing/memory_stream.h"
 #include "testing/temp_registry.h"
@@ -81,14 +82,11 @@ inline ErrorRecord TakeErrorInfo() {
   ComPtr<IErrorInfo> info;
   if (GetErrorInfo(0, info.Put()) != S_OK || !info) return record;
   record.present = true;
-  BSTR text = nullptr;
-  info->GetDescription(&text);
-  record.description.assign(text ? text : u"", SysStringLen(text));
-  SysFreeString(text);
-  text = nullptr;
-  info->GetSource(&text);
-  record.source.assign(text ? text : u"", SysStringLen(text));
-  SysFreeString(text);
+  BstrText text;
+  info->GetDescription(text.Put());
+  record.description = BstrChars(text.get());
+  info->GetSource(text.Put());
+  record.source = BstrChars(text.get());
   info->GetGUID(&record.guid);
   return record;
 }

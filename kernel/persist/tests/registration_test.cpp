@@ -102,17 +102,16 @@ TEST_F(Registration, StorageAndStreamManagementIsNotImplemented) {
   auto root = Node();
   ComPtr<IUnknown> out;
   IUnknown* untouched = reinterpret_cast<IUnknown*>(0x1);
-  BSTR path = SysAllocString(u"x.ovp");
-  EXPECT_EQ(service_->CreateStorage(path, &untouched), E_NOTIMPL);
-  EXPECT_EQ(service_->OpenStorage(path, VARIANT_TRUE, &untouched), E_NOTIMPL);
+  const ov::BstrText path(u"x.ovp");
+  EXPECT_EQ(service_->CreateStorage(path.get(), &untouched), E_NOTIMPL);
+  EXPECT_EQ(service_->OpenStorage(path.get(), VARIANT_TRUE, &untouched), E_NOTIMPL);
   EXPECT_EQ(service_->CloseStorage(root.get()), E_NOTIMPL);
-  EXPECT_EQ(service_->CreateStream(root.get(), path, &untouched), E_NOTIMPL);
-  EXPECT_EQ(service_->OpenStream(root.get(), path, VARIANT_FALSE, &untouched), E_NOTIMPL);
+  EXPECT_EQ(service_->CreateStream(root.get(), path.get(), &untouched), E_NOTIMPL);
+  EXPECT_EQ(service_->OpenStream(root.get(), path.get(), VARIANT_FALSE, &untouched), E_NOTIMPL);
   EXPECT_EQ(service_->CloseStream(root.get(), root.get()), E_NOTIMPL);
   EXPECT_EQ(service_->CreateFromStream(root.get(), &untouched), E_NOTIMPL);
   EXPECT_EQ(service_->CreateStorage(nullptr, nullptr), E_NOTIMPL);
   EXPECT_EQ(untouched, reinterpret_cast<IUnknown*>(0x1));
-  SysFreeString(path);
 }
 
 }  // namespace

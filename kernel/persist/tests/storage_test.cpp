@@ -7,27 +7,17 @@
 #include <fstream>
 
 #include "persist_fixture.h"
+#include "platform/owned_values.h"
 #include "platform/storage.h"
 #include "scripted_object.h"
 
 namespace {
 
 using namespace ov::persist::testing;
+using ov::BstrText;
 using ov::ComObject;
 using ov::ComPtr;
 using ov::testing::MemoryStream;
-
-class Bstr {
- public:
-  explicit Bstr(const std::string& text) : value_(SysAllocString(ov::Utf8ToUtf16(text).c_str())) {}
-  ~Bstr() { SysFreeString(value_); }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  BSTR get() const { return value_; }
-
- private:
-  BSTR value_;
-};
 
 class Storage : public PersistServers {
  protected:
@@ -93,7 +83,7 @@ class Storage : public PersistServers {
 
 TEST_F(Storage, AFileHoldsTheRootsClassAndTheGraphInContents) {
   auto root = SmallGraph();
-  Bstr path(PathOf("graph.ovp"));
+  const BstrText path(PathOf("graph.ovp"));
   ASSERT_EQ(service_->SaveToFile(path.get(), root.get()), S_OK);
 
   FileView view = Inspect(PathOf("graph.ovp"));
@@ -114,7 +104,7 @@ TEST_F(Storage, AFileHoldsTheRootsClassAndTheGraphInContents) {
 
 TEST_F(Storage, AStorageOfARootNamedByProgIdTakesTheClassOfThatName) {
   auto root = Node(CLSID_TestNamedBag, 3);
-  Bstr path(PathOf("named.ovp"));
+  const BstrText path(PathOf("named.ovp"));
   ASSERT_EQ(service_->SaveToFile(path.get(), root.get()), S_OK);
   EXPECT_EQ(Inspect(PathOf("named.ovp")).clsid, CLSID_TestNamedBag);
 
@@ -126,7 +116,7 @@ TEST_F(Storage, AStorageOfARootNamedByProgIdTakesTheClassOfThatName) {
 
 TEST_F(Storage, ARootWithoutAClassCannotBeSavedToAStorage) {
   auto notPersistent = ComObject<MemoryStream>::Create();
-  Bstr path(PathOf("none.ovp"));
+  const BstrText path(PathOf("none.ovp"));
   EXPECT_EQ(service_->SaveToFile(path.get(), static_cast<IStream*>(notPersistent.get())), E_NOINTERFACE);
   EXPECT_EQ(service_->SaveToFile(path.get(), nullptr), E_POINTER);
 }
@@ -160,7 +150,7 @@ TEST_F(Storage, CreateFromStorageHandsOutTheObjectEvenWhenItsLoadFails) {
 
 TEST_F(Storage, FileNamesMustNameAFile) {
   auto root = Node();
-  Bstr missing(PathOf("missing.ovp"));
+  const BstrText missing(PathOf("missing.ovp"));
   EXPECT_TRUE(FAILED(service_->LoadFromFile(missing.get(), root.get())));
   ComPtr<IUnknown> created;
   EXPECT_TRUE(FAILED(service_->CreateFromFile(missing.get(), created.Put())));
@@ -174,7 +164,7 @@ TEST_F(Storage, FilesThatHoldNoCompoundFileLoadNothing) {
     SCOPED_TRACE(text.size());
     const std::string path = PathOf("plain.ovp");
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-    Bstr name(path);
+    const BstrText name(path);
     auto root = Node();
     EXPECT_EQ(service_->LoadFromFile(name.get(), root.get()), STG_E_INVALIDHEADER);
     ComPtr<IUnknown> created;
@@ -216,7 +206,7 @@ TEST_F(Storage, DuplicateSavesButDeliversNothing) {
 TEST_F(Storage, AFileOperationStartedFromInsideASaveIsRefusedBeforeTheFileIsMade) {
   auto root = ScriptedObject::Make();
   auto other = Node();
-  Bstr path(PathOf("nested.ovp"));
+  const BstrText path(PathOf("nested.ovp"));
   HRESULT nested = S_OK;
   root->onSave = [&](IOVPersist* p) {
     nested = service_->SaveToFile(path.get(), other.get());

@@ -9,6 +9,7 @@
 
 #include "persist_fixture.h"
 #include "platform/dispatch.h"
+#include "platform/owned_values.h"
 #include "value_encoding.h"
 
 namespace {
@@ -286,9 +287,7 @@ TEST_F(ValueEncoding, ArraysStoreTheirFirstDimensionBoundsAndElements) {
        Concat({{0x05, 0x20}, I32(-1), I32(-1), F64(2.5)})},
       {"strings", [] { return Vector(VT_BSTR, 0, 2, [](SAFEARRAY* a) {
                          LONG i = 0;
-                         BSTR s = SysAllocString(u"x");
-                         SafeArrayPutElement(a, &i, s);
-                         SysFreeString(s);
+                         SafeArrayPutElement(a, &i, ov::BstrText(u"x").get());
                        }); },
        Concat({{0x08, 0x20}, I32(0), I32(1), {0x01, 0x00, 0x78, 0x00}, {0xFF, 0xFF}})},
       {"bytes", [] { return Vector(VT_UI1, 0, 1, [](SAFEARRAY* a) { Put<BYTE>(a, 0, 255); }); },
@@ -330,9 +329,7 @@ TEST_F(ValueEncoding, ValuesTheFormatCannotCarryAreRefusedBeforeAnyByteIsWritten
       {"string of 65535 units", [&] { return Text(longText.c_str()); }},
       {"string of 65535 units in an array", [&] { return Vector(VT_BSTR, 0, 2, [&](SAFEARRAY* a) {
                                                 LONG i = 1;
-                                                BSTR s = SysAllocString(longText.c_str());
-                                                SafeArrayPutElement(a, &i, s);
-                                                SysFreeString(s);
+                                                SafeArrayPutElement(a, &i, ov::BstrText(longText).get());
                                               }); }},
       {"array without a SAFEARRAY", [] {
          Var v;
@@ -414,9 +411,7 @@ TEST_F(ValueEncoding, ALongArrayReadsBackWholeAndOneCutShortReleasesWhatItRead) 
   Var strings = Vector(VT_BSTR, -2, kCount, [](SAFEARRAY* a) {
     for (LONG i = -2; i < static_cast<LONG>(kCount) - 2; ++i) {
       const std::u16string text = u"s" + std::u16string(static_cast<std::size_t>(i + 2) % 7, u'x');
-      BSTR s = SysAllocString(text.c_str());
-      SafeArrayPutElement(a, &i, s);
-      SysFreeString(s);
+      SafeArrayPutElement(a, &i, ov::BstrText(text).get());
     }
   });
   Var objects = Vector(VT_UNKNOWN, 0, kCount, [&](SAFEARRAY* a) {
@@ -455,9 +450,7 @@ TEST_F(ValueEncoding, ReadingRefusesWhatNoSaveWrites) {
 TEST_F(ValueEncoding, AValueCutShortAtAnyByteFailsAndDeliversNothing) {
   Var strings = Vector(VT_BSTR, 0, 2, [](SAFEARRAY* a) {
     for (LONG i = 0; i < 2; ++i) {
-      BSTR s = SysAllocString(u"text");
-      SafeArrayPutElement(a, &i, s);
-      SysFreeString(s);
+      SafeArrayPutElement(a, &i, ov::BstrText(u"text").get());
     }
   });
   Var objects = Vector(VT_UNKNOWN, 0, 2, [&](SAFEARRAY* a) {

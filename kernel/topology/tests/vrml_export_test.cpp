@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/oleauto.h"
+#include "platform/owned_values.h"
 #include "topology_server_fixture.h"
 
 namespace ov::topology::testing {
@@ -13,16 +14,15 @@ using VrmlExportTest = TopologyServer;
 
 TEST_F(VrmlExportTest, TheSolidExportsThroughARegisteredExporterOnly) {
   auto solid = Create<IOVVrml>(CLSID_OVSolid);
-  BSTR text = nullptr;
-  EXPECT_EQ(solid->ExportVRML(2.0f, &text), E_NOTIMPL);
-  EXPECT_EQ(text, nullptr);
+  BstrText text;
+  EXPECT_EQ(solid->ExportVRML(2.0f, text.Put()), E_NOTIMPL);
+  EXPECT_EQ(text.get(), nullptr);
 
   const std::string exporter = ov::testing::BinDir() + "/FakeVrmlExporter.so";
   ASSERT_EQ(ov::testing::RunProgram(ov::testing::BinDir() + "/regsvr32", {"/s", exporter}), 0);
-  EXPECT_EQ(solid->ExportVRML(2.0f, &text), S_FALSE);
-  ASSERT_NE(text, nullptr);
-  EXPECT_EQ(OleToUtf8(text), "renderable " + std::to_string(2.0f));
-  SysFreeString(text);
+  EXPECT_EQ(solid->ExportVRML(2.0f, text.Put()), S_FALSE);
+  ASSERT_NE(text.get(), nullptr);
+  EXPECT_EQ(OleToUtf8(text.get()), "renderable " + std::to_string(2.0f));
 }
 
 }  // namespace

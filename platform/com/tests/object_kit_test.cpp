@@ -7,6 +7,7 @@
 #include "platform/class_factory.h"
 #include "platform/com.h"
 #include "platform/oleauto.h"
+#include "platform/owned_values.h"
 #include "platform/storage.h"
 
 struct IFirst : IUnknown {
@@ -119,10 +120,9 @@ TEST(ErrorInfo, IsSetPerThreadAndTakenOnce) {
 
   ov::ComPtr<IErrorInfo> taken;
   ASSERT_EQ(GetErrorInfo(0, taken.Put()), S_OK);
-  BSTR text = nullptr;
-  ASSERT_EQ(taken->GetDescription(&text), S_OK);
-  EXPECT_EQ(std::u16string(text), u"disk full");
-  SysFreeString(text);
+  ov::BstrText text;
+  ASSERT_EQ(taken->GetDescription(text.Put()), S_OK);
+  EXPECT_EQ(std::u16string(text.get()), u"disk full");
   GUID guid{};
   taken->GetGUID(&guid);
   EXPECT_EQ(guid, IID_IFirst);

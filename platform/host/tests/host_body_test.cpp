@@ -208,9 +208,9 @@ TEST_F(BodyTest, FeatureOfABodyMadeFromThePartBody) {
 // instance per face found again by FindAttribute.
 struct AttributeTest : PartFixture {
   AttributeTest() {
-    EXPECT_EQ(host.Application()->DefineAttribute(Bstr("BrenvikLaberAttr"), definition.Put()), S_OK);
+    EXPECT_EQ(host.Application()->DefineAttribute(BstrText("BrenvikLaberAttr").get(), definition.Put()), S_OK);
     VARIANT_BOOL ok = VARIANT_FALSE;
-    EXPECT_EQ(definition->AddParameter(Bstr("CatiaID"), 0, -1.0, 1, &ok), S_OK);
+    EXPECT_EQ(definition->AddParameter(BstrText("CatiaID").get(), 0, -1.0, 1, &ok), S_OK);
     EXPECT_EQ(ok, VARIANT_TRUE);
     auto surface = MakePlane(*body.get());
     LONG status = 0;
@@ -221,7 +221,7 @@ struct AttributeTest : PartFixture {
     ComPtr<HostAttribute> attribute;
     ComPtr<IDispatch> partDispatch;
     part.As(partDispatch);
-    EXPECT_EQ(definition->CreateInstance(partDispatch.get(), entity, Bstr("CatiaID_0"), 1, attribute.Put()), S_OK);
+    EXPECT_EQ(definition->CreateInstance(partDispatch.get(), entity, BstrText("CatiaID_0").get(), 1, attribute.Put()), S_OK);
     return attribute;
   }
   ComPtr<HostAttributeDefinition> definition;
@@ -235,7 +235,7 @@ TEST_F(AttributeTest, InstanceOnAFaceCarriesItsParameterValue) {
   auto attribute = CreateOn(face.get());
   ASSERT_TRUE(attribute);
   ComPtr<HostParameter> parameter;
-  ASSERT_EQ(attribute->GetParameter(Bstr("CatiaID"), parameter.Put()), S_OK);
+  ASSERT_EQ(attribute->GetParameter(BstrText("CatiaID").get(), parameter.Put()), S_OK);
   double value = 0;
   ASSERT_EQ(parameter->GetDoubleValue(&value), S_OK);
   EXPECT_EQ(value, -1.0) << "an instance starts at the default";
@@ -247,12 +247,12 @@ TEST_F(AttributeTest, InstanceOnAFaceCarriesItsParameterValue) {
   ComPtr<HostAttribute> found;
   ASSERT_EQ(entity->FindAttribute(definition.get(), 0, found.Put()), S_OK);
   ASSERT_TRUE(found);
-  ASSERT_EQ(found->GetParameter(Bstr("CatiaID"), parameter.Put()), S_OK);
+  ASSERT_EQ(found->GetParameter(BstrText("CatiaID").get(), parameter.Put()), S_OK);
   ASSERT_EQ(parameter->GetDoubleValue(&value), S_OK);
   EXPECT_EQ(value, 12.0);
   ASSERT_EQ(entity->FindAttribute(definition.get(), 1, found.Put()), S_OK);
   EXPECT_FALSE(found);
-  ASSERT_EQ(attribute->GetParameter(Bstr("Other"), parameter.Put()), S_OK);
+  ASSERT_EQ(attribute->GetParameter(BstrText("Other").get(), parameter.Put()), S_OK);
   EXPECT_FALSE(parameter) << "a parameter the definition lacks";
 }
 
@@ -263,10 +263,10 @@ TEST_F(AttributeTest, UnregisteredDefinitionMakesNoInstance) {
 
 TEST_F(AttributeTest, RegisteredDefinitionTakesNoMoreParameters) {
   VARIANT_BOOL ok = VARIANT_TRUE;
-  ASSERT_EQ(definition->AddParameter(Bstr("CatiaID"), 0, 0.0, 1, &ok), S_OK);
+  ASSERT_EQ(definition->AddParameter(BstrText("CatiaID").get(), 0, 0.0, 1, &ok), S_OK);
   EXPECT_EQ(ok, VARIANT_FALSE) << "a name is taken once";
   ASSERT_EQ(definition->Register(&ok), S_OK);
-  ASSERT_EQ(definition->AddParameter(Bstr("More"), 0, 0.0, 1, &ok), S_OK);
+  ASSERT_EQ(definition->AddParameter(BstrText("More").get(), 0, 0.0, 1, &ok), S_OK);
   EXPECT_EQ(ok, VARIANT_FALSE);
 }
 
@@ -274,12 +274,12 @@ TEST_F(AttributeTest, SameNameRegistersAgainOnlyWithTheSameParameters) {
   VARIANT_BOOL ok = VARIANT_FALSE;
   ASSERT_EQ(definition->Register(&ok), S_OK);
   ComPtr<HostAttributeDefinition> again, other;
-  host.Application()->DefineAttribute(Bstr("BrenvikLaberAttr"), again.Put());
-  again->AddParameter(Bstr("CatiaID"), 0, -1.0, 1, &ok);
+  host.Application()->DefineAttribute(BstrText("BrenvikLaberAttr").get(), again.Put());
+  again->AddParameter(BstrText("CatiaID").get(), 0, -1.0, 1, &ok);
   ASSERT_EQ(again->Register(&ok), S_OK);
   EXPECT_EQ(ok, VARIANT_TRUE);
-  host.Application()->DefineAttribute(Bstr("BrenvikLaberAttr"), other.Put());
-  other->AddParameter(Bstr("Different"), 0, 0.0, 1, &ok);
+  host.Application()->DefineAttribute(BstrText("BrenvikLaberAttr").get(), other.Put());
+  other->AddParameter(BstrText("Different").get(), 0, 0.0, 1, &ok);
   ASSERT_EQ(other->Register(&ok), S_OK);
   EXPECT_EQ(ok, VARIANT_FALSE);
 }
@@ -290,9 +290,9 @@ TEST_F(AttributeTest, InstanceNeedsAHostEntity) {
   ComPtr<HostAttribute> attribute;
   ComPtr<IDispatch> partDispatch;
   part.As(partDispatch);
-  EXPECT_EQ(definition->CreateInstance(partDispatch.get(), partDispatch.get(), Bstr("x"), 1, attribute.Put()),
+  EXPECT_EQ(definition->CreateInstance(partDispatch.get(), partDispatch.get(), BstrText("x").get(), 1, attribute.Put()),
             E_INVALIDARG);
-  EXPECT_EQ(definition->CreateInstance(partDispatch.get(), nullptr, Bstr("x"), 1, attribute.Put()), E_POINTER);
+  EXPECT_EQ(definition->CreateInstance(partDispatch.get(), nullptr, BstrText("x").get(), 1, attribute.Put()), E_POINTER);
 }
 
 }  // namespace

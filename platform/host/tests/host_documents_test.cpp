@@ -28,19 +28,19 @@ TEST_F(SavedFilesTest, SavedPartIsReadableTextAndReopensByName) {
   body->CreateFace(&status);
   body->FinishBody();
   ComPtr<HostAttributeDefinition> definition;
-  host.Application()->DefineAttribute(Bstr("BrenvikLaberAttr"), definition.Put());
+  host.Application()->DefineAttribute(BstrText("BrenvikLaberAttr").get(), definition.Put());
   VARIANT_BOOL ok = VARIANT_FALSE;
-  definition->AddParameter(Bstr("CatiaID"), 0, -1.0, 1, &ok);
+  definition->AddParameter(BstrText("CatiaID").get(), 0, -1.0, 1, &ok);
   definition->Register(&ok);
   ComPtr<IDispatch> face, partDispatch;
   body->GetFirstFace(face.Put());
   part.As(partDispatch);
   ComPtr<HostAttribute> attribute;
-  definition->CreateInstance(partDispatch.get(), face.get(), Bstr("CatiaID_0"), 1, attribute.Put());
+  definition->CreateInstance(partDispatch.get(), face.get(), BstrText("CatiaID_0").get(), 1, attribute.Put());
 
   ComPtr<HostDocument> document;
   part.As(document);
-  ASSERT_EQ(document->SaveDocumentAs(Bstr("Block.sldprt"), 0, 0, 1, &ok), S_OK);
+  ASSERT_EQ(document->SaveDocumentAs(BstrText("Block.sldprt").get(), 0, 0, 1, &ok), S_OK);
   ASSERT_EQ(ok, VARIANT_TRUE);
   const auto text = ReadFileBytes(folder.folder() + "/Block.sldprt");
   ASSERT_TRUE(text);
@@ -50,14 +50,14 @@ TEST_F(SavedFilesTest, SavedPartIsReadableTextAndReopensByName) {
       << *text;
   EXPECT_TRUE(HasLine(*text, "    attribute \"BrenvikLaberAttr\" name=\"CatiaID_0\" options=1 CatiaID=-1")) << *text;
 
-  ASSERT_EQ(host.Application()->CloseDocument(Bstr("Block.sldprt")), S_OK);
+  ASSERT_EQ(host.Application()->CloseDocument(BstrText("Block.sldprt").get()), S_OK);
   EXPECT_TRUE(host.session().open.empty());
   ComPtr<IDispatch> reopened;
-  ASSERT_EQ(host.Application()->OpenDocument(Bstr("BLOCK.sldprt"), 2, reopened.Put()), S_OK);
+  ASSERT_EQ(host.Application()->OpenDocument(BstrText("BLOCK.sldprt").get(), 2, reopened.Put()), S_OK);
   EXPECT_FALSE(reopened) << "a part is not an assembly";
-  ASSERT_EQ(host.Application()->OpenDocument(Bstr("Missing.sldprt"), 1, reopened.Put()), S_OK);
+  ASSERT_EQ(host.Application()->OpenDocument(BstrText("Missing.sldprt").get(), 1, reopened.Put()), S_OK);
   EXPECT_FALSE(reopened);
-  ASSERT_EQ(host.Application()->OpenDocument(Bstr("BLOCK.sldprt"), 1, reopened.Put()), S_OK);
+  ASSERT_EQ(host.Application()->OpenDocument(BstrText("BLOCK.sldprt").get(), 1, reopened.Put()), S_OK);
   ASSERT_TRUE(reopened);
   ComPtr<HostPartDocument> reopenedPart;
   EXPECT_EQ(reopened.As(reopenedPart), S_OK);
@@ -72,7 +72,7 @@ TEST_F(SavedFilesTest, SaveIntoAMissingFolderFails) {
   ComPtr<HostDocument> document;
   part.As(document);
   VARIANT_BOOL saved = VARIANT_TRUE;
-  ASSERT_EQ(document->SaveDocumentAs(Bstr("Block.sldprt"), 0, 0, 1, &saved), S_OK);
+  ASSERT_EQ(document->SaveDocumentAs(BstrText("Block.sldprt").get(), 0, 0, 1, &saved), S_OK);
   EXPECT_EQ(saved, VARIANT_FALSE);
   EXPECT_TRUE(elsewhere.session().saved.empty());
   EXPECT_TRUE(elsewhere.session().active->fileName.empty());
@@ -90,7 +90,7 @@ TEST_F(SavedFilesTest, NamesThatLeaveTheSaveFolderAreRefused) {
   };
   for (const auto& [name, expected] : cases) {
     VARIANT_BOOL saved = VARIANT_FALSE;
-    ASSERT_EQ(document->SaveDocumentAs(Bstr(name), 0, 0, 1, &saved), S_OK) << name;
+    ASSERT_EQ(document->SaveDocumentAs(BstrText(name).get(), 0, 0, 1, &saved), S_OK) << name;
     EXPECT_EQ(saved, expected) << name;
   }
   EXPECT_EQ(host.session().saved.size(), 1u);
@@ -104,7 +104,7 @@ TEST_F(DocumentsTest, AssemblyComponentsKeepTheirSixteenValues) {
   ComPtr<HostAssemblyDocument> assembly;
   ASSERT_EQ(host.Application()->CreateAssemblyDocument(assembly.Put()), S_OK);
   ComPtr<HostComponent> component;
-  ASSERT_EQ(assembly->AddComponent(Bstr("Mirrored_Bolt.sldprt"), 0, 0, 0, component.Put()), S_OK);
+  ASSERT_EQ(assembly->AddComponent(BstrText("Mirrored_Bolt.sldprt").get(), 0, 0, 0, component.Put()), S_OK);
   ASSERT_EQ(component->SetComponentTransform(
                 Array::Doubles({1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30, 1, 0, 0, 0})),
             S_OK);
@@ -119,16 +119,16 @@ TEST_F(DocumentsTest, AssemblyComponentsKeepTheirSixteenValues) {
 
 TEST_F(DocumentsTest, DrawingItemsGoOnTheCurrentLayerInTheCurrentColour) {
   ComPtr<HostDrawingDocument> drawing;
-  ASSERT_EQ(host.Application()->CreateDrawingDocument(13, Bstr(""), 9, 0.0, 0.0, drawing.Put()), S_OK);
+  ASSERT_EQ(host.Application()->CreateDrawingDocument(13, BstrText("").get(), 9, 0.0, 0.0, drawing.Put()), S_OK);
   VARIANT_BOOL created = VARIANT_FALSE;
-  ASSERT_EQ(drawing->CreateLayer(Bstr("calque5"), Bstr(""), 0x00FFFF, 0, 0, 1, &created), S_OK);
+  ASSERT_EQ(drawing->CreateLayer(BstrText("calque5").get(), BstrText("").get(), 0x00FFFF, 0, 0, 1, &created), S_OK);
   EXPECT_EQ(created, VARIANT_TRUE);
-  ASSERT_EQ(drawing->CreateLayer(Bstr("calque5"), Bstr("again"), 0, 0, 0, 1, &created), S_OK);
+  ASSERT_EQ(drawing->CreateLayer(BstrText("calque5").get(), BstrText("again").get(), 0, 0, 0, 1, &created), S_OK);
   EXPECT_EQ(created, VARIANT_FALSE) << "the layer there stays";
   SHORT answer = 0;
-  ASSERT_EQ(drawing->SetCurrentLayer(Bstr("nowhere"), &answer), S_OK);
+  ASSERT_EQ(drawing->SetCurrentLayer(BstrText("nowhere").get(), &answer), S_OK);
   EXPECT_EQ(answer, 0);
-  ASSERT_EQ(drawing->SetCurrentLayer(Bstr("calque5"), &answer), S_OK);
+  ASSERT_EQ(drawing->SetCurrentLayer(BstrText("calque5").get(), &answer), S_OK);
   EXPECT_EQ(answer, 1);
   drawing->SetLineColour(0x568CFC);
   ComPtr<HostDocument> document;
@@ -136,12 +136,11 @@ TEST_F(DocumentsTest, DrawingItemsGoOnTheCurrentLayerInTheCurrentColour) {
   ComPtr<HostSketchItem> line;
   ASSERT_EQ(document->CreateLine(0, 0, 0, 0.1, 0.2, 0, line.Put()), S_OK);
   ASSERT_EQ(line->SetConstruction(1), S_OK);
-  BSTR viewName = nullptr;
-  ASSERT_EQ(drawing->CreateView(0.05, 0.15, 0.15, 0.25, 0, 3, 4, &viewName), S_OK);
-  EXPECT_EQ(OleToUtf8(viewName), "Drawing View1");
+  BstrText viewName;
+  ASSERT_EQ(drawing->CreateView(0.05, 0.15, 0.15, 0.25, 0, 3, 4, viewName.Put()), S_OK);
+  EXPECT_EQ(OleToUtf8(viewName.get()), "Drawing View1");
   VARIANT_BOOL selected = VARIANT_FALSE;
-  ASSERT_EQ(document->SelectByName(viewName, Bstr("DRAWINGVIEW"), 0, 0, 0, &selected), S_OK);
-  SysFreeString(viewName);
+  ASSERT_EQ(document->SelectByName(viewName.get(), BstrText("DRAWINGVIEW").get(), 0, 0, 0, &selected), S_OK);
   EXPECT_EQ(selected, VARIANT_TRUE);
   EXPECT_EQ(host.session().active->selection.size(), 1u);
 
@@ -157,13 +156,13 @@ TEST_F(DocumentsTest, ClosingTheActiveDocumentActivatesThePreviousOne) {
   host.Application()->CreatePartDocument(first.Put());
   host.Application()->CreatePartDocument(second.Put());
   EXPECT_EQ(host.session().active->title, "Part2");
-  ASSERT_EQ(host.Application()->CloseDocument(Bstr("part2")), S_OK);
+  ASSERT_EQ(host.Application()->CloseDocument(BstrText("part2").get()), S_OK);
   ComPtr<IDispatch> active;
   ASSERT_EQ(host.Application()->GetActiveDocument(active.Put()), S_OK);
   ComPtr<HostDocument> document;
   ASSERT_EQ(active.As(document), S_OK);
   EXPECT_EQ(host.session().active->title, "Part1");
-  host.Application()->CloseDocument(Bstr("Part1"));
+  host.Application()->CloseDocument(BstrText("Part1").get());
   ASSERT_EQ(host.Application()->GetActiveDocument(active.Put()), S_OK);
   EXPECT_FALSE(active);
 }
@@ -202,30 +201,30 @@ TEST_F(DocumentsTest, SelectionManagerAnswersTheSelectedFace) {
 
 TEST_F(DocumentsTest, MenuItemNeedsItsMenuAndToolbarsKeepTheirState) {
   LONG result = 9;
-  ASSERT_EQ(host.Application()->AddMenuItem(1, Bstr("Get Catia ID@&Catia"), -1,
-                                            Bstr("Brenvik@CallBack1@UpdateMenu1,"), &result),
+  ASSERT_EQ(host.Application()->AddMenuItem(1, BstrText("Get Catia ID@&Catia").get(), -1,
+                                            BstrText("Brenvik@CallBack1@UpdateMenu1,").get(), &result),
             S_OK);
   EXPECT_EQ(result, 0) << "no such menu yet";
-  host.Application()->AddMenu(1, Bstr("&Catia"), 5, &result);
-  ASSERT_EQ(host.Application()->AddMenuItem(1, Bstr("Get Catia ID@&Catia"), -1,
-                                            Bstr("Brenvik@CallBack1@UpdateMenu1,"), &result),
+  host.Application()->AddMenu(1, BstrText("&Catia").get(), 5, &result);
+  ASSERT_EQ(host.Application()->AddMenuItem(1, BstrText("Get Catia ID@&Catia").get(), -1,
+                                            BstrText("Brenvik@CallBack1@UpdateMenu1,").get(), &result),
             S_OK);
   EXPECT_EQ(result, 1);
 
   LONG id = 0, state = 0;
-  ASSERT_EQ(host.Application()->AddToolbar(Bstr("Brenvik"), Bstr("Catia"), 101, 102, &id), S_OK);
+  ASSERT_EQ(host.Application()->AddToolbar(BstrText("Brenvik").get(), BstrText("Catia").get(), 101, 102, &id), S_OK);
   EXPECT_EQ(id, 1);
-  host.Application()->GetToolbarState(Bstr("Brenvik"), id, 0, &state);
+  host.Application()->GetToolbarState(BstrText("Brenvik").get(), id, 0, &state);
   EXPECT_EQ(state, 1);
   VARIANT_BOOL accepted = VARIANT_FALSE;
-  ASSERT_EQ(host.Application()->HideToolbar(Bstr("Brenvik"), id, &accepted), S_OK);
+  ASSERT_EQ(host.Application()->HideToolbar(BstrText("Brenvik").get(), id, &accepted), S_OK);
   EXPECT_EQ(accepted, VARIANT_TRUE);
-  host.Application()->GetToolbarState(Bstr("Brenvik"), id, 0, &state);
+  host.Application()->GetToolbarState(BstrText("Brenvik").get(), id, 0, &state);
   EXPECT_EQ(state, 0);
   // Toolbar 0 was never made: its state is 0 and switching it does nothing.
-  ASSERT_EQ(host.Application()->ShowToolbar(Bstr("Brenvik"), 0, &accepted), S_OK);
+  ASSERT_EQ(host.Application()->ShowToolbar(BstrText("Brenvik").get(), 0, &accepted), S_OK);
   EXPECT_EQ(accepted, VARIANT_FALSE);
-  host.Application()->GetToolbarState(Bstr("Brenvik"), 0, 0, &state);
+  host.Application()->GetToolbarState(BstrText("Brenvik").get(), 0, 0, &state);
   EXPECT_EQ(state, 0);
 }
 

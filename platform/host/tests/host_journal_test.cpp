@@ -55,7 +55,7 @@ TEST_F(JournalTest, LinesNameTheSlotAndItsArguments) {
   surface->ReverseEvaluate(1.5, -2, 1e-7, &uv);
   VariantClear(&uv);
   ComPtr<HostAttributeDefinition> definition;
-  host.Application()->DefineAttribute(Bstr("Tab\tQuote\""), definition.Put());
+  host.Application()->DefineAttribute(BstrText("Tab\tQuote\"").get(), definition.Put());
   EXPECT_EQ(host.journal().Lines(),
             (std::vector<std::string>{
                 "HostBody.CreatePlanarSurface point=[0,0,0.001] normal=[0,-1,0]",

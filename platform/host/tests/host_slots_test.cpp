@@ -37,9 +37,9 @@ TEST(HostSlots, NamedMethodsSitAtTheirSlots) {
 
 TEST(HostSlots, ApplicationSlot27RegistersAFileOpenType) {
   CadHost host({.saveFolder = "", .writeFiles = false});
-  Bstr callback("Brenvik@CatiaFelsmarkOpen"), description("dlv\nCatia File (*.dlv)");
+  const BstrText callback("Brenvik@CatiaFelsmarkOpen"), description("dlv\nCatia File (*.dlv)");
   VARIANT_BOOL accepted = VARIANT_FALSE;
-  ASSERT_EQ(CallSlot(host.Application(), 27, static_cast<BSTR>(callback), static_cast<BSTR>(description), &accepted),
+  ASSERT_EQ(CallSlot(host.Application(), 27, callback.get(), description.get(), &accepted),
             S_OK);
   EXPECT_EQ(accepted, VARIANT_TRUE);
   ASSERT_EQ(host.session().fileOpenTypes.size(), 1u);
@@ -53,9 +53,9 @@ TEST(HostSlots, ApplicationSlot27RegistersAFileOpenType) {
 
 TEST(HostSlots, ApplicationSlot106AddsAMenu) {
   CadHost host({.saveFolder = "", .writeFiles = false});
-  Bstr menu("&Catia");
+  const BstrText menu("&Catia");
   LONG result = 0;
-  ASSERT_EQ(CallSlot(host.Application(), 106, LONG{1}, static_cast<BSTR>(menu), LONG{5}, &result), S_OK);
+  ASSERT_EQ(CallSlot(host.Application(), 106, LONG{1}, menu.get(), LONG{5}, &result), S_OK);
   EXPECT_EQ(result, 1);
   ASSERT_EQ(host.session().menus.size(), 1u);
   EXPECT_EQ(host.session().menus[0].name, "&Catia");
@@ -64,9 +64,9 @@ TEST(HostSlots, ApplicationSlot106AddsAMenu) {
 TEST_F(SlotTest, DocumentSlots509And560SaveAndZoom) {
   ComPtr<HostDocument> asDocument;
   ASSERT_EQ(part.As(asDocument), S_OK);
-  Bstr name("Block.sldprt");
+  const BstrText name("Block.sldprt");
   VARIANT_BOOL saved = VARIANT_FALSE;
-  ASSERT_EQ(CallSlot(asDocument.get(), 509, static_cast<BSTR>(name), LONG{0}, LONG{0}, LONG{1}, &saved), S_OK);
+  ASSERT_EQ(CallSlot(asDocument.get(), 509, name.get(), LONG{0}, LONG{0}, LONG{1}, &saved), S_OK);
   EXPECT_EQ(saved, VARIANT_TRUE);
   ASSERT_EQ(CallSlot(asDocument.get(), 560), S_OK);
   EXPECT_EQ(document().fileName, "Block.sldprt");
@@ -132,23 +132,23 @@ TEST(HostSlots, EachInterfaceAnswersAtItsSlotNumbers) {
   EXPECT_EQ(raw, nullptr);
 
   // The attribute road: define (32), parameter (9), register (13), instance (15), find (12), value (8, 7, 8).
-  Bstr name("BrenvikLaberAttr"), parameterName("CatiaID"), instanceName("CatiaID_0");
-  ASSERT_EQ(CallSlot(app, 32, static_cast<BSTR>(name), &raw), S_OK);
+  const BstrText name("BrenvikLaberAttr"), parameterName("CatiaID"), instanceName("CatiaID_0");
+  ASSERT_EQ(CallSlot(app, 32, name.get(), &raw), S_OK);
   auto definition = ComPtr<IUnknown>::Attach(raw);
-  ASSERT_EQ(CallSlot(definition.get(), 9, static_cast<BSTR>(parameterName), LONG{0}, -1.0, LONG{1}, &ok), S_OK);
+  ASSERT_EQ(CallSlot(definition.get(), 9, parameterName.get(), LONG{0}, -1.0, LONG{1}, &ok), S_OK);
   ASSERT_EQ(CallSlot(definition.get(), 13, &ok), S_OK);
   EXPECT_EQ(ok, VARIANT_TRUE);
   auto partDocument = query(part.get(), IID_HostDocument);
   auto faceDispatch = query(face.get(), IID_IDispatch);
   ASSERT_EQ(CallSlot(definition.get(), 15, static_cast<IDispatch*>(static_cast<IUnknown*>(partDocument.get())),
                      static_cast<IDispatch*>(static_cast<IUnknown*>(faceDispatch.get())),
-                     static_cast<BSTR>(instanceName), LONG{1}, &raw),
+                     instanceName.get(), LONG{1}, &raw),
             S_OK);
   ComPtr<IUnknown>::Attach(raw);
   ASSERT_EQ(CallSlot(query(face.get(), IID_HostEntity).get(), 12, definition.get(), LONG{0}, &raw), S_OK);
   auto attribute = ComPtr<IUnknown>::Attach(raw);
   ASSERT_TRUE(attribute);
-  ASSERT_EQ(CallSlot(attribute.get(), 8, static_cast<BSTR>(parameterName), &raw), S_OK);
+  ASSERT_EQ(CallSlot(attribute.get(), 8, parameterName.get(), &raw), S_OK);
   auto parameter = ComPtr<IUnknown>::Attach(raw);
   ASSERT_EQ(CallSlot(parameter.get(), 8, 42.0, &ok), S_OK);
   double value = 0;
@@ -168,15 +168,15 @@ TEST(HostSlots, EachInterfaceAnswersAtItsSlotNumbers) {
   EXPECT_EQ(count, 0);
   ASSERT_EQ(CallSlot(app, 15, &raw), S_OK);
   auto frame = ComPtr<IUnknown>::Attach(raw);
-  Bstr menu("Get Catia ID"), callback("Brenvik@CallBack1@UpdateMenu1\n\n"), empty("");
-  ASSERT_EQ(CallSlot(frame.get(), 14, LONG{1}, LONG{2}, static_cast<BSTR>(menu), static_cast<BSTR>(callback),
-                     static_cast<BSTR>(empty), LONG{0}, &count),
+  const BstrText menu("Get Catia ID"), callback("Brenvik@CallBack1@UpdateMenu1\n\n"), empty("");
+  ASSERT_EQ(CallSlot(frame.get(), 14, LONG{1}, LONG{2}, menu.get(), callback.get(),
+                     empty.get(), LONG{0}, &count),
             S_OK);
   EXPECT_EQ(host.session().menuItems.size(), 1u);
   ASSERT_EQ(CallSlot(app, 21, &raw), S_OK);
   auto assembly = ComPtr<IUnknown>::Attach(raw);
-  Bstr fileName("Part1.sldprt");
-  ASSERT_EQ(CallSlot(assembly.get(), 59, static_cast<BSTR>(fileName), 0.0, 0.0, 0.0, &raw), S_OK);
+  const BstrText fileName("Part1.sldprt");
+  ASSERT_EQ(CallSlot(assembly.get(), 59, fileName.get(), 0.0, 0.0, 0.0, &raw), S_OK);
   auto component = ComPtr<IUnknown>::Attach(raw);
   ASSERT_EQ(CallSlot(component.get(), 29,
                      VARIANT(Array::Doubles({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}))),

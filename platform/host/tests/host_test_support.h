@@ -1,5 +1,5 @@
 #pragma once
-// What the host's tests share: texts and arrays as the add-in hands them over,
+// What the host's tests share: arrays as the add-in hands them over,
 // calls by raw slot number, and a host with a part ready to build in.
 #include <initializer_list>
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "host/cad_host.h"
 #include "platform/guid.h"
+#include "platform/owned_values.h"
 
 namespace ov::host::test {
 
@@ -18,21 +19,6 @@ HRESULT CallSlot(void* object, int slot, Args... args) {
   void** vtable = *static_cast<void***>(object);
   return reinterpret_cast<Fn>(vtable[slot])(object, args...);
 }
-
-class Bstr {
- public:
-  explicit Bstr(std::string_view text) {
-    const std::u16string wide = Utf8ToUtf16(text);
-    value_ = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-  }
-  ~Bstr() { SysFreeString(value_); }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  operator BSTR() const { return value_; }
-
- private:
-  BSTR value_;
-};
 
 // A VARIANT holding a VT_ARRAY of doubles or of 32-bit integers.
 class Array {

@@ -1,6 +1,7 @@
 // A tiny add-in for the host's tests, started and driven the way the host
 // drives a real one: InitUserDLL3 connects to the application's events and
 // registers the file type "tst" and the menu command "Make Part".
+#include <deque>
 #include <string>
 
 #include "platform/com_module.h"
@@ -8,6 +9,7 @@
 #include "platform/connection_points.h"
 #include "platform/guid.h"
 #include "platform/host.h"
+#include "platform/owned_values.h"
 #include "platform/shell.h"
 
 namespace {
@@ -22,19 +24,13 @@ ComPtr<IConnectionPoint> point;
 DWORD cookie = 0;
 int menuState = 1;
 
-BSTR Text(const std::string& text) {
-  const std::u16string wide = ov::Utf8ToUtf16(text);
-  return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-}
-
 // Calls f with BSTRs of the texts, freeing them after.
 template <class F>
 HRESULT WithTexts(std::initializer_list<std::string> texts, F&& f) {
+  std::deque<ov::BstrText> owned;
   std::vector<BSTR> made;
-  for (const auto& t : texts) made.push_back(Text(t));
-  const HRESULT hr = f(made);
-  for (BSTR b : made) SysFreeString(b);
-  return hr;
+  for (const auto& t : texts) made.push_back(owned.emplace_back(t).get());
+  return f(made);
 }
 
 class Events : public ISldWorksEvents {

@@ -11,9 +11,12 @@
 
 namespace ov {
 
-// A BSTR copy of text; E_OUTOFMEMORY when it cannot be made.
+// A BSTR copy of text, or one that a call hands out; E_OUTOFMEMORY when a
+// copy cannot be made.
 class BstrText {
  public:
+  // No text yet, for a call to fill through Put.
+  BstrText() = default;
   // UTF-8 text.
   explicit BstrText(std::string_view text) : BstrText(std::u16string_view(Utf8ToUtf16(text))) {}
   explicit BstrText(std::u16string_view text) : text_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {
@@ -23,6 +26,11 @@ class BstrText {
   BstrText& operator=(const BstrText&) = delete;
   ~BstrText() { SysFreeString(text_); }
   BSTR get() const { return text_; }
+  // The BSTR for an out parameter to fill; whatever it held is freed first.
+  BSTR* Put() {
+    SysFreeString(std::exchange(text_, nullptr));
+    return &text_;
+  }
   // Hands the BSTR to a caller that frees it, as an out parameter's owner does.
   BSTR Detach() { return std::exchange(text_, nullptr); }
 
@@ -34,6 +42,9 @@ class BstrText {
 inline std::u16string_view BstrChars(BSTR text) {
   return text ? std::u16string_view(text, SysStringLen(text)) : std::u16string_view();
 }
+
+// The text of a BSTR in UTF-8; a null BSTR is the empty text.
+inline std::string BstrUtf8(BSTR text) { return Utf16ToUtf8(BstrChars(text)); }
 
 // A VARIANT cleared when it goes.
 class OwnedVariant {

@@ -7,6 +7,7 @@
 #include "member_lookup.h"
 #include "platform/com_object.h"
 #include "platform/dispatch.h"
+#include "platform/owned_values.h"
 
 namespace ov {
 
@@ -14,13 +15,6 @@ namespace {
 
 // The IDispatch part of every dispatch interface: IUnknown's 3 slots and its own 4.
 constexpr WORD kDispatchSlots = 7;
-
-BSTR AllocName(const std::string& name) {
-  std::u16string text = Utf8ToUtf16(name);
-  BSTR b = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  if (!b) throw ComError(E_OUTOFMEMORY);
-  return b;
-}
 
 class DispatchTypeInfo : public ITypeInfo {
  public:
@@ -58,7 +52,7 @@ class DispatchTypeInfo : public ITypeInfo {
       const DispMember* member = dispatch_internal::FindById(info_, memid);
       if (!member) return TYPE_E_ELEMENTNOTFOUND;
       if (cMaxNames == 0) return S_OK;
-      rgBstrNames[0] = AllocName(member->name);
+      rgBstrNames[0] = BstrText(member->name).Detach();
       *pcNames = 1;
       return S_OK;
     });
@@ -86,7 +80,7 @@ class DispatchTypeInfo : public ITypeInfo {
       if (pBstrDocString) *pBstrDocString = nullptr;
       if (pdwHelpContext) *pdwHelpContext = 0;
       if (pBstrHelpFile) *pBstrHelpFile = nullptr;
-      if (pBstrName) *pBstrName = AllocName(*name);
+      if (pBstrName) *pBstrName = BstrText(*name).Detach();
       return S_OK;
     });
   }

@@ -7,6 +7,7 @@
 #include "image_files.h"
 #include "image_loader.h"
 #include "platform/com_object.h"
+#include "platform/owned_values.h"
 #include "platform/storage.h"
 #include "testing/image_files.h"
 #include "testing/temp_registry.h"
@@ -31,10 +32,8 @@ class ImageLoaderTest : public ::testing::Test {
   }
   HRESULT Load(const std::string& url, ComPtr<IPicture>& picture) {
     auto loader = ComObject<ImageLoader>::Create();
-    BSTR text = SysAllocString(Utf8ToUtf16(url).c_str());
     ComPtr<IUnknown> result;
-    const HRESULT hr = loader->LoadImage(text, result.Put());
-    SysFreeString(text);
+    const HRESULT hr = loader->LoadImage(BstrText(url).get(), result.Put());
     if (SUCCEEDED(hr)) {
       ComPtr<IPictureDisp> disp;
       EXPECT_EQ(result->QueryInterface(IID_IPictureDisp, disp.PutVoid()), S_OK);

@@ -7,6 +7,7 @@
 #include "kernel/gl_renderer.h"
 #include "platform/com_object.h"
 #include "platform/oleauto.h"
+#include "platform/owned_values.h"
 #include "vrml_exporter.h"
 
 namespace ov::outside {
@@ -28,7 +29,7 @@ class Drawable : public DMRenderable {
 };
 
 std::string Take(BSTR text) {
-  std::string result = Utf16ToUtf8(std::u16string_view(text, SysStringLen(text)));
+  std::string result = BstrUtf8(text);
   SysFreeString(text);
   return result;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/com_object.h"
 #include "platform/oleauto.h"
+#include "platform/owned_values.h"
 #include "vrml_recorder.h"
 
 namespace ov::outside {
@@ -23,11 +24,9 @@ class VrmlRecorderTest : public ::testing::Test {
   DMGLRenderer& gl() { return *recorder_.get(); }
   const std::vector<Shape>& Shapes() { return recorder_->Scene().Shapes(); }
   std::string Text() {
-    BSTR text = nullptr;
-    EXPECT_EQ(recorder_->GetVrmlText(&text), S_OK);
-    std::string result = Utf16ToUtf8(std::u16string_view(text, SysStringLen(text)));
-    SysFreeString(text);
-    return result;
+    BstrText text;
+    EXPECT_EQ(recorder_->GetVrmlText(text.Put()), S_OK);
+    return BstrUtf8(text.get());
   }
 
   ComPtr<ComObject<VrmlRecorder>> recorder_ = ComObject<VrmlRecorder>::Create();
@@ -174,9 +173,7 @@ namespace {
 TEST_F(VrmlRecorderTest, RecordedTextureGoesWithTheAttributes) {
   const Points triangle{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   gl().PushAttrib(0x42000);
-  BSTR url = SysAllocString(u"a\\b \"c\".png");
-  EXPECT_EQ(recorder_->RecordTexture(url, 0, -1), S_OK);
-  SysFreeString(url);
+  EXPECT_EQ(recorder_->RecordTexture(BstrText(u"a\\b \"c\".png").get(), 0, -1), S_OK);
   Draw(4, triangle);
   gl().PopAttrib();
   Draw(4, {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}});

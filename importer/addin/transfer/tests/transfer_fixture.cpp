@@ -1,6 +1,7 @@
 #include "transfer_fixture.h"
 
 #include "platform/oleauto.h"
+#include "platform/owned_values.h"
 
 namespace ov::transfer_test {
 
@@ -8,8 +9,6 @@ namespace {
 
 HostAttributeDefinition* current_definition = nullptr;
 HostAttributeDefinition* CurrentDefinition() { return current_definition; }
-
-BSTR Text(const char16_t* text) { return SysAllocString(text); }
 
 }  // namespace
 
@@ -22,13 +21,11 @@ void TransferTest::SetUp() {
   ASSERT_EQ(host_->Application()->CreatePartDocument(part_.Put()), S_OK);
 
   // What the add-in defines when it connects.
-  BSTR name = Text(u"BrenvikLaberAttr"), parameter = Text(u"CatiaID");
-  ASSERT_EQ(host_->Application()->DefineAttribute(name, definition_.Put()), S_OK);
+  const BstrText name(u"BrenvikLaberAttr"), parameter(u"CatiaID");
+  ASSERT_EQ(host_->Application()->DefineAttribute(name.get(), definition_.Put()), S_OK);
   VARIANT_BOOL done = VARIANT_FALSE;
-  EXPECT_EQ(definition_->AddParameter(parameter, 0, -1.0, 1, &done), S_OK);
+  EXPECT_EQ(definition_->AddParameter(parameter.get(), 0, -1.0, 1, &done), S_OK);
   EXPECT_EQ(definition_->Register(&done), S_OK);
-  SysFreeString(name);
-  SysFreeString(parameter);
   current_definition = definition_.get();
   SetAttributeDefinitionSource(&CurrentDefinition);
 }

@@ -4,11 +4,11 @@
 // prints what the file must hold: the root's class and the graph's bytes.
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "kernel/persist_interfaces.h"
 #include "platform/com.h"
 #include "platform/com_ptr.h"
+#include "platform/owned_values.h"
 #include "testing/memory_stream.h"
 #include "testing/temp_registry.h"
 #include "testing/test_node.h"
@@ -41,19 +41,14 @@ int Run(const std::string& folder) {
   if (!root || !child) return 2;
   AppendObject(root.get(), child.get());
   AppendObject(child.get(), root.get());
-  VARIANT text;
-  VariantInit(&text);
-  text.vt = VT_BSTR;
-  text.bstrVal = SysAllocString(u"Contents of a part document");
-  child->Append(text);
-  VariantClear(&text);
+  ov::OwnedVariant text;
+  VARIANT* value = text.Put();
+  value->bstrVal = ov::BstrText(u"Contents of a part document").Detach();
+  value->vt = VT_BSTR;
+  child->Append(text.get());
 
-  const std::u16string path = ov::Utf8ToUtf16(folder + "/graph.ovp");
-  std::vector<OLECHAR> name(path.begin(), path.end());
-  name.push_back(0);
-  BSTR file = SysAllocString(name.data());
-  HRESULT hr = service->SaveToFile(file, root.get());
-  SysFreeString(file);
+  const ov::BstrText file(folder + "/graph.ovp");
+  HRESULT hr = service->SaveToFile(file.get(), root.get());
   auto expected = ov::ComObject<ov::testing::MemoryStream>::Create();
   if (SUCCEEDED(hr)) hr = service->Save(expected.get(), root.get());
   child->Clear();

@@ -3,6 +3,7 @@
 // the standard registration.
 #include "platform/class_factory.h"
 #include "platform/dispatch.h"
+#include "platform/owned_values.h"
 #include "test_widget.h"
 
 template <>
@@ -45,9 +46,7 @@ class Widget : public ov::DualInterface<ITestWidget>,
   }
   HRESULT STDMETHODCALLTYPE Describe(BSTR prefix, BSTR* text) override {
     return ov::ComBoundary([&] {
-      std::u16string out(prefix ? prefix : u"", SysStringLen(prefix));
-      out += u" widget";
-      ov::Deref(text) = SysAllocStringLen(out.data(), static_cast<UINT>(out.size()));
+      ov::Deref(text) = ov::BstrText(std::u16string(ov::BstrChars(prefix)) + u" widget").Detach();
     });
   }
   HRESULT STDMETHODCALLTYPE Fail() override {

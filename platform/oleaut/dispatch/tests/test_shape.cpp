@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/owned_values.h"
+
 namespace {
 int anchor;
 }
@@ -52,8 +54,7 @@ HRESULT Shape::put_Visible(VARIANT_BOOL value) {
 HRESULT Shape::Describe(BSTR prefix, BSTR* text) {
   return ov::ComBoundary([&] {
     BSTR& slot = ov::Deref(text);
-    std::u16string out = Text(prefix) + u" shape";
-    slot = SysAllocStringLen(out.data(), static_cast<UINT>(out.size()));
+    slot = ov::BstrText(Text(prefix) + u" shape").Detach();
   });
 }
 HRESULT Shape::TypeOf(VARIANT value, SHORT* vt) {
@@ -146,7 +147,7 @@ VARIANT ByRef(VARTYPE vt, void* target) {
   return v;
 }
 
-std::u16string Text(BSTR b) { return b ? std::u16string(b, SysStringLen(b)) : std::u16string(); }
+std::u16string Text(BSTR b) { return std::u16string(ov::BstrChars(b)); }
 
 // ---- Args ----
 

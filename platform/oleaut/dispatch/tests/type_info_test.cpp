@@ -1,4 +1,5 @@
 // Type information of a dual interface, and IDispatch without any.
+#include "platform/owned_values.h"
 #include "test_shape.h"
 
 namespace {
@@ -10,11 +11,9 @@ struct TypeInfoTest : ShapeTest {
     ShapeTest::TearDown();
   }
   std::u16string Name(MEMBERID id) {
-    BSTR name = nullptr;
-    EXPECT_EQ(info->GetDocumentation(id, &name, nullptr, nullptr, nullptr), S_OK);
-    std::u16string text = Text(name);
-    SysFreeString(name);
-    return text;
+    ov::BstrText name;
+    EXPECT_EQ(info->GetDocumentation(id, name.Put(), nullptr, nullptr, nullptr), S_OK);
+    return Text(name.get());
   }
   ov::ComPtr<ITypeInfo> info;
 };
