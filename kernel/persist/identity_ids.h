@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/com_ptr.h"
+#include "platform/large_block.h"
 #include "platform/unknown.h"
 
 namespace ov::persist {
@@ -50,11 +51,12 @@ class IdentityIds {
   void Prefetch(const void* object) const;
 
  private:
+  // All zero bytes are a free slot, as fresh memory comes.
   struct Slot {
-    LONG id;             // -1 for a free slot
-    std::uint32_t hash;  // of the object's address; its low bits are the home slot
+    std::uint32_t entry;  // the id + 1; 0 for a free slot
+    std::uint32_t hash;   // of the object's address; its low bits are the home slot
   };
-  static constexpr Slot kFree{-1, 0};
+  static constexpr Slot kFree{0, 0};
 
   struct Recent {
     const void* object;
@@ -62,17 +64,21 @@ class IdentityIds {
   };
 
   static std::uint32_t Hash(const void* object);
+  static std::size_t RecentIndex(std::uint32_t hash);
   void Place(Slot slot);
   void GrowTo(std::size_t size);
+  static Slot* SlotsOf(const LargeBlock& block) { return static_cast<Slot*>(block.data()); }
+  static std::size_t CapacityOf(const LargeBlock& block) { return block.size() / sizeof(Slot); }
 
   const std::vector<ComPtr<IUnknown>>& objects_;  // by id
   // The table is the first size_ slots of slots_ (a power of two, at most
   // half full); spare_ is the memory the table last grew out of, kept for
-  // the next growth. Every slot outside the table is free.
-  std::vector<Slot> slots_;
-  std::vector<Slot> spare_;
+  // the next growth. Every slot outside the table is free. A large table is
+  // read at random places, in memory of large pages where the system has them.
+  LargeBlock slots_;
+  LargeBlock spare_;
   std::size_t size_ = 0;
-  std::array<Recent, 256> recent_;  // by the hash's high bits; a null object for none
+  std::array<Recent, 256> recent_;  // by RecentIndex; a null object for none
 };
 
 }  // namespace ov::persist
