@@ -10,6 +10,13 @@
 // other objects' slots without reading their addresses (a cache miss each in a
 // large graph), and growing the table places ids without reading the objects.
 //
+// The hash keeps the objects of one memory page together, in address order,
+// in one stretch of the table (Hash says how). A graph refers to its objects
+// mostly in about the order they were made, and objects made one after
+// another mostly lie in the same pages: at a million objects a random slot of
+// a 16 MB table was a miss to memory per reference (with small pages, a page
+// walk besides), where neighbouring slots are mostly in the cache already.
+//
 // In front of the table, a few recently found objects by hash: graphs refer
 // again and again to the objects they referred to last (a shared parent, the
 // neighbour just written), which are then answered from a few kilobytes that
@@ -73,8 +80,9 @@ class IdentityIds {
   const std::vector<ComPtr<IUnknown>>& objects_;  // by id
   // The table is the first size_ slots of slots_ (a power of two, at most
   // half full); spare_ is the memory the table last grew out of, kept for
-  // the next growth. Every slot outside the table is free. A large table is
-  // read at random places, in memory of large pages where the system has them.
+  // the next growth. Every slot outside the table is free. A graph that
+  // refers to its objects out of the order they were made reads a large table
+  // at random places: it lies in large pages where the system has them.
   LargeBlock slots_;
   LargeBlock spare_;
   std::size_t size_ = 0;
