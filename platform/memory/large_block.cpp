@@ -13,11 +13,11 @@ namespace {
 
 std::size_t RoundUp(std::size_t bytes, std::size_t unit) { return (bytes + unit - 1) / unit * unit; }
 
-// bytes (a multiple of kLargePageSize) at an address aligned to it: mapped
-// with one page of slack, whose unaligned ends are given back.
+// bytes (a multiple of kLargePageSize, with room for one more below SIZE_MAX)
+// at an address aligned to it: mapped with one page of slack, whose unaligned
+// ends are given back.
 void* MapAligned(std::size_t bytes) {
   constexpr std::size_t kAlign = LargeBlock::kLargePageSize;
-  if (bytes > SIZE_MAX - kAlign) throw std::bad_alloc();
   void* raw = mmap(nullptr, bytes + kAlign, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) throw std::bad_alloc();
   const auto start = reinterpret_cast<std::uintptr_t>(raw);
@@ -37,6 +37,7 @@ void* MapAligned(std::size_t bytes) {
 LargeBlock::LargeBlock(std::size_t bytes) {
   if (bytes == 0) return;
   if (bytes >= kLargePageSize) {
+    if (bytes > SIZE_MAX - 2 * kLargePageSize) throw std::bad_alloc();
     size_ = RoundUp(bytes, kLargePageSize);
     data_ = MapAligned(size_);
     mapped_ = true;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -60,6 +61,12 @@ TEST(LargeBlock, EmptyHoldsNothing) {
     EXPECT_EQ(block->size(), 0u);
     EXPECT_FALSE(block->mapped());
   }
+}
+
+// Rounding up to whole large pages must not wrap around to a small block.
+TEST(LargeBlock, SizeBeyondTheAddressSpaceThrowsBadAlloc) {
+  for (const std::size_t bytes : {SIZE_MAX, SIZE_MAX - LargeBlock::kLargePageSize + 2, SIZE_MAX / 2})
+    EXPECT_THROW(LargeBlock{bytes}, std::bad_alloc) << bytes;
 }
 
 TEST(LargeBlock, MappedBlockIsAlignedAndOfferedLargePages) {
