@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 #include "graph_memory.h"
 
@@ -10,34 +11,50 @@ namespace ov::persist {
 namespace {
 
 constexpr std::size_t kFirstSize = 64;
+// Addresses as the table spreads them: by page, and within a page by 8 bytes.
+constexpr unsigned kPageBits = 12;
+constexpr std::uint64_t kPageSize = std::uint64_t{1} << kPageBits;
+constexpr unsigned kSlotBits = 3;
 
 }  // namespace
 
 std::uint32_t IdentityIds::Hash(const void* object) {
-  // Objects lie at regular strides, which a plain multiply maps to regular
-  // strides of slots, and linear probing turns those into long runs: every
-  // bit of the address is mixed into every bit of the hash first.
-  auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
+  // The page's number is mixed (objects lie at regular strides, which a plain
+  // multiply maps to regular strides of slots, and linear probing turns those
+  // into long runs); the offset within the page is added as it is, so the
+  // objects of one page have their slots in one stretch of the table, in
+  // address order. Objects made one after another mostly share pages and are
+  // mostly referred to one after another: their look-ups then read neighbouring
+  // slots, which the caches hold, instead of a random slot each. Objects are at
+  // least 8 bytes apart, so a page's objects never crowd more than one slot
+  // each into their stretch.
+  const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
+  std::uint64_t h = address >> kPageBits;
   h ^= h >> 33;
   h *= 0xFF51AFD7ED558CCDull;
   h ^= h >> 33;
   h *= 0xC4CEB9FE1A85EC53ull;
   h ^= h >> 33;
-  return static_cast<std::uint32_t>(h);
+  return static_cast<std::uint32_t>(h) + static_cast<std::uint32_t>((address & (kPageSize - 1)) >> kSlotBits);
 }
+
+// The slots of neighbouring objects share the hash's high bits; the recent
+// objects are spread by all of its bits.
+std::size_t IdentityIds::RecentIndex(std::uint32_t hash) { return (hash * 0x9E3779B9u) >> 24; }
 
 LONG IdentityIds::Find(const void* object) {
   const std::uint32_t hash = Hash(object);
-  Recent& recent = recent_[hash >> 24];
+  Recent& recent = recent_[RecentIndex(hash)];
   if (recent.object == object) return recent.id;
   if (size_ == 0) return -1;
+  const Slot* slots = SlotsOf(slots_);
   const std::size_t mask = size_ - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
-    if (slot.id < 0) return -1;
-    if (slot.hash == hash && objects_[static_cast<std::size_t>(slot.id)].get() == object) {
-      recent = {object, slot.id};
-      return slot.id;
+    const Slot slot = slots[i];
+    if (slot.entry == 0) return -1;
+    if (slot.hash == hash && objects_[slot.entry - 1].get() == object) {
+      recent = {object, static_cast<LONG>(slot.entry - 1)};
+      return recent.id;
     }
   }
 }
@@ -45,23 +62,23 @@ LONG IdentityIds::Find(const void* object) {
 void IdentityIds::Prefetch(const void* object) const {
   if (size_ == 0) return;
   const std::uint32_t hash = Hash(object);
-  __builtin_prefetch(&slots_[hash & (size_ - 1)]);
+  __builtin_prefetch(&SlotsOf(slots_)[hash & (size_ - 1)]);
 }
 
 void IdentityIds::AddLast() {
-  const auto id = static_cast<LONG>(objects_.size() - 1);
+  const auto entry = static_cast<std::uint32_t>(objects_.size());
   if (2 * objects_.size() > size_) GrowTo(size_ == 0 ? kFirstSize : 2 * size_);
-  Place({id, Hash(objects_.back().get())});
+  Place({entry, Hash(objects_.back().get())});
 }
 
 // Memory much larger than the table just used (a large save, then small ones)
 // is given back rather than kept for a graph that may not come again.
 void IdentityIds::Clear() {
-  if (size_ * kKeptMemoryFactor < slots_.size() + spare_.size()) {
-    std::vector<Slot>().swap(slots_);
-    std::vector<Slot>().swap(spare_);
+  if (size_ * kKeptMemoryFactor < CapacityOf(slots_) + CapacityOf(spare_)) {
+    slots_ = LargeBlock();
+    spare_ = LargeBlock();
   } else {
-    std::fill_n(slots_.begin(), size_, kFree);
+    std::fill_n(SlotsOf(slots_), size_, kFree);
   }
   size_ = 0;
   recent_.fill({nullptr, -1});
@@ -73,21 +90,23 @@ void IdentityIds::Reserve(std::size_t more) {
 }
 
 void IdentityIds::Place(Slot slot) {
+  Slot* slots = SlotsOf(slots_);
   const std::size_t mask = size_ - 1;
   std::size_t i = slot.hash & mask;
-  while (slots_[i].id >= 0) i = (i + 1) & mask;
-  slots_[i] = slot;
+  while (slots[i].entry != 0) i = (i + 1) & mask;
+  slots[i] = slot;
 }
 
 // The slots are placed again from their kept hashes, in the old table's order.
 void IdentityIds::GrowTo(std::size_t size) {
   const std::size_t oldSize = size_;
-  if (spare_.size() < size) spare_.resize(size, kFree);
-  slots_.swap(spare_);
+  if (CapacityOf(spare_) < size) spare_ = LargeBlock(size * sizeof(Slot));
+  std::swap(slots_, spare_);
   size_ = size;
+  const Slot* old = SlotsOf(spare_);
   for (std::size_t i = 0; i < oldSize; ++i)
-    if (spare_[i].id >= 0) Place(spare_[i]);
-  std::fill_n(spare_.begin(), oldSize, kFree);
+    if (old[i].entry != 0) Place(old[i]);
+  std::fill_n(SlotsOf(spare_), oldSize, kFree);
 }
 
 }  // namespace ov::persist

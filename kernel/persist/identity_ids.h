@@ -10,6 +10,13 @@
 // other objects' slots without reading their addresses (a cache miss each in a
 // large graph), and growing the table places ids without reading the objects.
 //
+// The hash keeps the objects of one memory page together, in address order,
+// in one stretch of the table (Hash says how). A graph refers to its objects
+// mostly in about the order they were made, and objects made one after
+// another mostly lie in the same pages: at a million objects a random slot of
+// a 16 MB table was a miss to memory per reference (with small pages, a page
+// walk besides), where neighbouring slots are mostly in the cache already.
+//
 // In front of the table, a few recently found objects by hash: graphs refer
 // again and again to the objects they referred to last (a shared parent, the
 // neighbour just written), which are then answered from a few kilobytes that
@@ -23,6 +30,7 @@
 #include <vector>
 
 #include "platform/com_ptr.h"
+#include "platform/large_block.h"
 #include "platform/unknown.h"
 
 namespace ov::persist {
@@ -50,11 +58,12 @@ class IdentityIds {
   void Prefetch(const void* object) const;
 
  private:
+  // All zero bytes are a free slot, as fresh memory comes.
   struct Slot {
-    LONG id;             // -1 for a free slot
-    std::uint32_t hash;  // of the object's address; its low bits are the home slot
+    std::uint32_t entry;  // the id + 1; 0 for a free slot
+    std::uint32_t hash;   // of the object's address; its low bits are the home slot
   };
-  static constexpr Slot kFree{-1, 0};
+  static constexpr Slot kFree{0, 0};
 
   struct Recent {
     const void* object;
@@ -62,17 +71,22 @@ class IdentityIds {
   };
 
   static std::uint32_t Hash(const void* object);
+  static std::size_t RecentIndex(std::uint32_t hash);
   void Place(Slot slot);
   void GrowTo(std::size_t size);
+  static Slot* SlotsOf(const LargeBlock& block) { return static_cast<Slot*>(block.data()); }
+  static std::size_t CapacityOf(const LargeBlock& block) { return block.size() / sizeof(Slot); }
 
   const std::vector<ComPtr<IUnknown>>& objects_;  // by id
   // The table is the first size_ slots of slots_ (a power of two, at most
   // half full); spare_ is the memory the table last grew out of, kept for
-  // the next growth. Every slot outside the table is free.
-  std::vector<Slot> slots_;
-  std::vector<Slot> spare_;
+  // the next growth. Every slot outside the table is free. A graph that
+  // refers to its objects out of the order they were made reads a large table
+  // at random places: it lies in large pages where the system has them.
+  LargeBlock slots_;
+  LargeBlock spare_;
   std::size_t size_ = 0;
-  std::array<Recent, 256> recent_;  // by the hash's high bits; a null object for none
+  std::array<Recent, 256> recent_;  // by RecentIndex; a null object for none
 };
 
 }  // namespace ov::persist

@@ -20,19 +20,24 @@ struct Stub : IUnknown {
   ULONG STDMETHODCALLTYPE Release() override { return 1; }
 };
 
+// Objects of one page share a stretch of the table, so the strides cover a
+// page crowded with objects, objects at the same place of many pages, and
+// both.
 TEST(IdentityIds, FindsEveryIdAndNothingElse) {
   std::vector<Stub> stubs(200'000);
-  std::vector<ov::ComPtr<IUnknown>> objects;
-  IdentityIds ids(objects);
-  EXPECT_EQ(ids.Find(&stubs[0]), -1) << "an empty table";
-  for (std::size_t i = 0; i < stubs.size(); i += 2) {  // every other one, in address order
-    ASSERT_EQ(ids.Find(&stubs[i]), -1);
-    objects.emplace_back(&stubs[i]);
-    ids.AddLast();
-  }
-  for (std::size_t i = 0; i < stubs.size(); i += 2) {
-    ASSERT_EQ(ids.Find(&stubs[i]), static_cast<LONG>(i / 2));
-    ASSERT_EQ(ids.Find(&stubs[i + 1]), -1);
+  for (const std::size_t stride : {2, 512, 513}) {  // in stubs of 8 bytes
+    std::vector<ov::ComPtr<IUnknown>> objects;
+    IdentityIds ids(objects);
+    EXPECT_EQ(ids.Find(&stubs[0]), -1) << "an empty table";
+    for (std::size_t i = 0; i < stubs.size(); i += stride) {  // in address order
+      ASSERT_EQ(ids.Find(&stubs[i]), -1) << stride << " " << i;
+      objects.emplace_back(&stubs[i]);
+      ids.AddLast();
+    }
+    for (std::size_t i = 0; i < stubs.size(); i += stride) {
+      ASSERT_EQ(ids.Find(&stubs[i]), static_cast<LONG>(i / stride)) << stride << " " << i;
+      ASSERT_EQ(ids.Find(&stubs[i + 1]), -1) << stride << " " << i;
+    }
   }
 }
 
