@@ -1,5 +1,7 @@
 #include "ole_dm_fixture.h"
 
+#include <random>
+
 #include "catia/conversion_steps.h"
 #include "platform/com.h"
 #include "platform/guid.h"
@@ -10,9 +12,11 @@ void OleDMTest::SetUp() {
   std::filesystem::copy_file(OV_ADDIN_REGISTRY, registry_.path(), std::filesystem::copy_options::overwrite_existing);
   ASSERT_EQ(CoInitialize(nullptr), S_OK);
   previous_directory_ = std::filesystem::current_path();
+  // A random part: the same test may run at once from another build tree,
+  // and a fixture's address repeats from process to process.
   dir_ = std::filesystem::temp_directory_path() /
          ("oledm_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-          std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+          std::to_string(std::random_device{}()));
   std::filesystem::create_directories(dir_);
   std::filesystem::current_path(dir_);
   // config.qfg is looked up beside the module: here, in the private directory.
