@@ -2,18 +2,16 @@
 
 #include "platform/com.h"
 #include "platform/com_ptr.h"
-#include "platform/oleauto.h"
+#include "platform/owned_values.h"
 
 namespace ov::testing {
 
 std::optional<std::string> TakeErrorDescription() {
   ComPtr<IErrorInfo> info;
   if (GetErrorInfo(0, info.Put()) != S_OK || !info) return std::nullopt;
-  BSTR text = nullptr;
-  info->GetDescription(&text);
-  std::string description = Utf16ToUtf8(text ? text : u"");
-  SysFreeString(text);
-  return description;
+  BstrText text;
+  info->GetDescription(text.Put());
+  return BstrUtf8(text.get());
 }
 
 }  // namespace ov::testing
