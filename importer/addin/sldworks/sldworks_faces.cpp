@@ -13,6 +13,7 @@
 #include "toolkit/face_boundaries.h"
 #include "toolkit/nurbs_conversion.h"
 #include "toolkit/report_files.h"
+#include "transfer/trimming_curves.h"
 #include "writer/data_builders.h"
 
 namespace ov {
@@ -90,43 +91,20 @@ void MakeBoxArray(OwnedVariant& out, double u_min, double u_max, double v_min, d
   DoublesToVariant(box, out.Put());
 }
 
-// The trimming tables of one loop, curve after curve.
-struct TrimmingTables {
-  std::vector<std::int32_t> orders;
-  std::vector<std::int32_t> dimensions;
-  std::vector<std::int32_t> periodic;
-  std::vector<std::int32_t> knot_counts;
-  std::vector<std::int32_t> pole_counts;
-  std::vector<double> knots;
-  std::vector<double> poles;
-
-  void AddEntry(std::int32_t order, const double* entry_knots, std::int32_t knot_count, const double* entry_poles,
-                std::int32_t pole_count) {
-    orders.push_back(order);
-    dimensions.push_back(2);
-    periodic.push_back(0);
-    knot_counts.push_back(knot_count);
-    pole_counts.push_back(pole_count);
-    knots.insert(knots.end(), entry_knots, entry_knots + knot_count);
-    poles.insert(poles.end(), entry_poles, entry_poles + 2 * pole_count);
-  }
-
-  // One curve: a polyline of degree 1 goes as one straight entry per
-  // segment, anything else as itself. False when the curve has no usable
-  // B-spline form.
-  bool AddCurve(const nurbs_curve& curve) {
-    const CurveData data(bspline2d_to_curve_data(&curve));
-    if (!data) return false;
-    const int pole_count = data->double_count / 2;
-    if (curve.degree == 1 && pole_count > 2) {
-      static constexpr double kSegmentKnots[4] = {0.0, 0.0, 1.0, 1.0};
-      for (int k = 0; k + 1 < pole_count; ++k) AddEntry(2, kSegmentKnots, 4, data->points + 2 * k, 2);
-      return true;
-    }
-    AddEntry(curve.degree + 1, data->knots, data->knot_count, data->points, pole_count);
-    return true;
-  }
-};
+// One curve into the loop's tables: a polyline of degree 1 goes as one
+// straight entry per segment, anything else as itself. False when the curve
+// has no usable B-spline form.
+bool AppendCurve(TrimmingTables& tables, const nurbs_curve& curve) {
+  const CurveData data(bspline2d_to_curve_data(&curve));
+  if (!data) return false;
+  TrimmingCurve entry;
+  entry.order = curve.degree + 1;
+  entry.dimension = 2;
+  entry.knots.assign(data->knots, data->knots + data->knot_count);
+  entry.poles.assign(data->points, data->points + 2 * (data->double_count / 2));
+  for (const TrimmingCurve& piece : SplitPolyline(std::move(entry))) tables.Append(piece);
+  return true;
+}
 
 void ReportFace(const char* text, const char* label) {
   const std::string line = std::string(text) + (label ? label : "") + " ";
@@ -203,23 +181,13 @@ void CSldWorksWriter::SendTrimmingLoop() {
   TrimmingTables tables;
   for (const select_ref* curve : loop_curves_) {
     const ConvertedCurve nurbs = CurveToNurbs(curve);
-    if (!nurbs.get() || !tables.AddCurve(*nurbs.get())) {
+    if (!nurbs.get() || !AppendCurve(tables, *nurbs.get())) {
       trim_ok_ = 0;
       return;
     }
   }
-  OwnedVariant orders, dimensions, periodic, knot_counts, pole_counts, knots, poles;
-  LongsToVariant(tables.orders, orders.Put());
-  LongsToVariant(tables.dimensions, dimensions.Put());
-  LongsToVariant(tables.periodic, periodic.Put());
-  LongsToVariant(tables.knot_counts, knot_counts.Put());
-  LongsToVariant(tables.pole_counts, pole_counts.Put());
-  DoublesToVariant(tables.knots, knots.Put());
-  DoublesToVariant(tables.poles, poles.Put());
   VARIANT_BOOL accepted = VARIANT_FALSE;
-  const HRESULT hr = surface_->AddTrimmingLoop(static_cast<LONG>(tables.orders.size()), orders.get(),
-                                               dimensions.get(), periodic.get(), knot_counts.get(),
-                                               pole_counts.get(), knots.get(), poles.get(), &accepted);
+  const HRESULT hr = AddTrimmingLoop(*surface_.get(), tables, &accepted);
   if (FAILED(hr) || accepted == VARIANT_FALSE) trim_ok_ = 0;
 }
 

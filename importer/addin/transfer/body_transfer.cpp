@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "kernel/variant_vectors.h"
 #include "host_values.h"
 #include "kernelwriter/kernel_calls.h"
 #include "transfer/catia_id.h"
@@ -77,18 +76,8 @@ void AddParameterCurve(DMCoedgeTopology& coedge, const FaceSurface& surface, Tri
 
 void SendLoop(HostSurface* host, const TrimmingTables& tables) {
   if (!host) throw KernelCallError(E_POINTER, IidOf<HostSurface>());
-  OwnedVariant orders, dimensions, periodic, knot_counts, pole_counts, knots, poles;
-  LongsToVariant(tables.orders, orders.Put());
-  LongsToVariant(tables.dimensions, dimensions.Put());
-  LongsToVariant(tables.periodic, periodic.Put());
-  LongsToVariant(tables.knot_counts, knot_counts.Put());
-  LongsToVariant(tables.pole_counts, pole_counts.Put());
-  DoublesToVariant(tables.knots, knots.Put());
-  DoublesToVariant(tables.poles, poles.Put());
   VARIANT_BOOL accepted = VARIANT_FALSE;
-  CheckCall(host->AddTrimmingLoop(tables.Count(), orders.get(), dimensions.get(), periodic.get(), knot_counts.get(),
-                                  pole_counts.get(), knots.get(), poles.get(), &accepted),
-            IidOf<HostSurface>());
+  CheckCall(AddTrimmingLoop(*host, tables, &accepted), IidOf<HostSurface>());
 }
 
 void TransferLoop(DMLoopTopology& loop, const FaceSurface& surface, double tolerance, bool use_2d_curves) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "kernel/variant_vectors.h"
 #include "kernelwriter/kernel_calls.h"
+#include "platform/owned_values.h"
 
 namespace ov {
 
@@ -119,6 +121,19 @@ void TrimmingTables::Append(const TrimmingCurve& curve) {
   pole_counts.push_back(static_cast<LONG>(curve.PoleCount()));
   knots.insert(knots.end(), curve.knots.begin(), curve.knots.end());
   poles.insert(poles.end(), curve.poles.begin(), curve.poles.end());
+}
+
+HRESULT AddTrimmingLoop(HostSurface& host, const TrimmingTables& tables, VARIANT_BOOL* accepted) {
+  OwnedVariant orders, dimensions, periodic, knot_counts, pole_counts, knots, poles;
+  LongsToVariant(tables.orders, orders.Put());
+  LongsToVariant(tables.dimensions, dimensions.Put());
+  LongsToVariant(tables.periodic, periodic.Put());
+  LongsToVariant(tables.knot_counts, knot_counts.Put());
+  LongsToVariant(tables.pole_counts, pole_counts.Put());
+  DoublesToVariant(tables.knots, knots.Put());
+  DoublesToVariant(tables.poles, poles.Put());
+  return host.AddTrimmingLoop(tables.Count(), orders.get(), dimensions.get(), periodic.get(), knot_counts.get(),
+                              pole_counts.get(), knots.get(), poles.get(), accepted);
 }
 
 }  // namespace ov

@@ -3,42 +3,25 @@
 #include "host_test_support.h"
 #include "platform/com_object.h"
 #include "platform/connection_points.h"
+#include "quiet_events.h"
 
 namespace ov::host::test {
 namespace {
 
 // A sink that counts what it hears; on a property sheet of type 2 it adds a page.
-class Sink : public ISldWorksEvents {
+class Sink : public QuietEvents {
  public:
   OV_INTERFACE_TABLE(Sink, OV_INTERFACE(ISldWorksEvents), OV_INTERFACE_AS(IID_IDispatch, ISldWorksEvents))
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
+  Sink() : QuietEvents(0x1234) {}
   HRESULT STDMETHODCALLTYPE FileOpenNotify(BSTR name) override {
     opened.push_back(OleToUtf8(name));
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE FileNewNotify(IDispatch*, LONG) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE DestroyNotify() override {
     ++destroys;
     if (raiseOnDestroy) throw ComError(E_ACCESSDENIED);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE ActiveDocChangeNotify() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE ActiveModelDocChangeNotify() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE PropertySheetCreateNotify(IDispatch* sheet, LONG type) override {
-    if (type != 2) return S_OK;
-    ComPtr<HostPropertySheet> pages;
-    if (FAILED(sheet->QueryInterface(IID_HostPropertySheet, pages.PutVoid()))) return E_FAIL;
-    VARIANT_BOOL added = VARIANT_FALSE;
-    return pages->AddPage(0x1234, &type, &added);
-  }
-  HRESULT STDMETHODCALLTYPE NonNativeFileOpenNotify(BSTR) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE LightSheetCreateNotify(IDispatch*, LONG, LONG) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE DocumentConversionNotify(BSTR) override { return S_OK; }
 
   int destroys = 0;
   bool raiseOnDestroy = false;

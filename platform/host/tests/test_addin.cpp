@@ -11,6 +11,7 @@
 #include "platform/host.h"
 #include "platform/owned_values.h"
 #include "platform/shell.h"
+#include "quiet_events.h"
 
 namespace {
 
@@ -33,35 +34,16 @@ HRESULT WithTexts(std::initializer_list<std::string> texts, F&& f) {
   return f(made);
 }
 
-class Events : public ISldWorksEvents {
+class Events : public ov::host::test::QuietEvents {
  public:
   OV_INTERFACE_TABLE(Events, OV_INTERFACE(ISldWorksEvents), OV_INTERFACE_AS(IID_IDispatch, ISldWorksEvents))
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE FileOpenNotify(BSTR) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE FileNewNotify(IDispatch*, LONG) override { return S_OK; }
+  Events() : QuietEvents(0x5678) {}
   HRESULT STDMETHODCALLTYPE DestroyNotify() override {
     if (point) point->Unadvise(cookie);
     point.Reset();
     host.Reset();
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE ActiveDocChangeNotify() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE ActiveModelDocChangeNotify() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE PropertySheetCreateNotify(IDispatch* sheet, LONG type) override {
-    if (type != 2) return S_OK;
-    ComPtr<HostPropertySheet> pages;
-    if (FAILED(sheet->QueryInterface(IID_HostPropertySheet, pages.PutVoid()))) return E_FAIL;
-    VARIANT_BOOL added = VARIANT_FALSE;
-    return pages->AddPage(0x5678, &type, &added);
-  }
-  HRESULT STDMETHODCALLTYPE NonNativeFileOpenNotify(BSTR) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE LightSheetCreateNotify(IDispatch*, LONG, LONG) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE DocumentConversionNotify(BSTR) override { return S_OK; }
 };
 
 std::string PathText(const void* path) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/dm_eval.h"
+#include "platform/host.h"
 #include "platform/wintypes.h"
 #include "writer/geo_transform.h"
 
@@ -43,5 +44,9 @@ struct TrimmingTables {
   LONG Count() const { return static_cast<LONG>(orders.size()); }
   void Append(const TrimmingCurve& curve);
 };
+
+// Hands the tables to the host as one trimming loop of the surface: the
+// host's answer, and in accepted whether it took the loop.
+HRESULT AddTrimmingLoop(HostSurface& host, const TrimmingTables& tables, VARIANT_BOOL* accepted);
 
 }  // namespace ov
