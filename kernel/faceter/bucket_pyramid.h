@@ -103,10 +103,13 @@ USHORT BucketPyramid::Find(const EarTest& ear, std::size_t c0, std::size_t c1, s
   for (const auto& bucket : held)
     if (pathCount < kMostHeld && std::find(paths, paths + pathCount, bucket) == paths + pathCount)
       paths[pathCount++] = bucket;
-  // The path k (or an earlier one) goes through block (c, r) of level at.
-  const auto onPath = [&](std::size_t at, std::size_t c, std::size_t r, std::size_t k) {
-    for (std::size_t j = 0; j < k; ++j)
-      if ((paths[j].first >> at) == c && (paths[j].second >> at) == r) return true;
+  // A block's column and row in one word, the same packing as a pending
+  // block's without its level.
+  const auto place = [](std::size_t c, std::size_t r) { return static_cast<std::uint32_t>(c << kRowShift | r); };
+  // Some path goes through block (c, r) of level at.
+  const auto isOnPath = [&](std::size_t at, std::size_t c, std::size_t r) {
+    for (std::size_t k = 0; k < pathCount; ++k)
+      if ((paths[k].first >> at) == c && (paths[k].second >> at) == r) return true;
     return false;
   };
 
@@ -115,33 +118,53 @@ USHORT BucketPyramid::Find(const EarTest& ear, std::size_t c0, std::size_t c1, s
   // (one word, written and read whole).
   std::uint32_t pending[kMostPending];
   std::size_t count = 0;
-  // Puts on the blocks of level at in [cLow, cHigh] x [rLow, rHigh] that are
-  // on none of the first known paths and may hold a point of the ear.
-  const auto putOn = [&](std::size_t at, std::size_t cLow, std::size_t cHigh, std::size_t rLow, std::size_t rHigh,
-                         std::size_t known) __attribute__((always_inline)) {
+  const auto test = [&](std::size_t at, std::size_t c, std::size_t r) __attribute__((always_inline)) {
     const Level& level = levels_[at];
-    for (std::size_t r = rHigh + 1; r-- > rLow;)
-      for (std::size_t c = cHigh + 1; c-- > cLow;) {
-        const Block& block = blocks_[level.first + r * level.columns + c];
-        if (!onPath(at, c, r, known) && block.live != 0 && !ear.MissesBox(block.lo, block.hi))
-          pending[count++] = static_cast<std::uint32_t>(at << kLevelShift | c << kRowShift | r);
-      }
+    const Block& block = blocks_[level.first + r * level.columns + c];
+    if (block.live != 0 && !ear.MissesBox(block.lo, block.hi))
+      pending[count++] = static_cast<std::uint32_t>(at << kLevelShift) | place(c, r);
   };
-  // The blocks below block (column, row) of level at, within the ear's box.
-  const auto putOnBelow = [&](std::size_t at, std::size_t column, std::size_t row, std::size_t known)
-                              __attribute__((always_inline)) {
+  // The blocks below block (column, row) of level at within the ear's box.
+  const auto testBelow = [&](std::size_t at, std::size_t column, std::size_t row)
+                             __attribute__((always_inline)) {
     // c1 and r1 lie in the grid, so their blocks lie in every level.
     const std::size_t below = at - 1;
-    putOn(below, std::max(2 * column, c0 >> below), std::min(2 * column + 1, c1 >> below),
-          std::max(2 * row, r0 >> below), std::min(2 * row + 1, r1 >> below), known);
+    const std::size_t cLow = std::max(2 * column, c0 >> below), cHigh = std::min(2 * column + 1, c1 >> below);
+    const std::size_t rLow = std::max(2 * row, r0 >> below), rHigh = std::min(2 * row + 1, r1 >> below);
+    for (std::size_t r = rHigh + 1; r-- > rLow;)
+      for (std::size_t c = cHigh + 1; c-- > cLow;)
+        test(below, c, r);
   };
 
-  putOn(top, c0 >> top, c1 >> top, r0 >> top, r1 >> top, pathCount);
-  for (std::size_t at = top; at > 0; --at)
-    for (std::size_t k = 0; k < pathCount; ++k) {
-      const std::size_t column = paths[k].first >> at, row = paths[k].second >> at;
-      if (!onPath(at, column, row, k)) putOnBelow(at, column, row, pathCount);
+  for (std::size_t r = (r1 >> top) + 1; r-- > (r0 >> top);)
+    for (std::size_t c = (c1 >> top) + 1; c-- > (c0 >> top);)
+      if (!isOnPath(top, c, r)) test(top, c, r);
+  // Below the top, the blocks to test beside a path are the others of the
+  // 2 x 2 its block belongs to, at the levels where no earlier path shares
+  // that 2 x 2: below the highest bit in which their columns or rows differ.
+  // Another path's block can be one of them only at the level just below
+  // the one where the two part.
+  for (std::size_t k = 0; k < pathCount; ++k) {
+    const std::size_t pc = paths[k].first, pr = paths[k].second;
+    std::size_t from = top;
+    std::uint32_t parting = 0;  // bit l: a path parts from this one at level l + 1
+    for (std::size_t j = 0; j < pathCount; ++j) {
+      if (j == k) continue;
+      const auto differ = static_cast<std::size_t>(std::bit_width((paths[j].first ^ pc) | (paths[j].second ^ pr)));
+      parting |= std::uint32_t{1} << (differ - 1);
+      if (j < k) from = std::min(from, differ - 1);
     }
+    for (std::size_t below = from; below-- > 0;) {
+      const std::size_t c = pc >> below, r = pr >> below, otherC = c ^ 1, otherR = r ^ 1;
+      // Within [low, high], as one unsigned comparison.
+      const bool cBeside = otherC - (c0 >> below) <= (c1 >> below) - (c0 >> below);
+      const bool rBeside = otherR - (r0 >> below) <= (r1 >> below) - (r0 >> below);
+      const bool checkPaths = (parting >> below) & 1;
+      if (cBeside && !(checkPaths && isOnPath(below, otherC, r))) test(below, otherC, r);
+      if (rBeside && !(checkPaths && isOnPath(below, c, otherR))) test(below, c, otherR);
+      if (cBeside && rBeside && !(checkPaths && isOnPath(below, otherC, otherR))) test(below, otherC, otherR);
+    }
+  }
   for (std::size_t k = 0; k < pathCount; ++k) {
     const USHORT found = scan(paths[k].second * levels_[0].columns + paths[k].first);
     if (found != kNone) return found;
@@ -155,7 +178,7 @@ USHORT BucketPyramid::Find(const EarTest& ear, std::size_t c0, std::size_t c1, s
       if (found != kNone) return found;
       continue;
     }
-    putOnBelow(at, column, row, 0);
+    testBelow(at, column, row);
   }
   return kNone;
 }

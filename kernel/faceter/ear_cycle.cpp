@@ -24,6 +24,12 @@ constexpr std::uint32_t kNoLink = UINT32_MAX;
 // hold points near it or in it.
 constexpr std::size_t kPyramidBuckets = 128;
 constexpr double kThinEar = 0.002;
+// Unless the buckets holding items in its box are more than this: the empty
+// ones are passed over a word at a time, so a few full ones at the ends of a
+// long box (a fan of ears round one far corner) are cheaper looked into.
+constexpr std::size_t kPyramidOccupied = 16;
+// Columns below which a box's buckets are looked into one by one.
+constexpr std::size_t kShortRow = 64;
 
 // A bucket count along one side: at least 1, at most kMaxBuckets; NaN is 1.
 std::size_t BucketCount(double wanted) {
@@ -104,6 +110,10 @@ void EarCycle::BuildGrid() {
     bucket_[item] = static_cast<std::uint32_t>(Row(p.y) * columns_ + Column(p.x));
     ++start_[bucket_[item] + 1];
   }
+  rowWords_ = (columns_ + 63) / 64;
+  occupied_.assign(rows_ * rowWords_, 0);
+  for (std::size_t b = 0; b < buckets; ++b)
+    if (start_[b + 1] != 0) OccupiedWord(b) |= OccupiedBit(b);
   for (std::size_t b = 1; b <= buckets; ++b) start_[b] += start_[b - 1];
   end_.assign(start_.begin(), start_.end() - 1);
   entries_.resize(live_);
@@ -135,7 +145,9 @@ void EarCycle::Leave(USHORT item) {
   alive_[item] = 0;
   // Out of its bucket: the bucket's last entry takes its slot.
   const std::uint32_t slot = slot_[item];
-  const std::uint32_t last = --end_[bucket_[item]];
+  const std::uint32_t bucket = bucket_[item];
+  const std::uint32_t last = --end_[bucket];
+  if (last == start_[bucket]) OccupiedWord(bucket) &= ~OccupiedBit(bucket);
   entries_[slot] = entries_[last];
   slot_[entries_[slot].item] = slot;
   --live_;
@@ -211,17 +223,29 @@ USHORT EarCycle::PointInEar(USHORT a, USHORT b, USHORT c) {
   const std::size_t c0 = Column(ear.lo.x), c1 = Column(ear.hi.x);
   const std::size_t r0 = Row(ear.lo.y), r1 = Row(ear.hi.y);
   if ((c1 - c0 + 1) * (r1 - r0 + 1) > kPyramidBuckets &&
-      ear.d < kThinEar * (ear.hi.x - ear.lo.x) * (ear.hi.y - ear.lo.y))
+      ear.d < kThinEar * (ear.hi.x - ear.lo.x) * (ear.hi.y - ear.lo.y) &&
+      OccupiedMoreThan(c0, c1, r0, r1, kPyramidOccupied))
     return PointInEarByPyramid(ear, c0, c1, r0, r1);
-  for (std::size_t r = r0; r <= r1; ++r) {
-    for (std::size_t k = r * columns_ + c0, last = r * columns_ + c1; k <= last; ++k) {
-      for (std::uint32_t i = start_[k], end = end_[k]; i < end; ++i) {
-        const Entry& e = entries_[i];
-        if (ear.Holds(e.point, e.vertex)) return e.item;
-      }
-    }
+  // A box of a few columns is walked bucket by bucket; along a wider one
+  // the empty buckets are passed over a word at a time.
+  if (c1 - c0 < kShortRow) {
+    for (std::size_t r = r0; r <= r1; ++r)
+      for (std::size_t k = r * columns_ + c0, last = r * columns_ + c1; k <= last; ++k)
+        for (std::uint32_t i = start_[k], end = end_[k]; i < end; ++i) {
+          const Entry& e = entries_[i];
+          if (ear.Holds(e.point, e.vertex)) return e.item;
+        }
+    return kNone;
   }
-  return kNone;
+  USHORT found = kNone;
+  EachOccupied(c0, c1, r0, r1, [&](std::size_t k) { return (found = PointInBucket(ear, k)) != kNone; });
+  return found;
+}
+
+bool EarCycle::OccupiedMoreThan(std::size_t c0, std::size_t c1, std::size_t r0, std::size_t r1,
+                                std::size_t limit) const {
+  std::size_t count = 0;
+  return EachOccupied(c0, c1, r0, r1, [&](std::size_t) { return ++count > limit; });
 }
 
 USHORT EarCycle::PointInEarByPyramid(EarTest& ear, std::size_t c0, std::size_t c1, std::size_t r0, std::size_t r1) {
