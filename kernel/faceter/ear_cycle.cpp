@@ -110,10 +110,9 @@ void EarCycle::BuildGrid() {
     bucket_[item] = static_cast<std::uint32_t>(Row(p.y) * columns_ + Column(p.x));
     ++start_[bucket_[item] + 1];
   }
-  rowWords_ = (columns_ + 63) / 64;
-  occupied_.assign(rows_ * rowWords_, 0);
+  occupied_.Reset(columns_, rows_);
   for (std::size_t b = 0; b < buckets; ++b)
-    if (start_[b + 1] != 0) OccupiedWord(b) |= OccupiedBit(b);
+    if (start_[b + 1] != 0) occupied_.Set(b);
   for (std::size_t b = 1; b <= buckets; ++b) start_[b] += start_[b - 1];
   end_.assign(start_.begin(), start_.end() - 1);
   entries_.resize(live_);
@@ -147,7 +146,7 @@ void EarCycle::Leave(USHORT item) {
   const std::uint32_t slot = slot_[item];
   const std::uint32_t bucket = bucket_[item];
   const std::uint32_t last = --end_[bucket];
-  if (last == start_[bucket]) OccupiedWord(bucket) &= ~OccupiedBit(bucket);
+  if (last == start_[bucket]) occupied_.Clear(bucket);
   entries_[slot] = entries_[last];
   slot_[entries_[slot].item] = slot;
   --live_;
@@ -224,7 +223,7 @@ USHORT EarCycle::PointInEar(USHORT a, USHORT b, USHORT c) {
   const std::size_t r0 = Row(ear.lo.y), r1 = Row(ear.hi.y);
   if ((c1 - c0 + 1) * (r1 - r0 + 1) > kPyramidBuckets &&
       ear.d < kThinEar * (ear.hi.x - ear.lo.x) * (ear.hi.y - ear.lo.y) &&
-      OccupiedMoreThan(c0, c1, r0, r1, kPyramidOccupied))
+      occupied_.MoreThan(c0, c1, r0, r1, kPyramidOccupied))
     return PointInEarByPyramid(ear, c0, c1, r0, r1);
   // A box of a few columns is walked bucket by bucket; along a wider one
   // the empty buckets are passed over a word at a time.
@@ -238,14 +237,8 @@ USHORT EarCycle::PointInEar(USHORT a, USHORT b, USHORT c) {
     return kNone;
   }
   USHORT found = kNone;
-  EachOccupied(c0, c1, r0, r1, [&](std::size_t k) { return (found = PointInBucket(ear, k)) != kNone; });
+  occupied_.Each(c0, c1, r0, r1, [&](std::size_t k) { return (found = PointInBucket(ear, k)) != kNone; });
   return found;
-}
-
-bool EarCycle::OccupiedMoreThan(std::size_t c0, std::size_t c1, std::size_t r0, std::size_t r1,
-                                std::size_t limit) const {
-  std::size_t count = 0;
-  return EachOccupied(c0, c1, r0, r1, [&](std::size_t) { return ++count > limit; });
 }
 
 USHORT EarCycle::PointInEarByPyramid(EarTest& ear, std::size_t c0, std::size_t c1, std::size_t r0, std::size_t r1) {

@@ -14,7 +14,6 @@
 //    the first corner worth testing after an item is found without walking
 //    past the others.
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "ear_test.h"
 #include "kernel/geo_box.h"
 #include "loop_list.h"
+#include "occupied_buckets.h"
 #include "scratch_vector.h"
 
 namespace ov::faceter {
@@ -62,28 +62,6 @@ class EarCycle {
   // An item on the cycle, other than those naming the ear's vertices, whose
   // point lies in the ear (a, b, c) turning left; kNone when there is none.
   USHORT PointInEar(USHORT a, USHORT b, USHORT c);
-  // Where bucket k's bit lies in occupied_.
-  std::uint64_t& OccupiedWord(std::size_t k) { return occupied_[k / columns_ * rowWords_ + k % columns_ / 64]; }
-  std::uint64_t OccupiedBit(std::size_t k) const { return std::uint64_t{1} << (k % columns_ % 64); }
-  // Of the bits of word w of a row, those of columns [c0, c1].
-  static std::uint64_t ColumnMask(std::size_t w, std::size_t c0, std::size_t c1) {
-    const std::uint64_t from = w == c0 / 64 ? ~std::uint64_t{0} << (c0 % 64) : ~std::uint64_t{0};
-    return w == c1 / 64 ? from & (~std::uint64_t{0} >> (63 - c1 % 64)) : from;
-  }
-  // Calls visit(k) for the buckets k holding items in columns [c0, c1] and
-  // rows [r0, r1], until it answers true; answers whether one did.
-  template <class Visit>
-  bool EachOccupied(std::size_t c0, std::size_t c1, std::size_t r0, std::size_t r1, Visit&& visit) const {
-    for (std::size_t r = r0; r <= r1; ++r) {
-      const std::uint64_t* words = &occupied_[r * rowWords_];
-      for (std::size_t w = c0 / 64; w <= c1 / 64; ++w)
-        for (std::uint64_t bits = words[w] & ColumnMask(w, c0, c1); bits; bits &= bits - 1)
-          if (visit(r * columns_ + w * 64 + static_cast<std::size_t>(std::countr_zero(bits)))) return true;
-    }
-    return false;
-  }
-  // More than limit buckets in columns [c0, c1] and rows [r0, r1] hold items.
-  bool OccupiedMoreThan(std::size_t c0, std::size_t c1, std::size_t r0, std::size_t r1, std::size_t limit) const;
   // PointInEar for an ear of many buckets, through the pyramid.
   USHORT PointInEarByPyramid(EarTest& ear, std::size_t c0, std::size_t c1, std::size_t r0, std::size_t r1);
   // The entry of bucket k whose point holds for the ear; kNone if none does.
@@ -116,10 +94,7 @@ class EarCycle {
   ScratchVector<std::uint32_t> start_, end_;
   ScratchVector<Entry> entries_;
   ScratchVector<std::uint32_t> slot_, bucket_;
-  // One bit a bucket that holds an item, rowWords_ words a row, so that a
-  // search passes over empty buckets a word at a time.
-  ScratchVector<std::uint64_t> occupied_;
-  std::size_t rowWords_ = 1;
+  OccupiedBuckets occupied_;
   std::size_t live_ = 0;  // items on the cycle
   // Over the grid's buckets, made when first needed after BuildGrid.
   BucketPyramid pyramid_;
