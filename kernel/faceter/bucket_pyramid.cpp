@@ -18,7 +18,7 @@ void BucketPyramid::AddLevel() {
           const Block& b = blocks_[below.first + rr * below.columns + cc];
           joined.lo = {std::min(joined.lo.x, b.lo.x), std::min(joined.lo.y, b.lo.y)};
           joined.hi = {std::max(joined.hi.x, b.hi.x), std::max(joined.hi.y, b.hi.y)};
-          joined.live += b.live;
+          joined.live += b.live != 0 ? 1 : 0;
         }
       blocks_[level.first + r * level.columns + c] = joined;
     }
@@ -28,7 +28,7 @@ void BucketPyramid::Leave(std::size_t bucket) {
   const std::size_t column = bucket % levels_[0].columns, row = bucket / levels_[0].columns;
   for (std::size_t k = 0; k < levels_.size(); ++k) {
     const Level& level = levels_[k];
-    --blocks_[level.first + (row >> k) * level.columns + (column >> k)].live;
+    if (--blocks_[level.first + (row >> k) * level.columns + (column >> k)].live != 0) return;
   }
 }
 

@@ -53,6 +53,9 @@ class BucketPyramid {
   };
   struct Block {
     GeoVector2 lo, hi;
+    // Level 0: the points left in the bucket; above: the blocks below with
+    // points left, so that a point leaving touches the levels above only
+    // when it empties its block.
     std::uint32_t live;
   };
   // A grid has at most 4096 buckets a side.
