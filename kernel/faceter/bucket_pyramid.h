@@ -158,6 +158,10 @@ USHORT BucketPyramid::Find(const EarTest& ear, std::size_t c0, std::size_t c1, s
       if (j < k) from = std::min(from, differ - 1);
     }
     for (std::size_t below = from; below-- > 0;) {
+      // A path's block holds a point, so when its parent has one block
+      // with points below it, the others are empty.
+      const Level& parent = levels_[below + 1];
+      if (blocks_[parent.first + (pr >> (below + 1)) * parent.columns + (pc >> (below + 1))].live == 1) continue;
       const std::size_t c = pc >> below, r = pr >> below, otherC = c ^ 1, otherR = r ^ 1;
       // Within [low, high], as one unsigned comparison.
       const bool cBeside = otherC - (c0 >> below) <= (c1 >> below) - (c0 >> below);
