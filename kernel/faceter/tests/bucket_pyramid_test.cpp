@@ -3,6 +3,7 @@
 // points on an ear's sides and a hair outside included, as points leave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -56,30 +57,36 @@ class PyramidFixture : public ::testing::Test {
     pyramid_.Leave(BucketOf(points_[i]));
   }
 
-  // Vertices are the points' numbers; the ear's corners are points of
-  // their own (numbers past the points).
-  bool AnyHolds(const EarTest& ear) const {
+  // The points (still there) that lie in the ear. Vertices are the points'
+  // numbers; corners of an ear that are none of the points have numbers of
+  // their own, past them.
+  std::vector<std::size_t> PointsIn(const EarTest& ear) const {
+    std::vector<std::size_t> in;
     for (std::size_t i = 0; i < points_.size(); ++i)
-      if (live_[i] && ear.Holds(points_[i], static_cast<USHORT>(i))) return true;
-    return false;
+      if (live_[i] && ear.Holds(points_[i], static_cast<USHORT>(i))) in.push_back(i);
+    return in;
   }
-  // With holdCorners the buckets of the ear's corners are handed in as held,
-  // as the ear cycle does.
-  bool PyramidFinds(EarTest ear, bool holdCorners = false) const {
+  // The points the pyramid's search meets in the buckets it looks into, when
+  // every bucket answers none, so that it looks into all it would. With
+  // holdCorners the buckets of the ear's corners that are points still there
+  // are handed in as held, as the ear cycle does with its corners.
+  std::vector<std::size_t> PyramidMeets(EarTest ear, bool holdCorners = false) const {
     ear.SetLimits();
-    const auto bucketOf = [](const GeoVector2& p) {
-      return std::pair<std::size_t, std::size_t>{Clamped(p.x, kColumns - 1), Clamped(p.y, kRows - 1)};
-    };
-    const std::pair<std::size_t, std::size_t> corners[] = {bucketOf(ear.pa), bucketOf(ear.pb), bucketOf(ear.pc)};
-    const std::span<const std::pair<std::size_t, std::size_t>> held =
-        holdCorners ? std::span(corners) : std::span<const std::pair<std::size_t, std::size_t>>();
+    std::vector<std::pair<std::size_t, std::size_t>> held;
+    for (const auto& [p, v] : {std::pair{ear.pa, ear.va}, {ear.pb, ear.vb}, {ear.pc, ear.vc}})
+      if (holdCorners && v < points_.size() && live_[v])
+        held.emplace_back(Clamped(p.x, kColumns - 1), Clamped(p.y, kRows - 1));
+    std::vector<std::size_t> met;
     const auto scan = [&](std::size_t k) -> USHORT {
       for (const std::size_t i : buckets_[k])
-        if (live_[i] && ear.Holds(points_[i], static_cast<USHORT>(i))) return static_cast<USHORT>(i);
+        if (live_[i] && ear.Holds(points_[i], static_cast<USHORT>(i))) met.push_back(i);
       return kNone;
     };
-    return pyramid_.Find(ear, Clamped(ear.lo.x, kColumns - 1), Clamped(ear.hi.x, kColumns - 1),
-                         Clamped(ear.lo.y, kRows - 1), Clamped(ear.hi.y, kRows - 1), scan, held) != kNone;
+    EXPECT_EQ(pyramid_.Find(ear, Clamped(ear.lo.x, kColumns - 1), Clamped(ear.hi.x, kColumns - 1),
+                            Clamped(ear.lo.y, kRows - 1), Clamped(ear.hi.y, kRows - 1), scan, held),
+              kNone);
+    std::sort(met.begin(), met.end());
+    return met;
   }
 
   std::vector<GeoVector2> points_;
@@ -104,9 +111,8 @@ TEST_F(PyramidFixture, FindsAPointOnASideAndNoneJustOutsideALongThinEar) {
     SCOPED_TRACE(c.name);
     const EarTest ear(c.a, c.b, c.c, kCornerA, kCornerB, kCornerC);
     ASSERT_GT(ear.d, 0.0);
-    EXPECT_EQ(AnyHolds(ear), c.holds);
-    EXPECT_EQ(PyramidFinds(ear), c.holds);
-    EXPECT_EQ(PyramidFinds(ear, true), c.holds);
+    EXPECT_EQ(!PointsIn(ear).empty(), c.holds);
+    EXPECT_EQ(PyramidMeets(ear), PointsIn(ear));
   }
 }
 
@@ -117,7 +123,13 @@ TEST_F(PyramidFixture, AgreesWithEveryPointLookedAtForRandomEarsAsPointsLeave) {
   for (int round = 0; round < 6; ++round) {
     for (int k = 0; k < 300; ++k) {
       GeoVector2 a{x(random), y(random)}, b{x(random), y(random)}, c{x(random), y(random)};
-      USHORT va = kCornerA, vc = kCornerC;
+      USHORT va = kCornerA, vb = kCornerB, vc = kCornerC;
+      // Every third an ear whose corners are three of the points.
+      if (k % 3 == 1) {
+        const std::size_t i = pick(random), j = pick(random), l = pick(random);
+        a = points_[i], b = points_[j], c = points_[l];
+        va = static_cast<USHORT>(i), vb = static_cast<USHORT>(j), vc = static_cast<USHORT>(l);
+      }
       // Every third ear is a sliver between two of the points, its corners
       // those points' vertices, lying along the points of a line.
       if (k % 3 == 0) {
@@ -125,12 +137,12 @@ TEST_F(PyramidFixture, AgreesWithEveryPointLookedAtForRandomEarsAsPointsLeave) {
         a = points_[i], c = points_[j], va = static_cast<USHORT>(i), vc = static_cast<USHORT>(j);
         b = {(a.x + c.x) / 2, (a.y + c.y) / 2 - 1e-3};
       }
-      EarTest ear(a, b, c, va, kCornerB, vc);
-      if (!(ear.d > 0.0)) ear = EarTest(c, b, a, vc, kCornerB, va);
+      EarTest ear(a, b, c, va, vb, vc);
+      if (!(ear.d > 0.0)) ear = EarTest(c, b, a, vc, vb, va);
       if (!(ear.d > 0.0)) continue;
-      const bool holds = AnyHolds(ear);
+      const std::vector<std::size_t> in = PointsIn(ear);
       for (const bool holdCorners : {false, true})
-        ASSERT_EQ(PyramidFinds(ear, holdCorners), holds)
+        ASSERT_EQ(PyramidMeets(ear, holdCorners), in)
             << "ear (" << a.x << ", " << a.y << ") (" << b.x << ", " << b.y << ") (" << c.x << ", " << c.y
             << ") in round " << round << (holdCorners ? ", corners held" : "");
     }
