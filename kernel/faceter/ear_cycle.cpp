@@ -261,12 +261,4 @@ USHORT EarCycle::PointInEarByPyramid(EarTest& ear, std::size_t c0, std::size_t c
   return pyramid_.Find(ear, c0, c1, r0, r1, [&](std::size_t k) { return PointInBucket(ear, k); }, corners);
 }
 
-USHORT EarCycle::PointInBucket(const EarTest& ear, std::size_t k) const {
-  for (std::uint32_t i = start_[k], end = end_[k]; i < end; ++i) {
-    const Entry& e = entries_[i];
-    if (ear.Holds(e.point, e.vertex)) return e.item;
-  }
-  return kNone;
-}
-
 }  // namespace ov::faceter

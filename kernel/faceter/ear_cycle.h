@@ -65,7 +65,13 @@ class EarCycle {
   // PointInEar for an ear of many buckets, through the pyramid.
   USHORT PointInEarByPyramid(EarTest& ear, std::size_t c0, std::size_t c1, std::size_t r0, std::size_t r1);
   // The entry of bucket k whose point holds for the ear; kNone if none does.
-  USHORT PointInBucket(const EarTest& ear, std::size_t k) const;
+  USHORT PointInBucket(const EarTest& ear, std::size_t k) const {
+    for (std::uint32_t i = start_[k], end = end_[k]; i < end; ++i) {
+      const Entry& e = entries_[i];
+      if (ear.Holds(e.point, e.vertex)) return e.item;
+    }
+    return kNone;
+  }
   std::size_t Column(double x) const { return CellIndex(x - box_.Min().x, scale_.x, columns_ - 1); }
   std::size_t Row(double y) const { return CellIndex(y - box_.Min().y, scale_.y, rows_ - 1); }
   // Clamped to [0, last]; NaN counts as 0. Any mapping that never decreases
