@@ -53,17 +53,27 @@ void EarCycle::Rebuild() {
   blockedLinks_.clear();
   itemAt_.clear();
   itemAt_.reserve(count);
+  // One walk round: order, links back, points and the box of the finite ones.
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  USHORT before = kNone;
   WalkCycle(list, list.Head(0), [&](USHORT item) {
     position_[item] = itemAt_.size();
     itemAt_.push_back(item);
-    point_[item] = PointOf(list, item);
+    const GeoVector2& p = PointOf(list, item);
+    point_[item] = p;
+    previous_[item] = before;
+    alive_[item] = 1;
+    before = item;
+    if (std::isfinite(p.x) && std::isfinite(p.y)) {
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
     return true;
   });
   const std::size_t n = itemAt_.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    previous_[itemAt_[k]] = itemAt_[(k + n - 1) % n];
-    alive_[itemAt_[k]] = 1;
-  }
+  if (n) previous_[itemAt_[0]] = before;
+  box_.MakeEmpty();
+  if (x0 <= x1) box_ = GeoBox2::FromPoints({x0, y0}, {x1, y1});
 
   live_ = n;
   BuildGrid();
@@ -75,12 +85,8 @@ void EarCycle::Rebuild() {
   if (words % 64) summary_.back() = (std::uint64_t{1} << (words % 64)) - 1;
 }
 
+// Over the items of itemAt_, all on the cycle, in box_.
 void EarCycle::BuildGrid() {
-  box_.MakeEmpty();
-  for (const USHORT item : itemAt_) {
-    const GeoVector2& p = point_[item];
-    if (alive_[item] && std::isfinite(p.x) && std::isfinite(p.y)) box_.Extend(p);
-  }
   // About kItemsPerBucket items a bucket, the cells as near square as the
   // box allows.
   columns_ = rows_ = 1;
@@ -105,7 +111,6 @@ void EarCycle::BuildGrid() {
   bucket_.resize(list_.ItemCount());
   slot_.resize(list_.ItemCount());
   for (const USHORT item : itemAt_) {
-    if (!alive_[item]) continue;
     const GeoVector2& p = point_[item];
     bucket_[item] = static_cast<std::uint32_t>(Row(p.y) * columns_ + Column(p.x));
     ++start_[bucket_[item] + 1];
@@ -117,7 +122,6 @@ void EarCycle::BuildGrid() {
   end_.assign(start_.begin(), start_.end() - 1);
   entries_.resize(live_);
   for (const USHORT item : itemAt_) {
-    if (!alive_[item]) continue;
     const std::uint32_t slot = end_[bucket_[item]]++;
     slot_[item] = slot;
     entries_[slot] = {point_[item], item, VertexOf(list_, item)};
