@@ -75,24 +75,32 @@ VertexStore::VertexStore(std::size_t reserve, DMSurfaceEval* surface) : surface_
   vertices_.reserve(std::min(reserve, kMaxMeshRecords));
 }
 
-USHORT VertexStore::AddVertex(GeoVector2 uv, LONG tag) {
+// Every field but the point, tag and key is zero: copied whole from a blank
+// record rather than set field by field.
+inline USHORT VertexStore::AppendRecord(const GeoVector2& uv, LONG tag, double key) {
+  static constexpr FacetVertex kBlank{};
   if (vertices_.size() >= kMaxMeshRecords) throw ComError(E_FAIL);
-  FacetVertex& v = vertices_.emplace_back();
+  FacetVertex& v = vertices_.emplace_back(kBlank);
   v.uv = uv;
   v.tag = tag;
+  v.key = key;
   const auto added = static_cast<USHORT>(vertices_.size() - 1);
-  // A fresh store's anchor is vertex 0, whose next is itself: the first
-  // vertex is a ring of one however it was added.
-  if (added == 0) {
-    ring_.clear();
-    ClearRingHash();
-    if (deferred_)
-      members_.assign(1, added);
-    else
-      ring_.emplace(RankOf(v.key), added);
-  }
+  if (added == 0) RestartRing();
   return added;
 }
+
+// A fresh store's anchor is vertex 0, whose next is itself: the first vertex
+// is a ring of one however it was added.
+void VertexStore::RestartRing() {
+  ring_.clear();
+  ClearRingHash();
+  if (deferred_)
+    members_.assign(1, 0);
+  else
+    ring_.emplace(RankOf(vertices_[0].key), 0);
+}
+
+USHORT VertexStore::AddVertex(GeoVector2 uv, LONG tag) { return AppendRecord(uv, tag, 0.0); }
 
 double VertexStore::RankOfVertex(USHORT v) const { return RankOf(vertices_[v].key); }
 
@@ -105,7 +113,7 @@ double VertexStore::RankOfVertex(USHORT v) const { return RankOf(vertices_[v].ke
 // finds the same candidates (the points of the stretch within the
 // tolerance); the first of them in ring order is the one of smallest rank,
 // and equal ranks are told apart by walking on.
-USHORT VertexStore::AddOrFindVertex(GeoVector2 uv, LONG tag) {
+USHORT VertexStore::AddOrFindVertexInRing(GeoVector2 uv, LONG tag) {
   const double key = KeyOf(uv);
   const double rank = RankOf(key);
   const double tol = mergeTolerance_;
@@ -115,7 +123,7 @@ USHORT VertexStore::AddOrFindVertex(GeoVector2 uv, LONG tag) {
   // answers.
   if (deferred_ && !std::isinf(tol)) {
     if (!(tol > 0.0) || !IsFinite(uv)) return AddToDeferredRing(uv, tag, key);
-    return FindOrAddInDeferredRing(uv, tag, key, tol, rank - reach, rank + reach);
+    return FindOrAddInDeferredRing(uv, tag);
   }
   ThreadRing();
   USHORT found = kNone;
@@ -136,9 +144,8 @@ USHORT VertexStore::AddOrFindVertex(GeoVector2 uv, LONG tag) {
   // first when there is none.
   const auto place = ring_.lower_bound(rank);
   const USHORT prev = place == ring_.begin() ? kNone : std::prev(place)->second;
-  const USHORT added = AddVertex(uv, tag);
+  const USHORT added = AppendRecord(uv, tag, key);
   FacetVertex& v = vertices_[added];
-  v.key = key;
   if (added == 0) {
     v.next = 0;
     ringAnchor_ = 0;
@@ -163,23 +170,21 @@ USHORT VertexStore::AddOrFindVertex(GeoVector2 uv, LONG tag) {
 }
 
 USHORT VertexStore::AddToDeferredRing(GeoVector2 uv, LONG tag, double key) {
-  const USHORT added = AddVertex(uv, tag);  // the first vertex starts the ring
-  FacetVertex& v = vertices_[added];
-  v.key = key;
-  if (added == 0) {
-    v.next = 0;
-    return added;
-  }
+  const USHORT added = AppendRecord(uv, tag, key);  // the first vertex starts the ring
+  if (added == 0) return added;
   members_.push_back(added);
   IndexInRing(added);
   return added;
 }
 
-// The candidates are those the ordered walk would compare (ranks in [low,
-// high)) and within the tolerance; the walk meets the one of smallest rank
-// first, and of equal ranks the newer.
-USHORT VertexStore::FindOrAddInDeferredRing(GeoVector2 uv, LONG tag, double key, double tolerance, double low,
-                                            double high) {
+// The candidates are those the ordered walk would compare (ranks within the
+// key reach of uv's) and within the tolerance; the walk meets the one of
+// smallest rank first, and of equal ranks the newer.
+USHORT VertexStore::FindOrAddInDeferredRing(GeoVector2 uv, LONG tag) {
+  const double tolerance = mergeTolerance_;
+  const double key = KeyOf(uv);  // finite or +infinity: uv is finite
+  const double reach = tolerance * kKeyReach;
+  const double low = key - reach, high = key + reach;
   if (hashCell_ < kHashCellWidth * tolerance || hashCell_ > kHashCellSlack * tolerance)
     RehashRing(kHashCellWidth * tolerance);
   // A point closer than the tolerance differs by less in either coordinate,
@@ -189,31 +194,33 @@ USHORT VertexStore::FindOrAddInDeferredRing(GeoVector2 uv, LONG tag, double key,
   const std::int64_t y0 = CellIndex(uv.y - tolerance), y1 = CellIndex(uv.y + tolerance);
   USHORT best = kNone;
   double bestRank = 0.0;
-  std::size_t slot = 0;
-  for (std::int64_t x = x0; x <= x1; ++x)
-    for (std::int64_t y = y0; y <= y1; ++y) {
-      slot = Slot(x, y);
-      for (std::uint32_t v = hashHeads_[slot]; v != kNoHashLink; v = hashNext_[v]) {
-        const HashedPoint& hashed = hashPoint_[v];
-        const double r = hashed.rank;
-        if (!(r >= low && r < high) || !(Distance2(hashed.uv, uv) < tolerance)) continue;
-        if (best == kNone || r < bestRank || (r == bestRank && v > best)) best = static_cast<USHORT>(v), bestRank = r;
-      }
+  const auto searchSlot = [&](std::size_t slot) {
+    for (std::uint32_t n = hashHeads_[slot]; n != kNoHashLink;) {
+      const HashNode& node = hashNodes_[n];
+      n = node.next;
+      const double r = node.rank;
+      if (!(r >= low && r < high) || !(Distance2(node.uv, uv) < tolerance)) continue;
+      if (best == kNone || r < bestRank || (r == bestRank && node.vertex > best)) best = node.vertex, bestRank = r;
     }
-  if (best != kNone) return best;
+  };
   // Mostly the square round uv lies in one cell, which is then uv's own.
-  if (hashed_ + 1 > hashHeads_.size()) return AddToDeferredRing(uv, tag, key);
-  if (x0 != x1 || y0 != y1) slot = Slot(CellIndex(uv.x), CellIndex(uv.y));
-  const USHORT added = AddVertex(uv, tag);
-  FacetVertex& v = vertices_[added];
-  v.key = key;
-  if (added == 0) {  // a store emptied between lookups: the next lookup hashes it
-    v.next = 0;
-    return added;
+  const bool oneCell = x0 == x1 && y0 == y1;
+  std::size_t slot = 0;
+  if (oneCell) {
+    slot = Slot(x0, y0);
+    searchSlot(slot);
+  } else {
+    for (std::int64_t x = x0; x <= x1; ++x)
+      for (std::int64_t y = y0; y <= y1; ++y) searchSlot(Slot(x, y));
   }
+  if (best != kNone) return best;
+  const bool full = hashNodes_.size() + 1 > hashHeads_.size();
+  if (full) GrowDeferredRingHash();
+  if (full || !oneCell) slot = Slot(CellIndex(uv.x), CellIndex(uv.y));
+  const USHORT added = AppendRecord(uv, tag, key);
+  if (added == 0) return added;  // a store emptied between lookups: the next lookup hashes it
   members_.push_back(added);
-  FitHashToVertices();
-  HashVertexInSlot(added, slot);
+  HashInSlot(added, uv, key, slot);
   return added;
 }
 
@@ -249,20 +256,11 @@ void VertexStore::SetRingAnchor(USHORT anchor) {
 
 // ---- The hash of the ring's points ----
 
-// The per-vertex hash arrays grow by doubling rather than one vertex at a
-// time. (Not by the vertex array's room: that may be the room a far larger
-// earlier run left behind.)
-void VertexStore::FitHashToVertices() {
-  if (hashNext_.size() >= vertices_.size()) return;
-  hashNext_.resize(std::max<std::size_t>(2 * vertices_.size(), 16));
-  hashPoint_.resize(hashNext_.size());
-}
-
 void VertexStore::ClearRingHash() {
   hashCell_ = 0.0;
   hashScale_ = 0.0;
   hashHeads_.clear();
-  hashed_ = 0;
+  hashNodes_.clear();
 }
 
 void VertexStore::RehashRing(double cell) {
@@ -272,8 +270,7 @@ void VertexStore::RehashRing(double cell) {
   std::size_t slots = 16;
   while (slots < 2 * (deferred_ ? members_.size() : ring_.size())) slots *= 2;
   hashHeads_.assign(slots, kNoHashLink);
-  FitHashToVertices();
-  hashed_ = 0;
+  hashNodes_.clear();
   if (deferred_) {
     for (const USHORT v : members_) HashVertex(v);
   } else {
@@ -281,26 +278,32 @@ void VertexStore::RehashRing(double cell) {
   }
 }
 
+// The nodes of a deferred ring hold its points as they are (no record has
+// been handed out), and the cells keep their width: a larger slot array is
+// linked from the nodes alone. It grows fourfold, so that over a run each
+// node is linked about a third of a time more.
+void VertexStore::GrowDeferredRingHash() {
+  hashHeads_.assign(4 * hashHeads_.size(), kNoHashLink);
+  for (std::size_t n = 0; n < hashNodes_.size(); ++n) {
+    HashNode& node = hashNodes_[n];
+    const std::size_t slot = Slot(CellIndex(node.uv.x), CellIndex(node.uv.y));
+    node.next = hashHeads_[slot];
+    hashHeads_[slot] = static_cast<std::uint32_t>(n);
+  }
+}
+
 void VertexStore::HashVertex(USHORT v) {
   const GeoVector2& p = vertices_[v].uv;
   if (!IsFinite(p)) return;  // never within a finite distance of a finite point
-  HashVertexInSlot(v, Slot(CellIndex(p.x), CellIndex(p.y)));
-}
-
-void VertexStore::HashVertexInSlot(USHORT v, std::size_t slot) {
-  hashNext_[v] = hashHeads_[slot];
-  hashHeads_[slot] = v;
-  hashPoint_[v] = {vertices_[v].uv, RankOfVertex(v)};
-  ++hashed_;
+  HashInSlot(v, p, RankOfVertex(v), Slot(CellIndex(p.x), CellIndex(p.y)));
 }
 
 void VertexStore::IndexInRing(USHORT v) {
   if (hashCell_ == 0.0) return;  // built on the next lookup
-  if (hashed_ + 1 > hashHeads_.size()) {
+  if (hashNodes_.size() + 1 > hashHeads_.size()) {
     RehashRing(hashCell_);
     return;
   }
-  FitHashToVertices();
   HashVertex(v);
 }
 
@@ -311,11 +314,12 @@ USHORT VertexStore::FindInRingHash(const GeoVector2& uv, double tolerance, doubl
   bool ambiguous = false;
   for (std::int64_t dx = -1; dx <= 1; ++dx)
     for (std::int64_t dy = -1; dy <= 1; ++dy) {
-      for (std::uint32_t v = hashHeads_[Slot(x + dx, y + dy)]; v != kNoHashLink; v = hashNext_[v]) {
-        const double r = RankOfVertex(static_cast<USHORT>(v));
+      for (std::uint32_t n = hashHeads_[Slot(x + dx, y + dy)]; n != kNoHashLink; n = hashNodes_[n].next) {
+        const USHORT v = hashNodes_[n].vertex;
+        const double r = RankOfVertex(v);
         if (!(r >= low && r < high) || !(Distance2(vertices_[v].uv, uv) < tolerance)) continue;
         if (best == kNone || r < bestRank) {
-          best = static_cast<USHORT>(v), bestRank = r, ambiguous = false;
+          best = v, bestRank = r, ambiguous = false;
         } else if (r == bestRank && v != best) {
           ambiguous = true;
         }

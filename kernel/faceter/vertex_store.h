@@ -23,7 +23,9 @@
 // links and the ordered index only when they are first looked at (RingAnchor,
 // SetRingAnchor, or a vertex record handed out by operator[]). A tessellation
 // never looks, and so never pays for an ordered index.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <utility>
 #include <vector>
@@ -70,8 +72,14 @@ class VertexStore {
   USHORT AddVertex(GeoVector2 uv, LONG tag);
   // An existing ring vertex within the merge tolerance of uv (the first in
   // ring order), or a new one threaded into the ring before the vertices of
-  // its key or larger.
-  USHORT AddOrFindVertex(GeoVector2 uv, LONG tag);
+  // its key or larger. The common case (a deferred ring, a finite tolerance
+  // above 0 and a finite point) is answered from the hash alone.
+  USHORT AddOrFindVertex(GeoVector2 uv, LONG tag) {
+    const double tol = mergeTolerance_;
+    if (deferred_ && tol > 0.0 && tol < kInfinity && std::isfinite(uv.x) && std::isfinite(uv.y))
+      return FindOrAddInDeferredRing(uv, tag);
+    return AddOrFindVertexInRing(uv, tag);
+  }
 
   // Evaluated on the surface on first use; the surface's answer is not
   // examined (the flag is set whatever the call returns).
@@ -81,7 +89,16 @@ class VertexStore {
   std::pair<double, double> EnsureVertexCurvatures(USHORT i);
 
  private:
+  static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
   double RankOfVertex(USHORT v) const;
+  // The next record, zeroed but for its point, tag and key; the store's
+  // first record restarts the ring and its hash.
+  USHORT AppendRecord(const GeoVector2& uv, LONG tag, double key);
+  void RestartRing();
+  // AddOrFindVertex for every case: a threaded ring, an infinite or no
+  // tolerance, a point that is not finite.
+  USHORT AddOrFindVertexInRing(GeoVector2 uv, LONG tag);
   // ---- The deferred ring ----
   // Threads the links, the anchor and the ordered index from the members'
   // known order; from then on the ring is kept as it changes.
@@ -89,9 +106,10 @@ class VertexStore {
     if (deferred_) ThreadDeferredRing();
   }
   void ThreadDeferredRing() const;
-  // A lookup of a deferred ring: the member within the tolerance of uv whose
-  // rank lies in [low, high) that the ring meets first, or else a new member.
-  USHORT FindOrAddInDeferredRing(GeoVector2 uv, LONG tag, double key, double tolerance, double low, double high);
+  // A lookup of a deferred ring with a finite tolerance above 0 and a finite
+  // point: the member within the tolerance of uv whose rank lies within the
+  // key reach of uv's that the ring meets first, or else a new member.
+  USHORT FindOrAddInDeferredRing(GeoVector2 uv, LONG tag);
   USHORT AddToDeferredRing(GeoVector2 uv, LONG tag, double key);
 
   double mergeTolerance_ = 1e6;
@@ -105,9 +123,13 @@ class VertexStore {
   // ---- The hash of the ring's points ----
   void IndexInRing(USHORT v);
   void HashVertex(USHORT v);
-  void HashVertexInSlot(USHORT v, std::size_t slot);
+  void HashInSlot(USHORT v, const GeoVector2& uv, double rank, std::size_t slot) {
+    hashNodes_.push_back({uv, rank, hashHeads_[slot], v});
+    hashHeads_[slot] = static_cast<std::uint32_t>(hashNodes_.size() - 1);
+  }
   void ClearRingHash();
-  void FitHashToVertices();
+  // More slots for the same nodes, while the ring is deferred.
+  void GrowDeferredRingHash();
   // Rebuilt from the ring with cells of the given width.
   void RehashRing(double cell);
   std::size_t Slot(std::int64_t x, std::int64_t y) const;
@@ -121,17 +143,17 @@ class VertexStore {
   double hashCell_ = 0.0;               // 0: no hash yet
   double hashScale_ = 0.0;              // 1 / hashCell_ where finite, else 0
   ScratchVector<std::uint32_t> hashHeads_;
-  ScratchVector<std::uint32_t> hashNext_;  // by vertex: the next in its slot's chain
-  // By vertex: its point and rank as hashed, beside the chain links, so that
-  // a deferred lookup turns away the other cells' points of a slot without
-  // reading their records. (Only while deferred: no record has been handed
-  // out, so no point has moved.)
-  struct HashedPoint {
+  // One node a hashed vertex, in the order hashed, chained by slot. Each
+  // holds the point and rank as hashed, so that a deferred lookup turns away
+  // the other cells' points of a slot without reading their records. (Only
+  // while deferred: no record has been handed out, so no point has moved.)
+  struct HashNode {
     GeoVector2 uv;
     double rank;
+    std::uint32_t next;  // the next node of its slot's chain
+    USHORT vertex;
   };
-  ScratchVector<HashedPoint> hashPoint_;
-  std::size_t hashed_ = 0;               // vertices in the hash
+  ScratchVector<HashNode> hashNodes_;
 };
 
 }  // namespace ov::faceter
