@@ -25,7 +25,6 @@ constexpr double kKeyReach = 1.4143;
 constexpr std::size_t kShortStretch = 8;
 // FindInRingHash's answer when the first two candidates share a rank.
 constexpr USHORT kAmbiguous = kNone - 1;
-constexpr std::uint32_t kNoHashLink = UINT32_MAX;
 // The hash's cells are rebuilt when the tolerance outgrows them or shrinks
 // to less than this part of them.
 constexpr double kHashCellSlack = 64.0;
@@ -66,9 +65,10 @@ inline std::int64_t VertexStore::CellIndex(double c) const {
   return static_cast<double>(index) > cell ? index - 1 : index;
 }
 
-inline std::size_t VertexStore::Slot(std::int64_t x, std::int64_t y) const {
+// Slots are its low bits (a slot array has at most 2^17 slots).
+inline std::uint32_t VertexStore::CellHash(std::int64_t x, std::int64_t y) {
   const auto h = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full;
-  return static_cast<std::size_t>((h ^ (h >> 29)) & (hashHeads_.size() - 1));
+  return static_cast<std::uint32_t>(h ^ (h >> 29));
 }
 
 VertexStore::VertexStore(std::size_t reserve, DMSurfaceEval* surface) : surface_(surface) {
@@ -195,7 +195,7 @@ USHORT VertexStore::FindOrAddInDeferredRing(GeoVector2 uv, LONG tag) {
   USHORT best = kNone;
   double bestRank = 0.0;
   const auto searchSlot = [&](std::size_t slot) {
-    for (std::uint32_t n = hashHeads_[slot]; n != kNoHashLink;) {
+    for (USHORT n = hashHeads_[slot]; n != kNone;) {
       const HashNode& node = hashNodes_[n];
       n = node.next;
       const double r = node.rank;
@@ -205,22 +205,21 @@ USHORT VertexStore::FindOrAddInDeferredRing(GeoVector2 uv, LONG tag) {
   };
   // Mostly the square round uv lies in one cell, which is then uv's own.
   const bool oneCell = x0 == x1 && y0 == y1;
-  std::size_t slot = 0;
+  std::uint32_t hash = 0;
   if (oneCell) {
-    slot = Slot(x0, y0);
-    searchSlot(slot);
+    hash = CellHash(x0, y0);
+    searchSlot(SlotOf(hash));
   } else {
     for (std::int64_t x = x0; x <= x1; ++x)
       for (std::int64_t y = y0; y <= y1; ++y) searchSlot(Slot(x, y));
+    hash = CellHash(CellIndex(uv.x), CellIndex(uv.y));
   }
   if (best != kNone) return best;
-  const bool full = hashNodes_.size() + 1 > hashHeads_.size();
-  if (full) GrowDeferredRingHash();
-  if (full || !oneCell) slot = Slot(CellIndex(uv.x), CellIndex(uv.y));
+  if (hashed_ + 1 > hashHeads_.size()) GrowDeferredRingHash();
   const USHORT added = AppendRecord(uv, tag, key);
   if (added == 0) return added;  // a store emptied between lookups: the next lookup hashes it
   members_.push_back(added);
-  HashInSlot(added, uv, key, slot);
+  HashInSlot(added, uv, key, hash);
   return added;
 }
 
@@ -260,17 +259,22 @@ void VertexStore::ClearRingHash() {
   hashCell_ = 0.0;
   hashScale_ = 0.0;
   hashHeads_.clear();
-  hashNodes_.clear();
+  hashed_ = 0;
+}
+
+void VertexStore::ResetSlots(std::size_t vertices) {
+  std::size_t slots = 16;
+  while (slots < 2 * vertices) slots *= 2;
+  hashHeads_.assign(slots, kNone);
+  if (hashNodes_.size() < slots) hashNodes_.resize(slots);
 }
 
 void VertexStore::RehashRing(double cell) {
   hashCell_ = cell;
   // 0 (divide instead) when the inverse of a tiny width would not be finite.
   hashScale_ = std::isfinite(1.0 / cell) ? 1.0 / cell : 0.0;
-  std::size_t slots = 16;
-  while (slots < 2 * (deferred_ ? members_.size() : ring_.size())) slots *= 2;
-  hashHeads_.assign(slots, kNoHashLink);
-  hashNodes_.clear();
+  ResetSlots(deferred_ ? members_.size() : ring_.size());
+  hashed_ = 0;
   if (deferred_) {
     for (const USHORT v : members_) HashVertex(v);
   } else {
@@ -280,27 +284,27 @@ void VertexStore::RehashRing(double cell) {
 
 // The nodes of a deferred ring hold its points as they are (no record has
 // been handed out), and the cells keep their width: a larger slot array is
-// linked from the nodes alone. It grows fourfold, so that over a run each
-// node is linked about a third of a time more.
+// linked from the nodes' hashes alone. It has the size a rehash of the ring
+// with the new member would give it, so that every slot's chain holds the
+// same nodes as after such a rehash.
 void VertexStore::GrowDeferredRingHash() {
-  hashHeads_.assign(4 * hashHeads_.size(), kNoHashLink);
-  for (std::size_t n = 0; n < hashNodes_.size(); ++n) {
-    HashNode& node = hashNodes_[n];
-    const std::size_t slot = Slot(CellIndex(node.uv.x), CellIndex(node.uv.y));
-    node.next = hashHeads_[slot];
-    hashHeads_[slot] = static_cast<std::uint32_t>(n);
+  ResetSlots(members_.size() + 1);
+  for (std::size_t n = 0; n < hashed_; ++n) {
+    USHORT& head = hashHeads_[SlotOf(hashNodes_[n].hash)];
+    hashNodes_[n].next = head;
+    head = static_cast<USHORT>(n);
   }
 }
 
 void VertexStore::HashVertex(USHORT v) {
   const GeoVector2& p = vertices_[v].uv;
   if (!IsFinite(p)) return;  // never within a finite distance of a finite point
-  HashInSlot(v, p, RankOfVertex(v), Slot(CellIndex(p.x), CellIndex(p.y)));
+  HashInSlot(v, p, RankOfVertex(v), CellHash(CellIndex(p.x), CellIndex(p.y)));
 }
 
 void VertexStore::IndexInRing(USHORT v) {
   if (hashCell_ == 0.0) return;  // built on the next lookup
-  if (hashNodes_.size() + 1 > hashHeads_.size()) {
+  if (hashed_ + 1 > hashHeads_.size()) {
     RehashRing(hashCell_);
     return;
   }
@@ -314,7 +318,7 @@ USHORT VertexStore::FindInRingHash(const GeoVector2& uv, double tolerance, doubl
   bool ambiguous = false;
   for (std::int64_t dx = -1; dx <= 1; ++dx)
     for (std::int64_t dy = -1; dy <= 1; ++dy) {
-      for (std::uint32_t n = hashHeads_[Slot(x + dx, y + dy)]; n != kNoHashLink; n = hashNodes_[n].next) {
+      for (USHORT n = hashHeads_[Slot(x + dx, y + dy)]; n != kNone; n = hashNodes_[n].next) {
         const USHORT v = hashNodes_[n].vertex;
         const double r = RankOfVertex(v);
         if (!(r >= low && r < high) || !(Distance2(vertices_[v].uv, uv) < tolerance)) continue;

@@ -123,16 +123,28 @@ class VertexStore {
   // ---- The hash of the ring's points ----
   void IndexInRing(USHORT v);
   void HashVertex(USHORT v);
-  void HashInSlot(USHORT v, const GeoVector2& uv, double rank, std::size_t slot) {
-    hashNodes_.push_back({uv, rank, hashHeads_[slot], v});
-    hashHeads_[slot] = static_cast<std::uint32_t>(hashNodes_.size() - 1);
+  // The next node: there is room, as the node array is as long as the slot
+  // array and a slot array is made larger before it holds more nodes than
+  // slots. Inline wherever used: out of line (or through push_back, which the
+  // compiler keeps out of line there), it would cost a deferred lookup's
+  // every new point a call.
+  [[gnu::always_inline]] void HashInSlot(USHORT v, const GeoVector2& uv, double rank, std::uint32_t hash) {
+    USHORT& head = hashHeads_[SlotOf(hash)];
+    hashNodes_[hashed_] = {uv, rank, hash, head, v};
+    head = static_cast<USHORT>(hashed_++);
   }
   void ClearRingHash();
-  // More slots for the same nodes, while the ring is deferred.
+  // A slot array for the nodes of a ring of the given size, empty: at least
+  // 16 slots and twice as many as vertices; the node array made as long.
+  void ResetSlots(std::size_t vertices);
+  // A larger slot array for the same nodes, linked from their stored
+  // hashes, while the ring is deferred.
   void GrowDeferredRingHash();
   // Rebuilt from the ring with cells of the given width.
   void RehashRing(double cell);
-  std::size_t Slot(std::int64_t x, std::int64_t y) const;
+  static std::uint32_t CellHash(std::int64_t x, std::int64_t y);
+  std::size_t SlotOf(std::uint32_t hash) const { return hash & (hashHeads_.size() - 1); }
+  std::size_t Slot(std::int64_t x, std::int64_t y) const { return SlotOf(CellHash(x, y)); }
   std::int64_t CellIndex(double c) const;
   // The ring vertex within the tolerance of uv whose rank lies in [low,
   // high) that the ring meets first: kNone when there is none; kAmbiguous
@@ -142,18 +154,25 @@ class VertexStore {
   mutable std::multimap<double, USHORT> ring_;  // (rank of key, vertex) in ring order
   double hashCell_ = 0.0;               // 0: no hash yet
   double hashScale_ = 0.0;              // 1 / hashCell_ where finite, else 0
-  ScratchVector<std::uint32_t> hashHeads_;
-  // One node a hashed vertex, in the order hashed, chained by slot. Each
-  // holds the point and rank as hashed, so that a deferred lookup turns away
-  // the other cells' points of a slot without reading their records. (Only
-  // while deferred: no record has been handed out, so no point has moved.)
+  // Chains of nodes by slot, linked by 16-bit node numbers (kNone ends a
+  // chain): a vertex is hashed at most once, so there are no more nodes
+  // than vertices.
+  ScratchVector<USHORT> hashHeads_;
+  // One node a hashed vertex, in the order hashed. Each holds the point and
+  // rank as hashed, so that a deferred lookup turns away the other cells'
+  // points of a slot without reading their records (only while deferred: no
+  // record has been handed out, so no point has moved), and the hash of its
+  // cell, so that a larger slot array is linked without working out cells
+  // again. 32 bytes.
   struct HashNode {
     GeoVector2 uv;
     double rank;
-    std::uint32_t next;  // the next node of its slot's chain
+    std::uint32_t hash;
+    USHORT next;  // the next node of its slot's chain
     USHORT vertex;
   };
   ScratchVector<HashNode> hashNodes_;
+  std::size_t hashed_ = 0;  // the nodes in use, [0, hashed_)
 };
 
 }  // namespace ov::faceter
