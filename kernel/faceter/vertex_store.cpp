@@ -25,6 +25,18 @@ constexpr double kKeyReach = 1.4143;
 constexpr std::size_t kShortStretch = 8;
 // FindInRingHash's answer when the first two candidates share a rank.
 constexpr USHORT kAmbiguous = kNone - 1;
+// Below this size a cell coordinate (scaled by the cells' inverse width) is
+// never clamped, and the roundings in working out the coordinates of a point
+// and of the point moved by the tolerance add up to less than kCellRounding.
+constexpr double kExactCellRange = 1099511627776.0;  // 2^40
+constexpr double kCellRounding = 1.0 / 1024;
+
+// The floor of a value within the cells' clamp, where the conversion is exact.
+std::int64_t FloorWithin(double cell) {
+  const auto index = static_cast<std::int64_t>(cell);
+  return static_cast<double>(index) > cell ? index - 1 : index;
+}
+
 // The hash's cells are rebuilt when the tolerance outgrows them or shrinks
 // to less than this part of them.
 constexpr double kHashCellSlack = 64.0;
@@ -61,8 +73,29 @@ GeoVector3 EnsureEvaluated(DMSurfaceEval* surface, PointEvaluation evaluate, con
 inline std::int64_t VertexStore::CellIndex(double c) const {
   const double cell =
       std::clamp((hashScale_ > 0.0 ? c * hashScale_ : c / hashCell_) + 0.5, -kHashCellLimit, kHashCellLimit);
-  const auto index = static_cast<std::int64_t>(cell);
-  return static_cast<double>(index) > cell ? index - 1 : index;
+  return FloorWithin(cell);
+}
+
+// The cells of c - tolerance, c and c + tolerance, as CellIndex gives them.
+// Mostly all three are c's own cell, and that is seen from where c lies in
+// it: c's scaled coordinate t = c * scale + 0.5 (as CellIndex works it out)
+// differs from those of c -/+ tolerance by tolerance * scale, and by less
+// than kCellRounding for the roundings of either while |t| is below
+// kExactCellRange (where the clamp leaves t as it is). So when t's fraction
+// lies farther than that from both ends of the cell, the neighbours' cells
+// are c's; otherwise the one nearer the end is worked out as CellIndex does.
+[[gnu::always_inline]] inline VertexStore::CellSpan VertexStore::CellsAround(double c, double tolerance) const {
+  if (hashScale_ > 0.0) {
+    const double t = c * hashScale_ + 0.5;
+    if (std::abs(t) < kExactCellRange) {
+      const std::int64_t own = FloorWithin(t);
+      const double fraction = t - static_cast<double>(own);  // exact
+      const double margin = tolerance * hashScale_ + kCellRounding;
+      return {fraction > margin ? own : CellIndex(c - tolerance), own,
+              fraction + margin < 1.0 ? own : CellIndex(c + tolerance)};
+    }
+  }
+  return {CellIndex(c - tolerance), CellIndex(c), CellIndex(c + tolerance)};
 }
 
 // Slots are its low bits (a slot array has at most 2^17 slots).
@@ -190,8 +223,7 @@ USHORT VertexStore::FindOrAddInDeferredRing(GeoVector2 uv, LONG tag) {
   // A point closer than the tolerance differs by less in either coordinate,
   // and rounding never carries uv -/+ tolerance past it: the cells between
   // those of uv -/+ tolerance hold every candidate.
-  const std::int64_t x0 = CellIndex(uv.x - tolerance), x1 = CellIndex(uv.x + tolerance);
-  const std::int64_t y0 = CellIndex(uv.y - tolerance), y1 = CellIndex(uv.y + tolerance);
+  const CellSpan xs = CellsAround(uv.x, tolerance), ys = CellsAround(uv.y, tolerance);
   USHORT best = kNone;
   double bestRank = 0.0;
   const auto searchSlot = [&](std::size_t slot) {
@@ -204,15 +236,12 @@ USHORT VertexStore::FindOrAddInDeferredRing(GeoVector2 uv, LONG tag) {
     }
   };
   // Mostly the square round uv lies in one cell, which is then uv's own.
-  const bool oneCell = x0 == x1 && y0 == y1;
-  std::uint32_t hash = 0;
-  if (oneCell) {
-    hash = CellHash(x0, y0);
+  const std::uint32_t hash = CellHash(xs.own, ys.own);
+  if (xs.low == xs.high && ys.low == ys.high) {
     searchSlot(SlotOf(hash));
   } else {
-    for (std::int64_t x = x0; x <= x1; ++x)
-      for (std::int64_t y = y0; y <= y1; ++y) searchSlot(Slot(x, y));
-    hash = CellHash(CellIndex(uv.x), CellIndex(uv.y));
+    for (std::int64_t x = xs.low; x <= xs.high; ++x)
+      for (std::int64_t y = ys.low; y <= ys.high; ++y) searchSlot(Slot(x, y));
   }
   if (best != kNone) return best;
   if (hashed_ + 1 > hashHeads_.size()) GrowDeferredRingHash();

@@ -146,6 +146,10 @@ class VertexStore {
   std::size_t SlotOf(std::uint32_t hash) const { return hash & (hashHeads_.size() - 1); }
   std::size_t Slot(std::int64_t x, std::int64_t y) const { return SlotOf(CellHash(x, y)); }
   std::int64_t CellIndex(double c) const;
+  struct CellSpan {
+    std::int64_t low, own, high;
+  };
+  CellSpan CellsAround(double c, double tolerance) const;
   // The ring vertex within the tolerance of uv whose rank lies in [low,
   // high) that the ring meets first: kNone when there is none; kAmbiguous
   // when the first two share a rank.
