@@ -19,13 +19,6 @@ USHORT LoopList::Append(LoopItem item) {
 
 void LoopList::RefuseItem() { throw ComError(E_FAIL); }
 
-USHORT LoopList::StartLoop(USHORT vertex) {
-  const USHORT head = ItemCount();
-  Append({vertex, head});
-  heads_.push_back(head);
-  return head;
-}
-
 GeoBox2 LoopList::LoopBox() const {
   GeoBox2 box;
   if (heads_.empty()) return box;

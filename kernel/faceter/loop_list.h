@@ -34,7 +34,13 @@ class LoopList {
 
   // Opens a new loop with one item naming vertex (its next is itself). Items
   // beyond kMaxMeshRecords raise ComError(E_FAIL).
-  USHORT StartLoop(USHORT vertex);
+  USHORT StartLoop(USHORT vertex) {
+    if (items_.size() >= kMaxMeshRecords) RefuseItem();
+    const auto head = static_cast<USHORT>(items_.size());
+    items_.push_back({vertex, head});
+    heads_.push_back(head);
+    return head;
+  }
   // Appends vertex to the loop opened last, keeping it closed: the new item
   // takes over the closing link of the loop's last item.
   USHORT AppendLoopItem(USHORT vertex) {
