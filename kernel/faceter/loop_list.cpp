@@ -12,26 +12,12 @@ LoopList::LoopList(VertexStore& store, std::size_t reserve) : store_(&store) {
 }
 
 USHORT LoopList::Append(LoopItem item) {
-  if (items_.size() >= kMaxMeshRecords) throw ComError(E_FAIL);
+  if (items_.size() >= kMaxMeshRecords) RefuseItem();
   items_.push_back(item);
   return static_cast<USHORT>(items_.size() - 1);
 }
 
-USHORT LoopList::StartLoop(USHORT vertex) {
-  const USHORT head = ItemCount();
-  Append({vertex, head});
-  heads_.push_back(head);
-  return head;
-}
-
-// The new item takes over the closing link of the loop's last item.
-USHORT LoopList::AppendLoopItem(USHORT vertex) {
-  if (items_.empty()) throw ComError(E_FAIL);
-  const USHORT last = static_cast<USHORT>(items_.size() - 1);
-  const USHORT added = Append({vertex, items_[last].next});
-  items_[last].next = added;
-  return added;
-}
+void LoopList::RefuseItem() { throw ComError(E_FAIL); }
 
 GeoBox2 LoopList::LoopBox() const {
   GeoBox2 box;

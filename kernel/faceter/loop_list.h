@@ -34,9 +34,22 @@ class LoopList {
 
   // Opens a new loop with one item naming vertex (its next is itself). Items
   // beyond kMaxMeshRecords raise ComError(E_FAIL).
-  USHORT StartLoop(USHORT vertex);
-  // Appends vertex to the loop opened last, keeping it closed.
-  USHORT AppendLoopItem(USHORT vertex);
+  USHORT StartLoop(USHORT vertex) {
+    if (items_.size() >= kMaxMeshRecords) RefuseItem();
+    const auto head = static_cast<USHORT>(items_.size());
+    items_.push_back({vertex, head});
+    heads_.push_back(head);
+    return head;
+  }
+  // Appends vertex to the loop opened last, keeping it closed: the new item
+  // takes over the closing link of the loop's last item.
+  USHORT AppendLoopItem(USHORT vertex) {
+    if (items_.empty() || items_.size() >= kMaxMeshRecords) RefuseItem();
+    const auto added = static_cast<USHORT>(items_.size());
+    items_.push_back({vertex, items_.back().next});
+    items_[added - 1u].next = added;
+    return added;
+  }
   // The box of the (u, v) of loop 0's vertices; empty without loops.
   GeoBox2 LoopBox() const;
 
@@ -54,6 +67,8 @@ class LoopList {
 
  private:
   USHORT Append(LoopItem item);
+  // ComError(E_FAIL): no loop to append to, or a full list.
+  [[noreturn]] static void RefuseItem();
 
   VertexStore* store_;
   ScratchVector<LoopItem> items_;

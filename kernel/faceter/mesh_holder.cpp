@@ -25,19 +25,7 @@ void MeshHolder::ResetTriangles(std::size_t reserve) {
   triangles_.reserve(std::min(reserve, kMaxMeshRecords));
 }
 
-USHORT MeshHolder::AddTriangleRecord(USHORT a, USHORT b, USHORT c, bool kept) {
-  if (triangles_.size() >= kMaxMeshRecords) throw ComError(E_FAIL);
-  FacetTriangle& t = triangles_.emplace_back();
-  t.state = kept ? kTriangleKept : kTriangleUnclassified;
-  t.vertices[0] = a, t.vertices[1] = b, t.vertices[2] = c;
-  return static_cast<USHORT>(triangles_.size() - 1);
-}
-
-USHORT MeshHolder::AddTriangle(USHORT replaced, USHORT a, USHORT b, USHORT c) {
-  const USHORT t = AddTriangleRecord(a, b, c, true);
-  if (WantsMates()) RecordSides(t, replaced);
-  return t;
-}
+void MeshHolder::RefuseTriangle() { throw ComError(E_FAIL); }
 
 // Each side joins the edge record of the same two vertices, taking the slot
 // of a triangle it replaces, else the first free one.

@@ -64,18 +64,36 @@ class MeshHolder {
   const std::vector<FacetTriangle>& Triangles() const { return triangles_; }
   bool WantsMates() const { return (options & kOptionMates) != 0; }
 
-  // The next record with vertices (a, b, c), no mates, and state kept or
-  // unclassified. An array of kMaxMeshRecords raises ComError(E_FAIL).
-  USHORT AddTriangleRecord(USHORT a, USHORT b, USHORT c, bool kept);
+  // The next record with vertices (a, b, c), no mates, an empty box, and
+  // state kept or unclassified. An array of kMaxMeshRecords raises
+  // ComError(E_FAIL).
+  USHORT AddTriangleRecord(USHORT a, USHORT b, USHORT c, bool kept) {
+    if (triangles_.size() >= kMaxMeshRecords) RefuseTriangle();
+    FacetTriangle& t = triangles_.emplace_back(BlankTriangle());
+    t.state = kept ? kTriangleKept : kTriangleUnclassified;
+    t.vertices[0] = a, t.vertices[1] = b, t.vertices[2] = c;
+    return static_cast<USHORT>(triangles_.size() - 1);
+  }
   // A kept triangle; with mates wanted, also recorded in the edge list.
   // replaced names the first of two consecutive triangles the new ones
   // replace (a grid cell's pair), or kNone.
-  USHORT AddTriangle(USHORT replaced, USHORT a, USHORT b, USHORT c);
+  USHORT AddTriangle(USHORT replaced, USHORT a, USHORT b, USHORT c) {
+    const USHORT t = AddTriangleRecord(a, b, c, true);
+    if (WantsMates()) RecordSides(t, replaced);
+    return t;
+  }
   // Marks t deleted and unlinks it from its mates.
   void DeleteTriangle(USHORT t);
 
  private:
+  // A new record's fields, copied whole rather than set one by one.
+  static const FacetTriangle& BlankTriangle() {
+    static const FacetTriangle blank;
+    return blank;
+  }
+
   void RecordSides(USHORT t, USHORT replaced);
+  [[noreturn]] static void RefuseTriangle();  // ComError(E_FAIL)
 
   ScratchVector<FacetTriangle> triangles_;
 };

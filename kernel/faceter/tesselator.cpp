@@ -30,22 +30,31 @@ LONG SideIndex(LONG side) {
 // a hole touching the outer boundary) names that vertex again. Without this,
 // two vertices on one spot would each lie on the other's ears and block them,
 // and a bridge ending on a corner could not find that corner's vertex.
+//
+// The box of the points is kept as vertices are added (a merged point adds
+// none), in the order of their numbers, as a walk over the store would
+// extend it.
 void Tesselator::AddContourPoint(double x, double y, bool startsContour) {
   if (!std::isfinite(x) || !std::isfinite(y)) throw ComError(E_INVALIDARG);
   if (executed_ || (!startsContour && !mesh_.loops)) throw ComError(E_UNEXPECTED);
-  if (!mesh_.store) {
-    auto store = std::make_unique<VertexStore>();
-    store->SetMergeTolerance(kTolerance);
-    mesh_.loops = std::make_unique<LoopList>(*store);
-    mesh_.store = std::move(store);
-  }
+  if (!mesh_.store) StartContours();
   LoopList& loops = *mesh_.loops;
   // Checked before the vertex is added, so a refused point leaves no trace. A
   // point adds at most one vertex and one item, so the store fills no sooner
   // than the list.
   if (loops.ItemCount() >= kMaxMeshRecords) throw ComError(E_FAIL);
-  const USHORT vertex = mesh_.store->AddOrFindVertex({x, y}, kTagBoundary);
+  VertexStore& store = *mesh_.store;
+  const USHORT count = store.Count();
+  const USHORT vertex = store.AddOrFindVertex({x, y}, kTagBoundary);
+  if (vertex == count) pointBox_.Extend({x, y});
   startsContour ? loops.StartLoop(vertex) : loops.AppendLoopItem(vertex);
+}
+
+void Tesselator::StartContours() {
+  auto store = std::make_unique<VertexStore>();
+  store->SetMergeTolerance(kTolerance);
+  mesh_.loops = std::make_unique<LoopList>(*store);
+  mesh_.store = std::move(store);
 }
 
 HRESULT Tesselator::StartContour(double X, double Y) {
@@ -66,13 +75,11 @@ HRESULT Tesselator::Execute() {
     if (executed_ || !mesh_.loops) throw ComError(E_UNEXPECTED);
     executed_ = true;
     mesh_.options = kOptionResetExtents;
-    mesh_.paramBox.MakeEmpty();
+    mesh_.paramBox = pointBox_;
     mesh_.edges = std::make_unique<EdgeList>();
-    const VertexStore& store = *mesh_.store;
     // n points and h holes cut into n - 2 + 2 h triangles, and one more for
     // each bridge that ends inside an outer edge (splitting it).
     mesh_.ResetTriangles(mesh_.loops->ItemCount() + 3u * mesh_.loops->LoopCount());
-    for (USHORT i = 0; i < store.Count(); ++i) mesh_.paramBox.Extend(store.VertexUV(i));
     TriangulatePolygon(*mesh_.loops, mesh_, 0, kTolerance);
   });
 }

@@ -57,10 +57,12 @@ class Tesselator : public DualInterface<IOVDispTesselator>, public SupportErrorI
 
  private:
   void AddContourPoint(double x, double y, bool startsContour);
+  void StartContours();  // the store and list of a first point
   const FacetTriangle& TriangleAt(USHORT i) const;
   const GeoVector2& VertexAt(USHORT i) const;
 
   MeshHolder mesh_;
+  GeoBox2 pointBox_;  // of the vertices added so far
   bool executed_ = false;
 };
 

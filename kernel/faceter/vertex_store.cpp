@@ -25,7 +25,18 @@ constexpr double kKeyReach = 1.4143;
 constexpr std::size_t kShortStretch = 8;
 // FindInRingHash's answer when the first two candidates share a rank.
 constexpr USHORT kAmbiguous = kNone - 1;
-constexpr std::uint32_t kNoHashLink = UINT32_MAX;
+// Below this size a cell coordinate (scaled by the cells' inverse width) is
+// never clamped, and the roundings in working out the coordinates of a point
+// and of the point moved by the tolerance add up to less than kCellRounding.
+constexpr double kExactCellRange = 1099511627776.0;  // 2^40
+constexpr double kCellRounding = 1.0 / 1024;
+
+// The floor of a value within the cells' clamp, where the conversion is exact.
+std::int64_t FloorWithin(double cell) {
+  const auto index = static_cast<std::int64_t>(cell);
+  return static_cast<double>(index) > cell ? index - 1 : index;
+}
+
 // The hash's cells are rebuilt when the tolerance outgrows them or shrinks
 // to less than this part of them.
 constexpr double kHashCellSlack = 64.0;
@@ -62,37 +73,67 @@ GeoVector3 EnsureEvaluated(DMSurfaceEval* surface, PointEvaluation evaluate, con
 inline std::int64_t VertexStore::CellIndex(double c) const {
   const double cell =
       std::clamp((hashScale_ > 0.0 ? c * hashScale_ : c / hashCell_) + 0.5, -kHashCellLimit, kHashCellLimit);
-  const auto index = static_cast<std::int64_t>(cell);
-  return static_cast<double>(index) > cell ? index - 1 : index;
+  return FloorWithin(cell);
 }
 
-inline std::size_t VertexStore::Slot(std::int64_t x, std::int64_t y) const {
+// The cells of c - tolerance, c and c + tolerance, as CellIndex gives them.
+// Mostly all three are c's own cell, and that is seen from where c lies in
+// it: c's scaled coordinate t = c * scale + 0.5 (as CellIndex works it out)
+// differs from those of c -/+ tolerance by tolerance * scale, and by less
+// than kCellRounding for the roundings of either while |t| is below
+// kExactCellRange (where the clamp leaves t as it is). So when t's fraction
+// lies farther than that from both ends of the cell, the neighbours' cells
+// are c's; otherwise the one nearer the end is worked out as CellIndex does.
+[[gnu::always_inline]] inline VertexStore::CellSpan VertexStore::CellsAround(double c, double tolerance) const {
+  if (hashScale_ > 0.0) {
+    const double t = c * hashScale_ + 0.5;
+    if (std::abs(t) < kExactCellRange) {
+      const std::int64_t own = FloorWithin(t);
+      const double fraction = t - static_cast<double>(own);  // exact
+      const double margin = tolerance * hashScale_ + kCellRounding;
+      return {fraction > margin ? own : CellIndex(c - tolerance), own,
+              fraction + margin < 1.0 ? own : CellIndex(c + tolerance)};
+    }
+  }
+  return {CellIndex(c - tolerance), CellIndex(c), CellIndex(c + tolerance)};
+}
+
+// Slots are its low bits (a slot array has at most 2^17 slots).
+inline std::uint32_t VertexStore::CellHash(std::int64_t x, std::int64_t y) {
   const auto h = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full;
-  return static_cast<std::size_t>((h ^ (h >> 29)) & (hashHeads_.size() - 1));
+  return static_cast<std::uint32_t>(h ^ (h >> 29));
 }
 
 VertexStore::VertexStore(std::size_t reserve, DMSurfaceEval* surface) : surface_(surface) {
   vertices_.reserve(std::min(reserve, kMaxMeshRecords));
 }
 
-USHORT VertexStore::AddVertex(GeoVector2 uv, LONG tag) {
+// Every field but the point, tag and key is zero: copied whole from a blank
+// record rather than set field by field.
+inline USHORT VertexStore::AppendRecord(const GeoVector2& uv, LONG tag, double key) {
+  static constexpr FacetVertex kBlank{};
   if (vertices_.size() >= kMaxMeshRecords) throw ComError(E_FAIL);
-  FacetVertex& v = vertices_.emplace_back();
+  FacetVertex& v = vertices_.emplace_back(kBlank);
   v.uv = uv;
   v.tag = tag;
+  v.key = key;
   const auto added = static_cast<USHORT>(vertices_.size() - 1);
-  // A fresh store's anchor is vertex 0, whose next is itself: the first
-  // vertex is a ring of one however it was added.
-  if (added == 0) {
-    ring_.clear();
-    ClearRingHash();
-    if (deferred_)
-      members_.assign(1, added);
-    else
-      ring_.emplace(RankOf(v.key), added);
-  }
+  if (added == 0) RestartRing();
   return added;
 }
+
+// A fresh store's anchor is vertex 0, whose next is itself: the first vertex
+// is a ring of one however it was added.
+void VertexStore::RestartRing() {
+  ring_.clear();
+  ClearRingHash();
+  if (deferred_)
+    members_.assign(1, 0);
+  else
+    ring_.emplace(RankOf(vertices_[0].key), 0);
+}
+
+USHORT VertexStore::AddVertex(GeoVector2 uv, LONG tag) { return AppendRecord(uv, tag, 0.0); }
 
 double VertexStore::RankOfVertex(USHORT v) const { return RankOf(vertices_[v].key); }
 
@@ -105,7 +146,7 @@ double VertexStore::RankOfVertex(USHORT v) const { return RankOf(vertices_[v].ke
 // finds the same candidates (the points of the stretch within the
 // tolerance); the first of them in ring order is the one of smallest rank,
 // and equal ranks are told apart by walking on.
-USHORT VertexStore::AddOrFindVertex(GeoVector2 uv, LONG tag) {
+USHORT VertexStore::AddOrFindVertexInRing(GeoVector2 uv, LONG tag) {
   const double key = KeyOf(uv);
   const double rank = RankOf(key);
   const double tol = mergeTolerance_;
@@ -115,7 +156,7 @@ USHORT VertexStore::AddOrFindVertex(GeoVector2 uv, LONG tag) {
   // answers.
   if (deferred_ && !std::isinf(tol)) {
     if (!(tol > 0.0) || !IsFinite(uv)) return AddToDeferredRing(uv, tag, key);
-    return FindOrAddInDeferredRing(uv, tag, key, tol, rank - reach, rank + reach);
+    return FindOrAddInDeferredRing(uv, tag);
   }
   ThreadRing();
   USHORT found = kNone;
@@ -136,9 +177,8 @@ USHORT VertexStore::AddOrFindVertex(GeoVector2 uv, LONG tag) {
   // first when there is none.
   const auto place = ring_.lower_bound(rank);
   const USHORT prev = place == ring_.begin() ? kNone : std::prev(place)->second;
-  const USHORT added = AddVertex(uv, tag);
+  const USHORT added = AppendRecord(uv, tag, key);
   FacetVertex& v = vertices_[added];
-  v.key = key;
   if (added == 0) {
     v.next = 0;
     ringAnchor_ = 0;
@@ -163,57 +203,52 @@ USHORT VertexStore::AddOrFindVertex(GeoVector2 uv, LONG tag) {
 }
 
 USHORT VertexStore::AddToDeferredRing(GeoVector2 uv, LONG tag, double key) {
-  const USHORT added = AddVertex(uv, tag);  // the first vertex starts the ring
-  FacetVertex& v = vertices_[added];
-  v.key = key;
-  if (added == 0) {
-    v.next = 0;
-    return added;
-  }
+  const USHORT added = AppendRecord(uv, tag, key);  // the first vertex starts the ring
+  if (added == 0) return added;
   members_.push_back(added);
   IndexInRing(added);
   return added;
 }
 
-// The candidates are those the ordered walk would compare (ranks in [low,
-// high)) and within the tolerance; the walk meets the one of smallest rank
-// first, and of equal ranks the newer.
-USHORT VertexStore::FindOrAddInDeferredRing(GeoVector2 uv, LONG tag, double key, double tolerance, double low,
-                                            double high) {
+// The candidates are those the ordered walk would compare (ranks within the
+// key reach of uv's) and within the tolerance; the walk meets the one of
+// smallest rank first, and of equal ranks the newer.
+USHORT VertexStore::FindOrAddInDeferredRing(GeoVector2 uv, LONG tag) {
+  const double tolerance = mergeTolerance_;
+  const double key = KeyOf(uv);  // finite or +infinity: uv is finite
+  const double reach = tolerance * kKeyReach;
+  const double low = key - reach, high = key + reach;
   if (hashCell_ < kHashCellWidth * tolerance || hashCell_ > kHashCellSlack * tolerance)
     RehashRing(kHashCellWidth * tolerance);
   // A point closer than the tolerance differs by less in either coordinate,
   // and rounding never carries uv -/+ tolerance past it: the cells between
   // those of uv -/+ tolerance hold every candidate.
-  const std::int64_t x0 = CellIndex(uv.x - tolerance), x1 = CellIndex(uv.x + tolerance);
-  const std::int64_t y0 = CellIndex(uv.y - tolerance), y1 = CellIndex(uv.y + tolerance);
+  const CellSpan xs = CellsAround(uv.x, tolerance), ys = CellsAround(uv.y, tolerance);
   USHORT best = kNone;
   double bestRank = 0.0;
-  std::size_t slot = 0;
-  for (std::int64_t x = x0; x <= x1; ++x)
-    for (std::int64_t y = y0; y <= y1; ++y) {
-      slot = Slot(x, y);
-      for (std::uint32_t v = hashHeads_[slot]; v != kNoHashLink; v = hashNext_[v]) {
-        const HashedPoint& hashed = hashPoint_[v];
-        const double r = hashed.rank;
-        if (!(r >= low && r < high) || !(Distance2(hashed.uv, uv) < tolerance)) continue;
-        if (best == kNone || r < bestRank || (r == bestRank && v > best)) best = static_cast<USHORT>(v), bestRank = r;
-      }
+  const auto searchSlot = [&](std::size_t slot) {
+    for (USHORT n = hashHeads_[slot]; n != kNone;) {
+      const HashNode& node = hashNodes_[n];
+      n = node.next;
+      const double r = node.rank;
+      if (!(r >= low && r < high) || !(Distance2(node.uv, uv) < tolerance)) continue;
+      if (best == kNone || r < bestRank || (r == bestRank && node.vertex > best)) best = node.vertex, bestRank = r;
     }
-  if (best != kNone) return best;
+  };
   // Mostly the square round uv lies in one cell, which is then uv's own.
-  if (hashed_ + 1 > hashHeads_.size()) return AddToDeferredRing(uv, tag, key);
-  if (x0 != x1 || y0 != y1) slot = Slot(CellIndex(uv.x), CellIndex(uv.y));
-  const USHORT added = AddVertex(uv, tag);
-  FacetVertex& v = vertices_[added];
-  v.key = key;
-  if (added == 0) {  // a store emptied between lookups: the next lookup hashes it
-    v.next = 0;
-    return added;
+  const std::uint32_t hash = CellHash(xs.own, ys.own);
+  if (xs.low == xs.high && ys.low == ys.high) {
+    searchSlot(SlotOf(hash));
+  } else {
+    for (std::int64_t x = xs.low; x <= xs.high; ++x)
+      for (std::int64_t y = ys.low; y <= ys.high; ++y) searchSlot(Slot(x, y));
   }
+  if (best != kNone) return best;
+  if (hashed_ + 1 > hashHeads_.size()) GrowDeferredRingHash();
+  const USHORT added = AppendRecord(uv, tag, key);
+  if (added == 0) return added;  // a store emptied between lookups: the next lookup hashes it
   members_.push_back(added);
-  FitHashToVertices();
-  HashVertexInSlot(added, slot);
+  HashInSlot(added, uv, key, hash);
   return added;
 }
 
@@ -249,15 +284,6 @@ void VertexStore::SetRingAnchor(USHORT anchor) {
 
 // ---- The hash of the ring's points ----
 
-// The per-vertex hash arrays grow by doubling rather than one vertex at a
-// time. (Not by the vertex array's room: that may be the room a far larger
-// earlier run left behind.)
-void VertexStore::FitHashToVertices() {
-  if (hashNext_.size() >= vertices_.size()) return;
-  hashNext_.resize(std::max<std::size_t>(2 * vertices_.size(), 16));
-  hashPoint_.resize(hashNext_.size());
-}
-
 void VertexStore::ClearRingHash() {
   hashCell_ = 0.0;
   hashScale_ = 0.0;
@@ -265,14 +291,18 @@ void VertexStore::ClearRingHash() {
   hashed_ = 0;
 }
 
+void VertexStore::ResetSlots(std::size_t vertices) {
+  std::size_t slots = 16;
+  while (slots < 2 * vertices) slots *= 2;
+  hashHeads_.assign(slots, kNone);
+  if (hashNodes_.size() < slots) hashNodes_.resize(slots);
+}
+
 void VertexStore::RehashRing(double cell) {
   hashCell_ = cell;
   // 0 (divide instead) when the inverse of a tiny width would not be finite.
   hashScale_ = std::isfinite(1.0 / cell) ? 1.0 / cell : 0.0;
-  std::size_t slots = 16;
-  while (slots < 2 * (deferred_ ? members_.size() : ring_.size())) slots *= 2;
-  hashHeads_.assign(slots, kNoHashLink);
-  FitHashToVertices();
+  ResetSlots(deferred_ ? members_.size() : ring_.size());
   hashed_ = 0;
   if (deferred_) {
     for (const USHORT v : members_) HashVertex(v);
@@ -281,17 +311,24 @@ void VertexStore::RehashRing(double cell) {
   }
 }
 
+// The nodes of a deferred ring hold its points as they are (no record has
+// been handed out), and the cells keep their width: a larger slot array is
+// linked from the nodes' hashes alone. It has the size a rehash of the ring
+// with the new member would give it, so that every slot's chain holds the
+// same nodes as after such a rehash.
+void VertexStore::GrowDeferredRingHash() {
+  ResetSlots(members_.size() + 1);
+  for (std::size_t n = 0; n < hashed_; ++n) {
+    USHORT& head = hashHeads_[SlotOf(hashNodes_[n].hash)];
+    hashNodes_[n].next = head;
+    head = static_cast<USHORT>(n);
+  }
+}
+
 void VertexStore::HashVertex(USHORT v) {
   const GeoVector2& p = vertices_[v].uv;
   if (!IsFinite(p)) return;  // never within a finite distance of a finite point
-  HashVertexInSlot(v, Slot(CellIndex(p.x), CellIndex(p.y)));
-}
-
-void VertexStore::HashVertexInSlot(USHORT v, std::size_t slot) {
-  hashNext_[v] = hashHeads_[slot];
-  hashHeads_[slot] = v;
-  hashPoint_[v] = {vertices_[v].uv, RankOfVertex(v)};
-  ++hashed_;
+  HashInSlot(v, p, RankOfVertex(v), CellHash(CellIndex(p.x), CellIndex(p.y)));
 }
 
 void VertexStore::IndexInRing(USHORT v) {
@@ -300,7 +337,6 @@ void VertexStore::IndexInRing(USHORT v) {
     RehashRing(hashCell_);
     return;
   }
-  FitHashToVertices();
   HashVertex(v);
 }
 
@@ -311,11 +347,12 @@ USHORT VertexStore::FindInRingHash(const GeoVector2& uv, double tolerance, doubl
   bool ambiguous = false;
   for (std::int64_t dx = -1; dx <= 1; ++dx)
     for (std::int64_t dy = -1; dy <= 1; ++dy) {
-      for (std::uint32_t v = hashHeads_[Slot(x + dx, y + dy)]; v != kNoHashLink; v = hashNext_[v]) {
-        const double r = RankOfVertex(static_cast<USHORT>(v));
+      for (USHORT n = hashHeads_[Slot(x + dx, y + dy)]; n != kNone; n = hashNodes_[n].next) {
+        const USHORT v = hashNodes_[n].vertex;
+        const double r = RankOfVertex(v);
         if (!(r >= low && r < high) || !(Distance2(vertices_[v].uv, uv) < tolerance)) continue;
         if (best == kNone || r < bestRank) {
-          best = static_cast<USHORT>(v), bestRank = r, ambiguous = false;
+          best = v, bestRank = r, ambiguous = false;
         } else if (r == bestRank && v != best) {
           ambiguous = true;
         }

@@ -23,7 +23,9 @@
 // links and the ordered index only when they are first looked at (RingAnchor,
 // SetRingAnchor, or a vertex record handed out by operator[]). A tessellation
 // never looks, and so never pays for an ordered index.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <utility>
 #include <vector>
@@ -70,8 +72,14 @@ class VertexStore {
   USHORT AddVertex(GeoVector2 uv, LONG tag);
   // An existing ring vertex within the merge tolerance of uv (the first in
   // ring order), or a new one threaded into the ring before the vertices of
-  // its key or larger.
-  USHORT AddOrFindVertex(GeoVector2 uv, LONG tag);
+  // its key or larger. The common case (a deferred ring, a finite tolerance
+  // above 0 and a finite point) is answered from the hash alone.
+  USHORT AddOrFindVertex(GeoVector2 uv, LONG tag) {
+    const double tol = mergeTolerance_;
+    if (deferred_ && tol > 0.0 && tol < kInfinity && std::isfinite(uv.x) && std::isfinite(uv.y))
+      return FindOrAddInDeferredRing(uv, tag);
+    return AddOrFindVertexInRing(uv, tag);
+  }
 
   // Evaluated on the surface on first use; the surface's answer is not
   // examined (the flag is set whatever the call returns).
@@ -81,7 +89,16 @@ class VertexStore {
   std::pair<double, double> EnsureVertexCurvatures(USHORT i);
 
  private:
+  static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
   double RankOfVertex(USHORT v) const;
+  // The next record, zeroed but for its point, tag and key; the store's
+  // first record restarts the ring and its hash.
+  USHORT AppendRecord(const GeoVector2& uv, LONG tag, double key);
+  void RestartRing();
+  // AddOrFindVertex for every case: a threaded ring, an infinite or no
+  // tolerance, a point that is not finite.
+  USHORT AddOrFindVertexInRing(GeoVector2 uv, LONG tag);
   // ---- The deferred ring ----
   // Threads the links, the anchor and the ordered index from the members'
   // known order; from then on the ring is kept as it changes.
@@ -89,9 +106,10 @@ class VertexStore {
     if (deferred_) ThreadDeferredRing();
   }
   void ThreadDeferredRing() const;
-  // A lookup of a deferred ring: the member within the tolerance of uv whose
-  // rank lies in [low, high) that the ring meets first, or else a new member.
-  USHORT FindOrAddInDeferredRing(GeoVector2 uv, LONG tag, double key, double tolerance, double low, double high);
+  // A lookup of a deferred ring with a finite tolerance above 0 and a finite
+  // point: the member within the tolerance of uv whose rank lies within the
+  // key reach of uv's that the ring meets first, or else a new member.
+  USHORT FindOrAddInDeferredRing(GeoVector2 uv, LONG tag);
   USHORT AddToDeferredRing(GeoVector2 uv, LONG tag, double key);
 
   double mergeTolerance_ = 1e6;
@@ -105,13 +123,33 @@ class VertexStore {
   // ---- The hash of the ring's points ----
   void IndexInRing(USHORT v);
   void HashVertex(USHORT v);
-  void HashVertexInSlot(USHORT v, std::size_t slot);
+  // The next node: there is room, as the node array is as long as the slot
+  // array and a slot array is made larger before it holds more nodes than
+  // slots. Inline wherever used: out of line (or through push_back, which the
+  // compiler keeps out of line there), it would cost a deferred lookup's
+  // every new point a call.
+  [[gnu::always_inline]] void HashInSlot(USHORT v, const GeoVector2& uv, double rank, std::uint32_t hash) {
+    USHORT& head = hashHeads_[SlotOf(hash)];
+    hashNodes_[hashed_] = {uv, rank, hash, head, v};
+    head = static_cast<USHORT>(hashed_++);
+  }
   void ClearRingHash();
-  void FitHashToVertices();
+  // A slot array for the nodes of a ring of the given size, empty: at least
+  // 16 slots and twice as many as vertices; the node array made as long.
+  void ResetSlots(std::size_t vertices);
+  // A larger slot array for the same nodes, linked from their stored
+  // hashes, while the ring is deferred.
+  void GrowDeferredRingHash();
   // Rebuilt from the ring with cells of the given width.
   void RehashRing(double cell);
-  std::size_t Slot(std::int64_t x, std::int64_t y) const;
+  static std::uint32_t CellHash(std::int64_t x, std::int64_t y);
+  std::size_t SlotOf(std::uint32_t hash) const { return hash & (hashHeads_.size() - 1); }
+  std::size_t Slot(std::int64_t x, std::int64_t y) const { return SlotOf(CellHash(x, y)); }
   std::int64_t CellIndex(double c) const;
+  struct CellSpan {
+    std::int64_t low, own, high;
+  };
+  CellSpan CellsAround(double c, double tolerance) const;
   // The ring vertex within the tolerance of uv whose rank lies in [low,
   // high) that the ring meets first: kNone when there is none; kAmbiguous
   // when the first two share a rank.
@@ -120,18 +158,25 @@ class VertexStore {
   mutable std::multimap<double, USHORT> ring_;  // (rank of key, vertex) in ring order
   double hashCell_ = 0.0;               // 0: no hash yet
   double hashScale_ = 0.0;              // 1 / hashCell_ where finite, else 0
-  ScratchVector<std::uint32_t> hashHeads_;
-  ScratchVector<std::uint32_t> hashNext_;  // by vertex: the next in its slot's chain
-  // By vertex: its point and rank as hashed, beside the chain links, so that
-  // a deferred lookup turns away the other cells' points of a slot without
-  // reading their records. (Only while deferred: no record has been handed
-  // out, so no point has moved.)
-  struct HashedPoint {
+  // Chains of nodes by slot, linked by 16-bit node numbers (kNone ends a
+  // chain): a vertex is hashed at most once, so there are no more nodes
+  // than vertices.
+  ScratchVector<USHORT> hashHeads_;
+  // One node a hashed vertex, in the order hashed. Each holds the point and
+  // rank as hashed, so that a deferred lookup turns away the other cells'
+  // points of a slot without reading their records (only while deferred: no
+  // record has been handed out, so no point has moved), and the hash of its
+  // cell, so that a larger slot array is linked without working out cells
+  // again. 32 bytes.
+  struct HashNode {
     GeoVector2 uv;
     double rank;
+    std::uint32_t hash;
+    USHORT next;  // the next node of its slot's chain
+    USHORT vertex;
   };
-  ScratchVector<HashedPoint> hashPoint_;
-  std::size_t hashed_ = 0;               // vertices in the hash
+  ScratchVector<HashNode> hashNodes_;
+  std::size_t hashed_ = 0;  // the nodes in use, [0, hashed_)
 };
 
 }  // namespace ov::faceter

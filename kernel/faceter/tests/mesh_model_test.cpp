@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 #include <random>
 #include <vector>
@@ -148,6 +149,31 @@ TEST(VertexStoreTest, AnUnthreadedRingAnswersAsAThreadedOne) {
   }
   EXPECT_EQ(Ring(deferred), Ring(threaded));
   EXPECT_EQ(deferred.RingAnchor(), threaded.RingAnchor());
+}
+
+// The deferred lookup sees the cells round a point from where the point lies
+// in its own cell: points just inside, on and just beyond the tolerance of a
+// cell's end, near the origin and far out (where the cells are worked out one
+// by one), are answered as a threaded store answers them.
+TEST(VertexStoreTest, PointsAtTheEndsOfHashCellsAreFoundAsInAThreadedRing) {
+  const double tolerance = 0.02;
+  const double cell = 4 * tolerance;  // the hash's cells, their ends at odd multiples of half a cell
+  const double offsets[] = {-1.5, -1.01, -1, -0.99, -0.5, 0, 0.5, 0.99, 1, 1.01, 1.5};
+  for (const double origin : {0.0, 1e6, 1e11}) {
+    VertexStore deferred, threaded;
+    deferred.SetMergeTolerance(tolerance);
+    threaded.SetMergeTolerance(tolerance);
+    threaded.RingAnchor();
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> end(-3, 3), offset(0, static_cast<int>(std::size(offsets)) - 1);
+    for (int i = 0; i < 1500; ++i) {
+      const auto near = [&] { return origin + (end(random) + 0.5) * cell + offsets[offset(random)] * tolerance; };
+      const GeoVector2 p{near(), near()};
+      ASSERT_EQ(deferred.AddOrFindVertex(p, kTagGrid), threaded.AddOrFindVertex(p, kTagGrid))
+          << "origin " << origin << ", lookup " << i;
+    }
+    EXPECT_EQ(Ring(deferred), Ring(threaded)) << origin;
+  }
 }
 
 // Two vertices of one key, each within the tolerance of a point but not of

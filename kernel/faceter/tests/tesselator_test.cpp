@@ -147,9 +147,12 @@ TEST(Tesselator, SquareComesOutInEarOrder) {
   EXPECT_EQ(mesh.points[3].y, 1.0);
 }
 
+// A point merged into an earlier vertex (here the outer contour closed a
+// little outside its first corner) adds no vertex, so it leaves the box as
+// it is.
 TEST(Tesselator, ExtentsAreTheBoxOfThePointsOnceExecuted) {
   auto t = NewTesselator();
-  AddContour(*t.get(), {{-2, 1}, {5, 1}, {5, 3.5}, {-2, 3.5}});
+  AddContour(*t.get(), {{-2, 1}, {5, 1}, {5, 3.5}, {-2, 3.5}, {-2 - 5e-8, 1 - 5e-8}});
   AddContour(*t.get(), {{0, 2}, {0, 3}, {1, 3}, {1, 2}});
   EXPECT_EQ(Extents(*t.get())[0], ov::HUGE_EXTENT);
   ASSERT_EQ(t->Execute(), S_OK);
