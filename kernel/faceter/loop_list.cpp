@@ -11,12 +11,6 @@ LoopList::LoopList(VertexStore& store, std::size_t reserve) : store_(&store) {
   items_.reserve(std::min(reserve, kMaxMeshRecords));
 }
 
-USHORT LoopList::Append(LoopItem item) {
-  if (items_.size() >= kMaxMeshRecords) RefuseItem();
-  items_.push_back(item);
-  return static_cast<USHORT>(items_.size() - 1);
-}
-
 void LoopList::RefuseItem() { throw ComError(E_FAIL); }
 
 GeoBox2 LoopList::LoopBox() const {

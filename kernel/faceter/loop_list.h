@@ -35,19 +35,17 @@ class LoopList {
   // Opens a new loop with one item naming vertex (its next is itself). Items
   // beyond kMaxMeshRecords raise ComError(E_FAIL).
   USHORT StartLoop(USHORT vertex) {
-    if (items_.size() >= kMaxMeshRecords) RefuseItem();
-    const auto head = static_cast<USHORT>(items_.size());
-    items_.push_back({vertex, head});
+    const USHORT head = Append({vertex, ItemCount()});
     heads_.push_back(head);
     return head;
   }
   // Appends vertex to the loop opened last, keeping it closed: the new item
   // takes over the closing link of the loop's last item.
   USHORT AppendLoopItem(USHORT vertex) {
-    if (items_.empty() || items_.size() >= kMaxMeshRecords) RefuseItem();
-    const auto added = static_cast<USHORT>(items_.size());
-    items_.push_back({vertex, items_.back().next});
-    items_[added - 1u].next = added;
+    if (items_.empty()) RefuseItem();
+    const auto last = static_cast<USHORT>(items_.size() - 1);
+    const USHORT added = Append({vertex, items_[last].next});
+    items_[last].next = added;
     return added;
   }
   // The box of the (u, v) of loop 0's vertices; empty without loops.
@@ -66,7 +64,13 @@ class LoopList {
   void DropShortLoops();
 
  private:
-  USHORT Append(LoopItem item);
+  // The next item; a full list raises ComError(E_FAIL). Inline, as every
+  // point of a contour comes through it.
+  [[gnu::always_inline]] USHORT Append(LoopItem item) {
+    if (items_.size() >= kMaxMeshRecords) RefuseItem();
+    items_.push_back(item);
+    return static_cast<USHORT>(items_.size() - 1);
+  }
   // ComError(E_FAIL): no loop to append to, or a full list.
   [[noreturn]] static void RefuseItem();
 

@@ -151,13 +151,11 @@ USHORT VertexStore::AddOrFindVertexInRing(GeoVector2 uv, LONG tag) {
   const double rank = RankOf(key);
   const double tol = mergeTolerance_;
   const double reach = tol * kKeyReach;
-  // Without a finite tolerance above 0 and a finite point nothing is within
-  // the tolerance, but for an infinite tolerance, which the ordered walk
-  // answers.
-  if (deferred_ && !std::isinf(tol)) {
-    if (!(tol > 0.0) || !IsFinite(uv)) return AddToDeferredRing(uv, tag, key);
-    return FindOrAddInDeferredRing(uv, tag);
-  }
+  // A deferred ring comes here only without a finite tolerance above 0 or
+  // without a finite point (AddOrFindVertex answers the rest from the hash):
+  // then nothing is within the tolerance, but for an infinite tolerance,
+  // which the ordered walk answers.
+  if (deferred_ && !std::isinf(tol)) return AddToDeferredRing(uv, tag, key);
   ThreadRing();
   USHORT found = kNone;
   auto it = ring_.lower_bound(rank - reach);
