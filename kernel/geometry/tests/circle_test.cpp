@@ -337,6 +337,68 @@ TEST_F(Circle2, KindDataOutputsAreOptional) {
   EXPECT_EQ(data->GetCircleData(nullptr, nullptr), S_OK);
 }
 
+// The centre property takes the array shapes a script may hand over; a refused
+// one leaves the centre and the counter as they were.
+TEST_F(Circle2, CentrePropertyConvertsOrRefusesWithoutChangingAnything) {
+  ComPtr<IOVDispGeoCircle2> dual;
+  ASSERT_EQ(circle_.As(dual), S_OK);
+  const auto variantArray = [](std::vector<VARIANT> elements) {
+    SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(elements.size()));
+    for (LONG i = 0; i < static_cast<LONG>(elements.size()); ++i) {
+      SafeArrayPutElement(array, &i, &elements[static_cast<std::size_t>(i)]);
+      VariantClear(&elements[static_cast<std::size_t>(i)]);
+    }
+    return array;
+  };
+  const auto value = [](VARTYPE vt, double d) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = vt;
+    if (vt == VT_R8) v.dblVal = d;
+    if (vt == VT_I2) v.iVal = static_cast<SHORT>(d);
+    if (vt == VT_BSTR) v.bstrVal = SysAllocString(u"2");
+    return v;
+  };
+  const auto centre = [&] {
+    VARIANT out;
+    EXPECT_EQ(dual->get_Center(&out), S_OK);
+    return ArrayValues(out);
+  };
+
+  const std::vector<double> before = centre();
+  VARIANT strings;
+  VariantInit(&strings);
+  strings.vt = VT_ARRAY | VT_BSTR;
+  strings.parray = SafeArrayCreateVector(VT_BSTR, 0, 2);
+  EXPECT_EQ(dual->put_Center(strings), E_POINTER);
+  VariantClear(&strings);
+
+  VARIANT mixed;
+  VariantInit(&mixed);
+  mixed.vt = VT_ARRAY | VT_VARIANT;
+  mixed.parray = variantArray({value(VT_R8, 1), value(VT_BSTR, 0)});
+  EXPECT_EQ(dual->put_Center(mixed), E_POINTER);
+  VariantClear(&mixed);
+  EXPECT_EQ(centre(), before);
+  EXPECT_EQ(ChangeCountOf(circle_.get()), 0);
+
+  SAFEARRAY* shorts = variantArray({value(VT_I2, 1), value(VT_I2, 2)});
+  VARIANT byRef;
+  VariantInit(&byRef);
+  byRef.vt = VT_ARRAY | VT_BYREF | VT_VARIANT;
+  byRef.pparray = &shorts;
+  EXPECT_EQ(dual->put_Center(byRef), S_OK);
+  SafeArrayDestroy(shorts);
+  EXPECT_THAT(centre(), Near({1, 2}));
+  EXPECT_EQ(ChangeCountOf(circle_.get()), 1);
+
+  VARIANT one = DoubleArray({7});
+  EXPECT_EQ(dual->put_Center(one), DISP_E_BADINDEX);
+  VariantClear(&one);
+  EXPECT_THAT(centre(), Near({1, 2}));
+  EXPECT_EQ(ChangeCountOf(circle_.get()), 1);
+}
+
 TEST_F(GeometryServer, ArcHasFixedEndsAndOnlyAPeriod) {
   auto arc = Create<IOVGeoBoundedCurve3>(CLSID_OVGeoArc3);
   double start[3], end[3];
