@@ -9,20 +9,26 @@ namespace ov::setup {
 
 namespace {
 
-// Joining directories that end in a backslash doubles it; a UNC path's leading
-// pair is kept.
-std::string CollapseBackslashes(const std::string& path) {
-  std::string out;
-  std::size_t at = 0;
-  if (path.rfind("\\\\", 0) == 0) {
-    out = "\\\\";
-    at = 2;
+// Joining directories that end in a backslash doubles it: the finished command
+// has its first three doubled backslashes made single, each found from the
+// start. A UNC path's leading pair is not one of them.
+std::string CollapseBackslashes(const std::string& program, const std::string& script) {
+  std::string command = "\"" + program + "\" /u \"" + script + "\"";
+  std::size_t scriptStart = program.size() + 7;
+  const bool uncProgram = program.starts_with("\\\\");
+  const bool uncScript = script.starts_with("\\\\");
+  for (int collapsed = 0; collapsed < 3;) {
+    std::size_t at = 0;
+    for (;; ++at) {
+      at = command.find("\\\\", at);
+      if (at == std::string::npos) return command;
+      if (!(uncProgram && at == 1) && !(uncScript && at == scriptStart)) break;
+    }
+    command.erase(at, 1);
+    if (at < scriptStart) --scriptStart;
+    ++collapsed;
   }
-  for (; at < path.size(); ++at) {
-    if (path[at] == '\\' && !out.empty() && out.back() == '\\') continue;
-    out += path[at];
-  }
-  return out;
+  return command;
 }
 
 }  // namespace
@@ -30,7 +36,7 @@ std::string CollapseBackslashes(const std::string& path) {
 std::string SetupSession::UninstallCommand() const {
   const std::string program = JoinPath(JoinPath(rootDirs_[4], "OVSetup"), "OVSetup.exe");
   const std::string script = JoinPath(rootDirs_[static_cast<std::size_t>(scriptDirIndex_)], options_.scriptPath);
-  return "\"" + CollapseBackslashes(program) + "\" /u \"" + CollapseBackslashes(script) + "\"";
+  return CollapseBackslashes(program, script);
 }
 
 void SetupSession::WriteUninstallEntry() {

@@ -30,6 +30,9 @@ TEST_F(HostedAddInTest, ConnectionSubscribesAndSetsUpTheHost) {
   EXPECT_EQ(session.fileOpenTypes[1].description, "model\nCatia File (*.model)");
   ASSERT_THAT(session.menuItems, SizeIs(2));
   EXPECT_EQ(session.menuItems[0].menu, "");
+  EXPECT_EQ(session.menuItems[0].callback, "");
+  EXPECT_EQ(session.menuItems[0].documentType, 1);
+  EXPECT_EQ(session.menuItems[0].position, 2);
   EXPECT_EQ(session.menuItems[1].menu, "Get Catia ID");
   EXPECT_EQ(session.menuItems[1].callback, "Brenvik@CallBack1@UpdateMenu1\n\n");
   EXPECT_EQ(session.menuItems[1].documentType, 1);

@@ -130,6 +130,26 @@ TEST_F(CopyEngineTest, ACopyErrorAsksAbortRetryIgnore) {
   EXPECT_EQ(SharedCount("C:\\App\\gone.dll"), 3u) << "counted even when its copy failed";
 }
 
+TEST_F(CopyEngineTest, ADeleteErrorAsksAbortRetryIgnore) {
+  // A folder that still holds a file cannot be deleted as a file.
+  MakeFile("C:\\App\\held\\inside.txt", "kept");
+  FileLists lists;
+  lists.toDelete = {"C:\\App\\held"};
+  ui_.Answer(IDRETRY).Answer(IDIGNORE);
+  StepLog log;
+  CopyEngine().ProcessFileQueues(lists, false, log.Advance());
+  const std::string question =
+      R"(text="cannot delete file:C:\\App\\held It must be in use. Close running programs and retry" )"
+      R"(buttons=Abort/Retry/Ignore -> )";
+  EXPECT_EQ(ui_.Transcript().size(), 2u) << ui_.TranscriptText();
+  for (const auto& [line, answer] : {std::pair{0, "Retry"}, std::pair{1, "Ignore"}}) {
+    EXPECT_NE(ui_.Transcript().at(static_cast<std::size_t>(line)).find(question + answer), std::string::npos)
+        << ui_.TranscriptText();
+  }
+  EXPECT_EQ(Read("C:\\App\\held\\inside.txt"), "kept");
+  EXPECT_EQ(log.steps, (std::vector<int>{5, 6, 7}));
+}
+
 TEST_F(CopyEngineTest, ReplacedAndDeletedComponentsAreUnregisteredFirst) {
   InstallBuilt("OVPersistTestNodes.so", "C:\\App\\OVPersistTestNodes.dll");
   InstallBuilt("ovsetup_self_registering", "C:\\App\\tool.exe");

@@ -23,6 +23,8 @@ TEST_F(UninstallEntry, Table) {
        R"("C:\Program Files\Orvane\OVSetup\OVSetup.exe" /u "C:\Program Files\Orvane\Brenvik\setup.iov")"},
       {"doubled backslashes collapse", "C:\\Orvane\\\\", "D:\\Data\\\\App\\", "AppName Brenvik BV 6", "Brenvik",
        R"("C:\Orvane\OVSetup\OVSetup.exe" /u "D:\Data\App\setup.iov")"},
+      {"only the first three are collapsed", "C:\\\\A\\\\B\\\\", "D:\\\\Data", "AppName Brenvik BV 6", "Brenvik",
+       R"("C:\A\B\OVSetup\OVSetup.exe" /u "D:\\Data\setup.iov")"},
       {"UNC roots are kept", "\\\\server\\share\\Orvane", "\\\\server\\share\\App", "AppName \"Kernel Tools\" KT 6",
        "Kernel Tools", R"("\\server\share\Orvane\OVSetup\OVSetup.exe" /u "\\server\share\App\setup.iov")"},
       {"no prefix, no entry", "C:\\Orvane", "C:\\App", "AppName Brenvik \"\" 6", "", ""},
