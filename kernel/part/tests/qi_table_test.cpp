@@ -1,0 +1,142 @@
+// What each class of the part server answers to QueryInterface, which pointer
+// is its identity, and which interfaces it offers error information for. The
+// lists are written from the published tables, not from the class code.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "kernel/topology_interfaces.h"
+#include "platform/storage.h"
+#include "part_fixture.h"
+
+namespace ov::part::testing {
+namespace {
+
+struct Iface {
+  IID iid;
+  const char* name;
+};
+#define IFACE(I) Iface{IID_##I, #I}
+
+struct ClassCase {
+  const char* name;
+  CLSID clsid;
+  std::vector<Iface> answers;    // the first is the identity
+  std::vector<Iface> errorInfo;  // S_OK from InterfaceSupportsErrorInfo; S_FALSE for every other
+};
+
+const std::vector<ClassCase>& Classes() {
+  static const std::vector<ClassCase> classes = {
+      {"OVPart",
+       CLSID_OVPart,
+       {IFACE(IOVPart), IFACE(IOVParts), IFACE(IDispatch), IFACE(ISupportErrorInfo), IFACE(IOVTransformable),
+        IFACE(DMRenderable), IFACE(DMBoundingBox), IFACE(DMMonikerSource), IFACE(IOVVrml), IFACE(IOVChangeCount),
+        IFACE(IOVAttributeHolder), IFACE(IPersist), IFACE(IPersistStream), IFACE(IPersistStorage),
+        IFACE(IPersistFile), IFACE(IOVPersistObject), IFACE(DMSolidContainer), IFACE(IOVPartContents)},
+       {IFACE(IOVPart), IFACE(IOVTransformable), IFACE(DMRenderable), IFACE(DMBoundingBox), IFACE(DMMonikerSource),
+        IFACE(IOVAttributeHolder), IFACE(IOVVrml), IFACE(IOVParts)}},
+      {"OVAssembly",
+       CLSID_OVAssembly,
+       {IFACE(IOVAssembly), IFACE(IOVParts), IFACE(IDispatch), IFACE(ISupportErrorInfo), IFACE(IOVTransformable),
+        IFACE(DMRenderable), IFACE(DMBoundingBox), IFACE(DMMonikerSource), IFACE(IOVVrml), IFACE(IOVChangeCount),
+        IFACE(IOVAttributeHolder), IFACE(IPersist), IFACE(IPersistStream), IFACE(IPersistStorage),
+        IFACE(IPersistFile), IFACE(IOVPersistObject), IFACE(IOVAssemblyContents)},
+       {IFACE(IOVAssembly), IFACE(IOVTransformable), IFACE(DMRenderable), IFACE(DMBoundingBox),
+        IFACE(DMMonikerSource)}},
+      {"OVInstance",
+       CLSID_OVInstance,
+       {IFACE(IOVInstance), IFACE(IDispatch), IFACE(ISupportErrorInfo), IFACE(IOVTransformable), IFACE(DMRenderable),
+        IFACE(DMBoundingBox), IFACE(DMMonikerSource), IFACE(IOVVrml), IFACE(IOVAttributeHolder), IFACE(IPersist),
+        IFACE(IOVPersistObject)},
+       {IFACE(IOVInstance), IFACE(IOVTransformable), IFACE(DMRenderable), IFACE(DMBoundingBox),
+        IFACE(DMMonikerSource)}},
+      {"OVPlacement",
+       CLSID_OVPlacement,
+       {IFACE(IOVPlacement), IFACE(IOVPlacementMatrix), IFACE(IDispatch), IFACE(IOVPlacementGL),
+        IFACE(ISupportErrorInfo), IFACE(IOVVrml), IFACE(IPersist), IFACE(IOVPersistObject)},
+       {IFACE(IOVPlacement)}},
+      {"OVAssemblyMate",
+       CLSID_OVAssemblyMate,
+       {IFACE(IOVAssemblyMate), IFACE(IDispatch), IFACE(ISupportErrorInfo), IFACE(IPersist), IFACE(IOVPersistObject)},
+       {IFACE(IOVAssemblyMate)}},
+  };
+  return classes;
+}
+
+// Asked of every class; each answers only those in its own list.
+const Iface kEveryInterface[] = {
+    IFACE(IOVPart),          IFACE(IOVParts),          IFACE(IOVAssembly),     IFACE(IOVInstance),
+    IFACE(IOVPlacement),     IFACE(IOVPlacementMatrix), IFACE(IOVPlacementGL), IFACE(IOVAssemblyMate),
+    IFACE(IDispatch),        IFACE(ISupportErrorInfo), IFACE(IOVTransformable), IFACE(DMRenderable),
+    IFACE(DMBoundingBox),    IFACE(DMMonikerSource),   IFACE(IOVVrml),         IFACE(IOVChangeCount),
+    IFACE(IOVAttributeHolder), IFACE(IPersist),        IFACE(IPersistStream),  IFACE(IPersistStorage),
+    IFACE(IPersistFile),     IFACE(IOVPersistObject),  IFACE(DMSolidContainer), IFACE(IOVPartContents),
+    IFACE(IOVAssemblyContents), IFACE(IOVAssemblyInstances), IFACE(IOVPartsParameters), IFACE(DMSolidTopology),
+};
+
+bool Listed(const std::vector<Iface>& list, const IID& iid) {
+  return std::ranges::any_of(list, [&](const Iface& i) { return i.iid == iid; });
+}
+
+TEST_F(PartTest, EachClassAnswersItsPublishedInterfacesAndErrorInfo) {
+  for (const ClassCase& c : Classes()) {
+    SCOPED_TRACE(c.name);
+    auto object = Make<IUnknown>(c.clsid);
+    ASSERT_TRUE(object);
+    ComPtr<IUnknown> first;
+    ASSERT_EQ(object->QueryInterface(c.answers.front().iid, first.PutVoid()), S_OK);
+    EXPECT_EQ(first.get(), object.get()) << "the first interface is the identity";
+    for (const Iface& i : kEveryInterface) {
+      ComPtr<IUnknown> answer;
+      EXPECT_EQ(SUCCEEDED(object->QueryInterface(i.iid, answer.PutVoid())), Listed(c.answers, i.iid)) << i.name;
+    }
+    ComPtr<ISupportErrorInfo> errorInfo;
+    ASSERT_EQ(object.As(errorInfo), S_OK);
+    for (const Iface& i : kEveryInterface)
+      EXPECT_EQ(errorInfo->InterfaceSupportsErrorInfo(i.iid), Listed(c.errorInfo, i.iid) ? S_OK : S_FALSE) << i.name;
+  }
+}
+
+// The collections: the geometry collection alone offers error information,
+// for its own interface; the embedded ones answer no ISupportErrorInfo.
+TEST_F(PartTest, CollectionsAnswerTheirOwnInterfaces) {
+  auto part = Make<IOVPart>(CLSID_OVPart);
+  auto assembly = Make<IOVAssembly>(CLSID_OVAssembly);
+  ComPtr<IOVPartGeometries> geometries;
+  ComPtr<IOVPartsParameters> parameters;
+  ComPtr<IOVPartsEquations> equations;
+  ComPtr<IOVAssemblyInstances> instances;
+  ASSERT_EQ(part->get_Geometrys(geometries.Put()), S_OK);
+  ASSERT_EQ(part->get_Parameters(parameters.Put()), S_OK);
+  ASSERT_EQ(part->get_Equations(equations.Put()), S_OK);
+  ASSERT_EQ(assembly->get_Instances(instances.Put()), S_OK);
+  struct Case {
+    const char* name;
+    IUnknown* object;
+    std::vector<Iface> answers;
+  };
+  const Case cases[] = {
+      {"geometries", geometries.get(), {IFACE(IDispatch), IFACE(IOVPartGeometries), IFACE(ISupportErrorInfo)}},
+      {"parameters", parameters.get(), {IFACE(IDispatch), IFACE(IOVPartsParameters)}},
+      {"equations", equations.get(), {IFACE(IDispatch), IFACE(IOVPartsEquations)}},
+      {"instances", instances.get(), {IFACE(IDispatch), IFACE(IOVAssemblyInstances)}},
+  };
+  const Iface asked[] = {IFACE(IDispatch),          IFACE(ISupportErrorInfo),     IFACE(IOVPartGeometries),
+                         IFACE(IOVPartsParameters), IFACE(IOVPartsParameters1),   IFACE(IOVPartsEquations),
+                         IFACE(IOVPartsEquations1), IFACE(IOVAssemblyInstances), IFACE(IOVAssemblyInstances1)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Iface& i : asked) {
+      ComPtr<IUnknown> answer;
+      EXPECT_EQ(SUCCEEDED(c.object->QueryInterface(i.iid, answer.PutVoid())), Listed(c.answers, i.iid)) << i.name;
+    }
+  }
+  ComPtr<ISupportErrorInfo> errorInfo;
+  ASSERT_EQ(geometries.As(errorInfo), S_OK);
+  EXPECT_EQ(errorInfo->InterfaceSupportsErrorInfo(IID_IOVPartGeometries), S_OK);
+  EXPECT_EQ(errorInfo->InterfaceSupportsErrorInfo(IID_IDispatch), S_FALSE);
+}
+
+}  // namespace
+}  // namespace ov::part::testing
