@@ -10,6 +10,7 @@
 #include "part.h"
 #include "part_fixture.h"
 #include "platform/moniker.h"
+#include "scene_fakes.h"
 
 namespace ov::part::testing {
 namespace {
@@ -214,6 +215,25 @@ TEST_F(PartDocumentTest, SolidsMonikersAndTransforms) {
   EXPECT_EQ(transformable->Transform(nullptr), S_OK);
   EXPECT_EQ(transformable->SetTransformSource(nullptr), S_OK);
   EXPECT_EQ(transformable->TransformedCopy(nullptr, nullptr), E_NOTIMPL);
+}
+
+// A solid is asked, not assumed: one without DMSolidTopology makes EnumSolids
+// fail after the empty enumerator was handed out; Negate is the solid's own.
+TEST_F(PartDocumentTest, SolidWithoutTopologyFailsEnumSolidsAndNegatesItself) {
+  auto solid = ComObject<FakeSolid>::Create();
+  ASSERT_EQ(part_->putref_Solid(static_cast<IOVSolid*>(solid.get())), S_OK);
+  ComPtr<IUnknown> held;
+  EXPECT_EQ(contents_->GetSolid(held.Put()), S_OK);
+  EXPECT_EQ(Identity(held.get()), Identity(static_cast<IOVSolid*>(solid.get())));
+  EXPECT_EQ(part_->Negate(), E_NOTIMPL);
+
+  ComPtr<DMSolidContainer> container;
+  ASSERT_EQ(part_.As(container), S_OK);
+  ComPtr<DMSolidEnum> solids;
+  EXPECT_EQ(container->EnumSolids(solids.Put()), E_NOINTERFACE);
+  ASSERT_TRUE(solids);
+  IUnknown* item = nullptr;
+  EXPECT_EQ(solids->Next(1, &item, nullptr), S_FALSE);
 }
 
 TEST_F(PartDocumentTest, DumpGeometriesListsSurfacesWithTheirData) {
