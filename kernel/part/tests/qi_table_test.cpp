@@ -131,6 +131,16 @@ TEST_F(PartTest, CollectionsAnswerTheirOwnInterfaces) {
       ComPtr<IUnknown> answer;
       EXPECT_EQ(SUCCEEDED(c.object->QueryInterface(i.iid, answer.PutVoid())), Listed(c.answers, i.iid)) << i.name;
     }
+    // Each describes itself from the type library.
+    ComPtr<IDispatch> dispatch;
+    ASSERT_EQ(c.object->QueryInterface(IID_IDispatch, dispatch.PutVoid()), S_OK);
+    UINT count = 0;
+    EXPECT_EQ(dispatch->GetTypeInfoCount(&count), S_OK);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(dispatch->GetTypeInfo(0, 0, nullptr), E_POINTER);
+    ComPtr<ITypeInfo> info;
+    EXPECT_EQ(dispatch->GetTypeInfo(0, 0, info.Put()), S_OK);
+    EXPECT_TRUE(info);
   }
   ComPtr<ISupportErrorInfo> errorInfo;
   ASSERT_EQ(geometries.As(errorInfo), S_OK);
