@@ -98,6 +98,26 @@ TEST_F(PartTest, EachClassAnswersItsPublishedInterfacesAndErrorInfo) {
   }
 }
 
+// A part takes transforms and names itself by moniker (its own test);
+// assemblies and instances do neither.
+TEST_F(PartTest, AssembliesAndInstancesNeitherTransformNorNameThemselves) {
+  for (const CLSID& clsid : {CLSID_OVAssembly, CLSID_OVInstance}) {
+    SCOPED_TRACE(GuidToString(clsid));
+    auto object = Make<IUnknown>(clsid);
+    ComPtr<IOVTransformable> transformable;
+    ComPtr<DMMonikerSource> source;
+    ASSERT_EQ(object.As(transformable), S_OK);
+    ASSERT_EQ(object.As(source), S_OK);
+    EXPECT_EQ(transformable->Transform(nullptr), E_NOTIMPL);
+    EXPECT_EQ(transformable->SetTransformSource(nullptr), E_NOTIMPL);
+    EXPECT_EQ(transformable->TransformedCopy(nullptr, nullptr), E_NOTIMPL);
+    IEnumMoniker* monikers = nullptr;
+    EXPECT_EQ(source->EnumMonikers(0, 0, &monikers), E_NOTIMPL);
+    EXPECT_EQ(monikers, nullptr);
+    EXPECT_EQ(source->Reserved2(nullptr, nullptr, nullptr), E_NOTIMPL);
+  }
+}
+
 // The collections: the geometry collection alone offers error information,
 // for its own interface; the embedded ones answer no ISupportErrorInfo.
 TEST_F(PartTest, CollectionsAnswerTheirOwnInterfaces) {
