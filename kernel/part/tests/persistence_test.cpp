@@ -353,6 +353,24 @@ TEST_F(DocumentFileTest, LoadersRefuseWhatDoesNotFit) {
   WriteDocument(PathOf("good.ovp"), CLSID_OVAssembly, assemblyOf({good}, {mateOf(good, good, false)}).get());
   auto assembly = Create<IOVAssembly>(CLSID_OVAssembly);
   EXPECT_EQ(assembly->LoadFrom(BstrText(PathOf("good.ovp")).get()), S_OK);
+
+  // The loaded mate answers its side and offset without resolving; its plane
+  // "Top" is resolved on first use, and the part has none.
+  ComPtr<IEnumUnknown> mates;
+  ASSERT_EQ(As<IOVAssemblyContents>(assembly.get())->EnumMates(mates.Put()), S_OK);
+  const auto items = Drain(mates.get());
+  ASSERT_EQ(items.size(), 1u);
+  auto mate = As<IOVAssemblyMate>(items[0].get());
+  double offset = 0;
+  LONG side = 0;
+  EXPECT_EQ(mate->get_Offset(&offset), S_OK);
+  EXPECT_EQ(mate->get_Side(&side), S_OK);
+  EXPECT_EQ(offset, 0.5);
+  EXPECT_EQ(side, 1);
+  ComPtr<IOVDispGeoPlane3> plane;
+  EXPECT_EQ(mate->get_Plane1(plane.Put()), E_FAIL);
+  ComPtr<IOVPlacement> placement;
+  EXPECT_EQ(mate->get_Pl1(placement.Put()), E_FAIL);
 }
 
 }  // namespace
