@@ -122,6 +122,16 @@ TEST_F(RenderBoxTest, InstanceDrawsItsPartUnderItsPlacement) {
   EXPECT_EQ(renderer->ArgsOf("Translated")[0], (std::vector<double>{1, 2, 3}));
 }
 
+TEST_F(RenderBoxTest, AssemblyDrawsItsInstancesNewestFirst) {
+  auto part = PartWith(Solid().get());
+  auto assembly = Make<IOVAssembly>(CLSID_OVAssembly);
+  AddInstance(assembly.get(), "Older", part.get(), Placement({1, 0, 0}).get());
+  AddInstance(assembly.get(), "Newer", part.get(), Placement({2, 0, 0}).get());
+  auto renderer = ov::testing::MakeRecordingRenderer();
+  ASSERT_EQ(Draw(assembly.get(), renderer.get()), S_OK);
+  EXPECT_EQ(renderer->ArgsOf("Translated"), (std::vector<std::vector<double>>{{2, 0, 0}, {1, 0, 0}}));
+}
+
 // A part that fails still gets every push and every aspect undone, at every
 // level, and the failure is the answer; the other instances are drawn.
 TEST_F(RenderBoxTest, FailingPartStillLeavesTheRendererBalanced) {

@@ -125,6 +125,19 @@ TEST_F(VrmlOutputTest, NestingOfAnAssembly) {
   EXPECT_NE(v2.find("diffuseColor 1 0 0"), std::string::npos) << "the aspect's colour was drawn";
 }
 
+TEST_F(VrmlOutputTest, AssemblyWritesItsInstancesNewestFirst) {
+  auto part = PartWith(nullptr);
+  auto assembly = Make<IOVAssembly>(CLSID_OVAssembly);
+  AddInstance(assembly.get(), "Older", part.get(), Placement({1, 0, 0}).get());
+  AddInstance(assembly.get(), "Newer", part.get(), Placement({2, 0, 0}).get());
+  const std::string text = Text(assembly.get(), 1.0f);
+  const auto newer = text.find("translation 2.000000");
+  const auto older = text.find("translation 1.000000");
+  ASSERT_NE(newer, std::string::npos) << text;
+  ASSERT_NE(older, std::string::npos) << text;
+  EXPECT_LT(newer, older) << text;
+}
+
 // Below 1.0 an instance of a sub-assembly writes the same node form as for 2.0.
 TEST_F(VrmlOutputTest, NestedSubAssemblyBelowVersionOneStaysOneNode) {
   auto inner = Make<IOVAssembly>(CLSID_OVAssembly);
