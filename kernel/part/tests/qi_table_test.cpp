@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "kernel/topology_interfaces.h"
+#include "platform/moniker.h"
 #include "platform/storage.h"
 #include "part_fixture.h"
 
@@ -115,6 +117,66 @@ TEST_F(PartTest, AssembliesAndInstancesNeitherTransformNorNameThemselves) {
     EXPECT_EQ(source->EnumMonikers(0, 0, &monikers), E_NOTIMPL);
     EXPECT_EQ(monikers, nullptr);
     EXPECT_EQ(source->Reserved2(nullptr, nullptr, nullptr), E_NOTIMPL);
+  }
+}
+
+// Every enumerator names its role by the one identifier it answers besides
+// IUnknown.
+TEST_F(PartTest, EnumeratorsAnswerTheirRoleOnly) {
+  auto part = Make<IOVPart>(CLSID_OVPart);
+  auto assembly = Make<IOVAssembly>(CLSID_OVAssembly);
+  ComPtr<IOVPartContents> partContents;
+  ComPtr<IOVAssemblyContents> assemblyContents;
+  ComPtr<DMMonikerSource> monikers;
+  ComPtr<DMSolidContainer> solids;
+  ASSERT_EQ(part.As(partContents), S_OK);
+  ASSERT_EQ(assembly.As(assemblyContents), S_OK);
+  ASSERT_EQ(part.As(monikers), S_OK);
+  ASSERT_EQ(part.As(solids), S_OK);
+  const GUID extraObjects = MakeGuid("B028CB57-BA5E-11D0-83B3-00C06C2024B3");
+  const GUID elements = MakeGuid("B028CB58-BA5E-11D0-83B3-00C06C2024B3");
+  const GUID instances = MakeGuid("B028CB60-BA5E-11D0-83B3-00C06C2024B3");
+  const GUID mates = MakeGuid("B028CB61-BA5E-11D0-83B3-00C06C2024B3");
+  struct Case {
+    const char* name;
+    std::function<HRESULT(IUnknown**)> make;
+    GUID role;
+  };
+  const Case cases[] = {
+      {"part's extra objects",
+       [&](IUnknown** out) { return partContents->EnumExtraObjects(reinterpret_cast<IEnumUnknown**>(out)); },
+       extraObjects},
+      {"part's elements",
+       [&](IUnknown** out) { return partContents->EnumElements(reinterpret_cast<IEnumUnknown**>(out)); }, elements},
+      {"part's surfaces",
+       [&](IUnknown** out) { return partContents->EnumSurfaces(reinterpret_cast<IEnumUnknown**>(out)); },
+       IID_IEnumUnknown},
+      {"part's monikers",
+       [&](IUnknown** out) { return monikers->EnumMonikers(0, 0, reinterpret_cast<IEnumMoniker**>(out)); },
+       IID_IEnumMoniker},
+      {"part's solids", [&](IUnknown** out) { return solids->EnumSolids(reinterpret_cast<DMSolidEnum**>(out)); },
+       IID_DMSolidEnum},
+      {"assembly's instances",
+       [&](IUnknown** out) { return assemblyContents->EnumInstances(reinterpret_cast<IEnumUnknown**>(out)); },
+       instances},
+      {"assembly's mates",
+       [&](IUnknown** out) { return assemblyContents->EnumMates(reinterpret_cast<IEnumUnknown**>(out)); }, mates},
+      {"assembly's elements",
+       [&](IUnknown** out) { return assemblyContents->EnumElements(reinterpret_cast<IEnumUnknown**>(out)); },
+       elements},
+  };
+  const GUID roles[] = {extraObjects,     elements,         instances,       mates,
+                        IID_IEnumUnknown, IID_IEnumMoniker, IID_DMSolidEnum, IID_IEnumVARIANT};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ComPtr<IUnknown> enumerator;
+    ASSERT_EQ(c.make(enumerator.Put()), S_OK);
+    ASSERT_TRUE(enumerator);
+    for (const GUID& role : roles) {
+      ComPtr<IUnknown> answer;
+      EXPECT_EQ(SUCCEEDED(enumerator->QueryInterface(role, answer.PutVoid())), role == c.role)
+          << GuidToString(role);
+    }
   }
 }
 
