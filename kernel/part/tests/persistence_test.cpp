@@ -286,6 +286,35 @@ TEST_F(DocumentFileTest, EarlierSchemasLoad) {
   }
 }
 
+// The file lists the names newest first, as they were given: of two entries
+// of one name, the one written first is the one the name finds.
+TEST_F(DocumentFileTest, NamesInTheFileAreNewestFirst) {
+  auto newer = Create(CLSID_OVGeoPlane3);
+  auto older = Create(CLSID_OVGeoPlane3);
+  auto record = MakeRecord(CLSID_OVPart, 3, [&](RecordWriter& w) {
+    w.Reference(nullptr);
+    w.Integer(0);
+    w.Integer(0);
+    IUnknown* const geometry[] = {newer.get(), older.get()};
+    w.List(geometry);
+    EmptyList(w);
+    EmptyList(w);
+    w.Integer(3);
+    w.Reference(newer.get());
+    w.String(u"Top");
+    w.Reference(older.get());
+    w.String(u"Top");
+    w.Reference(older.get());
+    w.String(u"Base");
+    for (int list = 0; list < 3; ++list) EmptyList(w);
+  });
+  WriteDocument(PathOf("names.ovp"), CLSID_OVPart, record.get());
+  auto part = Create<IOVPart>(CLSID_OVPart);
+  ASSERT_EQ(part->LoadFrom(BstrText(PathOf("names.ovp")).get()), S_OK);
+  EXPECT_EQ(PositionOf(part.get(), "Top"), 0);
+  EXPECT_EQ(PositionOf(part.get(), "Base"), 1);
+}
+
 // Loading fails, instead of taking an object for what it is not or a value
 // of the wrong type for a number.
 TEST_F(DocumentFileTest, LoadersRefuseWhatDoesNotFit) {
