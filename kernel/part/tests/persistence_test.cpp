@@ -110,6 +110,23 @@ TEST_F(DocumentFileTest, PartReloadsAndSavesTheSameBytes) {
   EXPECT_EQ(Bytes(PathOf("a.ovp")), Bytes(PathOf("b.ovp")));
 }
 
+// The D&M solid container of a part holds the solid's DMSolidTopology.
+TEST_F(DocumentFileTest, PartContainsItsSolidForDesignAndModeling) {
+  auto part = MakePart();
+  ComPtr<IUnknown> solid;
+  ASSERT_EQ(As<IOVPartContents>(part.get())->GetSolid(solid.Put()), S_OK);
+  ComPtr<DMSolidEnum> solids;
+  ASSERT_EQ(As<DMSolidContainer>(part.get())->EnumSolids(solids.Put()), S_OK);
+  IUnknown* items[2] = {};
+  ULONG fetched = 0;
+  EXPECT_EQ(solids->Next(2, items, &fetched), S_FALSE);
+  ASSERT_EQ(fetched, 1u);
+  ComPtr<IUnknown> item = ComPtr<IUnknown>::Attach(items[0]);
+  ComPtr<DMSolidTopology> topology;
+  EXPECT_EQ(item->QueryInterface(IID_DMSolidTopology, topology.PutVoid()), S_OK);
+  EXPECT_EQ(IdentityOf(item.get()), IdentityOf(solid.get()));
+}
+
 TEST_F(DocumentFileTest, PartWithoutSolidLoadsWithoutOne) {
   auto part = Create<IOVPart>(CLSID_OVPart);
   SaveAs(part.get(), PathOf("empty.ovp"));
