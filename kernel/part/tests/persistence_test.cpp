@@ -203,6 +203,13 @@ TEST_F(DocumentFileTest, DocumentInterfaces) {
   ULARGE_INTEGER size{};
   EXPECT_EQ(stream->GetSizeMax(&size), E_NOTIMPL);
   EXPECT_EQ(As<IPersistStorage>(loaded.get())->HandsOffStorage(), S_OK);
+  EXPECT_EQ(As<IPersistStorage>(loaded.get())->InitNew(nullptr), S_OK);
+  EXPECT_EQ(As<IPersistStorage>(loaded.get())->SaveCompleted(nullptr), S_OK);
+  EXPECT_EQ(As<IPersistStreamInit>(loaded.get())->InitNew(), S_OK);
+  EXPECT_EQ(file->SaveCompleted(nullptr), S_OK);
+  auto assembly = Create<IOVAssembly>(CLSID_OVAssembly);
+  EXPECT_EQ(As<IPersistFile>(assembly.get())->GetClassID(&clsid), S_OK);
+  EXPECT_EQ(clsid, CLSID_OVAssembly);
   EXPECT_EQ(file->Save(nullptr, FALSE), E_INVALIDARG);
   EXPECT_TRUE(FAILED(loaded->LoadFrom(BstrText(PathOf("missing.ovp")).get())));
 }
