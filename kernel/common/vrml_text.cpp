@@ -36,9 +36,23 @@ VrmlText& VrmlText::Append(std::string_view ascii) {
 
 VrmlText& VrmlText::Line(std::string_view ascii) { return Append(ascii).Append("\r\n"); }
 
+namespace {
+
+bool EndsOpen(std::u16string_view text) {
+  if (text.empty()) return false;
+  const char16_t last = text.back();
+  if (last == u'\n' || last == u'\r') return false;
+  const std::size_t lineEnd = text.find_last_of(u"\r\n");
+  const std::u16string_view lastLine = lineEnd == std::u16string_view::npos ? text : text.substr(lineEnd + 1);
+  if (lastLine.find(u'#') != std::u16string_view::npos) return true;
+  return last != u'}' && last != u']' && last != u' ' && last != u'\t';
+}
+
+}  // namespace
+
 VrmlText& VrmlText::Child(std::u16string_view text) {
   text_ += text;
-  if (!text.empty() && text.back() != u'\n') Append("\r\n");
+  if (EndsOpen(text)) Append("\r\n");
   return *this;
 }
 

@@ -14,17 +14,25 @@ namespace {
 
 std::string Narrow(const std::u16string& text) { return Utf16ToUtf8(text); }
 
-TEST(VrmlTextTest, ChildTextsEndTheirLine) {
+// Children's texts go in unchanged; only one that would run into what
+// follows, or comment it out, gets a line end.
+TEST(VrmlTextTest, ChildTextsGoInUnchangedUnlessTheyEndOpen) {
   struct Case {
     const char* name;
     std::u16string child;
     const char* expected;
   };
   const Case cases[] = {
-      {"without a line end", u"Material { }", "A\r\nMaterial { }\r\nB\r\n"},
-      {"with one", u"Cube { }\r\n", "A\r\nCube { }\r\nB\r\n"},
+      {"closed by a brace", u"Material { }", "A\r\nMaterial { }B\r\n"},
+      {"closed by a bracket", u"children [ ]", "A\r\nchildren [ ]B\r\n"},
+      {"ending in a blank", u"translation 1 2 3 ", "A\r\ntranslation 1 2 3 B\r\n"},
+      {"with a line end", u"Cube { }\r\n", "A\r\nCube { }\r\nB\r\n"},
       {"with a bare newline", u"Cube { }\n", "A\r\nCube { }\nB\r\n"},
       {"empty", u"", "A\r\nB\r\n"},
+      {"ending in a name", u"USE Wheel", "A\r\nUSE Wheel\r\nB\r\n"},
+      {"ending in a number", u"radius 2", "A\r\nradius 2\r\nB\r\n"},
+      {"a comment on its last line", u"Cube { } # top }", "A\r\nCube { } # top }\r\nB\r\n"},
+      {"a comment on an earlier line", u"# top\r\nCube { }", "A\r\n# top\r\nCube { }B\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -24,6 +24,25 @@ class ForeignInstance : public NoTypeInfoDispatch<IOVInstance> {
   }
 };
 
+// A document of another server that counts the CleanupPlan calls it gets.
+class CountingDocument : public NoTypeInfoDispatch<IOVParts> {
+ public:
+  OV_INTERFACE_TABLE(CountingDocument, OV_INTERFACE(IOVParts), OV_INTERFACE_AS(IID_IDispatch, IOVParts))
+  HRESULT STDMETHODCALLTYPE RenameElement(IUnknown*, BSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE AddAttribute(IUnknown*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetNameOfElement(IUnknown*, BSTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CleanupPlan() override {
+    ++cleanups;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SaveAs(BSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE LoadFrom(BSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_Parameters(IOVPartsParameters**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_Equations(IOVPartsEquations**) override { return E_NOTIMPL; }
+
+  int cleanups = 0;
+};
+
 class AssemblyTest : public PartTest {
  protected:
   void SetUp() override {
@@ -152,6 +171,13 @@ TEST_F(AssemblyTest, ContentsEnumerateNewestFirstAndCleanupReachesEachInstancesP
   LONG count = -1;
   parameters->get_Count(&count);
   EXPECT_EQ(count, 0);
+
+  // A part shared by two instances is cleaned once for each.
+  auto shared = ComObject<CountingDocument>::Create();
+  Add("c", static_cast<IOVParts*>(shared.get()));
+  Add("d", static_cast<IOVParts*>(shared.get()));
+  ASSERT_EQ(assembly_->CleanupPlan(), S_OK);
+  EXPECT_EQ(shared->cleanups, 2);
 }
 
 // Sub is an assembly with the instance Arm of a part whose plane is Top; the

@@ -73,6 +73,8 @@ TEST(MatrixToAxisAngle, KnownRotations) {
       {"+90 degrees about z", {0, 1, 0, -1, 0, 0, 0, 0, 1}, RotationKind::Axis, {0, 0, -1}, -pi / 2},
       {"180 degrees about x", {1, 0, 0, 0, -1, 0, 0, 0, -1}, RotationKind::HalfTurn, {1, 0, 0}, pi},
       {"mirror in z takes D = -1", {1, 0, 0, 0, 1, 0, 0, 0, -1}, RotationKind::HalfTurn, {0, 0, -1}, pi},
+      // D = -1 turns c from -1 to 0, and the sign test keeps the angle positive.
+      {"quarter turn about z mirrored in z", {0, 1, 0, -1, 0, 0, 0, 0, -1}, RotationKind::Axis, {0, 0, -1}, pi / 2},
       // Rows of R + I are multiples of (1, -1, 0) that cancel in their sum;
       // the longest row gives the axis.
       {"half turn about (1, -1, 0)", {0, -1, 0, -1, 0, 0, 0, 0, -1}, RotationKind::HalfTurn, {r, -r, 0}, pi},

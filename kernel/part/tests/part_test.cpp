@@ -4,12 +4,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "kernel/geometry_interfaces.h"
 #include "kernel/topology_interfaces.h"
 #include "part.h"
 #include "part_fixture.h"
 #include "platform/moniker.h"
+#include "scene_fakes.h"
 
 namespace ov::part::testing {
 namespace {
@@ -216,26 +218,70 @@ TEST_F(PartDocumentTest, SolidsMonikersAndTransforms) {
   EXPECT_EQ(transformable->TransformedCopy(nullptr, nullptr), E_NOTIMPL);
 }
 
+// A solid is asked, not assumed: one without DMSolidTopology makes EnumSolids
+// fail after the empty enumerator was handed out; Negate is the solid's own.
+TEST_F(PartDocumentTest, SolidWithoutTopologyFailsEnumSolidsAndNegatesItself) {
+  auto solid = ComObject<FakeSolid>::Create();
+  ASSERT_EQ(part_->putref_Solid(static_cast<IOVSolid*>(solid.get())), S_OK);
+  ComPtr<IUnknown> held;
+  EXPECT_EQ(contents_->GetSolid(held.Put()), S_OK);
+  EXPECT_EQ(Identity(held.get()), Identity(static_cast<IOVSolid*>(solid.get())));
+  EXPECT_EQ(part_->Negate(), E_NOTIMPL);
+
+  ComPtr<DMSolidContainer> container;
+  ASSERT_EQ(part_.As(container), S_OK);
+  ComPtr<DMSolidEnum> solids;
+  EXPECT_EQ(container->EnumSolids(solids.Put()), E_NOINTERFACE);
+  ASSERT_TRUE(solids);
+  IUnknown* item = nullptr;
+  EXPECT_EQ(solids->Next(1, &item, nullptr), S_FALSE);
+}
+
 TEST_F(PartDocumentTest, DumpGeometriesListsSurfacesWithTheirData) {
   auto plane = Plane();
-  ComPtr<IOVGeoPlane3> setter;
-  ASSERT_EQ(plane.As(setter), S_OK);
+  auto cylinder = Cylinder();
+  auto cone = Create(CLSID_OVGeoCone3);
+  ComPtr<IOVGeoPlane3> planeData;
+  ComPtr<IOVGeoCylinder3> cylinderData;
+  ComPtr<IOVGeoCone3> coneData;
+  ASSERT_EQ(plane.As(planeData), S_OK);
+  ASSERT_EQ(cylinder.As(cylinderData), S_OK);
+  ASSERT_EQ(cone.As(coneData), S_OK);
   double point[3] = {1.5, 0, 2}, normal[3] = {0, 0, 1};
-  ASSERT_EQ(setter->SetPlaneData(point, normal), S_OK);
+  double base[3] = {1, 2, 3}, axis[3] = {0, 0, 1}, origin[3] = {0, 0, 0};
+  ASSERT_EQ(planeData->SetPlaneData(point, normal), S_OK);
+  ASSERT_EQ(cylinderData->SetCylinderData(base, axis, 2.5), S_OK);
+  ASSERT_EQ(coneData->SetConeData(origin, axis, 1.0, 0.5, 1), S_OK);
   contents_->AddGeometry(plane.get(), BstrText("Top").get());
   contents_->AddGeometry(Line().get(), BstrText("Edge").get());
+  contents_->AddGeometry(cylinder.get(), BstrText("Bore").get());
+  contents_->AddGeometry(cone.get(), BstrText("Tip").get());
 
   const std::string path = registry_.folder() + "/dump.txt";
   auto* object = static_cast<Part*>(part_.get());
   ASSERT_EQ(object->DumpGeometries(BstrText(path.c_str()).get()), S_OK);
   std::ifstream in(path);
-  std::string header, data, more;
-  std::getline(in, header);
-  std::getline(in, data);
-  EXPECT_TRUE(header.starts_with("Top ")) << header;
-  EXPECT_TRUE(header.ends_with(" Plane")) << header;
-  EXPECT_EQ(data, "1.5 0 2 0 0 1");
-  EXPECT_FALSE(std::getline(in, more));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  // Newest first; the line is no surface. Header lines hold the surface's
+  // pointer between the name and the kind.
+  struct Entry {
+    const char* name;
+    const char* kind;
+    std::string data;
+  };
+  const Entry expected[] = {
+      {"Tip ", " Cone", std::string("0 0 0 0 0 1 1 0.5 ") + '\x01'},
+      {"Bore ", " Cylinder", "1 2 3 0 0 1 2.5"},
+      {"Top ", " Plane", "1.5 0 2 0 0 1"},
+  };
+  ASSERT_EQ(lines.size(), 2 * std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_TRUE(lines[2 * i].starts_with(expected[i].name)) << lines[2 * i];
+    EXPECT_TRUE(lines[2 * i].ends_with(expected[i].kind)) << lines[2 * i];
+    EXPECT_EQ(lines[2 * i + 1], expected[i].data);
+  }
   EXPECT_EQ(object->DumpGeometries(BstrText("/no/such/folder/dump.txt").get()), E_FAIL);
 }
 

@@ -110,6 +110,23 @@ TEST_F(DocumentFileTest, PartReloadsAndSavesTheSameBytes) {
   EXPECT_EQ(Bytes(PathOf("a.ovp")), Bytes(PathOf("b.ovp")));
 }
 
+// The D&M solid container of a part holds the solid's DMSolidTopology.
+TEST_F(DocumentFileTest, PartContainsItsSolidForDesignAndModeling) {
+  auto part = MakePart();
+  ComPtr<IUnknown> solid;
+  ASSERT_EQ(As<IOVPartContents>(part.get())->GetSolid(solid.Put()), S_OK);
+  ComPtr<DMSolidEnum> solids;
+  ASSERT_EQ(As<DMSolidContainer>(part.get())->EnumSolids(solids.Put()), S_OK);
+  IUnknown* items[2] = {};
+  ULONG fetched = 0;
+  EXPECT_EQ(solids->Next(2, items, &fetched), S_FALSE);
+  ASSERT_EQ(fetched, 1u);
+  ComPtr<IUnknown> item = ComPtr<IUnknown>::Attach(items[0]);
+  ComPtr<DMSolidTopology> topology;
+  EXPECT_EQ(item->QueryInterface(IID_DMSolidTopology, topology.PutVoid()), S_OK);
+  EXPECT_EQ(IdentityOf(item.get()), IdentityOf(solid.get()));
+}
+
 TEST_F(DocumentFileTest, PartWithoutSolidLoadsWithoutOne) {
   auto part = Create<IOVPart>(CLSID_OVPart);
   SaveAs(part.get(), PathOf("empty.ovp"));
@@ -186,6 +203,13 @@ TEST_F(DocumentFileTest, DocumentInterfaces) {
   ULARGE_INTEGER size{};
   EXPECT_EQ(stream->GetSizeMax(&size), E_NOTIMPL);
   EXPECT_EQ(As<IPersistStorage>(loaded.get())->HandsOffStorage(), S_OK);
+  EXPECT_EQ(As<IPersistStorage>(loaded.get())->InitNew(nullptr), S_OK);
+  EXPECT_EQ(As<IPersistStorage>(loaded.get())->SaveCompleted(nullptr), S_OK);
+  EXPECT_EQ(As<IPersistStreamInit>(loaded.get())->InitNew(), S_OK);
+  EXPECT_EQ(file->SaveCompleted(nullptr), S_OK);
+  auto assembly = Create<IOVAssembly>(CLSID_OVAssembly);
+  EXPECT_EQ(As<IPersistFile>(assembly.get())->GetClassID(&clsid), S_OK);
+  EXPECT_EQ(clsid, CLSID_OVAssembly);
   EXPECT_EQ(file->Save(nullptr, FALSE), E_INVALIDARG);
   EXPECT_TRUE(FAILED(loaded->LoadFrom(BstrText(PathOf("missing.ovp")).get())));
 }
@@ -286,6 +310,35 @@ TEST_F(DocumentFileTest, EarlierSchemasLoad) {
   }
 }
 
+// The file lists the names newest first, as they were given: of two entries
+// of one name, the one written first is the one the name finds.
+TEST_F(DocumentFileTest, NamesInTheFileAreNewestFirst) {
+  auto newer = Create(CLSID_OVGeoPlane3);
+  auto older = Create(CLSID_OVGeoPlane3);
+  auto record = MakeRecord(CLSID_OVPart, 3, [&](RecordWriter& w) {
+    w.Reference(nullptr);
+    w.Integer(0);
+    w.Integer(0);
+    IUnknown* const geometry[] = {newer.get(), older.get()};
+    w.List(geometry);
+    EmptyList(w);
+    EmptyList(w);
+    w.Integer(3);
+    w.Reference(newer.get());
+    w.String(u"Top");
+    w.Reference(older.get());
+    w.String(u"Top");
+    w.Reference(older.get());
+    w.String(u"Base");
+    for (int list = 0; list < 3; ++list) EmptyList(w);
+  });
+  WriteDocument(PathOf("names.ovp"), CLSID_OVPart, record.get());
+  auto part = Create<IOVPart>(CLSID_OVPart);
+  ASSERT_EQ(part->LoadFrom(BstrText(PathOf("names.ovp")).get()), S_OK);
+  EXPECT_EQ(PositionOf(part.get(), "Top"), 0);
+  EXPECT_EQ(PositionOf(part.get(), "Base"), 1);
+}
+
 // Loading fails, instead of taking an object for what it is not or a value
 // of the wrong type for a number.
 TEST_F(DocumentFileTest, LoadersRefuseWhatDoesNotFit) {
@@ -353,6 +406,24 @@ TEST_F(DocumentFileTest, LoadersRefuseWhatDoesNotFit) {
   WriteDocument(PathOf("good.ovp"), CLSID_OVAssembly, assemblyOf({good}, {mateOf(good, good, false)}).get());
   auto assembly = Create<IOVAssembly>(CLSID_OVAssembly);
   EXPECT_EQ(assembly->LoadFrom(BstrText(PathOf("good.ovp")).get()), S_OK);
+
+  // The loaded mate answers its side and offset without resolving; its plane
+  // "Top" is resolved on first use, and the part has none.
+  ComPtr<IEnumUnknown> mates;
+  ASSERT_EQ(As<IOVAssemblyContents>(assembly.get())->EnumMates(mates.Put()), S_OK);
+  const auto items = Drain(mates.get());
+  ASSERT_EQ(items.size(), 1u);
+  auto mate = As<IOVAssemblyMate>(items[0].get());
+  double offset = 0;
+  LONG side = 0;
+  EXPECT_EQ(mate->get_Offset(&offset), S_OK);
+  EXPECT_EQ(mate->get_Side(&side), S_OK);
+  EXPECT_EQ(offset, 0.5);
+  EXPECT_EQ(side, 1);
+  ComPtr<IOVDispGeoPlane3> plane;
+  EXPECT_EQ(mate->get_Plane1(plane.Put()), E_FAIL);
+  ComPtr<IOVPlacement> placement;
+  EXPECT_EQ(mate->get_Pl1(placement.Put()), E_FAIL);
 }
 
 }  // namespace

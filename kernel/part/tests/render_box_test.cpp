@@ -30,6 +30,16 @@ class RenderBoxTest : public SceneTest {
   }
 };
 
+// A renderer whose current matrix mode is the projection matrix.
+class ProjectionModeRenderer : public ov::testing::RecordingRenderer {
+ public:
+  OV_INTERFACE_TABLE(ProjectionModeRenderer, OV_INTERFACE(DMGLRenderer))
+  void STDMETHODCALLTYPE GetIntegerv(GLenum pname, GLint* params) override {
+    RecordingRenderer::GetIntegerv(pname, params);
+    if (pname == 0x0BA0) *params = 0x1701;
+  }
+};
+
 struct BoxCase {
   const char* name;
   std::optional<Box> partBox;  // none: the part has no solid
@@ -99,7 +109,7 @@ TEST_F(RenderBoxTest, InstanceDrawsItsPartUnderItsPlacement) {
   auto assembly = Make<IOVAssembly>(CLSID_OVAssembly);
   auto instance = AddInstance(assembly.get(), "A", part.get(), Placement({1, 2, 3}, kQuarterTurnZ).get());
   AddAspect(instance.get());
-  auto renderer = ov::testing::MakeRecordingRenderer();
+  auto renderer = ComObject<ProjectionModeRenderer>::Create();
   ASSERT_EQ(Draw(assembly.get(), renderer.get()), S_OK);
   const std::vector<std::string_view> expected = {
       "PushAttrib", "Color3f",  "GetIntegerv", "MatrixMode", "PushMatrix", "Translated", "Rotated",
@@ -107,8 +117,19 @@ TEST_F(RenderBoxTest, InstanceDrawsItsPartUnderItsPlacement) {
       "Normal3dv",  "Vertex3dv", "End",        "PopAttrib",  "PopMatrix",  "MatrixMode", "PopAttrib"};
   EXPECT_EQ(renderer->Names(), expected) << renderer->Transcript();
   EXPECT_EQ(renderer->ArgsOf("GetIntegerv")[0][0], 0x0BA0);
-  EXPECT_EQ(renderer->ArgsOf("MatrixMode")[0], std::vector<double>{0x1700});
+  EXPECT_EQ(renderer->ArgsOf("MatrixMode"), (std::vector<std::vector<double>>{{0x1700}, {0x1701}}))
+      << "the mode read before is set back";
   EXPECT_EQ(renderer->ArgsOf("Translated")[0], (std::vector<double>{1, 2, 3}));
+}
+
+TEST_F(RenderBoxTest, AssemblyDrawsItsInstancesNewestFirst) {
+  auto part = PartWith(Solid().get());
+  auto assembly = Make<IOVAssembly>(CLSID_OVAssembly);
+  AddInstance(assembly.get(), "Older", part.get(), Placement({1, 0, 0}).get());
+  AddInstance(assembly.get(), "Newer", part.get(), Placement({2, 0, 0}).get());
+  auto renderer = ov::testing::MakeRecordingRenderer();
+  ASSERT_EQ(Draw(assembly.get(), renderer.get()), S_OK);
+  EXPECT_EQ(renderer->ArgsOf("Translated"), (std::vector<std::vector<double>>{{2, 0, 0}, {1, 0, 0}}));
 }
 
 // A part that fails still gets every push and every aspect undone, at every

@@ -106,7 +106,7 @@ TEST_F(VrmlOutputTest, NestingOfAnAssembly) {
             "#VRML V1.0 ascii\r\nSeparator{\r\n"
             "Separator{\r\n"
             "Translation{ translation 1.000000 2.000000 3.000000 }\r\n"
-            "#VRML V1.0 ascii\r\nSeparator{\r\nMaterial { diffuseColor 1 0 0 }\r\nCube { }\r\n}\r\n"
+            "#VRML V1.0 ascii\r\nSeparator{\r\nMaterial { diffuseColor 1 0 0 }Cube { }}\r\n"
             "}\r\n"
             "}\r\n");
 
@@ -123,6 +123,39 @@ TEST_F(VrmlOutputTest, NestingOfAnAssembly) {
   EXPECT_NE(v2.find("IndexedFaceSet"), std::string::npos) << v2;
   EXPECT_EQ(v2.find("Material { diffuseColor 1 0 0 }"), std::string::npos) << "attributes take part by drawing";
   EXPECT_NE(v2.find("diffuseColor 1 0 0"), std::string::npos) << "the aspect's colour was drawn";
+}
+
+// Attributes of the assembly and of the instance open their nodes in 1.0 and
+// take part only by drawing in 2.0.
+TEST_F(VrmlOutputTest, AttributesOfAssemblyAndInstance) {
+  auto part = PartWith(nullptr);
+  auto assembly = Make<IOVAssembly>(CLSID_OVAssembly);
+  AddAspect(assembly.get());
+  auto instance = AddInstance(assembly.get(), "A", part.get(), Placement().get());
+  AddAspect(instance.get());
+  EXPECT_EQ(Text(assembly.get(), 1.0f),
+            "#VRML V1.0 ascii\r\nSeparator{\r\n"
+            "Material { diffuseColor 1 0 0 }"
+            "Separator{\r\n"
+            "Material { diffuseColor 1 0 0 }"
+            "Translation{ translation 0.000000 0.000000 0.000000 }\r\n"
+            "#VRML V1.0 ascii\r\nSeparator{\r\n}\r\n"
+            "}\r\n"
+            "}\r\n");
+  EXPECT_EQ(Text(assembly.get(), 2.0f).find("Material { diffuseColor"), std::string::npos);
+}
+
+TEST_F(VrmlOutputTest, AssemblyWritesItsInstancesNewestFirst) {
+  auto part = PartWith(nullptr);
+  auto assembly = Make<IOVAssembly>(CLSID_OVAssembly);
+  AddInstance(assembly.get(), "Older", part.get(), Placement({1, 0, 0}).get());
+  AddInstance(assembly.get(), "Newer", part.get(), Placement({2, 0, 0}).get());
+  const std::string text = Text(assembly.get(), 1.0f);
+  const auto newer = text.find("translation 2.000000");
+  const auto older = text.find("translation 1.000000");
+  ASSERT_NE(newer, std::string::npos) << text;
+  ASSERT_NE(older, std::string::npos) << text;
+  EXPECT_LT(newer, older) << text;
 }
 
 // Below 1.0 an instance of a sub-assembly writes the same node form as for 2.0.
@@ -156,7 +189,7 @@ TEST_F(VrmlOutputTest, VersionTwoNeedsTheRecorder) {
   auto part = PartWith(Solid().get());
   std::string text;
   EXPECT_TRUE(FAILED(Export(part.get(), 2.0f, text)));
-  EXPECT_EQ(Text(part.get(), 1.0f), "#VRML V1.0 ascii\r\nSeparator{\r\nCube { }\r\n}\r\n");
+  EXPECT_EQ(Text(part.get(), 1.0f), "#VRML V1.0 ascii\r\nSeparator{\r\nCube { }}\r\n");
 }
 
 // A decimal comma would make the text unreadable.

@@ -33,8 +33,11 @@ class VrmlText {
   // Appends ASCII text, then (Line) the line end "\r\n".
   VrmlText& Append(std::string_view ascii);
   VrmlText& Line(std::string_view ascii);
-  // Appends another object's text unchanged, with a line end added when it
-  // does not end with one, so that what follows starts on a line of its own.
+  // Appends another object's text unchanged. What follows continues it
+  // directly after a line end, a closing brace or bracket, or a blank; a text
+  // that ends in a word or a number, or whose last line may hold a comment,
+  // gets a line end, so that it neither runs into the next token nor comments
+  // it out.
   VrmlText& Child(std::u16string_view text);
 
   const std::u16string& Text() const { return text_; }
