@@ -25,6 +25,8 @@ constexpr int kPointsPerStep = 100 / kBarSteps;
 int phase = -1;
 HWND window = nullptr;
 int last_percent = 0;
+int last_command_percent = 0;
+constexpr int kIdleCommand = 404;
 int phase_counters[3] = {};
 
 const DialogTemplate& progress_template() {
@@ -88,22 +90,39 @@ void progress_open(const char*) {
   progress_step(1, -1);
 }
 
-int progress_step(int total, int done) {
-  int percent = 0;
-  if (done != -1) {
-    // A report below 0 or beyond its total is held to 0..100 %, so one bad
-    // report can neither flood the dialog with points nor hide the next ones.
-    const long long raw = total <= 0 ? 100 : static_cast<long long>(done) * 100 / total;
-    percent = static_cast<int>(std::clamp(raw, 0LL, 100LL));
-    if (percent > last_percent) {
-      const int command = kFirstBar + phase;
-      for (int k = last_percent; k < percent && IsWindow(window); ++k)
-        SendMessageA(window, WM_COMMAND, static_cast<WPARAM>(command), 0);
-      pump_messages();
-    }
+namespace {
+
+// A report below 0 or beyond its total is held to 0..100 %, so one bad
+// report can neither flood the dialog with points nor hide the next ones.
+int report_percent(int total, int done) {
+  if (done == -1) return 0;
+  const long long raw = total <= 0 ? 100 : static_cast<long long>(done) * 100 / total;
+  return static_cast<int>(std::clamp(raw, 0LL, 100LL));
+}
+
+// Sends `command` once per point gained over `stored`, then stores the new percent.
+int step_with_command(int& stored, int total, int done, int command) {
+  const int percent = report_percent(total, done);
+  if (percent > stored) {
+    for (int k = stored; k < percent && IsWindow(window); ++k)
+      SendMessageA(window, WM_COMMAND, static_cast<WPARAM>(command), 0);
+    pump_messages();
   }
-  last_percent = percent;
+  stored = percent;
   return cancel_flag ? 1 : 0;
+}
+
+}  // namespace
+
+int progress_step(int total, int done) { return step_with_command(last_percent, total, done, kFirstBar + phase); }
+
+int progress_step_command(int total, int done, int command) {
+  return step_with_command(last_command_percent, total, done, command);
+}
+
+int progress_command() {
+  if (window && IsWindow(window)) SendMessageA(window, WM_COMMAND, static_cast<WPARAM>(kIdleCommand), 0);
+  return 0;
 }
 
 void close_progress_dialog() {

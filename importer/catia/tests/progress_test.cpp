@@ -103,6 +103,23 @@ TEST_F(ProgressTest, AbortStopsTheConversionAtItsNextReport) {
   }
 }
 
+TEST_F(ProgressTest, StepCommandSendsItsOwnCommandFromItsOwnPercent) {
+  ov::testing::UiScript ui;
+  progress_open("Inventory ");
+  progress_step(10, 6);
+  EXPECT_EQ(progress_step_command(10, 3, kFirstBar + 2), 0);
+  EXPECT_EQ(Text(kFirstPercentText + 2), "30 %") << "its percent is apart from progress_step's";
+  EXPECT_EQ(progress_step_command(10, -1, kFirstBar + 2), 0);
+  EXPECT_EQ(Text(kFirstPercentText + 2), "30 %");
+  EXPECT_EQ(progress_step_command(10, 5, kFirstBar + 2), 0);
+  EXPECT_EQ(Text(kFirstPercentText + 2), "80 %") << "-1 restarted its count at 0 %";
+  EXPECT_EQ(Text(kFirstPercentText), "60 %");
+  EXPECT_EQ(progress_command(), 0);
+  EXPECT_EQ(Text(kFirstPercentText), "60 %");
+  cancel_flag = 1;
+  EXPECT_EQ(progress_step_command(10, 9, kFirstBar + 2), 1);
+}
+
 TEST_F(ProgressTest, CloseThenOpenShowsAFreshDialog) {
   ov::testing::UiScript ui;
   progress_open("Inventory ");

@@ -43,6 +43,11 @@ void progress_open(const char* label);
 // done out of total (total 0 or less: 100 %); done -1 restarts the phase at
 // 0 % silently. Answers 1 when the user asked to stop, else 0.
 int progress_step(int total, int done);
+// Sends the dialog the command 404, which it leaves alone; answers 0.
+int progress_command();
+// As progress_step, but every percentage point gained since its own previous
+// call is one WM_COMMAND `command` to the dialog, whatever the phase.
+int progress_step_command(int total, int done, int command);
 // Destroys the dialog; the next progress_open starts at phase 0 again.
 void close_progress_dialog();
 // The progress window, null while none is shown.
