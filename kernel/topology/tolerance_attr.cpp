@@ -1,21 +1,25 @@
 // OVToleranceAttr: two numbers, stored unchecked, and their record.
 #include "tolerance_attr.h"
 
+#include <string>
+
 #include "record_io.h"
 
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVToleranceAttr>::Info() {
   namespace id = dispid::IOVToleranceAttr;
-  static const DispInterfaceInfo info{IID_IOVToleranceAttr,
-                                      "IOVToleranceAttr",
-                                      {
-                                          DispPut<&IOVToleranceAttr::put_Tolerance>("Tolerance", id::Tolerance),
-                                          DispGet<&IOVToleranceAttr::get_Tolerance>("Tolerance", id::Tolerance),
-                                          DispPut<&IOVToleranceAttr::put_MaximalError>("MaximalError",
-                                                                                        id::MaximalError),
-                                          DispGet<&IOVToleranceAttr::get_MaximalError>("MaximalError",
-                                                                                        id::MaximalError),
-                                      }};
+  static const std::string tolerance = "Tolerance used.";
+  static const std::string maximalError = "Maximal Error observed on this entity.";
+  static const DispInterfaceInfo info{
+      IID_IOVToleranceAttr,
+      "IOVToleranceAttr",
+      {
+          Described(DispPut<&IOVToleranceAttr::put_Tolerance>("Tolerance", id::Tolerance), tolerance),
+          Described(DispGet<&IOVToleranceAttr::get_Tolerance>("Tolerance", id::Tolerance), tolerance),
+          Described(DispPut<&IOVToleranceAttr::put_MaximalError>("MaximalError", id::MaximalError), maximalError),
+          Described(DispGet<&IOVToleranceAttr::get_MaximalError>("MaximalError", id::MaximalError), maximalError),
+      },
+      "IOVToleranceAttr Interface"};
   return info;
 }
 

@@ -178,6 +178,7 @@ const ov::DispInterfaceInfo& ov::DispatchTraits<IOVSolid>::Info() {
           DispMethod<&IOVSolid::Negate>("Negate", id::Negate),
           DispMethod<&IOVSolid::RemoveSubTopo>("RemoveSubTopo", id::RemoveSubTopo),
           DispMethod<&IOVSolid::Sew>("Sew", id::Sew),
-      }};
+      },
+      "IOVSolid Interface"};
   return info;
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "faceter.h"
 #include "kernel/segment_list.h"
@@ -71,10 +72,27 @@ TEST_F(FaceterTest, ALoopRoundItsBoxMeshesTheWholeGrid) {
   EXPECT_NEAR(MeshArea(), 1.0, 1e-12);
   // A plane is one grid cell: two triangles, partners across the diagonal.
   ASSERT_EQ(Triangles(), 2);
-  USHORT mates[3];
-  ASSERT_EQ(faceter_->GetTriangleMate(0, &mates[0], &mates[1], &mates[2]), S_OK);
-  EXPECT_EQ(mates[1], 1);
-  EXPECT_EQ(mates[0], 0xFFFF);
+  for (USHORT t = 0; t < 2; ++t) {
+    USHORT mates[3];
+    ASSERT_EQ(faceter_->GetTriangleMate(t, &mates[0], &mates[1], &mates[2]), S_OK);
+    EXPECT_EQ(std::vector<USHORT>(mates, mates + 3), (std::vector<USHORT>{0xFFFF, USHORT(1 - t), 0xFFFF}));
+  }
+  // Vertices and points come in reverse stored order, the mates in stored order.
+  const FacetTriangle& stored = state.mesh.Triangle(0);
+  USHORT ip[3];
+  ASSERT_EQ(faceter_->GetATriangle(0, &ip[0], &ip[1], &ip[2]), S_OK);
+  EXPECT_EQ(std::vector<USHORT>(ip, ip + 3),
+            (std::vector<USHORT>{stored.vertices[2], stored.vertices[1], stored.vertices[0]}));
+  double xyz[3][3];
+  ASSERT_EQ(faceter_->GetTriangleXYZ(0, xyz[0], xyz[1], xyz[2]), S_OK);
+  for (int k = 0; k < 3; ++k) {
+    double point[3];
+    ASSERT_EQ(faceter_->GetVertexXYZ(ip[k], point), S_OK);
+    EXPECT_EQ(std::vector<double>(xyz[k], xyz[k] + 3), std::vector<double>(point, point + 3)) << k;
+  }
+  ComPtr<ISupportErrorInfo> support;
+  ASSERT_EQ(faceter_.As(support), S_OK);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IOVFaceter), S_OK);
   double value = 0;
   EXPECT_EQ(faceter_->GetInsideErrorObtained(&value), S_OK);
   EXPECT_EQ(value, 0.01);

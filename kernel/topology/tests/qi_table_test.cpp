@@ -11,6 +11,7 @@
 #include "half_edge.h"
 #include "kernel/topology_interfaces.h"
 #include "platform/dispatch.h"
+#include "platform/owned_values.h"
 #include "platform/stream.h"
 #include "topology_fixture.h"
 
@@ -156,6 +157,31 @@ TEST_F(QiTableTest, DispatchDescriptionsAreSound) {
       if (i == 0 || info->members[i].name != info->members[i - 1].name) ++expected;
       EXPECT_EQ(info->members[i].id, expected) << info->members[i].name;
     }
+  }
+}
+
+// What a type library browser shows for the described interfaces.
+TEST_F(QiTableTest, DualInterfacesCarryTheirHelpStrings) {
+  struct Case {
+    CLSID clsid;
+    MEMBERID id;
+    const char* doc;
+  };
+  const Case cases[] = {
+      {CLSID_OVSolid, MEMBERID_NIL, "IOVSolid Interface"},
+      {CLSID_OVToleranceAttr, MEMBERID_NIL, "IOVToleranceAttr Interface"},
+      {CLSID_OVToleranceAttr, dispid::IOVToleranceAttr::Tolerance, "Tolerance used."},
+      {CLSID_OVToleranceAttr, dispid::IOVToleranceAttr::MaximalError, "Maximal Error observed on this entity."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doc);
+    auto dispatch = As<IDispatch>(MakeUnknown(c.clsid));
+    ComPtr<ITypeInfo> info;
+    ASSERT_EQ(dispatch->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.Put()), S_OK);
+    BstrText doc;
+    ASSERT_EQ(info->GetDocumentation(c.id, nullptr, doc.Put(), nullptr, nullptr), S_OK);
+    ASSERT_NE(doc.get(), nullptr);
+    EXPECT_EQ(BstrUtf8(doc.get()), c.doc);
   }
 }
 

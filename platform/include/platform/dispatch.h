@@ -52,13 +52,21 @@ struct DispMember {
   std::vector<VARTYPE> params;  // input parameter types in declaration order
   VARTYPE result;               // VT_EMPTY when the member returns nothing
   DispInvoker invoke;
+  std::string doc{};            // the help string type information reports; empty: none
 };
 
 struct DispInterfaceInfo {
   IID iid;
   std::string name;
   std::vector<DispMember> members;
+  std::string doc{};  // the interface's help string; empty: none
 };
+
+// A member with the help string its type information reports.
+inline DispMember Described(DispMember member, std::string doc) {
+  member.doc = std::move(doc);
+  return member;
+}
 
 // ---- Bindings deduced from a member-function pointer ---------------------------
 //

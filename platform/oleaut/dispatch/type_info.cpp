@@ -1,6 +1,6 @@
 // ITypeInfo over a dispatch table: a TKIND_DISPATCH description of a dual
-// interface that answers names, documentation (names only), type attributes and
-// Invoke; what only a type library can describe answers E_NOTIMPL.
+// interface that answers names, documentation (names and help strings), type
+// attributes and Invoke; what only a type library can describe answers E_NOTIMPL.
 #include <memory>
 #include <string>
 
@@ -72,12 +72,14 @@ class DispatchTypeInfo : public ITypeInfo {
                                              DWORD* pdwHelpContext, BSTR* pBstrHelpFile) override {
     return ComBoundary([&]() -> HRESULT {
       const std::string* name = &info_.name;
+      const std::string* doc = &info_.doc;
       if (memid != MEMBERID_NIL) {
         const DispMember* member = dispatch_internal::FindById(info_, memid);
         if (!member) return TYPE_E_ELEMENTNOTFOUND;
         name = &member->name;
+        doc = &member->doc;
       }
-      if (pBstrDocString) *pBstrDocString = nullptr;
+      if (pBstrDocString) *pBstrDocString = doc->empty() ? nullptr : BstrText(*doc).Detach();
       if (pdwHelpContext) *pdwHelpContext = 0;
       if (pBstrHelpFile) *pBstrHelpFile = nullptr;
       if (pBstrName) *pBstrName = BstrText(*name).Detach();

@@ -23,7 +23,7 @@ const ov::DispInterfaceInfo& ov::DispatchTraits<ITestShape>::Info() {
                                           DispPut<&ITestShape::put_Radius>("Radius", kRadius),
                                           DispGet<&ITestShape::get_Visible, VT_BOOL>("Visible", kVisible),
                                           DispPut<&ITestShape::put_Visible, VT_BOOL>("Visible", kVisible),
-                                          DispMethod<&ITestShape::Describe>("Describe", kDescribe),
+                                          Described(DispMethod<&ITestShape::Describe>("Describe", kDescribe), "Says what it is."),
                                           DispMethod<&ITestShape::TypeOf>("TypeOf", kTypeOf),
                                           DispMethod<&ITestShape::SetCoords>("SetCoords", kSetCoords),
                                           DispMethod<&ITestShape::Fail>("Fail", kFail),
@@ -31,7 +31,8 @@ const ov::DispInterfaceInfo& ov::DispatchTraits<ITestShape>::Info() {
                                           DispMethod<&ITestShape::CopyFrom>("CopyFrom", kCopyFrom),
                                           DispGet<&ITestShape::get_Kind>("Kind", kKind),
                                           DispPut<&ITestShape::put_Kind>("Kind", kKind),
-                                      }};
+                                      },
+                                      "ITestShape Interface"};
   return info;
 }
 

@@ -57,6 +57,25 @@ TEST_F(TypeInfoTest, NamesComeFromTheTable) {
   EXPECT_EQ(id, kDescribe);
 }
 
+TEST_F(TypeInfoTest, HelpStringsComeFromTheTableWhereItHasThem) {
+  struct Case {
+    MEMBERID id;
+    const char16_t* doc;  // null: none
+  };
+  for (const Case& c : {Case{MEMBERID_NIL, u"ITestShape Interface"}, Case{kDescribe, u"Says what it is."},
+                        Case{kRadius, nullptr}}) {
+    ov::BstrText doc;
+    DWORD context = 7;
+    ASSERT_EQ(info->GetDocumentation(c.id, nullptr, doc.Put(), &context, nullptr), S_OK);
+    EXPECT_EQ(context, 0u);
+    if (c.doc) {
+      EXPECT_EQ(Text(doc.get()), c.doc);
+    } else {
+      EXPECT_EQ(doc.get(), nullptr);
+    }
+  }
+}
+
 TEST_F(TypeInfoTest, InvokeCallsTheInstanceGiven) {
   Args value{Str(u"4.5")};
   value.AsPut();
