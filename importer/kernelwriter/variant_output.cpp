@@ -9,8 +9,9 @@
 namespace ov {
 
 void DoublesToVariant(VARIANT* out, const double values[], int n) {
-  if (n < 0) throw ComError(E_INVALIDARG);
-  if (n > 0 && !values) throw ComError(E_POINTER);
+  // No array can be made for a negative count: the same answer as a failed
+  // array creation.
+  if (n < 0 || (n > 0 && !values)) throw ComError(E_POINTER);
   DoublesToVariant(std::span<const double>(values, static_cast<std::size_t>(n)), out);
 }
 

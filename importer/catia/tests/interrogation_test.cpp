@@ -12,6 +12,7 @@
 #include "catia/value_decoding.h"
 #include "catia_test_support.h"
 #include "catia_testing/entity_builders.h"
+#include "toolkit/vx_format.h"
 
 namespace ov::catia {
 namespace {
@@ -269,6 +270,46 @@ TEST_F(InterrogationTest, WrittenModelsLoadAndAnswerEveryRoutine) {
       }
     }
   }
+}
+
+TEST_F(InterrogationTest, WalksThatEndAtOnce) {
+  ModelWriter w;  // structural records only
+  const Handle edge = w.Add(12);
+  w.at(edge).inline_words = {Ref(edge), Literal(0)};
+  w.at(edge).status = 0;  // not live: the entity walk still meets nothing
+  const std::string path = dir_.Write("bare.model", WriteContainer({w.Entry("BARE")}));
+  int count = 0, error = 0;
+  gimnum_scan(path.c_str(), &count, &error);
+  ASSERT_EQ(gimrea_load(&model_, path.c_str(), 0, 0, 0, &error), 0);
+  ASSERT_EQ(error, 0);
+  const int* m = nullptr;
+  const int zero = 0, number = w.NumberOf(edge);
+  int next = -1, end = 0, type = -1, last = 0;
+  next_entity(m, nullptr, &zero, &next, &end, &error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(next, 0);
+  EXPECT_EQ(end, 1);
+  next_edge_segment(m, &number, &zero, &next, &type, &last, &error);
+  EXPECT_EQ(error, -5007);
+  EXPECT_EQ(last, 1);
+  EXPECT_EQ(next, 0);
+}
+
+TEST(DumpBytes, TwentyOneBytesOnTheFirstLineThenTwentyALine) {
+  std::vector<std::int8_t> bytes(45);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const int value = static_cast<int>(i);
+    bytes[i] = static_cast<std::int8_t>(i % 2 ? -value : value);
+  }
+  std::string expected = "[";
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    expected += vx_format(" %3d", static_cast<int>(bytes[i]));
+    if (i == 20 || i == 40) expected += "]\n[";
+  }
+  expected += "]\n";
+  ::testing::internal::CaptureStdout();
+  dump_bytes(bytes.data(), static_cast<int>(bytes.size()));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), expected);
 }
 
 }  // namespace

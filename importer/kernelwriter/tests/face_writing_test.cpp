@@ -5,6 +5,7 @@
 
 #include "kernel/appearance_interfaces.h"
 #include "kernel/geo_constants.h"
+#include "toolkit/face_boundaries.h"
 #include "writer/writer_data.h"
 #include "writer_topology_fixture.h"
 
@@ -267,6 +268,52 @@ TEST_F(FaceWritingTest, FaceWithoutKernelSurfaceIsLeftOutAndTheBodyGoesOn) {
   EXPECT_TRUE(testing::IsSoundShell(report)) << report.Describe();
   EXPECT_EQ(report.faces, 1u);
   EXPECT_EQ(report.coedges, 4u);
+}
+
+// An outer loop leaves AddLoopCurves with a negative area and a hole with a
+// positive one; a loop is turned only when every segment of what would turn
+// has a curve.
+TEST_F(FaceWritingTest, LoopsAreTurnedToTheirSideUnlessASegmentLacksItsCurve) {
+  struct Case {
+    const char* what;
+    bool positive_area, outer, segment_without_3d;
+    bool area_positive_after;
+  } const cases[] = {
+      {"outer loop of positive area: turned", true, true, false, false},
+      {"outer loop of negative area: kept", false, true, false, false},
+      {"hole of negative area: turned", false, false, false, true},
+      {"hole of positive area: kept", true, false, false, true},
+      {"outer loop of positive area with a 3D segment missing: kept", true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The area is measured on B-spline curves: the sides as degree-1 NURBS.
+    const Xyz corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    std::vector<select_ref*> curves_2d, curves_3d;
+    for (int i = 0; i < 4; ++i) {
+      curves_2d.push_back(geometry_test::SelectOf(
+          geometry_test::MakeNurbs(1, {corners[i], corners[(i + 1) % 4]}, {1, 1}, {0, 1}, {2, 2})));
+      curves_3d.push_back(Line3(corners[i], corners[(i + 1) % 4]));
+    }
+    composite_curve* boundary_2d = Composite(curves_2d);
+    composite_curve* boundary_3d = Composite(curves_3d);
+    if ((composite_curve_area(boundary_2d) > 0.0) != c.positive_area) {
+      reverse_composite_curve(boundary_2d);
+      reverse_composite_curve(boundary_3d);
+    }
+    if (c.segment_without_3d) boundary_3d->segments[2]->parent_curve = nullptr;
+    ASSERT_EQ(composite_curve_area(boundary_2d) > 0.0, c.positive_area);
+    COleDMWriter writer(nullptr, true);
+    writer.BeginPart();
+    writer.BeginBody();
+    writer.BeginFace(PlaneFace({0, 0, 0}, {1, 0, 0}, {0, 0, 1}), false);
+    writer.BeginLoop();
+    writer.AddLoopCurves(boundary_2d, boundary_3d, c.outer);
+    EXPECT_EQ(composite_curve_area(boundary_2d) > 0.0, c.area_positive_after);
+    writer.EndLoop();
+    writer.EndFace();
+    writer.BeginPart();
+  }
 }
 
 TEST_F(FaceWritingTest, FaceWithoutBodyIsRefused) {

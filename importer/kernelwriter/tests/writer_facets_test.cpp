@@ -195,7 +195,7 @@ TEST(DoublesToVariantTest, RefusesWhatItCannotHold) {
   };
   EXPECT_EQ(hr([&] { DoublesToVariant(nullptr, values, 1); }), E_POINTER);
   EXPECT_EQ(hr([&] { DoublesToVariant(&v, nullptr, 1); }), E_POINTER);
-  EXPECT_EQ(hr([&] { DoublesToVariant(&v, values, -1); }), E_INVALIDARG);
+  EXPECT_EQ(hr([&] { DoublesToVariant(&v, values, -1); }), E_POINTER);
   EXPECT_EQ(v.vt, VT_EMPTY);
 }
 
