@@ -21,8 +21,8 @@ const ov::DispInterfaceInfo& ov::DispatchTraits<IOVMaterialAspectDefinition>::In
       IID_IOVMaterialAspectDefinition,
       "IOVMaterialAspectDefinition",
       {
-          DispPut<&I::put_ambientIntensity>("ambientIntensity", id::ambientIntensity),
-          DispGet<&I::get_ambientIntensity>("ambientIntensity", id::ambientIntensity),
+          Described(DispPut<&I::put_ambientIntensity>("ambientIntensity", id::ambientIntensity), "Ambient Intensity"),
+          Described(DispGet<&I::get_ambientIntensity>("ambientIntensity", id::ambientIntensity), "Ambient Intensity"),
           DispPut<&I::put_diffuseColor>("diffuseColor", id::diffuseColor),
           DispGet<&I::get_diffuseColor>("diffuseColor", id::diffuseColor),
           DispPut<&I::put_emissiveColor>("emissiveColor", id::emissiveColor),

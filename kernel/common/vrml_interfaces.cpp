@@ -3,7 +3,9 @@
 
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVVrml>::Info() {
-  static const DispInterfaceInfo info{
-      IID_IOVVrml, "IOVVrml", {DispMethod<&IOVVrml::ExportVRML>("ExportVRML", dispid::IOVVrml::ExportVRML)}};
+  static const DispInterfaceInfo info{IID_IOVVrml,
+                                      "IOVVrml",
+                                      {DispMethod<&IOVVrml::ExportVRML>("ExportVRML", dispid::IOVVrml::ExportVRML)},
+                                      "IOVVRML Interface"};
   return info;
 }

@@ -1,6 +1,8 @@
 // The dispatch descriptions of the part server's dual interfaces. A derived
 // interface lists its base's members first, under the identifiers of
-// kernel_ids.h; putref_Solid is a by-reference setter.
+// kernel_ids.h; putref_Solid is a by-reference setter. Help strings are the
+// published ones, word for word: clients and browsers have long shown them.
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,8 +22,11 @@ std::vector<DispMember> PartsMembers() {
       DispMethod<&IOVParts::CleanupPlan>("CleanupPlan", id::CleanupPlan),
       DispMethod<&IOVParts::SaveAs>("SaveAs", id::SaveAs),
       DispMethod<&IOVParts::LoadFrom>("LoadFrom", id::LoadFrom),
-      DispGet<&IOVParts::get_Parameters>("Parameters", id::Parameters),
-      DispGet<&IOVParts::get_Equations>("Equations", id::Equations),
+      // Both collections have always been described as the parameters.
+      Described(DispGet<&IOVParts::get_Parameters>("Parameters", id::Parameters),
+                "Get the collection of parameters in the model"),
+      Described(DispGet<&IOVParts::get_Equations>("Equations", id::Equations),
+                "Get the collection of parameters in the model"),
   };
 }
 
@@ -35,13 +40,16 @@ std::vector<DispMember> With(std::vector<DispMember> members, std::initializer_l
   return members;
 }
 
+// The part's collections describe their three members; the instance
+// collection's were published without help strings.
 template <class I>
-std::vector<DispMember> CollectionMembers() {
+std::vector<DispMember> CollectionMembers(bool described = true) {
   namespace id = dispid::OVCollection;
+  auto doc = [described](const char* text) { return described ? std::string(text) : std::string(); };
   return {
-      DispGet<&I::get_Count>("Count", id::Count),
-      DispGet<&I::get_Item>("Item", id::Item),
-      DispGet<&I::get__NewEnum>("_NewEnum", id::NewEnum),
+      Described(DispGet<&I::get_Count>("Count", id::Count), doc("Returns number of items in collection.")),
+      Described(DispGet<&I::get_Item>("Item", id::Item), doc("Given an index, returns an item in the collection.")),
+      Described(DispGet<&I::get__NewEnum>("_NewEnum", id::NewEnum), doc("returns an enumerator for the collection.")),
   };
 }
 
@@ -62,14 +70,20 @@ std::vector<DispMember> EditableCollectionMembers() {
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVPart>::Info() {
   namespace id = dispid::IOVPart;
-  static const DispInterfaceInfo info{IID_IOVPart, "IOVPart",
-                                      part::With(part::PartsMembers(), {
-                                                               DispGet<&IOVPart::get_Plane>("Plane", id::Plane),
-                                                               DispGet<&IOVPart::get_Geometry>("Geometry", id::Geometry),
-                                                               DispGet<&IOVPart::get_Geometrys>("Geometrys", id::Geometrys),
-                                                               DispMethod<&IOVPart::Negate>("Negate", id::Negate),
-                                                               part::PutRef(DispPut<&IOVPart::putref_Solid>("Solid", id::Solid)),
-                                                           })};
+  // The table also answers for IOVParts and IDispatch; it carries IOVPart's text.
+  static const DispInterfaceInfo info{
+      IID_IOVPart, "IOVPart",
+      part::With(part::PartsMembers(),
+                 {
+                     Described(DispGet<&IOVPart::get_Plane>("Plane", id::Plane), "Get a Plane in the model"),
+                     Described(DispGet<&IOVPart::get_Geometry>("Geometry", id::Geometry),
+                               "Get a geometry in the model"),
+                     Described(DispGet<&IOVPart::get_Geometrys>("Geometrys", id::Geometrys),
+                               "Get the collection of geometry in the model"),
+                     DispMethod<&IOVPart::Negate>("Negate", id::Negate),
+                     Described(part::PutRef(DispPut<&IOVPart::putref_Solid>("Solid", id::Solid)), "Set the Solid"),
+                 }),
+      "IOVPart Interface"};
   return info;
 }
 
@@ -78,57 +92,68 @@ const ov::DispInterfaceInfo& ov::DispatchTraits<IOVAssembly>::Info() {
   namespace id = dispid::IOVAssembly;
   static const DispInterfaceInfo info{
       IID_IOVAssembly, "IOVAssembly",
-      part::With(part::PartsMembers(), {
-                               DispGet<&IOVAssembly::get_Parts>("Parts", id::Parts),
-                               DispGet<&IOVAssembly::get_Instances>("Instances", id::Instances),
-                               DispMethod<&IOVAssembly::AddMate>("AddMate", id::AddMate),
-                           })};
+      part::With(part::PartsMembers(),
+                 {
+                     Described(DispGet<&IOVAssembly::get_Parts>("Parts", id::Parts), "Get a Part in the model"),
+                     Described(DispGet<&IOVAssembly::get_Instances>("Instances", id::Instances),
+                               "Get an instance in the model"),
+                     DispMethod<&IOVAssembly::AddMate>("AddMate", id::AddMate),
+                 }),
+      "IOVAssembly Interface"};
   return info;
 }
 
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVPartsParameters>::Info() {
   static const DispInterfaceInfo info{IID_IOVPartsParameters, "IOVPartsParameters",
-                                      part::EditableCollectionMembers<IOVPartsParameters>()};
+                                      part::EditableCollectionMembers<IOVPartsParameters>(),
+                                      "IOVPartsParameters Interface"};
   return info;
 }
 
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVPartsEquations>::Info() {
   static const DispInterfaceInfo info{IID_IOVPartsEquations, "IOVPartsEquations",
-                                      part::EditableCollectionMembers<IOVPartsEquations>()};
+                                      part::EditableCollectionMembers<IOVPartsEquations>(),
+                                      "IOVPartsEquations Interface"};
   return info;
 }
 
+// Its help string is the collection template's, as it was published.
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVPartGeometries>::Info() {
   static const DispInterfaceInfo info{IID_IOVPartGeometries, "IOVPartGeometries",
-                                      part::CollectionMembers<IOVPartGeometries>()};
+                                      part::CollectionMembers<IOVPartGeometries>(), "IMyCircleCollection Interface"};
   return info;
 }
 
+// Its help string is the equation collection's, as it was published.
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVAssemblyInstances>::Info() {
   namespace id = dispid::OVCollection;
   static const DispInterfaceInfo info{
       IID_IOVAssemblyInstances, "IOVAssemblyInstances",
-      part::With(part::CollectionMembers<IOVAssemblyInstances>(),
-           {
-               DispMethod<&IOVAssemblyInstances::Add>("Add", id::Add),
-               DispMethod<&IOVAssemblyInstances::Remove, VT_INT>("Remove", id::Remove),
-           })};
+      part::With(part::CollectionMembers<IOVAssemblyInstances>(false),
+                 {
+                     DispMethod<&IOVAssemblyInstances::Add>("Add", id::Add),
+                     DispMethod<&IOVAssemblyInstances::Remove, VT_INT>("Remove", id::Remove),
+                 }),
+      "IOVPartsEquations Interface"};
   return info;
 }
 
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVInstance>::Info() {
   namespace id = dispid::IOVInstance;
-  static const DispInterfaceInfo info{IID_IOVInstance,
-                                      "IOVInstance",
-                                      {
-                                          DispGet<&IOVInstance::get_Part>("Part", id::Part),
-                                          DispGet<&IOVInstance::get_Place>("Place", id::Place),
-                                      }};
+  // Place has always shared Part's text.
+  static const DispInterfaceInfo info{
+      IID_IOVInstance,
+      "IOVInstance",
+      {
+          Described(DispGet<&IOVInstance::get_Part>("Part", id::Part), "Get the part of the instance"),
+          Described(DispGet<&IOVInstance::get_Place>("Place", id::Place), "Get the part of the instance"),
+      },
+      "IOVInstance Interface"};
   return info;
 }
 
@@ -138,10 +163,12 @@ const ov::DispInterfaceInfo& ov::DispatchTraits<IOVPlacement>::Info() {
   static const DispInterfaceInfo info{
       IID_IOVPlacement,
       "IOVPlacement",
-      {DispMethod<&IOVPlacement::set_Translation>("set_Translation", id::set_Translation)}};
+      {DispMethod<&IOVPlacement::set_Translation>("set_Translation", id::set_Translation)},
+      "IOVPlacement Interface"};
   return info;
 }
 
+// IOVPlacementMatrix is answered with IOVPlacement and reports IOVPlacement's description.
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVPlacementMatrix>::Info() {
   return DispatchTraits<IOVPlacement>::Info();
@@ -163,6 +190,7 @@ const ov::DispInterfaceInfo& ov::DispatchTraits<IOVAssemblyMate>::Info() {
                                           DispGet<&IOVAssemblyMate::get_Pl2>("Pl2", id::Pl2),
                                           DispMethod<&IOVAssemblyMate::IsOn, VT_EMPTY, VT_BOOL>("IsOn", id::IsOn),
                                           DispMethod<&IOVAssemblyMate::OtherArg>("OtherArg", id::OtherArg),
-                                      }};
+                                      },
+                                      "IOVAssemblyMate Interface"};
   return info;
 }

@@ -5,14 +5,17 @@
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVPersist>::Info() {
   namespace id = ov::dispid::IOVPersist;
-  static const DispInterfaceInfo info{IID_IOVPersist,
-                                      "IOVPersist",
-                                      {
-                                          DispMethod<&IOVPersist::Write>("Write", id::Write),
-                                          DispMethod<&IOVPersist::SetSchema>("SetSchema", id::SetSchema),
-                                          DispMethod<&IOVPersist::Read>("Read", id::Read),
-                                          DispMethod<&IOVPersist::GetSchema>("GetSchema", id::GetSchema),
-                                      }};
+  // The interface began as the exporter half of the service and keeps that text.
+  static const DispInterfaceInfo info{
+      IID_IOVPersist,
+      "IOVPersist",
+      {
+          Described(DispMethod<&IOVPersist::Write>("Write", id::Write), "Writes Data with the label 'Label'."),
+          Described(DispMethod<&IOVPersist::SetSchema>("SetSchema", id::SetSchema), "Sets the data schema."),
+          Described(DispMethod<&IOVPersist::Read>("Read", id::Read), "Gets data stored under the the label 'Label'."),
+          Described(DispMethod<&IOVPersist::GetSchema>("GetSchema", id::GetSchema), "Gets the data schema."),
+      },
+      "IOVExporter Interface"};
   return info;
 }
 
@@ -42,6 +45,7 @@ const ov::DispInterfaceInfo& ov::DispatchTraits<IOVPersistB>::Info() {
           DispMethod<&I::CreateFromFile>("CreateFromFile", id::CreateFromFile),
           DispMethod<&I::CreateFromStream>("CreateFromStream", id::CreateFromStream),
           DispMethod<&I::Duplicate>("Duplicate", id::Duplicate),
-      }};
+      },
+      "IOVPersist Interface"};
   return info;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "appearance_fixture.h"
+#include "testing/help_string.h"
 #include "testing/recording_renderer.h"
 
 namespace ov::appearance::testing {
@@ -181,6 +182,26 @@ TEST_F(MaterialTest, ColourThroughInvoke) {
   DISPPARAMS put{&value, &named, 1, 1};
   EXPECT_EQ(dispatch->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), S_OK);
   EXPECT_EQ(ColorOf(&IOVMaterialAspectDefinition::get_emissiveColor, material_.get()), (Color{0.5, 0, 1}));
+}
+
+// What a type library browser shows: the ambient intensity alone is described,
+// and IOVVrml carries the text it has in every server.
+TEST_F(MaterialTest, HelpStrings) {
+  auto dispatch = As<IDispatch>(material_.get());
+  auto vrml = As<IOVVrml>(material_.get());
+  namespace id = dispid::IOVMaterialAspectDefinition;
+  struct Case {
+    IDispatch* object;
+    MEMBERID member;
+    const char* doc;
+  };
+  const Case cases[] = {
+      {dispatch.get(), id::ambientIntensity, "Ambient Intensity"},
+      {dispatch.get(), id::diffuseColor, "<none>"},
+      {dispatch.get(), MEMBERID_NIL, "<none>"},
+      {vrml.get(), MEMBERID_NIL, "IOVVRML Interface"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ov::testing::HelpString(c.object, c.member), c.doc) << c.member;
 }
 
 // The transparency is stored as the renderer's alpha (1 opaque) and written

@@ -1,7 +1,9 @@
 // The dispatch descriptions of the part server's dual interfaces.
 #include <gtest/gtest.h>
 
+#include "kernel/vrml_interfaces.h"
 #include "part_fixture.h"
+#include "testing/help_string.h"
 
 namespace ov::part::testing {
 namespace {
@@ -45,6 +47,61 @@ TEST_F(PartTest, AutomationSetsTheSolidByReferenceAndReadsItemsByDefault) {
   EXPECT_EQ(instances->Invoke(DISPID_VALUE, IID_NULL, 0, DISPATCH_PROPERTYGET, &lookup, &result, nullptr, nullptr),
             E_INVALIDARG);
   VariantClear(&name);
+}
+
+// What a type library browser shows for each dual interface of the server.
+TEST_F(PartTest, DualInterfacesCarryTheirHelpStrings) {
+  auto part = Make<IOVPart>(CLSID_OVPart);
+  auto assembly = Make<IOVAssembly>(CLSID_OVAssembly);
+  auto instance = Make<IOVInstance>(CLSID_OVInstance);
+  auto placement = Make<IOVPlacement>(CLSID_OVPlacement);
+  auto mate = Make<IOVAssemblyMate>(CLSID_OVAssemblyMate);
+  ComPtr<IOVPartsParameters> parameters;
+  ComPtr<IOVPartsEquations> equations;
+  ComPtr<IOVPartGeometries> geometries;
+  ComPtr<IOVAssemblyInstances> instances;
+  ComPtr<IOVVrml> vrml;
+  ASSERT_EQ(part->get_Parameters(parameters.Put()), S_OK);
+  ASSERT_EQ(part->get_Equations(equations.Put()), S_OK);
+  ASSERT_EQ(part->get_Geometrys(geometries.Put()), S_OK);
+  ASSERT_EQ(assembly->get_Instances(instances.Put()), S_OK);
+  ASSERT_EQ(part.As(vrml), S_OK);
+  struct Case {
+    const char* object;
+    IDispatch* dispatch;
+    MEMBERID member;
+    const char* doc;
+  };
+  const Case cases[] = {
+      {"part", part.get(), MEMBERID_NIL, "IOVPart Interface"},
+      {"part", part.get(), dispid::IOVParts::Parameters, "Get the collection of parameters in the model"},
+      {"part", part.get(), dispid::IOVParts::Equations, "Get the collection of parameters in the model"},
+      {"part", part.get(), dispid::IOVPart::Plane, "Get a Plane in the model"},
+      {"part", part.get(), dispid::IOVPart::Geometrys, "Get the collection of geometry in the model"},
+      {"part", part.get(), dispid::IOVPart::Solid, "Set the Solid"},
+      {"part", part.get(), dispid::IOVPart::Negate, "<none>"},
+      {"assembly", assembly.get(), MEMBERID_NIL, "IOVAssembly Interface"},
+      {"assembly", assembly.get(), dispid::IOVParts::Parameters, "Get the collection of parameters in the model"},
+      {"assembly", assembly.get(), dispid::IOVAssembly::Parts, "Get a Part in the model"},
+      {"assembly", assembly.get(), dispid::IOVAssembly::Instances, "Get an instance in the model"},
+      {"parameters", parameters.get(), MEMBERID_NIL, "IOVPartsParameters Interface"},
+      {"parameters", parameters.get(), dispid::OVCollection::Count, "Returns number of items in collection."},
+      {"equations", equations.get(), MEMBERID_NIL, "IOVPartsEquations Interface"},
+      {"equations", equations.get(), dispid::OVCollection::Item, "Given an index, returns an item in the collection."},
+      {"geometries", geometries.get(), MEMBERID_NIL, "IMyCircleCollection Interface"},
+      {"geometries", geometries.get(), dispid::OVCollection::NewEnum, "returns an enumerator for the collection."},
+      {"instances", instances.get(), MEMBERID_NIL, "IOVPartsEquations Interface"},
+      {"instances", instances.get(), dispid::OVCollection::Count, "<none>"},
+      {"instance", instance.get(), MEMBERID_NIL, "IOVInstance Interface"},
+      {"instance", instance.get(), dispid::IOVInstance::Part, "Get the part of the instance"},
+      {"instance", instance.get(), dispid::IOVInstance::Place, "Get the part of the instance"},
+      {"placement", placement.get(), MEMBERID_NIL, "IOVPlacement Interface"},
+      {"mate", mate.get(), MEMBERID_NIL, "IOVAssemblyMate Interface"},
+      {"vrml", vrml.get(), MEMBERID_NIL, "IOVVRML Interface"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ov::testing::HelpString(c.dispatch, c.member), c.doc) << c.object << " member " << c.member;
+  }
 }
 
 }  // namespace

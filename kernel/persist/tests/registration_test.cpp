@@ -6,6 +6,7 @@
 #include "persist_service.h"
 #include "platform/dispatch.h"
 #include "platform/registry_tree.h"
+#include "testing/help_string.h"
 #include "testing/vtable_slot.h"
 
 namespace {
@@ -67,6 +68,29 @@ TEST_F(Registration, InterfacesKeepTheirPublishedSlots) {
 TEST_F(Registration, DispatchTablesAreSound) {
   EXPECT_TRUE(ov::DispInterfaceProblems(ov::DispatchTraits<IOVPersist>::Info()).empty());
   EXPECT_TRUE(ov::DispInterfaceProblems(ov::DispatchTraits<IOVPersistB>::Info()).empty());
+}
+
+// What a type library browser shows for the two interfaces; the not-implemented
+// storage methods carry no help string of their own.
+TEST_F(Registration, DualInterfacesCarryTheirHelpStrings) {
+  ComPtr<IOVPersist> exporter;
+  ASSERT_EQ(service_.As(exporter), S_OK);
+  namespace id = ov::dispid;
+  struct Case {
+    IDispatch* object;
+    MEMBERID member;
+    const char* doc;
+  };
+  const Case cases[] = {
+      {exporter.get(), MEMBERID_NIL, "IOVExporter Interface"},
+      {exporter.get(), id::IOVPersist::Write, "Writes Data with the label 'Label'."},
+      {exporter.get(), id::IOVPersist::SetSchema, "Sets the data schema."},
+      {exporter.get(), id::IOVPersist::Read, "Gets data stored under the the label 'Label'."},
+      {exporter.get(), id::IOVPersist::GetSchema, "Gets the data schema."},
+      {service_.get(), MEMBERID_NIL, "IOVPersist Interface"},
+      {service_.get(), id::IOVPersistB::Save, "<none>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ov::testing::HelpString(c.object, c.member), c.doc) << c.member;
 }
 
 TEST_F(Registration, SaveThroughIDispatchWritesWhatTheVtableCallWrites) {

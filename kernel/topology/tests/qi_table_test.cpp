@@ -11,8 +11,8 @@
 #include "half_edge.h"
 #include "kernel/topology_interfaces.h"
 #include "platform/dispatch.h"
-#include "platform/owned_values.h"
 #include "platform/stream.h"
+#include "testing/help_string.h"
 #include "topology_fixture.h"
 
 namespace ov::topology::testing {
@@ -174,14 +174,7 @@ TEST_F(QiTableTest, DualInterfacesCarryTheirHelpStrings) {
       {CLSID_OVToleranceAttr, dispid::IOVToleranceAttr::MaximalError, "Maximal Error observed on this entity."},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.doc);
-    auto dispatch = As<IDispatch>(MakeUnknown(c.clsid));
-    ComPtr<ITypeInfo> info;
-    ASSERT_EQ(dispatch->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.Put()), S_OK);
-    BstrText doc;
-    ASSERT_EQ(info->GetDocumentation(c.id, nullptr, doc.Put(), nullptr, nullptr), S_OK);
-    ASSERT_NE(doc.get(), nullptr);
-    EXPECT_EQ(BstrUtf8(doc.get()), c.doc);
+    EXPECT_EQ(ov::testing::HelpString(As<IDispatch>(MakeUnknown(c.clsid)).get(), c.id), c.doc);
   }
 }
 
