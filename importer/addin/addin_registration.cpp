@@ -15,13 +15,16 @@ namespace ov {
 
 namespace {
 
+// The module's type library names its classes' interfaces, so each class key
+// names the library.
 constexpr ClassDescription kLabelAttr{.clsid = &CLSID_OVCATIALabelAttr,
                                       .description = "OVCATIALabelAttr Class",
                                       .progId = "Brenvik.OVCATIALabelAttr.1",
                                       .independentProgId = "Brenvik.OVCATIALabelAttr",
                                       .keys = kStandardClassKeys,
                                       .threadingModel = "Apartment",
-                                      .programmable = true};
+                                      .programmable = true,
+                                      .typeLibrary = &LIBID_BrenvikLib};
 
 // The class the file types .model and .dlv are bound to.
 constexpr ClassDescription kOleDM{.clsid = &CLSID_OVCATIAOleDM,
@@ -30,13 +33,31 @@ constexpr ClassDescription kOleDM{.clsid = &CLSID_OVCATIAOleDM,
                                   .independentProgId = "Brenvik.OVCATIAOleDM",
                                   .keys = kStandardClassKeys,
                                   .threadingModel = "Apartment",
-                                  .programmable = true};
+                                  .programmable = true,
+                                  .typeLibrary = &LIBID_BrenvikLib};
 
-// The class key's version, as the server has always registered it.
-void AddOleDMVersion(RegistryScript& script) { ClassKey(script, CLSID_OVCATIAOleDM).Key("Version").Default("2.0"); }
+// A class the module has always registered under program identifiers of its
+// own name without serving it: asked for, the module answers that it has no
+// such class.
+constexpr CLSID kRegisteredOnlyClass = MakeGuid("65C6EA37-DD9A-11D3-8D4B-004005A4322F");
+constexpr ClassDescription kRegisteredOnly{.clsid = &kRegisteredOnlyClass,
+                                           .description = "Brenvik Class",
+                                           .progId = "Brenvik.Brenvik.1",
+                                           .independentProgId = "Brenvik.Brenvik",
+                                           .keys = kStandardClassKeys,
+                                           .threadingModel = "Apartment",
+                                           .programmable = true,
+                                           .typeLibrary = &LIBID_BrenvikLib};
+
+// The registered-only class goes in with the server class's script; the
+// server class's key carries its version, as it has always registered it.
+void AddOleDMKeys(RegistryScript& script) {
+  AddClassRegistration(script, kRegisteredOnly);
+  ClassKey(script, CLSID_OVCATIAOleDM).Key("Version").Default("2.0");
+}
 
 const ClassEntry kClasses[] = {
-    MakeClassEntry<CATIAOleDM>(kOleDM, &AddOleDMVersion),
+    MakeClassEntry<CATIAOleDM>(kOleDM, &AddOleDMKeys),
     MakeClassEntry<CATIALabelAttr>(kLabelAttr),
 };
 

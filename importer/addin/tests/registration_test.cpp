@@ -6,6 +6,7 @@
 
 #include "addin/addin_interfaces.h"
 #include "addin/addin_registration.h"
+#include "platform/com_ptr.h"
 #include "registry_values.h"
 #include "testing/temp_registry.h"
 #include "toolkit/addin_options.h"
@@ -33,14 +34,43 @@ TEST_F(RegistrationTest, HostFindsTheAddInAndItsClassKeyIsWrittenByHand) {
   EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, server, "ThreadingModel"), std::nullopt);
 }
 
-TEST_F(RegistrationTest, FileTypesBindToTheServerClassAndNoDeadClassIsRegistered) {
+// The file types lead to the server class. Each class's script names the
+// module's type library; the Brenvik program identifiers lead to a class the
+// module registers but does not serve.
+TEST_F(RegistrationTest, FileTypesBindToTheServerClassAndEveryScriptNamesTheTypeLibrary) {
   ASSERT_EQ(RegisterAddIn(module_), S_OK);
   EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, ".dlv"), "Brenvik.OVCATIAOleDM.1");
   EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, ".model"), "Brenvik.OVCATIAOleDM.1");
   EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, "Brenvik.OVCATIAOleDM.1\\CLSID"), "{0FC543A4-8641-11D3-9BAF-004005A43208}");
-  // Nothing in the module serves {65C6EA37-...}: no program identifier may lead there.
-  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "CLSID\\{65C6EA37-DD9A-11D3-8D4B-004005A4322F}"));
-  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "Brenvik.Brenvik.1"));
+  struct Script {
+    const char* clsid;
+    const char* description;
+    const char* progId;
+    const char* independent;
+  };
+  const Script scripts[] = {
+      {"{65C6EA37-DD9A-11D3-8D4B-004005A4322F}", "Brenvik Class", "Brenvik.Brenvik.1", "Brenvik.Brenvik"},
+      {"{0FC543A4-8641-11D3-9BAF-004005A43208}", "OVCATIAOleDM Class", "Brenvik.OVCATIAOleDM.1",
+       "Brenvik.OVCATIAOleDM"},
+      {"{F53601E4-D94E-11D3-9BC7-004005A43229}", "OVCATIALabelAttr Class", "Brenvik.OVCATIALabelAttr.1",
+       "Brenvik.OVCATIALabelAttr"}};
+  for (const Script& script : scripts) {
+    SCOPED_TRACE(script.progId);
+    const std::string key = std::string("CLSID\\") + script.clsid;
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, key), script.description);
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, key + "\\ProgID"), script.progId);
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, key + "\\VersionIndependentProgID"), script.independent);
+    EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, key + "\\Programmable"));
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, key + "\\InprocServer32"), module_.Path());
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, key + "\\InprocServer32", "ThreadingModel"), "Apartment");
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, key + "\\TypeLib"), "{A9659366-765C-11D3-9BA9-004005A43208}");
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, std::string(script.progId) + "\\CLSID"), script.clsid);
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, std::string(script.independent) + "\\CurVer"), script.progId);
+  }
+  ComPtr<IClassFactory> factory;
+  EXPECT_EQ(module_.GetClassObject(MakeGuid("65C6EA37-DD9A-11D3-8D4B-004005A4322F"), IID_IClassFactory,
+                                   factory.PutVoid()),
+            CLASS_E_CLASSNOTAVAILABLE);
 }
 
 // Both add-in interfaces stand in the type library, the document one with no
@@ -83,6 +113,8 @@ TEST_F(RegistrationTest, UnregistrationLeavesTheClassKeyAndTheOptions) {
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ".model"));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "Brenvik.OVCATIAOleDM.1"));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "CLSID\\{0FC543A4-8641-11D3-9BAF-004005A43208}"));
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "Brenvik.Brenvik.1"));
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "CLSID\\{65C6EA37-DD9A-11D3-8D4B-004005A4322F}"));
   EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, kClassKey), "Add-In for SolidWorks. Brenvik");
   EXPECT_EQ(OptionText(kUseOLEDMReorientate), "1");
   // Twice is harmless.
