@@ -25,6 +25,7 @@ const ov::DispInterfaceInfo& ov::DispatchTraits<IOVDispTesselator>::Info() {
           DispMethod<&I::GetVertexU>("GetVertexU", id::GetVertexU),
           DispMethod<&I::GetVertexV>("GetVertexV", id::GetVertexV),
           DispMethod<&I::GetTriangleMateBySide>("GetTriangleMateBySide", id::GetTriangleMateBySide),
-      }};
+      },
+      "IOVDispTesselator Interface"};
   return info;
 }

@@ -12,6 +12,7 @@
 #include "kernel/geo_constants.h"
 #include "platform/com.h"
 #include "platform/oleauto.h"
+#include "testing/help_string.h"
 #include "testing/mesh_check.h"
 
 namespace {
@@ -339,6 +340,7 @@ TEST(Tesselator, IsDrivenThroughDispatchByName) {
   EXPECT_EQ(CallByName(*dispatch.get(), u"GetATriangle", {Int(1), Int(0)}, &result), E_INVALIDARG);
   EXPECT_EQ(CallByName(*dispatch.get(), u"Triangulate", {}, &result), DISP_E_UNKNOWNNAME);
   VariantClear(&result);
+  EXPECT_EQ(ov::testing::HelpString(dispatch.get(), MEMBERID_NIL), "IOVDispTesselator Interface");
 }
 
 TEST(Tesselator, SupportsErrorInfoForItsInterfaceOnly) {
