@@ -10,16 +10,14 @@
 #include "kernel/topology_interfaces.h"
 #include "platform/moniker.h"
 #include "platform/storage.h"
+#include "testing/named_iid.h"
 #include "part_fixture.h"
 
 namespace ov::part::testing {
 namespace {
 
-struct Iface {
-  IID iid;
-  const char* name;
-};
-#define IFACE(I) Iface{IID_##I, #I}
+using Iface = ::ov::testing::NamedIid;
+#define IFACE(I) OV_NAMED_IID(I)
 
 struct ClassCase {
   const char* name;

@@ -13,16 +13,14 @@
 #include "platform/dispatch.h"
 #include "platform/stream.h"
 #include "testing/help_string.h"
+#include "testing/named_iid.h"
 #include "topology_fixture.h"
 
 namespace ov::topology::testing {
 namespace {
 
-struct Iface {
-  IID iid;
-  const char* name;
-};
-#define IFACE(I) Iface{IID_##I, #I}
+using Iface = ::ov::testing::NamedIid;
+#define IFACE(I) OV_NAMED_IID(I)
 
 struct ClassCase {
   const char* name;
