@@ -1,6 +1,8 @@
 // Drawing of loops: a loop drawn on its own (its vertices as one primitive),
 // and a loop's boundary drawn for its face (each half-edge as a line strip of
 // chords along its curve).
+#include <cstdint>
+
 #include "edge.h"
 #include "face.h"
 #include "half_edge.h"
@@ -56,15 +58,18 @@ bool ShouldSplit(const SpanOnSurface& span, const GeoVector3& pm, const CurveOnS
   return OffChord(Sub3(span.p0, pg), c) > tol.deviation;
 }
 
+// waiting counts the spans after this one still to be polygonized (the right
+// halves further up): each will be one chord at least, so a split that would
+// take the chords past kMaxSubdivisionRecords is not made.
 void Polygonize(SegmentList3& list, const CurveOnSurface& curve, const SpanOnSurface& span,
-                const SubdivisionTolerances& tol, int depth) {
-  if (depth < kMaxSubdivisionDepth) {
+                const SubdivisionTolerances& tol, int depth, std::uint32_t waiting) {
+  if (depth < kMaxSubdivisionDepth && list.Count() + waiting + 1 < kMaxSubdivisionRecords) {
     const double tm = (span.t0 + span.t1) * 0.5;
     const GeoVector2 uvm = curve.uvAt(tm);
     const GeoVector3 pm = curve.pointAt(uvm);
     if (ShouldSplit(span, pm, curve, tol)) {
-      Polygonize(list, curve, {span.t0, tm, span.uv0, uvm, span.p0, pm}, tol, depth + 1);
-      Polygonize(list, curve, {tm, span.t1, uvm, span.uv1, pm, span.p1}, tol, depth + 1);
+      Polygonize(list, curve, {span.t0, tm, span.uv0, uvm, span.p0, pm}, tol, depth + 1, waiting + 1);
+      Polygonize(list, curve, {tm, span.t1, uvm, span.uv1, pm, span.p1}, tol, depth + 1, waiting);
       return;
     }
   }
@@ -107,7 +112,7 @@ void DrawLineStrip(DMGLRenderer& gl, const SegmentList3& chords) {
 
 void PolygonizePCurveForRender(SegmentList3& list, const CurveOnSurface& curve, const SpanOnSurface& span,
                                const SubdivisionTolerances& tolerances) {
-  Polygonize(list, curve, span, tolerances, 0);
+  Polygonize(list, curve, span, tolerances, 0, 0);
 }
 
 void RenderLoopBoundary(const Loop& loop, Face& face, bool textured, IUnknown* renderer) {

@@ -63,7 +63,9 @@ struct SpanOnSurface {
 // lies farther than the deviation tolerance from the chord; a span whose
 // half-chords are both shorter than the short-span tolerance is kept, and so is
 // one after kMaxSubdivisionDepth halvings, so a curve that jumps cannot split
-// forever.
+// forever, and no split is made that would take the chords past
+// kMaxSubdivisionRecords, so a curve far larger than the tolerances cannot
+// fill memory.
 void PolygonizePCurveForRender(SegmentList3& list, const CurveOnSurface& curve, const SpanOnSurface& span,
                                const SubdivisionTolerances& tolerances);
 

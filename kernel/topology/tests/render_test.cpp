@@ -7,6 +7,7 @@
 // Half-edge k runs from corner k to corner k + 1; edge 2 runs the other way,
 // from corner 3 to corner 2, and its half-edge has sense -1.
 #include <array>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -324,6 +325,8 @@ TEST(PolygonizePCurveForRender, SplitsWhereTheCurveOrTheSurfaceLeavesTheChord) {
   const Uv stepAtZero = [](double t) { return GeoVector2{t, t > 0 ? 1.0 : 0.0}; };
   // The curve's midpoint sits on the chord, the surface between its ends does not.
   const Uv squared = [](double t) { return GeoVector2{t * t, 0}; };
+  // A circle far larger than the tolerances: some 2^26 chords would follow it.
+  const Uv huge = [](double t) { return GeoVector2{1e12 * std::cos(6 * t), 1e12 * std::sin(6 * t)}; };
   const Surface flat = [](const GeoVector2& uv) { return GeoVector3{uv.x, uv.y, 0}; };
   const Surface ridge = [](const GeoVector2& uv) { return GeoVector3{uv.x, uv.y, uv.x == 0.5 ? 1.0 : 0.0}; };
   struct Case {
@@ -336,6 +339,7 @@ TEST(PolygonizePCurveForRender, SplitsWhereTheCurveOrTheSurfaceLeavesTheChord) {
       {"straight", straight, flat, 1},
       {"surface bulging between the (u, v) ends", squared, ridge, 2},
       {"a jump stops at the depth limit", stepAtZero, flat, kMaxSubdivisionDepth + 1},
+      {"a curve far larger than the tolerances stops at the record bound", huge, flat, kMaxSubdivisionRecords},
   };
   for (const Case& c : cases) {
     SegmentList3 list;
