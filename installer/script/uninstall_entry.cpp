@@ -12,7 +12,7 @@ namespace {
 // Joining directories that end in a backslash doubles it: the finished command
 // has its first three doubled backslashes made single, each found from the
 // start. A UNC path's leading pair is not one of them.
-std::string CollapseBackslashes(const std::string& program, const std::string& script) {
+std::string UninstallCommandLine(const std::string& program, const std::string& script) {
   std::string command = "\"" + program + "\" /u \"" + script + "\"";
   std::size_t scriptStart = program.size() + 7;
   const bool uncProgram = program.starts_with("\\\\");
@@ -36,7 +36,7 @@ std::string CollapseBackslashes(const std::string& program, const std::string& s
 std::string SetupSession::UninstallCommand() const {
   const std::string program = JoinPath(JoinPath(rootDirs_[4], "OVSetup"), "OVSetup.exe");
   const std::string script = JoinPath(rootDirs_[static_cast<std::size_t>(scriptDirIndex_)], options_.scriptPath);
-  return CollapseBackslashes(program, script);
+  return UninstallCommandLine(program, script);
 }
 
 void SetupSession::WriteUninstallEntry() {

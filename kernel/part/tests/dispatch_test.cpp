@@ -56,15 +56,10 @@ TEST_F(PartTest, DualInterfacesCarryTheirHelpStrings) {
   auto instance = Make<IOVInstance>(CLSID_OVInstance);
   auto placement = Make<IOVPlacement>(CLSID_OVPlacement);
   auto mate = Make<IOVAssemblyMate>(CLSID_OVAssemblyMate);
-  ComPtr<IOVPartsParameters> parameters;
-  ComPtr<IOVPartsEquations> equations;
-  ComPtr<IOVPartGeometries> geometries;
-  ComPtr<IOVAssemblyInstances> instances;
+  Collections collections;
+  ASSERT_NO_FATAL_FAILURE(GetCollections(part.get(), assembly.get(), collections));
+  const auto& [parameters, equations, geometries, instances] = collections;
   ComPtr<IOVVrml> vrml;
-  ASSERT_EQ(part->get_Parameters(parameters.Put()), S_OK);
-  ASSERT_EQ(part->get_Equations(equations.Put()), S_OK);
-  ASSERT_EQ(part->get_Geometrys(geometries.Put()), S_OK);
-  ASSERT_EQ(assembly->get_Instances(instances.Put()), S_OK);
   ASSERT_EQ(part.As(vrml), S_OK);
   struct Case {
     const char* object;

@@ -92,4 +92,18 @@ inline std::vector<ComPtr<IUnknown>> Drain(IEnumUnknown* enumerator) {
   return items;
 }
 
+// The collections a part embeds or hands out, and an assembly's instances.
+struct Collections {
+  ComPtr<IOVPartsParameters> parameters;
+  ComPtr<IOVPartsEquations> equations;
+  ComPtr<IOVPartGeometries> geometries;
+  ComPtr<IOVAssemblyInstances> instances;
+};
+inline void GetCollections(IOVPart* part, IOVAssembly* assembly, Collections& out) {
+  ASSERT_EQ(part->get_Parameters(out.parameters.Put()), S_OK);
+  ASSERT_EQ(part->get_Equations(out.equations.Put()), S_OK);
+  ASSERT_EQ(part->get_Geometrys(out.geometries.Put()), S_OK);
+  ASSERT_EQ(assembly->get_Instances(out.instances.Put()), S_OK);
+}
+
 }  // namespace ov::part::testing

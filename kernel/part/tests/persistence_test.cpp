@@ -21,6 +21,17 @@ std::vector<ComPtr<IUnknown>> Drain(IEnumUnknown* enumerator) {
   return items;
 }
 
+// The one mate of an assembly.
+void GetOnlyMate(IUnknown* assembly, ComPtr<IOVAssemblyMate>& mate) {
+  ComPtr<IOVAssemblyContents> contents;
+  ASSERT_EQ(assembly->QueryInterface(IID_IOVAssemblyContents, contents.PutVoid()), S_OK);
+  ComPtr<IEnumUnknown> mates;
+  ASSERT_EQ(contents->EnumMates(mates.Put()), S_OK);
+  const auto items = Drain(mates.get());
+  ASSERT_EQ(items.size(), 1u);
+  ASSERT_EQ(items[0]->QueryInterface(IID_IOVAssemblyMate, mate.PutVoid()), S_OK);
+}
+
 IUnknown* IdentityOf(IUnknown* object) {
   ComPtr<IUnknown> identity;
   object->QueryInterface(IID_IUnknown, identity.PutVoid());
@@ -167,11 +178,8 @@ TEST_F(DocumentFileTest, AssemblyReloadsAndSavesTheSameBytes) {
   VariantClear(&arm);
   VariantClear(&leg);
 
-  ComPtr<IEnumUnknown> mates;
-  ASSERT_EQ(As<IOVAssemblyContents>(loaded.get())->EnumMates(mates.Put()), S_OK);
-  const auto items = Drain(mates.get());
-  ASSERT_EQ(items.size(), 1u);
-  auto mate = As<IOVAssemblyMate>(items[0].get());
+  ComPtr<IOVAssemblyMate> mate;
+  ASSERT_NO_FATAL_FAILURE(GetOnlyMate(loaded.get(), mate));
   double offset = 0;
   LONG side = 0;
   EXPECT_EQ(mate->get_Offset(&offset), S_OK);
@@ -409,11 +417,8 @@ TEST_F(DocumentFileTest, LoadersRefuseWhatDoesNotFit) {
 
   // The loaded mate answers its side and offset without resolving; its plane
   // "Top" is resolved on first use, and the part has none.
-  ComPtr<IEnumUnknown> mates;
-  ASSERT_EQ(As<IOVAssemblyContents>(assembly.get())->EnumMates(mates.Put()), S_OK);
-  const auto items = Drain(mates.get());
-  ASSERT_EQ(items.size(), 1u);
-  auto mate = As<IOVAssemblyMate>(items[0].get());
+  ComPtr<IOVAssemblyMate> mate;
+  ASSERT_NO_FATAL_FAILURE(GetOnlyMate(assembly.get(), mate));
   double offset = 0;
   LONG side = 0;
   EXPECT_EQ(mate->get_Offset(&offset), S_OK);

@@ -3,7 +3,6 @@
 // lists are written from the published tables, not from the class code.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -75,9 +74,8 @@ const Iface kEveryInterface[] = {
     IFACE(IOVAssemblyContents), IFACE(IOVAssemblyInstances), IFACE(IOVPartsParameters), IFACE(DMSolidTopology),
 };
 
-bool Listed(const std::vector<Iface>& list, const IID& iid) {
-  return std::ranges::any_of(list, [&](const Iface& i) { return i.iid == iid; });
-}
+using ::ov::testing::ExpectAnswersOnly;
+using ::ov::testing::Listed;
 
 TEST_F(PartTest, EachClassAnswersItsPublishedInterfacesAndErrorInfo) {
   for (const ClassCase& c : Classes()) {
@@ -87,10 +85,7 @@ TEST_F(PartTest, EachClassAnswersItsPublishedInterfacesAndErrorInfo) {
     ComPtr<IUnknown> first;
     ASSERT_EQ(object->QueryInterface(c.answers.front().iid, first.PutVoid()), S_OK);
     EXPECT_EQ(first.get(), object.get()) << "the first interface is the identity";
-    for (const Iface& i : kEveryInterface) {
-      ComPtr<IUnknown> answer;
-      EXPECT_EQ(SUCCEEDED(object->QueryInterface(i.iid, answer.PutVoid())), Listed(c.answers, i.iid)) << i.name;
-    }
+    ExpectAnswersOnly(object.get(), c.answers, kEveryInterface);
     ComPtr<ISupportErrorInfo> errorInfo;
     ASSERT_EQ(object.As(errorInfo), S_OK);
     for (const Iface& i : kEveryInterface)
@@ -183,14 +178,9 @@ TEST_F(PartTest, EnumeratorsAnswerTheirRoleOnly) {
 TEST_F(PartTest, CollectionsAnswerTheirOwnInterfaces) {
   auto part = Make<IOVPart>(CLSID_OVPart);
   auto assembly = Make<IOVAssembly>(CLSID_OVAssembly);
-  ComPtr<IOVPartGeometries> geometries;
-  ComPtr<IOVPartsParameters> parameters;
-  ComPtr<IOVPartsEquations> equations;
-  ComPtr<IOVAssemblyInstances> instances;
-  ASSERT_EQ(part->get_Geometrys(geometries.Put()), S_OK);
-  ASSERT_EQ(part->get_Parameters(parameters.Put()), S_OK);
-  ASSERT_EQ(part->get_Equations(equations.Put()), S_OK);
-  ASSERT_EQ(assembly->get_Instances(instances.Put()), S_OK);
+  Collections collections;
+  ASSERT_NO_FATAL_FAILURE(GetCollections(part.get(), assembly.get(), collections));
+  const auto& [parameters, equations, geometries, instances] = collections;
   struct Case {
     const char* name;
     IUnknown* object;
@@ -207,10 +197,7 @@ TEST_F(PartTest, CollectionsAnswerTheirOwnInterfaces) {
                          IFACE(IOVPartsEquations1), IFACE(IOVAssemblyInstances), IFACE(IOVAssemblyInstances1)};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const Iface& i : asked) {
-      ComPtr<IUnknown> answer;
-      EXPECT_EQ(SUCCEEDED(c.object->QueryInterface(i.iid, answer.PutVoid())), Listed(c.answers, i.iid)) << i.name;
-    }
+    ExpectAnswersOnly(c.object, c.answers, asked);
     // Each describes itself from the type library.
     ComPtr<IDispatch> dispatch;
     ASSERT_EQ(c.object->QueryInterface(IID_IDispatch, dispatch.PutVoid()), S_OK);

@@ -4,7 +4,6 @@
 // lists are written from the published tables, not from the class code.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "face.h"
@@ -105,11 +104,7 @@ TEST_F(QiTableTest, EachClassAnswersItsPublishedInterfacesAndNoOthers) {
       ComPtr<IUnknown> answer;
       EXPECT_EQ(object->QueryInterface(i.iid, answer.PutVoid()), S_OK) << i.name;
     }
-    for (const Iface& i : kEveryInterface) {
-      const bool listed = std::ranges::any_of(c.answers, [&](const Iface& a) { return a.iid == i.iid; });
-      ComPtr<IUnknown> answer;
-      EXPECT_EQ(SUCCEEDED(object->QueryInterface(i.iid, answer.PutVoid())), listed) << i.name;
-    }
+    ::ov::testing::ExpectAnswersOnly(object.get(), c.answers, kEveryInterface);
     ComPtr<ISupportErrorInfo> errorInfo;
     ASSERT_EQ(object.As(errorInfo), S_OK);
     EXPECT_EQ(errorInfo->InterfaceSupportsErrorInfo(c.errorInfo), S_OK);
