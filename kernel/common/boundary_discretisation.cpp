@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "kernel/curve_eval_points.h"
@@ -28,7 +29,11 @@ GeoVector2 Midpoint2(const GeoVector2& a, const GeoVector2& b) { return {(a.x + 
 class SpanSubdivider {
  public:
   SpanSubdivider(SegmentList2& polyline, const SurfaceSubdivision& how)
-      : polyline_(polyline), how_(how), surface_(Deref(how.surface)), deviation_(how.tolerances.deviation) {}
+      : polyline_(polyline),
+        how_(how),
+        surface_(Deref(how.surface)),
+        deviation_(how.tolerances.deviation),
+        first_(polyline.Count()) {}
 
   void Run(const SpanEnd& a, const SpanEnd& b) {
     const SpanEnd m = Midpoint(a, b);
@@ -36,7 +41,7 @@ class SpanSubdivider {
         std::max({Length3(Sub3(a.point, m.point)), Length3(Sub3(b.point, m.point)), Length3(Sub3(b.point, a.point))});
     // Written so that a NaN size leaves the caller's tolerance in place.
     if (kRelativeDeviationFloor * size > deviation_) deviation_ = kRelativeDeviationFloor * size;
-    Judge(a, m, b, 0);
+    Judge(a, m, b, 0, 0);
   }
 
  private:
@@ -48,18 +53,27 @@ class SpanSubdivider {
     return m;
   }
 
-  void Span(const SpanEnd& a, const SpanEnd& b, int depth) {
-    if (depth >= kMaxSpanDepth) return Keep(a, b);
-    Judge(a, Midpoint(a, b), b, depth);
+  // waiting counts the spans after this one still to be appended (the right
+  // halves further up): each will be one chord at least, so a split that
+  // would take the span's chords past kMaxSubdivisionRecords is not made. A
+  // curve that turns or deviates at every scale (noise, or an evaluator that
+  // jumps) would otherwise fill memory long before the depth limit.
+  void Span(const SpanEnd& a, const SpanEnd& b, int depth, std::uint32_t waiting) {
+    if (depth >= kMaxSpanDepth || !MayGrow(waiting)) return Keep(a, b);
+    Judge(a, Midpoint(a, b), b, depth, waiting);
   }
 
-  void Judge(const SpanEnd& a, const SpanEnd& m, const SpanEnd& b, int depth) {
+  void Judge(const SpanEnd& a, const SpanEnd& m, const SpanEnd& b, int depth, std::uint32_t waiting) {
     if (MustSplit(a, m, b)) {
-      Span(a, m, depth + 1);
-      Span(m, b, depth + 1);
+      Span(a, m, depth + 1, waiting + 1);
+      Span(m, b, depth + 1, waiting);
     } else {
       Keep(a, b);
     }
+  }
+
+  bool MayGrow(std::uint32_t waiting) const {
+    return polyline_.Count() - first_ + waiting + 1 < kMaxSubdivisionRecords;
   }
 
   bool MustSplit(const SpanEnd& a, const SpanEnd& m, const SpanEnd& b) const {
@@ -105,6 +119,7 @@ class SpanSubdivider {
   const SurfaceSubdivision& how_;
   DMSurfaceEval& surface_;
   double deviation_;
+  std::uint32_t first_;  // the records before this span's
 };
 
 SurfacePeriods PeriodsFromHost(DMSurfaceEval& surface) {

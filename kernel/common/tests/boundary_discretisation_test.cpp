@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -370,6 +372,33 @@ TEST(SubdivideCurveOnSurfaceTest, CurveWithAStepEndsAtTheDepthLimit) {
   SegmentList2 polyline;
   DiscretizeCoedge(polyline, *step.get(), On(*cylinder.get(), nullptr, {1e-3, kTurningLimit, kLengthFloor}));
   EXPECT_LE(polyline.Count(), kMaxSpanDepth + 1u);
+  ExpectContinuous(polyline, 0.0);
+}
+
+// A curve that swings at every scale: u and v are noise drawn from the bits
+// of t, so nearly every midpoint lies off its chord and every span would be
+// split down to the depth limit, some 2^32 chords. The record bound ends it,
+// counting only this span's chords, and the chain still runs whole from the
+// first end to the last.
+TEST(SubdivideCurveOnSurfaceTest, CurveSwingingAtEveryScaleEndsAtTheRecordBound) {
+  const auto noise = [](double t) {
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(t);  // mixed as splitmix64 does
+    bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9ull;
+    bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBull;
+    bits ^= bits >> 31;
+    return GeoVector2{static_cast<double>(bits % 1024) / 1024.0, static_cast<double>((bits >> 10) % 1024) / 1024.0};
+  };
+  auto plane = MakePlane();
+  auto curve = ComObject<FakeCurve2>::Create(noise, 0.0, 1.0);
+  SegmentList2 polyline;
+  const std::uint32_t before = kMaxSubdivisionRecords / 2;
+  for (std::uint32_t i = 0; i < before; ++i) polyline.Append({noise(0.0), noise(0.0), 0.0, 0.0});
+  DiscretizeCoedge(polyline, *curve.get(), On(*plane.get(), nullptr, {1e-3, kTurningLimit, kLengthFloor}));
+  const std::uint32_t chords = polyline.Count() - before;
+  EXPECT_LE(chords, kMaxSubdivisionRecords);
+  EXPECT_GE(chords, kMaxSubdivisionRecords / 2);
+  const GeoVector2 end = polyline[polyline.Count() - 1].p1;
+  EXPECT_EQ(Distance2(end, noise(1.0)), 0.0);
   ExpectContinuous(polyline, 0.0);
 }
 

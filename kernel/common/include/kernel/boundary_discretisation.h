@@ -30,6 +30,9 @@ inline constexpr double kSeamGap = 5e-5;        // a loop whose every gap is wit
 // parameter meets an end in floating point while the straight (u, v) chord
 // still deviates) would otherwise be split for ever.
 inline constexpr int kMaxSpanDepth = kMaxSubdivisionDepth;
+// Nor is a span split once its starting span's chords would outnumber
+// kMaxSubdivisionRecords (see curve_subdivision.h): the chain still runs
+// whole from the starting span's first end to its last.
 // A deviation tolerance is raised to at least this fraction of the size of the
 // starting span's surface image, so that a tolerance of 0 (or one far below
 // the evaluators' own precision) cannot ask for a number of chords that grows
