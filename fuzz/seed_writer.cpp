@@ -12,6 +12,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../kernel/geometry/geometry_classes.h"
@@ -300,6 +301,39 @@ void ConfigSeeds() {
 }
 
 
+// ---- Tessellator contours -----------------------------------------------------
+
+// The layout tesselator_fuzz decodes: a header byte, then (u, v) a point, a
+// 0xFF first byte between contours when the header asks for several.
+Bytes Contours(BYTE header, const std::vector<std::vector<std::pair<BYTE, BYTE>>>& contours) {
+  Bytes bytes{header};
+  for (const auto& contour : contours) {
+    if (bytes.size() > 1) bytes.insert(bytes.end(), {0xFF, 0});
+    for (const auto& [u, v] : contour) bytes.insert(bytes.end(), {u, v});
+  }
+  return bytes;
+}
+
+void TesselatorSeeds() {
+  // Teeth [2k+1, 2k+2] x [1, 10] on a base: late ears long and thin.
+  std::vector<std::pair<BYTE, BYTE>> comb{{0, 0}, {21, 0}, {21, 1}};
+  for (int k = 9; k >= 0; --k) {
+    const auto u0 = static_cast<BYTE>(2 * k + 1), u1 = static_cast<BYTE>(2 * k + 2);
+    comb.insert(comb.end(), {{u1, 1}, {u1, 10}, {u0, 10}, {u0, 1}});
+  }
+  Put("tesselator_fuzz", "comb", Contours(63, {comb}));
+  Put("tesselator_fuzz", "flat-comb", Contours(63 | 64, {comb}));
+  // A crossing star of repeats, near repeats (top bit of v) and collinear runs.
+  Put("tesselator_fuzz", "lattice",
+      Contours(5, {{{0, 0}, {5, 0}, {5, 0x83}, {2, 3}, {3, 5}, {0, 5}, {2, 3}, {0, 0x82}, {4, 1}, {0, 0}}}));
+  // An outer square with two holes, one touching it, as a client hands them in.
+  Put("tesselator_fuzz", "holes",
+      Contours(128 | 20, {{{0, 0}, {20, 0}, {20, 20}, {0, 20}},
+                          {{2, 2}, {2, 5}, {5, 5}, {5, 2}},
+                          {{0, 10}, {3, 12}, {3, 8}},
+                          {{8, 8}, {8, 9}, {9, 9}, {9, 8}}}));
+}
+
 // ---- CATIA version 4 files ------------------------------------------------------
 
 namespace catia = ov::catia_testing;
@@ -452,6 +486,7 @@ int main(int argc, char** argv) {
     RegistrySeeds();
     ConfigSeeds();
     CatiaSeeds();
+    TesselatorSeeds();
   }
   CoUninitialize();
   return 0;

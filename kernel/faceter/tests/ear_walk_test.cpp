@@ -1,109 +1,35 @@
-// Ear cutting against the plain walk it stands for: each pass tests the
-// corners in turn from the cycle's head, each against every item of the
-// cycle, cuts the first ear and restarts at its last corner, taking out the
-// spikes it leaves by walking the whole cycle. The cutting keeps corners it
-// knows to be no ears, a grid, a pyramid over the grid and bit masks of
-// occupied buckets, and takes out spikes only round the cut; none of that may
-// change which ears are cut, in which order, or what is left uncut. Shapes are
+// Ear cutting against the plain walk it stands for (plain_ear_walk.h). The
+// cutting keeps corners it knows to be no ears, a grid, a pyramid over the
+// grid and bit masks of occupied buckets, and takes out spikes only round the
+// cut; none of that may change which ears are cut, in which order, or what is
+// left uncut. Shapes are
 // picked to reach every one of those paths: random polygons on a small
 // lattice (crossing themselves, repeating and merging points, collinear
 // runs), loops passing a point twice as bridges make them, and long combs
 // whose late ears are long and thin, empty or holding one point.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "kernel/geo_constants.h"
-#include "mesh_holder.h"
-#include "polygon_triangulation.h"
-#include "vertex_store.h"
+#include "plain_ear_walk.h"
 
 namespace ov::faceter {
 namespace {
 
 using Points = std::vector<GeoVector2>;
-using Ear = std::array<USHORT, 3>;
-
-constexpr double kMerge = 1e-7;
-
-struct Cutting {
-  std::vector<Ear> ears;
-  std::vector<USHORT> left;  // the vertices of the cycle left, from its head
-};
-
-// A store and list holding one loop, as the tessellator fills them.
-struct OneLoop {
-  explicit OneLoop(const Points& loop) {
-    mesh.store = std::make_unique<VertexStore>(loop.size());
-    mesh.store->SetMergeTolerance(kMerge);
-    mesh.loops = std::make_unique<LoopList>(*mesh.store, loop.size());
-    mesh.ResetTriangles(loop.size());
-    LoopList& list = *mesh.loops;
-    list.StartLoop(mesh.store->AddOrFindVertex(loop.front(), kTagBoundary));
-    for (std::size_t k = 1; k < loop.size(); ++k) list.AppendLoopItem(mesh.store->AddOrFindVertex(loop[k], kTagBoundary));
-  }
-
-  std::vector<USHORT> Left() const {
-    const LoopList& list = *mesh.loops;
-    std::vector<USHORT> left;
-    USHORT item = list.Head(0);
-    do {
-      left.push_back(VertexOf(list, item));
-      item = NextOf(list, item);
-    } while (item != list.Head(0) && item != kNone && left.size() <= list.ItemCount());
-    return left;
-  }
-
-  MeshHolder mesh;
-};
-
-Cutting Cut(const Points& loop) {
-  OneLoop one(loop);
-  TriangulatePolygon(*one.mesh.loops, one.mesh, 0, kMerge);
-  Cutting result;
-  for (const FacetTriangle& t : one.mesh.Triangles()) result.ears.push_back({t.vertices[0], t.vertices[1], t.vertices[2]});
-  result.left = one.Left();
-  return result;
-}
-
-Cutting Walk(const Points& loop) {
-  OneLoop one(loop);
-  LoopList& list = *one.mesh.loops;
-  const VertexStore& store = *one.mesh.store;
-  Cutting result;
-  USHORT live = RemoveBridgeSpikes(list);
-  bool cut = true;
-  while (cut && live > 2) {
-    cut = false;
-    const USHORT head = list.Head(0);
-    USHORT a = head, b = NextOf(list, a), c = NextOf(list, b);
-    do {
-      const USHORT va = VertexOf(list, a), vb = VertexOf(list, b), vc = VertexOf(list, c);
-      if (IsConvexCorner(store, va, vb, vc, kMerge) && IsEarEmpty(list, a, b, c)) {
-        result.ears.push_back({va, vb, vc});
-        list.SetHead(0, c);
-        list.Item(b).next = kNone;
-        list.Item(a).next = c;
-        live = RemoveBridgeSpikes(list);
-        cut = true;
-        break;
-      }
-      a = b, b = c, c = NextOf(list, c);
-    } while (a != head);
-  }
-  result.left = one.Left();
-  return result;
-}
+using testing::CutByPlainWalk;
+using testing::CutByTriangulation;
+using testing::EarCutting;
+using testing::kEarWalkMerge;
 
 void ExpectSameCutting(const Points& loop, const std::string& name) {
   SCOPED_TRACE(name + " (" + std::to_string(loop.size()) + " points)");
-  const Cutting walked = Walk(loop);
-  const Cutting cut = Cut(loop);
+  const EarCutting walked = CutByPlainWalk(loop);
+  const EarCutting cut = CutByTriangulation(loop);
   ASSERT_EQ(cut.ears.size(), walked.ears.size());
   for (std::size_t k = 0; k < walked.ears.size(); ++k) ASSERT_EQ(cut.ears[k], walked.ears[k]) << "ear " << k;
   EXPECT_EQ(cut.left, walked.left);
@@ -126,7 +52,7 @@ Points RandomStar(std::mt19937& random, std::size_t n) {
   for (std::size_t k = 0; k < n; ++k) {
     const double t = kTwoPi * (double(k) + nudge(random) * 0.9) / double(n);
     loop.push_back({radius(random) * std::cos(t), radius(random) * std::sin(t)});
-    if (k % 7 == 3) loop.push_back({loop.back().x + kMerge / 4, loop.back().y});
+    if (k % 7 == 3) loop.push_back({loop.back().x + kEarWalkMerge / 4, loop.back().y});
   }
   return loop;
 }

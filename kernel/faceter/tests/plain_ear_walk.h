@@ -1,0 +1,27 @@
+#pragma once
+// Ear cutting of one loop two ways, for holding the fast cutting to the plain
+// walk it stands for: each pass of the walk tests the corners in turn from the
+// cycle's head, each against every item of the cycle, cuts the first ear and
+// restarts at its last corner, taking out the spikes it leaves by walking the
+// whole cycle. The two must cut the same ears in the same order and leave the
+// same cycle.
+#include <array>
+#include <vector>
+
+#include "mesh_records.h"
+
+namespace ov::faceter::testing {
+
+// The merge tolerance of both cuttings, the tessellator's.
+inline constexpr double kEarWalkMerge = 1e-7;
+
+struct EarCutting {
+  std::vector<std::array<USHORT, 3>> ears;  // vertex numbers, in the order cut
+  std::vector<USHORT> left;                 // the vertices of the cycle left, from its head
+};
+
+// The loop's points go through a fresh store, as the tessellator adds them.
+EarCutting CutByTriangulation(const std::vector<GeoVector2>& loop);
+EarCutting CutByPlainWalk(const std::vector<GeoVector2>& loop);
+
+}  // namespace ov::faceter::testing
