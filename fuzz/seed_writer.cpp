@@ -228,34 +228,16 @@ void TopologySeeds() {
   Put("topology_fuzz", "empty-solid", Saved(Create(CLSID_OVSolid).get()));
 }
 
-// Solids whose records name an entity as geometry or as an attribute, as a
-// client can build them in memory. Loaded from a file they once made Check
-// forward to the same face without end, or kept the solid alive for good.
+// Solids whose records name an entity as an attribute, as a client can build
+// them in memory; loaded from a file, they must not keep the solid alive for
+// good. (Records naming an entity as geometry cannot be made this way: the
+// setters refuse it.)
 void Reproducers() {
   auto cube = RealCube();
   const auto save = [&](const char* name, auto&& undo) {
     Put("topology_fuzz", name, Saved(cube.solid.get()));
     undo();
   };
-  ComPtr<DMSurfaceEval> faceItself;
-  Check(cube.faces[0]->QueryInterface(ov::IidOf<DMSurfaceEval>(), faceItself.PutVoid()), "DMSurfaceEval");
-  ComPtr<DMSurfaceEval> plane;
-  Check(cube.faces[0]->GetGeometry(plane.Put()), "GetGeometry");
-  Check(cube.faces[0]->SetGeometry(faceItself.get()), "SetGeometry");
-  save("face-as-its-own-surface", [&] { cube.faces[0]->SetGeometry(plane.get()); });
-
-  ComPtr<DMCurve3Eval> edgeItself, line;
-  Check(cube.edges[0]->QueryInterface(ov::IidOf<DMCurve3Eval>(), edgeItself.PutVoid()), "DMCurve3Eval");
-  Check(cube.edges[0]->GetGeometry(line.Put()), "GetGeometry");
-  Check(cube.edges[0]->SetGeometry(edgeItself.get()), "SetGeometry");
-  save("edge-as-its-own-curve", [&] { cube.edges[0]->SetGeometry(line.get()); });
-
-  ComPtr<DMCurve2Eval> halfEdgeItself, line2;
-  Check(cube.halfEdges[0]->QueryInterface(ov::IidOf<DMCurve2Eval>(), halfEdgeItself.PutVoid()), "DMCurve2Eval");
-  Check(cube.halfEdges[0]->GetGeometry(line2.Put()), "GetGeometry");
-  Check(cube.halfEdges[0]->SetGeometry(halfEdgeItself.get()), "SetGeometry");
-  save("half-edge-as-its-own-curve", [&] { cube.halfEdges[0]->SetGeometry(line2.get()); });
-
   Check(Holder(cube.faces[1].get())->AddAttribute(cube.faces[1].get()), "AddAttribute");
   save("face-among-its-own-attributes", [&] { Holder(cube.faces[1].get())->RemoveAttribute(cube.faces[1].get()); });
 
@@ -332,6 +314,18 @@ void TesselatorSeeds() {
                           {{2, 2}, {2, 5}, {5, 5}, {5, 2}},
                           {{0, 10}, {3, 12}, {3, 8}},
                           {{8, 8}, {8, 9}, {9, 9}, {9, 8}}}));
+}
+
+// ---- Automation calls ------------------------------------------------------------
+
+// dispatch_fuzz's inputs: a class byte, then calls (object, member, a value a
+// argument). One a class, with the same calls, which the fuzzer varies.
+void DispatchSeeds() {
+  for (int k = 0; k < 48; ++k) {
+    Bytes bytes{static_cast<BYTE>(k)};
+    for (int call = 0; call < 12; ++call) bytes.insert(bytes.end(), {0, static_cast<BYTE>(call), 2, 1, 4, 3, 8, 2});
+    Put("dispatch_fuzz", "class-" + std::to_string(k), bytes);
+  }
 }
 
 // ---- CATIA version 4 files ------------------------------------------------------
@@ -487,6 +481,7 @@ int main(int argc, char** argv) {
     ConfigSeeds();
     CatiaSeeds();
     TesselatorSeeds();
+    DispatchSeeds();
   }
   CoUninitialize();
   return 0;

@@ -1,6 +1,5 @@
 #include "record_lists.h"
 
-#include <ranges>
 
 #include "part_object.h"
 
@@ -32,8 +31,8 @@ std::vector<NamePair> ReadNames(RecordReader& reader, REFIID asIid) {
 // name of nothing names nothing and is dropped.
 void RestoreNames(NameMap& names, std::vector<NamePair> pairs) {
   names.Clear();
-  for (NamePair& pair : std::views::reverse(pairs))
-    if (pair.element) names.Insert(pair.element.get(), std::move(pair.name));
+  for (auto pair = pairs.rbegin(); pair != pairs.rend(); ++pair)
+    if (pair->element) names.Insert(pair->element.get(), std::move(pair->name));
 }
 
 }  // namespace ov::part

@@ -13,7 +13,7 @@ HRESULT Edge::GetGeometry(DMCurve3Eval** Geometry) {
 }
 
 HRESULT Edge::SetGeometry(DMCurve3Eval* Geometry) {
-  return ComBoundary([&] { StoreCurve(GeometryAs<DMCurve3Eval>(Geometry)); });
+  return ComBoundary([&] { StoreCurve(GeometryToHold<DMCurve3Eval>(Geometry, E_INVALIDARG)); });
 }
 
 // Setting the current curve again (null included) changes nothing; clearing a

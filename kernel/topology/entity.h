@@ -187,4 +187,16 @@ ComPtr<I> GeometryAs(IUnknown* given) {
   return geometry;
 }
 
+// GeometryAs for geometry an entity is to hold. An entity answers the
+// evaluation interfaces too, by forwarding to its own geometry: held as
+// geometry it could forward back to the entity that holds it, one call inside
+// the other without end, and hold it counted. So an entity, or an object that
+// answers I with one (a kind tear-off), is refused with `refusal`.
+template <class I>
+ComPtr<I> GeometryToHold(IUnknown* given, HRESULT refusal) {
+  ComPtr<I> geometry = GeometryAs<I>(given);
+  if (IsEntity(geometry.get())) throw ComError(refusal);
+  return geometry;
+}
+
 }  // namespace ov::topology

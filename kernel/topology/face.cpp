@@ -20,7 +20,7 @@ HRESULT Face::GetGeometry(DMSurfaceEval** Geometry) {
 }
 
 HRESULT Face::SetGeometry(DMSurfaceEval* Geometry) {
-  return ComBoundary([&] { surface_ = GeometryAs<DMSurfaceEval>(Geometry); });
+  return ComBoundary([&] { surface_ = GeometryToHold<DMSurfaceEval>(Geometry, E_INVALIDARG); });
 }
 
 // A loop already in another face's list stays listed there too.

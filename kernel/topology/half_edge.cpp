@@ -34,7 +34,7 @@ HRESULT HalfEdge::GetGeometry(DMCurve2Eval** Geometry) {
 }
 
 HRESULT HalfEdge::SetGeometry(DMCurve2Eval* Geometry) {
-  return ComBoundary([&] { StoreCurve(GeometryAs<DMCurve2Eval>(Geometry)); });
+  return ComBoundary([&] { StoreCurve(GeometryToHold<DMCurve2Eval>(Geometry, E_INVALIDARG)); });
 }
 
 // As the edge's curve: the same curve again changes nothing, clearing resets the range.

@@ -48,16 +48,11 @@ std::vector<Ref<T>> ReadEntities(RecordReader& reader) {
   return entities;
 }
 
-// Geometry is asked for the interface its field holds. An entity answers the
-// evaluation interfaces too, by forwarding to its own geometry: taken as
-// geometry it could forward back to the entity that holds it, one call inside
-// the other without end, and hold it counted. A record may not name one, nor
-// an object that answers the field's interface with one.
+// Geometry is asked for the interface its field holds; a record may not name
+// an entity as geometry (see GeometryToHold).
 template <class I>
 ComPtr<I> ReadGeometry(RecordReader& reader) {
-  ComPtr<I> geometry = GeometryAs<I>(reader.Reference().get());
-  if (IsEntity(geometry.get())) throw ComError(E_FAIL);
-  return geometry;
+  return GeometryToHold<I>(reader.Reference().get(), E_FAIL);
 }
 
 template <class T>

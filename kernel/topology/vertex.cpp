@@ -12,7 +12,7 @@ HRESULT Vertex::GetGeometry(IOVDMPoint** pPoint) {
 }
 
 HRESULT Vertex::SetGeometry(IOVDMPoint* Geometry) {
-  return ComBoundary([&] { point_ = GeometryAs<IOVDMPoint>(Geometry); });
+  return ComBoundary([&] { point_ = GeometryToHold<IOVDMPoint>(Geometry, E_INVALIDARG); });
 }
 
 HRESULT Vertex::SetOwner(IOVEdge* pMate) {

@@ -3,6 +3,8 @@
 // uncounted link to it behind.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "edge.h"
 #include "face.h"
 #include "half_edge.h"
@@ -67,6 +69,46 @@ TEST_F(SettersTest, GeometrySettersAskTheirArgumentForTheInterfaceTheyKeep) {
   EXPECT_EQ(vertex->SetGeometry(reinterpret_cast<IOVDMPoint*>(curve->Identity())), E_NOINTERFACE);
   EXPECT_EQ(Internal<Vertex>(vertex)->Point(), static_cast<IOVDMPoint*>(point.get()))
       << "a refused one changes nothing";
+}
+
+// An entity answers the evaluation interfaces by forwarding to its own
+// geometry: held as geometry, one could forward back to the entity holding it
+// for ever. Each setter refuses any entity, as itself, another entity or
+// another entity's kind tear-off, and keeps the geometry it had.
+TEST_F(SettersTest, GeometrySettersRefuseEntities) {
+  ComPtr<IUnknown> faceObject = MakeUnknown(CLSID_OVFace), otherFace = MakeUnknown(CLSID_OVFace);
+  ComPtr<IUnknown> edgeObject = MakeUnknown(CLSID_OVEdge), halfEdgeObject = MakeUnknown(CLSID_OVHEdge);
+  auto face = As<IOVFace>(faceObject);
+  auto edge = As<IOVEdge>(edgeObject), otherEdge = Make<IOVEdge>(CLSID_OVEdge);
+  auto halfEdge = As<IOVHEdge>(halfEdgeObject);
+  auto surface = ComObject<FakeSurface>::Create();
+  auto curve = ComObject<FakeCurve3>::Create();
+  auto curve2 = ComObject<FakeCurve2>::Create();
+  ASSERT_EQ(face->SetGeometry(surface.get()), S_OK);
+  ASSERT_EQ(edge->SetGeometry(curve.get()), S_OK);
+  ASSERT_EQ(otherEdge->SetGeometry(curve.get()), S_OK);
+  ASSERT_EQ(halfEdge->SetGeometry(curve2.get()), S_OK);
+  ComPtr<IUnknown> lineTearOff;
+  ASSERT_EQ(otherEdge->QueryInterface(IID_DMLine3Data, lineTearOff.PutVoid()), S_OK);
+
+  const struct {
+    const char* name;
+    std::function<HRESULT()> set;
+  } cases[] = {
+      {"a face as its own surface", [&] { return face->SetGeometry(As<DMSurfaceEval>(faceObject).get()); }},
+      {"another face as a surface", [&] { return face->SetGeometry(As<DMSurfaceEval>(otherFace).get()); }},
+      {"an edge as its own curve", [&] { return edge->SetGeometry(As<DMCurve3Eval>(edgeObject).get()); }},
+      {"another edge's tear-off as a curve",
+       [&] { return edge->SetGeometry(reinterpret_cast<DMCurve3Eval*>(lineTearOff.get())); }},
+      {"a half-edge as its own curve", [&] { return halfEdge->SetGeometry(As<DMCurve2Eval>(halfEdgeObject).get()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.set(), E_INVALIDARG);
+    EXPECT_EQ(Internal<Face>(face)->Surface(), static_cast<DMSurfaceEval*>(surface.get()));
+    EXPECT_EQ(Internal<Edge>(edge)->Curve(), static_cast<DMCurve3Eval*>(curve.get()));
+    EXPECT_EQ(Internal<HalfEdge>(halfEdge)->Curve(), static_cast<DMCurve2Eval*>(curve2.get()));
+  }
 }
 
 TEST_F(SettersTest, SenseAndRangeNegation) {
