@@ -26,11 +26,16 @@ inline bool InEar(const GeoVector2& e1, const GeoVector2& e2, double d, const Ge
 struct EarTest {
   EarTest(const GeoVector2& a, const GeoVector2& b, const GeoVector2& c, USHORT va, USHORT vb, USHORT vc);
 
-  // The point of vertex v lies in the ear and is none of its corners.
+  // The point of vertex v lies in the ear and is none of its corners. A point
+  // outside the ear's (widened) box never does: for a sliver that turns by
+  // rounding alone, d and the cross products are rounding noise, and the
+  // barycentric weights of a point far along the sliver's line could come out
+  // anywhere.
   bool Holds(const GeoVector2& point, USHORT v) const {
     const GeoVector2 q = Sub2(point, pa);
     if (Cross2(e1, q) < outside || Cross2(q, e2) < outside) return false;
     if (v == va || v == vb || v == vc) return false;
+    if (!(point.x >= lo.x && point.x <= hi.x && point.y >= lo.y && point.y <= hi.y)) return false;
     return InEar(e1, e2, d, q);
   }
   // No point of the box [lo, hi] can hold, whatever the rounding. Only after

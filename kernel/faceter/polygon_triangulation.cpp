@@ -8,6 +8,7 @@
 
 #include "bridge_rows.h"
 #include "ear_cycle.h"
+#include "ear_test.h"
 #include "plane_ops.h"
 #include "platform/com_error.h"
 
@@ -472,21 +473,18 @@ bool IsConvexCorner(const VertexStore& store, USHORT va, USHORT vb, USHORT vc, d
   return Cross2(Sub2(pb, pa), Sub2(pc, pb)) > t * t;
 }
 
-// Barycentric test: with P = pa + w e1 + s e2, P lies in the closed triangle
-// when s >= 0, w >= 0 and s + w <= 1. Points are told apart by vertex, so
-// that the bridges' second copies of the ear's corners never block it.
+// Barycentric test (EarTest::Holds): with P = pa + w e1 + s e2, P lies in
+// the closed triangle when s >= 0, w >= 0 and s + w <= 1, and within the
+// triangle's box. Points are told apart by vertex, so that the bridges'
+// second copies of the ear's corners never block it.
 bool IsEarEmpty(const LoopList& list, USHORT a, USHORT b, USHORT c) {
-  const USHORT va = VertexOf(list, a), vb = VertexOf(list, b), vc = VertexOf(list, c);
-  const GeoVector2& pa = PointOf(list, a);
-  const GeoVector2 e1 = Sub2(PointOf(list, b), pa);
-  const GeoVector2 e2 = Sub2(PointOf(list, c), pa);
-  const double d = Cross2(e1, e2);
-  if (!(d > 0.0)) return false;
+  const EarTest ear(PointOf(list, a), PointOf(list, b), PointOf(list, c), VertexOf(list, a), VertexOf(list, b),
+                    VertexOf(list, c));
+  if (!(ear.d > 0.0)) return false;
   bool empty = true;
   WalkCycle(list, list.Head(0), [&](USHORT item) {
     const USHORT v = VertexOf(list, item);
-    if (v == va || v == vb || v == vc) return true;
-    if (InEar(e1, e2, d, Sub2(list.Store().VertexUV(v), pa))) empty = false;
+    empty = !ear.Holds(list.Store().VertexUV(v), v);
     return empty;
   });
   return empty;

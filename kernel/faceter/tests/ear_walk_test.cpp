@@ -118,5 +118,18 @@ TEST(EarWalkTest, LongThinLateEarsAreCutAsByTheWalk) {
   ExpectSameCutting(Comb(400, 0.2), "notched comb of 400 teeth");
 }
 
+// Points on one line, some moved by a quarter of the merge tolerance: the
+// corner (776, 2), (388, 6), (194, 8) turns left by rounding alone, and (0,
+// 10) further along the same line has barycentric weights of rounding noise.
+// Outside the ear's box, it is in the ear for neither search.
+TEST(EarWalkTest, ASliverTurnedByRoundingAloneIsCutAsByTheWalk) {
+  const double n = kEarWalkMerge / 4;
+  ExpectSameCutting({{970, 10},    {970, 1},     {776 + n, 10}, {0, 0},       {n, 10},     {776 + n, 2}, {776 + n, 10},
+                     {388 + n, 6}, {388, 0},     {n, 2},        {388 + n, 6}, {388 + n, 7}, {n, 10},     {776, 1},
+                     {291 + n, 10}, {776, 2},    {776 + n, 10}, {0, 0},       {n, 10},     {776 + n, 2}, {388 + n, 6},
+                     {388, 9},     {194 + n, 8}, {776 + n, 10}, {291, 0},     {0, 0},      {0, 5}},
+                    "sliver");
+}
+
 }  // namespace
 }  // namespace ov::faceter
