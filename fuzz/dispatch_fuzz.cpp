@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "kernel/attribute_holder_interfaces.h"
 #include "platform/com.h"
 #include "platform/com_ptr.h"
 #include "platform/guid.h"
@@ -310,6 +311,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           }
     }
     VariantClear(&result);
+  }
+  // An object listed among its own attributes, or two among each other's,
+  // hold each other for good, as any COM objects in a cycle do; the calls may
+  // well have made such a cycle, which is no fault, so the attributes go.
+  for (const ComPtr<IDispatch>& object : objects) {
+    ComPtr<IOVAttributeHolder> holder;
+    if (object && SUCCEEDED(object->QueryInterface(IID_IOVAttributeHolder, holder.PutVoid())))
+      holder->RemoveAttributes(IID_IUnknown);
   }
   return 0;
 }
