@@ -148,8 +148,9 @@ void read_character_pairs(conf_record& c) {
   if (!find_section("[TRANSFORMATION CARACTERE]")) return;
   std::vector<std::array<char, 2>> pairs;
   std::string key, value;
+  // A pair from a NUL stands for no character: it could never be written back.
   while (read_key_value(key, value))
-    if (key.size() >= 2 && key[0] == '@') pairs.push_back({key[1], value.empty() ? '\0' : value[0]});
+    if (key.size() >= 2 && key[0] == '@' && key[1] != '\0') pairs.push_back({key[1], value.empty() ? '\0' : value[0]});
   auto* stored = static_cast<char(*)[2]>(st_calloc(pairs.size(), 2));
   if (!stored) return;
   for (std::size_t i = 0; i < pairs.size(); ++i) std::memcpy(stored[i], pairs[i].data(), 2);

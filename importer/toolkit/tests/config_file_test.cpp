@@ -146,6 +146,12 @@ TEST_F(ConfigFileTest, MedusaNamesAndCharacterPairs) {
   EXPECT_STREQ(c().fichier_code_dat, "code.dat");
   EXPECT_EQ(c().fichier_codebin, nullptr);
   EXPECT_DOUBLE_EQ(c().tolerance_arcs, 1e-5);
+  // A pair from a NUL could never be written back, so it is not read; a pair
+  // to nothing maps to NUL.
+  conf_defaults();
+  Read(std::string("[TRANSFORMATION CARACTERE]\n@") + '\0' + "=e\n@f=\n");
+  ASSERT_EQ(c().character_pair_count, 1);
+  EXPECT_EQ(std::string(c().character_pairs[0], 2), std::string("f") + '\0');
 }
 
 TEST_F(ConfigFileTest, TablesIgnoreIndexesOutsideThem) {
