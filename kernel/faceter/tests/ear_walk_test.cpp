@@ -2,11 +2,11 @@
 // cutting keeps corners it knows to be no ears, a grid, a pyramid over the
 // grid and bit masks of occupied buckets, and takes out spikes only round the
 // cut; none of that may change which ears are cut, in which order, or what is
-// left uncut. Shapes are
-// picked to reach every one of those paths: random polygons on a small
-// lattice (crossing themselves, repeating and merging points, collinear
-// runs), loops passing a point twice as bridges make them, and long combs
-// whose late ears are long and thin, empty or holding one point.
+// left uncut. Shapes are picked to reach every one of those paths: random
+// polygons on a small lattice (crossing themselves, repeating and merging
+// points, collinear runs), loops passing a point twice as bridges make them,
+// and long combs whose late ears are long and thin, empty or holding one
+// point.
 #include <gtest/gtest.h>
 
 #include <cmath>
