@@ -387,8 +387,11 @@ catia::Handle TriangleFace(catia::ModelWriter& w, catia::Handle support, const s
   return catia::AddBoundedFace(w, arcs, counts);
 }
 
+// The reader's seeds, and the whole import's.
 void PutModel(const std::string& name, catia::ModelWriter& w) {
-  Put("catia_fuzz", name, catia::WriteContainer({w.Entry(name)}));
+  const Bytes file = catia::WriteContainer({w.Entry(name)});
+  Put("catia_fuzz", name, file);
+  Put("import_fuzz", name, file);
 }
 
 void CatiaSeeds() {

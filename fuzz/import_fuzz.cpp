@@ -1,0 +1,84 @@
+// The whole import, as the CAD host's add-in and any COM client run it: the
+// input is taken for a CATIA version 4 file and loaded by the CATIA file
+// server (IPersistFile::Load), which reads the models the file holds,
+// converts them and writes every body through the kernel writer into kernel
+// solids. The solids are then boxed, checked, and drawn as wire frame and
+// shaded (which facets their faces). Nothing may crash, hang or leak.
+//
+// The import writes its reports into the current directory, so it runs in a
+// folder of its own, which goes after each input; the directory is restored
+// before the fuzzer writes anything of its own.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "addin/ole_dm_server.h"
+#include "catia/conversion_steps.h"
+#include "fuzz_support.h"
+#include "kernel/dm_render.h"
+#include "platform/com.h"
+#include "platform/com_ptr.h"
+#include "platform/guid.h"
+#include "platform/ui_script.h"
+#include "testing/recording_renderer.h"
+
+namespace {
+
+using ov::ComObject;
+using ov::ComPtr;
+
+// Sets the current directory for its lifetime.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+  ~InFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+  }
+
+ private:
+  std::filesystem::path previous_;
+};
+
+void Exercise(ComObject<ov::CATIAOleDM>& server) {
+  double box[6] = {};
+  server.GetBox(0, box);
+  server.Render(0, ov::testing::MakeRecordingRenderer().get());
+  server.Render(0, ov::testing::MakeRecordingRenderer(DM_RENDER_SHADED).get());
+  ComPtr<DMSolidEnum> solids;
+  if (FAILED(server.EnumSolids(solids.Put())) || !solids) return;
+  IUnknown* item = nullptr;
+  ULONG fetched = 0;
+  while (solids->Next(1, &item, &fetched) == S_OK && fetched == 1) {
+    const ComPtr<IUnknown> solid = ComPtr<IUnknown>::Attach(item);
+    if (ComPtr<IOVSolid> checked; SUCCEEDED(solid->QueryInterface(ov::IidOf<IOVSolid>(), checked.PutVoid())))
+      checked->Check();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  ov::fuzz::UseServers({"OVPersist.so", "OVGeometry.so", "OVSolid.so", "OVFacet.so"});
+  const std::string folder = ov::fuzz::ScratchFolder() + "/import";
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/input.catia";
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  {
+    const InFolder here(folder);
+    // The configuration is looked up beside the module: there is none.
+    ov::catia::set_module_path(folder + "/Brenvik.so");
+    ov::ScriptedUi ui([](const std::string&) {});  // every prompt takes its default
+    auto server = ComObject<ov::CATIAOleDM>::Create();
+    server->Load(ov::Utf8ToUtf16(path).c_str(), 0);
+    Exercise(*server.get());
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return 0;
+}
