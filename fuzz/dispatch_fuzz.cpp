@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <string>
 #include <vector>
@@ -160,15 +161,33 @@ LONG Integer(InputReader& in) {
 // they are given write nothing anywhere else.
 BSTR Text(InputReader& in) {
   static const std::u16string folder = ov::Utf8ToUtf16(ov::fuzz::ScratchFolder() + "/");
-  switch (in.Byte() % 6) {
+  // Texts a member taking a number or a flag is handed, coerced.
+  static const char16_t* const kTexts[] = {u"1.5", u" -7 ", u"1e400", u"&H10", u"abc", u"TRUE", u"0", u"-1e-320"};
+  const std::size_t pick = in.Byte() % (6 + std::size(kTexts));
+  switch (pick) {
     case 0: return nullptr;
     case 1: return SysAllocString(u"");
     case 2: return SysAllocString((folder + u"a").c_str());
     case 3: return SysAllocString(u"OVGeoPoint3.OVGeoPoint3");
     case 4: return SysAllocString((folder + std::u16string(300, u'x')).c_str());
-    default: return SysAllocString((folder + u"scratch.dat").c_str());
+    case 5: return SysAllocString((folder + u"scratch.dat").c_str());
+    default: return SysAllocString(kTexts[pick - 6]);
   }
 }
+
+// What by-reference arguments point at, kept until the input's calls are
+// done.
+struct Referents {
+  Referents() = default;
+  Referents(const Referents&) = delete;
+  Referents& operator=(const Referents&) = delete;
+  ~Referents() {
+    for (VARIANT& v : variants) VariantClear(&v);
+  }
+  std::deque<double> doubles;
+  std::deque<LONG> longs;
+  std::deque<VARIANT> variants;
+};
 
 IUnknown* AnObject(InputReader& in, const std::vector<ComPtr<IDispatch>>& objects) {
   const std::uint8_t pick = in.Byte();
@@ -221,10 +240,14 @@ SAFEARRAY* AnArray(InputReader& in, const std::vector<ComPtr<IDispatch>>& object
   return array;
 }
 
-VARIANT AnArgument(InputReader& in, const std::vector<ComPtr<IDispatch>>& objects) {
+// A value of the kind picked, by value or (for numbers and variants) by
+// reference, the referent kept in referents; a by-reference argument may
+// also point at nothing.
+VARIANT AnArgument(InputReader& in, const std::vector<ComPtr<IDispatch>>& objects, Referents& referents,
+                   int depth = 0) {
   VARIANT v;
   VariantInit(&v);
-  switch (in.Byte() % 12) {
+  switch (in.Byte() % 20) {
     case 0: v.vt = VT_EMPTY; break;
     case 1: v.vt = VT_ERROR, v.scode = DISP_E_PARAMNOTFOUND; break;
     case 2: case 3: v.vt = VT_R8, v.dblVal = Number(in); break;
@@ -234,6 +257,23 @@ VARIANT AnArgument(InputReader& in, const std::vector<ComPtr<IDispatch>>& object
     case 8: v.vt = VT_BSTR, v.bstrVal = Text(in); break;
     case 9: v.vt = VT_DISPATCH, v.pdispVal = static_cast<IDispatch*>(AnObject(in, objects)); break;
     case 10: v.vt = VT_UNKNOWN, v.punkVal = AnObject(in, objects); break;
+    case 11: v.vt = VT_NULL; break;
+    case 12: v.vt = VT_R4, v.fltVal = static_cast<float>(Number(in)); break;
+    case 13: v.vt = VT_UI1, v.bVal = in.Byte(); break;
+    case 14: v.vt = VT_DATE, v.date = Number(in); break;
+    case 15:
+      v.vt = VT_BYREF | VT_R8;
+      v.pdblVal = in.Byte() & 1 ? &referents.doubles.emplace_back(Number(in)) : nullptr;
+      break;
+    case 16:
+      v.vt = VT_BYREF | VT_I4;
+      v.plVal = in.Byte() & 1 ? &referents.longs.emplace_back(Integer(in)) : nullptr;
+      break;
+    case 17:
+      if (depth > 0) break;
+      v.vt = VT_BYREF | VT_VARIANT;
+      v.pvarVal = &referents.variants.emplace_back(AnArgument(in, objects, referents, depth + 1));
+      break;
     default: {
       SAFEARRAY* array = AnArray(in, objects);
       if (!array) break;
@@ -278,6 +318,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fprintf(stderr, "class %zu %s\n", pick, name ? ov::Utf16ToUtf8(name).c_str() : "?");
     CoTaskMemFree(name);
   }
+  Referents referents;  // outlives every call and every object
   std::vector<ComPtr<IDispatch>> objects;
   std::vector<const std::vector<Member>*> membersOf;
   objects.push_back(Create(first.clsid));
@@ -288,7 +329,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (members.empty()) continue;
     const Member& member = members[in.Byte() % members.size()];
     std::vector<VARIANT> args;
-    for (UINT k = 0; k < member.args; ++k) args.push_back(AnArgument(in, objects));
+    for (UINT k = 0; k < member.args; ++k) args.push_back(AnArgument(in, objects, referents));
     VARIANT result;
     VariantInit(&result);
     const HRESULT hr = Call(*objects[which].get(), member.id, member.kind, args, &result);
