@@ -212,19 +212,18 @@ SAFEARRAY* AnArray(InputReader& in, const std::vector<ComPtr<IDispatch>>& object
   for (ULONG k = 0; k < cells; ++k) {
     LONG at[2] = {static_cast<LONG>(k % bounds[0].cElements) + bounds[0].lLbound, 0};
     if (dimensions == 2) at[1] = static_cast<LONG>(k / bounds[0].cElements) + bounds[1].lLbound;
+    // SafeArrayPutElement copies the value it is pointed at; an interface is
+    // handed itself.
+    const auto store = [&](auto value) { return SafeArrayPutElement(array, at, &value); };
     HRESULT put = S_OK;
     if (type == VT_R8) {
-      double v = Number(in);
-      put = SafeArrayPutElement(array, at, &v);
+      put = store(Number(in));
     } else if (type == VT_R4) {
-      auto v = static_cast<float>(Number(in));
-      put = SafeArrayPutElement(array, at, &v);
+      put = store(static_cast<float>(Number(in)));
     } else if (type == VT_I4) {
-      LONG v = Integer(in);
-      put = SafeArrayPutElement(array, at, &v);
+      put = store(Integer(in));
     } else if (type == VT_I2) {
-      auto v = static_cast<SHORT>(Integer(in));
-      put = SafeArrayPutElement(array, at, &v);
+      put = store(static_cast<SHORT>(Integer(in)));
     } else if (type == VT_UNKNOWN) {
       IUnknown* v = AnObject(in, objects);
       put = SafeArrayPutElement(array, at, v);
@@ -233,7 +232,7 @@ SAFEARRAY* AnArray(InputReader& in, const std::vector<ComPtr<IDispatch>>& object
       VARIANT v;
       VariantInit(&v);
       v.vt = VT_R8, v.dblVal = Number(in);
-      put = SafeArrayPutElement(array, at, &v);
+      put = store(v);
     }
     if (FAILED(put)) ov::fuzz::Finding("an array element cannot be stored");
   }
