@@ -6,6 +6,7 @@
 #include "kernel/dm_eval.h"
 #include "kernel/geometry_interfaces.h"
 #include "platform/com_ptr.h"
+#include "testing/recording_renderer.h"
 
 namespace ov::fuzz {
 
@@ -87,6 +88,13 @@ void EvaluateGeometry(IUnknown* object) {
     EvaluateCurve<DMCurve2Eval, 2>(*c.get());
   if (ComPtr<DMSurfaceEval> s; SUCCEEDED(object->QueryInterface(ov::IidOf<DMSurfaceEval>(), s.PutVoid())))
     EvaluateSurface(*s.get());
+}
+
+ComPtr<IUnknown> UnrecordedRenderer(LONG flags) {
+  const ComPtr<testing::RecordingRenderer> renderer =
+      flags ? testing::MakeRecordingRenderer(flags) : testing::MakeRecordingRenderer();
+  renderer->StopRecording();
+  return ComPtr<IUnknown>(static_cast<DMGLRenderer*>(renderer.get()));
 }
 
 }  // namespace ov::fuzz

@@ -14,13 +14,13 @@
 
 #include "addin/ole_dm_server.h"
 #include "catia/conversion_steps.h"
+#include "evaluate.h"
 #include "fuzz_support.h"
 #include "kernel/dm_render.h"
 #include "platform/com.h"
 #include "platform/com_ptr.h"
 #include "platform/guid.h"
 #include "platform/ui_script.h"
-#include "testing/recording_renderer.h"
 
 namespace {
 
@@ -47,8 +47,8 @@ class InFolder {
 void Exercise(ComObject<ov::CATIAOleDM>& server) {
   double box[6] = {};
   server.GetBox(0, box);
-  server.Render(0, ov::testing::MakeRecordingRenderer().get());
-  server.Render(0, ov::testing::MakeRecordingRenderer(DM_RENDER_SHADED).get());
+  server.Render(0, ov::fuzz::UnrecordedRenderer().get());
+  server.Render(0, ov::fuzz::UnrecordedRenderer(DM_RENDER_SHADED).get());
   ComPtr<DMSolidEnum> solids;
   if (FAILED(server.EnumSolids(solids.Put())) || !solids) return;
   IUnknown* item = nullptr;

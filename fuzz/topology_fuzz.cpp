@@ -17,7 +17,6 @@
 #include "platform/com.h"
 #include "platform/com_ptr.h"
 #include "testing/memory_stream.h"
-#include "testing/recording_renderer.h"
 
 namespace {
 
@@ -131,10 +130,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Walk walk;
   walk.Visit(solid.get());
-  const auto wireFrame = ov::testing::MakeRecordingRenderer();
+  const auto wireFrame = ov::fuzz::UnrecordedRenderer();
   for (const ComPtr<IUnknown>& entity : walk.entities()) Exercise(entity.get(), wireFrame.get());
   ComPtr<DMRenderable> drawn;
   if (SUCCEEDED(solid->QueryInterface(ov::IidOf<DMRenderable>(), drawn.PutVoid())))
-    drawn->Render(0, ov::testing::MakeRecordingRenderer(DM_RENDER_SHADED).get());
+    drawn->Render(0, ov::fuzz::UnrecordedRenderer(DM_RENDER_SHADED).get());
   return 0;
 }

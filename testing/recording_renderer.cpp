@@ -67,7 +67,7 @@ std::string FormatCall(const RendererCall& call) {
 }  // namespace
 
 void RecordingRenderer::Record(int slot, std::string_view name, std::vector<double> args) {
-  calls_.push_back({slot, name, std::move(args)});
+  if (recording_) calls_.push_back({slot, name, std::move(args)});
 }
 
 std::vector<std::string_view> RecordingRenderer::Names() const {

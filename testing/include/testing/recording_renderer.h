@@ -40,6 +40,9 @@ class RecordingRenderer : public DMGLRenderer {
   std::vector<std::vector<double>> ArgsOf(std::string_view name) const;
   // One line per call, "Begin(4)", "Vertex3dv(1, 0, 0.5)", numbers as %g.
   std::string Transcript() const;
+  // Calls from now on are answered but not recorded: a fuzz target draws
+  // solids of any size only to see that drawing them is safe.
+  void StopRecording() { recording_ = false; }
 
   // ---- DMGLRenderer ----
   // Functions that return a value answer 0 (GL_NO_ERROR, GL_FALSE, no list);
@@ -52,6 +55,7 @@ class RecordingRenderer : public DMGLRenderer {
 
  private:
   std::vector<RendererCall> calls_;
+  bool recording_ = true;
 };
 
 // The same renderer answering DMGLRenderOptions: GetRenderFlags writes flags
