@@ -5,9 +5,10 @@
 // takes for it). An input then picks a class and makes calls: a member of any
 // object made so far (the first, and every object a call answered), and for
 // each argument a value of the kind scripts get wrong: zero, negative and huge
-// numbers, NaN and infinities, null and odd strings, null objects and other
-// objects, arrays of odd bounds and element types. Any answer is fine; a
-// crash, a hang or a leak is not.
+// numbers of any width, NaN and infinities, null and odd strings (and strings
+// that coerce to numbers, or fail to), null objects and other objects, arrays
+// of odd bounds and element types, and arguments by reference, to nothing
+// too. Any answer is fine; a crash, a hang or a leak is not.
 //
 // Layout: a byte picking the class, then per call a byte picking the object,
 // a byte picking the member, and per argument a byte picking the value (and
