@@ -1,23 +1,25 @@
 // The tessellator: the input is decoded into points on a small lattice (so
 // that repeats, near repeats within the merge tolerance, collinear runs and
 // crossings are common).
-//  - One loop: its ears, cut by the tessellator's ear cutting, must be those
-//    of the plain walk the cutting stands for, in the same order, leaving the
-//    same cycle.
-//  - Several contours (an outer loop and holes, joined by bridges): handed to
-//    the tessellator object as a client would; nothing may crash or hang,
-//    and every triangle it answers must name vertices it has.
+//  - The ears cut by the tessellator's ear cutting must be those of the plain
+//    walk the cutting stands for, in the same order, leaving the same cycle
+//    (holes joined to the outer loop first, the same way for both).
+//  - Several contours (an outer loop and holes) are also handed to the
+//    tessellator object as a client would; nothing may crash or hang, and
+//    every triangle it answers must name vertices it has.
 //
 // Layout: a header byte (bits 0-5: the lattice side less 1; bit 6: a wide flat
 // lattice, 97 times as wide; bit 7: several contours), then two bytes a point:
 // u from the first, v from the low 7 bits of the second, whose top bit moves
 // the point a quarter of the merge tolerance along u. With several contours a
 // first byte 0xFF starts the next contour.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "plain_ear_walk.h"
+#include "platform/com_error.h"
 #include "tesselator.h"
 
 namespace {
@@ -52,13 +54,25 @@ Decoded Decode(ov::fuzz::InputReader& in) {
   return d;
 }
 
-void CompareWithThePlainWalk(const std::vector<GeoVector2>& loop) {
-  const auto cut = ov::faceter::testing::CutByTriangulation(loop);
-  const auto walked = ov::faceter::testing::CutByPlainWalk(loop);
-  for (std::size_t k = 0; k < walked.ears.size() || k < cut.ears.size(); ++k)
-    if (k >= walked.ears.size() || k >= cut.ears.size() || cut.ears[k] != walked.ears[k])
+// Either cutting, or nothing when a hole found no bridge.
+template <class Cut>
+std::optional<ov::faceter::testing::EarCutting> Cutting(Cut cut) {
+  try {
+    return cut();
+  } catch (const ov::ComError&) {
+    return std::nullopt;
+  }
+}
+
+void CompareWithThePlainWalk(const ov::faceter::testing::Loops& loops) {
+  const auto cut = Cutting([&] { return ov::faceter::testing::CutByTriangulation(loops); });
+  const auto walked = Cutting([&] { return ov::faceter::testing::CutByPlainWalk(loops); });
+  if (cut.has_value() != walked.has_value()) ov::fuzz::Finding("only one of the cuttings found every bridge");
+  if (!cut) return;
+  for (std::size_t k = 0; k < walked->ears.size() || k < cut->ears.size(); ++k)
+    if (k >= walked->ears.size() || k >= cut->ears.size() || cut->ears[k] != walked->ears[k])
       ov::fuzz::Finding("ear " + std::to_string(k) + " differs from the plain walk's");
-  if (cut.left != walked.left) ov::fuzz::Finding("the cycle left differs from the plain walk's");
+  if (cut->left != walked->left) ov::fuzz::Finding("the cycle left differs from the plain walk's");
 }
 
 void Tessellate(const std::vector<std::vector<GeoVector2>>& contours) {
@@ -88,9 +102,7 @@ void Tessellate(const std::vector<std::vector<GeoVector2>>& contours) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ov::fuzz::InputReader in(data, size);
   const Decoded d = Decode(in);
-  if (d.several)
-    Tessellate(d.contours);
-  else
-    CompareWithThePlainWalk(d.contours.front());
+  CompareWithThePlainWalk(d.contours);
+  if (d.several) Tessellate(d.contours);
   return 0;
 }

@@ -425,9 +425,13 @@ void CutEars(LoopList& list, MeshHolder& mesh, USHORT replaced, USHORT& live) {
 
 }  // namespace
 
+void JoinHoles(LoopList& list, double tolerance, BridgeEnd bridgeEnd) {
+  if (list.LoopCount() >= 2) BridgeHoles(list, tolerance, bridgeEnd);
+}
+
 void TriangulatePolygon(LoopList& list, MeshHolder& mesh, USHORT replaced, double tolerance, BridgeEnd bridgeEnd) {
   if (list.LoopCount() == 0) return;
-  if (list.LoopCount() >= 2) BridgeHoles(list, tolerance, bridgeEnd);
+  JoinHoles(list, tolerance, bridgeEnd);
   USHORT live = CycleLength(list, list.Head(0));
   RemoveSpikes(list, live);
   CutEars(list, mesh, replaced, live);

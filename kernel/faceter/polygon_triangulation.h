@@ -37,6 +37,11 @@ void TriangulatePolygon(LoopList& list, MeshHolder& mesh, USHORT replaced, doubl
                         BridgeEnd bridgeEnd = BridgeEnd::kSplitEdge);
 
 // ---- Hole bridging ----
+// TriangulatePolygon's first step on its own: every hole joined to the outer
+// cycle by its bridge, leaving loop 0 alone. Raises as TriangulatePolygon
+// does when a hole finds no bridge.
+void JoinHoles(LoopList& list, double tolerance, BridgeEnd bridgeEnd = BridgeEnd::kSplitEdge);
+
 // The item of the outer cycle (loop 0) at which the bridge from holeItem
 // ends: the nearest crossing, to the left of the hole item's point or on it,
 // of the horizontal line through it with an outer edge. The crossing is

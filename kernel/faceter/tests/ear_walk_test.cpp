@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "kernel/geo_constants.h"
 #include "plain_ear_walk.h"
+#include "platform/com_error.h"
 
 namespace ov::faceter {
 namespace {
@@ -26,14 +28,28 @@ using testing::CutByTriangulation;
 using testing::EarCutting;
 using testing::kEarWalkMerge;
 
-void ExpectSameCutting(const Points& loop, const std::string& name) {
-  SCOPED_TRACE(name + " (" + std::to_string(loop.size()) + " points)");
-  const EarCutting walked = CutByPlainWalk(loop);
-  const EarCutting cut = CutByTriangulation(loop);
-  ASSERT_EQ(cut.ears.size(), walked.ears.size());
-  for (std::size_t k = 0; k < walked.ears.size(); ++k) ASSERT_EQ(cut.ears[k], walked.ears[k]) << "ear " << k;
-  EXPECT_EQ(cut.left, walked.left);
+// Either cutting, or nothing when a hole found no bridge (ComError).
+template <class Cut>
+std::optional<EarCutting> Cutting(Cut cut, const testing::Loops& loops) {
+  try {
+    return cut(loops);
+  } catch (const ComError&) {
+    return std::nullopt;
+  }
 }
+
+void ExpectSameCutting(const testing::Loops& loops, const std::string& name) {
+  SCOPED_TRACE(name + " (" + std::to_string(loops.size()) + " loops)");
+  const std::optional<EarCutting> walked = Cutting([](const testing::Loops& l) { return CutByPlainWalk(l); }, loops);
+  const std::optional<EarCutting> cut = Cutting([](const testing::Loops& l) { return CutByTriangulation(l); }, loops);
+  ASSERT_EQ(cut.has_value(), walked.has_value());
+  if (!cut) return;
+  ASSERT_EQ(cut->ears.size(), walked->ears.size());
+  for (std::size_t k = 0; k < walked->ears.size(); ++k) ASSERT_EQ(cut->ears[k], walked->ears[k]) << "ear " << k;
+  EXPECT_EQ(cut->left, walked->left);
+}
+
+void ExpectSameCutting(const Points& loop, const std::string& name) { ExpectSameCutting(testing::Loops{loop}, name); }
 
 // n points on a width x height lattice: repeated points, collinear runs and
 // crossings everywhere.
@@ -116,6 +132,23 @@ TEST(EarWalkTest, LongThinLateEarsAreCutAsByTheWalk) {
   ExpectSameCutting(Comb(3), "comb of 3 teeth");
   ExpectSameCutting(Comb(400), "comb of 400 teeth");
   ExpectSameCutting(Comb(400, 0.2), "notched comb of 400 teeth");
+}
+
+// A square with unit square holes at random lattice places: holes that
+// overlap, share sides or corners with each other or with the outer side, and
+// holes level with each other, whose bridges end on one another.
+TEST(EarWalkTest, SquaresWithHolesAreCutAsByTheWalk) {
+  std::mt19937 random(31);
+  for (const auto& [side, holes] : {std::pair{4, 2}, {6, 5}, {10, 12}, {20, 40}})
+    for (int round = 0; round < 6; ++round) {
+      std::uniform_int_distribution<int> at(0, side - 1);
+      testing::Loops loops{{{0, 0}, {double(side), 0}, {double(side), double(side)}, {0, double(side)}}};
+      for (int h = 0; h < holes; ++h) {
+        const double u = at(random), v = at(random);
+        loops.push_back({{u, v}, {u, v + 1}, {u + 1, v + 1}, {u + 1, v}});
+      }
+      ExpectSameCutting(loops, "square of " + std::to_string(side) + " round " + std::to_string(round));
+    }
 }
 
 // Points on one line, some moved by a quarter of the merge tolerance: the

@@ -10,17 +10,22 @@ namespace ov::faceter::testing {
 
 namespace {
 
-// A store and list holding one loop, as the tessellator fills them.
-struct OneLoop {
-  explicit OneLoop(const std::vector<GeoVector2>& loop) {
-    mesh.store = std::make_unique<VertexStore>(loop.size());
+// A store and list holding the loops, as the tessellator fills them.
+struct ListedLoops {
+  explicit ListedLoops(const Loops& loops) {
+    std::size_t points = 0;
+    for (const auto& loop : loops) points += loop.size();
+    mesh.store = std::make_unique<VertexStore>(points);
     mesh.store->SetMergeTolerance(kEarWalkMerge);
-    mesh.loops = std::make_unique<LoopList>(*mesh.store, loop.size());
-    mesh.ResetTriangles(loop.size());
-    if (loop.empty()) return;
+    mesh.loops = std::make_unique<LoopList>(*mesh.store, points);
+    mesh.ResetTriangles(points + 3 * loops.size());
     LoopList& list = *mesh.loops;
-    list.StartLoop(mesh.store->AddOrFindVertex(loop.front(), kTagBoundary));
-    for (std::size_t k = 1; k < loop.size(); ++k) list.AppendLoopItem(mesh.store->AddOrFindVertex(loop[k], kTagBoundary));
+    for (const auto& loop : loops) {
+      if (loop.empty()) continue;
+      list.StartLoop(mesh.store->AddOrFindVertex(loop.front(), kTagBoundary));
+      for (std::size_t k = 1; k < loop.size(); ++k)
+        list.AppendLoopItem(mesh.store->AddOrFindVertex(loop[k], kTagBoundary));
+    }
   }
 
   std::vector<USHORT> Left() const {
@@ -40,21 +45,22 @@ struct OneLoop {
 
 }  // namespace
 
-EarCutting CutByTriangulation(const std::vector<GeoVector2>& loop) {
-  OneLoop one(loop);
-  TriangulatePolygon(*one.mesh.loops, one.mesh, 0, kEarWalkMerge);
+EarCutting CutByTriangulation(const Loops& loops) {
+  ListedLoops listed(loops);
+  TriangulatePolygon(*listed.mesh.loops, listed.mesh, 0, kEarWalkMerge);
   EarCutting result;
-  for (const FacetTriangle& t : one.mesh.Triangles()) result.ears.push_back({t.vertices[0], t.vertices[1], t.vertices[2]});
-  result.left = one.Left();
+  for (const FacetTriangle& t : listed.mesh.Triangles()) result.ears.push_back({t.vertices[0], t.vertices[1], t.vertices[2]});
+  result.left = listed.Left();
   return result;
 }
 
-EarCutting CutByPlainWalk(const std::vector<GeoVector2>& loop) {
-  OneLoop one(loop);
+EarCutting CutByPlainWalk(const Loops& loops) {
+  ListedLoops listed(loops);
   EarCutting result;
-  LoopList& list = *one.mesh.loops;
+  LoopList& list = *listed.mesh.loops;
   if (list.LoopCount() == 0) return result;
-  const VertexStore& store = *one.mesh.store;
+  JoinHoles(list, kEarWalkMerge);
+  const VertexStore& store = *listed.mesh.store;
   USHORT live = RemoveBridgeSpikes(list);
   bool cut = true;
   while (cut && live > 2) {
@@ -75,7 +81,7 @@ EarCutting CutByPlainWalk(const std::vector<GeoVector2>& loop) {
       a = b, b = c, c = NextOf(list, c);
     } while (a != head);
   }
-  result.left = one.Left();
+  result.left = listed.Left();
   return result;
 }
 

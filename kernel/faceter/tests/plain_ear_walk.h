@@ -20,8 +20,14 @@ struct EarCutting {
   std::vector<USHORT> left;                 // the vertices of the cycle left, from its head
 };
 
-// The loop's points go through a fresh store, as the tessellator adds them.
-EarCutting CutByTriangulation(const std::vector<GeoVector2>& loop);
-EarCutting CutByPlainWalk(const std::vector<GeoVector2>& loop);
+// The loops' points go through a fresh store, as the tessellator adds them:
+// the first loop is the outer one, any further loop a hole. Holes are joined
+// to the outer cycle first (JoinHoles) in both cuttings, and a hole that
+// finds no bridge raises ComError from both.
+using Loops = std::vector<std::vector<GeoVector2>>;
+EarCutting CutByTriangulation(const Loops& loops);
+EarCutting CutByPlainWalk(const Loops& loops);
+inline EarCutting CutByTriangulation(const std::vector<GeoVector2>& loop) { return CutByTriangulation(Loops{loop}); }
+inline EarCutting CutByPlainWalk(const std::vector<GeoVector2>& loop) { return CutByPlainWalk(Loops{loop}); }
 
 }  // namespace ov::faceter::testing
