@@ -13,13 +13,11 @@
 // u from the first, v from the low 7 bits of the second, whose top bit moves
 // the point a quarter of the merge tolerance along u. With several contours a
 // first byte 0xFF starts the next contour.
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "plain_ear_walk.h"
-#include "platform/com_error.h"
 #include "tesselator.h"
 
 namespace {
@@ -54,19 +52,8 @@ Decoded Decode(ov::fuzz::InputReader& in) {
   return d;
 }
 
-// Either cutting, or nothing when a hole found no bridge.
-template <class Cut>
-std::optional<ov::faceter::testing::EarCutting> Cutting(Cut cut) {
-  try {
-    return cut();
-  } catch (const ov::ComError&) {
-    return std::nullopt;
-  }
-}
-
 void CompareWithThePlainWalk(const ov::faceter::testing::Loops& loops) {
-  const auto cut = Cutting([&] { return ov::faceter::testing::CutByTriangulation(loops); });
-  const auto walked = Cutting([&] { return ov::faceter::testing::CutByPlainWalk(loops); });
+  const auto [cut, walked] = ov::faceter::testing::CutBothWays(loops);
   if (cut.has_value() != walked.has_value()) ov::fuzz::Finding("only one of the cuttings found every bridge");
   if (!cut) return;
   for (std::size_t k = 0; k < walked->ears.size() || k < cut->ears.size(); ++k)

@@ -10,38 +10,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "kernel/geo_constants.h"
 #include "plain_ear_walk.h"
-#include "platform/com_error.h"
 
 namespace ov::faceter {
 namespace {
 
 using Points = std::vector<GeoVector2>;
-using testing::CutByPlainWalk;
-using testing::CutByTriangulation;
-using testing::EarCutting;
 using testing::kEarWalkMerge;
-
-// Either cutting, or nothing when a hole found no bridge (ComError).
-template <class Cut>
-std::optional<EarCutting> Cutting(Cut cut, const testing::Loops& loops) {
-  try {
-    return cut(loops);
-  } catch (const ComError&) {
-    return std::nullopt;
-  }
-}
 
 void ExpectSameCutting(const testing::Loops& loops, const std::string& name) {
   SCOPED_TRACE(name + " (" + std::to_string(loops.size()) + " loops)");
-  const std::optional<EarCutting> walked = Cutting([](const testing::Loops& l) { return CutByPlainWalk(l); }, loops);
-  const std::optional<EarCutting> cut = Cutting([](const testing::Loops& l) { return CutByTriangulation(l); }, loops);
+  const auto [cut, walked] = testing::CutBothWays(loops);
   ASSERT_EQ(cut.has_value(), walked.has_value());
   if (!cut) return;
   ASSERT_EQ(cut->ears.size(), walked->ears.size());

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "mesh_holder.h"
+#include "platform/com_error.h"
 #include "polygon_triangulation.h"
 #include "vertex_store.h"
 
@@ -83,6 +84,17 @@ EarCutting CutByPlainWalk(const Loops& loops) {
   }
   result.left = listed.Left();
   return result;
+}
+
+BothCuttings CutBothWays(const Loops& loops) {
+  const auto orNothing = [&](EarCutting (*cut)(const Loops&)) -> std::optional<EarCutting> {
+    try {
+      return cut(loops);
+    } catch (const ComError&) {
+      return std::nullopt;
+    }
+  };
+  return {orNothing(&CutByTriangulation), orNothing(&CutByPlainWalk)};
 }
 
 }  // namespace ov::faceter::testing

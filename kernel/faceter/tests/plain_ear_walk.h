@@ -6,6 +6,7 @@
 // whole cycle. The two must cut the same ears in the same order and leave the
 // same cycle.
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "mesh_records.h"
@@ -29,5 +30,11 @@ EarCutting CutByTriangulation(const Loops& loops);
 EarCutting CutByPlainWalk(const Loops& loops);
 inline EarCutting CutByTriangulation(const std::vector<GeoVector2>& loop) { return CutByTriangulation(Loops{loop}); }
 inline EarCutting CutByPlainWalk(const std::vector<GeoVector2>& loop) { return CutByPlainWalk(Loops{loop}); }
+
+// Both cuttings of the same loops, each nothing when a hole found no bridge.
+struct BothCuttings {
+  std::optional<EarCutting> triangulation, walk;
+};
+BothCuttings CutBothWays(const Loops& loops);
 
 }  // namespace ov::faceter::testing
