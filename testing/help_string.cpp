@@ -1,5 +1,7 @@
 #include "testing/help_string.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/com_ptr.h"
 #include "platform/owned_values.h"
 #include "platform/typeinfo.h"
@@ -12,6 +14,10 @@ std::string HelpString(IDispatch* object, MEMBERID id) {
   BstrText doc;
   if (info->GetDocumentation(id, nullptr, doc.Put(), nullptr, nullptr) != S_OK) return "<failed: GetDocumentation>";
   return doc.get() ? BstrUtf8(doc.get()) : "<none>";
+}
+
+void ExpectHelpStrings(std::span<const HelpStringCase> cases) {
+  for (const HelpStringCase& c : cases) EXPECT_EQ(HelpString(c.object, c.member), c.doc) << c.member;
 }
 
 }  // namespace ov::testing

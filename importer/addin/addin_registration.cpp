@@ -15,39 +15,34 @@ namespace ov {
 
 namespace {
 
-// The module's type library names its classes' interfaces, so each class key
-// names the library.
-constexpr ClassDescription kLabelAttr{.clsid = &CLSID_OVCATIALabelAttr,
-                                      .description = "OVCATIALabelAttr Class",
-                                      .progId = "Brenvik.OVCATIALabelAttr.1",
-                                      .independentProgId = "Brenvik.OVCATIALabelAttr",
-                                      .keys = kStandardClassKeys,
-                                      .threadingModel = "Apartment",
-                                      .programmable = true,
-                                      .typeLibrary = &LIBID_BrenvikLib};
+// A class of the module, registered the same way as the others. The module's
+// type library names its classes' interfaces, so each class key names the
+// library.
+constexpr ClassDescription ModuleClass(const CLSID* clsid, const char* description, const char* progId,
+                                       const char* independentProgId) {
+  return {.clsid = clsid,
+          .description = description,
+          .progId = progId,
+          .independentProgId = independentProgId,
+          .keys = kStandardClassKeys,
+          .threadingModel = "Apartment",
+          .programmable = true,
+          .typeLibrary = &LIBID_BrenvikLib};
+}
+
+constexpr ClassDescription kLabelAttr = ModuleClass(&CLSID_OVCATIALabelAttr, "OVCATIALabelAttr Class",
+                                                    "Brenvik.OVCATIALabelAttr.1", "Brenvik.OVCATIALabelAttr");
 
 // The class the file types .model and .dlv are bound to.
-constexpr ClassDescription kOleDM{.clsid = &CLSID_OVCATIAOleDM,
-                                  .description = "OVCATIAOleDM Class",
-                                  .progId = "Brenvik.OVCATIAOleDM.1",
-                                  .independentProgId = "Brenvik.OVCATIAOleDM",
-                                  .keys = kStandardClassKeys,
-                                  .threadingModel = "Apartment",
-                                  .programmable = true,
-                                  .typeLibrary = &LIBID_BrenvikLib};
+constexpr ClassDescription kOleDM =
+    ModuleClass(&CLSID_OVCATIAOleDM, "OVCATIAOleDM Class", "Brenvik.OVCATIAOleDM.1", "Brenvik.OVCATIAOleDM");
 
 // A class the module has always registered under program identifiers of its
 // own name without serving it: asked for, the module answers that it has no
 // such class.
 constexpr CLSID kRegisteredOnlyClass = MakeGuid("65C6EA37-DD9A-11D3-8D4B-004005A4322F");
-constexpr ClassDescription kRegisteredOnly{.clsid = &kRegisteredOnlyClass,
-                                           .description = "Brenvik Class",
-                                           .progId = "Brenvik.Brenvik.1",
-                                           .independentProgId = "Brenvik.Brenvik",
-                                           .keys = kStandardClassKeys,
-                                           .threadingModel = "Apartment",
-                                           .programmable = true,
-                                           .typeLibrary = &LIBID_BrenvikLib};
+constexpr ClassDescription kRegisteredOnly =
+    ModuleClass(&kRegisteredOnlyClass, "Brenvik Class", "Brenvik.Brenvik.1", "Brenvik.Brenvik");
 
 // The registered-only class goes in with the server class's script; the
 // server class's key carries its version, as it has always registered it.

@@ -190,18 +190,13 @@ TEST_F(MaterialTest, HelpStrings) {
   auto dispatch = As<IDispatch>(material_.get());
   auto vrml = As<IOVVrml>(material_.get());
   namespace id = dispid::IOVMaterialAspectDefinition;
-  struct Case {
-    IDispatch* object;
-    MEMBERID member;
-    const char* doc;
-  };
-  const Case cases[] = {
+  const ov::testing::HelpStringCase cases[] = {
       {dispatch.get(), id::ambientIntensity, "Ambient Intensity"},
       {dispatch.get(), id::diffuseColor, "<none>"},
       {dispatch.get(), MEMBERID_NIL, "<none>"},
       {vrml.get(), MEMBERID_NIL, "IOVVRML Interface"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ov::testing::HelpString(c.object, c.member), c.doc) << c.member;
+  ov::testing::ExpectHelpStrings(cases);
 }
 
 // The transparency is stored as the renderer's alpha (1 opaque) and written

@@ -76,12 +76,7 @@ TEST_F(Registration, DualInterfacesCarryTheirHelpStrings) {
   ComPtr<IOVPersist> exporter;
   ASSERT_EQ(service_.As(exporter), S_OK);
   namespace id = ov::dispid;
-  struct Case {
-    IDispatch* object;
-    MEMBERID member;
-    const char* doc;
-  };
-  const Case cases[] = {
+  const ov::testing::HelpStringCase cases[] = {
       {exporter.get(), MEMBERID_NIL, "IOVExporter Interface"},
       {exporter.get(), id::IOVPersist::Write, "Writes Data with the label 'Label'."},
       {exporter.get(), id::IOVPersist::SetSchema, "Sets the data schema."},
@@ -90,7 +85,7 @@ TEST_F(Registration, DualInterfacesCarryTheirHelpStrings) {
       {service_.get(), MEMBERID_NIL, "IOVPersist Interface"},
       {service_.get(), id::IOVPersistB::Save, "<none>"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ov::testing::HelpString(c.object, c.member), c.doc) << c.member;
+  ov::testing::ExpectHelpStrings(cases);
 }
 
 TEST_F(Registration, SaveThroughIDispatchWritesWhatTheVtableCallWrites) {
