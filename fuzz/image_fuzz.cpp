@@ -6,8 +6,16 @@
 // that url are applied as a client's drawing does: on an OpenGL renderer
 // (which makes the pixels through the memory GDI, with the palette and with
 // colour masks) and on the VRML recorder. Nothing may crash, hang or leak.
+//
+// libpng refuses a chunk whose check sum is wrong, which every change the
+// fuzzer makes to a PNG would be; so the check sums are made again before the
+// file is written, unless the control byte says to leave them.
+#include <zlib.h>
+
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "image_texture.h"
@@ -29,6 +37,24 @@ using ov::ComPtr;
 
 // The same bytes under each name: the loader goes by the content, a client by the name.
 constexpr const char* kExtensions[] = {".bmp", ".png", "", ".PnG"};
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// The check sum of every whole chunk after a PNG signature made right.
+void MendPngCheckSums(std::vector<std::uint8_t>& png) {
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (png.size() < 8 || std::memcmp(png.data(), kSignature, 8) != 0) return;
+  for (std::size_t at = 8; png.size() - at >= 12;) {
+    const std::uint32_t length = BigEndian32(&png[at]);
+    if (length > png.size() - at - 12) return;
+    const std::size_t end = at + 8 + length;
+    const auto sum = static_cast<std::uint32_t>(crc32(0, &png[at + 4], length + 4));
+    for (std::size_t i = 0; i < 4; ++i) png[end + i] = static_cast<std::uint8_t>(sum >> (24 - 8 * i));
+    at = end + 4;
+  }
+}
 
 // A 32-bit DIB section selected into a memory device context, both gone with it.
 class MemoryCanvas {
@@ -148,9 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ov::fuzz::InputReader input(data, size);
   const unsigned control = input.Byte();
   const std::string path = ov::fuzz::ScratchFolder() + "/image" + kExtensions[control % 4];
-  const auto rest = input.Rest();
+  std::vector<std::uint8_t> file(input.Rest().begin(), input.Rest().end());
+  if (!(control & 0x20)) MendPngCheckSums(file);
   std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(rest.data()), static_cast<std::streamsize>(rest.size()));
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 
   ComPtr<IOVImageLoader> loader;
   if (FAILED(CoCreateInstance(CLSID_OVImageLoader, nullptr, CLSCTX_INPROC_SERVER, IID_IOVImageLoader,

@@ -468,8 +468,8 @@ void CatiaSeeds() {
 
 // ---- Image files ------------------------------------------------------------------
 
-// image_fuzz's inputs: a control byte (extension, how the picture is drawn),
-// then the file.
+// image_fuzz's inputs: a control byte (extension, how the picture is drawn,
+// whether PNG check sums are made right), then the file.
 void PutImage(const std::string& name, BYTE control, const Bytes& file) {
   Bytes bytes{control};
   bytes.insert(bytes.end(), file.begin(), file.end());
@@ -535,6 +535,9 @@ void ImageSeeds() {
   // end, run-length compression, a width of minus one.
   const Bytes png = Png(PNG_FORMAT_RGB, 2, 2, rgb);
   PutImage("png-truncated", 1, Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)));
+  Bytes sum = png;
+  sum[29] ^= 1;  // the header's check sum, which the target leaves as it is with 0x20
+  PutImage("png-bad-check-sum", 0x20 | 1, sum);
   Bytes colours = bmp8;
   PutLe32(colours, 46, 300);
   PutImage("bmp-too-many-colours", 0, colours);
