@@ -85,15 +85,16 @@ class MemoryCanvas {
   HBITMAP bitmap_ = nullptr;
 };
 
-// Draws the picture into a small canvas: whole, mirrored, partly off the
-// canvas, or from a source rectangle reaching past the picture.
+// Draws the picture into a small canvas, top-down or bottom-up: whole,
+// mirrored, partly off the canvas, or from a source rectangle reaching past
+// the picture.
 void Draw(IPicture& picture, unsigned how) {
   OLE_XSIZE_HIMETRIC width = 0;
   OLE_YSIZE_HIMETRIC height = 0;
   if (FAILED(picture.get_Width(&width)) || FAILED(picture.get_Height(&height)))
     ov::fuzz::Finding("a loaded picture has no size");
   const LONG side = 16;
-  MemoryCanvas canvas(side, -side);
+  MemoryCanvas canvas(side, (how & 0x10) ? side : -side);
   OLE_HANDLE palette = 0;
   if (SUCCEEDED(picture.get_hPal(&palette)) && palette) {
     const auto handle = reinterpret_cast<HPALETTE>(static_cast<std::uintptr_t>(palette));
