@@ -141,6 +141,14 @@ void Load(IOVImageLoader& loader, const std::string& url, unsigned how) {
   picture->get_Attributes(&attributes);
   picture->get_CurDC(&current);
   Draw(*picture.get(), how);
+  OLE_HANDLE palette = 0;
+  picture->get_hPal(&palette);
+  picture.Reset();
+  disp.Reset();
+  result.Reset();
+  // The GDI keeps what it made until it is deleted, where no leak check sees it.
+  if (palette && GetPaletteEntries(reinterpret_cast<HPALETTE>(static_cast<std::uintptr_t>(palette)), 0, 0, nullptr))
+    ov::fuzz::Finding("a released picture left its palette behind");
 }
 
 // A texture of url through the public interfaces: applied twice on an OpenGL
