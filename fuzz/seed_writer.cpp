@@ -1,13 +1,17 @@
 // Writes the starting corpus of every fuzz target, each file made by the
 // system's own code: compound files written through the storage functions,
 // graphs and solids saved through the persistence service, geometry records
-// saved by the geometry classes, registry text exported from a tree.
+// saved by the geometry classes, registry text exported from a tree, image
+// files written by the test image writers and libpng.
 //
 //   seed_writer SEEDS           one folder per target under SEEDS
 //   seed_writer --reproducers R the hostile inputs kept as reproducers under R
 //                               (committed in fuzz/reproducers; written again
 //                               only to remake them)
+#include <png.h>
+
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -31,6 +35,7 @@
 #include "platform/oleauto.h"
 #include "platform/registry_tree.h"
 #include "platform/storage.h"
+#include "testing/image_files.h"
 #include "testing/test_node.h"
 #include "testing/memory_stream.h"
 
@@ -461,6 +466,92 @@ void CatiaSeeds() {
   }
 }
 
+// ---- Image files ------------------------------------------------------------------
+
+// image_fuzz's inputs: a control byte (extension, how the picture is drawn,
+// whether PNG check sums are made right), then the file.
+void PutImage(const std::string& name, BYTE control, const Bytes& file) {
+  Bytes bytes{control};
+  bytes.insert(bytes.end(), file.begin(), file.end());
+  Put("image_fuzz", name, bytes);
+}
+
+// A PNG of width x height samples in libpng's format (and colour map, for a
+// format of indexes).
+Bytes Png(png_uint_32 format, png_uint_32 width, png_uint_32 height, const void* pixels,
+          const void* colormap = nullptr, png_uint_32 colormapEntries = 0) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = width;
+  png.height = height;
+  png.format = format;
+  png.colormap_entries = colormapEntries;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels, 0, colormap))
+    ov::fuzz::Finding("seed writer: libpng cannot size an image");
+  Bytes bytes(size);
+  if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, pixels, 0, colormap))
+    ov::fuzz::Finding("seed writer: libpng cannot write an image");
+  bytes.resize(size);
+  return bytes;
+}
+
+void PutLe32(Bytes& b, std::size_t at, std::uint32_t v) {
+  for (std::size_t i = 0; i < 4; ++i) b[at + i] = static_cast<BYTE>(v >> (8 * i));
+}
+
+void ImageSeeds() {
+  using ov::testing::Rgb;
+  const ov::testing::PixelRows rows{{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
+                                    {{0, 0, 0}, {255, 255, 255}, {10, 20, 30}}};
+  const Bytes bmp24 = ov::testing::BmpBytes24(rows);
+  PutImage("bmp-24", 0, bmp24);
+  PutImage("bmp-32", 4, ov::testing::BmpBytes32(rows));
+  const Bytes bmp8 = ov::testing::BmpBytes8({{0, 1, 2, 1, 0}, {2, 2, 0, 1, 1}}, {{0, 0, 0}, {200, 100, 0}, {9, 8, 7}});
+  PutImage("bmp-8-palette", 8 | 2, bmp8);
+  {  // the same image stored top row first
+    const Bytes reversed = ov::testing::BmpBytes24({rows[1], rows[0]});
+    Bytes topDown = reversed;
+    PutLe32(topDown, 22, static_cast<std::uint32_t>(-2));
+    PutImage("bmp-24-top-down", 12 | 16, topDown);
+  }
+
+  const BYTE rgb[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0};
+  PutImage("png-rgb", 1, Png(PNG_FORMAT_RGB, 2, 2, rgb));
+  const BYTE rgba[] = {255, 0, 0, 255, 0, 255, 0, 0, 0, 0, 255, 128, 9, 9, 9, 255};
+  PutImage("png-rgba", 1 | 4, Png(PNG_FORMAT_RGBA, 2, 2, rgba));
+  const BYTE grey[] = {0, 64, 128, 192, 255, 32};
+  PutImage("png-grey", 3 | 8, Png(PNG_FORMAT_GRAY, 3, 2, grey));
+  const std::uint16_t grey16[] = {0, 1000, 40000, 65535};
+  PutImage("png-grey-16", 2 | 12, Png(PNG_FORMAT_LINEAR_Y, 2, 2, grey16));
+  const std::uint16_t rgb16[] = {65535, 0, 0, 0, 65535, 0, 0, 0, 65535, 300, 300, 300};
+  PutImage("png-rgb-16", 1 | 16, Png(PNG_FORMAT_LINEAR_RGB, 2, 2, rgb16));
+  const BYTE indexes[] = {0, 1, 2, 1, 0, 2};
+  const BYTE colormap[] = {0, 0, 0, 250, 10, 10, 10, 250, 10};
+  PutImage("png-palette", 1 | 8, Png(PNG_FORMAT_RGB_COLORMAP, 3, 2, indexes, colormap, 3));
+
+  // Malformed: cut short, a palette larger than 256 colours, pixels past the
+  // end, run-length compression, a width of minus one.
+  const Bytes png = Png(PNG_FORMAT_RGB, 2, 2, rgb);
+  PutImage("png-truncated", 1, Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)));
+  Bytes sum = png;
+  sum[29] ^= 1;  // the header's check sum, which the target leaves as it is with 0x20
+  PutImage("png-bad-check-sum", 0x20 | 1, sum);
+  Bytes colours = bmp8;
+  PutLe32(colours, 46, 300);
+  PutImage("bmp-too-many-colours", 0, colours);
+  Bytes offset = bmp24;
+  PutLe32(offset, 10, static_cast<std::uint32_t>(bmp24.size() - 4));
+  PutImage("bmp-offset-past-pixels", 0, offset);
+  Bytes rle = bmp8;
+  PutLe32(rle, 30, 1);
+  PutImage("bmp-rle", 2, rle);
+  Bytes negative = bmp24;
+  PutLe32(negative, 18, 0xFFFFFFFF);
+  PutImage("bmp-negative-width", 0, negative);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -485,6 +576,7 @@ int main(int argc, char** argv) {
     CatiaSeeds();
     TesselatorSeeds();
     DispatchSeeds();
+    ImageSeeds();
   }
   CoUninitialize();
   return 0;

@@ -48,6 +48,12 @@ std::vector<std::uint8_t> BmpBytes24(const PixelRows& rows) {
   });
 }
 
+std::vector<std::uint8_t> BmpBytes32(const PixelRows& rows) {
+  return Bmp(rows.at(0).size(), rows.size(), 32, {}, [&](std::uint8_t* p, std::size_t x, std::size_t y) {
+    p[0] = rows[y][x][2], p[1] = rows[y][x][1], p[2] = rows[y][x][0], p[3] = 0xFF;
+  });
+}
+
 std::vector<std::uint8_t> BmpBytes8(const std::vector<std::vector<std::uint8_t>>& rows,
                                     const std::vector<Rgb>& palette) {
   return Bmp(rows.at(0).size(), rows.size(), 8, palette,

@@ -2,6 +2,7 @@
 // selected into a memory device context.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "platform/com_object.h"
 #include "platform/picture.h"
@@ -28,7 +29,7 @@ class Picture : public IPicture, public NoTypeInfoDispatch<IPictureDisp> {
   OV_INTERFACE_TABLE(Picture, OV_INTERFACE(IPicture), OV_INTERFACE(IPictureDisp),
                      OV_INTERFACE_AS(IID_IDispatch, IPictureDisp))
 
-  explicit Picture(const PixelImage& image) : image_(image) {
+  explicit Picture(PixelImage image) : image_(std::move(image)) {
     if (!image_.palette.empty())
       palette_ = CreatePalette(image_.palette.data(), static_cast<UINT>(image_.palette.size()));
   }
@@ -98,7 +99,7 @@ HRESULT Picture::Render(HDC hDC, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIME
 
 }  // namespace
 
-HRESULT CreatePictureFromImage(const PixelImage& image, REFIID riid, void** picture) {
+HRESULT CreatePictureFromImage(PixelImage image, REFIID riid, void** picture) {
   if (!picture) return E_POINTER;
   *picture = nullptr;
   return ComBoundary([&] {
@@ -106,7 +107,7 @@ HRESULT CreatePictureFromImage(const PixelImage& image, REFIID riid, void** pict
         image.rgb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3 ||
         image.palette.size() > 256)
       throw ComError(E_INVALIDARG);
-    auto made = ComObject<Picture>::Create(image);
+    auto made = ComObject<Picture>::Create(std::move(image));
     RaiseIfFailed(static_cast<IPicture*>(made.get())->QueryInterface(riid, picture));
   });
 }

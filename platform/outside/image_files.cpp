@@ -20,6 +20,24 @@ std::uint16_t U16(std::span<const BYTE> b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
 }
 
+// Deflate gives back at most 1032 bytes for every byte it reads.
+constexpr std::uint64_t kLargestDeflateRatio = 1032;
+
+// Whether a PNG of this size could hold the pixels its header claims: without
+// the check a header alone would cost the memory of every pixel it names
+// before the missing data showed. The header is the file's first chunk, as
+// the format requires.
+bool PngHoldsItsPixels(std::span<const BYTE> b, const png_image& png) {
+  if (b.size() < 26 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return false;
+  const BYTE depth = b[24], colourType = b[25];
+  std::uint64_t channels = 1;
+  if (colourType == 2) channels = 3;
+  else if (colourType == 4) channels = 2;
+  else if (colourType == 6) channels = 4;
+  const std::uint64_t pixelBits = std::uint64_t{png.width} * png.height * channels * depth;
+  return (pixelBits + 7) / 8 <= kLargestDeflateRatio * b.size();
+}
+
 }  // namespace
 
 std::optional<PixelImage> DecodeBmp(std::span<const BYTE> b) {
@@ -78,7 +96,8 @@ std::optional<PixelImage> DecodePng(std::span<const BYTE> bytes) {
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return std::nullopt;
-  if (png.width == 0 || png.height == 0 || png.width > kLargestSide || png.height > kLargestSide) {
+  if (png.width == 0 || png.height == 0 || png.width > kLargestSide || png.height > kLargestSide ||
+      !PngHoldsItsPixels(bytes, png)) {
     png_image_free(&png);
     return std::nullopt;
   }

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "image_files.h"
@@ -28,9 +29,9 @@ HRESULT ImageLoader::LoadImage(BSTR url, IUnknown** picture) {
     std::ifstream file(PathOf(url), std::ios::binary);
     if (!file) throw ComError(STG_E_FILENOTFOUND);
     const std::vector<BYTE> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    const std::optional<PixelImage> image = DecodeImage(bytes);
+    std::optional<PixelImage> image = DecodeImage(bytes);
     if (!image) throw ComError(E_FAIL);
-    RaiseIfFailed(CreatePictureFromImage(*image, IID_IPictureDisp, reinterpret_cast<void**>(picture)));
+    RaiseIfFailed(CreatePictureFromImage(std::move(*image), IID_IPictureDisp, reinterpret_cast<void**>(picture)));
   });
 }
 

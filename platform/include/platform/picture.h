@@ -66,7 +66,8 @@ struct PixelImage {
 
 // A bitmap picture of image at 96 pixels an inch (its HIMETRIC size is
 // pixels * 2540 / 96), holding a palette when the image has one. E_INVALIDARG
-// when the pixel count does not match the size.
-OV_PLATFORM_API HRESULT CreatePictureFromImage(const PixelImage& image, REFIID riid, void** picture);
+// when the pixel count does not match the size. The picture keeps the image it
+// is given: a caller done with its image moves it in rather than copy it.
+OV_PLATFORM_API HRESULT CreatePictureFromImage(PixelImage image, REFIID riid, void** picture);
 
 }  // namespace ov

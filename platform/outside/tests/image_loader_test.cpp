@@ -1,7 +1,9 @@
 // The stand-in image loader: BMP and PNG files into pictures, drawn through
 // the memory GDI; files it refuses.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "image_files.h"
@@ -128,6 +130,36 @@ TEST_F(ImageLoaderTest, RefusesWhatItCannotRead) {
   EXPECT_EQ(Load("", picture), E_INVALIDARG);
   auto loader = ComObject<ImageLoader>::Create();
   EXPECT_EQ(loader->LoadImage(nullptr, nullptr), E_POINTER);
+}
+
+// png with its header's width and height replaced (and the header's check sum made again).
+std::vector<std::uint8_t> WithPngSize(std::vector<std::uint8_t> png, std::uint32_t width, std::uint32_t height) {
+  const auto put = [&](std::size_t at, std::uint32_t v) {
+    for (std::size_t i = 0; i < 4; ++i) png[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+  };
+  put(16, width);
+  put(20, height);
+  put(29, static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17)));  // over the type and 13 data bytes
+  return png;
+}
+
+TEST_F(ImageLoaderTest, PngSizeIsCheckedAgainstItsBytesBeforeThePixelsAreMade) {
+  const std::vector<std::uint8_t> small = ov::testing::PngBytes(kRows);
+  ComPtr<IPicture> picture;
+  // Any header that agrees with itself passes libpng's first look; its data is a few bytes.
+  const auto start = std::chrono::steady_clock::now();
+  for (const auto& [width, height] : {std::pair{0x8000u, 0x8000u}, std::pair{0x8000u, 3u}, std::pair{3u, 30000u}}) {
+    SCOPED_TRACE(width);
+    EXPECT_EQ(Load(Write("claims.png", WithPngSize(small, width, height)), picture), E_FAIL);
+  }
+  // Three headers' worth of pixels would take seconds to make and throw away.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // An image that deflate squeezes as far as it goes still loads.
+  const PixelRows black(256, std::vector<Rgb>(1024, Rgb{0, 0, 0}));
+  ASSERT_EQ(Load(Write("black.png", ov::testing::PngBytes(black)), picture), S_OK);
+  LONG width = 0;
+  EXPECT_EQ(picture->get_Width(&width), S_OK);
+  EXPECT_EQ(width, 1024 * 2540 / 96);
 }
 
 TEST(MemoryGdi, RefusesUnknownHandlesAndOtherFormats) {
