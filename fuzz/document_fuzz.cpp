@@ -44,7 +44,8 @@ constexpr const char* kTexture = "texture.bmp";
 void WriteTexture() {
   static const bool written = [] {
     const ov::testing::Rgb red{255, 0, 0}, black{0, 0, 0};
-    ov::testing::WriteBytes(ov::fuzz::ScratchFolder() + "/" + kTexture, ov::testing::BmpBytes24({{red, black}, {black, red}}));
+    ov::testing::WriteBytes(ov::fuzz::ScratchFolder() + "/" + kTexture,
+                            ov::testing::BmpBytes24({{red, black}, {black, red}}));
     return true;
   }();
   (void)written;
@@ -61,7 +62,8 @@ std::vector<ComPtr<IUnknown>> Drain(IEnumUnknown* items) {
   std::vector<ComPtr<IUnknown>> result;
   IUnknown* item = nullptr;
   ULONG fetched = 0;
-  while (items && items->Next(1, &item, &fetched) == S_OK && fetched == 1) result.push_back(ComPtr<IUnknown>::Attach(item));
+  while (items && items->Next(1, &item, &fetched) == S_OK && fetched == 1)
+    result.push_back(ComPtr<IUnknown>::Attach(item));
   return result;
 }
 

@@ -255,8 +255,8 @@ void PutColour(IOVMaterialAspectDefinition& material, double red, double green, 
   Value colour;
   colour.v.vt = VT_ARRAY | VT_R8;
   colour.v.parray = SafeArrayCreateVector(VT_R8, 0, 3);
-  const double rgb[3] = {red, green, blue};
-  for (LONG i = 0; i < 3; ++i) Check(SafeArrayPutElement(colour.v.parray, &i, const_cast<double*>(&rgb[i])), "SafeArrayPutElement");
+  double rgb[3] = {red, green, blue};
+  for (LONG i = 0; i < 3; ++i) Check(SafeArrayPutElement(colour.v.parray, &i, &rgb[i]), "SafeArrayPutElement");
   Check(material.put_diffuseColor(colour.v), "put_diffuseColor");
 }
 

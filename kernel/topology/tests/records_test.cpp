@@ -220,7 +220,8 @@ TEST_F(RecordsTest, EntitiesAsGeometryOrAttributesAreRefused) {
   ASSERT_EQ(edge->QueryInterface(IID_DMLine3Data, lineTearOff.PutVoid()), S_OK);
   // Models whose solid could hold the entity that names them.
   const auto model = [](const IID& iid) { return ComPtr<IUnknown>(ComObject<FakeModelHolder>::Create(iid).get()); };
-  const ComPtr<IUnknown> document = model(IID_IOVParts), instance = model(IID_IOVInstance), mate = model(IID_IOVAssemblyMate);
+  const ComPtr<IUnknown> document = model(IID_IOVParts), instance = model(IID_IOVInstance),
+                         mate = model(IID_IOVAssemblyMate);
 
   // Gives the target a child, geometry or owner and an attribute, so that
   // anything the failed load set would show.
