@@ -9,6 +9,7 @@
 // which is how CTest replays the seeds and the reproducers.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -27,6 +28,25 @@ const std::string& ScratchFolder();
 
 // Ends the process with a message: the input showed a wrong answer.
 [[noreturn]] void Finding(const std::string& what);
+
+// Sets the current directory for its lifetime, for readers that resolve names
+// against it; the directory is restored before the fuzzer writes anything of
+// its own.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+  ~InFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+  }
+
+ private:
+  std::filesystem::path previous_;
+};
 
 // Decodes an input front to back; past its end every read answers zero.
 class InputReader {

@@ -27,23 +27,6 @@ namespace {
 using ov::ComObject;
 using ov::ComPtr;
 
-// Sets the current directory for its lifetime.
-class InFolder {
- public:
-  explicit InFolder(const std::string& folder) : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
-  ~InFolder() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-  }
-
- private:
-  std::filesystem::path previous_;
-};
-
 void Exercise(ComObject<ov::CATIAOleDM>& server) {
   double box[6] = {};
   server.GetBox(0, box);
@@ -70,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   {
-    const InFolder here(folder);
+    const ov::fuzz::InFolder here(folder);
     // The configuration is looked up beside the module: there is none.
     ov::catia::set_module_path(folder + "/Brenvik.so");
     ov::ScriptedUi ui([](const std::string&) {});  // every prompt takes its default

@@ -25,14 +25,17 @@
 #include "catia_testing/entity_builders.h"
 #include "cube_builder.h"
 #include "fuzz_support.h"
+#include "kernel/appearance_interfaces.h"
 #include "kernel/attribute_holder.h"
 #include "kernel/geometry_interfaces.h"
 #include "kernel/kernel_ids.h"
+#include "kernel/part_interfaces.h"
 #include "kernel/persist_interfaces.h"
 #include "kernel/topology_interfaces.h"
 #include "platform/com.h"
 #include "platform/com_ptr.h"
 #include "platform/oleauto.h"
+#include "platform/owned_values.h"
 #include "platform/registry_tree.h"
 #include "platform/storage.h"
 #include "testing/image_files.h"
@@ -248,6 +251,106 @@ void Reproducers() {
 
   Check(Holder(cube.loops[2].get())->AddAttribute(cube.solid.get()), "AddAttribute");
   save("solid-among-a-loop-attributes", [&] { Holder(cube.loops[2].get())->RemoveAttribute(cube.solid.get()); });
+}
+
+// ---- Part documents ---------------------------------------------------------------
+
+// A colour as the material's properties take it: an array of three numbers.
+void PutColour(IOVMaterialAspectDefinition& material, double red, double green, double blue) {
+  Value colour;
+  colour.v.vt = VT_ARRAY | VT_R8;
+  colour.v.parray = SafeArrayCreateVector(VT_R8, 0, 3);
+  double rgb[3] = {red, green, blue};
+  for (LONG i = 0; i < 3; ++i) Check(SafeArrayPutElement(colour.v.parray, &i, &rgb[i]), "SafeArrayPutElement");
+  Check(material.put_diffuseColor(colour.v), "put_diffuseColor");
+}
+
+ComPtr<IUnknown> Material() {
+  auto material = Create<IOVMaterialAspectDefinition>(CLSID_OVMaterialAspectDefinition);
+  PutColour(*material.get(), 0.8, 0.25, 0.1);
+  Check(material->put_shininess(0.5), "put_shininess");
+  Check(material->put_transparency(0.25), "put_transparency");
+  return ComPtr<IUnknown>(material.get());
+}
+
+// A part with the cube as its solid, two named planes, a material, an image
+// texture and a piece of raw VRML. The texture names the picture that
+// document_fuzz keeps beside the documents it loads.
+ComPtr<IOVPart> SeedPart() {
+  auto part = Create<IOVPart>(CLSID_OVPart);
+  const auto cube = RealCube();
+  ComPtr<IDispatch> solid;
+  Check(cube.solid->QueryInterface(IID_IDispatch, solid.PutVoid()), "IDispatch");
+  Check(part->putref_Solid(solid.get()), "putref_Solid");
+  ComPtr<IOVPartContents> contents;
+  Check(part->QueryInterface(IID_IOVPartContents, contents.PutVoid()), "IOVPartContents");
+  for (const char* name : {"Top", "Side"})
+    Check(contents->AddGeometry(Create(CLSID_OVGeoPlane3).get(), ov::BstrText(name).get()), "AddGeometry");
+  Check(contents->SetUserValue(12), "SetUserValue");
+  Check(part->AddAttribute(Material().get()), "AddAttribute");
+  auto texture = Create<IOVImageTexture>(CLSID_OVImageTexture);
+  Check(texture->put_url(ov::BstrText("texture.bmp").get()), "put_url");
+  Check(texture->put_repeatS(VARIANT_TRUE), "put_repeatS");
+  Check(part->AddAttribute(texture.get()), "AddAttribute");
+  auto vrml = Create<IOVRawVrml>(CLSID_OVRawVrml);
+  Check(vrml->put_CODE(ov::BstrText("Info { string \"seed\" }").get()), "put_CODE");
+  Check(part->AddAttribute(vrml.get()), "AddAttribute");
+  return part;
+}
+
+// Two instances of the seed part, Arm and Leg, placed apart (Leg a quarter
+// turn about z), with a material on Arm and a mate between their Top planes.
+ComPtr<IOVAssembly> SeedAssembly() {
+  auto part = SeedPart();
+  auto assembly = Create<IOVAssembly>(CLSID_OVAssembly);
+  ComPtr<IOVAssemblyInstances> instances;
+  Check(assembly->get_Instances(instances.Put()), "get_Instances");
+  ComPtr<IOVInstance> made[2];
+  const double quarterTurn[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  for (int i = 0; i < 2; ++i) {
+    auto placement = Create<IOVPlacementMatrix>(CLSID_OVPlacement);
+    Check(placement->set_Translation(2.0 * i, -1, 0.5), "set_Translation");
+    if (i == 1) Check(placement->SetRotation(quarterTurn), "SetRotation");
+    ComPtr<IOVParts> parts;
+    Check(part->QueryInterface(IID_IOVParts, parts.PutVoid()), "IOVParts");
+    Check(instances->Add(ov::BstrText(i == 0 ? "Arm" : "Leg").get(), parts.get(), placement.get(), made[i].Put()),
+          "Add");
+  }
+  Check(Holder(made[0].get())->AddAttribute(Material().get()), "AddAttribute");
+  Check(assembly->AddMate(made[0].get(), ov::BstrText("Top").get(), made[1].get(), ov::BstrText("Top").get(), 1, 0.5),
+        "AddMate");
+  return assembly;
+}
+
+// document_fuzz's first byte: bit 0 the class (assembly when set), the rest
+// the way in (0 a storage, 1 a file, 2 a bare stream).
+void PutDocument(const std::string& name, IUnknown* document, bool assembly) {
+  const BYTE kind = assembly ? 1 : 0;
+  const std::string path = ov::fuzz::ScratchFolder() + "/seed.ovp";
+  ComPtr<IPersistFile> file;
+  Check(document->QueryInterface(IID_IPersistFile, file.PutVoid()), "IPersistFile");
+  Check(file->Save(ov::Utf8ToUtf16(path).c_str(), FALSE), "Save");
+  Bytes stored{kind};
+  const Bytes bytes = FileBytes(path);
+  stored.insert(stored.end(), bytes.begin(), bytes.end());
+  Put("document_fuzz", name + "-storage", stored);
+  stored[0] = static_cast<BYTE>(kind | 2);
+  Put("document_fuzz", name + "-file", stored);
+
+  ComPtr<IPersistStream> persist;
+  Check(document->QueryInterface(IID_IPersistStream, persist.PutVoid()), "IPersistStream");
+  auto stream = ComObject<ov::testing::MemoryStream>::Create();
+  Check(persist->Save(stream.get(), TRUE), "Save");
+  Bytes contents{static_cast<BYTE>(kind | 4)};
+  contents.insert(contents.end(), stream->bytes().begin(), stream->bytes().end());
+  Put("document_fuzz", name + "-stream", contents);
+}
+
+void DocumentSeeds() {
+  PutDocument("part", SeedPart().get(), false);
+  PutDocument("assembly", SeedAssembly().get(), true);
+  PutDocument("empty-part", Create(CLSID_OVPart).get(), false);
+  PutDocument("empty-assembly", Create(CLSID_OVAssembly).get(), true);
 }
 
 // ---- Registry text ------------------------------------------------------------------
@@ -561,7 +664,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   gRoot = argv[argc - 1];
-  ov::fuzz::UseServers({"OVPersist.so", "OVGeometry.so", "OVSolid.so", "OVPersistTestNodes.so"});
+  ov::fuzz::UseServers(
+      {"OVPersist.so", "OVGeometry.so", "OVSolid.so", "OVPart.so", "OVMisc.so", "OVPersistTestNodes.so"});
   if (reproducers) {
     Reproducers();
     Put("compound_read_fuzz", "empty-file", {});
@@ -577,6 +681,7 @@ int main(int argc, char** argv) {
     TesselatorSeeds();
     DispatchSeeds();
     ImageSeeds();
+    DocumentSeeds();
   }
   CoUninitialize();
   return 0;

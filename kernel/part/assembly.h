@@ -3,6 +3,7 @@
 // placement, with mates between planes of two instances, parameters,
 // equations, attributes, an element list and one stored integer.
 #include <deque>
+#include <vector>
 
 #include "document.h"
 #include "document_files.h"
@@ -85,6 +86,11 @@ class Assembly : public DualInterface<IOVAssembly>,
 
   // The instance named name; E_FAIL when there is none. On no interface.
   HRESULT FindInstance(BSTR name, IOVInstance** out);
+
+  // The counted references it holds, and their release, for the rings a
+  // loaded graph may close through them (document_rings.cpp).
+  std::vector<IUnknown*> Links() const;
+  void CutLinks();
 
  private:
   IUnknown* Identity() { return static_cast<IOVAssembly*>(this); }

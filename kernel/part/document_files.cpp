@@ -1,5 +1,6 @@
 #include "document_files.h"
 
+#include "document_rings.h"
 #include "kernel/kernel_ids.h"
 #include "platform/com_ptr.h"
 
@@ -20,8 +21,14 @@ HRESULT SaveGraph(IStream* stream, IOVPersistObject& object) {
   return ComBoundary([&] { RaiseIfFailed(CreatePersistService()->Save(stream, &object)); });
 }
 
+// A graph that links the document back to itself is refused whether or not
+// the rest of it loaded: the ring is cut, and the document keeps nothing of it.
 HRESULT LoadGraph(IStream* stream, IOVPersistObject& object) {
-  return ComBoundary([&] { RaiseIfFailed(CreatePersistService()->Load(stream, &object)); });
+  return ComBoundary([&] {
+    const HRESULT loaded = CreatePersistService()->Load(stream, &object);
+    if (CutRings(object)) RaiseIfFailed(FAILED(loaded) ? loaded : E_FAIL);
+    RaiseIfFailed(loaded);
+  });
 }
 
 HRESULT SaveContents(IStorage* storage, IOVPersistObject& object, IPersistStreamInit& document) {

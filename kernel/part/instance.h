@@ -2,6 +2,8 @@
 // OVInstance: one occurrence of a part (or a sub-assembly) in an assembly,
 // placed by a placement. It gets both when the assembly adds it and has no
 // setters of its own.
+#include <vector>
+
 #include "document.h"
 #include "kernel/dm_unsupported.h"
 #include "platform/com_object.h"
@@ -51,6 +53,11 @@ class Instance : public DualInterface<IOVInstance>,
   // Set once by the assembly that adds the instance.
   void Place(IOVParts* part, IOVPlacement* placement);
   IOVInstance* Self() { return this; }
+
+  // The counted references it holds, and their release, for the rings a
+  // loaded graph may close through them (document_rings.cpp).
+  std::vector<IUnknown*> Links() const;
+  void CutLinks();
 
  private:
   ComPtr<IOVPlacement> placement_;

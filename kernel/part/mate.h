@@ -6,6 +6,7 @@
 // Plane paths run through sub-assemblies: "Arm:Top" is the plane Top of the
 // part of the instance Arm of the instance's assembly; a run of ':' counts as one.
 #include <string>
+#include <vector>
 
 #include "instance.h"
 #include "platform/com_object.h"
@@ -47,6 +48,11 @@ class Mate : public DualInterface<IOVAssemblyMate>,
   void SetMateData(IOVInstance* first, BSTR plane1, IOVInstance* second, BSTR plane2, LONG side, double offset);
   // Resolves both planes, then both placements; stops at the first failure.
   HRESULT SolveMate();
+
+  // The counted references it holds, and their release, for the rings a
+  // loaded graph may close through them (document_rings.cpp).
+  std::vector<IUnknown*> Links() const;
+  void CutLinks();
 
  private:
   Held<Instance> first_;

@@ -5,6 +5,7 @@
 // further object lists and one stored integer. Other servers' objects are
 // reached through their interfaces only.
 #include <deque>
+#include <vector>
 
 #include "document.h"
 #include "document_files.h"
@@ -98,6 +99,11 @@ class Part : public DualInterface<IOVPart>,
   // Writes the part's surfaces, their names and defining data to a text file
   // (dump_geometries.cpp). On no interface; a diagnostic.
   HRESULT DumpGeometries(BSTR fileName);
+
+  // The counted references it holds, and their release, for the rings a
+  // loaded graph may close through them (document_rings.cpp).
+  std::vector<IUnknown*> Links() const;
+  void CutLinks();
 
  private:
   IUnknown* Identity() { return static_cast<IOVPart*>(this); }

@@ -48,4 +48,13 @@ bool IsEntity(IUnknown* object) {
   return object && SUCCEEDED(object->QueryInterface(IID_IOVTopologyEntity, entity.PutVoid()));
 }
 
+bool HoldsModel(IUnknown* object) {
+  if (!object) return false;
+  for (const IID* iid : {&IID_IOVParts, &IID_IOVInstance, &IID_IOVAssemblyMate}) {
+    ComPtr<IUnknown> held;
+    if (SUCCEEDED(object->QueryInterface(*iid, held.PutVoid()))) return true;
+  }
+  return false;
+}
+
 }  // namespace ov::topology

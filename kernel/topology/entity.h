@@ -162,6 +162,10 @@ Entity* EntityBehind(IUnknown* given, EntityKind kind, HRESULT refusal);
 // Whether an object (any interface of it) is an entity of this server.
 bool IsEntity(IUnknown* object);
 
+// Whether an object holds a model, and so possibly solids: a part or assembly
+// document, an instance of one, or a mate of instances.
+bool HoldsModel(IUnknown* object);
+
 template <class T>
 T* EntityOf(IUnknown* given, HRESULT refusal = E_INVALIDARG) {
   return static_cast<T*>(EntityBehind(given, T::kKind, refusal));

@@ -49,14 +49,15 @@ class EntityPersist : public IOVPersistObject {
   T& Derived() { return static_cast<T&>(*this); }
 
   // Attributes are held counted, so an entity among them (the entity itself,
-  // or one that holds it through its children) could close a cycle that no
-  // release ever breaks; a record may not name one.
+  // or one that holds it through its children), or a model (a document whose
+  // solid holds it), could close a cycle that no release ever breaks; a
+  // record may not name one.
   static std::vector<ComPtr<IUnknown>> ReadAttributes(RecordReader& reader) {
     std::vector<ComPtr<IUnknown>> attributes;
     for (const ComPtr<IUnknown>& item : reader.List()) {
       ComPtr<IUnknown> attribute;
       RaiseIfFailed(item->QueryInterface(IID_IUnknown, attribute.PutVoid()));
-      if (IsEntity(attribute.get())) throw ComError(E_FAIL);
+      if (IsEntity(attribute.get()) || HoldsModel(attribute.get())) throw ComError(E_FAIL);
       attributes.push_back(std::move(attribute));
     }
     return attributes;

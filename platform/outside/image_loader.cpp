@@ -1,5 +1,6 @@
 #include "image_loader.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -26,7 +27,12 @@ HRESULT ImageLoader::LoadImage(BSTR url, IUnknown** picture) {
   return ComBoundary([&] {
     Deref(picture) = nullptr;
     if (!url || SysStringLen(url) == 0) throw ComError(E_INVALIDARG);
-    std::ifstream file(PathOf(url), std::ios::binary);
+    // Only a plain file: a url from a document may name a folder, or a device
+    // whose reading would never end.
+    const std::string path = PathOf(url);
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(path, ignored)) throw ComError(STG_E_FILENOTFOUND);
+    std::ifstream file(path, std::ios::binary);
     if (!file) throw ComError(STG_E_FILENOTFOUND);
     const std::vector<BYTE> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     std::optional<PixelImage> image = DecodeImage(bytes);

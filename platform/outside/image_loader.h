@@ -13,8 +13,8 @@ class ImageLoader : public NoTypeInfoDispatch<IOVImageLoader> {
   OV_INTERFACE_TABLE(ImageLoader, OV_INTERFACE(IOVImageLoader), OV_INTERFACE_AS(IID_IDispatch, IOVImageLoader))
 
   // E_POINTER for a null output, E_INVALIDARG for an empty url,
-  // STG_E_FILENOTFOUND for a file that cannot be read, E_FAIL for one that
-  // holds no image this reads.
+  // STG_E_FILENOTFOUND for a file that cannot be read or is no plain file,
+  // E_FAIL for one that holds no image this reads.
   HRESULT STDMETHODCALLTYPE LoadImage(BSTR url, IUnknown** picture) override;
 };
 

@@ -210,20 +210,24 @@ void VrmlRecorder::Materialf(GLenum face, GLenum pname, GLfloat param) {
   if (pname == kShininess) material_.shininess = Clamp01(param / 128.0);
 }
 
+// Shininess comes as one value, a colour as four: only a colour that is
+// recorded is read past the first value (ambient is not recorded).
 void VrmlRecorder::Materialfv(GLenum face, GLenum pname, const GLfloat* params) {
   if (!params) return;
-  const std::array<double, 3> colour{Clamp01(params[0]), Clamp01(params[1]), Clamp01(params[2])};
+  const auto colour = [params] {
+    return std::array<double, 3>{Clamp01(params[0]), Clamp01(params[1]), Clamp01(params[2])};
+  };
   switch (pname) {
     case kDiffuse:
     case kAmbientAndDiffuse:
-      material_.diffuse = colour;
+      material_.diffuse = colour();
       material_.transparency = 1.0 - Clamp01(params[3]);
       break;
     case kSpecular:
-      material_.specular = colour;
+      material_.specular = colour();
       break;
     case kEmission:
-      material_.emissive = colour;
+      material_.emissive = colour();
       break;
     case kShininess:
       Materialf(face, pname, params[0]);

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "document_fixture.h"
 #include "kernel/geometry_interfaces.h"
@@ -429,6 +431,104 @@ TEST_F(DocumentFileTest, LoadersRefuseWhatDoesNotFit) {
   EXPECT_EQ(mate->get_Plane1(plane.Put()), E_FAIL);
   ComPtr<IOVPlacement> placement;
   EXPECT_EQ(mate->get_Pl1(placement.Put()), E_FAIL);
+}
+
+// A part record with its lists as given (geometry, names, attributes) and the
+// others empty.
+void PartLinks(RecordWriter& w, std::vector<IUnknown*> geometry, std::vector<IUnknown*> named,
+               std::vector<IUnknown*> attributes) {
+  w.Reference(nullptr);
+  w.Integer(0);
+  w.Integer(0);
+  w.List(geometry);
+  EmptyList(w);
+  EmptyList(w);
+  w.Integer(static_cast<LONG>(named.size()));
+  for (IUnknown* element : named) {
+    w.Reference(element);
+    w.String(u"me");
+  }
+  EmptyList(w);
+  EmptyList(w);
+  w.List(attributes);
+}
+
+// What a loaded document still holds: its attributes, and its surfaces or
+// instances.
+std::size_t Holdings(IUnknown* document) {
+  ComPtr<IEnumUnknown> items;
+  ComPtr<IOVAttributeHolder> holder;
+  EXPECT_EQ(document->QueryInterface(IID_IOVAttributeHolder, holder.PutVoid()), S_OK);
+  EXPECT_EQ(holder->EnumAllAttributes(items.Put()), S_OK);
+  std::size_t count = Drain(items.get()).size();
+  items = {};
+  if (ComPtr<IOVPartContents> part; SUCCEEDED(document->QueryInterface(IID_IOVPartContents, part.PutVoid()))) {
+    EXPECT_EQ(part->EnumSurfaces(items.Put()), S_OK);
+  } else if (ComPtr<IOVAssemblyContents> assembly;
+             SUCCEEDED(document->QueryInterface(IID_IOVAssemblyContents, assembly.PutVoid()))) {
+    EXPECT_EQ(assembly->EnumInstances(items.Put()), S_OK);
+  }
+  return count + Drain(items.get()).size();
+}
+
+// A graph may link a document back to itself, directly or through its
+// instances, or close a ring among the objects inside it. No release would
+// ever break such a ring: the load is refused, and the document lets go of
+// everything the graph gave it (the sanitizers see any ring left behind).
+TEST_F(DocumentFileTest, GraphsThatLinkBackIntoThemselvesAreRefused) {
+  using Make = std::function<ComPtr<IUnknown>(IUnknown*& root)>;
+  const auto assemblyOf = [](ComPtr<IUnknown> instance) {
+    return MakeRecord(CLSID_OVAssembly, 3, [instance](RecordWriter& w) { AssemblyFields(w, 3, {instance.get()}, {}); });
+  };
+  // An instance whose part is whatever *part points at when it is saved.
+  const auto instanceOf = [](IUnknown* const* part) {
+    return MakeRecord(CLSID_OVInstance, 1, [part](RecordWriter& w) {
+      w.Reference(nullptr);
+      w.Reference(*part);
+    });
+  };
+  const struct {
+    const char* name;
+    CLSID clsid;
+    Make make;
+  } cases[] = {
+      {"a part among its own geometry", CLSID_OVPart,
+       [](IUnknown*& root) {
+         return MakeRecord(CLSID_OVPart, 3, [&root](RecordWriter& w) { PartLinks(w, {root}, {}, {}); });
+       }},
+      {"a part naming itself", CLSID_OVPart,
+       [](IUnknown*& root) {
+         return MakeRecord(CLSID_OVPart, 3, [&root](RecordWriter& w) { PartLinks(w, {}, {root}, {}); });
+       }},
+      {"a part among its own attributes", CLSID_OVPart,
+       [](IUnknown*& root) {
+         return MakeRecord(CLSID_OVPart, 3, [&root](RecordWriter& w) { PartLinks(w, {}, {}, {root}); });
+       }},
+      {"an assembly holding an instance of itself", CLSID_OVAssembly,
+       [&](IUnknown*& root) { return assemblyOf(instanceOf(&root)); }},
+      {"an assembly inside an assembly holding an instance of itself", CLSID_OVAssembly,
+       [&](IUnknown*&) {
+         auto inner = std::make_shared<IUnknown*>(nullptr);
+         auto nested = assemblyOf(instanceOf(inner.get()));
+         *inner = nested.get();
+         return assemblyOf(MakeRecord(CLSID_OVInstance, 1, [nested, inner](RecordWriter& w) {
+           w.Reference(nullptr);
+           w.Reference(nested.get());
+         }));
+       }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IUnknown* root = nullptr;
+    const ComPtr<IUnknown> record = c.make(root);
+    root = record.get();
+    const std::string path = PathOf("ring" + std::to_string(n++) + ".ovp");
+    WriteDocument(path, c.clsid, record.get());
+    auto document = Create<IOVParts>(c.clsid);
+    EXPECT_EQ(document->LoadFrom(BstrText(path).get()), E_FAIL);
+    EXPECT_EQ(Holdings(document.get()), 0u);
+  }
 }
 
 }  // namespace

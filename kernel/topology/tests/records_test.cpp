@@ -187,9 +187,28 @@ TEST_F(RecordsTest, ValuesOfTheWrongKindFailTheLoad) {
   }
 }
 
+// Stands for an object of the part server that holds a model: it answers the
+// one interface it is made with (a document's, an instance's or a mate's).
+class FakeModelHolder : public DMBoundingBox {
+ public:
+  OV_INTERFACE_TABLE(FakeModelHolder, OV_INTERFACE(DMBoundingBox))
+  explicit FakeModelHolder(const IID& iid) : iid_(iid) {}
+  HRESULT STDMETHODCALLTYPE GetBox(LONG, double*) override { return E_NOTIMPL; }
+  HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
+    if (riid != iid_) return E_NOINTERFACE;
+    *ppv = static_cast<DMBoundingBox*>(this);
+    AddRef();
+    return S_OK;
+  }
+
+ private:
+  IID iid_;
+};
+
 // A record whose geometry is an entity, or whose attributes hold one, could
 // make the entity forward evaluation to itself without end, or hold itself
-// through a counted cycle that nothing releases. Each is refused; the target
+// through a counted cycle that nothing releases; so could a model among its
+// attributes, whose solid may hold the entity. Each is refused; the target
 // keeps the children, geometry and attributes it had, and nothing leaks.
 TEST_F(RecordsTest, EntitiesAsGeometryOrAttributesAreRefused) {
   auto point = ComObject<FakePoint>::Create(1, 2, 3);
@@ -199,6 +218,10 @@ TEST_F(RecordsTest, EntitiesAsGeometryOrAttributesAreRefused) {
   ASSERT_EQ(edge->SetGeometry(Query<DMCurve3Eval>(ComObject<FakeCurve3>::Create()).get()), S_OK);
   ComPtr<IUnknown> lineTearOff;
   ASSERT_EQ(edge->QueryInterface(IID_DMLine3Data, lineTearOff.PutVoid()), S_OK);
+  // Models whose solid could hold the entity that names them.
+  const auto model = [](const IID& iid) { return ComPtr<IUnknown>(ComObject<FakeModelHolder>::Create(iid).get()); };
+  const ComPtr<IUnknown> document = model(IID_IOVParts), instance = model(IID_IOVInstance),
+                         mate = model(IID_IOVAssemblyMate);
 
   // Gives the target a child, geometry or owner and an attribute, so that
   // anything the failed load set would show.
@@ -239,6 +262,12 @@ TEST_F(RecordsTest, EntitiesAsGeometryOrAttributesAreRefused) {
        [](IUnknown*, IUnknown* owner) { return Value::Objects({owner}); }},
       {"an unrelated edge among a half-edge's attributes", CLSID_OVHEdge, 9,
        [&](IUnknown*, IUnknown*) { return Value::Objects({edge.get()}); }},
+      {"a document among a face's attributes", CLSID_OVFace, 8,
+       [&](IUnknown*, IUnknown*) { return Value::Objects({document.get()}); }},
+      {"an instance among a loop's attributes", CLSID_OVLoop, 2,
+       [&](IUnknown*, IUnknown*) { return Value::Objects({instance.get()}); }},
+      {"a mate among a vertex's attributes", CLSID_OVVertex, 2,
+       [&](IUnknown*, IUnknown*) { return Value::Objects({mate.get()}); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -127,6 +127,12 @@ TEST_F(ImageLoaderTest, RefusesWhatItCannotRead) {
   }
   ComPtr<IPicture> picture;
   EXPECT_EQ(Load(registry_.folder() + "/missing.png", picture), STG_E_FILENOTFOUND);
+  // A url from a document may name anything: what is no plain file (a folder,
+  // a device that never ends) is not read at all.
+  for (const std::string& url : {registry_.folder(), std::string("/dev/zero"), std::string("file:///dev/zero")}) {
+    SCOPED_TRACE(url);
+    EXPECT_EQ(Load(url, picture), STG_E_FILENOTFOUND);
+  }
   EXPECT_EQ(Load("", picture), E_INVALIDARG);
   auto loader = ComObject<ImageLoader>::Create();
   EXPECT_EQ(loader->LoadImage(nullptr, nullptr), E_POINTER);

@@ -120,6 +120,15 @@ TEST_F(VrmlRecorderTest, MaterialsSplitShapesAndTheAttributeStackRestoresThem) {
   EXPECT_EQ(Shapes().back().material.shininess, 0.5);
 }
 
+// Shininess is handed in as one value, as materials draw it: nothing past it
+// is read (the sanitizers see a read past the one float).
+TEST_F(VrmlRecorderTest, ShininessGivenAsOneValueReadsOnlyThatValue) {
+  const GLfloat shininess = 32;
+  gl().Materialfv(0x0408, 0x1601, &shininess);
+  Draw(4, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  EXPECT_EQ(Shapes().back().material.shininess, 0.25);
+}
+
 TEST_F(VrmlRecorderTest, NumbersThatAreNotFiniteAreNeverWritten) {
   gl().Normal3d(NAN, 0, 1);
   Draw(4, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
