@@ -19,10 +19,8 @@
 #include "evaluate.h"
 #include "fuzz_support.h"
 #include "kernel/attribute_holder_interfaces.h"
-#include "kernel/dm_render.h"
 #include "kernel/part_interfaces.h"
 #include "kernel/persist_interfaces.h"
-#include "kernel/topology_interfaces.h"
 #include "kernel/vrml_interfaces.h"
 #include "platform/com.h"
 #include "platform/com_ptr.h"
@@ -197,29 +195,13 @@ void ExerciseAssembly(IOVAssembly& assembly) {
   WalkCollection(instances.get());
 }
 
-void Draw(IUnknown* document) {
-  if (const ComPtr<DMBoundingBox> boxed = As<DMBoundingBox>(document)) {
-    double box[6] = {};
-    boxed->GetBox(0, box);
-  }
-  if (const ComPtr<DMRenderable> drawn = As<DMRenderable>(document)) {
-    drawn->Render(0, ov::fuzz::UnrecordedRenderer().get());
-    drawn->Render(0, ov::fuzz::UnrecordedRenderer(DM_RENDER_SHADED).get());
-  }
+void WriteVrml(IUnknown* document) {
   if (const ComPtr<IOVVrml> vrml = As<IOVVrml>(document)) {
     for (float version : {1.0f, 2.0f}) {
       ov::BstrText text;
       vrml->ExportVRML(version, text.Put());
     }
   }
-}
-
-void CheckSolids(IUnknown* document) {
-  const ComPtr<DMSolidContainer> container = As<DMSolidContainer>(document);
-  ComPtr<DMSolidEnum> solids;
-  if (!container || FAILED(container->EnumSolids(solids.Put()))) return;
-  for (const ComPtr<IUnknown>& solid : Drain(solids.get()))
-    if (const ComPtr<IOVSolid> checked = As<IOVSolid>(solid.get())) checked->Check();
 }
 
 // Saved into a new compound file, which is loaded again into a new document.
@@ -245,8 +227,8 @@ void Exercise(IUnknown* document, const CLSID& clsid, const std::u16string& save
   WriteAttributes(document);
   if (const ComPtr<IOVPart> part = As<IOVPart>(document)) ExercisePart(*part.get());
   if (const ComPtr<IOVAssembly> assembly = As<IOVAssembly>(document)) ExerciseAssembly(*assembly.get());
-  CheckSolids(document);
-  Draw(document);
+  ov::fuzz::BoxDrawAndCheck(document);
+  WriteVrml(document);
   SaveAndReload(document, clsid, savePath);
 }
 

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "kernel/dm_eval.h"
+#include "kernel/dm_render.h"
 #include "kernel/geometry_interfaces.h"
+#include "kernel/topology_interfaces.h"
 #include "platform/com_ptr.h"
 #include "testing/recording_renderer.h"
 
@@ -95,6 +97,29 @@ ComPtr<IUnknown> UnrecordedRenderer(LONG flags) {
       flags ? testing::MakeRecordingRenderer(flags) : testing::MakeRecordingRenderer();
   renderer->StopRecording();
   return ComPtr<IUnknown>(static_cast<DMGLRenderer*>(renderer.get()));
+}
+
+void BoxDrawAndCheck(IUnknown* object) {
+  if (ComPtr<DMBoundingBox> boxed; SUCCEEDED(object->QueryInterface(IidOf<DMBoundingBox>(), boxed.PutVoid()))) {
+    double box[6] = {};
+    boxed->GetBox(0, box);
+  }
+  if (ComPtr<DMRenderable> drawn; SUCCEEDED(object->QueryInterface(IidOf<DMRenderable>(), drawn.PutVoid()))) {
+    drawn->Render(0, UnrecordedRenderer().get());
+    drawn->Render(0, UnrecordedRenderer(DM_RENDER_SHADED).get());
+  }
+  ComPtr<DMSolidContainer> container;
+  ComPtr<DMSolidEnum> solids;
+  if (FAILED(object->QueryInterface(IidOf<DMSolidContainer>(), container.PutVoid())) ||
+      FAILED(container->EnumSolids(solids.Put())) || !solids)
+    return;
+  IUnknown* item = nullptr;
+  ULONG fetched = 0;
+  while (solids->Next(1, &item, &fetched) == S_OK && fetched == 1) {
+    const ComPtr<IUnknown> solid = ComPtr<IUnknown>::Attach(item);
+    if (ComPtr<IOVSolid> checked; SUCCEEDED(solid->QueryInterface(IidOf<IOVSolid>(), checked.PutVoid())))
+      checked->Check();
+  }
 }
 
 }  // namespace ov::fuzz

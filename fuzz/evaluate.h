@@ -14,4 +14,8 @@ void EvaluateGeometry(IUnknown* object);
 // frames, DM_RENDER_SHADED shaded (as the recording renderer's flags).
 ComPtr<IUnknown> UnrecordedRenderer(LONG flags = 0);
 
+// Through whichever of these the object answers: its box, its drawing as
+// wire frame and shaded, and the check of every solid it holds.
+void BoxDrawAndCheck(IUnknown* object);
+
 }  // namespace ov::fuzz

@@ -16,34 +16,12 @@
 #include "catia/conversion_steps.h"
 #include "evaluate.h"
 #include "fuzz_support.h"
-#include "kernel/dm_render.h"
 #include "platform/com.h"
 #include "platform/com_ptr.h"
 #include "platform/guid.h"
 #include "platform/ui_script.h"
 
-namespace {
-
 using ov::ComObject;
-using ov::ComPtr;
-
-void Exercise(ComObject<ov::CATIAOleDM>& server) {
-  double box[6] = {};
-  server.GetBox(0, box);
-  server.Render(0, ov::fuzz::UnrecordedRenderer().get());
-  server.Render(0, ov::fuzz::UnrecordedRenderer(DM_RENDER_SHADED).get());
-  ComPtr<DMSolidEnum> solids;
-  if (FAILED(server.EnumSolids(solids.Put())) || !solids) return;
-  IUnknown* item = nullptr;
-  ULONG fetched = 0;
-  while (solids->Next(1, &item, &fetched) == S_OK && fetched == 1) {
-    const ComPtr<IUnknown> solid = ComPtr<IUnknown>::Attach(item);
-    if (ComPtr<IOVSolid> checked; SUCCEEDED(solid->QueryInterface(ov::IidOf<IOVSolid>(), checked.PutVoid())))
-      checked->Check();
-  }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ov::fuzz::UseServers({"OVPersist.so", "OVGeometry.so", "OVSolid.so", "OVFacet.so"});
@@ -59,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ov::ScriptedUi ui([](const std::string&) {});  // every prompt takes its default
     auto server = ComObject<ov::CATIAOleDM>::Create();
     server->Load(ov::Utf8ToUtf16(path).c_str(), 0);
-    Exercise(*server.get());
+    ov::fuzz::BoxDrawAndCheck(static_cast<DMSolidContainer*>(server.get()));
   }
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);

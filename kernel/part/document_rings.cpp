@@ -26,35 +26,32 @@ IUnknown* Own(const Held<T>& held) {
   return held ? static_cast<IOVPartObject*>(held.get()) : nullptr;
 }
 
-std::vector<IUnknown*> LinksOf(IOVPartObject& object) {
+// Calls visit with the object as its own class; a placement holds no
+// counted reference, so it is passed over.
+template <class Visit>
+void AsItsClass(IOVPartObject& object, Visit&& visit) {
   switch (object.Kind()) {
     case PartObjectKind::Part:
-      return static_cast<Part&>(object).Links();
+      return visit(static_cast<Part&>(object));
     case PartObjectKind::Assembly:
-      return static_cast<Assembly&>(object).Links();
+      return visit(static_cast<Assembly&>(object));
     case PartObjectKind::Instance:
-      return static_cast<Instance&>(object).Links();
+      return visit(static_cast<Instance&>(object));
     case PartObjectKind::Mate:
-      return static_cast<Mate&>(object).Links();
+      return visit(static_cast<Mate&>(object));
     case PartObjectKind::Placement:
-      break;
+      return;
   }
-  return {};
+}
+
+std::vector<IUnknown*> LinksOf(IOVPartObject& object) {
+  std::vector<IUnknown*> links;
+  AsItsClass(object, [&](auto& own) { links = own.Links(); });
+  return links;
 }
 
 void CutLinksOf(IOVPartObject& object) {
-  switch (object.Kind()) {
-    case PartObjectKind::Part:
-      return static_cast<Part&>(object).CutLinks();
-    case PartObjectKind::Assembly:
-      return static_cast<Assembly&>(object).CutLinks();
-    case PartObjectKind::Instance:
-      return static_cast<Instance&>(object).CutLinks();
-    case PartObjectKind::Mate:
-      return static_cast<Mate&>(object).CutLinks();
-    case PartObjectKind::Placement:
-      break;
-  }
+  AsItsClass(object, [](auto& own) { own.CutLinks(); });
 }
 
 ComPtr<IOVPartObject> OwnObject(IUnknown* object) {
