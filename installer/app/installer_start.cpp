@@ -2,6 +2,7 @@
 
 #include "platform/ui.h"
 #include "platform/library.h"
+#include "registry_values.h"
 #include "setup_dialog.h"
 #include "uninstall_dialog.h"
 
@@ -37,7 +38,8 @@ int RunInstallerProgram(const std::vector<std::string>& args) {
   const SetupOptions options = OptionsFor(line);
   if (line.uninstall) return RunUninstaller(options);
   SetupDialog dialog(options);
-  return dialog.DoModal() == IDOK ? 0 : static_cast<int>(kExitQuit);
+  if (dialog.DoModal() != IDOK) return static_cast<int>(kExitQuit);
+  return RegistryWritesFailed() ? static_cast<int>(kExitRegistryFailed) : 0;
 }
 
 }  // namespace ov::setup

@@ -17,7 +17,8 @@ SetupOptions OptionsFor(const SetupCommandLine& line);
 std::string OwnProgramFile();
 
 // Runs the program to its end; answers its exit code: 0 when a run completed,
-// kExitQuit when the dialog closed without one. (Quitting, and a refused
+// kExitQuit when the dialog closed without one, kExitRegistryFailed when it
+// completed but a registry change failed. (Quitting, and a refused
 // check, end the process from within the run.)
 int RunInstallerProgram(const std::vector<std::string>& args);
 

@@ -84,7 +84,10 @@ void CommitQueue(HWND owner, void* queue) {
 
 void RegisterAndCount(const FileLists& lists, bool testMode) {
   if (!testMode) {
-    for (const auto& entry : lists.upToDate) RegisterComponent(entry.target, entry.registerFlag);
+    for (const auto& entry : lists.upToDate) {
+      RegisterComponent(entry.target, entry.registerFlag);
+      if (entry.shared) IncrementSharedDll(entry.target);
+    }
   }
   for (const auto& entry : lists.toCopy) {
     if (!testMode) RegisterComponent(entry.target, entry.registerFlag);

@@ -1,6 +1,7 @@
 #include "shared_files.h"
 
 #include "platform/registry.h"
+#include "registry_values.h"
 
 namespace ov::setup {
 
@@ -19,7 +20,9 @@ DWORD ReadCount(HKEY key, const std::string& path) {
 }
 
 void WriteCount(HKEY key, const std::string& path, DWORD count) {
-  RegSetValueExA(key, path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
+  const LONG status =
+      RegSetValueExA(key, path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
+  if (status != ERROR_SUCCESS) NoteRegistryFailure(std::string(kSharedDllsKey) + "\\" + path, status);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "install_paths.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
+#include "registry_values.h"
 #include "script_tokens.h"
 #include "setup_session.h"
 
@@ -52,8 +53,9 @@ PresentValue ReadVariable(HKEY key, const std::string& name) {
 }
 
 void WriteVariable(HKEY key, const std::string& name, const std::string& value, DWORD type) {
-  RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
-                 static_cast<DWORD>(value.size() + 1));
+  const LONG status = RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
+                                     static_cast<DWORD>(value.size() + 1));
+  if (status != ERROR_SUCCESS) NoteRegistryFailure("Environment\\" + name, status);
 }
 
 void ShowModified(const std::string& name) {

@@ -38,6 +38,9 @@ void DescribeFileQueues(const FileLists& lists, bool testMode, std::vector<std::
     if (!testMode && WouldRegister(entry.target, entry.registerFlag)) lines.push_back("Would Register " + entry.target);
     if (entry.shared) lines.push_back("Would Set Shared " + entry.target);
   }
+  for (const auto& entry : lists.upToDate) {
+    if (entry.shared) lines.push_back("Would Set Shared " + entry.target);
+  }
 }
 
 }  // namespace ov::setup

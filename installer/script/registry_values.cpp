@@ -1,6 +1,7 @@
 #include "registry_values.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace ov::setup {
@@ -19,15 +20,29 @@ std::string ReadRegistryString(HKEY root, const std::string& subKey, const std::
   return zero == std::string::npos ? value : value.substr(0, zero);
 }
 
-void WriteRegistryString(HKEY root, const std::string& subKey, const std::string& valueName, const std::string& value) {
+LONG WriteRegistryString(HKEY root, const std::string& subKey, const std::string& valueName, const std::string& value) {
   HKEY key = nullptr;
-  if (RegCreateKeyExA(root, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS) {
-    return;
+  LONG status =
+      RegCreateKeyExA(root, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key, nullptr);
+  if (status == ERROR_SUCCESS) {
+    status = RegSetValueExA(key, valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                            static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(key);
   }
-  RegSetValueExA(key, valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                 static_cast<DWORD>(value.size() + 1));
-  RegCloseKey(key);
+  if (status != ERROR_SUCCESS) NoteRegistryFailure(subKey + "\\" + valueName, status);
+  return status;
 }
+
+namespace {
+bool registryFailed = false;
+}  // namespace
+
+void NoteRegistryFailure(const std::string& what, LONG status) {
+  registryFailed = true;
+  std::fprintf(stderr, "OVInstaller: cannot write the registry value %s (error %ld)\n", what.c_str(),
+               static_cast<long>(status));
+}
+
+bool RegistryWritesFailed() { return registryFailed; }
 
 }  // namespace ov::setup

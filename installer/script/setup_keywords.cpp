@@ -142,11 +142,13 @@ void SetupSession::DoFile(std::string& rest) {
   }
   const std::string source = JoinPath(workingSource_, relative);
   const std::string target = JoinPath(*root, relative);
+  const bool shared = index == 0 || index == 10 || index == 11 || !WildcardMatch(relative, prefix_ + "*");
+  // A shared file already up to date is still one more product's use of it:
+  // uninstalling lowers its count, so installing must raise it.
   if (!options_.testMode && IsFileUpToDate(target, date, major, minor, low)) {
-    lists_.upToDate.push_back({source, target, registerFlag, false});
+    lists_.upToDate.push_back({source, target, registerFlag, shared});
     return;
   }
-  const bool shared = index == 0 || index == 10 || index == 11 || !WildcardMatch(relative, prefix_ + "*");
   lists_.toCopy.push_back({source, target, registerFlag, shared});
 }
 

@@ -156,6 +156,8 @@ inline constexpr const char* kInstallerTitle = "OVInstaller";
 // so that an installer that started this one sees the failure).
 constexpr UINT kExitQuit = 1;
 constexpr UINT kExitCheckRefused = 2;
+// The run completed but a registry record of it could not be written.
+constexpr UINT kExitRegistryFailed = 4;
 
 // Asks whether to quit; Yes ends the process with exit code 1.
 void ConfirmQuit();

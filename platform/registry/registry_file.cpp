@@ -88,8 +88,11 @@ std::shared_ptr<const ParsedFile> LoadFromFile(const std::string& path) {
     auto contents = reg::ReadFile(path);
     if (!contents) return MissingFile();
     ParsedFile parsed{path, std::move(contents->file), ERROR_SUCCESS, RegistryTree(), {}};
+    // An empty file is an empty registry (a file made by touch, or emptied by
+    // hand), not a damaged one that refuses every write.
+    const bool blank = contents->text.find_first_not_of(" \t\r\n") == std::string::npos;
     try {
-      parsed.tree.Apply(contents->text);
+      if (!blank) parsed.tree.Apply(contents->text);
     } catch (const RegFormatError& e) {
       parsed.status = ERROR_REGISTRY_CORRUPT;
       parsed.error = path + ": " + e.what();

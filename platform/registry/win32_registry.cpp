@@ -1,6 +1,8 @@
 // The Win32 registry calls over the registry file. A key handle names a key by
 // its path; each call reads the current file (through the parse cache), and
 // each change is one EditRegistry transaction.
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -113,6 +115,19 @@ std::optional<std::string> SubKeyPath(const std::string& path, LPCSTR subKey) {
   return full;
 }
 
+// Keys that a Windows system always holds, which programs open but never
+// create: the shared-file reference counts.
+bool IsSystemKey(const std::string& path) {
+  static constexpr std::string_view kSystemKeys[] = {
+      "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDlls"};
+  const auto same = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+  };
+  return std::any_of(std::begin(kSystemKeys), std::end(kSystemKeys), [&](std::string_view k) { return same(k, path); });
+}
+
 // A root cannot be deleted; every other key path has a backslash after its root.
 bool IsRootPath(const std::string& path) { return path.find('\\') == std::string::npos; }
 
@@ -207,7 +222,17 @@ LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY p
     if (!path) return ERROR_FILE_NOT_FOUND;  // no key has an empty name
     ov::RegistryTree tree;
     if (LONG status = ReadKey(parent, tree)) return status;
-    if (!tree.KeyExists(*path)) return ERROR_FILE_NOT_FOUND;
+    if (!tree.KeyExists(*path)) {
+      if (!IsSystemKey(*path)) return ERROR_FILE_NOT_FOUND;
+      // A key every Windows system holds is made at its first opening, so
+      // callers that only open it (and never create it) find it as there.
+      if (LONG status = WriteKey(KeyRef{{}, KEY_ALL_ACCESS, true},
+                                 [&](ov::RegistryTree& t) {
+                                   t.CreateKey(*path);
+                                   return ERROR_SUCCESS;
+                                 }))
+        return status;
+    }
     // A predefined key opened as itself is answered as itself, as Windows does.
     *phkResult = parent.root && *path == parent.path ? hKey : Handles().Open(*path, GrantedAccess(samDesired));
     return ERROR_SUCCESS;

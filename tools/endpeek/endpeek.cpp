@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace ov {
@@ -12,7 +14,6 @@ namespace {
 constexpr std::size_t kNameLimit = 256;  // names must fit the tool's 256-byte buffer
 constexpr int kValuesPerLine = 80;
 constexpr long long kCountLimit = INT_MAX;  // the count is printed with %d
-constexpr std::size_t kReadChunk = 65536;
 
 // A decimal count as atoi reads it (leading blanks, a sign, digits up to the
 // first other character, 0 without digits), held within 32 bits so that a
@@ -26,31 +27,26 @@ long long ReadCount(const char* text) {
   return negative ? -value : value;
 }
 
-// The last n bytes of the file, or all of it when it is shorter. A stream that
-// cannot seek is read from where it stands, up to n bytes.
-std::vector<char> ReadTail(std::FILE* file, std::size_t n) {
+// The last n bytes of a regular file of `size` bytes, or all of it when it is
+// shorter. The size comes from the file system: ftell on a directory answers
+// a huge size, and sizing the buffer from it cost gigabytes.
+std::vector<char> ReadTail(std::FILE* file, std::uintmax_t size, std::size_t n) {
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uintmax_t>(n, size));
   std::vector<char> bytes;
-  if (n == 0) return bytes;
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    const long size = std::ftell(file);
-    if (size >= 0) {
-      const std::size_t want = std::min(n, static_cast<std::size_t>(size));
-      if (std::fseek(file, static_cast<long>(static_cast<std::size_t>(size) - want), SEEK_SET) == 0) {
-        bytes.resize(want);
-        bytes.resize(std::fread(bytes.data(), 1, want, file));
-        return bytes;
-      }
-    }
-  }
-  std::clearerr(file);
-  while (bytes.size() < n) {
-    const std::size_t at = bytes.size();
-    bytes.resize(at + std::min(kReadChunk, n - at));
-    const std::size_t got = std::fread(bytes.data() + at, 1, bytes.size() - at, file);
-    bytes.resize(at + got);
-    if (got == 0) break;
-  }
+  if (want == 0 || std::fseek(file, static_cast<long>(size - want), SEEK_SET) != 0) return bytes;
+  bytes.resize(want);
+  bytes.resize(std::fread(bytes.data(), 1, want, file));
   return bytes;
+}
+
+// The size of `name` when it is a regular file; a directory, device or pipe
+// has no tail to print.
+std::optional<std::uintmax_t> RegularFileSize(const char* name) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(name, error)) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(name, error);
+  if (error) return std::nullopt;
+  return size;
 }
 
 void PrintValues(std::FILE* out, const std::vector<char>& bytes) {
@@ -83,14 +79,15 @@ int RunEndpeek(int argc, const char* const* argv, std::FILE* out) {
     return 1;
   }
   std::fprintf(out, " %d derniers caracteres de %s \n", static_cast<int>(count), name);
-  std::FILE* file = std::fopen(name, "rb");
+  const std::optional<std::uintmax_t> size = RegularFileSize(name);
+  std::FILE* file = size ? std::fopen(name, "rb") : nullptr;
   if (!file) {
     std::fprintf(out, "ERREUR sur fichier [%s]\n", name);
     return 1;
   }
   std::vector<char> bytes;
   try {
-    bytes = ReadTail(file, static_cast<std::size_t>(count));
+    bytes = ReadTail(file, *size, static_cast<std::size_t>(count));
   } catch (const std::bad_alloc&) {
     std::fclose(file);
     std::fprintf(out, "ERREUR memoire insuffisante pour %d caracteres\n", static_cast<int>(count));

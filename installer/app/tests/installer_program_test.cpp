@@ -9,6 +9,8 @@
 #include "platform/process.h"
 #include "platform/setupapi.h"
 #include "registry_values.h"
+#include "setup_session.h"
+#include "shared_files.h"
 
 namespace ov::setup::testing {
 namespace {
@@ -270,6 +272,47 @@ TEST_F(InstallerProgram, UninstallingRestoresTheSandboxAndTheRegistry) {
   const auto at = registryAfter.find(variable);
   ASSERT_NE(at, std::string::npos) << registryAfter;
   EXPECT_EQ(registryAfter.erase(at, variable.size()), registryBefore);
+}
+
+// On a registry without the shared-file counts the first uninstall once
+// deleted a shared file that another product still used.
+TEST_F(InstallerProgram, ASharedFileStaysUntilItsLastProductIsUninstalled) {
+  ASSERT_EQ(RegDeleteTreeA(HKEY_LOCAL_MACHINE, kSharedDllsKey), ERROR_SUCCESS);
+  const std::string common = "C:\\WINDOWS\\system32\\common.dll";
+  for (const char* product : {"Alpha", "Beta"}) {
+    MakeFile(std::string("C:\\Inst\\") + product + ".iov",
+             std::string("AppName \"") + product + "\" " + std::string(product, 2) +
+                 " 4\nFile 11 x 2004/01/01-00:00 1 0 0 x 0 common.dll\n");
+  }
+  MakeFile("C:\\Inst\\common.dll", "shared");
+  ov::SetEnv("OVSetupAuto", "True");
+  ov::SetEnv("D4", "C:\\Products");
+  ASSERT_EQ(RunInstaller({"Alpha.iov"}, ""), 0) << Transcript();
+  ASSERT_EQ(RunInstaller({"Beta.iov"}, ""), 0) << Transcript();
+  EXPECT_EQ(SharedCount(common), 2u) << "the file up to date at the second install counts too";
+
+  const std::string uninstall = "box OK \"OVInstaller\"\n";  // automatic: no dialog to press
+  ASSERT_EQ(RunInstaller({"/u", "Beta.iov"}, uninstall), 0) << Transcript();
+  EXPECT_EQ(SharedCount(common), 1u);
+  EXPECT_EQ(Read(common), "shared") << "Alpha still uses it";
+  ASSERT_EQ(RunInstaller({"/u", "Alpha.iov"}, uninstall), 0) << Transcript();
+  EXPECT_EQ(SharedCount(common), std::nullopt);
+  EXPECT_FALSE(ov::PathExists(common)) << "the last user took it";
+}
+
+// A registry that takes no writes once let the installer end as a success
+// with nothing of the installation recorded.
+TEST_F(InstallerProgram, ARegistryThatRefusesWritesIsNotASuccess) {
+  MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\nFile 4 x 2004/01/01-00:00 1 0 0 x 0 a.txt\n");
+  MakeFile("C:\\Inst\\a.txt", "a");
+  ov::SetEnv("D4", "C:\\Demo");
+  ov::SetEnv("OVSetupAuto", "True");
+  {
+    std::ofstream damaged(registry_.path(), std::ios::trunc);
+    damaged << "not a registry file\n";
+  }
+  EXPECT_EQ(RunInstaller({"setup.iov"}, ""), static_cast<int>(kExitRegistryFailed)) << Transcript();
+  EXPECT_EQ(FileText(registry_.path()), "not a registry file\n") << "a damaged registry is never overwritten";
 }
 
 TEST_F(InstallerProgram, AMissingPackageIsInstalledByAChildInstallerInAutomaticMode) {

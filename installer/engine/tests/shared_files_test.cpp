@@ -25,10 +25,14 @@ TEST_F(SharedFiles, ACountAtItsLimitDoesNotWrapToUnused) {
   EXPECT_EQ(SharedCount(path), 0xFFFFFFFFu);
 }
 
-TEST_F(SharedFiles, WithoutTheSystemsKeyNothingIsCountedAndEveryFileMayGo) {
+// Windows always has the key; a registry made here from nothing has it too,
+// else nothing was counted and every shared file went with its first user.
+TEST_F(SharedFiles, AFreshRegistryCountsAsWindowsDoes) {
   ASSERT_EQ(RegDeleteTreeA(HKEY_LOCAL_MACHINE, kSharedDllsKey), ERROR_SUCCESS);
   IncrementSharedDll("C:\\App\\a.dll");
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kSharedDllsKey)) << "the key is never created";
+  IncrementSharedDll("C:\\App\\a.dll");
+  EXPECT_EQ(SharedCount("C:\\App\\a.dll"), 2u);
+  EXPECT_FALSE(DecrementSharedDll("C:\\App\\a.dll"));
   EXPECT_TRUE(DecrementSharedDll("C:\\App\\a.dll"));
 }
 

@@ -71,6 +71,19 @@ TEST(RegistryFileTest, MissingFileIsEmptyAndTheFirstWriteMakesItsFolder) {
   EXPECT_EQ(CurrentRegistry().FindValue("HKCU\\A", "v")->AsString(), "x");
 }
 
+// An empty file (made by touch) once refused every write as a damaged one.
+TEST(RegistryFileTest, EmptyFileIsAnEmptyRegistryThatTakesWrites) {
+  for (const char* text : {"", "\n", " \r\n\t"}) {
+    ov::testing::TempRegistry temp;
+    const std::string path = temp.folder() + "/empty.reg";
+    WriteText(path, text);
+    EnvSetting registry("OV_REGISTRY", path);
+    EXPECT_TRUE(CurrentRegistry() == RegistryTree());
+    ASSERT_EQ(ov::EditRegistry([](RegistryTree& tree) { tree.SetString("HKCU\\A", "v", "x"); }), ERROR_SUCCESS);
+    EXPECT_EQ(FileText(path), "REGEDIT4\n\n[HKEY_CURRENT_USER\\A]\n\"v\"=\"x\"\n\n");
+  }
+}
+
 TEST(RegistryFileTest, WritesReplaceTheFileWholeAndOnlyWhenSomethingChanged) {
   ov::testing::TempRegistry temp;
   auto edit = [](auto change) { ASSERT_EQ(ov::EditRegistry(change), ERROR_SUCCESS); };

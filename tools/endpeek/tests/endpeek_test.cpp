@@ -107,6 +107,9 @@ TEST_F(EndpeekTest, WritesSignedValuesInFourColumns) {
 TEST_F(EndpeekTest, RefusesWhatItCannotDo) {
   const std::string missing = Path("absent.model");
   const std::string existing = MakeFile("data.model", 10);
+  // A folder once printed i=0 with status 0, and a large count on it
+  // allocated the whole count from the folder's bogus seek size.
+  const std::string folder = folder_.string();
   const struct {
     const char* what;
     std::vector<std::string> args;
@@ -114,6 +117,10 @@ TEST_F(EndpeekTest, RefusesWhatItCannotDo) {
   } cases[] = {
       {"too few arguments", {"2", "80"}, "usage endpeek [Nb de lignes] [longueur d'une ligne]  [nom du fichier] \n"},
       {"a missing file", {"2", "80", missing}, " 160 derniers caracteres de " + missing + " \nERREUR sur fichier [" + missing + "]\n"},
+      {"a folder", {"2", "80", folder}, " 160 derniers caracteres de " + folder + " \nERREUR sur fichier [" + folder + "]\n"},
+      {"a folder with a huge count", {"40000", "50000", folder},
+       " 2000000000 derniers caracteres de " + folder + " \nERREUR sur fichier [" + folder + "]\n"},
+      {"a device", {"1", "8", "/dev/zero"}, " 8 derniers caracteres de /dev/zero \nERREUR sur fichier [/dev/zero]\n"},
       {"a negative count", {"-2", "80", existing}, "ERREUR nombre de caracteres invalide [-160]\n"},
       {"a count beyond 32 bits", {"100000", "100000", existing}, "ERREUR nombre de caracteres invalide [10000000000]\n"},
       {"a name too long for its buffer", {"1", "1", std::string(256, 'n')},
