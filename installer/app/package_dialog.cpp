@@ -1,5 +1,6 @@
 #include "package_dialog.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "dialog_ids.h"
@@ -60,6 +61,13 @@ INT_PTR Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 INT_PTR RunPackageDialog(HWND owner, const std::string& name, const std::string& address) {
+  // Downloading asks the dialog again until the package is there, which
+  // nobody can bring about without a person: ignore it then.
+  if (!OvPromptsAreAnswered()) {
+    std::fprintf(stderr, "OVInstaller: no one to answer the download of %s from %s: ignored\n", name.c_str(),
+                 address.c_str());
+    return IDCANCEL;
+  }
   const auto dialog = PackageTemplate();
   PackageFields fields{name, address};
   return DialogBoxIndirectParamA(nullptr, &dialog, owner, &Procedure, reinterpret_cast<LPARAM>(&fields));

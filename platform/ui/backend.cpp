@@ -9,6 +9,7 @@
 
 #include "console_backend.h"
 #include "platform/process.h"
+#include "platform/ui.h"
 #include "script_file.h"
 #include "unattended_backend.h"
 
@@ -86,3 +87,5 @@ void RemoveBackend(Backend* backend) {
 }
 
 }  // namespace ov::ui
+
+BOOL OvPromptsAreAnswered() { return ov::ui::CurrentBackend().Answers() ? TRUE : FALSE; }

@@ -15,6 +15,10 @@ class Backend {
   // Answers the identifier of one of box.buttons.
   virtual int ShowMessageBox(const MessageBoxSpec& box) = 0;
 
+  // Whether a person or a script gives the answers; false when every prompt
+  // only takes its default.
+  virtual bool Answers() const { return true; }
+
   // A modal dialog waits for its user. The backend applies what the user does
   // through input and presses a button (or the close box); the dialog then
   // handles the press and, when it stays open, asks again. A turn that presses

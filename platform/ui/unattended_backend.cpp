@@ -17,6 +17,7 @@ void Log(const std::string& line) {
 }  // namespace
 
 int UnattendedBackend::ShowMessageBox(const MessageBoxSpec& box) {
+  lastPressed_.clear();
   const int answer = box.DefaultButton();
   Log(DescribeMessageBox(box) + " -> " + ButtonName(answer));
   return answer;
@@ -27,13 +28,22 @@ int UnattendedBackend::ShowMessageBox(const MessageBoxSpec& box) {
 namespace ov::ui {
 
 void UnattendedBackend::ModalTurn(Dialog& dialog, UserInput& input) {
-  const Control* button = input.Turn() == 0 ? dialog.DefaultButton() : nullptr;
-  if (input.Turn() <= 1)
-    Log(DescribeDialogHeader(dialog) + " -> " + (button ? DescribePress(dialog, button->id) : std::string("close")));
+  const std::string header = DescribeDialogHeader(dialog);
+  const bool again = input.Turn() == 0 && header == lastPressed_;
+  const Control* button = input.Turn() == 0 && !again ? dialog.DefaultButton() : nullptr;
+  if (input.Turn() == 0) lastPressed_ = button ? header : std::string();
+  if (again) {
+    Log(header + " -> close, asked again with no one to answer");
+    input.Close();
+    return;
+  }
+  if (input.Turn() <= 1) Log(header + " -> " + (button ? DescribePress(dialog, button->id) : std::string("close")));
   input.TakeDefault();
 }
 
 void UnattendedBackend::Shown(const Dialog& dialog) {
+  // Anything else shown in between makes the next showing a new question.
+  if (DescribeDialogHeader(dialog) != lastPressed_) lastPressed_.clear();
   if (!dialog.modal) Log(DescribeDialogHeader(dialog) + " shown, no one to answer it");
 }
 

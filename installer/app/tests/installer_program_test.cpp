@@ -352,6 +352,21 @@ TEST_F(InstallerProgram, TheDownloadDialogOpensTheAddressTheUserLeft) {
   EXPECT_NE(Transcript().find(R"(edit 1007 "Driver" disabled)"), std::string::npos) << Transcript();
 }
 
+// Unattended, the download dialog's default once opened the address and
+// asked again for ever, hanging any parent installer.
+TEST_F(InstallerProgram, WithNoOneToAnswerADownloadIsIgnored) {
+  MakeFile("C:\\Inst\\Driver.iov", "DeleteFile 4 x missing.flag\n");
+  MakeFile("C:\\Demo\\missing.flag");
+  ov::SetEnv("D4", "C:\\Demo");
+  ov::SetEnv("OV_UI", "unattended");
+  ov::SetEnv("OV_SHELL_LOG", Host("C:\\Inst\\opened.txt"));
+  MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\nPackageDownload Driver http://example.com/driver x x\n");
+  const std::string command = "timeout 30 '" + ov::testing::BinDir() + "/OVInstaller' /Auto setup.iov 2>/dev/null";
+  EXPECT_EQ(ov::testing::RunProgram("/bin/sh", {"-c", command}), 0);
+  ov::UnsetEnv("OV_SHELL_LOG");
+  EXPECT_FALSE(ov::PathExists("C:\\Inst\\opened.txt")) << Read("C:\\Inst\\opened.txt");
+}
+
 TEST_F(InstallerProgram, QuittingEndsWithOne) {
   MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\n");
   EXPECT_EQ(RunInstaller({}, "dialog \"Orvane Installer\" press Cancel\nbox Yes \"OVInstaller\"\n"), 1)

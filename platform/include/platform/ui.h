@@ -104,6 +104,11 @@ constexpr int IDCONTINUE = 11;
 OV_PLATFORM_API int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 OV_PLATFORM_API int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
 
+// Not a Win32 call: whether prompts reach someone who answers them (a person
+// at the terminal or a script); FALSE when each only takes its default, so a
+// caller can take the answer that is safe without anyone.
+OV_PLATFORM_API BOOL OvPromptsAreAnswered();
+
 // ---- Window messages ----------------------------------------------------------
 
 constexpr UINT WM_NULL = 0x0000;

@@ -209,6 +209,31 @@ TEST(ModalDialog, UnattendedPressesTheDefaultThenClosesThenGivesUp) {
   EXPECT_THAT(log, HasSubstr("ui: Dialog \"Stubborn\" modal -> close (unattended)\n"));
 }
 
+// A caller that shows a dialog again until it hears something else once
+// looped for ever on the unattended default.
+TEST(ModalDialog, UnattendedClosesADialogAskedAgainRightAway) {
+  ov::ui::UnattendedBackend unattended;
+  ov::ui::InstallBackend(&unattended);
+  EXPECT_FALSE(OvPromptsAreAnswered());
+  ov::DialogTemplate again("Again");
+  again.DefPushButton(IDOK, "OK");
+  auto ends = [](HWND dlg, UINT msg, WPARAM wParam, LPARAM) -> INT_PTR {
+    if (msg == WM_COMMAND) EndDialog(dlg, LOWORD(wParam));
+    return msg == WM_INITDIALOG || msg == WM_COMMAND;
+  };
+  ::testing::internal::CaptureStderr();
+  int shown = 0;
+  while (DialogBoxIndirectParamA(nullptr, &again, nullptr, ends, 0) == IDOK) ASSERT_LT(++shown, 3);
+  EXPECT_EQ(shown, 1);
+  MessageBoxA(nullptr, "between", "Box", MB_OK);
+  EXPECT_EQ(DialogBoxIndirectParamA(nullptr, &again, nullptr, ends, 0), IDOK) << "a new question after the box";
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  ov::ui::RemoveBackend(&unattended);
+  EXPECT_THAT(log, HasSubstr("ui: Dialog \"Again\" modal -> close, asked again with no one to answer (unattended)\n"));
+  ov::testing::UiScript scripted;
+  EXPECT_TRUE(OvPromptsAreAnswered());
+}
+
 TEST(ModalDialog, EndedDuringInitialisationIsNeverShown) {
   ov::testing::UiScript ui;
   ov::DialogTemplate t("Quick");
