@@ -54,7 +54,9 @@ bool CBrenvikProp::DoDataExchange(bool save) {
   ExchangeCheck(save, kMaskedEntities, get_masked_entities_);
   if (save) {
     FollowUseKernel();
-    const double tolerance = EditValue(ItemText(kTolerance));
+    // A positive tolerance outside what the readers take is refused as 0 is.
+    const double typed = EditValue(ItemText(kTolerance));
+    const double tolerance = typed > 0 && !knit_gap_width_in_range(typed) ? 0.0 : typed;
     if (tolerance > 0) {
       tolerance_ = tolerance;
     } else if (tolerance == 0) {
@@ -64,7 +66,7 @@ bool CBrenvikProp::DoDataExchange(bool save) {
       SetDlgItemTextA(Window(), kTolerance, "-1");
     }
     const double scale = EditValue(ItemText(kScale));
-    if (scale > 0 && std::fabs(scale) > 1e-6) {
+    if (scale_factor_in_range(scale)) {
       scale_ = scale;
     } else {
       scale_ = 1.0;

@@ -62,6 +62,7 @@ void configure_model() {
   c->params_to_bspline = 1;
   c->choix_model = 1;
   apply_addin_options();
+  report_refused_options();
   c->explose_group = 1;
   if (!config_path.empty()) {
     if (std::FILE* file = std::fopen(config_path.c_str(), "r")) {

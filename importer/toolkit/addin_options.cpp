@@ -2,27 +2,84 @@
 #include "toolkit/addin_options.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/registry.h"
+#include "toolkit/report_files.h"
 #include "toolkit/vx_format.h"
 
 namespace ov {
 namespace {
 
 constexpr DWORD kValueBuffer = 2000;
+constexpr std::size_t kShownCharacters = 40;
 
-void store_text(const char* name, const std::string& text) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, kOptionsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS)
-    return;
-  RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                 static_cast<DWORD>(text.size() + 1));
-  RegCloseKey(key);
+enum class OptionKind { Flag, KnitGap, Scale };
+
+struct OptionRule {
+  const char* name;
+  OptionKind kind;
+  double default_value;
+};
+
+constexpr OptionRule kRules[] = {
+    {kKnitGapWidth, OptionKind::KnitGap, kDefaultKnitGapWidth},
+    {kScaleFactor, OptionKind::Scale, kDefaultScaleFactor},
+    {kUseOLEDM2SW, OptionKind::Flag, 1},
+    {kConvertPlanarSurfaces, OptionKind::Flag, 0},
+    {kConvertAnalyticalSurfaces, OptionKind::Flag, 0},
+    {kGetMaskedEntities, OptionKind::Flag, 0},
+    {kUseOLEDMSew, OptionKind::Flag, 0},
+    {kUseOLEDMReorientate, OptionKind::Flag, 1},
+    {kUseDirectBREP, OptionKind::Flag, 0},
+    {kUseOLEDM2DCurvesForSW, OptionKind::Flag, 1},
+    {kConvert3DCurves, OptionKind::Flag, 0},
+};
+
+const OptionRule* rule_of(const char* name) {
+  for (const OptionRule& rule : kRules)
+    if (std::strcmp(rule.name, name) == 0) return &rule;
+  return nullptr;
+}
+
+// The number the text holds: strtod over its first 99 characters, which must
+// be the number alone (blanks around it aside); nothing for any other text.
+// Flags are read the same way, so "1.0" is 1 and "1e308" no flag.
+std::optional<double> parse_number(const std::string& text) {
+  const std::string head = text.substr(0, 99);
+  char* end = nullptr;
+  const double value = std::strtod(head.c_str(), &end);
+  if (end == head.c_str()) return std::nullopt;
+  for (; *end; ++end)
+    if (!std::isspace(static_cast<unsigned char>(*end))) return std::nullopt;
+  return value;
+}
+
+bool in_range(const OptionRule& rule, double value) {
+  switch (rule.kind) {
+    case OptionKind::Flag:
+      return value == 0.0 || value == 1.0;
+    case OptionKind::KnitGap:
+      return knit_gap_width_in_range(value);
+    case OptionKind::Scale:
+      return scale_factor_in_range(value);
+  }
+  return false;
+}
+
+// The value the readers take from the text, or nothing when they refuse it.
+// A name without a rule is no option of the add-in: it reads as its default.
+std::optional<double> accepted_value(const char* name, const std::string& text) {
+  const OptionRule* rule = rule_of(name);
+  if (!rule) return std::nullopt;
+  const std::optional<double> value = parse_number(text);
+  return value && in_range(*rule, *value) ? value : std::nullopt;
 }
 
 }  // namespace
@@ -49,10 +106,8 @@ int read_option_int(const char* name, int default_value) {
     write_option(name, default_value);
     return default_value;
   }
-  const long value = std::strtol(text.c_str(), nullptr, 10);
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<int>(value);
+  const std::optional<double> value = accepted_value(name, text);
+  return value ? static_cast<int>(*value) : default_value;
 }
 
 std::string read_option_double(const char* name, double default_value) {
@@ -67,7 +122,32 @@ std::string read_option_double(const char* name, double default_value) {
 double option_text_to_double(const std::string& text) { return std::strtod(text.substr(0, 99).c_str(), nullptr); }
 
 double read_option_value(const char* name, double default_value) {
-  return option_text_to_double(read_option_double(name, default_value));
+  const std::string text = read_option_double(name, default_value);
+  return accepted_value(name, text).value_or(default_value);
+}
+
+bool knit_gap_width_in_range(double value) {
+  return value <= 0.0 ? std::isfinite(value) : value >= kSmallestKnitGapWidth && value <= kLargestKnitGapWidth;
+}
+
+bool scale_factor_in_range(double value) { return value > kSmallestScaleFactor && value <= kLargestScaleFactor; }
+
+std::vector<std::string> refused_option_lines() {
+  std::vector<std::string> lines;
+  for (const OptionRule& rule : kRules) {
+    const std::string text = read_option_text(rule.name);
+    if (text.empty() || accepted_value(rule.name, text)) continue;
+    const std::string shown = text.substr(0, kShownCharacters);
+    const char* why = parse_number(text) ? "is out of range" : "is no number";
+    const std::string used = rule.kind == OptionKind::Flag ? vx_format("%i", static_cast<int>(rule.default_value))
+                                                           : vx_format("%.17g", rule.default_value);
+    lines.push_back(vx_format("Option %s: \"%s\" %s, %s used instead", rule.name, shown.c_str(), why, used.c_str()));
+  }
+  return lines;
+}
+
+void report_refused_options() {
+  for (const std::string& line : refused_option_lines()) write_reader_log_line(line.c_str());
 }
 
 void register_option_defaults() {
@@ -78,7 +158,17 @@ void register_option_defaults() {
     if (read_option_text(name).empty()) write_option(name, value);
 }
 
-void write_option(const char* name, int value) { store_text(name, vx_format("%i", value)); }
-void write_option(const char* name, double value) { store_text(name, vx_format("%.17g", value)); }
+void write_option(const char* name, int value) { write_option_text(name, vx_format("%i", value)); }
+void write_option(const char* name, double value) { write_option_text(name, vx_format("%.17g", value)); }
+
+void write_option_text(const char* name, const std::string& text) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kOptionsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS)
+    return;
+  RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                 static_cast<DWORD>(text.size() + 1));
+  RegCloseKey(key);
+}
 
 }  // namespace ov

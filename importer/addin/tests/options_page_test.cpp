@@ -51,7 +51,8 @@ TEST_F(OptionsPageTest, PageShowsStoredValuesAsTheyAre) {
   EXPECT_EQ(Run(), IDCANCEL);
   EXPECT_THAT(ui.Transcript(), Contains("  edit 1007 \"0.5e-3\""));
   EXPECT_THAT(ui.Transcript(), Contains("  check 1003 \"&Planar Surfaces\" [x]"));
-  EXPECT_THAT(ui.Transcript(), Contains("  check 1010 \"&Get Masked Entities\" [x]"));
+  // 7 is no flag: the box shows the default, the stored text stays.
+  EXPECT_THAT(ui.Transcript(), Contains("  check 1010 \"&Get Masked Entities\" [ ]"));
   EXPECT_EQ(page_.tolerance(), 0.0005);
   // Cancel writes nothing back.
   EXPECT_EQ(OptionText(kKnitGapWidth), "0.5e-3");
@@ -83,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Typed{"0", "0", "0.0001", "1"},      // 0 keeps the tolerance shown before
                       Typed{"abc", "abc", "0.0001", "1"},  // no number reads as 0
                       Typed{"nan", "inf", "0.0001", "1"},  // neither is a length
-                      Typed{"2e-6", "-2", "1.9999999999999999e-06", "1"}));
+                      Typed{"2e-6", "-2", "1.9999999999999999e-06", "1"},
+                      // beyond what the readers take: the tolerance shown before, scale 1
+                      Typed{"0.5", "1e7", "0.0001", "1"}, Typed{"1e-12", "1e6", "0.0001", "1000000"}));
 
 TEST_F(OptionsPageTest, RefusedToleranceIsPutBackInTheEdit) {
   testing::UiScript ui;

@@ -174,6 +174,30 @@ TEST_F(ConversionStepsTest, UnitFactorIsTheModelUnitTimesScaleFactor) {
   }
 }
 
+// The smallest int as a flag once overflowed `1 - value`; an infinite scale
+// made every length infinite.
+TEST_F(ConversionStepsTest, OptionsOutOfRangeTakeTheirDefaultsAndAreLogged) {
+  const std::pair<const char*, const char*> stored[] = {{kConvertPlanarSurfaces, "-2147483648"},
+                                                        {kConvertAnalyticalSurfaces, "2147483647"},
+                                                        {kUseOLEDM2SW, "yes"},
+                                                        {kScaleFactor, "1e308"}};
+  for (const auto& [name, text] : stored) write_option_text(name, text);
+  const std::string path = WriteModels("options.model", {"OPTIONS"});
+  ReportingWriter writer;
+  EXPECT_EQ(convert_model(path.c_str(), 0, nullptr, 1, &writer), kConversionDone);
+  const auto* init = writer.Find("Init");
+  ASSERT_NE(init, nullptr);
+  EXPECT_EQ(init->integers, (std::vector<std::int64_t>{1, 1}));  // planes as B-splines, no analytic surfaces
+  EXPECT_DOUBLE_EQ(unit_factor, 0.001);                            // millimetres, scale 1
+  const std::string log = Read("OPTIONS.log");
+  EXPECT_THAT(log, HasSubstr("Option ConvertPlanarSurfaces: \"-2147483648\" is out of range, 0 used instead"));
+  EXPECT_THAT(log, HasSubstr("Option ConvertAnalyticalSurfaces: \"2147483647\" is out of range, 0 used instead"));
+  EXPECT_THAT(log, HasSubstr("Option UseOLEDM2SW: \"yes\" is no number, 1 used instead"));
+  EXPECT_THAT(log, HasSubstr("Option ScaleFactor: \"1e308\" is out of range, 1 used instead"));
+  EXPECT_THAT(log, Not(HasSubstr("Option GetMaskedEntities")));
+  ExpectAllReleased();
+}
+
 TEST_F(ConversionStepsTest, TheConfigurationFileBesideTheModuleIsRead) {
   // A module deep in long folders: the joined path is never cut.
   const std::filesystem::path deep =

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
 #include <utility>
 
 #include "platform/registry.h"
@@ -109,10 +113,13 @@ struct OptionCase {
 };
 
 TEST_F(ConfRecordTest, OptionMatrixSetsTheRecordFields) {
-  const OptionCase cases[] = {{"1", "0", "0", "0", 1, 0, 0, -1},  {"1", "1", "1", "0", 0, 1, 1, -1},
-                              {"1", "1", "0", "1", 0, 0, 0, 1},   {"1", "0", "2", "0", 1, 2, 1, -1},
-                              {"0", "1", "1", "0", 1, 0, 0, -1},  {"0", "1", "1", "5", 1, 0, 0, 1},
-                              {"abc", "1", "1", "0", 1, 0, 0, -1}};
+  // A value that is no flag (2, 5, "abc", the smallest int) counts as the
+  // option's default.
+  const OptionCase cases[] = {{"1", "0", "0", "0", 1, 0, 0, -1},           {"1", "1", "1", "0", 0, 1, 1, -1},
+                              {"1", "1", "0", "1", 0, 0, 0, 1},            {"1", "0", "2", "0", 1, 0, 0, -1},
+                              {"0", "1", "1", "0", 1, 0, 0, -1},           {"0", "1", "1", "5", 1, 0, 0, -1},
+                              {"abc", "1", "1", "0", 0, 1, 1, -1},         {"1", "-2147483648", "0", "0", 1, 0, 0, -1},
+                              {"1", "2147483647", "-2147483648", "1", 1, 0, 0, 1}};
   for (const auto& k : cases) {
     SetOption(kUseOLEDM2SW, k.kernel);
     SetOption(kConvertPlanarSurfaces, k.planar);
@@ -167,12 +174,87 @@ TEST(AddinOptionsTest, PresentValuesAreReadAndNotRewritten) {
   SetOption(kUseOLEDMSew, "abc");
   SetOption(kScaleFactor, "2.5mm");
   SetOption(kUseDirectBREP, "");
-  EXPECT_EQ(read_option_int(kUseOLEDMSew, 1), 0);
+  EXPECT_EQ(read_option_int(kUseOLEDMSew, 1), 1);  // no number: the default
   EXPECT_EQ(read_option_text(kUseOLEDMSew), "abc");
-  EXPECT_DOUBLE_EQ(read_option_value(kScaleFactor, 1.0), 2.5);
+  EXPECT_DOUBLE_EQ(read_option_value(kScaleFactor, 1.0), 1.0);  // a number with more after it is none
+  EXPECT_EQ(read_option_text(kScaleFactor), "2.5mm");
   EXPECT_EQ(read_option_int(kUseDirectBREP, 0), 0);
   EXPECT_EQ(read_option_text(kUseDirectBREP), "0");  // empty counts as missing
   EXPECT_EQ(read_option_int(kUseOLEDMReorientate, 1), 1);
+}
+
+// Every option against the values a user may leave under the key: what the
+// readers take, and whether the conversion's log names the option.
+struct StoredCase {
+  const char* text;
+  enum { Missing, Taken, NoNumber, OutOfRange } kind;
+  double flag;   // what a flag reads (for Taken)
+  double knit;   // what KnitGapWidth reads
+  double scale;  // what ScaleFactor reads
+};
+
+TEST(AddinOptionsTest, EveryOptionTakesItsRangeAndLogsWhatItRefuses) {
+  struct Option {
+    const char* name;
+    double fallback;
+    bool flag;
+  };
+  const Option options[] = {{kKnitGapWidth, 1e-4, false},
+                            {kScaleFactor, 1.0, false},
+                            {kUseOLEDM2SW, 1, true},
+                            {kConvertPlanarSurfaces, 0, true},
+                            {kConvertAnalyticalSurfaces, 0, true},
+                            {kGetMaskedEntities, 0, true},
+                            {kUseOLEDMSew, 0, true},
+                            {kUseOLEDMReorientate, 1, true},
+                            {kUseDirectBREP, 0, true},
+                            {kUseOLEDM2DCurvesForSW, 1, true},
+                            {kConvert3DCurves, 0, true}};
+  // NaN marks a value the option refuses; its default is read instead.
+  constexpr double kRefused = std::numeric_limits<double>::quiet_NaN();
+  const StoredCase cases[] = {
+      {"", StoredCase::Missing, kRefused, kRefused, kRefused},
+      {"abc", StoredCase::NoNumber, kRefused, kRefused, kRefused},
+      {"1x", StoredCase::NoNumber, kRefused, kRefused, kRefused},
+      {"-2147483648", StoredCase::OutOfRange, kRefused, -2147483648.0, kRefused},
+      {"2147483647", StoredCase::OutOfRange, kRefused, kRefused, kRefused},
+      {"1e308", StoredCase::OutOfRange, kRefused, kRefused, kRefused},
+      {"-1e308", StoredCase::OutOfRange, kRefused, -1e308, kRefused},
+      {"-0", StoredCase::Taken, 0, -0.0, kRefused},
+      {"nan", StoredCase::OutOfRange, kRefused, kRefused, kRefused},
+      {"-inf", StoredCase::OutOfRange, kRefused, kRefused, kRefused},
+      {" 1 ", StoredCase::Taken, 1, kRefused, 1},
+      {"0.002", StoredCase::Taken, kRefused, 0.002, 0.002},
+      {"1e-12", StoredCase::Taken, kRefused, kRefused, kRefused},
+      {"1e6", StoredCase::Taken, kRefused, kRefused, 1e6},
+  };
+  for (const Option& option : options) {
+    for (const StoredCase& stored : cases) {
+      ov::testing::TempRegistry registry;
+      SetOption(option.name, stored.text);
+      SCOPED_TRACE(std::string(option.name) + " = \"" + stored.text + "\"");
+      const double expected = option.flag                      ? stored.flag
+                              : option.name == kKnitGapWidth ? stored.knit
+                                                              : stored.scale;
+      const bool refused = stored.kind != StoredCase::Missing && std::isnan(expected);
+      const double read = option.flag ? read_option_int(option.name, static_cast<int>(option.fallback))
+                                      : read_option_value(option.name, option.fallback);
+      EXPECT_EQ(read, std::isnan(expected) ? option.fallback : expected);
+      const std::vector<std::string> lines = refused_option_lines();
+      if (!refused) {
+        EXPECT_TRUE(lines.empty()) << lines.front();
+        continue;
+      }
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_NE(lines[0].find(std::string("Option ") + option.name + ": \"" + stored.text + "\""),
+                std::string::npos)
+          << lines[0];
+      const char* why = stored.kind == StoredCase::NoNumber ? "is no number" : "is out of range";
+      EXPECT_NE(lines[0].find(why), std::string::npos) << lines[0];
+      EXPECT_NE(lines[0].find(vx_format(", %.17g used instead", option.fallback)), std::string::npos) << lines[0];
+      EXPECT_EQ(read_option_text(option.name), stored.text);  // the user's text stays
+    }
+  }
 }
 
 TEST(AddinOptionsTest, LongValueIsReadNotReplaced) {
@@ -180,7 +262,7 @@ TEST(AddinOptionsTest, LongValueIsReadNotReplaced) {
   const std::string digits = "2" + std::string(2500, '0');
   SetOption(kGetMaskedEntities, digits.c_str());
   EXPECT_EQ(read_option_text(kGetMaskedEntities).size(), 1999u);
-  EXPECT_EQ(read_option_int(kGetMaskedEntities, 0), 2147483647);
+  EXPECT_EQ(read_option_int(kGetMaskedEntities, 0), 0);  // beyond a flag: the default
   EXPECT_EQ(read_option_text(kGetMaskedEntities).size(), 1999u);  // still the user's value
 }
 

@@ -6,6 +6,7 @@
 // default back when the value is missing or empty, so the key fills itself
 // with the defaults on first use.
 #include <string>
+#include <vector>
 
 namespace ov {
 
@@ -27,28 +28,60 @@ inline constexpr const char* kConvert3DCurves = "Convert3DCurves";              
 inline constexpr double kDefaultKnitGapWidth = 1e-4;
 inline constexpr double kDefaultScaleFactor = 1.0;
 
+// The values the readers take. The key is the user's to edit, so a stored
+// value is outside input: each option has a range, and a value outside it, or
+// text with no number in front, is refused. A refused value reads as the
+// option's default and stays stored as it is; the conversion says so in the
+// model's log (report_refused_options).
+//   - The nine integer options are flags: 0 or 1.
+//   - KnitGapWidth is a length in metres, at most kLargestKnitGapWidth; a
+//     positive one is at least kSmallestKnitGapWidth. Zero or less means no
+//     knit gap (the page stores -1 for a negative entry).
+//   - ScaleFactor lies above kSmallestScaleFactor and at most at
+//     kLargestScaleFactor.
+// A number is text that strtod reads whole, blanks around it aside ("2.5mm"
+// is no number), over the text's first 99 characters; NaN and infinities are
+// refused. Flags are read the same way and must then be 0 or 1.
+inline constexpr double kSmallestKnitGapWidth = 1e-9;
+inline constexpr double kLargestKnitGapWidth = 1e-2;
+inline constexpr double kSmallestScaleFactor = 1e-6;
+inline constexpr double kLargestScaleFactor = 1e6;
+
+bool knit_gap_width_in_range(double value);
+bool scale_factor_in_range(double value);
+
 // The value's text; empty when the key or the value is missing. At most 1999
 // characters are read.
 std::string read_option_text(const char* name);
 
-// The value as an int (strtol, base 10; text that is no number gives 0). A
-// missing or empty value is written back as "%i" of the default, which is
-// then the answer.
+// The value as an int. A missing or empty value is written
+// back as "%i" of the default, which is then the answer; a refused value
+// answers the default and is not rewritten.
 int read_option_int(const char* name, int default_value);
 
-// The value's text; a missing or empty value is written back as "%.17g" of
-// the default, and that text is the answer.
+// The value's text as stored (no range applies to it); a missing or empty
+// value is written back as "%.17g" of the default, and that text is the
+// answer.
 std::string read_option_double(const char* name, double default_value);
 // strtod over at most the first 99 characters of an option's text.
 double option_text_to_double(const std::string& text);
-// read_option_double, converted.
+// read_option_double, converted; a refused value answers the default.
 double read_option_value(const char* name, double default_value);
+
+// One line for every one of the eleven options whose stored text the readers
+// refuse, naming the option, the text (its first 40 characters) and the
+// default used instead; missing and empty values are not refused.
+std::vector<std::string> refused_option_lines();
+// Writes those lines into the reader report, which goes into the model's log.
+void report_refused_options();
 
 // Formats ("%i" or "%.17g") and stores the text as REG_SZ, its terminating zero
 // included, creating the key when needed. A key that cannot be created skips
 // the write silently.
 void write_option(const char* name, int value);
 void write_option(const char* name, double value);
+// Stores the text as it is, as a user editing the key may.
+void write_option_text(const char* name, const std::string& text);
 
 // What the add-in's registration writes: the six options it owns
 // (ConvertAnalyticalSurfaces, ConvertPlanarSurfaces, UseOLEDMSew,
