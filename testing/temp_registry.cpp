@@ -4,6 +4,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/library.h"
 #include "platform/process.h"
 
 namespace ov::testing {
@@ -30,9 +31,17 @@ TempRegistry::~TempRegistry() {
   std::filesystem::remove_all(folder_, ignored);
 }
 
+// OV_BIN_DIR when set (CTest sets it), else the folder of the test program
+// itself: every program and server of the build lands in that one folder, so
+// a test run by hand finds them too.
 std::string BinDir() {
-  if (!HasEnv("OV_BIN_DIR")) throw std::runtime_error("OV_BIN_DIR is not set; run the tests through ctest");
-  return GetEnv("OV_BIN_DIR");
+  if (HasEnv("OV_BIN_DIR")) return GetEnv("OV_BIN_DIR");
+  static const std::string own = [] {
+    const std::string program = ModulePathOf(reinterpret_cast<const void*>(&BinDir));
+    const auto slash = program.rfind('/');
+    return slash == std::string::npos ? std::string(".") : program.substr(0, slash);
+  }();
+  return own;
 }
 
 int RunProgram(const std::string& program, const std::vector<std::string>& args) {
