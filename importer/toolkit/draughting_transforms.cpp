@@ -12,7 +12,6 @@ using namespace transform_detail;
 
 namespace {
 
-bool g_keep_leader_text = false;
 
 void transform_text_literal(transformation_operator_3d* op, text_literal* text) {
   if (text == nullptr || !first_move(op, text)) return;
@@ -102,7 +101,7 @@ void transform_callout_element(transformation_operator_3d* op, int kind, void* r
 template <int Code>
 void transform_callout(transformation_operator_3d* op, draughting_callout_record<Code>* callout) {
   if (callout == nullptr || !first_move(op, callout)) return;
-  const int first = Code == leader_directed_callout::kCode && g_keep_leader_text ? 1 : 0;
+  const int first = Code == leader_directed_callout::kCode && transform_keeps_leader_text() ? 1 : 0;
   for (int i = first; callout->contents.items != nullptr && i < callout->contents.count; ++i) {
     draughting_callout_element* element = callout->contents.items[i];
     if (element != nullptr) transform_callout_element(op, element->kind, element->record);
@@ -112,10 +111,9 @@ void transform_callout(transformation_operator_3d* op, draughting_callout_record
 
 }  // namespace
 
-void set_transform_keeps_leader_text(bool on) { g_keep_leader_text = on; }
 bool transform_keeps_leader_text() {
   const conf_record* conf = current_conf();
-  return conf != nullptr ? conf->texte_tombril != 0 : g_keep_leader_text;
+  return conf != nullptr && conf->texte_tombril != 0;
 }
 
 void transform_annotation_text(transformation_operator_3d* op, composite_text* text) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_set>
+#include <vector>
 
 #include "curve_points.h"
 #include "geometry_support.h"
@@ -63,8 +64,25 @@ void refresh_line_vector(line* l) {
   normalize_vector(&d, l->line_vector->orientation, 3);
 }
 
+// Whether every pcurve of the boundaries holds its whole shape in its points
+// (lines, polylines, B-splines), so that moving the points rescales it. A
+// circle does not stay one under unequal scales, and a trimmed curve's trims
+// are parameters of its basis: a face with such a side keeps its plane.
+bool all_rescalable(const std::vector<composite_curve*>& boundaries) {
+  for (const composite_curve* c : boundaries) {
+    if (c == nullptr) continue;
+    for (int k = 0; k < c->segment_count && c->segments != nullptr; ++k) {
+      const composite_curve_segment* segment = c->segments[k];
+      select_ref* curve = segment != nullptr ? innermost_select(segment->parent_curve) : nullptr;
+      if (curve == nullptr || curve->target == nullptr) continue;
+      if (!geometry_detail::for_each_curve_point(curve, [](cartesian_point*) {})) return false;
+    }
+  }
+  return true;
+}
+
 // Rescales into the unit square the curves of a composite that no earlier
-// composite reached, then releases the composite.
+// composite reached.
 void rescale_composite(composite_curve* composite, const box& b, std::unordered_set<const void*>* done) {
   if (composite == nullptr) return;
   const double dx = b.max[0] - b.min[0];
@@ -79,7 +97,6 @@ void rescale_composite(composite_curve* composite, const box& b, std::unordered_
     });
     if (curve->code == line::kCode) refresh_line_vector(static_cast<line*>(curve->target));
   }
-  libere_composite_curve(composite);
 }
 
 // The operator that carries plane coordinates into model space: origin L,
@@ -134,24 +151,29 @@ int plane_face_to_bspline(curve_bounded_surface* face) {
   if (face == nullptr || face->basis_surface == nullptr || face->basis_surface->code != plane::kCode) return -1;
   auto* source = static_cast<plane*>(face->basis_surface->target);
   if (source == nullptr || source->position == nullptr || source->position->location == nullptr) return -1;
-  composite_curve* outer = outer_boundary_pcurves(face);
-  if (outer == nullptr) return -1;
+  std::vector<composite_curve*> boundaries{outer_boundary_pcurves(face)};
+  if (boundaries[0] == nullptr) return -1;
+  const int inner = inner_boundary_count(face);
+  for (int k = 0; k < inner; ++k) boundaries.push_back(inner_boundary_pcurves(face, k));
+  const auto release_all = [&] {
+    for (composite_curve* c : boundaries) libere_composite_curve(c);
+  };
   box b;
+  const composite_curve* outer = boundaries[0];
   for (int k = 0; k < outer->segment_count && outer->segments != nullptr; ++k)
     if (outer->segments[k] != nullptr) add_curve_to_box(outer->segments[k]->parent_curve, &b);
-  if (b.empty || b.flat()) {
-    libere_composite_curve(outer);
+  if (b.empty || b.flat() || !all_rescalable(boundaries)) {
+    release_all();
     return -1;
   }
 
   std::unordered_set<const void*> rescaled;
-  rescale_composite(outer, b, &rescaled);
-  const int inner = inner_boundary_count(face);
-  for (int k = 0; k < inner; ++k) rescale_composite(inner_boundary_pcurves(face, k), b, &rescaled);
+  for (composite_curve* c : boundaries) rescale_composite(c, b, &rescaled);
 
   transformation_operator_3d* op = plane_operator(source->position);
   quasi_uniform_surface* patch = bilinear_patch(source, b, op);
   libere_transformation_operator_3d(op);
+  release_all();
   libere_plane(source);
   face->basis_surface->code = quasi_uniform_surface::kCode;
   face->basis_surface->target = patch;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry_builders.h"
+#include "toolkit/conf_record.h"
 #include "toolkit/curve_ends.h"
 #include "toolkit/nurbs_conversion.h"
 #include "toolkit/point_transform.h"
@@ -671,7 +672,11 @@ TEST_F(TransformTest, TextsTurnAndPlacedAnnotationsMoveTwice) {
 
 TEST_F(TransformTest, LeaderTextStaysWhenTheConfigurationSaysSo) {
   for (bool keep : {false, true}) {
-    set_transform_keeps_leader_text(keep);
+    conf_record* conf = new_conf_record();
+    ASSERT_NE(conf, nullptr);
+    set_current_conf(conf);
+    conf_defaults();
+    conf->texte_tombril = keep ? 1 : 0;
     text_literal* literal = new_text_literal();
     axis2_placement_2d* placement = new_axis2_placement_2d();
     placement->location = MakePoint({1, 0, 0});
@@ -690,8 +695,8 @@ TEST_F(TransformTest, LeaderTextStaysWhenTheConfigurationSaysSo) {
     transform_entity(Operator({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 4, 0}, 1), MakeSelect(855, callout));
     EXPECT_EQ(placement->location->y, keep ? 0 : 4) << keep;
     EXPECT_EQ(static_cast<const line*>(leader->item->target)->first_point->y, 4) << keep;
+    free_conf_record();
   }
-  set_transform_keeps_leader_text(false);
 }
 
 }  // namespace

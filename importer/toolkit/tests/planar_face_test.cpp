@@ -181,6 +181,57 @@ TEST_F(PlanarFaceTest, ASharedParameterCurveIsRescaledOnce) {
   EXPECT_XYZ_NEAR(Evaluate(sides[2], 0), (Xyz{1, 1, 0}), 1e-12);
 }
 
+// Trimmed and circle pcurves once counted in the box, stayed in the old
+// parameters, and the face still answered success.
+TEST_F(PlanarFaceTest, EveryPcurveIsRescaledOrTheFaceKeepsItsPlane) {
+  const auto bezier_side = [] {
+    bezier_curve* c = MakeCurve<bezier_curve>(2, {{30, 5, 0}, {29, 15, 0}, {30, 25, 0}});
+    return SelectOf(c);
+  };
+  const auto trimmed_side = [] {
+    trimmed_curve* t = new_trimmed_curve();
+    t->basis_curve = SelectOf(MakeLine({30, 5, 0}, {30, 25, 0}));
+    t->trim1[0].kind = 1;
+    t->trim1[0].parameter = 0;
+    t->trim2[0].kind = 1;
+    t->trim2[0].parameter = 20;
+    return SelectOf(t);
+  };
+  const auto circle_hole = [] { return SelectOf(MakeCircle({20, 15, 0}, {1, 0, 0}, {0, 0, 1}, 2)); };
+  struct Case {
+    const char* name;
+    select_ref* (*east)();  // the side from (30, 5) to (30, 25)
+    select_ref* (*hole)();
+    int expected;
+  } cases[] = {
+      {"piecewise Bezier side (122)", +bezier_side, nullptr, 0},
+      {"trimmed side", +trimmed_side, nullptr, -1},
+      {"circle hole", nullptr, +circle_hole, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<select_ref*> sides = Rectangle(10, 5, 30, 25);
+    if (c.east) sides[1] = c.east();
+    std::vector<std::vector<select_ref*>> holes;
+    if (c.hole) holes.push_back({c.hole()});
+    curve_bounded_surface* face = Face(Plane({0, 0, 0}, {1, 0, 0}, {0, 0, 1}), sides, holes);
+    const std::vector<select_ref*> pcurves = Pcurves(face);
+    std::vector<Xyz> before;
+    for (select_ref* p : pcurves) before.push_back(Evaluate(p, 0.5));
+    ASSERT_EQ(plane_face_to_bspline(face), c.expected);
+    if (c.expected != 0) {
+      EXPECT_EQ(face->basis_surface->code, 201);
+      for (std::size_t k = 0; k < pcurves.size(); ++k) EXPECT_XYZ_NEAR(Evaluate(pcurves[k], 0.5), before[k], 0) << k;
+      continue;
+    }
+    // Each pcurve, read on the patch, lies where the old one lay on the plane.
+    for (std::size_t k = 0; k < pcurves.size(); ++k) {
+      const Xyz uv = Evaluate(pcurves[k], 0.5);
+      EXPECT_XYZ_NEAR(OnPatch(face->basis_surface, uv[0], uv[1]), before[k], 1e-9) << k;
+    }
+  }
+}
+
 TEST_F(PlanarFaceTest, FacesOutsideTheRuleAreLeftUntouched) {
   curve_bounded_surface* cylinder_face = Face(SelectOf(new_cylindrical_surface()), Rectangle(0, 0, 1, 1), {});
   EXPECT_EQ(plane_face_to_bspline(cylinder_face), -1);

@@ -94,9 +94,8 @@ transformation_operator_3d* compose_operators(const transformation_operator_3d* 
 // --- draughting ------------------------------------------------------------------------
 
 // Whether the text (first item) of a leader-directed callout (855) stays
-// where it is while the rest moves: the bound configuration's TEXTE_TOMBRIL,
-// else the module-wide switch set here (off by default).
-void set_transform_keeps_leader_text(bool on);
+// where it is while the rest moves: the bound configuration's TEXTE_TOMBRIL
+// (off without one).
 bool transform_keeps_leader_text();
 
 void transform_annotation_text(transformation_operator_3d* op, composite_text* text);
