@@ -113,7 +113,8 @@ int section_polyline(const cylindrical_surface* cylinder, const plane* p, const 
   if (std::fabs(along) < kTiny) return -1;  // the section is made of lines
   const double d = dot3(n, at.x, at.y, at.z);
 
-  if (reversed == 1) std::swap(start, end);
+  // The arc is the one from start to end whatever the flag; the flag only
+  // orders its points, so a half turn takes the same half either way.
   const double from = angle_around(c, *start);
   double sweep = angle_around(c, *end) - from;
   if (sweep > kToolkitPi + kTiny) sweep -= kToolkitTwoPi;
@@ -136,6 +137,7 @@ int section_polyline(const cylindrical_surface* cylinder, const plane* p, const 
     out->points[k] = new_point(bx + w * e.z.x, by + w * e.z.y, bz + w * e.z.z);
   }
   out->points[inner + 1] = geometry_detail::copy_point(end);
+  if (reversed == 1) std::reverse(out->points, out->points + out->point_count);
   return 0;
 }
 

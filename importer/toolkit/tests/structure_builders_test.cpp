@@ -307,7 +307,7 @@ TEST_F(StructureBuildersTest, TiltedPlanePatchLiesOnThePlaneAndBadPlanesAreRefus
   ExpectPoolEmpty();
 }
 
-TEST_F(StructureBuildersTest, SectionPolylineFollowsTheShorterArcOnBothSurfaces) {
+TEST_F(StructureBuildersTest, SectionPolylineFollowsTheShorterArcWhicheverTheOrder) {
   cylindrical_surface* cylinder = new_cylindrical_surface();
   cylinder->position = Placement({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
   cylinder->radius = 2.0;
@@ -324,6 +324,7 @@ TEST_F(StructureBuildersTest, SectionPolylineFollowsTheShorterArcOnBothSurfaces)
       {on_plane(2, 0), on_plane(0, 2), 1, 4},         // the same, from the end
       {on_plane(1, -s), on_plane(1, s), 0, 5},        // across angle 0: 300 to 60 degrees
       {on_plane(2, 0), on_plane(-2, 0), 0, 7},        // half a turn
+      {on_plane(2, 0), on_plane(-2, 0), 1, 7},        // the same half, from the end
       {on_plane(2, 0), on_plane(2, 0), 0, 2},
   };
   for (const Case& k : cases) {
@@ -334,6 +335,11 @@ TEST_F(StructureBuildersTest, SectionPolylineFollowsTheShorterArcOnBothSurfaces)
     ASSERT_EQ(out->point_count, k.count);
     EXPECT_XYZ_NEAR(Coordinates(out->points[0]), k.reversed == 1 ? k.end : k.start, 0.0);
     EXPECT_XYZ_NEAR(Coordinates(out->points[k.count - 1]), k.reversed == 1 ? k.start : k.end, 0.0);
+    // The flag orders the points and never changes the arc: a half turn from
+    // (2, 0) to (-2, 0) passes y = +2 either way.
+    if (k.count == 7) {
+      EXPECT_XYZ_NEAR(Coordinates(out->points[3]), on_plane(0, 2), 1e-9) << k.reversed;
+    }
     for (int i = 0; i < out->point_count; ++i) {
       const cartesian_point* q = out->points[i];
       EXPECT_NEAR(std::hypot(q->x, q->y), 2.0, 1e-9);

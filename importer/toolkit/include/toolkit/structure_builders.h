@@ -74,8 +74,10 @@ int torus_to_revolution(const toroidal_surface* torus, surface_of_revolution* ou
 int plane_patch_in_box(const plane* p, cartesian_point* first, cartesian_point* second, quasi_uniform_surface* out);
 
 // The polyline of the section of the cylinder by the plane from start to end
-// (end to start when reversed is 1) along the shorter arc, a point every
-// pi/6. 0, or -1 with out untouched when the cylinder or plane is unplaced,
+// along the shorter arc (half a turn goes the positive way about the axis), a
+// point every pi/6, its points in the order end to start when reversed is 1.
+// Angles come from the cylinder's own frame and the points are solved along
+// its axis, so any placement works, not only axis-aligned ones. 0, or -1 with out untouched when the cylinder or plane is unplaced,
 // the radius is 0, or the plane is parallel to the axis.
 int section_polyline(const cylindrical_surface* cylinder, const plane* p, const cartesian_point* start,
                      const cartesian_point* end, int reversed, polyline* out);
