@@ -184,15 +184,26 @@ TEST_F(MaterialTest, ColourThroughInvoke) {
   EXPECT_EQ(ColorOf(&IOVMaterialAspectDefinition::get_emissiveColor, material_.get()), (Color{0.5, 0, 1}));
 }
 
-// What a type library browser shows: the ambient intensity alone is described,
-// and IOVVrml carries the text it has in every server.
+// What a type library browser shows: each property its name in words, and
+// IOVVrml the text it has in every server.
 TEST_F(MaterialTest, HelpStrings) {
   auto dispatch = As<IDispatch>(material_.get());
   auto vrml = As<IOVVrml>(material_.get());
+  auto raw = As<IDispatch>(Create<IOVRawVrml>(CLSID_OVRawVrml).get());
+  auto texture = As<IDispatch>(Create<IOVImageTexture>(CLSID_OVImageTexture).get());
+  ASSERT_TRUE(raw && texture);
   namespace id = dispid::IOVMaterialAspectDefinition;
   const ov::testing::HelpStringCase cases[] = {
+      {raw.get(), dispid::IOVRawVrml::CODE, "Vrml code"},
+      {texture.get(), dispid::IOVImageTexture::url, "Url"},
+      {texture.get(), dispid::IOVImageTexture::repeatS, "RepeatS"},
+      {texture.get(), dispid::IOVImageTexture::repeatT, "RepeatT"},
       {dispatch.get(), id::ambientIntensity, "Ambient Intensity"},
-      {dispatch.get(), id::diffuseColor, "<none>"},
+      {dispatch.get(), id::diffuseColor, "Diffuse Color"},
+      {dispatch.get(), id::emissiveColor, "Emissive Color"},
+      {dispatch.get(), id::shininess, "Shininess"},
+      {dispatch.get(), id::specularColor, "Specular Color"},
+      {dispatch.get(), id::transparency, "Transparency"},
       {dispatch.get(), MEMBERID_NIL, "<none>"},
       {vrml.get(), MEMBERID_NIL, "IOVVRML Interface"},
   };
