@@ -4,7 +4,9 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "boundary_mesh.h"
 #include "kernel/boundary_discretisation.h"
 #include "full_grid.h"
 #include "grid_sampler.h"
@@ -161,6 +163,28 @@ ComPtr<DMSurfaceEval> SurfaceOf(DMFaceTopology& face) {
   return surface;
 }
 
+// The face meshed on its loops' shared boundary (kOptionSharedBoundary):
+// false when it has no loop to lay, or its loops cannot be cut into
+// triangles as they are, and is to be meshed the usual way.
+bool MeshOnSharedBoundary(FaceterState& state, DMFaceTopology& face, DMSurfaceEval& surface,
+                          const MeshTolerances& tolerances) {
+  ComPtr<DMLoopEnum> enumerator;
+  RaiseIfFailed(face.EnumLoops(enumerator.Put()));
+  if (!enumerator) throw ComError(E_POINTER);
+  std::vector<BoundaryLoop> loops;
+  for (ComPtr<DMLoopTopology> loop = NextLoop(*enumerator.get()); loop; loop = NextLoop(*enumerator.get()))
+    loops.push_back(SampleSharedLoop(*loop.get(), surface, tolerances.border));
+  if (loops.empty() || loops.front().size() < 3) return false;
+  // Loop 0 counter-clockwise, and the others turned with it.
+  if (TwiceSignedArea(loops.front()) < 0.0)
+    for (BoundaryLoop& loop : loops) std::reverse(loop.begin(), loop.end());
+  if (!FacetBoundaryMesh(state.mesh, surface, loops, tolerances)) return false;
+  state.trimmed = true;
+  state.insideErrorObtained = tolerances.interior;
+  state.mesh.spaceBox = SpaceBox(state.mesh);
+  return true;
+}
+
 }  // namespace
 
 bool TriangulateFaceMesh(FaceterState& state, DMFaceTopology* face, const MeshTolerances& tolerances, ULONG flags) {
@@ -178,6 +202,7 @@ bool TriangulateFaceMesh(FaceterState& state, DMFaceTopology* face, const MeshTo
   RaiseIfFailed(surface->GetParamRange(uvMin, uvMax));
   GeoBox2 box = GeoBox2::FromPoints({uvMin[0], uvMin[1]}, {uvMax[0], uvMax[1]});
   state.tolerances = tolerances;
+  if ((flags & kOptionSharedBoundary) && MeshOnSharedBoundary(state, *face, *surface.get(), tolerances)) return true;
 
   // The path: the first loop's chords decide, with whether a second follows.
   FacePath path = FacePath::kFullGrid;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernel/faceter_interfaces.h"
 #include "kernel/geo_box.h"
 #include "kernel/geo_vector.h"
 #include "platform/wintypes.h"
@@ -22,6 +23,9 @@ inline constexpr std::size_t kMaxMeshRecords = 0xFFFE;
 // Option bits of a run (the Flags_ word of a triangulation).
 inline constexpr ULONG kOptionMates = 1;         // keep edge records and mate links
 inline constexpr ULONG kOptionResetExtents = 2;  // empty the parameter box before the run
+// The boundary is laid point by point along the loops' edges, as every face
+// sharing an edge lays it, and kept as it is (shared_boundary.h).
+inline constexpr ULONG kOptionSharedBoundary = FACETER_SHARED_BOUNDARY;
 
 // Where a vertex came from; carried along, tested by no step.
 enum VertexTag : LONG {

@@ -20,10 +20,11 @@ ComPtr<IOVFaceter> CreateFaceter(NoFaceterInterface noInterface) {
 
 }  // namespace
 
-FaceMesh TriangulateFace(Face& face, const MeshTolerances& tolerances, NoFaceterInterface noInterface) {
+FaceMesh TriangulateFace(Face& face, const MeshTolerances& tolerances, NoFaceterInterface noInterface,
+                         ULONG flags) {
   FaceMesh mesh{CreateFaceter(noInterface)};
   RaiseIfFailed(mesh.faceter->Triangulate(static_cast<DMFaceTopology*>(&face), tolerances.interior,
-                                          tolerances.border, 0));
+                                          tolerances.border, flags));
   RaiseIfFailed(mesh.faceter->GetTriangleCount(&mesh.triangleCount));
   return mesh;
 }

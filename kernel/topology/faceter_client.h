@@ -1,7 +1,8 @@
 #pragma once
 // A face triangulated by a new faceter, made for this one use and released
 // with the mesh. Drawing and point projection ask for the coarse tolerances
-// (1.0, 1.0); reorientation asks for a finer mesh. No option bits are passed.
+// (1.0, 1.0); reorientation asks for a finer mesh. Only drawing passes an
+// option bit: the boundary shared with the neighbouring faces.
 #include "kernel/faceter_interfaces.h"
 #include "kernel/geo_vector.h"
 #include "kernel/mesh_tolerances.h"
@@ -25,9 +26,9 @@ enum class NoFaceterInterface { AsNoFaceter, AsFailure };
 
 // Raises the creation's failure (E_POINTER when no faceter came back) and the
 // faceter's own failures, whose error information it leaves for the caller's
-// caller.
+// caller. flags are the option bits of the run (FACETER_SHARED_BOUNDARY ...).
 FaceMesh TriangulateFace(Face& face, const MeshTolerances& tolerances = kCoarseMeshTolerances,
-                         NoFaceterInterface noInterface = NoFaceterInterface::AsNoFaceter);
+                         NoFaceterInterface noInterface = NoFaceterInterface::AsNoFaceter, ULONG flags = 0);
 
 // The vertices of triangle i as the faceter hands them out, and their points.
 struct MeshTriangle {

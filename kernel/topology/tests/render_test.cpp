@@ -442,16 +442,14 @@ TEST_F(ShadedRenderTest, FaceterFailuresPassThroughWithTheAspectsRestored) {
   EXPECT_EQ(Record(renderer),
             (Lines{"apply solid", "GetRenderFlags()", "apply face", "restore face", "restore solid"}));
 
-  // A triangle naming a vertex the mesh lacks fails halfway through drawing:
-  // the primitive is still closed before the aspects are restored.
+  // A triangle naming a vertex the mesh lacks fails as the mesh is read,
+  // which is done before any triangle is drawn: no primitive is opened.
   FakeMesh broken = SquareMesh();
   broken.triangles = {{0, 1, 2}, {0, 1, 9}};
   ov::testing::SetFakeMesh(broken);
   renderer = MakeRecordingRenderer(DM_RENDER_SHADED);
   EXPECT_EQ(Draw(square.face, renderer), E_INVALIDARG);
-  const Lines record = Record(renderer);
-  ASSERT_GE(record.size(), 3u);
-  EXPECT_EQ(Lines(record.end() - 3, record.end()), (Lines{Vertex(2, 2), "End()", "restore face"}));
+  EXPECT_EQ(Record(renderer), (Lines{"GetRenderFlags()", "apply face", "restore face"}));
   EXPECT_EQ(ov::testing::FakeFaceterLog().alive, 0);
 }
 

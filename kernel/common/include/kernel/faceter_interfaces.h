@@ -16,6 +16,10 @@
 // parameter box before the run. The topology passes neither.
 inline constexpr ULONG FACETER_WANT_MATES = 1;
 inline constexpr ULONG FACETER_EMPTY_BOX = 2;
+// The boundary laid along the loops' edges exactly as every face sharing an
+// edge lays it, and kept whole by the mesh: the meshes of a solid's faces
+// then meet without cracks. The topology's drawing passes it.
+inline constexpr ULONG FACETER_SHARED_BOUNDARY = 4;
 
 struct IOVFaceter : IDispatch {
   // PREC_CORPS: largest distance of the grid's iso lines from their chords;

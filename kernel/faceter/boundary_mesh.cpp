@@ -1,0 +1,284 @@
+#include "boundary_mesh.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "kernel/boundary_discretisation.h"
+#include "loop_list.h"
+#include "polygon_triangulation.h"
+
+namespace ov::faceter {
+
+namespace {
+
+using Corners = std::array<USHORT, 3>;
+
+// The predicates work in a frame of about unit size: below these a turn or a
+// circle test counts as none.
+constexpr double kTurnEpsilon = 1e-13;
+constexpr double kCircleEpsilon = 1e-12;
+// Interior sides shorter than this fraction of the face's size are not split.
+constexpr double kShortestSplit = 1e-6;
+
+std::uint32_t Key(USHORT a, USHORT b) { return std::uint32_t{a} << 16 | b; }
+std::uint32_t SideKey(USHORT a, USHORT b) { return a < b ? Key(a, b) : Key(b, a); }
+
+double Cross(const GeoVector2& a, const GeoVector2& b, const GeoVector2& c) {
+  return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+// d lies inside the circle through the counter-clockwise a, b, c.
+double InCircle(const GeoVector2& a, const GeoVector2& b, const GeoVector2& c, const GeoVector2& d) {
+  const double adx = a.x - d.x, ady = a.y - d.y;
+  const double bdx = b.x - d.x, bdy = b.y - d.y;
+  const double cdx = c.x - d.x, cdy = c.y - d.y;
+  return (adx * adx + ady * ady) * (bdx * cdy - cdx * bdy) + (bdx * bdx + bdy * bdy) * (cdx * ady - adx * cdy) +
+         (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
+}
+
+// (u, v) taken about the middle of the loops' box and scaled by the surface's
+// rate of change in each direction there, to about unit size: the shape of a
+// triangle in this frame is near its shape in space, so Delaunay in the frame
+// avoids triangles that are thin on the surface.
+class ScaledFrame {
+ public:
+  ScaledFrame(DMSurfaceEval& surface, const GeoBox2& box) {
+    centre_ = Scale2(Add2(box.Min(), box.Max()), 0.5);
+    const GeoVector2 size = Sub2(box.Max(), box.Min());
+    scale_ = {Rate(surface, {size.x * 1e-3, 0.0}), Rate(surface, {0.0, size.y * 1e-3})};
+    const double extent = std::max(size.x * scale_.x, size.y * scale_.y);
+    if (extent > 0.0 && std::isfinite(extent)) scale_ = Scale2(scale_, 1.0 / extent);
+  }
+
+  GeoVector2 operator()(const GeoVector2& uv) const {
+    return {(uv.x - centre_.x) * scale_.x, (uv.y - centre_.y) * scale_.y};
+  }
+
+ private:
+  // The surface's length per unit of parameter along step; 1 where it gives none.
+  double Rate(DMSurfaceEval& surface, const GeoVector2& step) const {
+    const double h = Length2(step);
+    if (!(h > 0.0)) return 1.0;
+    const double rate =
+        Length3(Sub3(SurfacePointAt(surface, Add2(centre_, step)), SurfacePointAt(surface, Sub2(centre_, step)))) /
+        (2.0 * h);
+    return rate > 0.0 && std::isfinite(rate) ? rate : 1.0;
+  }
+
+  GeoVector2 centre_;
+  GeoVector2 scale_{1.0, 1.0};
+};
+
+// The triangles with each directed side's owner: a side is interior when both
+// of its directions are owned.
+class Triangulation {
+ public:
+  Triangulation(VertexStore& store, DMSurfaceEval& surface, const ScaledFrame& frame)
+      : store_(store), surface_(surface), frame_(frame) {}
+
+  std::size_t Count() const { return corners_.size(); }
+  const Corners& operator[](std::size_t t) const { return corners_[t]; }
+
+  void Add(USHORT a, USHORT b, USHORT c) {
+    corners_.push_back({});
+    Set(static_cast<std::uint32_t>(corners_.size() - 1), {a, b, c});
+  }
+
+  // The triangle across side k of triangle t, or kNone.
+  USHORT Across(std::size_t t, int k) const {
+    const Corners& c = corners_[t];
+    const auto it = owner_.find(Key(c[(k + 1) % 3], c[k]));
+    return it == owner_.end() ? kNone : static_cast<USHORT>(it->second);
+  }
+
+  // Lawson's flips over the sides given and those they uncover.
+  void Legalize(std::vector<std::pair<USHORT, USHORT>> sides, std::vector<std::uint32_t>* touched) {
+    // Flips end in exact arithmetic; the bound keeps rounding from cycling.
+    std::size_t budget = 50 * (corners_.size() + 16);
+    while (!sides.empty() && budget-- > 0) {
+      const auto [a, b] = sides.back();
+      sides.pop_back();
+      const auto t1 = Owner(a, b), t2 = Owner(b, a);
+      if (!t1 || !t2) continue;
+      const USHORT c = Third(*t1, a, b), d = Third(*t2, b, a);
+      if (!(InCircle(At(a), At(b), At(c), At(d)) > kCircleEpsilon)) continue;
+      if (!(Cross(At(d), At(c), At(a)) > kTurnEpsilon) || !(Cross(At(c), At(d), At(b)) > kTurnEpsilon)) continue;
+      Unset(*t1), Unset(*t2);
+      Set(*t1, {d, c, a});
+      Set(*t2, {c, d, b});
+      if (touched) touched->insert(touched->end(), {*t1, *t2});
+      sides.insert(sides.end(), {{a, d}, {d, b}, {b, c}, {c, a}});
+    }
+  }
+
+  void LegalizeAll() {
+    std::vector<std::pair<USHORT, USHORT>> sides;
+    for (const Corners& c : corners_)
+      for (int k = 0; k < 3; ++k) sides.push_back({c[k], c[(k + 1) % 3]});
+    Legalize(std::move(sides), nullptr);
+  }
+
+  // Splits interior sides that leave the surface, until none does or the
+  // store is full.
+  void Refine(const MeshTolerances& tolerances, double shortest) {
+    std::deque<std::pair<USHORT, USHORT>> queue;
+    for (const Corners& c : corners_)
+      for (int k = 0; k < 3; ++k) queue.push_back({c[k], c[(k + 1) % 3]});
+    std::unordered_set<std::uint32_t> judged;
+    while (!queue.empty() && store_.Count() < kMaxRefinedVertices) {
+      const auto [a, b] = queue.front();
+      queue.pop_front();
+      if (!Owner(a, b) || !Owner(b, a) || !judged.insert(SideKey(a, b)).second) continue;
+      const GeoVector2 middle = Scale2(Add2(store_.VertexUV(a), store_.VertexUV(b)), 0.5);
+      const GeoVector3 pa = store_.EnsureVertexXYZ(a), pb = store_.EnsureVertexXYZ(b);
+      const GeoVector3 onSurface = SurfacePointAt(surface_, middle);
+      const double length = Length3(Sub3(pa, pb));
+      const double off = Length3(Sub3(onSurface, Scale3(Add3(pa, pb), 0.5)));
+      if (!(length > shortest) || !(off > tolerances.interior || off > kInteriorBend * length)) continue;
+      for (std::uint32_t t : Split(a, b, middle, onSurface))
+        for (int k = 0; k < 3; ++k) queue.push_back({corners_[t][k], corners_[t][(k + 1) % 3]});
+    }
+  }
+
+ private:
+  GeoVector2 At(USHORT v) const { return frame_(store_.VertexUV(v)); }
+
+  std::optional<std::uint32_t> Owner(USHORT a, USHORT b) const {
+    const auto it = owner_.find(Key(a, b));
+    if (it == owner_.end()) return std::nullopt;
+    return it->second;
+  }
+
+  USHORT Third(std::uint32_t t, USHORT a, USHORT b) const {
+    for (USHORT v : corners_[t])
+      if (v != a && v != b) return v;
+    return a;
+  }
+
+  void Set(std::uint32_t t, const Corners& c) {
+    corners_[t] = c;
+    for (int k = 0; k < 3; ++k) owner_[Key(c[k], c[(k + 1) % 3])] = t;
+  }
+
+  void Unset(std::uint32_t t) {
+    const Corners& c = corners_[t];
+    for (int k = 0; k < 3; ++k) owner_.erase(Key(c[k], c[(k + 1) % 3]));
+  }
+
+  // The interior side a-b split at its middle: its two triangles become four.
+  // Answers the triangles made or flipped.
+  std::vector<std::uint32_t> Split(USHORT a, USHORT b, const GeoVector2& middle, const GeoVector3& point) {
+    const std::uint32_t t1 = *Owner(a, b), t2 = *Owner(b, a);
+    const USHORT c = Third(t1, a, b), d = Third(t2, b, a);
+    const USHORT v = store_.AddVertex(middle, kTagGrid);
+    store_[v].xyz = point;
+    store_[v].xyzFlag = 1;
+    Unset(t1), Unset(t2);
+    Set(t1, {a, v, c});
+    Set(t2, {v, b, c});
+    Add(b, v, d);
+    Add(v, a, d);
+    std::vector<std::uint32_t> touched = {t1, t2, static_cast<std::uint32_t>(Count() - 2),
+                                          static_cast<std::uint32_t>(Count() - 1)};
+    Legalize({{c, a}, {b, c}, {d, b}, {a, d}}, &touched);
+    return touched;
+  }
+
+  VertexStore& store_;
+  DMSurfaceEval& surface_;
+  const ScaledFrame& frame_;
+  std::vector<Corners> corners_;
+  std::unordered_map<std::uint32_t, std::uint32_t> owner_;
+};
+
+GeoBox2 BoxOf(const std::vector<BoundaryLoop>& loops) {
+  GeoBox2 box;
+  for (const BoundaryLoop& loop : loops)
+    for (const BoundaryPoint& p : loop) box.Extend(p.uv);
+  return box;
+}
+
+double SpaceSizeOf(const std::vector<BoundaryLoop>& loops) {
+  GeoBox3 box;
+  for (const BoundaryLoop& loop : loops)
+    for (const BoundaryPoint& p : loop) box.Extend(p.xyz);
+  return Length3(Sub3(box.Max(), box.Min()));
+}
+
+// The loops' points into the store, each with its place in space already
+// known, and into a loop list of their own.
+double LayLoops(VertexStore& store, LoopList& list, const std::vector<BoundaryLoop>& loops) {
+  double twiceArea = 0.0;
+  for (const BoundaryLoop& loop : loops) {
+    if (loop.size() < 3) continue;
+    twiceArea += TwiceSignedArea(loop);
+    bool first = true;
+    for (const BoundaryPoint& p : loop) {
+      const USHORT v = store.AddVertex(p.uv, kTagBoundary);
+      store[v].xyz = p.xyz;
+      store[v].xyzFlag = 1;
+      if (first)
+        list.StartLoop(v);
+      else
+        list.AppendLoopItem(v);
+      first = false;
+    }
+  }
+  return twiceArea;
+}
+
+}  // namespace
+
+bool FacetBoundaryMesh(MeshHolder& mesh, DMSurfaceEval& surface, const std::vector<BoundaryLoop>& loops,
+                       const MeshTolerances& tolerances) {
+  std::size_t points = 0;
+  for (const BoundaryLoop& loop : loops) points += loop.size();
+  mesh.loops.reset();
+  mesh.edges.reset();
+  mesh.ResetTriangles(2 * points);
+  mesh.store = std::make_unique<VertexStore>(points, &surface);
+  VertexStore& store = *mesh.store;
+  const GeoBox2 box = BoxOf(loops);
+  if (box.IsEmpty()) return false;
+  const double tolerance = 1e-9 * Distance2(box.Min(), box.Max());
+  store.SetMergeTolerance(tolerance);
+
+  // The ears, without edge records: the mates come from the flipped mesh.
+  LoopList list(store, points + 2 * loops.size());
+  const double twiceArea = LayLoops(store, list, loops);
+  if (list.LoopCount() == 0 || !(twiceArea > 0.0)) return false;
+  const ULONG options = mesh.options;
+  mesh.options &= ~kOptionMates;
+  TriangulatePolygon(list, mesh, kNone, tolerance, BridgeEnd::kExistingVertex);
+  mesh.options = options;
+
+  const ScaledFrame frame(surface, box);
+  Triangulation triangles(store, surface, frame);
+  double twiceCut = 0.0;
+  for (const FacetTriangle& t : mesh.Triangles()) {
+    twiceCut += Cross(store.VertexUV(t.vertices[0]), store.VertexUV(t.vertices[1]), store.VertexUV(t.vertices[2]));
+    triangles.Add(t.vertices[0], t.vertices[1], t.vertices[2]);
+  }
+  if (!(std::abs(twiceCut - twiceArea) <= 1e-7 * twiceArea)) return false;
+
+  triangles.LegalizeAll();
+  triangles.Refine(tolerances, kShortestSplit * SpaceSizeOf(loops));
+
+  mesh.ResetTriangles(triangles.Count());
+  for (std::size_t t = 0; t < triangles.Count(); ++t) {
+    const Corners& c = triangles[t];
+    FacetTriangle& record = mesh.Triangle(mesh.AddTriangleRecord(c[0], c[1], c[2], true));
+    if (mesh.WantsMates())
+      for (int k = 0; k < 3; ++k) record.mates[k] = triangles.Across(t, k);
+  }
+  return true;
+}
+
+}  // namespace ov::faceter

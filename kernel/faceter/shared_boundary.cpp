@@ -1,0 +1,254 @@
+#include "shared_boundary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "kernel/boundary_discretisation.h"
+#include "kernel/curve_eval_points.h"
+#include "kernel/curve_subdivision.h"
+#include "kernel/segment_list.h"
+#include "platform/com_error.h"
+#include "platform/com_ptr.h"
+
+namespace ov::faceter {
+
+namespace {
+
+// Gauss-Newton steps taken to find a point on the coedge's curve.
+constexpr int kLocateSteps = 40;
+// Points tried along the curve when the first guess leads nowhere near.
+constexpr int kLocateProbes = 64;
+
+template <class I>
+ComPtr<I> QueryOrNull(IUnknown* object) {
+  ComPtr<I> result;
+  if (object && FAILED(object->QueryInterface(IidOf<I>(), result.PutVoid()))) result.Reset();
+  return result;
+}
+
+std::vector<ComPtr<DMCoedgeTopology>> CoedgesOf(DMLoopTopology& loop) {
+  std::vector<ComPtr<DMCoedgeTopology>> coedges;
+  ComPtr<DMCoedgeEnum> enumerator;
+  if (FAILED(loop.EnumCoedges(enumerator.Put())) || !enumerator) return coedges;
+  for (;;) {
+    IUnknown* raw = nullptr;
+    ULONG fetched = 0;
+    if (enumerator->Next(1, &raw, &fetched) != S_OK || fetched != 1 || !raw) {
+      if (raw) raw->Release();
+      break;
+    }
+    const auto item = ComPtr<IUnknown>::Attach(raw);
+    ComPtr<DMCoedgeTopology> coedge;
+    RaiseIfFailed(item->QueryInterface(IidOf<DMCoedgeTopology>(), coedge.PutVoid()));
+    coedges.push_back(std::move(coedge));
+  }
+  return coedges;
+}
+
+bool VertexPoint(DMVertexTopology* vertex, GeoVector3& point) {
+  double xyz[3];
+  if (!vertex || FAILED(vertex->GetPoint(xyz))) return false;
+  point = {xyz[0], xyz[1], xyz[2]};
+  return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
+}
+
+// The coedge's (u, v) curve carried onto the surface.
+class CurveOnSurface {
+ public:
+  CurveOnSurface(DMCurve2Eval& curve, DMSurfaceEval& surface)
+      : curve_(curve), surface_(surface), range_(ParamRangeOf(curve)) {}
+
+  double First() const { return range_.first; }
+  double Last() const { return range_.second; }
+  GeoVector2 UV(double s) const { return curve_(s); }
+  GeoVector3 At(double s) const { return SurfacePointAt(surface_, curve_(s)); }
+
+  // The parameter whose surface point is nearest q: Gauss-Newton from the
+  // guess, and from the nearest of evenly spread probes when that ends far
+  // from q. Only (u, v) follows from it; the point itself stays q.
+  double Locate(const GeoVector3& q, double guess, double closeEnough) const {
+    auto [s, distance] = Refine(q, guess);
+    if (distance <= closeEnough) return s;
+    double probe = First();
+    double nearest = Length3(Sub3(At(probe), q));
+    for (int k = 1; k <= kLocateProbes; ++k) {
+      const double t = First() + (Last() - First()) * k / kLocateProbes;
+      const double d = Length3(Sub3(At(t), q));
+      if (d < nearest) nearest = d, probe = t;
+    }
+    const auto [s2, distance2] = Refine(q, probe);
+    return distance2 < distance ? s2 : s;
+  }
+
+ private:
+  double Clamp(double s) const { return std::clamp(s, std::min(First(), Last()), std::max(First(), Last())); }
+
+  std::pair<double, double> Refine(const GeoVector3& q, double guess) const {
+    const double span = std::abs(Last() - First());
+    double s = Clamp(guess);
+    GeoVector3 p = At(s);
+    if (!(span > 0.0)) return {s, Length3(Sub3(p, q))};
+    const double h = 1e-7 * span;
+    for (int step = 0; step < kLocateSteps; ++step) {
+      const double ahead = Clamp(s + h), behind = Clamp(s - h);
+      const GeoVector3 tangent = Scale3(Sub3(At(ahead), At(behind)), 1.0 / (ahead - behind));
+      const double tt = Dot3(tangent, tangent);
+      if (!(tt > 0.0)) break;
+      const double next = Clamp(s - Dot3(Sub3(p, q), tangent) / tt);
+      const GeoVector3 moved = At(next);
+      if (!(Length3(Sub3(moved, q)) < Length3(Sub3(p, q)))) break;
+      const bool settled = std::abs(next - s) <= 1e-15 * span;
+      s = next, p = moved;
+      if (settled) break;
+    }
+    return {s, Length3(Sub3(p, q))};
+  }
+
+  Curve2EvalPoints curve_;
+  DMSurfaceEval& surface_;
+  std::pair<double, double> range_;
+};
+
+// The samples of an edge from its start to its end: the chords' ends by the
+// shared turning limit, the vertices' points at the two ends.
+struct EdgeSamples {
+  std::vector<double> t;
+  std::vector<GeoVector3> points;
+};
+
+bool SampleEdge(DMEdgeTopology& edge, double borderTolerance, EdgeSamples& samples, ComPtr<DMCurve3Eval>& curve) {
+  curve = QueryOrNull<DMCurve3Eval>(&edge);
+  if (!curve) return false;
+  double t0 = 0.0, t1 = 0.0;
+  if (FAILED(curve->GetParamRange(&t0, &t1)) || !std::isfinite(t0) || !std::isfinite(t1)) return false;
+  Curve3EvalPoints points(*curve.get());
+  SegmentList3 chords;
+  SubdivideRange3(false, chords, points, t0, t1, {borderTolerance, kSharedTurningLimit, kLengthFloor});
+  if (chords.Count() == 0) return false;
+  samples.t.push_back(chords.Front().t0);
+  samples.points.push_back(chords.Front().p0);
+  for (const ChordRecord3& chord : chords.Records()) {
+    samples.t.push_back(chord.t1);
+    samples.points.push_back(chord.p1);
+  }
+  ComPtr<DMVertexTopology> start, end;
+  GeoVector3 p;
+  if (SUCCEEDED(edge.GetStartVertex(start.Put())) && VertexPoint(start.get(), p)) samples.points.front() = p;
+  if (SUCCEEDED(edge.GetEndVertex(end.Put())) && VertexPoint(end.get(), p)) samples.points.back() = p;
+  return true;
+}
+
+// Whether the coedge runs against its edge: its curve's ends and a point a
+// quarter of the way along are compared with the edge's either way round (a
+// closed edge has the same ends both ways; the quarter point tells).
+bool RunsAgainst(const CurveOnSurface& along, DMCurve3Eval& edgeCurve, const EdgeSamples& samples) {
+  const double t0 = samples.t.front(), t1 = samples.t.back();
+  const Curve3EvalPoints edgeAt(edgeCurve);
+  const GeoVector3 start = along.At(along.First()), end = along.At(along.Last());
+  const GeoVector3 quarter = along.At(along.First() + (along.Last() - along.First()) / 4.0);
+  const double forward = Length3(Sub3(start, samples.points.front())) + Length3(Sub3(end, samples.points.back())) +
+                         Length3(Sub3(quarter, edgeAt(t0 + (t1 - t0) / 4.0)));
+  const double backward = Length3(Sub3(start, samples.points.back())) + Length3(Sub3(end, samples.points.front())) +
+                          Length3(Sub3(quarter, edgeAt(t1 - (t1 - t0) / 4.0)));
+  return backward < forward;
+}
+
+double SpreadOf(const std::vector<GeoVector3>& points) {
+  double spread = 0.0;
+  for (const GeoVector3& p : points) spread = std::max(spread, Length3(Sub3(p, points.front())));
+  return spread;
+}
+
+// Appends the coedge's points along its edge, its end left to the next coedge.
+bool AppendAlongEdge(BoundaryLoop& out, DMCoedgeTopology& coedge, const CurveOnSurface& along,
+                     double borderTolerance) {
+  ComPtr<DMEdgeTopology> edge;
+  if (FAILED(coedge.GetEdge(edge.Put())) || !edge) return false;
+  EdgeSamples samples;
+  ComPtr<DMCurve3Eval> edgeCurve;
+  if (!SampleEdge(*edge.get(), borderTolerance, samples, edgeCurve)) return false;
+  if (RunsAgainst(along, *edgeCurve.get(), samples)) {
+    std::reverse(samples.t.begin(), samples.t.end());
+    std::reverse(samples.points.begin(), samples.points.end());
+  }
+  const std::size_t last = samples.points.size() - 1;
+  const double closeEnough = 1e-9 * SpreadOf(samples.points) + 1e-12;
+  const double tFirst = samples.t.front(), tSpan = samples.t.back() - tFirst;
+  out.push_back({along.UV(along.First()), samples.points.front()});
+  for (std::size_t k = 1; k < last; ++k) {
+    const double fraction = tSpan != 0.0 ? (samples.t[k] - tFirst) / tSpan : double(k) / double(last);
+    const double guess = along.First() + (along.Last() - along.First()) * fraction;
+    const double s = along.Locate(samples.points[k], guess, closeEnough);
+    out.push_back({along.UV(s), samples.points[k]});
+  }
+  return true;
+}
+
+// A coedge known only by its (u, v) curve: its own subdivision on the surface.
+void AppendAlongCurve(BoundaryLoop& out, DMCurve2Eval& curve, DMSurfaceEval& surface, const SurfacePeriods& periods,
+                      double borderTolerance) {
+  SurfaceSubdivision how;
+  how.surface = &surface;
+  how.curve = &curve;
+  how.periodic = periods.u.period != 0.0;
+  how.periods = periods;
+  how.tolerances = {borderTolerance, kSharedTurningLimit, kLengthFloor};
+  SegmentList2 chords;
+  DiscretizeCoedge(chords, curve, how);
+  for (const ChordRecord2& chord : chords.Records()) out.push_back({chord.p0, SurfacePointAt(surface, chord.p0)});
+}
+
+bool SamePoint(const BoundaryPoint& a, const BoundaryPoint& b) {
+  return Equal2(a.uv, b.uv) && Length3(Sub3(a.xyz, b.xyz)) == 0.0;
+}
+
+void DropRepeats(BoundaryLoop& loop) {
+  BoundaryLoop kept;
+  kept.reserve(loop.size());
+  for (const BoundaryPoint& p : loop)
+    if (kept.empty() || !SamePoint(kept.back(), p)) kept.push_back(p);
+  while (kept.size() > 1 && SamePoint(kept.back(), kept.front())) kept.pop_back();
+  loop = std::move(kept);
+}
+
+// The seam: the chain is made continuous in (u, v) as the faceter's own loops
+// are; the points in space do not move.
+void Unwrap(BoundaryLoop& loop, DMSurfaceEval& surface) {
+  if (loop.size() < 2) return;
+  SegmentList2 chords;
+  for (std::size_t k = 0; k < loop.size(); ++k) chords.Append({loop[k].uv, loop[(k + 1) % loop.size()].uv});
+  UnwrapPeriodicLoop(chords, surface, kLengthFloor);
+  for (std::size_t k = 0; k < loop.size(); ++k) loop[k].uv = chords[static_cast<std::uint32_t>(k)].p0;
+}
+
+}  // namespace
+
+BoundaryLoop SampleSharedLoop(DMLoopTopology& loop, DMSurfaceEval& surface, double borderTolerance) {
+  BoundaryLoop points;
+  const std::vector<ComPtr<DMCoedgeTopology>> coedges = CoedgesOf(loop);
+  if (coedges.empty()) return points;
+  const SurfacePeriods periods = ReadSurfacePeriods(surface);
+  for (const ComPtr<DMCoedgeTopology>& coedge : coedges) {
+    ComPtr<DMCurve2Eval> curve;
+    RaiseIfFailed(coedge->QueryInterface(IidOf<DMCurve2Eval>(), curve.PutVoid()));
+    const CurveOnSurface along(*curve.get(), surface);
+    if (!AppendAlongEdge(points, *coedge.get(), along, borderTolerance))
+      AppendAlongCurve(points, *curve.get(), surface, periods, borderTolerance);
+  }
+  DropRepeats(points);
+  Unwrap(points, surface);
+  return points;
+}
+
+double TwiceSignedArea(const BoundaryLoop& loop) {
+  double sum = 0.0;
+  for (std::size_t k = 0; k < loop.size(); ++k) {
+    const GeoVector2& a = loop[k].uv;
+    const GeoVector2& b = loop[(k + 1) % loop.size()].uv;
+    sum += a.x * b.y - a.y * b.x;
+  }
+  return sum;
+}
+
+}  // namespace ov::faceter
