@@ -59,6 +59,8 @@ std::unique_ptr<CModelWriter> make_writer() {
 void close_models() {
   free_model();
   release_choice_state();
+  // The output names taken keep the models of one import apart; they end with it.
+  reset_output_names();
 }
 
 void set_writer_factory(WriterFactory factory) { writer_factory = std::move(factory); }

@@ -21,6 +21,13 @@ InventoryState& inventory_state() {
   return state;
 }
 
+namespace {
+
+// The inventory lives in the pool; its index of first items goes with it.
+const PoolResetRegistration forget_inventory{[] { inventory_state() = {}; }};
+
+}  // namespace
+
 void append_children(int owner, const std::vector<int>& children) {
   if (children.empty()) return;
   inventory_item& item = current_inventory()->items[owner];

@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "catia/byte_cursor.h"
+#include "catia/conversion.h"
 #include "catia/error_codes.h"
 #include "catia/model_list.h"
+#include "catia/reader_cursors.h"
 #include "catia/value_decoding.h"
 #include "loaded_model.h"
 #include "reader_state.h"
@@ -124,7 +126,13 @@ int LoadSections(int model_number, detail::LoadedModel& model) {
   return 0;
 }
 
-void ForgetModel() { detail::loaded() = detail::LoadedModel{}; }
+// What was read of a model goes with it: the cursor over its directory bytes
+// and the entity data taken from it.
+void ForgetModel() {
+  detail::loaded() = detail::LoadedModel{};
+  set_directory_cursor({});
+  free_entity_data();
+}
 
 }  // namespace
 

@@ -267,7 +267,8 @@ int ModelWalk::second_pass() {
 int ModelWalk::run() {
   writer_.Init(conf_.convert_plan_to_bspline > 0, conf_.read_analytique_surf == 0);
   writer_.set_part_number(0);
-  detail::walker_state().face_count = 0;
+  // Nothing of an earlier model's walk (one an exception ended, say) carries over.
+  detail::walker_state() = {};
   progress_open("Traitement & Ecriture des solides");
   if (!conf_.solid) {
     int parts = 0;

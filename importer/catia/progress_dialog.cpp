@@ -129,6 +129,9 @@ void close_progress_dialog() {
   if (window && IsWindow(window)) DestroyWindow(window);
   window = nullptr;
   phase = -1;
+  // The next conversion's percentages start from nothing, as the first did.
+  last_percent = 0;
+  last_command_percent = 0;
 }
 
 HWND progress_window() { return window && IsWindow(window) ? window : nullptr; }

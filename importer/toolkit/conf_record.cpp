@@ -13,6 +13,9 @@ namespace {
 
 conf_record* current = nullptr;
 
+// The record lives in the pool (and the decimals of %k are read from it).
+const PoolResetRegistration forget_current{[] { set_current_conf(nullptr); }};
+
 constexpr double kQuarterPi = 3.14159265358979 / 4.0;
 
 // CATIA colour index k of 7-125 takes (k - 6) / 15 + 1, with 1 read as 8 and

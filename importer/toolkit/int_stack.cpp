@@ -25,6 +25,14 @@ int head = 0;
 int capacity = 0;
 int* storage = nullptr;
 
+// The storage lives in the pool: a stack whose pool went is an empty one
+// without storage, which the next push or stack_init makes anew.
+const PoolResetRegistration forget_storage{[] {
+  storage = nullptr;
+  capacity = 0;
+  stack_reset();
+}};
+
 int Dead() { return head - base; }
 
 // The capacity doubles, so long walks cost linear copying in all.

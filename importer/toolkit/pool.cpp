@@ -24,6 +24,12 @@ std::size_t live_count = 0;
 // Set by the first allocation (or st_grow) after a reset, cleared by st_free_all.
 bool pool_in_use = false;
 
+// Plain storage, set up before any registration runs at start-up and never
+// torn down, so a hook can be registered (and run) at any time.
+constexpr std::size_t kMaxResetHooks = 16;
+PoolResetHook reset_hooks[kMaxResetHooks] = {};
+std::size_t reset_hook_count = 0;
+
 BlockHeader* HeaderOf(void* block) { return static_cast<BlockHeader*>(block) - 1; }
 
 void Link(BlockHeader* header) {
@@ -103,6 +109,14 @@ void st_free_all() {
   live_list.prev = live_list.next = &live_list;
   live_count = 0;
   pool_in_use = false;
+  for (std::size_t i = 0; i < reset_hook_count; ++i) reset_hooks[i]();
+}
+
+void st_on_free_all(PoolResetHook hook) {
+  if (!hook || std::find(reset_hooks, reset_hooks + reset_hook_count, hook) != reset_hooks + reset_hook_count) return;
+  // More hooks than places is a fault of the program, not of its input.
+  if (reset_hook_count == kMaxResetHooks) std::abort();
+  reset_hooks[reset_hook_count++] = hook;
 }
 
 void st_nop() {}

@@ -11,6 +11,12 @@ pair_table_record* pair_table = nullptr;
 
 namespace {
 
+// Both tables live in the pool: when it goes, so do they.
+const PoolResetRegistration forget_tables{[] {
+  colour_table = nullptr;
+  pair_table = nullptr;
+}};
+
 // A table record and its zeroed entries; null (nothing held) when either
 // allocation fails.
 template <typename Table, typename Entry>

@@ -113,6 +113,14 @@ Handle AddDitto(ModelWriter& w, const std::string& name, const double matrix[12]
 
 Handle AddSet(ModelWriter& w) { return w.Add(251, 0, w.root()); }
 
+Handle AddColourTable(ModelWriter& w, const std::vector<std::uint16_t>& words) {
+  const Handle h = w.Add(202, 0, w.root());
+  Content c;
+  for (const std::uint16_t word : words) c.Short(static_cast<std::int16_t>(word));
+  w.at(h).sections = {SectionData(17, c.bytes())};
+  return h;
+}
+
 Handle AddNurbsCurve(ModelWriter& w, int knots, int points) {
   const Handle h = w.Add(46);
   Content c;

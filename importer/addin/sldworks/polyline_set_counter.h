@@ -1,7 +1,8 @@
 #pragma once
-// The call counter of CSldWorksWriter::AddPolylineSet, kept for the whole
-// module: each call shifts its lines by a small amount of its own, so that the
-// lines of sets drawn over each other stay apart in the host's sketch.
+// The call counter of CSldWorksWriter::AddPolylineSet, shared by the module's
+// writers and started anew by each (one writer per model): each call shifts
+// its lines by a small amount of its own, so that the lines of sets drawn over
+// each other stay apart in the host's sketch.
 namespace ov {
 
 // Offset base of one call: count x 1e-5.
@@ -26,7 +27,7 @@ class PolylineSetCounter {
   int count_ = 0;
 };
 
-// The counter every writer of the module shares.
+// The counter every writer of the module shares; a new writer resets it.
 PolylineSetCounter& PolylineSetCalls();
 
 }  // namespace ov

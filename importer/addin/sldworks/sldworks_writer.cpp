@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "host_calls.h"
+#include "polyline_set_counter.h"
 #include "toolkit/addin_options.h"
 #include "transfer/body_transfer.h"
 
@@ -24,6 +25,9 @@ double TransferTolerance(double knit_gap_width) {
 
 CSldWorksWriter::CSldWorksWriter(HostApplication* host) : host_(host) {
   InitWriterState(0);
+  // One writer per model: the shifts of a model's polyline sets start anew,
+  // whatever the process drew before.
+  PolylineSetCalls() = PolylineSetCounter{};
   set_writer_kind(kSldWorksWriterKind);
   set_part_number(0);
   if (read_option_int(kUseOLEDM2SW, 1) != 0) inner_ = std::make_unique<COleDMWriter>(nullptr, true);

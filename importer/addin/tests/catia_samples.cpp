@@ -18,13 +18,14 @@ std::vector<std::uint8_t> OneFaceModel() {
   return WriteContainer({w.Entry("PART")});
 }
 
+namespace {
+
 // Four triangles, each on a plane patch S(u, v) = P0 + u (P1 - P0) + v (P2 - P0)
 // bounded by (0, 0), (1, 0), (0, 1), with its own 3D lines.
-std::vector<std::uint8_t> TetrahedronModel() {
-  const Vec3 corner[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+void AddTetrahedron(ModelWriter& w, double edge) {
+  const Vec3 corner[4] = {{0, 0, 0}, {edge, 0, 0}, {0, edge, 0}, {0, 0, edge}};
   const int faces[4][3] = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
   const double uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {0, 0}};
-  ModelWriter w;
   std::vector<Handle> made;
   for (const auto& f : faces) {
     const Vec3 p0 = corner[f[0]], p1 = corner[f[1]], p2 = corner[f[2]];
@@ -53,6 +54,22 @@ std::vector<std::uint8_t> TetrahedronModel() {
     made.push_back(AddBoundedFace(w, arcs, {3}));
   }
   AddSolid(w, made);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> TetrahedronModel() {
+  ModelWriter w;
+  AddTetrahedron(w, 1.0);
+  return WriteContainer({w.Entry("TETRA")});
+}
+
+std::vector<std::uint8_t> ColouredTetrahedronModel(double edge, std::uint16_t first_colour) {
+  ModelWriter w;
+  std::vector<std::uint16_t> words;
+  for (int i = 0; i < 256; ++i) words.push_back(static_cast<std::uint16_t>((first_colour + i) & 0xFFF));
+  AddColourTable(w, words);
+  AddTetrahedron(w, edge);
   return WriteContainer({w.Entry("TETRA")});
 }
 

@@ -13,6 +13,10 @@ std::vector<std::uint8_t> OneFaceModel();
 // each axis (millimetres), four plane patches each bounded by three lines.
 std::vector<std::uint8_t> TetrahedronModel();
 
+// The tetrahedron with corners at the origin and at `edge` on each axis, and
+// a colour table of 256 colour words from `first_colour` on, each the next.
+std::vector<std::uint8_t> ColouredTetrahedronModel(double edge, std::uint16_t first_colour);
+
 // Writes bytes to a file; answers its path.
 std::string WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 

@@ -8,7 +8,11 @@
 #include <random>
 #include <vector>
 
+#include "toolkit/conf_record.h"
+#include "toolkit/int_stack.h"
 #include "toolkit/pool.h"
+#include "toolkit/tables.h"
+#include "toolkit/vx_format.h"
 #include "toolkit_test_support.h"
 
 namespace {
@@ -71,6 +75,38 @@ TEST_F(PoolTest, FreeAllReleasesEveryBlockAndFreeAnswersNull) {
   ov::st_free_all();
   EXPECT_EQ(ov::st_live_count(), 0u);
   ov::st_nop();
+}
+
+// What the toolkit keeps in the pool beyond one call - the tables, the
+// current configuration (with the decimals of %k) and the integer stack's
+// storage - is forgotten with the pool: a second conversion in the process
+// starts without them instead of freeing or writing freed memory.
+TEST_F(PoolTest, FreeAllLeavesNothingPointingIntoThePool) {
+  ASSERT_NE(ov::colour_table_new(128), nullptr);
+  ASSERT_NE(ov::pair_table_new(4), nullptr);
+  ov::conf_record* record = ov::new_conf_record();
+  ASSERT_NE(record, nullptr);
+  ov::set_current_conf(record);
+  record->nb_decimale = 2;
+  EXPECT_EQ(ov::vx_format("%k", 0.3125), "0.31");
+  ov::stack_init();
+  for (int i = 0; i < 50; ++i) ov::stack_push(i);
+
+  ov::st_free_all();
+  EXPECT_EQ(ov::colour_table, nullptr);
+  EXPECT_EQ(ov::pair_table, nullptr);
+  EXPECT_EQ(ov::current_conf(), nullptr);
+  EXPECT_EQ(ov::vx_format("%k", 0.3125), "0.3125");
+  EXPECT_EQ(ov::stack_count(), 0);
+  EXPECT_EQ(ov::stack_capacity(), 0);
+
+  // The next conversion's frees and pushes meet nothing of the last one.
+  ov::colour_table_free();
+  ov::pair_table_free();
+  ov::stack_push(7);
+  EXPECT_EQ(ov::stack_top(), 7);
+  EXPECT_EQ(ov::stack_count(), 1);
+  ov::stack_free();
 }
 
 TEST_F(PoolTest, BlocksAreZeroedEvenWhereFreedMemoryIsReused) {

@@ -441,6 +441,22 @@ TEST_F(DrawingTest, PolylineSetsAreShiftedConstructionLines) {
   EXPECT_EQ(lines[6], "HostDocument.UpdateSketch document=\"Draw1\"");
 }
 
+TEST_F(DrawingTest, EachWriterStartsItsPolylineShiftsAnew) {
+  // A model's drawing owes nothing to what the process drew for earlier models.
+  for (int model = 1; model <= 2; ++model) {
+    SCOPED_TRACE(model);
+    writer_ = std::make_unique<CSldWorksWriter>(host_.Application());
+    CSldWorksWriter& w = Drawing();
+    for (int set = 1; set <= 2; ++set) {
+      w.AddPolylineSet(HatchedArea(Curves({Select(polyline::kCode, Polyline({{0, 0, 0}, {1, 0, 0}}))})));
+      const host::Document& drawing = *host_.session().open.back();
+      ASSERT_EQ(drawing.sketchItems.size(), static_cast<std::size_t>(set));
+      const double shift = set * kPolylineSetOffsetStep;
+      ExpectValues(drawing.sketchItems.back()->values, {shift, shift, 0, 1 + shift, shift, 0});
+    }
+  }
+}
+
 TEST_F(DrawingTest, PolylineSetsHoldMoreThanAThousandLines) {
   std::vector<std::array<double, 3>> points;
   for (int i = 0; i <= 1200; ++i) points.push_back({static_cast<double>(i), 0, 0});

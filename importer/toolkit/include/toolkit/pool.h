@@ -47,7 +47,22 @@ void* st_free(void* block);
 void* st_grow(std::size_t units);
 
 // Frees every block at once; every pointer given out before is invalid.
+// Then runs the reset hooks, so no module keeps a pointer into the pool.
 void st_free_all();
+
+// A module that keeps a pool block beyond one call (a current record, a
+// table, a stack's storage) registers a hook that forgets it: st_free_all
+// calls every hook after the blocks are gone, so a hook only resets its own
+// state and touches no block. Registering a hook twice keeps one.
+using PoolResetHook = void (*)();
+void st_on_free_all(PoolResetHook hook);
+
+// Registers a hook at the start of the program, beside the state it resets:
+//   const PoolResetRegistration forget_tables{[] { colour_table = nullptr; }};
+class PoolResetRegistration {
+ public:
+  explicit PoolResetRegistration(PoolResetHook hook) { st_on_free_all(hook); }
+};
 
 // Does nothing.
 void st_nop();
