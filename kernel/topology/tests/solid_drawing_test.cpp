@@ -11,12 +11,16 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "geometry_server_test.h"
 #include "kernel/dm_render.h"
 #include "kernel/geometry_interfaces.h"
+#include "kernel/part_interfaces.h"
+#include "kernel/vrml_interfaces.h"
+#include "platform/owned_values.h"
 #include "testing/recording_renderer.h"
 #include "testing/solid_checker.h"
 
@@ -61,6 +65,8 @@ class SolidDrawingTest : public GeometryServerTest {
   void SetUp() override {
     GeometryServerTest::SetUp();
     UseFaceterServer();
+    ASSERT_EQ(ov::testing::RegisterServer("OVPart.so"), 0);
+    ASSERT_EQ(ov::testing::RegisterServer("OVOutside.so"), 0);
   }
 
  public:
@@ -349,6 +355,47 @@ MeshShape ShapeOf(const std::vector<DrawnTriangle>& triangles, const GeoVector3&
   return shape;
 }
 
+// The triangles of every IndexedFaceSet of a VRML 2.0 text as this system's
+// recorder writes it: a Coordinate's points, then the coordIndex runs, each
+// ended by -1. The normals are not read (they count as pointing out).
+std::vector<DrawnTriangle> TrianglesOfVrml(const std::string& text) {
+  std::vector<DrawnTriangle> triangles;
+  const auto listAfter = [&text](std::size_t& at, const std::string& opening) {
+    at = text.find(opening, at);
+    if (at == std::string::npos) return std::string();
+    const std::size_t begin = at + opening.size();
+    at = text.find(']', begin);
+    std::string list = text.substr(begin, at - begin);
+    std::replace(list.begin(), list.end(), ',', ' ');
+    return list;
+  };
+  std::size_t at = 0;
+  for (;;) {
+    std::istringstream points(listAfter(at, "point ["));
+    if (at == std::string::npos) break;
+    std::vector<GeoVector3> coordinates;
+    for (GeoVector3 p; points >> p.x >> p.y >> p.z;) coordinates.push_back(p);
+    std::istringstream indexes(listAfter(at, "coordIndex ["));
+    if (at == std::string::npos) break;
+    std::vector<int> run;
+    for (int i; indexes >> i;) {
+      if (i >= 0) {
+        run.push_back(i);
+        continue;
+      }
+      EXPECT_EQ(run.size(), 3u) << "a polygon that is not a triangle";
+      if (run.size() == 3) {
+        DrawnTriangle& t = triangles.emplace_back();
+        for (int k = 0; k < 3; ++k) t.points[k] = coordinates.at(static_cast<std::size_t>(run[k]));
+        const GeoVector3 winding = Cross3(Sub3(t.points[1], t.points[0]), Sub3(t.points[2], t.points[0]));
+        t.normals.fill(winding);
+      }
+      run.clear();
+    }
+  }
+  return triangles;
+}
+
 TEST_F(SolidDrawingTest, ReorientedSolidsDrawClosedMeshesThatWindOutward) {
   struct Case {
     SolidSpec spec;
@@ -376,6 +423,23 @@ TEST_F(SolidDrawingTest, ReorientedSolidsDrawClosedMeshesThatWindOutward) {
     EXPECT_NEAR(shape.volume, c.spec.volume, c.volumeTolerance * c.spec.volume);
     EXPECT_EQ(shape.windingInward, 0u);
     EXPECT_EQ(shape.normalsInward, 0u);
+
+    // The same solid in a part, written as VRML 2.0 through the recorder.
+    ComPtr<IOVPart> part;
+    ASSERT_EQ(CoCreateInstance(CLSID_OVPart, nullptr, CLSCTX_INPROC_SERVER, IID_IOVPart, part.PutVoid()), S_OK);
+    ASSERT_EQ(part->putref_Solid(As<IDispatch>(ComPtr<IUnknown>(solid.get())).get()), S_OK);
+    ComPtr<IOVVrml> vrml;
+    ASSERT_EQ(part->QueryInterface(IID_IOVVrml, vrml.PutVoid()), S_OK);
+    BSTR text = nullptr;
+    ASSERT_EQ(vrml->ExportVRML(2.0f, &text), S_OK);
+    const std::string written = BstrUtf8(text);
+    SysFreeString(text);
+    const std::vector<DrawnTriangle> inVrml = TrianglesOfVrml(written);
+    EXPECT_EQ(inVrml.size(), triangles.size());
+    const MeshShape inVrmlShape = ShapeOf(inVrml, c.spec.inside);
+    EXPECT_EQ(inVrmlShape.sidesNotPaired, 0u);
+    EXPECT_NEAR(inVrmlShape.volume, c.spec.volume, c.volumeTolerance * c.spec.volume);
+    EXPECT_EQ(inVrmlShape.windingInward, 0u);
   }
 }
 
