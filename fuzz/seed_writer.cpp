@@ -495,11 +495,22 @@ catia::Handle TriangleFace(catia::ModelWriter& w, catia::Handle support, const s
   return catia::AddBoundedFace(w, arcs, counts);
 }
 
+// The host's import: the add-in's options as "Name=Value" lines, a "--"
+// line, then the file.
+void PutHostImport(const std::string& name, const std::string& options, const Bytes& file) {
+  const std::string head = options + "--\n";
+  Bytes bytes(head.begin(), head.end());
+  bytes.insert(bytes.end(), file.begin(), file.end());
+  Put("host_import_fuzz", name, bytes);
+}
+
 // The reader's seeds, and the whole import's.
-void PutModel(const std::string& name, catia::ModelWriter& w) {
+Bytes PutModel(const std::string& name, catia::ModelWriter& w) {
   const Bytes file = catia::WriteContainer({w.Entry(name)});
   Put("catia_fuzz", name, file);
   Put("import_fuzz", name, file);
+  PutHostImport(name, "", file);
+  return file;
 }
 
 void CatiaSeeds() {
@@ -529,7 +540,17 @@ void CatiaSeeds() {
     catia::AddSolid(w, {a, b});
     catia::AddSkin(w, {c});
     catia::AddSkinD(w, {{a}, {b, c}});
-    PutModel("faces-and-solid", w);
+    const Bytes file = PutModel("faces-and-solid", w);
+    PutHostImport("faces-into-host", "UseOLEDM2SW=0\nGetMaskedEntities=1\n", file);
+    PutHostImport("surfaces-converted",
+                  "ConvertPlanarSurfaces=1\nConvertAnalyticalSurfaces=1\nUseOLEDMSew=1\n"
+                  "Convert3DCurves=1\nKnitGapWidth=0.002\nScaleFactor=25.4\n",
+                  file);
+    PutHostImport("direct-brep", "UseDirectBREP=1\n", file);
+    PutHostImport("options-out-of-range",
+                  "ConvertPlanarSurfaces=-2147483648\nScaleFactor=1e308\nKnitGapWidth=-1\n"
+                  "UseOLEDMReorientate=abc\nUseOLEDM2DCurvesForSW=2147483647\n",
+                  file);
   }
   {
     catia::ModelWriter w;
@@ -567,6 +588,26 @@ void CatiaSeeds() {
     TriangleFace(w, surface, {1, 1});
     PutModel("bad-counts", w);
   }
+}
+
+// A model whose colour table the header reader fills: one triangle on a plane
+// in a solid, and 256 colour words on the root's ring.
+Bytes ColouredModel() {
+  catia::ModelWriter w;
+  std::vector<std::uint16_t> words;
+  for (int i = 0; i < 256; ++i) words.push_back(static_cast<std::uint16_t>((0x0F3 + 17 * i) & 0xFFF));
+  catia::AddColourTable(w, words);
+  catia::AddSolid(w, {TriangleFace(w, catia::AddPlaneFrame(w, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}), {3})});
+  return catia::WriteContainer({w.Entry("COLOURED")});
+}
+
+// The twice-in-a-process import starts from the whole import's seeds.
+void ReimportSeeds() {
+  fs::create_directories(gRoot / "reimport_fuzz");
+  for (const auto& entry : fs::directory_iterator(gRoot / "import_fuzz"))
+    fs::copy_file(entry.path(), gRoot / "reimport_fuzz" / entry.path().filename(),
+                  fs::copy_options::overwrite_existing);
+  Put("reimport_fuzz", "coloured", ColouredModel());
 }
 
 // ---- Image files ------------------------------------------------------------------
@@ -669,6 +710,7 @@ int main(int argc, char** argv) {
   if (reproducers) {
     Reproducers();
     Put("compound_read_fuzz", "empty-file", {});
+    Put("reimport_fuzz", "coloured-model-imported-twice", ColouredModel());
   } else {
     CompoundSeeds();
     WriterSeeds();
@@ -678,6 +720,7 @@ int main(int argc, char** argv) {
     RegistrySeeds();
     ConfigSeeds();
     CatiaSeeds();
+    ReimportSeeds();
     TesselatorSeeds();
     DispatchSeeds();
     ImageSeeds();
