@@ -167,7 +167,8 @@ void wgimnum_scan(const WCHAR* path, int* count, int* error) {
 
 void gimnam_lookup(const int* model, int, char* name, int* error) {
   if (name) name[0] = '\0';
-  if (!models().scanned) {
+  // A scan that found no model leaves no list either.
+  if (!models().scanned || models().entries.empty()) {
     *error = -1;
     return;
   }

@@ -206,6 +206,20 @@ TEST_F(ScanTest, NamesAreConvertedAndLookedUp) {
   }
 }
 
+// A scan that finds no model leaves no list: a lookup once answered -2
+// (no such model) as if there were one.
+TEST_F(ScanTest, AfterAScanThatFoundNoModelThereIsNoList) {
+  int count = 5, error = 0;
+  gimnum_scan(dir_.Write("empty.model", catia_testing::WriteContainer({})).c_str(), &count, &error);
+  ASSERT_EQ(count, 0);
+  char name[80] = "x";
+  int lookup_error = 0;
+  const int model = 1;
+  gimnam_lookup(&model, 0, name, &lookup_error);
+  EXPECT_EQ(lookup_error, -1);
+  EXPECT_STREQ(name, "");
+}
+
 TEST(Ebcdic, ConvertsTheTableAndLeavesOtherBytes) {
   char text[] = "\xC1\xC9\xD1\xD9\xE2\xE9\xF0\xF9\x40\x4B\x4D\x5D\x61\x7E\x7F\x81\x00\x15Z";
   ebcdic_to_ascii(text, static_cast<int>(sizeof text) - 1);
