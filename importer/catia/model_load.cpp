@@ -126,12 +126,13 @@ int LoadSections(int model_number, detail::LoadedModel& model) {
   return 0;
 }
 
-// What was read of a model goes with it: the cursor over its directory bytes
-// and the entity data taken from it.
+// What was read of a model goes with it: the cursor over its directory bytes,
+// the entity data taken from it and the line thicknesses cached from it.
 void ForgetModel() {
   detail::loaded() = detail::LoadedModel{};
   set_directory_cursor({});
   free_entity_data();
+  detail::thickness_cache_valid() = false;
 }
 
 }  // namespace
