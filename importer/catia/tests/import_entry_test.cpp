@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,21 +22,45 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
+// The names under which a writer saved its parts and its assembly.
+struct SavedNames {
+  std::vector<std::string> parts, assemblies;
+  bool operator==(const SavedNames&) const = default;
+};
+
+void PrintTo(const SavedNames& n, std::ostream* out) {
+  *out << "parts " << ::testing::PrintToString(n.parts) << " assemblies " << ::testing::PrintToString(n.assemblies);
+}
+
+// A reporting writer that, as it goes, hands over what it saved.
+class NamingWriter : public ReportingWriter {
+ public:
+  NamingWriter(bool throws, std::vector<SavedNames>* saved) : ReportingWriter(throws), saved_(saved) {}
+  ~NamingWriter() override {
+    SavedNames names;
+    for (const auto& call : calls()) {
+      if (call.name == "SavePart" && call.texts.at(0)) names.parts.push_back(*call.texts[0]);
+      if (call.name == "BeginAssembly" && call.texts.at(0)) names.assemblies.push_back(*call.texts[0]);
+    }
+    saved_->push_back(std::move(names));
+  }
+
+ private:
+  std::vector<SavedNames>* saved_;
+};
+
 class ImportEntryTest : public DriverTest {
  protected:
   void SetUp() override {
     DriverTest::SetUp();
     set_writer_factory([this]() -> std::unique_ptr<CModelWriter> {
-      auto writer = std::make_unique<ReportingWriter>(throwing_);
-      writers_.push_back(writer.get());
       ++made_;
-      return writer;
+      return std::make_unique<NamingWriter>(throwing_, &saved_);
     });
   }
-  // Calls per writer made, taken while each lives.
   int made_ = 0;
   bool throwing_ = false;
-  std::vector<ReportingWriter*> writers_;
+  std::vector<SavedNames> saved_;  // per writer, in the order they went
 };
 
 TEST_F(ImportEntryTest, OneModelIsConvertedWithoutTheChooser) {
@@ -95,6 +120,9 @@ TEST_F(ImportEntryTest, ChosenModelsConvertInTheOrderOfTheirNames) {
   EXPECT_TRUE(Exists("ZULU.log"));
   EXPECT_FALSE(Exists("YANKEE.log"));
   EXPECT_THAT(Read("STDERR.QFG"), HasSubstr("> Model : ZULU (1)"));  // the last one converted
+  ASSERT_EQ(saved_.size(), 2u);
+  EXPECT_EQ(saved_[0], (SavedNames{{"XRAY_0.sldprt"}, {"XRAY"}}));
+  EXPECT_EQ(saved_[1], (SavedNames{{"ZULU_0.sldprt"}, {"ZULU"}}));
 }
 
 TEST_F(ImportEntryTest, ModelsOfOneNameAreEachConvertedOnce) {
@@ -114,6 +142,9 @@ TEST_F(ImportEntryTest, ModelsOfOneNameAreEachConvertedOnce) {
   // The second TWIN's log does not replace the first's.
   EXPECT_TRUE(Exists("TWIN.log"));
   EXPECT_TRUE(Exists("TWIN_2.log"));
+  ASSERT_EQ(saved_.size(), 2u);
+  EXPECT_EQ(saved_[0], (SavedNames{{"TWIN_0.sldprt"}, {"TWIN"}}));
+  EXPECT_EQ(saved_[1], (SavedNames{{"TWIN_2_0.sldprt"}, {"TWIN_2"}})) << "the second TWIN's documents replace nothing";
   ExpectAllReleased();
 
   // A new import hands the names out afresh.
