@@ -273,7 +273,11 @@ HRESULT HalfEdge::GetPrevious(DMCoedgeTopology** previous) {
 
 HRESULT HalfEdge::IsReversed(BYTE* reversed) { return WriteValue<BYTE>(reversed, sense_ == -1 ? 1 : 0); }
 
-HRESULT HalfEdge::Reserved7(BYTE* value) { return WriteValue<BYTE>(value, 0); }
+// The byte after IsReversed tells a client whether the 2D curve is read
+// against its own parameter: a negated loop keeps its curve objects and only
+// swaps each half-edge's range, so the range's order is the answer. A client
+// that takes the curve's data as it stands must reverse it to follow the ring.
+HRESULT HalfEdge::Reserved7(BYTE* value) { return WriteValue<BYTE>(value, paramMin_ > paramMax_ ? 1 : 0); }
 
 // ---- DMEdgeTopology --------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // becomes a face (CreateFace, CreateUntrimmedFace); FinishBody knits them.
 #include <algorithm>
 
+#include "host/trim_geometry.h"
 #include "host_objects.h"
 
 namespace ov::host {
@@ -122,11 +123,7 @@ HRESULT BodyObject::CreateBSplineSurface(VARIANT header, VARIANT uKnots, VARIANT
     made->vKnots = ReadDoubles(vKnots);
     made->poles = ReadDoubles(poles);
     // Header: v order, u order, v pole count, u pole count, 0, 0, values per pole, 0.
-    const auto& h = made->header;
-    if (h.size() < 8 || h[0] < 1 || h[1] < 1 || h[2] < 1 || h[3] < 1 || h[6] < 3) throw ComError(E_INVALIDARG);
-    const std::size_t poleValues = static_cast<std::size_t>(h[2]) * static_cast<std::size_t>(h[3]) *
-                                   static_cast<std::size_t>(h[6]);
-    if (made->poles.size() < poleValues) throw ComError(E_INVALIDARG);
+    if (auto why = SurfaceFault(*made)) Refuse(*why);
     AddSurface(std::move(made), nothing, surface);
   });
 }

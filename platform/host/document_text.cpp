@@ -1,6 +1,7 @@
 #include "host/document_text.h"
 
 #include "call_text.h"
+#include "host/trim_geometry.h"
 
 namespace ov::host {
 
@@ -80,7 +81,9 @@ void WriteAttribute(TextWriter& out, int depth, const AttributeInstance& a) {
 void WriteBody(TextWriter& out, int depth, const Body& body) {
   out.Line(depth, "body").Word(std::to_string(body.id));
   if (body.finished) out.Word("finished").Number("tolerance", body.finishTolerance);
-  out.Number("faces", static_cast<double>(body.faces.size()));
+  const BodyShape shape = KnitBody(body, body.finishTolerance);
+  out.Number("faces", shape.faces).Number("loops", shape.loops).Number("closed", body.finished && shape.closed ? 1 : 0);
+  if (shape.box) out.List("box", *shape.box);
   for (const auto& face : body.faces) {
     out.Line(depth + 1, "face").Word(std::to_string(face->index));
     if (face->box) out.List("box", *face->box).Number("uFlag", face->uFlag).Number("vFlag", face->vFlag);

@@ -5,7 +5,7 @@
 namespace ov::host {
 
 Fault HostJournal::Record(std::string_view slot, std::string line) {
-  entries_.push_back({std::move(line), S_OK});
+  entries_.push_back({std::move(line), S_OK, {}});
   auto rule = std::find_if(rules_.begin(), rules_.end(), [&](const Rule& r) { return r.slot == slot; });
   if (rule == rules_.end()) return {};
   const int call = rule->seen++;
@@ -16,6 +16,17 @@ Fault HostJournal::Record(std::string_view slot, std::string line) {
 
 void HostJournal::SetLastResult(HRESULT hr) {
   if (!entries_.empty()) entries_.back().result = hr;
+}
+
+void HostJournal::SetLastRefusal(std::string why) {
+  if (!entries_.empty()) entries_.back().refusal = std::move(why);
+}
+
+std::vector<std::string> HostJournal::Refusals() const {
+  std::vector<std::string> reasons;
+  for (const JournalEntry& e : entries_)
+    if (!e.refusal.empty()) reasons.push_back(e.refusal);
+  return reasons;
 }
 
 void HostJournal::SetRule(std::string_view slot, Fault fault, int skip, int count) {
@@ -64,6 +75,10 @@ std::string HostJournal::Text() const {
   std::string text;
   for (const JournalEntry& e : entries_) {
     text += e.line;
+    text += '\n';
+    if (e.refusal.empty()) continue;
+    text += "  refused: ";
+    text += e.refusal;
     text += '\n';
   }
   return text;

@@ -61,6 +61,12 @@ class HostObject : public HostItem {
     return hr;
   }
 
+  // Refuses the call being served with E_INVALIDARG, the reason in the journal.
+  [[noreturn]] void Refuse(const std::string& why) {
+    session_->journal.SetLastRefusal(why);
+    throw ComError(E_INVALIDARG);
+  }
+
  private:
   std::shared_ptr<HostSession> session_;
 };

@@ -250,6 +250,41 @@ TEST_F(NavigationTest, ReversalFlagsTellSensesApart) {
   }
 }
 
+// A negated loop reads its 2D curves from their last parameter to their first;
+// the byte after IsReversed is how a client knows, whatever the 3D sense says.
+TEST_F(NavigationTest, CoedgeTellsA2DCurveReadAgainstItsParameter) {
+  Cube cube = BuildCube(FakeGeometry());
+  auto coedge = Nav<DMCoedgeTopology>(cube.halfEdges[0]);
+  struct Case {
+    const char* what;
+    double first, last;
+    BYTE expected;
+  };
+  for (const Case c : {Case{"along", 0.0, 1.0, 0}, Case{"backwards", 2.0, -1.0, 1}, Case{"a point", 0.5, 0.5, 0}}) {
+    SCOPED_TRACE(c.what);
+    double first = c.first, last = c.last;
+    ASSERT_EQ(cube.halfEdges[0]->SetParamExtents(&first, &last), S_OK);
+    BYTE value = 9;
+    EXPECT_EQ(coedge->Reserved7(&value), S_OK);
+    EXPECT_EQ(value, c.expected);
+  }
+  double first = 0.0, last = 1.0;
+  ASSERT_EQ(cube.halfEdges[0]->SetParamExtents(&first, &last), S_OK);
+  ASSERT_EQ(cube.halfEdges[0]->SetSense(1), S_OK);
+  BYTE value = 9, sense = 9;
+  ASSERT_EQ(cube.halfEdges[0]->NegateAs2DCurve(), S_OK);
+  EXPECT_EQ(coedge->Reserved7(&value), S_OK);
+  EXPECT_EQ(value, 1) << "negated as a 2D curve";
+  ASSERT_EQ(cube.halfEdges[0]->Negate(), S_OK);
+  EXPECT_EQ(coedge->Reserved7(&value), S_OK);
+  EXPECT_EQ(coedge->IsReversed(&sense), S_OK);
+  EXPECT_EQ(value, 1) << "the 3D sense alone leaves the 2D curve as it is";
+  EXPECT_EQ(sense, 0);
+  ASSERT_EQ(cube.halfEdges[0]->NegateAs2DCurve(), S_OK);
+  EXPECT_EQ(coedge->Reserved7(&value), S_OK);
+  EXPECT_EQ(value, 0) << "negated twice";
+}
+
 TEST_F(NavigationTest, OnlyTheFirstShellsFacesAreTheSolidsFacesButAllEdgesCount) {
   Cube cube = BuildCube(FakeGeometry());
   auto second = Make<IOVShell>(CLSID_OVShell);

@@ -1,8 +1,12 @@
 // A part's body: surfaces, trims, faces, the finished body and its faces'
 // attributes, and the modeller's tolerance.
 #include <cmath>
+#include <limits>
+#include <vector>
 #include <numbers>
 
+#include "host/document_text.h"
+#include "host/trim_geometry.h"
 #include "host_test_support.h"
 
 namespace ov::host::test {
@@ -17,19 +21,26 @@ ComPtr<HostSurface> MakePlane(HostBody& body, std::initializer_list<double> poin
   return surface;
 }
 
-// One linear 2D trimming curve from (0, 0) to (1, 0).
-VARIANT_BOOL AddSegmentLoop(HostSurface& surface) {
-  VARIANT_BOOL accepted = VARIANT_FALSE;
-  EXPECT_EQ(surface.AddTrimmingLoop(1, Array::Longs({2}), Array::Longs({2}), Array::Longs({0}), Array::Longs({4}),
-                                    Array::Longs({2}), Array::Doubles({0, 0, 1, 1}), Array::Doubles({0, 0, 1, 0}),
-                                    &accepted),
-            S_OK);
-  return accepted;
+// One trimming loop as the add-in hands it over.
+struct LoopArrays {
+  LONG count = 1;
+  std::vector<double> orders{2}, dimensions{2}, knotCounts{6}, poleCounts{4};
+  std::vector<double> knots{0, 0, 1, 2, 3, 3};
+  std::vector<double> poles{0, 0, 1, 0, 0, 1, 0, 0};  // a straight polyline round a triangle
+};
+
+HRESULT AddLoop(HostSurface& surface, const LoopArrays& loop, VARIANT_BOOL* accepted) {
+  std::vector<double> periodic(loop.orders.size(), 0.0);
+  return surface.AddTrimmingLoop(loop.count, Array::Longs(loop.orders), Array::Longs(loop.dimensions),
+                                 Array::Longs(periodic), Array::Longs(loop.knotCounts), Array::Longs(loop.poleCounts),
+                                 Array::Doubles(loop.knots), Array::Doubles(loop.poles), accepted);
 }
 
 TEST_F(BodyTest, TrimmedSurfaceBecomesAFaceWithStatus1) {
   auto surface = MakePlane(*body.get());
-  EXPECT_EQ(AddSegmentLoop(*surface.get()), VARIANT_TRUE);
+  VARIANT_BOOL accepted = VARIANT_FALSE;
+  ASSERT_EQ(AddLoop(*surface.get(), {}, &accepted), S_OK);
+  EXPECT_EQ(accepted, VARIANT_TRUE);
   LONG status = 0;
   ASSERT_EQ(body->CreateFace(&status), S_OK);
   EXPECT_EQ(status, 1);
@@ -37,7 +48,7 @@ TEST_F(BodyTest, TrimmedSurfaceBecomesAFaceWithStatus1) {
   const Face& face = *bodyData().faces[0];
   EXPECT_EQ(face.surface->kind, SurfaceKind::Plane);
   ASSERT_EQ(face.surface->loops.size(), 1u);
-  EXPECT_EQ(face.surface->loops[0].poles, (std::vector<double>{0, 0, 1, 0}));
+  EXPECT_EQ(face.surface->loops[0].poles, (std::vector<double>{0, 0, 1, 0, 0, 1, 0, 0}));
 }
 
 TEST_F(BodyTest, CreateFaceWithoutANewSurfaceGivesStatus0) {
@@ -51,43 +62,237 @@ TEST_F(BodyTest, CreateFaceWithoutANewSurfaceGivesStatus0) {
   EXPECT_EQ(bodyData().faces.size(), 1u);
 }
 
-TEST_F(BodyTest, InconsistentTrimmingLoopsAreNotAccepted) {
-  struct Case {
-    const char* what;
-    LONG count;
-    Array dimensions, knotCounts, knots, poles;
-  };
-  Case cases[] = {
-      {"no curve", 0, Array::Longs({2}), Array::Longs({4}), Array::Doubles({0, 0, 1, 1}), Array::Doubles({0, 0, 1, 0})},
-      {"more curves than entries", 2, Array::Longs({2}), Array::Longs({4}), Array::Doubles({0, 0, 1, 1}),
-       Array::Doubles({0, 0, 1, 0})},
-      {"knots missing", 1, Array::Longs({2}), Array::Longs({4}), Array::Doubles({0, 0, 1}),
-       Array::Doubles({0, 0, 1, 0})},
-      {"poles missing", 1, Array::Longs({3}), Array::Longs({4}), Array::Doubles({0, 0, 1, 1}),
-       Array::Doubles({0, 0, 1, 0})},
-      {"dimension out of range", 1, Array::Longs({7}), Array::Longs({4}), Array::Doubles({0, 0, 1, 1}),
-       Array::Doubles({0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
-  };
-  auto surface = MakePlane(*body.get());
-  for (Case& c : cases) {
-    VARIANT_BOOL accepted = VARIANT_TRUE;
-    EXPECT_EQ(surface->AddTrimmingLoop(c.count, Array::Longs({2}), c.dimensions, Array::Longs({0}), c.knotCounts,
-                                       Array::Longs({2}), c.knots, c.poles, &accepted),
-              S_OK)
-        << c.what;
-    EXPECT_EQ(accepted, VARIANT_FALSE) << c.what;
-  }
-  EXPECT_TRUE(bodyData().surfaces[0]->loops.empty());
+// The three sides of the triangle (0, 0), (1, 0), (0, 1) as separate
+// straight curves, the second one's start moved by `gap` along u.
+LoopArrays ThreeSides(double gap) {
+  LoopArrays loop;
+  loop.count = 3;
+  loop.orders = {2, 2, 2};
+  loop.dimensions = {2, 2, 2};
+  loop.knotCounts = {4, 4, 4};
+  loop.poleCounts = {2, 2, 2};
+  loop.knots = {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1};
+  loop.poles = {0, 0, 1, 0, 1 + gap, 0, 0, 1, 0, 1, 0, 0};
+  return loop;
 }
 
-TEST_F(BodyTest, SpaceCurveLoopWithNegatedFirstDimensionIsAccepted) {
+TEST_F(BodyTest, HostRefusesTrimmingLoopsItCannotTrimBy) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    LoopArrays loop;
+    const char* why;  // part of the reason the journal keeps
+  };
+  std::vector<Case> cases;
+  auto add = [&](const char* what, const char* why, auto change) {
+    LoopArrays loop;
+    change(loop);
+    cases.push_back({what, loop, why});
+  };
+  add("no curve", "no curve", [](LoopArrays& l) { l.count = 0; });
+  add("more curves than entries", "fewer entries", [](LoopArrays& l) { l.count = 2; });
+  add("knots missing", "fewer knots", [](LoopArrays& l) { l.knots.pop_back(); });
+  add("poles missing", "fewer pole values", [](LoopArrays& l) { l.dimensions = {3}; });
+  add("dimension out of range", "out of range", [](LoopArrays& l) { l.dimensions = {7}; });
+  add("one curve open", "from the start of curve 0", [](LoopArrays& l) { l.poles.back() = 0.5; });
+  add("a pole not a number", "not finite", [&](LoopArrays& l) { l.poles[2] = nan; });
+  add("a pole at infinity", "not finite", [&](LoopArrays& l) { l.poles[3] = inf; });
+  add("a knot not a number", "not finite", [&](LoopArrays& l) { l.knots[2] = nan; });
+  add("knots that decrease", "decrease", [](LoopArrays& l) { l.knots = {0, 0, 2, 1, 3, 3}; });
+  add("one knot too many", "knots where order and poles need 6", [](LoopArrays& l) {
+    l.knots = {0, 0, 1, 2, 3, 3, 3};
+    l.knotCounts = {7};
+  });
+  add("fewer poles than the order", "fewer poles than the order", [](LoopArrays& l) {
+    l.orders = {5};
+    l.knots = {0, 0, 0, 0, 0, 1, 1, 1, 1};
+    l.knotCounts = {9};
+  });
+  add("a weight of 0", "weight", [](LoopArrays& l) {
+    l.dimensions = {3};
+    l.poles = {0, 0, 1, 1, 0, 0, 0, 1, 1, 0, 0, 1};
+  });
+  add("a space curve loop left open", "from the start", [](LoopArrays& l) {
+    l.dimensions = {-3};
+    l.poles = {0, 0, 5, 1, 0, 5, 0, 1, 5, 0, 0.5, 5};
+  });
+  cases.push_back({"sides that do not meet", ThreeSides(0.25), "curve 0: its end is 0.25 from the start of curve 1"});
+
   auto surface = MakePlane(*body.get());
-  VARIANT_BOOL accepted = VARIANT_FALSE;
-  ASSERT_EQ(surface->AddTrimmingLoop(1, Array::Longs({2}), Array::Longs({-3}), Array::Longs({0}), Array::Longs({4}),
-                                     Array::Longs({2}), Array::Doubles({0, 0, 1, 1}),
-                                     Array::Doubles({0, 0, 5, 1, 0, 5}), &accepted),
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VARIANT_BOOL accepted = VARIANT_TRUE;
+    EXPECT_EQ(AddLoop(*surface.get(), c.loop, &accepted), E_INVALIDARG);
+    EXPECT_EQ(accepted, VARIANT_FALSE);
+    const JournalEntry& entry = host.journal().Entries().back();
+    EXPECT_EQ(entry.result, E_INVALIDARG);
+    EXPECT_NE(entry.refusal.find(c.why), std::string::npos) << entry.refusal;
+  }
+  EXPECT_TRUE(bodyData().surfaces[0]->loops.empty());
+  EXPECT_NE(host.journal().Text().find("\n  refused: curve 0: its end is 0.25"), std::string::npos);
+}
+
+TEST_F(BodyTest, HostTakesLoopsThatCloseWithinTheKnitToleranceOfTheirRange) {
+  struct Case {
+    const char* what;
+    LoopArrays loop;
+  };
+  LoopArrays space;
+  space.dimensions = {-3};
+  space.poles = {0, 0, 5, 1, 0, 5, 0, 1, 5, 0, 0, 5};
+  LoopArrays rational;  // a quarter circle from (1, 0) to (0, 1), then back through the corner
+  rational.count = 2;
+  rational.orders = {3, 2};
+  rational.dimensions = {3, 3};
+  rational.knotCounts = {6, 5};
+  rational.poleCounts = {3, 3};
+  rational.knots = {0, 0, 0, 1, 1, 1, 0, 0, 1, 2, 2};
+  rational.poles = {1, 0, 1, 1, 1, std::sqrt(0.5), 0, 1, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
+  for (const Case& c : {Case{"one polyline", {}}, Case{"three sides meeting within 1e-6", ThreeSides(5e-7)},
+                        Case{"space curves", space}, Case{"rational", rational}}) {
+    SCOPED_TRACE(c.what);
+    auto surface = MakePlane(*body.get());
+    VARIANT_BOOL accepted = VARIANT_FALSE;
+    EXPECT_EQ(AddLoop(*surface.get(), c.loop, &accepted), S_OK);
+    EXPECT_EQ(accepted, VARIANT_TRUE);
+  }
+  // On a B-spline surface the gap counts against its parameter range.
+  ComPtr<HostSurface> surface;
+  ASSERT_EQ(body->CreateBSplineSurface(Array::Longs({2, 2, 2, 2, 0, 0, 3, 0}), Array::Doubles({0, 0, 10, 10}),
+                                       Array::Doubles({0, 0, 10, 10}),
+                                       Array::Doubles({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}), surface.Put()),
             S_OK);
-  EXPECT_EQ(accepted, VARIANT_TRUE);
+  VARIANT_BOOL accepted = VARIANT_FALSE;
+  EXPECT_EQ(AddLoop(*surface.get(), ThreeSides(5e-6), &accepted), S_OK);
+  EXPECT_EQ(AddLoop(*surface.get(), ThreeSides(2e-5), &accepted), E_INVALIDARG);
+}
+
+TEST_F(BodyTest, HostRefusesBSplineSurfacesWhoseHeaderDoesNotMatchTheirArrays) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::vector<double> header, uKnots, vKnots, poles;
+    const char* why;
+  };
+  const std::vector<double> header{2, 2, 2, 2, 0, 0, 3, 0}, knots{0, 0, 1, 1};
+  const std::vector<double> poles{0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+  const Case cases[] = {
+      {"poles missing", header, knots, knots, {0, 0, 0}, "pole values"},
+      {"poles left over", header, knots, knots, {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 7}, "pole values"},
+      {"short header", {2, 2, 2, 2}, knots, knots, poles, "header"},
+      {"five values a pole", {2, 2, 2, 2, 0, 0, 5, 0}, knots, knots, poles, "header"},
+      {"u knots for another order", {2, 3, 2, 2, 0, 0, 3, 0}, knots, knots, poles, "u:"},
+      {"v knots short", header, knots, {0, 0, 1}, poles, "v:"},
+      {"v knots that decrease", header, knots, {0, 1, 0, 1}, poles, "v: knots that decrease"},
+      {"a pole not a number", header, knots, knots, {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, nan}, "not finite"},
+      {"a weight of 0", {2, 2, 2, 2, 0, 0, 4, 0}, knots, knots,
+       {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 0}, "weight"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ComPtr<HostSurface> surface;
+    EXPECT_EQ(body->CreateBSplineSurface(Array::Longs(c.header), Array::Doubles(c.uKnots), Array::Doubles(c.vKnots),
+                                         Array::Doubles(c.poles), surface.Put()),
+              E_INVALIDARG);
+    EXPECT_FALSE(surface);
+    EXPECT_NE(host.journal().Entries().back().refusal.find(c.why), std::string::npos)
+        << host.journal().Entries().back().refusal;
+  }
+  EXPECT_TRUE(bodyData().surfaces.empty());
+}
+
+// A face of the unit cube on the plane through `point` along `normal`,
+// trimmed by its four sides as one straight space polyline.
+void CubeFace(HostBody& body, std::initializer_list<double> point, std::initializer_list<double> normal,
+              const std::vector<double>& corners) {
+  auto surface = MakePlane(body, point, normal);
+  LoopArrays loop;
+  loop.dimensions = {-3};
+  loop.knotCounts = {7};
+  loop.poleCounts = {5};
+  loop.knots = {0, 0, 1, 2, 3, 4, 4};
+  loop.poles = corners;
+  loop.poles.insert(loop.poles.end(), corners.begin(), corners.begin() + 3);
+  VARIANT_BOOL accepted = VARIANT_FALSE;
+  ASSERT_EQ(AddLoop(*surface.get(), loop, &accepted), S_OK);
+  LONG status = 0;
+  ASSERT_EQ(body.CreateFace(&status), S_OK);
+}
+
+void CubeFaces(HostBody& body, int count) {
+  const std::vector<double> faces[6] = {
+      {0, 0, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0}, {0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1}, {0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1},
+      {0, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 0}, {0, 0, 0, 0, 0, 1, 0, 1, 1, 0, 1, 0}, {1, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1}};
+  const std::initializer_list<double> points[6] = {{0, 0, 0}, {0, 0, 1}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
+  const std::initializer_list<double> normals[6] = {{0, 0, -1}, {0, 0, 1},  {0, -1, 0},
+                                                    {0, 1, 0},  {-1, 0, 0}, {1, 0, 0}};
+  for (int f = 0; f < count; ++f) CubeFace(body, points[f], normals[f], faces[f]);
+}
+
+TEST_F(BodyTest, KnittedCubeIsClosedAndBoxedAndAFaceShortIsOpen) {
+  CubeFaces(*body.get(), 6);
+  ASSERT_EQ(body->FinishBody(), S_OK);
+  BodyShape shape = KnitBody(bodyData(), 1e-6);
+  EXPECT_EQ(shape.faces, 6);
+  EXPECT_EQ(shape.loops, 6);
+  EXPECT_TRUE(shape.closed);
+  ASSERT_TRUE(shape.box);
+  EXPECT_EQ(*shape.box, (std::array<double, 6>{0, 0, 0, 1, 1, 1}));
+  EXPECT_NE(DocumentText(document()).find("faces=6 loops=6 closed=1 box=[0,0,0,1,1,1]\n"), std::string::npos)
+      << DocumentText(document());
+
+  ComPtr<HostPartDocument> other;
+  ASSERT_EQ(host.Application()->CreatePartDocument(other.Put()), S_OK);
+  ComPtr<HostBody> open;
+  ASSERT_EQ(other->GetPartBody(open.Put()), S_OK);
+  CubeFaces(*open.get(), 5);
+  ASSERT_EQ(open->FinishBody(), S_OK);
+  shape = KnitBody(*host.session().active->body, 1e-6);
+  EXPECT_EQ(shape.faces, 5);
+  EXPECT_FALSE(shape.closed) << "the top is missing";
+}
+
+// A cylinder of radius 1 from z = 0 to 1: its side one (u, v) rectangle over
+// the seam, its ends planes trimmed by full circles in space.
+TEST_F(BodyTest, KnittedCylinderIsClosedAndItsBoxReachesTheCirclesExtremes) {
+  ComPtr<IDispatch> line;
+  ASSERT_EQ(body->CreateLine(Array::Doubles({1, 0, 0}), Array::Doubles({0, 0, 1}), line.Put()), S_OK);
+  ComPtr<HostSurface> side;
+  ASSERT_EQ(body->CreateRevolutionSurface(line.get(), Array::Doubles({0, 0, 0}), Array::Doubles({0, 0, 1}),
+                                          Array::Doubles({-100, 100}), side.Put()),
+            S_OK);
+  const double turn = 2 * std::numbers::pi;
+  LoopArrays rectangle;
+  rectangle.poles = {0, 0, turn, 0, turn, 1, 0, 1, 0, 0};
+  rectangle.knots = {0, 0, 1, 2, 3, 4, 4};
+  rectangle.knotCounts = {7};
+  rectangle.poleCounts = {5};
+  VARIANT_BOOL accepted = VARIANT_FALSE;
+  ASSERT_EQ(AddLoop(*side.get(), rectangle, &accepted), S_OK);
+  LONG status = 0;
+  ASSERT_EQ(body->CreateFace(&status), S_OK);
+  for (double z : {0.0, 1.0}) {
+    auto end = MakePlane(*body.get(), {0, 0, z}, {0, 0, z > 0 ? 1.0 : -1.0});
+    // The full circle as four rational quarters.
+    const double w = std::sqrt(0.5);
+    LoopArrays circle;
+    circle.orders = {3};
+    circle.dimensions = {-4};
+    circle.knotCounts = {12};
+    circle.poleCounts = {9};
+    circle.knots = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
+    circle.poles = {1, 0, z, 1, 1, 1, z, w, 0, 1, z, 1, -1, 1, z, w, -1, 0, z, 1,
+                    -1, -1, z, w, 0, -1, z, 1, 1, -1, z, w, 1, 0, z, 1};
+    ASSERT_EQ(AddLoop(*end.get(), circle, &accepted), S_OK);
+    ASSERT_EQ(body->CreateFace(&status), S_OK);
+  }
+  ASSERT_EQ(body->FinishBody(), S_OK);
+  const BodyShape shape = KnitBody(bodyData(), 1e-6);
+  EXPECT_TRUE(shape.closed);
+  ASSERT_TRUE(shape.box);
+  const std::array<double, 6> expected{-1, -1, 0, 1, 1, 1};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR((*shape.box)[i], expected[i], 1e-12) << i;
 }
 
 TEST_F(BodyTest, FinishedBodyListsItsFacesInOrderAndKeepsTheKnitTolerance) {

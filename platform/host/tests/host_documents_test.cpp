@@ -45,7 +45,7 @@ TEST_F(SavedFilesTest, SavedPartIsReadableTextAndReopensByName) {
   const auto text = ReadFileBytes(folder.folder() + "/Block.sldprt");
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, DocumentText(*host.session().saved.at(0)));
-  EXPECT_TRUE(text->starts_with("document part \"Part1\"\nbody 1 finished tolerance=1e-06 faces=1\n  face 0\n"
+  EXPECT_TRUE(text->starts_with("document part \"Part1\"\nbody 1 finished tolerance=1e-06 faces=1 loops=0 closed=0\n  face 0\n"
                                 "    surface 1 plane point=[0,0,0] normal=[0,0,1]\n"))
       << *text;
   EXPECT_TRUE(HasLine(*text, "    attribute \"BrenvikLaberAttr\" name=\"CatiaID_0\" options=1 CatiaID=-1")) << *text;

@@ -177,9 +177,11 @@ TEST(HostSlots, EachInterfaceAnswersAtItsSlotNumbers) {
   ASSERT_EQ(CallSlot(body.get(), 46, VARIANT(point), VARIANT(normal), &raw), S_OK);  // CreatePlanarSurface
   auto surface = ComPtr<IUnknown>::Attach(raw);
   VARIANT_BOOL ok = VARIANT_FALSE;
+  // One straight polyline round a triangle.
   ASSERT_EQ(CallSlot(surface.get(), 47, LONG{1}, VARIANT(Array::Longs({2})), VARIANT(Array::Longs({2})),
-                     VARIANT(Array::Longs({0})), VARIANT(Array::Longs({4})), VARIANT(Array::Longs({2})),
-                     VARIANT(Array::Doubles({0, 0, 1, 1})), VARIANT(Array::Doubles({0, 0, 1, 0})), &ok),
+                     VARIANT(Array::Longs({0})), VARIANT(Array::Longs({6})), VARIANT(Array::Longs({4})),
+                     VARIANT(Array::Doubles({0, 0, 1, 2, 3, 3})), VARIANT(Array::Doubles({0, 0, 1, 0, 0, 1, 0, 0})),
+                     &ok),
             S_OK);
   EXPECT_EQ(ok, VARIANT_TRUE);
   LONG status = 0;

@@ -3,6 +3,7 @@
 // calls by raw slot number, and a host with a part ready to build in.
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@ class Array {
  public:
   static Array Doubles(std::initializer_list<double> values) { return Array(VT_R8, values); }
   static Array Longs(std::initializer_list<double> values) { return Array(VT_I4, values); }
+  static Array Doubles(const std::vector<double>& values) { return Array(VT_R8, values); }
+  static Array Longs(const std::vector<double>& values) { return Array(VT_I4, values); }
   ~Array() { VariantClear(&value_); }
   Array(const Array&) = delete;
   Array& operator=(const Array&) = delete;
@@ -32,7 +35,8 @@ class Array {
   operator VARIANT() const { return value_; }
 
  private:
-  Array(VARTYPE type, std::initializer_list<double> values) {
+  Array(VARTYPE type, std::initializer_list<double> values) : Array(type, std::vector<double>(values)) {}
+  Array(VARTYPE type, const std::vector<double>& values) {
     VariantInit(&value_);
     SAFEARRAY* array = SafeArrayCreateVector(type, 0, static_cast<ULONG>(values.size()));
     LONG i = 0;

@@ -79,8 +79,8 @@ composite_curve* MakeChain(const std::vector<Uv>& points) {
 // Counter-clockwise in (u, v): a negative area.
 const std::vector<Uv> kCounterClockwise{{0.3, 0.2}, {0.7, 0.2}, {0.7, 0.8}, {0.3, 0.8}, {0.3, 0.2}};
 const std::vector<Uv> kClockwise{{0.3, 0.2}, {0.3, 0.8}, {0.7, 0.8}, {0.7, 0.2}, {0.3, 0.2}};
-// Along v = 0: no area at all.
-const std::vector<Uv> kFlat{{0.3, 0.0}, {0.5, 0.0}, {0.7, 0.0}};
+// Along v = 0 and back: no area at all.
+const std::vector<Uv> kFlat{{0.3, 0.0}, {0.5, 0.0}, {0.7, 0.0}, {0.3, 0.0}};
 
 class FacesTest : public SldWorksTest {
  protected:
@@ -240,6 +240,9 @@ struct SurfaceDataFree {
 
 std::unique_ptr<surface_data, SurfaceDataFree> MakeSurfaceData() {
   std::unique_ptr<surface_data, SurfaceDataFree> data(new_surface_data(5, 3, 3, 1, 0));
+  const double u_knots[] = {0, 0, 0, 0, 1, 2, 2, 2, 2}, v_knots[] = {0, 0, 1, 2, 2};
+  std::copy(std::begin(u_knots), std::end(u_knots), data->u_knots);
+  std::copy(std::begin(v_knots), std::end(v_knots), data->v_knots);
   data->u_min = 0.0;
   data->u_max = 2.0;
   data->v_min = 0.5;

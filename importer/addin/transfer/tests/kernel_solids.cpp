@@ -74,7 +74,7 @@ ComPtr<IOVLoop> Loop(const std::vector<TestCoedge>& coedges, Vertices& vertices)
     EXPECT_EQ(half->SetSense(c.reversed ? -1 : 1), S_OK);
     EXPECT_EQ(half->SetGeometry(As<DMCurve2Eval>(c.curve2).get()), S_OK);
     if (c.curve2) {
-      double s0 = 0.0, s1 = 1.0;
+      double s0 = c.curve2_backwards ? 1.0 : 0.0, s1 = 1.0 - s0;
       EXPECT_EQ(half->SetParamExtents(&s0, &s1), S_OK);
     }
     if (!made.empty()) {

@@ -18,6 +18,7 @@ struct TestCoedge {
   GeoVector3 start, end;    // the edge's vertices
   bool reversed = false;    // the coedge runs against its edge
   ComPtr<IUnknown> curve2;  // the coedge's curve in the surface's parameters, or none
+  bool curve2_backwards = false;  // the coedge reads curve2 from its end (its range stored as (1, 0))
   int shared_edge = -1;     // when set: the coedge of this index (within the face) shares its edge
 };
 

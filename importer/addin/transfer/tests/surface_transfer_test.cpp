@@ -125,6 +125,20 @@ TEST_F(SurfaceTransferTest, ReversedCoedgeTurnsItsSpaceCurve) {
   ExpectValues(loop.poles, {0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 1, 0, 1, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0});
 }
 
+// A negated loop keeps its 2D curves and reads them from their ends, as the
+// solid's reorientation leaves them: the host gets each one turned, so the
+// loop closes in the order sent.
+TEST_F(SurfaceTransferTest, TwoDimensionalCurveReadFromItsEndReachesTheHostTurned) {
+  std::vector<TestCoedge> square = Square();
+  square[2] = Segment({1, 1, 0}, {0, 1, 0}, {0, 1}, {1, 1});
+  square[2].curve2_backwards = true;
+  BySurfaces(BuildSolid({PlaneFace({square})}), true);
+  const host::TrimLoop& loop = Loops(0).at(0);
+  ASSERT_EQ(loop.count, 4);
+  ExpectValues(loop.poles, HostPlaneUv({0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 1, 0, 1, 0, 0}), 1e-12);
+  EXPECT_TRUE(host_->journal().Refusals().empty());
+}
+
 TEST_F(SurfaceTransferTest, TinyEdgeIsLeftOutOfSpaceCurves) {
   std::vector<TestCoedge> loop = Square();
   loop[1] = Segment({1, 1e-7, 0}, {1, 1, 0}, {1, 1e-7}, {1, 1});
@@ -151,9 +165,10 @@ std::vector<TestCoedge> WithEllipse() {
   return {quarter, Segment({0, 1, 0}, {0, 0, 0}, {0, 1}, {0, 0}), Segment({0, 0, 0}, {2, 0, 0}, {0, 0}, {2, 0})};
 }
 
+// The edges leave a gap in space; the 2D curves close, as a host needs them to.
 std::vector<TestCoedge> WithGap() {
   std::vector<TestCoedge> loop = Square();
-  loop[3] = Segment({0, 1, 0}, {0, 0.001, 0}, {0, 1}, {0, 0.001});
+  loop[3] = Segment({0, 1, 0}, {0, 0.001, 0}, {0, 1}, {0, 0});
   return loop;
 }
 

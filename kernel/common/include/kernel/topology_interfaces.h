@@ -240,7 +240,7 @@ struct DMCoedgeTopology : IUnknown {
   STDMETHOD(GetPrevious)(DMCoedgeTopology** previous) = 0;
   // 1 when the sense is -1 (a sense of 0 is not reversed).
   STDMETHOD(IsReversed)(BYTE* reversed) = 0;
-  STDMETHOD(Reserved7)(BYTE* value) = 0;  // writes 0
+  STDMETHOD(Reserved7)(BYTE* value) = 0;  // 1 when the 2D curve runs against the coedge
 };
 OV_BIND_IID(DMCoedgeTopology);
 

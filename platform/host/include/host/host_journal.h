@@ -22,6 +22,7 @@ struct Fault {
 struct JournalEntry {
   std::string line;
   HRESULT result = S_OK;  // what the slot answered
+  std::string refusal;    // why the host refused what it was given, when it did
 };
 
 class HostJournal {
@@ -30,6 +31,10 @@ class HostJournal {
   Fault Record(std::string_view slot, std::string line);
   // Sets what the call just recorded answered.
   void SetLastResult(HRESULT hr);
+  // Sets why the host refused the call just recorded.
+  void SetLastRefusal(std::string why);
+  // The reasons of every refusal, in order.
+  std::vector<std::string> Refusals() const;
 
   // The slot answers hr from its (skip + 1)-th call on, for count calls
   // (count < 0: for ever). Replaces an earlier fault of the slot.
@@ -44,7 +49,8 @@ class HostJournal {
   std::vector<std::string> LinesOf(std::string_view slot) const;
   // The lines that start with prefix.
   std::vector<std::string> LinesStartingWith(std::string_view prefix) const;
-  // Every line, one per text line.
+  // Every line, one per text line; a refusal follows its call's line as
+  // "  refused: <why>".
   std::string Text() const;
   void Clear() { entries_.clear(); }
 
