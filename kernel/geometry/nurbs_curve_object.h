@@ -18,6 +18,7 @@
 #include "batch_checks.h"
 #include "bspline_curve.h"
 #include "bspline_refusals.h"
+#include "kept_evaluator.h"
 #include "kernel/chord_queries.h"
 #include "nurbs_records.h"
 #include "platform/com_error.h"
@@ -42,6 +43,9 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
   static void WriteData(StreamRecordWriter& w, const Data& d) { WriteCurveRecord(w, d); }
   static void ReadData(StreamRecordReader& r, Data& d) { ReadCurveRecord(r, d); }
   Data data_;
+
+  // Called after every change of data_.
+  void DataReplaced() { kept_.Invalidate(); }
 
   // ---- DMCurve3Eval / DMCurve2Eval ----
   HRESULT STDMETHODCALLTYPE GetTypeIID(GUID* typeIid) override {
@@ -95,9 +99,10 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
     return ComBoundary([&] {
       RefuseEmptyBatch(count);
       RequireArrays(params, points);
-      NurbsCurveEvaluator<Point> at(Curve());
-      for (ULONG i : SpanOrder(count, [&](ULONG k) { return params[k]; }))
-        Layout::Write(points, i, at.At(params[i]));
+      kept_.With(Curve(), [&](NurbsCurveEvaluator<Point>& at) {
+        const auto param = [params](ULONG i) { return params[i]; };
+        InSpanOrder(count, param, [&](ULONG i) { Layout::Write(points, i, at.At(params[i])); });
+      });
     });
   }
 
@@ -224,6 +229,7 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
     staged.poles.resize(poleCount);
     for (int i = 0; i < poleCount; ++i) staged.poles[i] = Layout::Read(poles.data(), i);
     data_ = std::move(staged);
+    DataReplaced();
   }
 
   // SetBSplineData of both classes: the refusals in their order (counts,
@@ -260,6 +266,8 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
   auto CurveAt() const {
     return [this](double t) { return NurbsCurvePoint(data_, t); };
   }
+
+  KeptEvaluator<NurbsCurveEvaluator<Point>, Data> kept_;
 };
 
 }  // namespace ov::geometry

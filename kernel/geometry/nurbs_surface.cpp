@@ -7,6 +7,7 @@
 // arguments passed their checks; GetPeriodicity and IsSameSurface, which read
 // no data, answer as always.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "bspline_surface.h"
 #include "geometry_classes.h"
 #include "geometry_object.h"
+#include "kept_evaluator.h"
 #include "nurbs_records.h"
 #include "span_order.h"
 #include "kernel/packed_vectors.h"
@@ -51,6 +53,11 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
   static void ReadData(StreamRecordReader& r, Data& d) { ReadSurfaceRecord(r, d); }
   Data data_;
 
+  // Called after every change of data_.
+  void DataReplaced() {
+    for (auto& kept : kept_) kept.Invalidate();
+  }
+
   // ---- IOVGeoNurbsSurface ----
   // IsRational is not read: the weights are always copied. Counts the
   // evaluator cannot honour are refused before anything changes.
@@ -80,6 +87,7 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
       s.knotsU.assign(pKnotsU, pKnotsU + KnotCount(s.nu, s.du));
       s.knotsV.assign(pKnotsV, pKnotsV + KnotCount(s.nv, s.dv));
       data_ = std::move(s);
+      DataReplaced();
     });
   }
 
@@ -140,8 +148,9 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
     return ComBoundary([&] {
       RefuseEmptyBatch(count);
       RequireArrays(uv, points);
-      NurbsSurfaceEvaluator at(Surface());
-      for (ULONG i : SpanOrderOf(uv, count)) StoreVector3(points, i, at.Point(U(uv, i), V(uv, i)));
+      InSpanOrderWith(0, uv, count, [&](NurbsSurfaceEvaluator& at, ULONG i) {
+        StoreVector3(points, i, at.Point(U(uv, i), V(uv, i)));
+      });
     });
   }
 
@@ -149,8 +158,9 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
     return ComBoundary([&] {
       RefuseEmptyBatch(count);
       RequireArrays(uv, normals);
-      NurbsSurfaceEvaluator at(Surface());
-      for (ULONG i : SpanOrderOf(uv, count)) StoreVector3(normals, i, at.D1(U(uv, i), V(uv, i)).normal);
+      InSpanOrderWith(1, uv, count, [&](NurbsSurfaceEvaluator& at, ULONG i) {
+        StoreVector3(normals, i, at.D1(U(uv, i), V(uv, i)).normal);
+      });
     });
   }
 
@@ -160,12 +170,11 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
       RefuseEmptyBatch(count);
       Deref(uv);
       if (!first && !second) throw ComError(E_INVALIDARG);
-      NurbsSurfaceEvaluator at(Surface());
-      for (ULONG i : SpanOrderOf(uv, count)) {
+      InSpanOrderWith(1, uv, count, [&](NurbsSurfaceEvaluator& at, ULONG i) {
         const SurfaceDerivatives d = at.D1(U(uv, i), V(uv, i));
         if (first) StoreVector3(first, i, d.Sv);
         if (second) StoreVector3(second, i, d.Su);
-      }
+      });
     });
   }
 
@@ -178,12 +187,11 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
       RefuseEmptyBatch(count);
       Deref(uv);
       if (directions) throw ComError(E_NOTIMPL);
-      NurbsSurfaceEvaluator at(Surface());
-      for (ULONG i : SpanOrderOf(uv, count)) {
+      InSpanOrderWith(2, uv, count, [&](NurbsSurfaceEvaluator& at, ULONG i) {
         const PrincipalCurvatures k = CurvaturesOf(at.D2(U(uv, i), V(uv, i)));
         if (curvature1) curvature1[i] = k.larger;
         if (curvature2) curvature2[i] = k.smaller;
-      }
+      });
     });
   }
 
@@ -196,8 +204,7 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
     return ComBoundary([&]() -> HRESULT {
       RefuseEmptyBatch(count);
       Deref(uv);
-      NurbsSurfaceEvaluator at(Surface());
-      const auto write = [&](ULONG i) {
+      const auto write = [&](NurbsSurfaceEvaluator& at, ULONG i) {
         const SurfaceDerivatives d = at.D2(U(uv, i), V(uv, i));
         const std::pair<double*, const GeoVector3&> outputs[] = {
             {sv, d.Sv}, {su, d.Su}, {svv, d.Svv}, {suv, d.Suv}, {suu, d.Suu}};
@@ -205,10 +212,10 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
           if (out) StoreVector3(out, i, value);
       };
       if (extra6 || extra7) {
-        write(0);
+        InSpanOrderWith(2, uv, 1, write);
         return E_NOTIMPL;
       }
-      for (ULONG i : SpanOrderOf(uv, count)) write(i);
+      InSpanOrderWith(2, uv, count, write);
       return S_OK;
     });
   }
@@ -225,9 +232,14 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
  private:
   static double U(const double* uv, ULONG i) { return uv[2 * std::size_t{i}]; }
   static double V(const double* uv, ULONG i) { return uv[2 * std::size_t{i} + 1]; }
-  // The order a batch is evaluated in: row by row, span by span.
-  static std::vector<ULONG> SpanOrderOf(const double* uv, ULONG count) {
-    return SpanOrder(count, [uv](ULONG i) { return std::pair{V(uv, i), U(uv, i)}; });
+  // visit(evaluator, i) for the count points of uv, row by row and span by
+  // span, with the evaluator kept for derivatives up to order (a point and
+  // its normal, as the faceter asks them in turn, each keep their own).
+  template <class Visit>
+  void InSpanOrderWith(int order, const double* uv, ULONG count, Visit visit) {
+    kept_[static_cast<std::size_t>(order)].With(Surface(), [&](NurbsSurfaceEvaluator& at) {
+      InSpanOrder(count, [uv](ULONG i) { return std::pair{V(uv, i), U(uv, i)}; }, [&](ULONG i) { visit(at, i); });
+    });
   }
 
   // The data of a surface that has some; E_FAIL for an empty one.
@@ -235,6 +247,9 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
     if (data_.Empty()) throw ComError(E_FAIL);
     return data_;
   }
+
+  // By the highest derivative order its methods ask for: 0, 1 and 2.
+  std::array<KeptEvaluator<NurbsSurfaceEvaluator, Data>, kMaxBasisDerivative + 1> kept_;
 };
 
 }  // namespace

@@ -7,7 +7,8 @@
 // T provides: static const CLSID& ClassId(); a member data_ of type T::Data;
 // static void WriteData(StreamRecordWriter&, const Data&);
 // static void ReadData(StreamRecordReader&, Data&); and, through
-// ChangeCountBase, changeCount()/setChangeCount().
+// ChangeCountBase, changeCount()/setChangeCount(). A class that keeps
+// anything derived from data_ provides DataReplaced(), called after a Load.
 #include "kernel/stream_record.h"
 #include "platform/com_error.h"
 #include "platform/stream.h"
@@ -38,6 +39,7 @@ class PersistStreamImpl : public IPersistStream {
       typename T::Data staged = self.data_;
       T::ReadData(reader, staged);
       self.data_ = std::move(staged);
+      if constexpr (requires { self.DataReplaced(); }) self.DataReplaced();
       self.setChangeCount(counter);
     });
   }

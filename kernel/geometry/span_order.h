@@ -2,7 +2,8 @@
 // The order in which a NURBS batch evaluates its parameters: sorted (by v,
 // then u, for a surface), so that an evaluator that keeps its last span builds
 // each span once whatever order the caller gave. Results still go to the
-// caller's positions. A batch already in order is not sorted; NaN sorts last.
+// caller's positions. A batch already in order (a single point always is) is
+// visited as it stands, without an index array; NaN sorts last.
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -17,9 +18,10 @@ namespace ov::geometry {
 // A strict weak order on doubles with every NaN equal and above all numbers.
 inline bool ParamLess(double a, double b) { return !std::isnan(a) && (std::isnan(b) || a < b); }
 
-// key(i) answers a double (a curve) or a pair (v, u) (a surface).
-template <class Key>
-std::vector<ULONG> SpanOrder(ULONG count, Key key) {
+// Calls visit(i) for i = 0 .. count - 1 in span order; key(i) answers a
+// double (a curve) or a pair (v, u) (a surface).
+template <class Key, class Visit>
+void InSpanOrder(ULONG count, Key key, Visit visit) {
   const auto less = [&](ULONG a, ULONG b) {
     const auto ka = key(a);
     const auto kb = key(b);
@@ -31,10 +33,16 @@ std::vector<ULONG> SpanOrder(ULONG count, Key key) {
       return ParamLess(ka.second, kb.second);
     }
   };
+  ULONG sortedUpTo = count == 0 ? 0 : 1;
+  while (sortedUpTo < count && !less(sortedUpTo, sortedUpTo - 1)) ++sortedUpTo;
+  if (sortedUpTo == count) {
+    for (ULONG i = 0; i < count; ++i) visit(i);
+    return;
+  }
   std::vector<ULONG> order(count);
   std::iota(order.begin(), order.end(), ULONG{0});
-  if (!std::is_sorted(order.begin(), order.end(), less)) std::stable_sort(order.begin(), order.end(), less);
-  return order;
+  std::stable_sort(order.begin(), order.end(), less);
+  for (ULONG i : order) visit(i);
 }
 
 }  // namespace ov::geometry

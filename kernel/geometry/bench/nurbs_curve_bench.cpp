@@ -1,13 +1,16 @@
 // NURBS curve hot paths at degrees 3 and 7: point evaluation (the basis-
 // function evaluator beside the textbook de Boor algorithm, for the ratio),
-// chord projection of 10,000 points, and the two length queries.
+// chord projection of 10,000 points, the two length queries, and one point
+// per call through the server object beside a span-cached de Boor adaptor.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
 #include "bspline_curve.h"
+#include "geometry_objects.h"
 #include "kernel/chord_queries.h"
+#include "span_cached_de_boor.h"
 #include "testing/de_boor_reference.h"
 
 #ifdef OV_BENCH_WITH_OCCT
@@ -18,6 +21,8 @@ namespace {
 
 using namespace ov;
 using namespace ov::geometry;
+using ov::geometry::bench::CurveObject;
+using ov::geometry::bench::SurfaceObject;
 
 // A rational space spiral of n poles over [0, 1] with evenly spaced knots.
 BSplineCurveData<GeoVector3> Spiral(int degree, int n = 24) {
@@ -111,6 +116,31 @@ void CurveD0OnePoint(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPointsPerBatch);
 }
 BENCHMARK(CurveD0OnePoint)->ArgName("degree")->Arg(3)->Arg(7);
+
+// One point per DMCurve3Eval::ParamsToPoints call, as clients, the kernel
+// writer and the body transfer ask, on the same points.
+void CurveD0OneCall(benchmark::State& state) {
+  const auto curve = CurveObject(Spiral(static_cast<int>(state.range(0)), 20));
+  double xyz[3];
+  for (auto _ : state)
+    for (int i = 0; i < kPointsPerBatch; ++i) {
+      const double t = double(i) / kPointsPerBatch;
+      benchmark::DoNotOptimize(curve->ParamsToPoints(1, &t, xyz));
+      benchmark::DoNotOptimize(xyz);
+    }
+  state.SetItemsProcessed(state.iterations() * kPointsPerBatch);
+}
+BENCHMARK(CurveD0OneCall)->ArgName("degree")->Arg(3)->Arg(7);
+
+// The span-cached de Boor adaptor the one-point call is held to.
+void CurveD0SpanCachedPeer(benchmark::State& state) {
+  const auto curve = Spiral(static_cast<int>(state.range(0)), 20);
+  peer::SpanCachedDeBoorCurve<GeoVector3> at(curve);
+  for (auto _ : state)
+    for (int i = 0; i < kPointsPerBatch; ++i) benchmark::DoNotOptimize(at.At(double(i) / kPointsPerBatch));
+  state.SetItemsProcessed(state.iterations() * kPointsPerBatch);
+}
+BENCHMARK(CurveD0SpanCachedPeer)->ArgName("degree")->Arg(3)->Arg(7);
 
 #ifdef OV_BENCH_WITH_OCCT
 void CurveD0OcctPeer(benchmark::State& state) {

@@ -1,12 +1,15 @@
 // NURBS surface evaluation over a 100 x 100 grid, bicubic and degree 5, with
 // weights of 1 and with varying weights: points (beside the textbook tensor
 // de Boor algorithm, for the ratio), points with first and second
-// derivatives, and unit normals.
+// derivatives, and unit normals; and one point per call through the server
+// object beside a span-cached de Boor adaptor.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "bspline_surface.h"
+#include "geometry_objects.h"
+#include "span_cached_de_boor.h"
 #include "testing/de_boor_reference.h"
 
 #ifdef OV_BENCH_WITH_OCCT
@@ -17,6 +20,8 @@ namespace {
 
 using namespace ov;
 using namespace ov::geometry;
+using ov::geometry::bench::CurveObject;
+using ov::geometry::bench::SurfaceObject;
 
 constexpr int kGrid = 100;
 
@@ -132,6 +137,52 @@ void GridNormalOnePoint(benchmark::State& state) {
   OverGrid(state, [&](double u, double v) { return NurbsSurfaceD1(s, u, v).normal; });
 }
 BENCHMARK(GridNormalOnePoint)->Apply(PeerArgs);
+
+// One point per DMSurfaceEval call, as the faceter, the kernel writer and the
+// body transfer ask, on the same grid.
+void GridD0OneCall(benchmark::State& state) {
+  const auto surface = SurfaceObject(PeerPatchOf(state));
+  double xyz[3];
+  OverGrid(state, [&](double u, double v) {
+    const double uv[] = {u, v};
+    surface->ParamsToPoints(1, uv, xyz);
+    return xyz[0] + xyz[1] + xyz[2];
+  });
+}
+BENCHMARK(GridD0OneCall)->Apply(PeerArgs);
+
+void GridNormalOneCall(benchmark::State& state) {
+  const auto surface = SurfaceObject(PeerPatchOf(state));
+  double normal[3];
+  OverGrid(state, [&](double u, double v) {
+    const double uv[] = {u, v};
+    surface->GetNormals(1, uv, normal);
+    return normal[0] + normal[1] + normal[2];
+  });
+}
+BENCHMARK(GridNormalOneCall)->Apply(PeerArgs);
+
+// The faceter's pattern: a vertex's point, then its normal.
+void GridD0AndNormalOneCall(benchmark::State& state) {
+  const auto surface = SurfaceObject(PeerPatchOf(state));
+  double xyz[3];
+  double normal[3];
+  OverGrid(state, [&](double u, double v) {
+    const double uv[] = {u, v};
+    surface->ParamsToPoints(1, uv, xyz);
+    surface->GetNormals(1, uv, normal);
+    return xyz[0] + normal[0];
+  });
+}
+BENCHMARK(GridD0AndNormalOneCall)->Apply(PeerArgs);
+
+// The span-cached de Boor adaptor the one-point call is held to.
+void GridD0SpanCachedPeer(benchmark::State& state) {
+  const auto s = PeerPatchOf(state);
+  peer::SpanCachedDeBoorSurface at(s);
+  OverGrid(state, [&](double u, double v) { return at.Point(u, v); });
+}
+BENCHMARK(GridD0SpanCachedPeer)->Apply(PeerArgs);
 
 #ifdef OV_BENCH_WITH_OCCT
 
