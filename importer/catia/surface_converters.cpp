@@ -16,7 +16,8 @@ namespace {
 constexpr std::size_t kDouble = 8;
 constexpr int kAnalyticSection = 51;
 
-// One patch as read: coefficients of u^m v^l at [l][m] for x, y and z.
+// One patch as read: for x, y and z, ndv groups (index l) of ndu values
+// (index m), the value at [l * ndu + m].
 struct patch_data {
   int ndu = 0, ndv = 0;
   std::vector<double> c[3];  // l * ndu + m
@@ -39,17 +40,20 @@ bool read_patch(patch_data* p) {
   return c.ok();
 }
 
-// Rows run along v (power l), columns along u (power m).
+// The value at group l, place m is coefficient [m][l]: row m, which runs
+// along v, and column l, along u. Read the other way round, every patch
+// would lie across its own place in the grid: neighbours would not meet,
+// and their shared poles would land on one another.
 polynomial_patch* new_patch(const patch_data& p, int i, int j) {
   polynomial_patch* patch = new_polynomial_patch();
-  patch->first_count = p.ndv;
-  patch->second_count = p.ndu;
+  patch->first_count = p.ndu;
+  patch->second_count = p.ndv;
   double*** grids[3] = {&patch->x, &patch->y, &patch->z};
   for (int k = 0; k < 3; ++k) {
-    double** rows = detail::pool_array<double*>(detail::count_of(p.ndv));
-    for (int l = 0; l < p.ndv; ++l) {
-      rows[l] = detail::pool_array<double>(detail::count_of(p.ndu));
-      for (int m = 0; m < p.ndu; ++m) rows[l][m] = p.c[k][static_cast<std::size_t>(l * p.ndu + m)];
+    double** rows = detail::pool_array<double*>(detail::count_of(p.ndu));
+    for (int m = 0; m < p.ndu; ++m) {
+      rows[m] = detail::pool_array<double>(detail::count_of(p.ndv));
+      for (int l = 0; l < p.ndv; ++l) rows[m][l] = p.c[k][static_cast<std::size_t>(l * p.ndu + m)];
     }
     *grids[k] = rows;
   }

@@ -125,10 +125,19 @@ Handle AddPatchSurface(ModelWriter& w, const SurfaceSpec& s) {
   c.Short(S(s.nv_override.value_or(s.nv))).Short(S(s.nu_override.value_or(s.nu))).Short(0).Short(0);
   c.Real(0).Real(0).Real(0);
   for (const PatchSpec& p : s.patches) {
-    c.Short(0).Short(S(s.ndu_override.value_or(p.ndu))).Short(S(p.ndv)).Short(0).Short(0);
+    // The file counts the v powers first; each coordinate is ndu groups (one
+    // per u power) of ndv values (one per v power).
+    c.Short(0).Short(S(s.ndu_override.value_or(p.ndv))).Short(S(p.ndu)).Short(0).Short(0);
     c.Short(0).Short(0).Short(0).Real(0).Real(0).Real(0);
-    for (const auto& list : p.c)
-      for (double v : list) c.Real(v);
+    for (const auto& list : p.c) {
+      if (list.size() != static_cast<std::size_t>(p.ndu) * static_cast<std::size_t>(p.ndv)) {
+        for (double v : list) c.Real(v);  // damaged data goes as it is
+        continue;
+      }
+      for (int u_power = 0; u_power < p.ndu; ++u_power)
+        for (int v_power = 0; v_power < p.ndv; ++v_power)
+          c.Real(list[static_cast<std::size_t>(v_power * p.ndu + u_power)]);
+    }
   }
   w.at(h).sections = {Geometry(c)};
   return h;

@@ -65,7 +65,9 @@ struct NurbsSpec {
 };
 Handle AddNurbsCurveData(ModelWriter& w, const NurbsSpec& nurbs);
 
-// A patch of u^m v^l coefficients at [l * ndu + m].
+// A patch of u^m v^l coefficients at [l * ndu + m] (ndu u powers, ndv v
+// powers), written in the file's own order. ndu_override replaces the first
+// count the file holds, that of the v powers.
 struct PatchSpec {
   int ndu = 1, ndv = 1;
   std::vector<double> c[3];
