@@ -28,8 +28,10 @@ struct DirectionBasis {
   }
 };
 
-GeoVector3 UnitOrZero(const GeoVector3& v, bool keep) {
-  return keep ? DivScalar3(v, Length3(v)) : GeoVector3{};
+// v / |v| when |v| is above floor, else (0, 0, 0).
+GeoVector3 UnitOrZero(const GeoVector3& v, double floor) {
+  const double length = Length3(v);
+  return length > floor ? DivScalar3(v, length) : GeoVector3{};
 }
 
 // S and its derivatives up to order from those of (w S, w), by the quotient rule.
@@ -82,7 +84,7 @@ namespace {
 
 SurfaceDerivatives WithD1Normal(SurfaceDerivatives d) {
   const GeoVector3 n = Cross3(d.Sv, d.Su);
-  d.normal = UnitOrZero(n, Length3(n) > 0.0);
+  d.normal = UnitOrZero(n, 0.0);
   return d;
 }
 
@@ -95,7 +97,7 @@ SurfaceDerivatives AsD2Frame(const BSplineSurfaceData& surface, SurfaceDerivativ
   const double lu = Length3(d.Su);
   if (lv > kCoordinateTolerance && lu > kCoordinateTolerance) {
     const GeoVector3 n = Cross3(DivScalar3(d.Sv, lv), DivScalar3(d.Su, lu));
-    d.normal = UnitOrZero(n, Length3(n) > kCoordinateTolerance);
+    d.normal = UnitOrZero(n, kCoordinateTolerance);
   }
   return d;
 }
@@ -141,23 +143,36 @@ SurfaceDerivatives NurbsSurfaceEvaluator::Evaluate(double u, double v, int order
   }
   if (!folded_) Fold();
 
-  // Horner's rule with the first two derivatives carried along, per v order.
-  const int p = surface_.du;
+  // Horner's rule per v order, with as many u derivatives carried along as
+  // the order leaves (each derivative's steps read only the lower ones).
   const double x = (u - uForm_.start) * uForm_.scale;
   HomogeneousDerivatives H = {};
   for (int l = 0; l <= order; ++l) {
     const auto& c = folded_coefficients_[l];
-    Homogeneous3 h0 = c[p], h1{}, h2{};
-    for (int k = p - 1; k >= 0; --k) {
-      HornerStep(h2, x, h1);
-      HornerStep(h1, x, h0);
-      HornerStep(h0, x, c[k]);
+    Homogeneous3 h[kMaxBasisDerivative + 1] = {};
+    switch (order - l) {
+      case 0: HornerWithDerivatives<0>(c, x, h); break;
+      case 1: HornerWithDerivatives<1>(c, x, h); break;
+      default: HornerWithDerivatives<2>(c, x, h); break;
     }
-    H[0][l] = h0;
-    if (l + 1 <= order) AddScaled(H[1][l], h1, uForm_.scale);
-    if (l + 2 <= order) AddScaled(H[2][l], h2, 2.0 * uForm_.scale * uForm_.scale);
+    H[0][l] = h[0];
+    if (l + 1 <= order) AddScaled(H[1][l], h[1], uForm_.scale);
+    if (l + 2 <= order) AddScaled(H[2][l], h[2], 2.0 * uForm_.scale * uForm_.scale);
   }
   return FromHomogeneous(H, order);
+}
+
+// The folded polynomial at x in h[0] and, for k = 1 .. top, its k-th
+// derivative divided by k! in h[k].
+template <int top>
+void NurbsSurfaceEvaluator::HornerWithDerivatives(const FoldedRow& c, double x, Homogeneous<GeoVector3>* h) const {
+  const int p = surface_.du;
+  h[0] = c[p];
+  for (int k = p - 1; k >= 0; --k) {
+    if constexpr (top >= 2) HornerStep(h[2], x, h[1]);
+    if constexpr (top >= 1) HornerStep(h[1], x, h[0]);
+    HornerStep(h[0], x, c[k]);
+  }
 }
 
 // For each v order l, the poles of the u span summed along v with the basis

@@ -86,7 +86,10 @@ class NurbsSurfaceEvaluator {
   SurfaceDerivatives D2(double u, double v);
 
  private:
+  using FoldedRow = std::array<Homogeneous<GeoVector3>, kMaxBSplineOrder>;
   void Fold();
+  template <int top>
+  void HornerWithDerivatives(const FoldedRow& c, double x, Homogeneous<GeoVector3>* h) const;
 
   const BSplineSurfaceData& surface_;
   bool cacheable_;  // knots that never decrease: a span found holds for its range
@@ -100,7 +103,7 @@ class NurbsSurfaceEvaluator {
   SpanPowerForm uForm_;
   // Both folded together with the poles, per v order: coefficients of x^k.
   bool folded_ = false;
-  std::array<std::array<Homogeneous<GeoVector3>, kMaxBSplineOrder>, kMaxBasisDerivative + 1> folded_coefficients_;
+  std::array<FoldedRow, kMaxBasisDerivative + 1> folded_coefficients_;
 };
 
 // The principal curvatures from the fundamental forms of a D2 frame: the
