@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "catia/conversion.h"
@@ -196,9 +197,10 @@ void convert_ditto_child(int number, select_ref* target) {
 void convert_ditto_detail(int owner, representation_map* map) {
   map->head.source_number = owner;
   map->kind = representation_map::kCode;
-  std::vector<select_ref*> items;
   inventory* inv = current_inventory();
   const std::unordered_set<int> members = own_ring(owner);
+  // The detail's entities in ring order, with the items each gives.
+  std::vector<std::pair<int, int>> children;
   int current = 0;
   for (int guard = 0; guard < entry_count(); ++guard) {
     int next = 0, end = 0, error = 0;
@@ -206,13 +208,28 @@ void convert_ditto_detail(int owner, representation_map* map) {
     if (error || end || next == 0 || !members.contains(next)) break;
     current = next;
     const int n = ditto_child_count(next);
-    if (n <= 0) continue;
+    if (n > 0) children.emplace_back(next, n);
+  }
+  // A solid's faces sit in the detail's ring beside it; mapped once inside
+  // the solid, they would reach every instance a second time on their own.
+  std::unordered_set<int> solid_faces;
+  for (const auto& [number, n] : children) {
+    if (n <= 1) continue;
+    int* list = nullptr;
+    entity_header head;
+    const int count = convert_catia_solid(number, &list, &head, 1);
+    for (int i = 0; i < count; ++i) solid_faces.insert(list[i]);
+    st_free(list);
+  }
+  std::vector<select_ref*> items;
+  for (const auto& [number, n] : children) {
+    if (n == 1 && solid_faces.contains(number)) continue;
     select_ref* select = nullptr;
     if (n == 1) {
       select = new_select_ref();
-      convert_ditto_child(next, select);
+      convert_ditto_child(number, select);
     } else {
-      select = new_solid_select(next, n);
+      select = new_solid_select(number, n);
     }
     if (select->code == -1) {
       select->code = 0;

@@ -381,5 +381,47 @@ TEST_F(WalkerModelTest, ACancelInsideADetailStopsAtOnce) {
             "Init(1,1) BeginAssembly(OUT\\WALK,WALK,-1) BeginComponent(D,op) BeginPart NewPartDocument BeginBody");
 }
 
+// Keeps each component's placement as it is handed over: axes 1 to 3, then
+// the origin (empty for none).
+class PlacementWriter : public NumberingWriter {
+ public:
+  void BeginComponent(std::int32_t detail_number, transformation_operator_3d* placement,
+                      bool* already_written) override {
+    NumberingWriter::BeginComponent(detail_number, placement, already_written);
+    std::vector<double> values;
+    if (placement) {
+      for (const direction* d : {placement->axis1, placement->axis2, placement->axis3})
+        values.insert(values.end(), {d->x, d->y, d->z});
+      values.insert(values.end(), {placement->local_origin->x, placement->local_origin->y, placement->local_origin->z});
+    }
+    placements.push_back(values);
+  }
+  std::vector<std::vector<double>> placements;
+};
+
+// A detail whose solid has several faces reaches the writer as one body of
+// all of them, inside the DITTO's component, placed by the DITTO.
+TEST_F(WalkerModelTest, ADittoOfASolidOfSeveralFacesWritesOneBodyOfAllItsFaces) {
+  ModelWriter w;
+  const Handle s = FlatSurface(w);
+  const Handle a = TriangleFace(w, s), b = TriangleFace(w, s);
+  const Handle owner = Detail(w, {a, b, AddSolid(w, {a, b})});
+  constexpr double kMoved[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 200, 0, 0};
+  AddDittoOf(w, owner, kMoved);
+  Load(w);
+  PlacementWriter writer;
+  EXPECT_EQ(write_model(&writer), 0);
+  // Once inside the solid's part; the faces beside the solid in the detail's
+  // ring once reached the instance a second time as a part of their own.
+  const std::string face = "BeginFace(0) " + kTriangle;
+  EXPECT_EQ(Trace(writer),
+            Model("BeginComponent(D,op) BeginAssembly(OUT\\WALK_DETAIL,OUT\\WALK_DETAIL,-1) BeginComponent(-1) " +
+                      DittoPart(face + " " + face, 1) + " EndComponent EndAssembly(null,1) EndComponent",
+                  ""));
+  ASSERT_EQ(writer.placements.size(), 2u);
+  EXPECT_EQ(writer.placements[0], (std::vector<double>{0, 1, 0, -1, 0, 0, 0, 0, 1, 200, 0, 0}));
+  EXPECT_TRUE(writer.placements[1].empty()) << "the solid's own component sits where the DITTO puts the detail";
+}
+
 }  // namespace
 }  // namespace ov::catia

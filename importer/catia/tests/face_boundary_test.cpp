@@ -1,0 +1,129 @@
+// Face boundaries as a user's files make them: arcs of no length inside a
+// boundary curve, and boundaries whose arcs do not meet, closed on request.
+#include <vector>
+
+#include "catia/conversion.h"
+#include "conversion_test_support.h"
+#include "toolkit/curve_evaluation.h"
+
+namespace ov::catia {
+namespace {
+
+using namespace catia_testing;
+
+constexpr double kTol = 1e-9;
+
+struct Uv {
+  double u, v;
+};
+
+// A straight parameter-space arc from a to b over its own [0, 1].
+SplineArc Straight(Uv a, Uv b) {
+  SplineArc arc;
+  arc.c[0] = {a.u, b.u - a.u};
+  arc.c[1] = {a.v, b.v - a.v};
+  return arc;
+}
+
+SplineSpec OneArc(Uv a, Uv b) {
+  SplineSpec s;
+  s.arcs = {Straight(a, b)};
+  return s;
+}
+
+// The 2D curve of a side (a surface curve's pcurve) or of a gap filler (a
+// pcurve of its own).
+const bspline_curve_head* SegmentCurve(const composite_curve_segment* segment) {
+  const pcurve* pc = nullptr;
+  if (segment->parent_curve->code == pcurve::kCode) {
+    pc = static_cast<const pcurve*>(segment->parent_curve->target);
+  } else {
+    auto* sc = static_cast<surface_curve*>(segment->parent_curve->target);
+    pc = static_cast<const pcurve*>(sc->associated_geometry[0]->target);
+  }
+  return static_cast<const bspline_curve_head*>(pc->reference_to_curve->items[0]->target);
+}
+
+Uv First(const bspline_curve_head* c) { return {c->control_points[0]->x, c->control_points[0]->y}; }
+Uv Last(const bspline_curve_head* c) {
+  const cartesian_point* p = c->control_points[c->control_point_count - 1];
+  return {p->x, p->y};
+}
+
+TEST_F(ConversionTest, BoundaryArcsWithoutLengthAreDropped) {
+  const Uv a{0.1, 0.1}, b{0.5, 0.1}, c{0.5, 0.5};
+  struct Case {
+    const char* name;
+    std::vector<SplineArc> arcs;
+  } cases[] = {
+      {"inside", {Straight(a, b), Straight(b, b), Straight(b, c)}},
+      {"first", {Straight(a, a), Straight(a, b), Straight(b, c)}},
+      {"last", {Straight(a, b), Straight(b, c), Straight(c, c)}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ModelWriter w;
+    const Handle plane = AddPlaneFrame(w, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    SplineSpec spline;
+    spline.first = 1;
+    spline.last = 3;
+    spline.arcs = k.arcs;
+    const Handle arc = AddBoundaryArc(w, plane, spline);
+    Load(w);
+    auto* curve = new_piecewise_bezier_curve();
+    read_boundary_pcurve(w.NumberOf(arc), curve, 1, 1);
+    ASSERT_EQ(curve->degree, 1);
+    // Two segments of degree 1: three points, the corner between them.
+    ASSERT_EQ(curve->control_point_count, 3);
+    EXPECT_NEAR(First(curve).u, a.u, kTol);
+    EXPECT_NEAR(First(curve).v, a.v, kTol);
+    EXPECT_NEAR(curve->control_points[1]->x, b.u, kTol);
+    EXPECT_NEAR(curve->control_points[1]->y, b.v, kTol);
+    EXPECT_NEAR(Last(curve).u, c.u, kTol);
+    EXPECT_NEAR(Last(curve).v, c.v, kTol);
+    free_model();
+  }
+}
+
+// A triangle on a plane whose last side starts short of where the second
+// ends: (0.1, 0.1) -> (0.9, 0.1) -> (0.5, 0.9), then (0.5, 0.8) -> (0.1, 0.1).
+TEST_F(ConversionTest, BoundaryGapsAreClosedOnlyWhenTheConfigurationAsks) {
+  for (int frontiere : {0, 1}) {
+    SCOPED_TRACE(frontiere);
+    ModelWriter w;
+    const Handle plane = AddPlaneFrame(w, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const std::vector<Handle> arcs = {AddBoundaryArc(w, plane, OneArc({0.1, 0.1}, {0.9, 0.1})),
+                                      AddBoundaryArc(w, plane, OneArc({0.9, 0.1}, {0.5, 0.9})),
+                                      AddBoundaryArc(w, plane, OneArc({0.5, 0.8}, {0.1, 0.1}))};
+    const Handle face = AddBoundedFace(w, arcs, {3});
+    Load(w);
+    current_conf()->convert_plan_to_bspline = 0;
+    current_conf()->frontiere_catia = frontiere;
+    auto* f = new_curve_bounded_surface();
+    convert_catia_face(w.NumberOf(face), f, 1);
+    ASSERT_EQ(f->boundary_count, 1);
+    const outer_boundary_curve* outer = f->boundaries[0]->outer;
+    ASSERT_EQ(outer->segment_count, frontiere ? 4 : 3);
+    if (!frontiere) {
+      EXPECT_NEAR(First(SegmentCurve(outer->segments[2])).v, 0.8, kTol) << "the gap stays open";
+      free_model();
+      continue;
+    }
+    // The gap segment sits where the gap was, and the loop closes end to start.
+    const composite_curve_segment* filler = outer->segments[2];
+    EXPECT_EQ(filler->head.layer, 255);
+    EXPECT_EQ(SegmentCurve(filler)->degree, 1);
+    for (int i = 0; i < 4; ++i) {
+      const Uv end = Last(SegmentCurve(outer->segments[i]));
+      const Uv next = First(SegmentCurve(outer->segments[(i + 1) % 4]));
+      EXPECT_NEAR(end.u, next.u, kTol) << i;
+      EXPECT_NEAR(end.v, next.v, kTol) << i;
+    }
+    EXPECT_NEAR(First(SegmentCurve(filler)).v, 0.9, kTol);
+    EXPECT_NEAR(Last(SegmentCurve(filler)).v, 0.8, kTol);
+    free_model();
+  }
+}
+
+}  // namespace
+}  // namespace ov::catia
