@@ -16,8 +16,8 @@ namespace {
 using transfer::MakePoint;
 
 constexpr double kDirectionFloor = 1e-6;
-constexpr std::array<double, 2> kConeRange = {0.0, 100.0};
-constexpr std::array<double, 2> kCylinderRange = {-100.0, 100.0};
+constexpr double kProfileReach = 100.0;
+constexpr std::array<double, 2> kCylinderRange = {-kProfileReach, kProfileReach};
 
 template <class Data>
 ComPtr<Data> KindData(DMSurfaceEval& surface) {
@@ -66,6 +66,16 @@ ComPtr<HostSurface> RevolutionSurface(HostBody& body, const GeoVector3& start, c
   return host;
 }
 
+// The profile starts on the base circle and runs the way the cone widens.
+// A face may lie on either side of that circle (a frustum whose base circle
+// is its wide end lies wholly behind it), so the range reaches back to the
+// apex, where the radius comes to 0, and never past it onto the other nappe.
+std::array<double, 2> ConeRange(double radius, double half_angle) {
+  const double sine = std::sin(half_angle);
+  const double to_apex = sine > 0.0 ? std::fabs(radius) / sine : kProfileReach;
+  return {-std::fmin(to_apex, kProfileReach), kProfileReach};
+}
+
 ComPtr<HostSurface> ConeSurface(HostBody& body, DMSurfaceEval& surface) {
   GeoVector3 point, axis;
   double radius = 0.0, half_angle = 0.0;
@@ -77,7 +87,7 @@ ComPtr<HostSurface> ConeSurface(HostBody& body, DMSurfaceEval& surface) {
   const double length = Length3(d);
   if (length > kDirectionFloor) d = DivScalar3(d, length);
   const GeoVector3 generator = Add3(Scale3(d, std::sin(half_angle)), Scale3(axis, std::cos(half_angle)));
-  return RevolutionSurface(body, start, generator, point, axis, kConeRange);
+  return RevolutionSurface(body, start, generator, point, axis, ConeRange(radius, half_angle));
 }
 
 ComPtr<HostSurface> CylinderSurface(HostBody& body, DMSurfaceEval& surface) {

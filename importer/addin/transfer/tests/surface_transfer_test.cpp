@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "kernel/kernel_ids.h"
 #include "transfer/kernel_reading.h"
 #include "transfer_fixture.h"
 
@@ -238,8 +239,37 @@ TEST_F(SurfaceTransferTest, ConeIsTheRevolutionOfItsGenerator) {
   ExpectValues({surface.profile->point.begin(), surface.profile->point.end()}, {1, 0, 0});
   ExpectValues({surface.profile->direction.begin(), surface.profile->direction.end()},
                {std::sqrt(0.5), 0, std::sqrt(0.5)});
-  EXPECT_EQ(surface.range, (std::vector<double>{0, 100}));
+  // Back to the apex, a radius's length along the 45-degree generator.
+  ASSERT_EQ(surface.range.size(), 2u);
+  EXPECT_NEAR(surface.range[0], -std::sqrt(2.0), 1e-12);
+  EXPECT_EQ(surface.range[1], 100);
   EXPECT_EQ(host_->journal().LinesOf("HostSurface.ReverseEvaluate").size(), 3u);
+}
+
+// A frustum built on its wide end: the kernel cone's base circle is the
+// frustum's wide rim (radius 2 at z = 0), narrowing to radius 1 at z = 1, so
+// the face lies behind the base circle, against the way the cone widens. The
+// host's profile must reach every generator point of the face.
+TEST_F(SurfaceTransferTest, NarrowingFrustumLiesWithinItsHostSurfacesRange) {
+  auto cone = CreateKernelObject<IOVGeoCone3>(CLSID_OVGeoCone3);
+  GeoVector3 base = kOrigin, axis = kZ, x = kX;
+  ASSERT_EQ(cone->SetConeData2(&base.x, &axis.x, &x.x, 2.0, kPi / 4, 0), S_OK);
+  BySurfaces(BuildSolid({TestFace{ComPtr<IUnknown>(cone.get()), {}, std::nullopt}}));
+  const host::Surface& surface = *Body().surfaces.at(0);
+  ASSERT_TRUE(surface.profile);
+  ASSERT_EQ(surface.range.size(), 2u);
+  const GeoVector3 start{surface.profile->point[0], surface.profile->point[1], surface.profile->point[2]};
+  const GeoVector3 along{surface.profile->direction[0], surface.profile->direction[1], surface.profile->direction[2]};
+  ExpectValues({start.x, start.y, start.z}, {2, 0, 0});
+  for (double z : {0.0, 0.25, 0.5, 1.0}) {
+    const GeoVector3 rim{2.0 - z, 0.0, z};  // the face's generator at angle 0
+    const double t = Dot3(Sub3(rim, start), along) / Dot3(along, along);
+    ExpectValues({start.x + t * along.x, start.y + t * along.y, start.z + t * along.z}, {rim.x, rim.y, rim.z}, 1e-12);
+    EXPECT_GE(t, surface.range[0]) << z;
+    EXPECT_LE(t, surface.range[1]) << z;
+  }
+  // The profile stops at the apex (radius 0 at z = 2), not on the far nappe.
+  EXPECT_NEAR(surface.range[0] * std::sqrt(0.5), -2.0, 1e-12);
 }
 
 TEST_F(SurfaceTransferTest, LoopAndEdgeTestsReadTheKernel) {
