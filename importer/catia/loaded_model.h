@@ -1,5 +1,6 @@
 #pragma once
 // The loaded model's state, shared by the load and the ring join.
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -7,6 +8,25 @@
 #include "catia/model_load.h"
 
 namespace ov::catia::detail {
+
+// A model-level record sought along the root's ring: not sought yet, found
+// (its entry index), missing (the walk came back to the root, or never did),
+// or cut off by a link outside the directory.
+struct RecordLookup {
+  enum class Outcome { kNotSought, kFound, kMissing, kBrokenLink };
+  Outcome outcome = Outcome::kNotSought;
+  int index = -1;
+};
+
+// What the model-level lookups found, found or not, so that none of them
+// walks the model more than once. It goes with the model (every load and
+// release) and with every scan.
+struct ModelLookups {
+  RecordLookup colour_record;       // the first 202 record
+  RecordLookup colour_definitions;  // the first 202 record holding colours
+  bool thickness_read = false;      // thicknesses holds the record's table
+  std::array<double, 6> thicknesses{};
+};
 
 struct LoadedModel {
   bool loaded = false;
@@ -20,6 +40,7 @@ struct LoadedModel {
   int model_root = 0;
   int detail_start = -1;
   std::vector<bool> on_cycle;
+  ModelLookups lookups;
 };
 
 LoadedModel& loaded();

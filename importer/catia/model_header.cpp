@@ -17,6 +17,7 @@
 #include "catia/progress.h"
 #include "catia/reader_cursors.h"
 #include "entity_data.h"
+#include "loaded_model.h"
 #include "reader_state.h"
 #include "toolkit/pool.h"
 #include "toolkit/report_files.h"
@@ -24,6 +25,12 @@
 #include "toolkit/vx_format.h"
 
 namespace ov::catia {
+namespace detail {
+
+bool& thickness_cache_valid() { return loaded().lookups.thickness_read; }
+
+}  // namespace detail
+
 namespace {
 
 constexpr int kInformationSection = 117;
@@ -31,8 +38,6 @@ constexpr int kThicknessSection = 16;
 constexpr int kColourSection = 17;
 constexpr int kTwoValuesSection = 2;
 constexpr int kColourRecord = 202;
-
-std::array<double, 6> thickness_cache{};
 
 // The first section of `kind` of entry `index`; false when it has none.
 bool find_section_of(int index, int kind, std::span<const std::uint8_t>* content, bool* readable) {
@@ -47,33 +52,42 @@ bool find_section_of(int index, int kind, std::span<const std::uint8_t>* content
 }
 
 // Follows the root's ring to the first record of type 202 (holding a section
-// of `kind` when kind is not 0). error: `broken` at a link outside the
-// directory, -2002 back at the root.
-int colour_record(int kind, int broken, std::span<const std::uint8_t>* content, int* error) {
+// of `kind` when kind is not 0).
+detail::RecordLookup seek_colour_record(int kind) {
+  using Outcome = detail::RecordLookup::Outcome;
   const int root = find_entry(model_root());
-  if (root < 0) {
-    *error = broken;
-    return -1;
-  }
+  if (root < 0) return {Outcome::kBrokenLink, -1};
   int at = root;
   for (int step = 0; step <= entry_count(); ++step) {
     at = find_entry(entry_at(at).next);
-    if (at < 0) {
-      *error = broken;
-      return -1;
-    }
+    if (at < 0) return {Outcome::kBrokenLink, -1};
     if (at == root) break;
     if (entry_at(at).type != kColourRecord) continue;
+    std::span<const std::uint8_t> content;
     bool readable = false;
-    const bool found = find_section_of(at, kind == 0 ? kThicknessSection : kind, content, &readable);
-    if (kind == 0) {
-      if (!found) *error = kDirectorySectionMissing;
-      return at;
-    }
-    if (found) return at;
+    if (kind == 0 || find_section_of(at, kind, &content, &readable)) return {Outcome::kFound, at};
   }
-  *error = kNoColourRecord;
-  return -1;
+  return {Outcome::kMissing, -1};
+}
+
+// The colour record of the loaded model, sought once per model whether it is
+// found or not: every entity header asks for line weights, and a model
+// without the record would otherwise be walked whole for each of them.
+// error: `broken` at a link outside the directory, -2002 back at the root;
+// 8002 when kind is 0 and the record holds no thickness section.
+int colour_record(int kind, int broken, std::span<const std::uint8_t>* content, int* error) {
+  auto& lookups = detail::loaded().lookups;
+  detail::RecordLookup& lookup = kind == 0 ? lookups.colour_record : lookups.colour_definitions;
+  if (lookup.outcome == detail::RecordLookup::Outcome::kNotSought) lookup = seek_colour_record(kind);
+  switch (lookup.outcome) {
+    case detail::RecordLookup::Outcome::kFound: break;
+    case detail::RecordLookup::Outcome::kBrokenLink: *error = broken; return -1;
+    default: *error = kNoColourRecord; return -1;
+  }
+  bool readable = false;
+  const bool found = find_section_of(lookup.index, kind == 0 ? kThicknessSection : kind, content, &readable);
+  if (kind == 0 && !found) *error = kDirectorySectionMissing;
+  return lookup.index;
 }
 
 void copy_text(const std::uint8_t* from, std::size_t n, char* to) {
@@ -191,10 +205,10 @@ void line_thickness(const int*, const int* index, double* value, int* error) {
       *error = kValueOutsideSection;
       return;
     }
-    thickness_cache = values;
+    detail::loaded().lookups.thicknesses = values;
     detail::thickness_cache_valid() = true;
   }
-  *value = thickness_cache[static_cast<std::size_t>(*index - 1)];
+  *value = detail::loaded().lookups.thicknesses[static_cast<std::size_t>(*index - 1)];
 }
 
 void model_two_values(const int*, double* a, double* b, int* error) {

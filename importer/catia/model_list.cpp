@@ -9,6 +9,7 @@
 #include "catia/ebcdic.h"
 #include "catia/error_codes.h"
 #include "catia/value_decoding.h"
+#include "loaded_model.h"
 #include "platform/guid.h"
 #include "reader_state.h"
 #include "toolkit/vx_format.h"
@@ -19,11 +20,6 @@ namespace detail {
 CatiaFile& catia_file() {
   static CatiaFile file;
   return file;
-}
-
-bool& thickness_cache_valid() {
-  static bool valid = false;
-  return valid;
 }
 
 }  // namespace detail
@@ -142,7 +138,7 @@ void ScanFile(const std::string& path, const char* shown_path, int* count, int* 
   *error = 0;
   *count = 0;
   free_model_list();
-  detail::thickness_cache_valid() = false;
+  detail::loaded().lookups = {};
   if (!detail::catia_file().Open(path)) {
     vx_fprintf(stdout, "ouverture de [%s] impossible \n", shown_path);
     *error = kScanCannotOpen;
@@ -203,6 +199,7 @@ const catia_model_entry* model_list() {
 }
 
 int model_count() { return static_cast<int>(models().entries.size()); }
+bool model_list_held() { return models().scanned; }
 
 std::FILE* wide_fopen(const WCHAR* name, const WCHAR* mode) {
   if (!name || !mode) return nullptr;

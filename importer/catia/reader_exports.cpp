@@ -10,9 +10,12 @@ using namespace ov::catia;
 
 namespace {
 
+// A pool in use means the caller has scanned the file before, and so does a
+// model list held from `_gimnum` / `_wgimnum`: the list lives outside the
+// pool, so that dropping the pool cannot leave it dangling.
 template <class Scan, class Path>
 int ScanThenLoad(Scan scan, const int* model, Path path, int* error) {
-  if (ov::st_init() == 1) {
+  if (ov::st_init() == 1 && !model_list_held()) {
     int count = 0;
     scan(path, &count, error);
     if (*error) return *error;

@@ -1,6 +1,7 @@
 #pragma once
 // State shared by the scan and the load: the open CATIA file and the flag of
-// the cached line-thickness table, which every scan clears.
+// the loaded model's cached line-thickness table, which every scan, load and
+// release clears.
 #include "catia/catia_file.h"
 
 namespace ov::catia::detail {

@@ -6,10 +6,15 @@
 //   P35, N35   the 0/35 record's previous and next entities
 //
 // Phases: walk the structural ring from S to find R; take the 0/35 record out
-// of its ring (P35 -> R, N35 <- PR); walk the structural ring again from R and
-// hang the ring of each other 0/0 and 0/128 record behind the tail T (first
-// PR); close the joined ring back to R. Each walk takes at most as many steps
-// as there are entries; a walk that would take more never comes back to its
+// of its ring (P35 -> R, N35 <- PR), which hangs the rest of the 0/35
+// record's ring (the root's records, where it shares their ring) behind R's
+// own; walk the structural ring again from R and hang the ring of each other
+// 0/0 and 0/128 record behind the tail T; close the joined ring back to R.
+// T starts at R's previous entity after the cut, P35, so the records that
+// came with the 0/35 record's ring stay in; only where the 0/35 record was
+// alone in its ring is P35 the record itself, and T starts at PR instead so
+// that the record still leaves. Each walk takes at most as many steps as
+// there are entries; a walk that would take more never comes back to its
 // start, and the load fails rather than hang.
 #include <algorithm>
 
@@ -100,7 +105,8 @@ int JoinRings(LoadedModel& model, int ring_start, int index35) {
   after35->previous = chain_tail->number;
   chain_tail->next = after35->number;
 
-  if (const int error = StringRings(model, *chain, chain_tail)) return error;
+  catia_dir_entry* tail = before35 == &record35 ? chain_tail : before35;
+  if (const int error = StringRings(model, *chain, tail)) return error;
   return JoinedRingCloses(model, *chain) ? 0 : kRingNeverCloses;
 }
 

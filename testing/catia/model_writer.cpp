@@ -11,6 +11,15 @@ void Store24(Bytes& bytes, std::size_t at, std::int32_t value) { StoreBE<std::in
 
 }  // namespace
 
+const char* Record35RingName(Record35Ring ring) {
+  switch (ring) {
+    case Record35Ring::kAlone: return "0/35 alone";
+    case Record35Ring::kAfterRoot: return "0/35 after the root";
+    case Record35Ring::kRootRingEnd: return "0/35 at the end of the root's ring";
+  }
+  return "?";
+}
+
 ModelWriter::ModelWriter(FloatFormat format, bool implicit_numbers) : format_(format), implicit_(implicit_numbers) {
   root_ = Add(0, 32, -1);
   rings_.push_back({root_});
@@ -81,6 +90,10 @@ std::size_t ModelWriter::RecordWords(const Record& record) const {
 }
 
 void ModelWriter::Link() {
+  auto& root_ring = rings_[static_cast<std::size_t>(ring_of_head_[static_cast<std::size_t>(root_)])];
+  std::erase(root_ring, record35_);
+  if (ring35_ == Record35Ring::kAfterRoot) root_ring.insert(root_ring.begin() + 1, record35_);
+  if (ring35_ == Record35Ring::kRootRingEnd) root_ring.push_back(record35_);
   for (auto& record : records_) record.previous = record.next = -1;
   for (const auto& ring : rings_) {
     for (std::size_t i = 0; i < ring.size(); ++i) {

@@ -17,6 +17,7 @@ namespace {
 using catia_testing::FloatFormat;
 using catia_testing::Handle;
 using catia_testing::ModelWriter;
+using catia_testing::Record35Ring;
 
 class LoadTest : public ::testing::Test {
  protected:
@@ -37,56 +38,91 @@ class LoadTest : public ::testing::Test {
 };
 
 // Three structural rings: 0/128 main, a 0/0 record and a second 0/128, each
-// with entities of their own.
+// with entities of their own; the root's ring holds a colour record and a set,
+// and the 0/35 record where `ring35` puts it.
 struct ThreeRings {
-  explicit ThreeRings(bool implicit) : writer(FloatFormat::kIeee, implicit) {
+  ThreeRings(bool implicit, Record35Ring ring35) : writer(FloatFormat::kIeee, implicit) {
+    writer.SetRecord35Ring(ring35);
     zero = writer.AddStructural(0);
     last128 = writer.AddStructural(128);
     for (int i = 0; i < 3; ++i) members.push_back(writer.Add(1, 0, writer.main_ring()));
     members.push_back(writer.Add(5, 0, zero));
     for (int i = 0; i < 2; ++i) members.push_back(writer.Add(6, 0, last128));
     writer.at(members[0]).sections = {{3, writer.NewContent().Real(1).Real(2).Real(3).bytes()}};
+    root_members = {writer.Add(202, 0, writer.root()), writer.Add(251, 0, writer.root())};
   }
   ModelWriter writer;
   Handle zero, last128;
-  std::vector<Handle> members;
+  std::vector<Handle> members, root_members;
 };
 
-// Walks next links from the chain start, at most twice the entry count.
-std::vector<int> JoinedRing() {
-  std::vector<int> walk{chain_start()};
+// Walks next links from `start`, at most twice the entry count; empty when
+// the walk never comes back.
+std::vector<int> RingFrom(int start) {
+  std::vector<int> walk{start};
   for (int i = 0; i < 2 * entry_count(); ++i) {
-    const int next = entry_at(find_entry(walk.back())).next;
-    if (next == chain_start()) return walk;
+    const int at = find_entry(walk.back());
+    if (at < 0) return {};
+    const int next = entry_at(at).next;
+    if (next == start) return walk;
     walk.push_back(next);
   }
   return {};
 }
 
-TEST_F(LoadTest, RingJoinVisitsEveryEntityOnceAndNeverThe035Record) {
-  for (bool implicit : {false, true}) {
-    SCOPED_TRACE(implicit ? "implicit numbers" : "explicit numbers");
-    ThreeRings model(implicit);
-    int result = 7;
-    ASSERT_EQ(Load({model.writer.Entry("RINGS")}, &result), 0);
-    EXPECT_EQ(result, 0);
-    ModelWriter& w = model.writer;
-    EXPECT_EQ(chain_start(), w.NumberOf(model.last128));
-    EXPECT_EQ(model_root(), w.NumberOf(w.root()));
-    EXPECT_EQ(detail_start(), w.NumberOf(w.unit_record()));
+std::vector<int> JoinedRing() { return RingFrom(chain_start()); }
 
-    const std::vector<int> walk = JoinedRing();
-    std::multiset<int> seen(walk.begin(), walk.end());
-    std::multiset<int> expected;
-    for (Handle h : w.structural()) expected.insert(w.NumberOf(h));
-    for (Handle h : model.members) expected.insert(w.NumberOf(h));
-    EXPECT_EQ(seen, expected);
+// On every layout the 0/35 record may take, the joined ring holds every
+// entity once (the root's records too when the 0/35 record shared their
+// ring), never the 0/35 record, and is linked alike both ways.
+TEST_F(LoadTest, RingJoinVisitsEveryEntityOnceAndNeverThe035Record) {
+  for (const Record35Ring ring35 : catia_testing::kEveryRecord35Ring) {
+    for (bool implicit : {false, true}) {
+      SCOPED_TRACE(std::string(catia_testing::Record35RingName(ring35)) +
+                   (implicit ? ", implicit numbers" : ", explicit numbers"));
+      ThreeRings model(implicit, ring35);
+      int result = 7;
+      ASSERT_EQ(Load({model.writer.Entry("RINGS")}, &result), 0);
+      EXPECT_EQ(result, 0);
+      ModelWriter& w = model.writer;
+      EXPECT_EQ(chain_start(), w.NumberOf(model.last128));
+      EXPECT_EQ(model_root(), w.NumberOf(w.root()));
+      EXPECT_EQ(detail_start(), w.NumberOf(w.unit_record()));
+
+      const std::vector<int> walk = JoinedRing();
+      std::multiset<int> seen(walk.begin(), walk.end());
+      std::multiset<int> expected;
+      for (Handle h : w.structural()) expected.insert(w.NumberOf(h));
+      for (Handle h : model.members) expected.insert(w.NumberOf(h));
+      if (ring35 != Record35Ring::kAlone) {
+        expected.insert(w.NumberOf(w.root()));
+        for (Handle h : model.root_members) expected.insert(w.NumberOf(h));
+      }
+      EXPECT_EQ(seen, expected);
+      EXPECT_EQ(seen.count(w.NumberOf(w.record35())), 0u);
+      // The ring runs R's own ring first, then the others in structural order.
+      ASSERT_EQ(walk.size(), expected.size());
+      EXPECT_EQ(walk[1], w.NumberOf(model.members[4]));
+      // previous links agree with next links
+      for (int number : walk) EXPECT_EQ(entry_at(find_entry(entry_at(find_entry(number)).next)).previous, number);
+    }
+  }
+}
+
+// A walk from the model root comes back to the root on every layout, without
+// meeting the 0/35 record, and passes the root's own records.
+TEST_F(LoadTest, WalkFromTheRootComesBackToTheRootOnEveryLayout) {
+  for (const Record35Ring ring35 : catia_testing::kEveryRecord35Ring) {
+    SCOPED_TRACE(catia_testing::Record35RingName(ring35));
+    ThreeRings model(false, ring35);
+    ASSERT_EQ(Load({model.writer.Entry("ROOT")}), 0);
+    ModelWriter& w = model.writer;
+    const std::vector<int> walk = RingFrom(model_root());
+    ASSERT_FALSE(walk.empty());
+    const std::set<int> seen(walk.begin(), walk.end());
     EXPECT_EQ(seen.count(w.NumberOf(w.record35())), 0u);
-    // The ring runs R's own ring first, then the others in structural order.
-    ASSERT_EQ(walk.size(), expected.size());
-    EXPECT_EQ(walk[1], w.NumberOf(model.members[4]));
-    // previous links agree with next links
-    for (int number : walk) EXPECT_EQ(entry_at(find_entry(entry_at(find_entry(number)).next)).previous, number);
+    for (Handle h : model.root_members) EXPECT_EQ(seen.count(w.NumberOf(h)), 1u);
+    free_model();
   }
 }
 

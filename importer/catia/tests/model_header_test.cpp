@@ -23,6 +23,7 @@ using catia_testing::Bytes;
 using catia_testing::Content;
 using catia_testing::Handle;
 using catia_testing::ModelWriter;
+using catia_testing::Record35Ring;
 using catia_testing::SectionData;
 
 class ModelHeaderTest : public ::testing::Test {
@@ -181,32 +182,103 @@ TEST_F(ModelHeaderTest, ColoursOutsideTheirSectionAreRefused) {
   EXPECT_EQ(error, kValueOutsideSection);
 }
 
-TEST_F(ModelHeaderTest, ThicknessesAndTwoValues) {
-  ModelWriter w;
-  Content thick, two;
-  for (int i = 1; i <= 6; ++i) thick.Single(static_cast<float>(i) * 0.25f);
-  two.Raw(Bytes(48, 0));
-  for (int i = 0; i < 6; ++i) two.Single(9.0f);
-  two.Single(1.5f).Single(-2.0f);
-  AddColourRecord(w, {SectionData(16, thick.bytes()), SectionData(2, two.bytes())});
-  Load(w);
-  for (int index = 0; index <= 7; ++index) {
-    double value = -1;
-    int error = 0;
-    line_thickness(nullptr, &index, &value, &error);
-    if (index < 1 || index > 6) {
-      EXPECT_EQ(error, kBadThicknessIndex);
-    } else {
-      EXPECT_EQ(error, 0);
-      EXPECT_DOUBLE_EQ(value, index * 0.25);
+// Six thicknesses of `step`, `2 step`, ... as section 16 of a colour record.
+SectionData ThicknessSection(float step) {
+  Content thick;
+  for (int i = 1; i <= 6; ++i) thick.Single(static_cast<float>(i) * step);
+  return SectionData(16, thick.bytes());
+}
+
+// The colour record lies on the root's ring, which the load joins into the
+// entity ring when the 0/35 record shares it: found on every layout.
+TEST_F(ModelHeaderTest, ThicknessesColoursAndTwoValuesOnEveryLayout) {
+  for (const Record35Ring ring35 : catia_testing::kEveryRecord35Ring) {
+    SCOPED_TRACE(catia_testing::Record35RingName(ring35));
+    ModelWriter w;
+    w.SetRecord35Ring(ring35);
+    Content two, colours;
+    two.Raw(Bytes(48, 0));
+    for (int i = 0; i < 6; ++i) two.Single(9.0f);
+    two.Single(1.5f).Single(-2.0f);
+    for (int i = 0; i < 8; ++i) colours.Short(static_cast<std::int16_t>(0x0F3));
+    w.Add(1, 0, w.main_ring());
+    AddColourRecord(w, {ThicknessSection(0.25f), SectionData(2, two.bytes()), SectionData(17, colours.bytes())});
+    Load(w);
+    for (int index = 0; index <= 7; ++index) {
+      double value = -1;
+      int error = 0;
+      line_thickness(nullptr, &index, &value, &error);
+      if (index < 1 || index > 6) {
+        EXPECT_EQ(error, kBadThicknessIndex);
+      } else {
+        EXPECT_EQ(error, 0);
+        EXPECT_DOUBLE_EQ(value, index * 0.25);
+      }
     }
+    double a = 0, b = 0;
+    int error = 0;
+    model_two_values(nullptr, &a, &b, &error);
+    EXPECT_EQ(error, 0);
+    EXPECT_DOUBLE_EQ(a, 1.5);
+    EXPECT_DOUBLE_EQ(b, -2.0);
+    int flag = 0;
+    model_has_colours(nullptr, &flag, &error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(flag, 1);
+    free_model();
   }
-  double a = 0, b = 0;
+}
+
+// Two models of one file read after one scan: each load reads its own
+// thicknesses, and a model without them says so.
+TEST_F(ModelHeaderTest, ThicknessesBelongToTheLoadedModel) {
+  ModelWriter first, second, third;
+  AddColourRecord(first, {ThicknessSection(0.25f)});
+  AddColourRecord(second, {ThicknessSection(0.5f)});
+  const std::string path = dir_.Write(
+      "three.model", catia_testing::WriteContainer({first.Entry("ONE"), second.Entry("TWO"), third.Entry("THREE")}));
+  int count = 0, error = 0;
+  gimnum_scan(path.c_str(), &count, &error);
+  ASSERT_EQ(count, 3);
+  const struct {
+    int model;
+    double second_value;
+    int error;
+  } cases[] = {{1, 0.5, 0}, {2, 1.0, 0}, {3, 0.0, kNoColourRecord}, {1, 0.5, 0}};
+  for (const auto& k : cases) {
+    gimrea_load(&k.model, path.c_str(), 0, 0, 0, &error);
+    ASSERT_EQ(error, 0);
+    const int index = 2;
+    double value = -1;
+    line_thickness(nullptr, &index, &value, &error);
+    EXPECT_EQ(error, k.error) << "model " << k.model;
+    EXPECT_DOUBLE_EQ(value, k.second_value) << "model " << k.model;
+  }
+}
+
+// A colour record that is not on the root's ring is missed once; the miss is
+// remembered for the loaded model, so a later lookup does not walk the model
+// again (a link changed behind the reader's back is not seen).
+TEST_F(ModelHeaderTest, AMissedColourRecordIsNotSoughtAgainWithinOneLoad) {
+  ModelWriter w;
+  const Handle colour = w.Add(202, 0, -1);
+  w.at(colour).sections = {ThicknessSection(0.25f)};
+  Load(w);
+  const int index = 1;
+  double value = -1;
   int error = 0;
+  line_thickness(nullptr, &index, &value, &error);
+  EXPECT_EQ(error, kNoColourRecord);
+  // Hang the record on the root's ring of the loaded model.
+  catia_dir_entry& root = entry_at(find_entry(w.NumberOf(w.root())));
+  catia_dir_entry& record = entry_at(find_entry(w.NumberOf(colour)));
+  record.next = root.next;
+  root.next = record.number;
+  line_thickness(nullptr, &index, &value, &error);
+  EXPECT_EQ(error, kNoColourRecord);
+  double a = 0, b = 0;
   model_two_values(nullptr, &a, &b, &error);
-  EXPECT_EQ(error, 0);
-  EXPECT_DOUBLE_EQ(a, 1.5);
-  EXPECT_DOUBLE_EQ(b, -2.0);
+  EXPECT_EQ(error, kNoColourRecord);
 }
 
 TEST_F(ModelHeaderTest, ThicknessErrors) {

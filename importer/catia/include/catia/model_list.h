@@ -47,6 +47,9 @@ void model_directory_section(int model, int* length, int* offset);
 // The head of the model list (null before a scan).
 const catia_model_entry* model_list();
 int model_count();
+// True from a scan that opened its file until the list is freed, even when
+// the file held no model.
+bool model_list_held();
 
 // fopen for a UTF-16 name and mode (file names are UTF-8 here).
 std::FILE* wide_fopen(const WCHAR* name, const WCHAR* mode);

@@ -18,10 +18,11 @@
 //   4-7 and the last section number in bytes 10-11; sections are numbered 1, 2,
 //   ... in order, and the last one closes the block;
 // - every ring is circular through previous and next links; the 0/35 record
-//   is alone in its own ring, the root 0/32 heads the ring of model-level
-//   records (colour tables, sets), each structural record (0/128, 0/0) heads
-//   a ring of entities, and the detail header 0/161 heads the ring of detail
-//   records (type 30), the first of which holds the unit;
+//   is alone in its own ring unless SetRecord35Ring places it among the
+//   root's records, the root 0/32 heads the ring of model-level records
+//   (colour tables, sets), each structural record (0/128, 0/0) heads a ring
+//   of entities, and the detail header 0/161 heads the ring of detail records
+//   (type 30), the first of which holds the unit;
 // - the structural ring links 0/128 and 0/0 records through inline bytes 4-7,
 //   in creation order; the 0/35 record names the first of them.
 #include <cstdint>
@@ -36,6 +37,16 @@
 namespace ov::catia_testing {
 
 using Handle = int;
+
+// Where the 0/35 record lies; a reader must accept each of them.
+enum class Record35Ring {
+  kAlone,        // a ring of its own (the default)
+  kAfterRoot,    // the root's ring, right after the root
+  kRootRingEnd,  // the root's ring, after every other record of it
+};
+inline constexpr Record35Ring kEveryRecord35Ring[] = {Record35Ring::kAlone, Record35Ring::kAfterRoot,
+                                                      Record35Ring::kRootRingEnd};
+const char* Record35RingName(Record35Ring ring);
 
 // An inline word: a record's number, or a literal value (0 ends lists).
 struct Word {
@@ -101,6 +112,11 @@ class ModelWriter {
   void SetUnit(double unit);
   // Removes the detail header (a model without detail ring).
   void DropDetailRing();
+  // Places the 0/35 record (at Write, so records added later to the root's
+  // ring stay before it for kRootRingEnd). Files written with the default
+  // are the same bytes as before this choice existed.
+  void SetRecord35Ring(Record35Ring ring) { ring35_ = ring; }
+  Record35Ring record35_ring() const { return ring35_; }
 
   // Ring order as written (handles).
   const std::vector<std::vector<Handle>>& rings() const { return rings_; }
@@ -123,6 +139,7 @@ class ModelWriter {
   std::vector<int> ring_of_head_;  // ring index by head handle, -1 otherwise
   std::vector<Handle> structural_;
   Handle root_ = -1, record35_ = -1, detail_header_ = -1, unit_record_ = -1;
+  Record35Ring ring35_ = Record35Ring::kAlone;
   std::vector<int> numbers_;
 };
 
