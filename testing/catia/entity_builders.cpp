@@ -121,6 +121,19 @@ Handle AddColourTable(ModelWriter& w, const std::vector<std::uint16_t>& words) {
   return h;
 }
 
+Handle AddLineThicknesses(ModelWriter& w, const std::array<float, 6>& thicknesses) {
+  Handle h = -1;
+  for (const auto& ring : w.rings())
+    if (!ring.empty() && ring.front() == w.root())
+      for (const Handle member : ring)
+        if (h < 0 && w.at(member).type == 202) h = member;
+  if (h < 0) h = w.Add(202, 0, w.root());
+  Content c;
+  for (const float value : thicknesses) c.Single(value);
+  w.at(h).sections.push_back(SectionData(16, c.bytes()));
+  return h;
+}
+
 Handle AddNurbsCurve(ModelWriter& w, int knots, int points) {
   const Handle h = w.Add(46);
   Content c;

@@ -58,8 +58,12 @@ void AddTetrahedron(ModelWriter& w, double edge) {
 
 }  // namespace
 
+// Laid out as a modeller writes a model: the 0/35 record among the root's
+// records, beside the record of the line thicknesses.
 std::vector<std::uint8_t> TetrahedronModel() {
   ModelWriter w;
+  w.SetRecord35Ring(Record35Ring::kAfterRoot);
+  AddLineThicknesses(w, kTetrahedronThicknesses);
   AddTetrahedron(w, 1.0);
   return WriteContainer({w.Entry("TETRA")});
 }

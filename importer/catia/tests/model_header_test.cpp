@@ -229,6 +229,24 @@ TEST_F(ModelHeaderTest, ThicknessesColoursAndTwoValuesOnEveryLayout) {
   }
 }
 
+// The bundled sample, as the main job imports it: its line weights are read
+// (its 0/35 record shares the root's ring with the record that holds them).
+TEST_F(ModelHeaderTest, LineWeightsOfTheBundledSample) {
+  int count = 0, error = 0;
+  gimnum_scan(OV_CATIA_SAMPLE, &count, &error);
+  ASSERT_EQ(count, 1);
+  current_model_number = 1;
+  gimrea_load(&current_model_number, OV_CATIA_SAMPLE, 0, 0, 0, &error);
+  ASSERT_EQ(error, 0);
+  const float expected[6] = {0.13f, 0.25f, 0.35f, 0.5f, 0.7f, 1.0f};
+  for (int index = 1; index <= 6; ++index) {
+    double value = -1;
+    line_thickness(nullptr, &index, &value, &error);
+    EXPECT_EQ(error, 0) << index;
+    EXPECT_DOUBLE_EQ(value, expected[index - 1]) << index;
+  }
+}
+
 // Two models of one file read after one scan: each load reads its own
 // thicknesses, and a model without them says so.
 TEST_F(ModelHeaderTest, ThicknessesBelongToTheLoadedModel) {

@@ -18,6 +18,7 @@
 //   their third word on;
 // - a DITTO (type 28) carries 12 IEEE doubles and names a 0/37 record whose
 //   identifier is the DITTO's name and whose words name the owner (0/128).
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ Handle AddSet(ModelWriter& w);
 // holds these 16-bit words from its first byte on (a colour has red in bits
 // 0-3, green in 4-7, blue in 8-11; first 8 bytes all 1 mean no colours).
 Handle AddColourTable(ModelWriter& w, const std::vector<std::uint16_t>& words);
+// The model's line thicknesses 1-6 (IEEE singles) as section 16 of the first
+// 202 record on the root's ring, made there when there is none yet.
+Handle AddLineThicknesses(ModelWriter& w, const std::array<float, 6>& thicknesses);
 // A NURBS curve (46) of degree 2 with the given knot count and point count.
 Handle AddNurbsCurve(ModelWriter& w, int knots, int points);
 Handle AddNurbsSurface(ModelWriter& w, int knots1, int knots2, int points1, int points2);
