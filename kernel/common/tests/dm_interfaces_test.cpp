@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "kernel/dm_eval.h"
 #include "kernel/dm_render.h"
 #include "kernel/gl_renderer.h"
+#include "kernel/topology_interfaces.h"
 #include "testing/vtable_slot.h"
 
 namespace {
@@ -19,12 +21,32 @@ std::string StandardIid(unsigned xx) {
   return text;
 }
 
+// Every interface of the standard the kernel serves, the boxes, drawing,
+// monikers and topology navigation included: a client written against the
+// standard asks for these numbers, so none may be one of our own.
 TEST(DesignAndModelingInterfaces, IdentifiersFollowTheStandardNumbering) {
   const struct {
     const IID& iid;
     unsigned xx;
     const char* name;
   } cases[] = {
+      {IID_DMRenderable, 0x01, "DMRenderable"},
+      {IID_DMBoundingBox, 0x02, "DMBoundingBox"},
+      {IID_DMMonikerSource, 0x03, "DMMonikerSource"},
+      {IID_DMSolidContainer, 0x08, "DMSolidContainer"},
+      {IID_DMSolidTopology, 0x09, "DMSolidTopology"},
+      {IID_DMShellTopology, 0x0A, "DMShellTopology"},
+      {IID_DMFaceTopology, 0x0B, "DMFaceTopology"},
+      {IID_DMLoopTopology, 0x0C, "DMLoopTopology"},
+      {IID_DMCoedgeTopology, 0x0D, "DMCoedgeTopology"},
+      {IID_DMEdgeTopology, 0x0E, "DMEdgeTopology"},
+      {IID_DMVertexTopology, 0x0F, "DMVertexTopology"},
+      {IID_DMSolidEnum, 0x23, "DMSolidEnum"},
+      {IID_DMShellEnum, 0x24, "DMShellEnum"},
+      {IID_DMFaceEnum, 0x25, "DMFaceEnum"},
+      {IID_DMLoopEnum, 0x26, "DMLoopEnum"},
+      {IID_DMCoedgeEnum, 0x27, "DMCoedgeEnum"},
+      {IID_DMEdgeEnum, 0x28, "DMEdgeEnum"},
       {IID_DMSurfaceEval, 0x10, "DMSurfaceEval"},
       {IID_DMCurve3Eval, 0x11, "DMCurve3Eval"},
       {IID_DMCurve2Eval, 0x12, "DMCurve2Eval"},
@@ -47,7 +69,12 @@ TEST(DesignAndModelingInterfaces, IdentifiersFollowTheStandardNumbering) {
       {IID_DMGLRenderer, 0x80, "DMGLRenderer"},
       {IID_DMGLRenderOptions, 0x81, "DMGLRenderOptions"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ov::GuidToString(c.iid), StandardIid(c.xx)) << c.name;
+  std::set<unsigned> numbers;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ov::GuidToString(c.iid), StandardIid(c.xx)) << c.name;
+    EXPECT_TRUE(numbers.insert(c.xx).second) << c.name << " shares its number";
+  }
+  EXPECT_EQ(&ov::IidOf<DMFaceTopology>(), &IID_DMFaceTopology);
   EXPECT_EQ(&ov::IidOf<DMCircle3Data>(), &IID_DMCircle3Data);
   EXPECT_EQ(&ov::IidOf<DMRenderable>(), &IID_DMRenderable);
 }

@@ -85,7 +85,7 @@ TEST(KernelIds, FixedIdentifiersHaveTheirPublishedValues) {
 
 TEST(KernelIds, AssignedIdentifiersShareOurBaseAndDifferInTheRunningNumber) {
   EXPECT_EQ(ov::GuidToString(IID_IOVGeoCurve3), "{68E8074D-17DB-4F34-A751-A43945300001}");
-  EXPECT_EQ(ov::GuidToString(IID_DMMonikerSource), "{68E8074D-17DB-4F34-A751-A4394530001F}");
+  EXPECT_EQ(ov::GuidToString(IID_IOVTransformSource), "{68E8074D-17DB-4F34-A751-A43945300020}");
 }
 
 // Interfaces are bare method tables; a data member or a second base would shift

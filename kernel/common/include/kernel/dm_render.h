@@ -18,13 +18,13 @@ struct DMRenderable : IUnknown {
   // DMGLRenderOptions.
   STDMETHOD(Render)(LONG flags, IUnknown* renderer) = 0;
 };
-OV_BIND_IID(DMRenderable);
+OV_DECLARE_IID(DMRenderable, "0002D201-0000-0000-C000-000000000046");
 
 struct DMBoundingBox : IUnknown {
   // box: minimum x, y, z, then maximum x, y, z.
   STDMETHOD(GetBox)(LONG flags, double* box) = 0;
 };
-OV_BIND_IID(DMBoundingBox);
+OV_DECLARE_IID(DMBoundingBox, "0002D202-0000-0000-C000-000000000046");
 
 struct DMMonikerSource : IUnknown {
   // No implementation of the kernel looks at the two LONG arguments.
@@ -33,7 +33,7 @@ struct DMMonikerSource : IUnknown {
   // implementation answers E_NOTIMPL.
   STDMETHOD(Reserved2)(void* argument1, void* argument2, void* argument3) = 0;
 };
-OV_BIND_IID(DMMonikerSource);
+OV_DECLARE_IID(DMMonikerSource, "0002D203-0000-0000-C000-000000000046");
 
 // Asked of a renderer by QueryInterface. Only GetRenderFlags (slot 10) is
 // called; the methods before it hold their slots.

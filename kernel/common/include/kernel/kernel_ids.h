@@ -54,7 +54,9 @@
 // They appear only in QueryInterface calls between our own components and in the
 // registry entries our own servers write. Append new numbers at the end; never
 // renumber or reuse one, or a registry written by an older build would describe
-// the wrong interface.
+// the wrong interface. Numbers 29-31 and 33-39 are retired: they named the OLE
+// for Design and Modeling interfaces, which now carry the standard's own
+// identifiers (kernel/dm_render.h, kernel/topology_interfaces.h).
 // ---------------------------------------------------------------------------
 
 namespace ov::kernel_ids {
@@ -100,17 +102,7 @@ consteval GUID Assigned(std::uint16_t number) {
   X(IOVGeoAxis3, 26)                        \
   X(IOVGeoFrame3, 27)                       \
   X(IOVGeoLinearPattern3, 28)               \
-  X(DMRenderable, 29)                       \
-  X(DMBoundingBox, 30)                      \
-  X(DMMonikerSource, 31)                    \
   X(IOVTransformSource, 32)                 \
-  X(DMSolidContainer, 33)                   \
-  X(DMShellTopology, 34)                    \
-  X(DMFaceTopology, 35)                     \
-  X(DMLoopTopology, 36)                     \
-  X(DMCoedgeTopology, 37)                   \
-  X(DMEdgeTopology, 38)                     \
-  X(DMVertexTopology, 39)                   \
   X(IOVTopologyEntity, 40)                  \
   X(HostSurfaceParameterization, 41)        \
   X(IOVPartObject, 42)

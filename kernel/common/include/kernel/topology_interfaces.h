@@ -193,7 +193,7 @@ struct DMSolidContainer : IUnknown {
   // One item: the solid's own DMSolidTopology.
   STDMETHOD(EnumSolids)(DMSolidEnum** solids) = 0;
 };
-OV_BIND_IID(DMSolidContainer);
+OV_DECLARE_IID(DMSolidContainer, "0002D208-0000-0000-C000-000000000046");
 
 struct DMShellTopology : IUnknown {
   STDMETHOD(EnumFaces)(DMFaceEnum** faces) = 0;
@@ -206,7 +206,7 @@ struct DMShellTopology : IUnknown {
   STDMETHOD(GetBox)(double* minCorner, double* maxCorner) = 0;
   STDMETHOD(Reserved8)(void* argument) = 0;                      // E_NOTIMPL
 };
-OV_BIND_IID(DMShellTopology);
+OV_DECLARE_IID(DMShellTopology, "0002D20A-0000-0000-C000-000000000046");
 
 struct DMFaceTopology : IUnknown {
   STDMETHOD(EnumLoops)(DMLoopEnum** loops) = 0;
@@ -218,7 +218,7 @@ struct DMFaceTopology : IUnknown {
   // 1 when the face's sense is not +1.
   STDMETHOD(IsReversed)(BYTE* reversed) = 0;
 };
-OV_BIND_IID(DMFaceTopology);
+OV_DECLARE_IID(DMFaceTopology, "0002D20B-0000-0000-C000-000000000046");
 
 struct DMLoopTopology : IUnknown {
   // The ring from the first half-edge along next.
@@ -229,7 +229,7 @@ struct DMLoopTopology : IUnknown {
   // The box of the points where the ring's half-edges end.
   STDMETHOD(GetBox)(double* minCorner, double* maxCorner) = 0;
 };
-OV_BIND_IID(DMLoopTopology);
+OV_DECLARE_IID(DMLoopTopology, "0002D20C-0000-0000-C000-000000000046");
 
 struct DMCoedgeTopology : IUnknown {
   STDMETHOD(GetEdge)(DMEdgeTopology** edge) = 0;
@@ -242,7 +242,7 @@ struct DMCoedgeTopology : IUnknown {
   STDMETHOD(IsReversed)(BYTE* reversed) = 0;
   STDMETHOD(Reserved7)(BYTE* value) = 0;  // 1 when the 2D curve runs against the coedge
 };
-OV_BIND_IID(DMCoedgeTopology);
+OV_DECLARE_IID(DMCoedgeTopology, "0002D20D-0000-0000-C000-000000000046");
 
 struct DMEdgeTopology : IUnknown {
   STDMETHOD(GetStartVertex)(DMVertexTopology** vertex) = 0;
@@ -253,7 +253,7 @@ struct DMEdgeTopology : IUnknown {
   STDMETHOD(GetFaces)(LONG* count, DMFaceTopology** items) = 0;
   STDMETHOD(Reserved5)(BYTE* value) = 0;  // writes 0
 };
-OV_BIND_IID(DMEdgeTopology);
+OV_DECLARE_IID(DMEdgeTopology, "0002D20E-0000-0000-C000-000000000046");
 
 struct DMVertexTopology : IUnknown {
   // The edges and faces of the fan around the vertex.
@@ -261,4 +261,4 @@ struct DMVertexTopology : IUnknown {
   STDMETHOD(EnumFaces)(DMFaceEnum** faces) = 0;
   STDMETHOD(GetPoint)(double* point) = 0;
 };
-OV_BIND_IID(DMVertexTopology);
+OV_DECLARE_IID(DMVertexTopology, "0002D20F-0000-0000-C000-000000000046");
