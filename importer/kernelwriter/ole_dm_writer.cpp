@@ -3,9 +3,56 @@
 #include "kernelwriter/ole_dm_writer.h"
 
 #include "kernelwriter/kernel_calls.h"
+#include "toolkit/curve_records.h"
 #include "toolkit/addin_options.h"
 
 namespace ov {
+
+namespace {
+
+// Axes shorter than this are left as they come.
+constexpr double kMinAxisLength = 1e-6;
+
+GeoVector3 DirectionOr(const direction* axis, const GeoVector3& fallback) {
+  return axis ? GeoVector3{axis->x, axis->y, axis->z} : fallback;
+}
+
+// A DITTO's placement in metres: its axes the columns, divided by the length
+// of the first one (as the host's components take them), its origin scaled
+// like every other length.
+GeoTransform3 InstancePlacement(const transformation_operator_3d& placement, double length_factor) {
+  GeoVector3 axes[3] = {DirectionOr(placement.axis1, {1.0, 0.0, 0.0}), DirectionOr(placement.axis2, {0.0, 1.0, 0.0}),
+                        DirectionOr(placement.axis3, {0.0, 0.0, 1.0})};
+  const double length = Length3(axes[0]);
+  if (length > kMinAxisLength)
+    for (GeoVector3& axis : axes) axis = DivScalar3(axis, length);
+  GeoTransform3 t;
+  for (int c = 0; c < 3; ++c) {
+    t.matrix.m[3 * c] = axes[c].x;
+    t.matrix.m[3 * c + 1] = axes[c].y;
+    t.matrix.m[3 * c + 2] = axes[c].z;
+  }
+  if (placement.local_origin)
+    t.translation = Scale3({placement.local_origin->x, placement.local_origin->y, placement.local_origin->z},
+                           length_factor);
+  return t;
+}
+
+// Applies inner first, then outer.
+GeoTransform3 Xform3Compose(const GeoTransform3& outer, const GeoTransform3& inner) {
+  GeoTransform3 result;
+  for (int c = 0; c < 3; ++c) {
+    const GeoVector3 column = Mat3MulVec3(outer.matrix, {inner.matrix.m[3 * c], inner.matrix.m[3 * c + 1],
+                                                         inner.matrix.m[3 * c + 2]});
+    result.matrix.m[3 * c] = column.x;
+    result.matrix.m[3 * c + 1] = column.y;
+    result.matrix.m[3 * c + 2] = column.z;
+  }
+  result.translation = Xform3Apply(outer, inner.translation);
+  return result;
+}
+
+}  // namespace
 
 COleDMWriter::COleDMWriter(WriterSolidOwner* owner, bool host_transfer)
     : host_transfer_(host_transfer ? 1 : 0), owner_(owner) {
@@ -81,8 +128,25 @@ GeoVector3 COleDMWriter::MapWriterDirection(const GeoVector3& direction) const {
 
 void COleDMWriter::BeginAssembly(const char*, const char*, std::int32_t) {}
 void COleDMWriter::EndAssembly(const char*, std::int32_t) {}
-void COleDMWriter::BeginComponent(std::int32_t, transformation_operator_3d*, bool*) {}
-void COleDMWriter::EndComponent() {}
+// An instance's geometry is written where the file places it: the instance's
+// placement (within those of the instances around it) applies to every point
+// and direction until its EndComponent. Every instance is written in full, as
+// each becomes a solid of its own.
+void COleDMWriter::BeginComponent(std::int32_t, transformation_operator_3d* placement, bool*) {
+  GeoTransform3 placed = placement ? InstancePlacement(*placement, length_factor()) : GeoTransform3{};
+  if (!component_placements_.empty()) placed = Xform3Compose(component_placements_.back(), placed);
+  component_placements_.push_back(placed);
+  store_placement(placed);
+}
+
+void COleDMWriter::EndComponent() {
+  if (!component_placements_.empty()) component_placements_.pop_back();
+  if (component_placements_.empty()) {
+    clear_placement();
+  } else {
+    store_placement(component_placements_.back());
+  }
+}
 void COleDMWriter::SetTransform(const GeoTransform3& placement) { store_placement(placement); }
 void COleDMWriter::EndTransform() { clear_placement(); }
 

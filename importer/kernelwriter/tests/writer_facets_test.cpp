@@ -11,6 +11,7 @@
 #include "platform/registry.h"
 #include "testing/temp_registry.h"
 #include "toolkit/addin_options.h"
+#include "toolkit/curve_records.h"
 
 namespace ov {
 namespace {
@@ -144,11 +145,53 @@ TEST_F(KernelWriterTest, DrawingAndAssemblyOperationsDoNothing) {
   model.BeginComponent(5, nullptr, &written);
   EXPECT_FALSE(written);
   model.EndComponent();
+  model.EndComponent();
   model.EndAssembly(nullptr, 0);
   model.NewPartDocument();
   model.SavePart("part", true);
   EXPECT_FALSE(model.placement_active());
   EXPECT_EQ(model.mode(), kWriterModePart);
+}
+
+// Two instances of one detail: what is written inside each lands where the
+// file places that instance (its origin in model units), an instance inside
+// another within the outer one's placement, and nothing is placed after them.
+TEST_F(KernelWriterTest, DittoInstancesPlaceTheGeometryWrittenInsideThem) {
+  COleDMWriter writer(nullptr, false);
+  CModelWriter& model = writer;
+  unit_factor = 0.001;
+  direction x{{}, 0, 1, 0}, y{{}, -1, 0, 0}, z{{}, 0, 0, 1};
+  cartesian_point origin{{}, 3, 200.0, 200.0, 0.0};
+  transformation_operator_3d turned_and_moved{{}, &x, &y, &origin, 1.0, &z};
+  transformation_operator_3d moved{{}, nullptr, nullptr, &origin, 1.0, nullptr};
+  const GeoVector3 corner{40.0, 30.0, 20.0};
+  bool written = false;
+
+  model.BeginComponent(7, &moved, &written);
+  GeoVector3 p = writer.MapWriterPoint(corner);
+  EXPECT_DOUBLE_EQ(p.x, 0.24);
+  EXPECT_DOUBLE_EQ(p.y, 0.23);
+  EXPECT_DOUBLE_EQ(p.z, 0.02);
+  model.EndComponent();
+  EXPECT_FALSE(model.placement_active());
+
+  model.BeginComponent(7, &turned_and_moved, &written);
+  p = writer.MapWriterPoint(corner);
+  EXPECT_DOUBLE_EQ(p.x, 0.2 - 0.03);
+  EXPECT_DOUBLE_EQ(p.y, 0.2 + 0.04);
+  const GeoVector3 d = writer.MapWriterDirection({1.0, 0.0, 0.0});
+  EXPECT_DOUBLE_EQ(d.y, 1.0);
+  model.BeginComponent(8, &moved, &written);  // a detail inside the detail
+  p = writer.MapWriterPoint(corner);
+  EXPECT_DOUBLE_EQ(p.x, 0.2 - 0.23);
+  EXPECT_DOUBLE_EQ(p.y, 0.2 + 0.24);
+  model.EndComponent();
+  p = writer.MapWriterPoint(corner);
+  EXPECT_DOUBLE_EQ(p.x, 0.2 - 0.03);
+  model.EndComponent();
+  p = writer.MapWriterPoint(corner);
+  EXPECT_DOUBLE_EQ(p.x, 0.04);
+  EXPECT_DOUBLE_EQ(p.y, 0.03);
 }
 
 TEST_F(KernelWriterTest, BeginPartWritesTheToleranceBackAndLeavesNoSolid) {

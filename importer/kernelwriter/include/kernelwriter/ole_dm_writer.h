@@ -13,6 +13,7 @@
 // Every kernel call that fails raises a KernelCallError (kernel_calls.h);
 // nothing in the writer catches it.
 #include <cstdint>
+#include <vector>
 
 #include "kernel/dm_eval.h"
 #include "kernel/geo_box.h"
@@ -150,6 +151,9 @@ class COleDMWriter : public CModelWriter {
   std::uint8_t curves_as_nurbs_ = 0;
   WriterSolidOwner* owner_ = nullptr;
   double knit_gap_width_ = 1e-4;
+  // The placements of the DITTO instances being written, outermost first,
+  // each composed with those around it.
+  std::vector<GeoTransform3> component_placements_;
 
   // The body and face being built.
   ComPtr<IOVSolid> solid_;
