@@ -2,11 +2,13 @@
 // entities (body, faces, loops, edges, vertices in the order met) and the
 // relations between them, each edge and vertex listed once.
 #include <map>
+#include <string>
 #include <vector>
 
 #include "kernel/variant_vectors.h"
 #include "host_values.h"
 #include "kernelwriter/kernel_calls.h"
+#include "toolkit/report_files.h"
 #include "transfer/body_transfer.h"
 #include "transfer/kernel_reading.h"
 
@@ -50,7 +52,6 @@ class TopologyTable {
               IidOf<HostModeller>());
   }
 
- private:
   LONG Add(EntityType type) {
     types_.push_back(type);
     points_.insert(points_.end(), 3, 0.0);
@@ -82,10 +83,23 @@ class TopologyTable {
     return surface;
   }
 
+  // Writes what the table left out to the model's log.
+  void ReportLeftOut() const {
+    if (edges_left_out_ == 0) return;
+    const std::string line = "Warning : direct body: " + std::to_string(edges_left_out_) +
+                             " edge(s) without a curve it can carry, sent without one";
+    write_log_line(line.c_str());
+  }
+
+ private:
   // A line's curve, its direction turned for a reversed coedge; none for
-  // circles, ellipses, polylines and B-splines; any other kind is refused.
+  // circles, ellipses, polylines and B-splines. An edge without a 3D curve
+  // (the sides of a free surface) or with one of another kind goes without
+  // one and is counted for the log: the rest of the body still goes over.
   ComPtr<IDispatch> EdgeCurve(DMEdgeTopology& edge, bool reversed) {
-    const GUID kind = EdgeCurveKind(edge);
+    ComPtr<DMCurve3Eval> evaluated = QueryKernel<DMCurve3Eval>(&edge);
+    GUID kind = GUID_NULL;
+    if (evaluated) CheckCall(evaluated->GetTypeIID(&kind));
     if (kind == IidOf<DMLine3Data>()) {
       ComPtr<DMLine3Data> line = QueryKernel<DMLine3Data>(&edge);
       GeoVector3 point, direction;
@@ -107,7 +121,8 @@ class TopologyTable {
     }
     if (kind == IidOf<DMEllipse3Data>() || kind == IidOf<DMPolyline3Data>() || kind == IidOf<DMBSplineCurve3Data>())
       return {};
-    throw KernelCallError(E_INVALIDARG, IidOf<DMCurve3Eval>());
+    ++edges_left_out_;
+    return {};
   }
 
   void AddCoedge(DMCoedgeTopology& coedge, LONG loop_index) {
@@ -163,6 +178,7 @@ class TopologyTable {
   std::vector<ComPtr<IDispatch>> surfaces_, curves_;
   std::vector<LONG> parents_, children_, senses_;
   std::map<const IUnknown*, Known> edges_, vertices_;
+  int edges_left_out_ = 0;
 };
 
 }  // namespace
@@ -177,6 +193,7 @@ void TransferBodyDirect(HostApplication* host, HostPartDocument*, DMSolidContain
   TopologyTable table(*Use(modeller));
   for (const ComPtr<DMFaceTopology>& face : SolidFaces(*solid.get())) table.AddFace(*Use(face));
   table.Send();
+  table.ReportLeftOut();
 }
 
 }  // namespace ov

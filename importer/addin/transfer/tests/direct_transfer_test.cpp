@@ -1,7 +1,10 @@
 // The solid's topology as one table for the host modeller: entity types in
 // the order met, shared edges and vertices listed once, relations and senses,
 // planes and lines as the only host geometry.
+#include <cstdio>
 #include <numbers>
+
+#include "toolkit/report_files.h"
 
 #include "transfer_fixture.h"
 
@@ -59,6 +62,31 @@ TEST_F(DirectTransferTest, SharedEdgeIsListedOnceWithBothLoopSenses) {
   EXPECT_EQ(table.types, "[5,4,3,2,1,1,2,1,2]");
   EXPECT_EQ(table.senses, "[0,0,0,1,0,0,1,0,0,1,-1]");
   EXPECT_EQ(table.children, "[2,4,5,3,7,4,6,5,7,8,6]");
+}
+
+// The sides of a free surface have no 3D curve: the body goes over all the
+// same, those edges without a curve, and the model's log says so.
+TEST_F(DirectTransferTest, EdgesWithoutACurveGoOverWithoutOneAndAreLogged) {
+  std::FILE* log = std::tmpfile();
+  ASSERT_TRUE(log);
+  set_writer_report(log);
+  std::vector<TestCoedge> loop = {Segment({0, 0, 0}, {1, 0, 0}, {0, 0}, {1, 0}),
+                                  Segment({1, 0, 0}, {0, 1, 0}, {1, 0}, {0, 1}),
+                                  Segment({0, 1, 0}, {0, 0, 0}, {0, 1}, {0, 0})};
+  loop[1].curve3.Reset();
+  loop[2].curve3.Reset();
+  TransferBodyDirect(host_->Application(), part_.get(),
+                     BuildSolid({TestFace{Plane(kOrigin, kZ, kX), {loop}, std::nullopt}}).get());
+  set_writer_report(nullptr);
+
+  const host::TopologyBody& table = Part().topologyBodies.at(0);
+  EXPECT_EQ(table.types, "[5,4,3,2,1,1,2,1,2]");
+  EXPECT_EQ(host_->journal().LinesOf("HostModeller.CreateLine").size(), 1u);
+  std::rewind(log);
+  char line[200] = {};
+  ASSERT_TRUE(std::fgets(line, sizeof line, log));
+  EXPECT_STREQ(line, "Warning : direct body: 2 edge(s) without a curve it can carry, sent without one\n");
+  std::fclose(log);
 }
 
 TEST_F(DirectTransferTest, ContainerWithoutSolidSendsNothing) {

@@ -54,7 +54,9 @@ ComPtr<IOVVertex> VertexAt(Vertices& vertices, const GeoVector3& at, IOVEdge* ed
 
 ComPtr<IOVEdge> Edge(const TestCoedge& c, Vertices& vertices) {
   auto edge = Make<IOVEdge>(CLSID_OVEdge);
-  EXPECT_EQ(edge->SetGeometry(As<DMCurve3Eval>(c.curve3).get()), S_OK);
+  if (c.curve3) {
+    EXPECT_EQ(edge->SetGeometry(As<DMCurve3Eval>(c.curve3).get()), S_OK);
+  }
   double t0 = c.t0, t1 = c.t1;
   EXPECT_EQ(edge->SetParamExtents(&t0, &t1), S_OK);
   EXPECT_EQ(edge->SetStartVertex(VertexAt(vertices, c.start, edge.get()).get()), S_OK);
@@ -118,7 +120,7 @@ ComPtr<DMSolidContainer> BuildSolid(const std::vector<TestFace>& faces) {
   for (const TestFace& f : faces) {
     auto face = Make<IOVFace>(CLSID_OVFace);
     EXPECT_EQ(face->SetGeometry(As<DMSurfaceEval>(f.surface).get()), S_OK);
-    EXPECT_EQ(face->SetSense(1), S_OK);
+    EXPECT_EQ(face->SetSense(f.reversed ? -1 : 1), S_OK);
     for (const auto& loop : f.loops) EXPECT_EQ(face->AddSubTopo(Loop(loop, vertices).get()), S_OK);
     if (f.label) Label(face.get(), *f.label);
     EXPECT_EQ(shell->AddSubTopo(face.get()), S_OK);
