@@ -65,6 +65,20 @@ Handle AddPlaneFrame(ModelWriter& w, Vec3 o, Vec3 u, Vec3 v) {
   return h;
 }
 
+Handle AddCurveLineRecord(ModelWriter& w, const LineSpec& line) {
+  const Handle h = w.Add(246);
+  w.at(h).sections = {Geometry(LineContent(w, line, 1))};
+  return h;
+}
+
+Handle AddCurveSplineRecord(ModelWriter& w, const SplineSpec& spline) {
+  const Handle h = w.Add(247);
+  Content c = w.NewContent();
+  PutSpline(c, spline, false);
+  w.at(h).sections = {Geometry(c)};
+  return h;
+}
+
 Handle AddSplineCurve(ModelWriter& w, const SplineSpec& spline) {
   const Handle holder = w.Add(247);
   Content c = w.NewContent();

@@ -49,6 +49,10 @@ struct SplineSpec {
 };
 Handle AddSplineCurve(ModelWriter& w, const SplineSpec& spline);  // 3 with a 247 holder
 Handle AddEdgeSpline(ModelWriter& w, const SplineSpec& spline);   // a bare 247 with the 24-byte prefix
+// Bare 246 and 247 records in the layouts of lines and splines (no edge
+// segment prefix), as a boundary arc's first word names its 3D curve.
+Handle AddCurveLineRecord(ModelWriter& w, const LineSpec& line);
+Handle AddCurveSplineRecord(ModelWriter& w, const SplineSpec& spline);
 // A bare 248 arc record on `plane` (7 IEEE doubles).
 Handle AddArcRecord(ModelWriter& w, Handle plane, const double values[7]);
 // An edge over the given segment records.

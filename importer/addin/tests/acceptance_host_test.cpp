@@ -1,0 +1,300 @@
+// Models of known shape opened in the host stand-in through the add-in, on
+// its default options and with each road option turned: what the host holds
+// afterwards must be the model. Every trimming loop closes in the order it
+// was sent, each face carries its CATIA entity number, B-spline faces carry
+// the poles of their polynomial, boxes are exact in metres, and DITTO
+// instances keep their placements.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <regex>
+
+#include "catia_samples.h"
+#include "catia_testing/acceptance_models.h"
+#include "host/cad_host.h"
+#include "platform/com.h"
+#include "testing/temp_registry.h"
+#include "testing/ui_script.h"
+#include "toolkit/addin_options.h"
+
+namespace ov::addin_test {
+namespace {
+
+using catia_testing::AcceptanceModel;
+using catia_testing::KnownSolid;
+using catia_testing::Vec3;
+
+struct Road {
+  const char* label;
+  const char* option;  // none: every option at its default
+  int value;
+};
+void PrintTo(const Road& road, std::ostream* out) { *out << road.label; }
+
+double Distance(const std::vector<double>& a, const std::vector<double>& b) {
+  double sum = 0.0;
+  for (std::size_t k = 0; k < a.size(); ++k) sum += (a[k] - b[k]) * (a[k] - b[k]);
+  return std::sqrt(sum);
+}
+
+// One curve of a trimming loop: its points, projected when rational.
+struct LoopCurve {
+  std::vector<std::vector<double>> poles;
+};
+
+// The loop's curves as the host received them. A loop of space curves marks
+// its first curve's dimension negative; a rational curve has one more.
+std::vector<LoopCurve> CurvesOf(const host::TrimLoop& loop, bool& space) {
+  std::vector<LoopCurve> curves;
+  space = !loop.dimensions.empty() && loop.dimensions[0] < 0;
+  std::size_t at = 0;
+  for (LONG k = 0; k < loop.count; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    const int stride = std::abs(static_cast<int>(loop.dimensions[i]));
+    const int coordinates = space ? 3 : 2;
+    LoopCurve curve;
+    for (LONG p = 0; p < loop.poleCounts[i]; ++p) {
+      std::vector<double> point(loop.poles.begin() + static_cast<std::ptrdiff_t>(at),
+                                loop.poles.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(coordinates)));
+      if (stride > coordinates) {
+        const double w = loop.poles[at + static_cast<std::size_t>(coordinates)];
+        for (double& x : point) x /= w;
+      }
+      curve.poles.push_back(point);
+      at += static_cast<std::size_t>(stride);
+    }
+    curves.push_back(curve);
+  }
+  return curves;
+}
+
+class AcceptanceHostTest : public ::testing::TestWithParam<std::tuple<std::string, Road>> {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy_file(OV_ADDIN_REGISTRY, registry_.path(), std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    dir_ = std::filesystem::path(registry_.folder()) / "import";
+    std::filesystem::create_directories(dir_);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    host_ = std::make_unique<host::CadHost>(host::HostOptions{.saveFolder = dir_.string(), .writeFiles = false});
+  }
+  void TearDown() override {
+    host_.reset();
+    std::filesystem::current_path(previous_);
+    CoUninitialize();
+  }
+
+  std::vector<std::shared_ptr<host::Document>> Saved(host::DocumentKind kind) const {
+    std::vector<std::shared_ptr<host::Document>> found;
+    for (const auto& document : host_->session().saved)
+      if (document->kind == kind) found.push_back(document);
+    return found;
+  }
+
+  testing::TempRegistry registry_;
+  std::filesystem::path dir_, previous_;
+  std::unique_ptr<host::CadHost> host_;
+};
+
+// Every curve ends where the next one starts, the last where the first starts.
+void ExpectLoopsClose(const host::Body& body, double size) {
+  for (const auto& surface : body.surfaces) {
+    for (const host::TrimLoop& loop : surface->loops) {
+      bool space = false;
+      const auto curves = CurvesOf(loop, space);
+      if (curves.empty()) continue;
+      double tolerance = 1e-6 * size;
+      if (!space) {
+        // Relative to the parameter range the loop spans.
+        double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
+        for (const auto& c : curves)
+          for (const auto& p : c.poles)
+            for (int k = 0; k < 2; ++k) {
+              low[k] = std::min(low[k], p[static_cast<std::size_t>(k)]);
+              high[k] = std::max(high[k], p[static_cast<std::size_t>(k)]);
+            }
+        tolerance = 1e-6 * std::max(high[0] - low[0], high[1] - low[1]);
+      }
+      for (std::size_t k = 0; k < curves.size(); ++k) {
+        const auto& end = curves[k].poles.back();
+        const auto& next = curves[(k + 1) % curves.size()].poles.front();
+        EXPECT_LE(Distance(end, next), tolerance)
+            << "surface " << surface->id << (space ? " space" : " parameter") << " loop: curve " << k
+            << " ends away from where curve " << (k + 1) % curves.size() << " starts";
+      }
+    }
+  }
+}
+
+// Each host face carries the CATIA number of its face, in the order written.
+void ExpectCatiaIds(const host::Body& body, const KnownSolid& known) {
+  std::vector<int> numbers;
+  for (const auto& face : body.faces) {
+    int number = -2;
+    for (const auto& attribute : face->attributes) {
+      const auto& parameters = attribute->definition->parameters;
+      for (std::size_t k = 0; k < parameters.size() && k < attribute->values.size(); ++k)
+        if (parameters[k].name == "CatiaID") number = static_cast<int>(attribute->values[k]);
+    }
+    numbers.push_back(number);
+  }
+  EXPECT_EQ(numbers, known.faceNumbers);
+}
+
+// The box of every B-spline pole of the body: a box's planes come as
+// bilinear patches over exactly their faces.
+void ExpectPoleBox(const host::Body& body, const KnownSolid& known) {
+  double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (const auto& surface : body.surfaces) {
+    if (surface->kind != host::SurfaceKind::BSpline || !surface->usedByFace) return;  // no box from poles
+    const int stride = surface->header.size() > 6 && surface->header[6] == 4 ? 4 : 3;
+    for (std::size_t at = 0; at + 2 < surface->poles.size(); at += static_cast<std::size_t>(stride))
+      for (int k = 0; k < 3; ++k) {
+        low[k] = std::min(low[k], surface->poles[at + static_cast<std::size_t>(k)]);
+        high[k] = std::max(high[k], surface->poles[at + static_cast<std::size_t>(k)]);
+      }
+  }
+  const double want_low[3] = {known.box.min.x, known.box.min.y, known.box.min.z};
+  const double want_high[3] = {known.box.max.x, known.box.max.y, known.box.max.z};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(low[k], want_low[k], 1e-12) << "minimum " << k;
+    EXPECT_NEAR(high[k], want_high[k], 1e-12) << "maximum " << k;
+  }
+}
+
+// The B-spline surface's poles are the Bezier nets of the polynomial's
+// patches, each net point once.
+void ExpectPolynomialPoles(const host::Surface& surface, const catia_testing::KnownPolynomial& p) {
+  std::vector<std::vector<double>> expected;
+  const double tolerance = 1e-9;
+  auto known = [&](const std::vector<double>& q) {
+    return std::ranges::any_of(expected, [&](const auto& e) { return Distance(e, q) <= tolerance; });
+  };
+  for (int j = 0; j < p.nv; ++j)
+    for (int i = 0; i < p.nu; ++i)
+      for (const Vec3& v : p.PatchNet(i, j))
+        if (!known({v.x, v.y, v.z})) expected.push_back({v.x, v.y, v.z});
+  ASSERT_EQ(surface.kind, host::SurfaceKind::BSpline);
+  const int stride = surface.header.size() > 6 && surface.header[6] == 4 ? 4 : 3;
+  std::vector<std::vector<double>> poles;
+  for (std::size_t at = 0; at + 2 < surface.poles.size(); at += static_cast<std::size_t>(stride))
+    poles.push_back({surface.poles[at], surface.poles[at + 1], surface.poles[at + 2]});
+  EXPECT_EQ(poles.size(), expected.size());
+  for (const auto& q : poles) EXPECT_TRUE(known(q)) << "a pole off the polynomial's nets: " << q[0] << " " << q[1] << " " << q[2];
+  for (const auto& e : expected)
+    EXPECT_TRUE(std::ranges::any_of(poles, [&](const auto& q) { return Distance(e, q) <= tolerance; }))
+        << "no pole at " << e[0] << " " << e[1] << " " << e[2];
+}
+
+std::vector<double> NumbersIn(const std::string& text) {
+  std::vector<double> numbers;
+  static const std::regex number(R"([-+]?[0-9.]+(?:[eE][-+]?[0-9]+)?)");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it)
+    numbers.push_back(std::stod(it->str()));
+  return numbers;
+}
+
+// The direct road hands over a topology table: one face entry per face, the
+// vertices at the model's corners.
+void ExpectTopologyTable(const host::Document& part, const KnownSolid& known, bool placed) {
+  ASSERT_EQ(part.topologyBodies.size(), 1u);
+  const host::TopologyBody& table = part.topologyBodies[0];
+  const auto types = NumbersIn(table.types);
+  const auto points = NumbersIn(table.points);
+  EXPECT_EQ(static_cast<std::size_t>(std::ranges::count(types, 4.0)), known.faceNumbers.size());
+  // A detail's part holds it where the detail has it, not where it is placed.
+  if (known.curved || !placed || points.size() != 3 * types.size()) return;
+  double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (std::size_t e = 0; e < types.size(); ++e) {
+    if (types[e] != 1.0) continue;
+    for (std::size_t k = 0; k < 3; ++k) {
+      low[k] = std::min(low[k], points[3 * e + k]);
+      high[k] = std::max(high[k], points[3 * e + k]);
+    }
+  }
+  const double want_low[3] = {known.box.min.x, known.box.min.y, known.box.min.z};
+  const double want_high[3] = {known.box.max.x, known.box.max.y, known.box.max.z};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(low[k], want_low[k], 1e-12) << "minimum " << k;
+    EXPECT_NEAR(high[k], want_high[k], 1e-12) << "maximum " << k;
+  }
+}
+
+TEST_P(AcceptanceHostTest, HostHoldsTheModel) {
+  const auto& [name, road] = GetParam();
+  const AcceptanceModel model = catia_testing::MakeAcceptanceModel(name);
+  const std::string file = WriteBytes((dir_ / (model.name + ".model")).string(), model.file);
+  if (road.option) write_option(road.option, road.value);
+  const bool direct = road.option && std::string(road.option) == kUseDirectBREP;
+  const bool without_kernel = road.option && std::string(road.option) == kUseOLEDM2SW;
+  ASSERT_TRUE(host_->LoadAddIn("Brenvik").ok);
+  ov::testing::UiScript ui;
+  const host::RunResult opened = host_->OpenFile(file);
+  ASSERT_TRUE(opened.ok) << opened.message;
+  ASSERT_EQ(opened.value, 1) << ui.TranscriptText();
+
+  // One part per body; a DITTO's detail is written once and placed twice.
+  const auto parts = Saved(host::DocumentKind::Part);
+  const bool ditto = !model.placements.empty();
+  ASSERT_EQ(parts.size(), ditto ? 1u : model.solids.size()) << ui.TranscriptText();
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    SCOPED_TRACE("part " + std::to_string(k));
+    const KnownSolid& known = model.solids[k];
+    const double size = std::max({known.box.max.x - known.box.min.x, known.box.max.y - known.box.min.y,
+                                  known.box.max.z - known.box.min.z});
+    if (direct) {
+      ExpectTopologyTable(*parts[k], known, !ditto);
+      continue;
+    }
+    ASSERT_TRUE(parts[k]->body);
+    const host::Body& body = *parts[k]->body;
+    EXPECT_EQ(body.faces.size(), known.faceNumbers.size());
+    ExpectLoopsClose(body, size);
+    // Only a body that comes through the kernel carries its faces' numbers.
+    if (!without_kernel) ExpectCatiaIds(body, known);
+    if (!known.curved && !ditto) ExpectPoleBox(body, known);
+    for (std::size_t s = 0; s < model.surfaces.size() && s < body.faces.size(); ++s)
+      if (body.faces[s]->surface) ExpectPolynomialPoles(*body.faces[s]->surface, model.surfaces[s]);
+  }
+
+  if (ditto) {
+    // The detail of a solid is an assembly level of its own (its solid is an
+    // instance in it); the model's assembly, saved last, places the detail.
+    const auto assemblies = Saved(host::DocumentKind::Assembly);
+    ASSERT_FALSE(assemblies.empty());
+    std::vector<std::vector<double>> placed;
+    for (const auto& component : assemblies.back()->components)
+      placed.emplace_back(component->transform.begin(), component->transform.begin() + 12);
+    ASSERT_EQ(placed.size(), model.placements.size());
+    for (const auto& want : model.placements) {
+      const std::vector<double> w(want.begin(), want.end());
+      EXPECT_TRUE(std::ranges::any_of(placed, [&](const auto& got) { return Distance(got, w) <= 1e-12; }))
+          << "no component placed at " << ::testing::PrintToString(w);
+    }
+  }
+}
+
+std::string TestName(const ::testing::TestParamInfo<std::tuple<std::string, Road>>& model_road) {
+  return std::get<0>(model_road.param) + "_" + std::get<1>(model_road.param).label;
+}
+
+constexpr Road kRoads[] = {
+    {"defaults", nullptr, 0},
+    {"without_kernel", kUseOLEDM2SW, 0},
+    {"direct_brep", kUseDirectBREP, 1},
+    {"sewn", kUseOLEDMSew, 1},
+    {"not_reoriented", kUseOLEDMReorientate, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Models, AcceptanceHostTest,
+                         ::testing::Combine(::testing::ValuesIn(catia_testing::AcceptanceModelNames()),
+                                            ::testing::ValuesIn(kRoads)),
+                         TestName);
+
+}  // namespace
+}  // namespace ov::addin_test

@@ -1,0 +1,686 @@
+#include "catia_testing/acceptance_models.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <stdexcept>
+
+#include "catia_testing/container_writer.h"
+#include "catia_testing/entity_builders.h"
+#include "catia_testing/model_writer.h"
+
+namespace ov::catia_testing {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// The cubic that best follows a quarter circle: its tangent lengths.
+constexpr double kQuarterTangent = 0.55228474983079356;
+
+// ---- polynomials in one parameter, coefficients from the constant term on ----
+
+using Poly = std::vector<double>;
+
+Poly Add(Poly a, const Poly& b) {
+  if (a.size() < b.size()) a.resize(b.size(), 0.0);
+  for (std::size_t i = 0; i < b.size(); ++i) a[i] += b[i];
+  return a;
+}
+
+Poly Scale(Poly a, double f) {
+  for (double& c : a) c *= f;
+  return a;
+}
+
+Poly Mul(const Poly& a, const Poly& b) {
+  Poly r(a.size() + b.size() - 1, 0.0);
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (std::size_t j = 0; j < b.size(); ++j) r[i + j] += a[i] * b[j];
+  return r;
+}
+
+Poly Power(const Poly& p, int n) {
+  Poly r{1.0};
+  for (int i = 0; i < n; ++i) r = Mul(r, p);
+  return r;
+}
+
+Poly Padded(Poly p, std::size_t size) {
+  p.resize(std::max(size, p.size()), 0.0);
+  return p;
+}
+
+Vec3 Plus(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec3 Times(Vec3 a, double f) { return {a.x * f, a.y * f, a.z * f}; }
+
+// A curve as three polynomials in t over [0, 1].
+struct Curve3 {
+  Poly c[3];
+};
+
+// ---- patch grids ----------------------------------------------------------
+
+// One patch: coefficients of u^m v^l at [l * ndu + m] per coordinate.
+struct Patch {
+  int ndu = 1, ndv = 1;
+  std::vector<double> c[3];
+  // The patch along (u(t), v(t)).
+  Curve3 Along(const Poly& u, const Poly& v) const {
+    Curve3 r;
+    for (int k = 0; k < 3; ++k) {
+      Poly sum{0.0};
+      for (int l = 0; l < ndv; ++l)
+        for (int m = 0; m < ndu; ++m) {
+          const double coefficient = c[k][static_cast<std::size_t>(l * ndu + m)];
+          if (coefficient != 0.0) sum = Add(sum, Scale(Mul(Power(u, m), Power(v, l)), coefficient));
+        }
+      r.c[k] = sum;
+    }
+    return r;
+  }
+};
+
+struct Grid {
+  int nu = 1, nv = 1;
+  std::vector<Patch> patches;  // v index outer, u index inner
+  const Patch& at(int i, int j) const { return patches[static_cast<std::size_t>(j * nu + i)]; }
+};
+
+// ---- the model being written ------------------------------------------------
+
+// An arc of a face's boundary: its 2D polynomials (u, v) in the support's
+// parameters (local to patch (iu, iv) on a patch grid) and its 3D curve.
+struct Arc {
+  Poly u, v;
+  int iu = 0, iv = 0;
+  Curve3 space;
+};
+
+class Builder {
+ public:
+  explicit Builder(double unit_in_mm = 1.0) {
+    if (unit_in_mm != 1.0) w_.SetUnit(unit_in_mm);
+  }
+  ModelWriter& w() { return w_; }
+
+  // The arc's 3D curve: a line record when it is straight, else a spline.
+  Handle SpaceCurve(const Curve3& curve) {
+    std::size_t degree = 0;
+    for (const Poly& p : curve.c)
+      for (std::size_t i = 0; i < p.size(); ++i)
+        if (p[i] != 0.0) degree = std::max(degree, i);
+    if (degree <= 1) {
+      LineSpec line;
+      line.origin = {Padded(curve.c[0], 2)[0], Padded(curve.c[1], 2)[0], Padded(curve.c[2], 2)[0]};
+      line.direction = {Padded(curve.c[0], 2)[1], Padded(curve.c[1], 2)[1], Padded(curve.c[2], 2)[1]};
+      return AddCurveLineRecord(w_, line);
+    }
+    SplineSpec spline;
+    SplineArc arc;
+    for (int k = 0; k < 3; ++k) arc.c[k] = Padded(curve.c[k], degree + 1);
+    spline.arcs = {arc};
+    return AddCurveSplineRecord(w_, spline);
+  }
+
+  // A face on `support` with its loops (the first one outer); on a plane the
+  // lists are u then v, on a patch grid v then u, each with its patch index.
+  Handle Face(Handle support, bool plane, const std::vector<std::vector<Arc>>& loops) {
+    std::vector<Handle> arcs;
+    std::vector<int> counts;
+    for (const auto& loop : loops) {
+      counts.push_back(static_cast<int>(loop.size()));
+      for (const Arc& a : loop) {
+        const std::size_t k = std::max(a.u.size(), a.v.size());
+        SplineArc pcurve_arc;
+        pcurve_arc.c[0] = Padded(plane ? a.u : a.v, k);
+        pcurve_arc.c[1] = Padded(plane ? a.v : a.u, k);
+        pcurve_arc.pu = (plane ? a.iu : a.iv) + 1;
+        pcurve_arc.pv = (plane ? a.iv : a.iu) + 1;
+        SplineSpec pcurve;
+        pcurve.arcs = {pcurve_arc};
+        arcs.push_back(AddBoundaryArc(w_, support, pcurve, SpaceCurve(a.space)));
+      }
+    }
+    return AddBoundedFace(w_, arcs, counts);
+  }
+
+  Handle PatchSurface(const Grid& g) {
+    SurfaceSpec s;
+    s.nu = g.nu;
+    s.nv = g.nv;
+    for (const Patch& p : g.patches) {
+      PatchSpec spec;
+      spec.ndu = p.ndu;
+      spec.ndv = p.ndv;
+      for (int k = 0; k < 3; ++k) spec.c[k] = p.c[k];
+      s.patches.push_back(spec);
+    }
+    return AddPatchSurface(w_, s);
+  }
+
+ private:
+  ModelWriter w_;
+};
+
+// ---- planar faces -----------------------------------------------------------
+
+struct Frame {
+  Vec3 o, u, v;
+  Vec3 At(double a, double b) const { return Plus(o, Plus(Times(u, a), Times(v, b))); }
+  Curve3 Image(const Poly& a, const Poly& b) const {
+    Curve3 r;
+    const double uo[3] = {u.x, u.y, u.z}, vo[3] = {v.x, v.y, v.z}, oo[3] = {o.x, o.y, o.z};
+    for (int k = 0; k < 3; ++k) r.c[k] = Add(Add(Scale(a, uo[k]), Scale(b, vo[k])), Poly{oo[k]});
+    return r;
+  }
+};
+
+Arc PlaneArc(const Frame& f, const Poly& u, const Poly& v) { return Arc{u, v, 0, 0, f.Image(u, v)}; }
+
+// The straight sides of a polygon in the frame's (u, v), in the given order.
+std::vector<Arc> PolygonLoop(const Frame& f, const std::vector<std::array<double, 2>>& corners) {
+  std::vector<Arc> loop;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const auto& a = corners[i];
+    const auto& b = corners[(i + 1) % corners.size()];
+    loop.push_back(PlaneArc(f, {a[0], b[0] - a[0]}, {a[1], b[1] - a[1]}));
+  }
+  return loop;
+}
+
+std::vector<Arc> RectangleLoop(const Frame& f, double width, double height) {
+  return PolygonLoop(f, {{0, 0}, {width, 0}, {width, height}, {0, height}});
+}
+
+// The cubic that follows the unit quarter circle from angle `from`, turning
+// counter-clockwise (sense +1) or clockwise (-1): x and y polynomials.
+std::array<Poly, 2> QuarterArc(double from, int sense) {
+  const double to = from + sense * kPi / 2;
+  const double p0[2] = {std::cos(from), std::sin(from)};
+  const double p3[2] = {std::cos(to), std::sin(to)};
+  const double t0[2] = {-sense * std::sin(from), sense * std::cos(from)};
+  const double t3[2] = {-sense * std::sin(to), sense * std::cos(to)};
+  std::array<Poly, 2> r;
+  for (int k = 0; k < 2; ++k) {
+    const double p1 = p0[k] + kQuarterTangent * t0[k];
+    const double p2 = p3[k] - kQuarterTangent * t3[k];
+    r[static_cast<std::size_t>(k)] = {p0[k], 3 * (p1 - p0[k]), 3 * (p0[k] - 2 * p1 + p2),
+                                      -p0[k] + 3 * p1 - 3 * p2 + p3[k]};
+  }
+  return r;
+}
+
+// A circle of four quarter arcs about (cu, cv) in the frame, from angle 0.
+std::vector<Arc> CircleLoop(const Frame& f, double cu, double cv, double r, int sense) {
+  std::vector<Arc> loop;
+  for (int q = 0; q < 4; ++q) {
+    const auto arc = QuarterArc(sense * q * kPi / 2, sense);
+    loop.push_back(PlaneArc(f, Add(Scale(arc[0], r), Poly{cu}), Add(Scale(arc[1], r), Poly{cv})));
+  }
+  return loop;
+}
+
+Handle PlaneFace(Builder& b, const Frame& f, const std::vector<std::vector<Arc>>& loops) {
+  const Handle plane = AddPlaneFrame(b.w(), f.o, f.u, f.v);
+  return b.Face(plane, true, loops);
+}
+
+// The six faces of a box, each plane's U x V pointing out of the box.
+using LoopsOf = std::function<std::vector<std::vector<Arc>>(int, const Frame&, double, double)>;
+
+// Face `omitted` (0 bottom, 1 top, ...) is left out.
+std::vector<Handle> BoxFaces(Builder& b, Vec3 m, Vec3 size, const LoopsOf& loops_of = {}, int omitted = -1) {
+  const double a = size.x, bb = size.y, c = size.z;
+  const Frame frames[6] = {
+      {m, {0, 1, 0}, {1, 0, 0}},                     // bottom, -z
+      {Plus(m, {0, 0, c}), {1, 0, 0}, {0, 1, 0}},    // top, +z
+      {m, {1, 0, 0}, {0, 0, 1}},                     // front, -y
+      {Plus(m, {0, bb, 0}), {0, 0, 1}, {1, 0, 0}},   // back, +y
+      {m, {0, 0, 1}, {0, 1, 0}},                     // left, -x
+      {Plus(m, {a, 0, 0}), {0, 1, 0}, {0, 0, 1}},    // right, +x
+  };
+  const double extent[6][2] = {{bb, a}, {a, bb}, {a, c}, {c, a}, {c, bb}, {bb, c}};
+  std::vector<Handle> faces;
+  for (int k = 0; k < 6; ++k) {
+    if (k == omitted) continue;
+    const Frame& f = frames[k];
+    std::vector<std::vector<Arc>> loops;
+    if (loops_of) loops = loops_of(k, f, extent[k][0], extent[k][1]);
+    if (loops.empty()) loops = {RectangleLoop(f, extent[k][0], extent[k][1])};
+    faces.push_back(PlaneFace(b, f, loops));
+  }
+  return faces;
+}
+
+// ---- faces over patch grids ---------------------------------------------------
+
+// The boundary of the patches [i0, i1) x [j0, j1), counter-clockwise in (u, v),
+// one arc per patch side, each with its 3D curve from the patch.
+std::vector<Arc> GridLoop(const Grid& g, int i0, int i1, int j0, int j1) {
+  std::vector<Arc> loop;
+  const Poly up{0, 1}, down{1, -1}, zero{0}, one{1};
+  auto add = [&](int i, int j, const Poly& u, const Poly& v) {
+    loop.push_back(Arc{u, v, i, j, g.at(i, j).Along(u, v)});
+  };
+  for (int i = i0; i < i1; ++i) add(i, j0, up, zero);
+  for (int j = j0; j < j1; ++j) add(i1 - 1, j, one, up);
+  for (int i = i1 - 1; i >= i0; --i) add(i, j1 - 1, down, one);
+  for (int j = j1 - 1; j >= j0; --j) add(i0, j, zero, down);
+  return loop;
+}
+
+Handle GridFace(Builder& b, const Grid& g, Handle surface, int i0, int i1, int j0, int j1) {
+  return b.Face(surface, false, {GridLoop(g, i0, i1, j0, j1)});
+}
+
+// The side of a cone frustum (a cylinder when r1 = r2) about the z axis
+// through (cx, cy), from z0 to z0 + h: four patches around, turning
+// counter-clockwise (sense +1, the surface facing away from the axis) or
+// clockwise (-1, facing the axis).
+Grid RevolutionGrid(Vec3 base, double r1, double r2, double h, int sense, int first = 0, int count = 4) {
+  Grid g;
+  g.nu = count;
+  g.nv = 1;
+  for (int q = first; q < first + count; ++q) {
+    const auto arc = QuarterArc(sense * q * kPi / 2, sense);
+    Patch p;
+    p.ndu = 4;
+    p.ndv = 2;
+    for (auto& c : p.c) c.assign(8, 0.0);
+    for (int m = 0; m < 4; ++m) {
+      p.c[0][static_cast<std::size_t>(m)] = r1 * arc[0][static_cast<std::size_t>(m)];
+      p.c[0][static_cast<std::size_t>(4 + m)] = (r2 - r1) * arc[0][static_cast<std::size_t>(m)];
+      p.c[1][static_cast<std::size_t>(m)] = r1 * arc[1][static_cast<std::size_t>(m)];
+      p.c[1][static_cast<std::size_t>(4 + m)] = (r2 - r1) * arc[1][static_cast<std::size_t>(m)];
+    }
+    p.c[0][0] += base.x;
+    p.c[1][0] += base.y;
+    p.c[2][0] = base.z;
+    p.c[2][4] = h;
+    g.patches.push_back(p);
+  }
+  return g;
+}
+
+// A patch-grid surface with the analytic section of its cylinder or cone.
+Handle RevolutionSurface(Builder& b, const Grid& g, Vec3 base, double r1, double r2, double h, double start,
+                         double end) {
+  const Handle s = b.PatchSurface(g);
+  AnalyticSpec a;
+  a.kind = r1 == r2 ? 7 : 9;
+  a.a = base;
+  a.b = Plus(base, {0, 0, h});
+  a.r1 = r1;
+  a.r2 = r2;
+  a.d = {1, 0, 0};
+  a.start = start;
+  a.end = end;
+  AddAnalyticSection(b.w(), s, a);
+  return s;
+}
+
+// ---- known results -----------------------------------------------------------
+
+Box3 ScaledBox(Vec3 min, Vec3 max, double unit) { return {Times(min, unit), Times(max, unit)}; }
+
+std::vector<int> Numbers(const ModelWriter& w, const std::vector<Handle>& faces) {
+  std::vector<int> numbers;
+  for (Handle f : faces) numbers.push_back(w.NumberOf(f));
+  return numbers;
+}
+
+KnownSolid BoxSolid(const ModelWriter& w, const std::vector<Handle>& faces, Vec3 m, Vec3 size, double unit) {
+  KnownSolid s;
+  s.box = ScaledBox(m, Plus(m, size), unit);
+  s.volume = size.x * size.y * size.z * unit * unit * unit;
+  s.faceNumbers = Numbers(w, faces);
+  return s;
+}
+
+// Laid out as a modeller writes a model: the 0/35 record among the root's
+// records, beside the record of the model's line thicknesses.
+AcceptanceModel Finish(const std::string& name, Builder& b, AcceptanceModel model) {
+  AddLineThicknesses(b.w(), {0.13f, 0.25f, 0.35f, 0.5f, 0.7f, 1.0f});
+  b.w().SetRecord35Ring(Record35Ring::kAfterRoot);
+  model.name = name;
+  model.modelName = "ACCEPT";
+  model.file = WriteContainer({b.w().Entry(model.modelName)});
+  return model;
+}
+
+// ---- the models -------------------------------------------------------------
+
+AcceptanceModel BoxModel(const std::string& name, double unit_in_mm, Vec3 m, Vec3 size) {
+  Builder b(unit_in_mm);
+  const auto faces = BoxFaces(b, m, size);
+  AddSolid(b.w(), faces);
+  AcceptanceModel model;
+  model.unit = unit_in_mm * 0.001;
+  model = Finish(name, b, model);
+  model.solids = {BoxSolid(b.w(), faces, m, size, model.unit)};
+  return model;
+}
+
+// X = 100 s, Y = 80 t, Z = 10 + 5 s t + 20 s^2 t - 15 s^3 + 10 t^3 (mm).
+KnownPolynomial SurfacePolynomial(int nu, int nv) {
+  KnownPolynomial p;
+  p.nu = nu;
+  p.nv = nv;
+  p.a[0][1][0] = 100;
+  p.a[1][0][1] = 80;
+  p.a[2][0][0] = 10;
+  p.a[2][1][1] = 5;
+  p.a[2][2][1] = 20;
+  p.a[2][3][0] = -15;
+  p.a[2][0][3] = 10;
+  return p;
+}
+
+// The polynomial over patch (i, j) in its local (u, v).
+Patch PolynomialPatch(const KnownPolynomial& p, int i, int j) {
+  Patch patch;
+  patch.ndu = 4;
+  patch.ndv = 4;
+  const Poly s{static_cast<double>(i) / p.nu, 1.0 / p.nu}, t{static_cast<double>(j) / p.nv, 1.0 / p.nv};
+  for (int k = 0; k < 3; ++k) {
+    patch.c[k].assign(16, 0.0);
+    for (int a = 0; a < 4; ++a)
+      for (int q = 0; q < 4; ++q) {
+        const double coefficient = p.a[static_cast<std::size_t>(k)][static_cast<std::size_t>(a)][static_cast<std::size_t>(q)];
+        if (coefficient == 0.0) continue;
+        const Poly su = Power(s, a), tv = Power(t, q);
+        for (std::size_t m = 0; m < su.size(); ++m)
+          for (std::size_t l = 0; l < tv.size(); ++l) patch.c[k][l * 4 + m] += coefficient * su[m] * tv[l];
+      }
+  }
+  return patch;
+}
+
+KnownPolynomial InMetres(KnownPolynomial p, double unit) {
+  for (auto& coordinate : p.a)
+    for (auto& row : coordinate)
+      for (double& c : row) c *= unit;
+  return p;
+}
+
+Box3 SampledBox(const KnownPolynomial& p) {
+  Box3 box{{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}};
+  constexpr int kSteps = 400;
+  for (int i = 0; i <= kSteps; ++i)
+    for (int j = 0; j <= kSteps; ++j) {
+      const Vec3 q = p.At(static_cast<double>(i) / kSteps, static_cast<double>(j) / kSteps);
+      box.min = {std::min(box.min.x, q.x), std::min(box.min.y, q.y), std::min(box.min.z, q.z)};
+      box.max = {std::max(box.max.x, q.x), std::max(box.max.y, q.y), std::max(box.max.z, q.z)};
+    }
+  return box;
+}
+
+AcceptanceModel BSplineModel(const std::string& name, int nu, int nv) {
+  Builder b;
+  const KnownPolynomial p = SurfacePolynomial(nu, nv);
+  Grid g;
+  g.nu = nu;
+  g.nv = nv;
+  for (int j = 0; j < nv; ++j)
+    for (int i = 0; i < nu; ++i) g.patches.push_back(PolynomialPatch(p, i, j));
+  const Handle face = GridFace(b, g, b.PatchSurface(g), 0, nu, 0, nv);
+  AddSkin(b.w(), {face});
+  AcceptanceModel model = Finish(name, b, {});
+  KnownSolid sheet;
+  sheet.closed = false;
+  sheet.curved = true;
+  sheet.faceNumbers = Numbers(b.w(), {face});
+  model.surfaces = {InMetres(p, model.unit)};
+  sheet.box = SampledBox(model.surfaces[0]);
+  model.solids = {sheet};
+  return model;
+}
+
+// A free face over the polynomial beside a free surface, the same
+// polynomial moved up by 50 and written with room for quintics in each
+// direction: both reach one extra part, the surface first (surfaces lead the
+// inventory) and without a number of its own.
+AcceptanceModel FreeSurfaceModel(const std::string& name) {
+  Builder b;
+  const KnownPolynomial p = SurfacePolynomial(1, 1);
+  Grid g;
+  g.patches = {PolynomialPatch(p, 0, 0)};
+  const Handle face = GridFace(b, g, b.PatchSurface(g), 0, 1, 0, 1);
+  Patch wide;
+  wide.ndu = wide.ndv = 6;
+  for (int k = 0; k < 3; ++k) {
+    wide.c[k].assign(36, 0.0);
+    for (int l = 0; l < 4; ++l)
+      for (int m = 0; m < 4; ++m)
+        wide.c[k][static_cast<std::size_t>(l * 6 + m)] = g.patches[0].c[k][static_cast<std::size_t>(l * 4 + m)];
+  }
+  wide.c[2][0] += 50;
+  Grid free;
+  free.patches = {wide};
+  b.PatchSurface(free);
+  AcceptanceModel model = Finish(name, b, {});
+  KnownSolid sheet;
+  sheet.closed = false;
+  sheet.curved = true;
+  sheet.faceNumbers = {-1, b.w().NumberOf(face)};
+  const KnownPolynomial metres = InMetres(p, model.unit);
+  sheet.box = SampledBox(metres);
+  sheet.box.max.z += 50 * model.unit;
+  model.solids = {sheet};
+  return model;
+}
+
+// A cone frustum (cylinder when r1 = r2) on the z axis, radius r1 at z = 0,
+// r2 at z = h; its side one face or four quarter faces.
+AcceptanceModel RevolutionModel(const std::string& name, double r1, double r2, double h, bool quarters) {
+  Builder b;
+  const Vec3 base{0, 0, 0};
+  std::vector<Handle> faces;
+  if (quarters) {
+    for (int q = 0; q < 4; ++q) {
+      const Grid g = RevolutionGrid(base, r1, r2, h, 1, q, 1);
+      const Handle s = RevolutionSurface(b, g, base, r1, r2, h, q * kPi / 2, (q + 1) * kPi / 2);
+      faces.push_back(GridFace(b, g, s, 0, 1, 0, 1));
+    }
+  } else {
+    const Grid g = RevolutionGrid(base, r1, r2, h, 1);
+    faces.push_back(GridFace(b, g, RevolutionSurface(b, g, base, r1, r2, h, 0.0, 2 * kPi), 0, 4, 0, 1));
+  }
+  const Frame bottom{base, {0, 1, 0}, {1, 0, 0}}, top{{0, 0, h}, {1, 0, 0}, {0, 1, 0}};
+  faces.push_back(PlaneFace(b, bottom, {CircleLoop(bottom, 0, 0, r1, 1)}));
+  faces.push_back(PlaneFace(b, top, {CircleLoop(top, 0, 0, r2, 1)}));
+  AddSolid(b.w(), faces);
+  AcceptanceModel model = Finish(name, b, {});
+  KnownSolid s;
+  const double u = model.unit, r = std::max(r1, r2);
+  s.box = ScaledBox({-r, -r, 0}, {r, r, h}, u);
+  s.volume = kPi * h / 3 * (r1 * r1 + r1 * r2 + r2 * r2) * u * u * u;
+  s.curved = true;
+  s.faceNumbers = Numbers(b.w(), faces);
+  model.solids = {s};
+  return model;
+}
+
+// A 60 x 40 x 25 box with a hole of radius 8 through it along z.
+AcceptanceModel BoxHoleModel(const std::string& name) {
+  Builder b;
+  const Vec3 m{0, 0, 0}, size{60, 40, 25};
+  const double r = 8;
+  const auto faces_of = [&](int k, const Frame& f, double width, double height) -> std::vector<std::vector<Arc>> {
+    if (k > 1) return {};
+    // The hole's centre in the plane's (u, v): the bottom's u runs along y.
+    const double cu = k == 0 ? size.y / 2 : size.x / 2, cv = k == 0 ? size.x / 2 : size.y / 2;
+    return {RectangleLoop(f, width, height), CircleLoop(f, cu, cv, r, -1)};
+  };
+  auto faces = BoxFaces(b, m, size, faces_of);
+  const Vec3 axis{size.x / 2, size.y / 2, 0};
+  const Grid g = RevolutionGrid(axis, r, r, size.z, -1);
+  faces.push_back(GridFace(b, g, RevolutionSurface(b, g, axis, r, r, size.z, 0.0, 2 * kPi), 0, 4, 0, 1));
+  AddSolid(b.w(), faces);
+  AcceptanceModel model = Finish(name, b, {});
+  KnownSolid s = BoxSolid(b.w(), faces, m, size, model.unit);
+  s.volume -= kPi * r * r * size.z * std::pow(model.unit, 3);
+  s.curved = true;
+  s.genus = 1;
+  model.solids = {s};
+  return model;
+}
+
+// A 50 x 30 x 20 box whose top rises along x to 20 + 6 at x = 25:
+// z = 20 + 24 (x/50) (1 - x/50), one patch; the front and back are planes
+// with that curve as their top side.
+AcceptanceModel CurvedTopModel(const std::string& name) {
+  Builder b;
+  const double a = 50, w = 30, c = 20, h = 6;
+  Grid g;
+  Patch top;
+  top.ndu = 3;
+  top.ndv = 2;
+  top.c[0] = {0, a, 0, 0, 0, 0};
+  top.c[1] = {0, 0, 0, w, 0, 0};
+  top.c[2] = {c, 4 * h, -4 * h, 0, 0, 0};
+  g.patches = {top};
+  const Frame bottom{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, front{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+      back{{0, w, 0}, {0, 0, 1}, {1, 0, 0}}, left{{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+      right{{a, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const Poly rise{0, 4 * h, -4 * h};  // the top above c, along t from one end
+  std::vector<Arc> front_loop = PolygonLoop(front, {{0, 0}, {a, 0}, {a, c}});
+  front_loop.pop_back();
+  front_loop.push_back(PlaneArc(front, {a, -a}, Add(Poly{c}, rise)));
+  front_loop.push_back(PlaneArc(front, {0}, {c, -c}));
+  std::vector<Arc> back_loop = PolygonLoop(back, {{0, 0}, {c, 0}});
+  back_loop.pop_back();
+  back_loop.push_back(PlaneArc(back, Add(Poly{c}, rise), {0, a}));
+  back_loop.push_back(PlaneArc(back, {c, -c}, {a}));
+  back_loop.push_back(PlaneArc(back, {0}, {a, -a}));
+  const std::vector<Handle> faces = {
+      PlaneFace(b, bottom, {RectangleLoop(bottom, w, a)}),
+      GridFace(b, g, b.PatchSurface(g), 0, 1, 0, 1),
+      PlaneFace(b, front, {front_loop}),
+      PlaneFace(b, back, {back_loop}),
+      PlaneFace(b, left, {RectangleLoop(left, c, w)}),
+      PlaneFace(b, right, {RectangleLoop(right, w, c)}),
+  };
+  AddSolid(b.w(), faces);
+  AcceptanceModel model = Finish(name, b, {});
+  KnownSolid s;
+  const double u = model.unit;
+  s.box = ScaledBox({0, 0, 0}, {a, w, c + h}, u);
+  s.volume = (a * w * c + 2.0 / 3.0 * a * w * h) * u * u * u;
+  s.curved = true;
+  s.faceNumbers = Numbers(b.w(), faces);
+  model.solids = {s};
+  return model;
+}
+
+// A box of 40 x 30 x 20 without its top, as a skin.
+AcceptanceModel SkinModel(const std::string& name) {
+  Builder b;
+  const Vec3 size{40, 30, 20};
+  const auto faces = BoxFaces(b, {0, 0, 0}, size, {}, 1);
+  AddSkin(b.w(), faces);
+  AcceptanceModel model = Finish(name, b, {});
+  KnownSolid s = BoxSolid(b.w(), faces, {0, 0, 0}, size, model.unit);
+  s.closed = false;
+  s.volume = 0.0;
+  model.solids = {s};
+  return model;
+}
+
+// Two DITTOs of one detail, a 40 x 30 x 20 box: one moved by (200, 200, 0),
+// one turned a quarter about z.
+AcceptanceModel DittoModel(const std::string& name) {
+  Builder b;
+  ModelWriter& w = b.w();
+  const Vec3 size{40, 30, 20};
+  const Handle first = w.size();
+  const auto faces = BoxFaces(b, {0, 0, 0}, size);
+  const Handle solid = AddSolid(w, faces);
+  const Handle owner = w.AddStructural(128);
+  for (Handle h = first; h < w.size(); ++h) w.at(h).detail = 1;
+  w.MoveToRing(solid, owner);
+  const KnownPlacement moved{1, 0, 0, 0, 1, 0, 0, 0, 1, 200, 200, 0};
+  const KnownPlacement turned{0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0};
+  for (const KnownPlacement& p : {moved, turned}) AddDittoOf(w, owner, p.data());
+  AcceptanceModel model = Finish(name, b, {});
+  const double u = model.unit;
+  KnownSolid one = BoxSolid(w, faces, {200, 200, 0}, size, u);
+  KnownSolid two = BoxSolid(w, faces, {-size.y, 0, 0}, {size.y, size.x, size.z}, u);
+  model.solids = {one, two};
+  for (KnownPlacement p : {moved, turned}) {
+    for (int k = 9; k < 12; ++k) p[static_cast<std::size_t>(k)] *= u;
+    model.placements.push_back(p);
+  }
+  return model;
+}
+
+// Three boxes apart from each other.
+AcceptanceModel SeveralModel(const std::string& name) {
+  Builder b;
+  const Vec3 at[3] = {{0, 0, 0}, {100, 0, 0}, {0, 80, 10}};
+  const Vec3 size[3] = {{40, 30, 20}, {10, 20, 30}, {25, 25, 5}};
+  std::vector<std::vector<Handle>> faces;
+  for (int k = 0; k < 3; ++k) {
+    faces.push_back(BoxFaces(b, at[k], size[k]));
+    AddSolid(b.w(), faces.back());
+  }
+  AcceptanceModel model = Finish(name, b, {});
+  for (int k = 0; k < 3; ++k) model.solids.push_back(BoxSolid(b.w(), faces[static_cast<std::size_t>(k)], at[k], size[k], model.unit));
+  return model;
+}
+
+}  // namespace
+
+Vec3 KnownPolynomial::At(double s, double t) const {
+  double r[3] = {0, 0, 0};
+  for (int k = 0; k < 3; ++k)
+    for (int p = 0; p < 4; ++p)
+      for (int q = 0; q < 4; ++q)
+        r[k] += a[static_cast<std::size_t>(k)][static_cast<std::size_t>(p)][static_cast<std::size_t>(q)] *
+                std::pow(s, p) * std::pow(t, q);
+  return {r[0], r[1], r[2]};
+}
+
+std::vector<Vec3> KnownPolynomial::PatchNet(int i, int j) const {
+  const Patch patch = PolynomialPatch(*this, i, j);
+  // Power basis to Bernstein, cubic: b_k = sum_{j <= k} C(k, j) / C(3, j) c_j.
+  constexpr double kFactor[4][4] = {{1, 0, 0, 0}, {1, 1.0 / 3, 0, 0}, {1, 2.0 / 3, 1.0 / 3, 0}, {1, 1, 1, 1}};
+  std::vector<Vec3> net(16);
+  for (int k = 0; k < 3; ++k)
+    for (int bv = 0; bv < 4; ++bv)
+      for (int bu = 0; bu < 4; ++bu) {
+        double sum = 0.0;
+        for (int l = 0; l < 4; ++l)
+          for (int m = 0; m < 4; ++m)
+            sum += kFactor[bu][m] * kFactor[bv][l] * patch.c[k][static_cast<std::size_t>(l * 4 + m)];
+        double* coordinate[3] = {&net[static_cast<std::size_t>(bv * 4 + bu)].x, &net[static_cast<std::size_t>(bv * 4 + bu)].y,
+                                 &net[static_cast<std::size_t>(bv * 4 + bu)].z};
+        *coordinate[k] = sum;
+      }
+  return net;
+}
+
+std::vector<std::string> AcceptanceModelNames() {
+  return {"box_mm",      "box_inch", "bspline_1x1",       "bspline_1x2", "bspline_2x1",   "bspline_2x2",
+          "bspline_1x3", "cylinder", "cylinder_quarters", "cone",        "cone_quarters", "box_hole",
+          "curved_top",  "skin",     "ditto",             "several",     "free_surface"};
+}
+
+AcceptanceModel MakeAcceptanceModel(const std::string& name) {
+  if (name == "box_mm") return BoxModel(name, 1.0, {0, 0, 0}, {40, 30, 20});
+  if (name == "box_inch") return BoxModel(name, 25.4, {1, 0, 0}, {2, 1.5, 1});
+  if (name.starts_with("bspline_") && name.size() == 11) return BSplineModel(name, name[8] - '0', name[10] - '0');
+  if (name == "cylinder") return RevolutionModel(name, 20, 20, 50, false);
+  if (name == "cylinder_quarters") return RevolutionModel(name, 20, 20, 50, true);
+  if (name == "cone") return RevolutionModel(name, 30, 15, 40, false);
+  if (name == "cone_quarters") return RevolutionModel(name, 30, 15, 40, true);
+  if (name == "box_hole") return BoxHoleModel(name);
+  if (name == "curved_top") return CurvedTopModel(name);
+  if (name == "skin") return SkinModel(name);
+  if (name == "ditto") return DittoModel(name);
+  if (name == "several") return SeveralModel(name);
+  if (name == "free_surface") return FreeSurfaceModel(name);
+  throw std::invalid_argument("no acceptance model " + name);
+}
+
+}  // namespace ov::catia_testing
