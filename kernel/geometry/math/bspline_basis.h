@@ -80,11 +80,15 @@ struct SpanPowerForm {
   // Above this degree the power form's coefficients grow large enough to lose
   // digits to cancellation, so the evaluators keep to the basis there.
   static constexpr int kMaxDegree = 9;
+  static constexpr int kMaxOrder = kMaxDegree + 1;
+  // Sized for the degrees it serves: the evaluators that keep one are kept
+  // by every NURBS object.
+  using Row = std::array<double, kMaxOrder>;
 
   double start = 0.0;
   double scale = 1.0;  // 1 / the span's length
   int degree = 0;
-  std::array<BasisRow, kMaxBSplineOrder> coefficients;
+  std::array<Row, kMaxOrder> coefficients;
 
   // False (and nothing usable) for a span of no length or a degree above kMaxDegree.
   bool Build(std::span<const double> knots, int span, int p);

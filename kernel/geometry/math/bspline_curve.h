@@ -79,7 +79,7 @@ class NurbsCurveEvaluator {
   KnotSpanRange range_;
   double start_ = 0.0;
   double scale_ = 1.0;
-  std::array<Homogeneous<Point>, kMaxBSplineOrder> coefficients_;  // of x^k, k = 0 .. p
+  std::array<Homogeneous<Point>, SpanPowerForm::kMaxOrder> coefficients_;  // of x^k, k = 0 .. p
 };
 
 // The box of the poles (which contains the curve when the weights are

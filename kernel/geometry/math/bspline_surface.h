@@ -86,7 +86,7 @@ class NurbsSurfaceEvaluator {
   SurfaceDerivatives D2(double u, double v);
 
  private:
-  using FoldedRow = std::array<Homogeneous<GeoVector3>, kMaxBSplineOrder>;
+  using FoldedRow = std::array<Homogeneous<GeoVector3>, SpanPowerForm::kMaxOrder>;
   void Fold();
   template <int top>
   void HornerWithDerivatives(const FoldedRow& c, double x, Homogeneous<GeoVector3>* h) const;
