@@ -16,6 +16,7 @@
 #include "catia_samples.h"
 #include "catia_testing/acceptance_models.h"
 #include "host/cad_host.h"
+#include "host/trim_geometry.h"
 #include "platform/com.h"
 #include "testing/temp_registry.h"
 #include "testing/ui_script.h"
@@ -191,6 +192,19 @@ void ExpectPolynomialPoles(const host::Surface& surface, const catia_testing::Kn
         << "no pole at " << e[0] << " " << e[1] << " " << e[2];
 }
 
+// The body as the host knits it: closed where the model is a solid, its box
+// the model's (exact for planes, within the sampling of curved faces).
+void ExpectKnitsAsTheModel(const host::Body& body, const KnownSolid& known, double size, bool placed) {
+  const host::BodyShape shape = host::KnitBody(body, body.finishTolerance);
+  EXPECT_EQ(shape.closed, known.closed);
+  ASSERT_TRUE(shape.box.has_value());
+  if (!placed) return;  // a detail's part holds it where the detail has it
+  const double tolerance = (known.curved ? 1e-3 : 1e-9) * size;
+  const double want[6] = {known.box.min.x, known.box.min.y, known.box.min.z,
+                          known.box.max.x, known.box.max.y, known.box.max.z};
+  for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR((*shape.box)[k], want[k], tolerance) << "box value " << k;
+}
+
 std::vector<double> NumbersIn(const std::string& text) {
   std::vector<double> numbers;
   static const std::regex number(R"([-+]?[0-9.]+(?:[eE][-+]?[0-9]+)?)");
@@ -258,6 +272,7 @@ TEST_P(AcceptanceHostTest, HostHoldsTheModel) {
     // Only a body that comes through the kernel carries its faces' numbers.
     if (!without_kernel) ExpectCatiaIds(body, known);
     if (!known.curved && !ditto) ExpectPoleBox(body, known);
+    ExpectKnitsAsTheModel(body, known, size, !ditto);
     for (std::size_t s = 0; s < model.surfaces.size() && s < body.faces.size(); ++s)
       if (body.faces[s]->surface) ExpectPolynomialPoles(*body.faces[s]->surface, model.surfaces[s]);
   }
@@ -289,6 +304,7 @@ constexpr Road kRoads[] = {
     {"direct_brep", kUseDirectBREP, 1},
     {"sewn", kUseOLEDMSew, 1},
     {"not_reoriented", kUseOLEDMReorientate, 0},
+    {"analytic", kConvertAnalyticalSurfaces, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Models, AcceptanceHostTest,

@@ -64,6 +64,7 @@ const KnownSolid& Nearest(const std::vector<KnownSolid>& solids, const testing::
 struct Road {
   const char* label;
   bool sew;
+  bool analytic = false;  // cylinders and cones from their analytic sections
 };
 void PrintTo(const Road& road, std::ostream* out) { *out << road.label; }
 
@@ -137,6 +138,7 @@ TEST_P(AcceptanceOleDMTest, ServedSavedReloadedAndDrawnAsTheModelIs) {
   const auto& [name, road] = GetParam();
   const AcceptanceModel model = catia_testing::MakeAcceptanceModel(name);
   write_option(kUseOLEDMSew, road.sew ? 1 : 0);
+  if (road.analytic) write_option(kConvertAnalyticalSurfaces, 1);
   ASSERT_EQ(server_->Load(Wide(WriteModel(model)).c_str(), 0), S_OK) << ::testing::PrintToString(ui_->Transcript());
 
   // The solids as the server serves them, in the order of the model's bodies.
@@ -183,7 +185,7 @@ std::string TestName(const ::testing::TestParamInfo<std::tuple<std::string, Road
   return std::get<0>(model_road.param) + "_" + std::get<1>(model_road.param).label;
 }
 
-constexpr Road kRoads[] = {{"unsewn", false}, {"sewn", true}};
+constexpr Road kRoads[] = {{"unsewn", false}, {"sewn", true}, {"analytic", true, true}};
 
 INSTANTIATE_TEST_SUITE_P(Models, AcceptanceOleDMTest,
                          ::testing::Combine(::testing::ValuesIn(catia_testing::AcceptanceModelNames()),
