@@ -1,5 +1,7 @@
 #include "transfer/body_transfer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "host_values.h"
@@ -45,13 +47,13 @@ ComPtr<DMBSplineCurve3Data> EdgeCurveData(DMEdgeTopology& edge) {
   return MakeEdgeBSplineData(CircleBSpline(start, end, centre, axis));
 }
 
-void AddSpaceCurve(DMCoedgeTopology& coedge, double tolerance, TrimmingTables& tables) {
+void AddSpaceCurve(DMCoedgeTopology& coedge, bool turned, double tolerance, TrimmingTables& tables) {
   ComPtr<DMEdgeTopology> edge = CoedgeEdge(coedge);
   if (IsTinyEdge(edge.get(), tolerance)) return;
   ComPtr<DMBSplineCurve3Data> data = EdgeCurveData(*Use(edge));
   if (!data) return;
   TrimmingCurve curve = SpaceCurve(*data.get());
-  if (CoedgeReversed(coedge)) ReverseCurve(curve);
+  if (CoedgeReversed(coedge) != turned) ReverseCurve(curve);
   tables.Append(curve);
 }
 
@@ -63,12 +65,14 @@ bool ParameterCurveReversed(DMCoedgeTopology& coedge) {
   return reversed != 0;
 }
 
-void AddParameterCurve(DMCoedgeTopology& coedge, const FaceSurface& surface, TrimmingTables& tables) {
+void AddParameterCurve(DMCoedgeTopology& coedge, bool turned, const FaceSurface& surface, TrimmingTables& tables) {
   ComPtr<DMBSplineCurve2Data> data = QueryKernel<DMBSplineCurve2Data>(&coedge);
   if (!data) throw KernelCallError(E_INVALIDARG, IidOf<DMBSplineCurve2Data>());
   TrimmingCurve curve = ParameterCurve(*data.get());
-  if (ParameterCurveReversed(coedge)) ReverseCurve(curve);
-  for (TrimmingCurve& piece : SplitPolyline(std::move(curve))) {
+  if (ParameterCurveReversed(coedge) != turned) ReverseCurve(curve);
+  std::vector<TrimmingCurve> pieces = SplitPolyline(std::move(curve));
+  if (turned) std::ranges::reverse(pieces);
+  for (TrimmingCurve& piece : pieces) {
     if (surface.map_applies_to_2d) MapParameterPoles(piece, surface.map);
     tables.Append(piece);
   }
@@ -80,18 +84,41 @@ void SendLoop(HostSurface* host, const TrimmingTables& tables) {
   CheckCall(AddTrimmingLoop(*host, tables, &accepted), IidOf<HostSurface>());
 }
 
-void TransferLoop(DMLoopTopology& loop, const FaceSurface& surface, double tolerance, bool use_2d_curves) {
+// A turned loop goes from its last coedge to its first, each curve turned.
+void TransferLoop(DMLoopTopology& loop, bool turned, const FaceSurface& surface, double tolerance,
+                  bool use_2d_curves) {
   const bool space = UseSpaceCurves(surface, loop, tolerance, use_2d_curves);
   TrimmingTables tables;
-  for (const ComPtr<DMCoedgeTopology>& coedge : LoopCoedges(loop)) {
+  std::vector<ComPtr<DMCoedgeTopology>> coedges = LoopCoedges(loop);
+  if (turned) std::ranges::reverse(coedges);
+  for (const ComPtr<DMCoedgeTopology>& coedge : coedges) {
     if (space)
-      AddSpaceCurve(*Use(coedge), tolerance, tables);
+      AddSpaceCurve(*Use(coedge), turned, tolerance, tables);
     else
-      AddParameterCurve(*Use(coedge), surface, tables);
+      AddParameterCurve(*Use(coedge), turned, surface, tables);
   }
   // The host tells a loop of space curves by its first dimension.
   if (space && !tables.dimensions.empty()) tables.dimensions.front() = -tables.dimensions.front();
   SendLoop(surface.surface.get(), tables);
+}
+
+// The host keeps a face on the left of its loops, seen from the face's side
+// of the surface: the outer loop (the one of largest area) counter-clockwise
+// in (u, v) for a face along its surface's normal, clockwise for a reversed
+// one, the holes the other way. A loop the kernel runs the other way, as a
+// reoriented solid runs them, goes turned.
+std::vector<bool> LoopsToTurn(const std::vector<ComPtr<DMLoopTopology>>& loops, bool face_reversed) {
+  std::vector<double> turning;
+  for (const ComPtr<DMLoopTopology>& loop : loops) turning.push_back(LoopTurning(*Use(loop)));
+  std::vector<bool> turned(loops.size(), false);
+  if (turning.empty()) return turned;
+  const auto outer = static_cast<std::size_t>(
+      std::ranges::max_element(turning, {}, [](double a) { return std::abs(a); }) - turning.begin());
+  for (std::size_t i = 0; i < turning.size(); ++i) {
+    const bool counter_clockwise_wanted = (i == outer) != face_reversed;
+    turned[i] = turning[i] != 0.0 && (turning[i] > 0.0) != counter_clockwise_wanted;
+  }
+  return turned;
 }
 
 // True when the host made a face of it.
@@ -100,8 +127,10 @@ bool TransferFace(HostBody& body, DMFaceTopology& face, double tolerance, bool u
   CheckCall(face.IsReversed(&reversed), IidOf<DMFaceTopology>());
   ComPtr<DMSurfaceEval> evaluation = QueryKernel<DMSurfaceEval>(&face);
   const FaceSurface surface = MakeFaceSurface(body, *Use(evaluation));
-  for (const ComPtr<DMLoopTopology>& loop : FaceLoops(face))
-    TransferLoop(*Use(loop), surface, tolerance, use_2d_curves);
+  const std::vector<ComPtr<DMLoopTopology>> loops = FaceLoops(face);
+  const std::vector<bool> turned = LoopsToTurn(loops, reversed != 0);
+  for (std::size_t i = 0; i < loops.size(); ++i)
+    TransferLoop(*Use(loops[i]), turned[i], surface, tolerance, use_2d_curves);
   LONG status = 0;
   CheckCall(body.CreateFace(&status), IidOf<HostBody>());
   return status == 1;

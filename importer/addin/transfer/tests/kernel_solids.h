@@ -26,6 +26,7 @@ struct TestFace {
   ComPtr<IUnknown> surface;
   std::vector<std::vector<TestCoedge>> loops;
   std::optional<int> label;  // a CATIA label attribute with this number
+  bool reversed = false;     // the face's sense is -1
 };
 
 // A solid of one shell holding the faces, as a DMSolidContainer.

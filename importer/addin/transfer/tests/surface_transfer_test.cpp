@@ -140,6 +140,65 @@ TEST_F(SurfaceTransferTest, TwoDimensionalCurveReadFromItsEndReachesTheHostTurne
   EXPECT_TRUE(host_->journal().Refusals().empty());
 }
 
+// Twice the signed area of a host loop of straight 2D curves (u, v, w each
+// pole), from each curve's first pole.
+double HostTurning(const host::TrimLoop& loop) {
+  std::vector<std::array<double, 2>> corners;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(loop.count); ++i) {
+    corners.push_back({loop.poles[at], loop.poles[at + 1]});
+    at += static_cast<std::size_t>(loop.poleCounts[i] * loop.dimensions[i]);
+  }
+  double area = 0.0;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const auto& a = corners[i];
+    const auto& b = corners[(i + 1) % corners.size()];
+    area += a[0] * b[1] - a[1] * b[0];
+  }
+  return area;
+}
+
+// The square's loop run the other way, every coedge turned.
+std::vector<TestCoedge> ClockwiseSquare() {
+  return {Segment({0, 0, 0}, {0, 1, 0}, {0, 0}, {0, 1}), Segment({0, 1, 0}, {1, 1, 0}, {0, 1}, {1, 1}),
+          Segment({1, 1, 0}, {1, 0, 0}, {1, 1}, {1, 0}), Segment({1, 0, 0}, {0, 0, 0}, {1, 0}, {0, 0})};
+}
+
+// A square hole in the middle of the square, run counter-clockwise.
+std::vector<TestCoedge> Hole() {
+  const double a = 0.25, b = 0.75;
+  return {Segment({a, a, 0}, {b, a, 0}, {a, a}, {b, a}), Segment({b, a, 0}, {b, b, 0}, {b, a}, {b, b}),
+          Segment({b, b, 0}, {a, b, 0}, {b, b}, {a, b}), Segment({a, b, 0}, {a, a, 0}, {a, b}, {a, a})};
+}
+
+// The host keeps a face on the left of its loops seen from the face's side:
+// whichever way the kernel runs them, the outer loop reaches it
+// counter-clockwise for a face along the plane's normal and clockwise for a
+// reversed face, the hole the other way, each still closed.
+TEST_F(SurfaceTransferTest, LoopsReachTheHostWithTheFaceOnTheirLeft) {
+  struct Case {
+    const char* what;
+    std::vector<TestCoedge> (*outer)();
+    bool reversed;
+  };
+  for (const Case c : {Case{"counter-clockwise", &Square, false}, Case{"clockwise", &ClockwiseSquare, false},
+                       Case{"reversed face, counter-clockwise", &Square, true},
+                       Case{"reversed face, clockwise", &ClockwiseSquare, true}}) {
+    SCOPED_TRACE(c.what);
+    TestFace face = PlaneFace({c.outer(), Hole()});
+    face.reversed = c.reversed;
+    const std::size_t first = Body().surfaces.size();
+    BySurfaces(BuildSolid({face}), true);
+    ASSERT_EQ(Body().surfaces.size(), first + 1);
+    const std::vector<host::TrimLoop>& loops = Loops(first);
+    ASSERT_EQ(loops.size(), 2u);
+    const double sign = c.reversed ? -1.0 : 1.0;
+    EXPECT_NEAR(HostTurning(loops[0]), 2.0 * sign, 1e-12);
+    EXPECT_NEAR(HostTurning(loops[1]), -0.5 * sign, 1e-12);
+  }
+  EXPECT_TRUE(host_->journal().Refusals().empty());
+}
+
 TEST_F(SurfaceTransferTest, TinyEdgeIsLeftOutOfSpaceCurves) {
   std::vector<TestCoedge> loop = Square();
   loop[1] = Segment({1, 1e-7, 0}, {1, 1, 0}, {1, 1e-7}, {1, 1});
