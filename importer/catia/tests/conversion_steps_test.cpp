@@ -212,6 +212,24 @@ TEST_F(ConversionStepsTest, TheConfigurationFileBesideTheModuleIsRead) {
   EXPECT_THAT(Read("STDERR.QFG"), Not(HasSubstr("> Output file")));
 }
 
+// Keys of the configuration file decide what reaches the writer: the domain
+// filter's SOLID and FACES leave out the model's solid and, with it, its face.
+TEST_F(ConversionStepsTest, AConfigurationKeyChangesWhatReachesTheWriter) {
+  const std::filesystem::path module_folder = dir_.Path("module");
+  std::filesystem::create_directories(module_folder);
+  set_module_path((module_folder / "Brenvik.so").string());
+  const std::string path = WriteModels("filter.model", {"FILTER"});
+  for (const char* faces : {"0", "1"}) {
+    SCOPED_TRACE(faces);
+    std::ofstream(module_folder / "config.qfg") << "[FILTRAGE DE DOMAINE]\nSOLID=" << faces << "\nFACES=" << faces << "\n";
+    ReportingWriter writer;
+    EXPECT_EQ(convert_model(path.c_str(), 0, nullptr, 1, &writer), kConversionDone);
+    EXPECT_EQ(writer.Count("BeginFace"), faces[0] == '1' ? 0u : 1u);
+    EXPECT_EQ(writer.Count("SavePart"), faces[0] == '1' ? 0u : 1u);
+  }
+  ExpectAllReleased();
+}
+
 TEST_F(ConversionStepsTest, ALongPathWithBlanksIsConvertedWhole) {
   const std::filesystem::path folder = std::filesystem::path(dir_.Path("with blanks " + std::string(240, 'x')));
   std::filesystem::create_directories(folder);
