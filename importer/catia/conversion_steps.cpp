@@ -36,6 +36,7 @@ constexpr const char* kTruncatedFileText = "File Invalid, may be incomplete. Tes
 std::string chosen_module_path;
 std::string config_path;
 model_header* header = nullptr;
+ConversionTally tally;
 
 // Before step 1: the pool, the integer stack, the inventory and a fresh
 // conf_record. False (and nothing kept) when an allocation fails.
@@ -93,22 +94,27 @@ bool load_model(const std::string& path, int model_number) {
   gimnum_scan(path.c_str(), &count, &error);
   if (error != 0 || model_number < 1 || count < model_number) return false;
   current_model_number = model_number;
-  gimrea_load(&model_number, path.c_str(), 0, 0, 0, &error);
-  if (error != 0) {
-    if (error == kDirectorySectionMissing) MessageBoxA(nullptr, kTruncatedFileText, "Error 8002", MB_ICONERROR);
-    vx_fprintf(message_stream(), "\n> ERROR #%d in gimrea \n", error);
-    return false;
-  }
+  // The model list names the model before its load is tried, so a model that
+  // cannot be loaded still logs under the name the user chose it by.
   char name[80] = {};
   gimnam_lookup(&model_number, 0, name, &error);
-  std::snprintf(input_name, sizeof input_name, "%s", name);
   if (error != 0) {
     vx_fprintf(message_stream(), "\n> ERROR #%d in gimnam \n", error);
     return false;
   }
-  vx_fprintf(message_stream(), "\n> Model : %s (%d)\n", name, model_number);
-  // A conversion that ends before step 7 still logs under the model's name.
+  tally.model_name = name;
   log_under(make_output_names(name).log_base);
+  gimrea_load(&model_number, path.c_str(), 0, 0, 0, &error);
+  if (error != 0) {
+    if (error == kDirectorySectionMissing) {
+      MessageBoxA(nullptr, kTruncatedFileText, "Error 8002", MB_ICONERROR);
+      ++tally.error_boxes;
+    }
+    vx_fprintf(message_stream(), "\n> ERROR #%d in gimrea \n", error);
+    return false;
+  }
+  std::snprintf(input_name, sizeof input_name, "%s", name);
+  vx_fprintf(message_stream(), "\n> Model : %s (%d)\n", name, model_number);
   header = new_model_header();
   if (!header || read_model_header(header) != 0) return false;
   unit_factor = unit_of(*header) * read_option_value(kScaleFactor, kDefaultScaleFactor);
@@ -125,6 +131,7 @@ void end_of_writing() {
   const inventory* inv = current_inventory();
   const int processed = static_cast<int>(inv->count) - inv->counters[0][0];
   vx_fprintf(message_stream(), "\n\n> Processed entities    : %d\n", processed);
+  tally.processed_entities = processed;
   const conf_record* c = current_conf();
   if (c->par_410 == 0 && c->par_404 == 0 && c->div_2d == 0) {
     vx_fprintf(message_stream(), "\n> Output file     : %s \n", output_base_name);
@@ -182,6 +189,7 @@ int convert_model(const char* path, int, HWND owner, int model_number, CModelWri
   config_path = join_path(module_directory(module_path()), kConfigFile);
   cancel_flag = 0;
   reset_first_error_code();
+  tally = {};
   parent_window = owner;
   if (!prepare_conversion()) return kConversionNoMemory;
   const std::string catia_path = path ? path : "";
@@ -195,6 +203,12 @@ void finish_conversion() {
   close_progress_dialog();
   close_reports();
   free_reader_state();
+}
+
+ConversionTally last_conversion_tally() {
+  ConversionTally counted = tally;
+  counted.error_boxes += fatal_report_count();
+  return counted;
 }
 
 void set_module_path(std::string path) { chosen_module_path = std::move(path); }

@@ -1,9 +1,11 @@
 #include "catia/import_entry.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
 #include "catia/conversion_steps.h"
+#include "catia/import_outcome.h"
 #include "catia/model_list.h"
 #include "catia/model_load.h"
 #include "catia/output_names.h"
@@ -20,6 +22,7 @@ namespace ov::catia {
 namespace {
 
 WriterFactory writer_factory;
+int refusing_scan_error = 0;  // what the last refused scan answered
 
 constexpr const char* kSupportTitle = "Orvane Product Support Information";
 
@@ -54,6 +57,41 @@ std::unique_ptr<CModelWriter> make_writer() {
   return writer;
 }
 
+std::string file_base_name(const std::string& path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+
+// Each outcome is also said on standard output, as the model ends, so a
+// person or a log sees what every model came to.
+void add_outcome(ModelOutcome outcome) {
+  std::printf("%s\n", outcome_line(outcome).c_str());
+  std::fflush(stdout);
+  add_import_outcome(std::move(outcome));
+}
+
+void add_conversion_outcome(const std::string& path, int model, int result, int documents) {
+  const ConversionTally tally = last_conversion_tally();
+  ModelOutcome outcome;
+  outcome.name = tally.model_name.empty() ? file_base_name(path) : tally.model_name;
+  outcome.model = model;
+  outcome.result = result;
+  outcome.documents = documents;
+  outcome.entities = tally.processed_entities;
+  outcome.errors = tally.error_boxes;
+  add_outcome(std::move(outcome));
+}
+
+// What became of the file as a whole, when no model says it.
+void add_file_outcome(const std::string& path, std::string note, int errors) {
+  ModelOutcome outcome;
+  outcome.name = file_base_name(path);
+  outcome.errors = errors;
+  outcome.file_note = std::move(note);
+  add_outcome(std::move(outcome));
+}
+
 }  // namespace
 
 void close_models() {
@@ -72,6 +110,7 @@ int open_models(const char* path, int, std::vector<int>* chosen) {
   int count = 0, error = 0;
   gimnum_scan(path ? path : "", &count, &error);
   if (error != 0) {
+    refusing_scan_error = error;
     close_models();
     const std::string text = vx_format("File invalid.#%d", error);
     MessageBoxA(parent_window, text.c_str(), "Fatal...", MB_ICONERROR);
@@ -90,13 +129,24 @@ int open_models(const char* path, int, std::vector<int>* chosen) {
 
 int import_models(const std::string& path) {
   cancel_flag = 0;
+  clear_import_outcomes();
   try {
     std::vector<int> chosen;
     const int count = open_models(path.c_str(), 0, &chosen);
-    if (count == -1) return 0;
+    if (count == -1) {
+      add_file_outcome(path, vx_format("refused (File invalid.#%d), nothing converted", refusing_scan_error), 1);
+      return 0;
+    }
+    if (count == 0) add_file_outcome(path, "no model chosen, nothing converted", 0);
     for (int i = 0; i < count; ++i) {
+      const int model = chosen[static_cast<std::size_t>(i)];
       const auto writer = make_writer();
-      if (!cancel_flag) convert_model(path.c_str(), 0, nullptr, chosen[static_cast<std::size_t>(i)], writer.get());
+      if (cancel_flag) {
+        add_file_outcome(path, vx_format("model %d not converted (cancelled)", model), 0);
+        continue;
+      }
+      const int result = convert_model(path.c_str(), 0, nullptr, model, writer.get());
+      add_conversion_outcome(path, model, result, writer->documents_saved());
     }
     // A choice no conversion took over goes with the import.
     close_models();
@@ -106,6 +156,7 @@ int import_models(const std::string& path) {
     // import here, after the conversion cleaned up behind itself.
     close_models();
     show_support_box();
+    add_file_outcome(path, "the import ended on an unexpected condition", 1);
     return 0;
   }
 }

@@ -1,5 +1,6 @@
 // The import's exports, bound by name by the host.
 #include "catia/import_entry.h"
+#include "catia/import_outcome.h"
 #include "platform/export.h"
 
 OV_SERVER_EXPORT int CatiaFelsmarkOpen(const void* path) {
@@ -7,3 +8,8 @@ OV_SERVER_EXPORT int CatiaFelsmarkOpen(const void* path) {
 }
 
 OV_SERVER_EXPORT int Configuration_32() { return 0; }
+
+// Not one of the host's callbacks: a host that wants to know how the last
+// CatiaFelsmarkOpen went asks this (0 every chosen model made documents, 1 a
+// model failed or made nothing, 2 nothing was made).
+OV_SERVER_EXPORT int CatiaFelsmarkOpenOutcome() { return ov::catia::import_status(); }

@@ -1,5 +1,6 @@
 // The model chooser: the names of the scanned models in a sorted list box with
 // multiple selection.
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "catia/model_list.h"
 #include "catia/progress.h"
 #include "platform/dialog_template.h"
+#include "toolkit/messages.h"
+#include "toolkit/vx_format.h"
 
 namespace ov::catia {
 namespace {
@@ -69,12 +72,22 @@ void take_selection(HWND dialog) {
   }
 }
 
+// With no one to choose, OK (the default answer) takes every model, in the
+// list's order, rather than none.
+void select_every_model(HWND dialog) {
+  SendDlgItemMessageA(dialog, kModelList, LB_SETSEL, TRUE, -1);
+  vx_fprintf(message_stream(), "Catia to SOLIDWORKS: no one to choose, so all %d models are converted in the list's order\n",
+             static_cast<int>(choice->names.size()));
+  std::fflush(message_stream());
+}
+
 }  // namespace
 
 INT_PTR model_choice_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
   if (message == WM_INITDIALOG) {
     for (const std::string& name : choice->names)
       SendDlgItemMessageA(dialog, kModelList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    if (!OvPromptsAreAnswered()) select_every_model(dialog);
     return TRUE;
   }
   if (message != WM_COMMAND) return FALSE;

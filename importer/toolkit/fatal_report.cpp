@@ -13,6 +13,7 @@ namespace {
 constexpr int kCancelCode = -9;
 
 int first_code = 0;
+int report_count = 0;
 
 struct ReportText {
   std::string text;
@@ -38,12 +39,20 @@ int fatal_report(int error_class) {
   const ReportText report = TextOf(error_class);
   if (first_code == 0) first_code = report.code;
   vx_fprintf(message_stream(), ">%s\n", report.text);
-  if (first_code != kCancelCode) show_fatal_box(report.text.c_str());
+  if (first_code != kCancelCode) {
+    show_fatal_box(report.text.c_str());
+    ++report_count;
+  }
   return -1;
 }
 
 int first_error_code() { return first_code; }
 
-void reset_first_error_code() { first_code = 0; }
+int fatal_report_count() { return report_count; }
+
+void reset_first_error_code() {
+  first_code = 0;
+  report_count = 0;
+}
 
 }  // namespace ov

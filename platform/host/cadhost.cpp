@@ -1,11 +1,26 @@
-// cadhost [--addin NAME]... [--options] [--command "TEXT"]... [--save-dir DIR] [--journal FILE] FILE...
+// cadhost [--addin NAME]... [--options] [--option NAME=VALUE]... [--command "TEXT"]... [--save-dir DIR]
+//         [--journal FILE] FILE...
 //
 // Starts the host stand-in, loads the registered add-ins (or only those
 // named), shows the options dialog with the pages the add-ins hand it (with
 // --options, before any file), opens each FILE through the file types the
 // add-ins registered, runs the menu commands, shuts down and prints what
-// documents were made and saved. Exit codes: 0 every file opened, 1 otherwise or a bad command line.
+// documents were made and saved.
+//
+// The run works in the save folder (made when missing), so whatever an
+// add-in writes beside the documents (reports, logs) lands there too.
+// --option sets the value NAME under HKEY_CURRENT_USER "Software\Orvane\<add-in>"
+// for this run only: the run uses a private copy of the registry file.
+//
+// Exit codes: 0 every file was opened and, where its add-in tells
+// (<open export>Outcome), every chosen model made documents; 2 nothing was
+// made of any file; 1 otherwise, or a bad command line.
+#include <strings.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -15,14 +30,19 @@
 #include "platform/com.h"
 #include "platform/files.h"
 #include "platform/property_page.h"
+#include "run_options.h"
 
 namespace {
 
 struct Options {
   std::vector<std::string> addIns, commands, files;
+  std::vector<std::pair<std::string, std::string>> settings;
   std::string saveFolder, journalFile;
   bool showOptions = false;
 };
+
+// What became of one opened file, as an add-in's outcome export answers.
+constexpr int kAllMade = 0, kSomeFailed = 1, kNothingMade = 2;
 
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
@@ -41,6 +61,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.commands.push_back(text);
     } else if (arg == "--options") {
       options.showOptions = true;
+    } else if (arg == "--option") {
+      std::pair<std::string, std::string> setting;
+      if (!value(text) || !ov::host::ParseOptionSetting(text, setting)) return false;
+      options.settings.push_back(setting);
     } else if (arg == "--save-dir") {
       if (!value(options.saveFolder)) return false;
     } else if (arg == "--journal") {
@@ -87,6 +111,42 @@ void ShowOptions(ov::host::CadHost& host) {
   std::printf("options: %s\n", answer == IDOK ? "applied" : "left as they were");
 }
 
+// The file's outcome: the add-in's own word when its module exports
+// "<open export>Outcome", else whether it opened.
+int FileOutcome(ov::host::CadHost& host, const std::string& file, bool opened) {
+  const std::string extension = std::filesystem::path(file).extension().string();
+  for (const auto& type : host.session().fileOpenTypes) {
+    if (extension.size() < 2 || strcasecmp(type.extension.c_str(), extension.c_str() + 1) != 0) continue;
+    const ov::host::RunResult told = host.CallExport(type.module, type.exportName + "Outcome");
+    if (told.ok && told.value >= kAllMade && told.value <= kNothingMade) return told.value;
+  }
+  return opened ? kAllMade : kSomeFailed;
+}
+
+int CombinedOutcome(const std::vector<int>& outcomes) {
+  if (outcomes.empty()) return kAllMade;
+  for (const int candidate : {kAllMade, kNothingMade})
+    if (std::all_of(outcomes.begin(), outcomes.end(), [&](int o) { return o == candidate; })) return candidate;
+  return kSomeFailed;
+}
+
+// Files, journal and save folder as absolute paths, then the save folder
+// becomes the working folder. False when it cannot.
+bool WorkInSaveFolder(Options& options) {
+  if (options.saveFolder.empty()) return true;
+  std::error_code failed;
+  const auto absolute = [&](std::string& name) {
+    if (!name.empty()) name = std::filesystem::absolute(name, failed).string();
+  };
+  for (std::string& file : options.files) absolute(file);
+  absolute(options.journalFile);
+  absolute(options.saveFolder);
+  std::filesystem::create_directories(options.saveFolder, failed);
+  if (!failed) std::filesystem::current_path(options.saveFolder, failed);
+  if (failed) std::fprintf(stderr, "cadhost: cannot work in %s: %s\n", options.saveFolder.c_str(), failed.message().c_str());
+  return !failed;
+}
+
 int Run(const Options& options) {
   ov::host::CadHost host({.saveFolder = options.saveFolder, .writeFiles = true});
   const std::vector<std::string> addIns =
@@ -100,11 +160,11 @@ int Run(const Options& options) {
       std::printf("add-in %s: not started: %s\n", name.c_str(), started.message.c_str());
   }
   if (options.showOptions) ShowOptions(host);
-  bool allOpened = true;
+  std::vector<int> outcomes;
   for (const std::string& file : options.files) {
     const ov::host::RunResult opened = host.OpenFile(file);
     const bool ok = opened.ok && opened.value != 0;
-    allOpened = allOpened && ok;
+    outcomes.push_back(FileOutcome(host, file, ok));
     if (ok)
       std::printf("file %s: opened\n", file.c_str());
     else if (opened.ok)
@@ -131,7 +191,20 @@ int Run(const Options& options) {
     std::fprintf(stderr, "cadhost: cannot write the journal to %s\n", options.journalFile.c_str());
     return 1;
   }
-  return allOpened ? 0 : 1;
+  return CombinedOutcome(outcomes);
+}
+
+// The options go under the key of every add-in the run starts.
+std::unique_ptr<ov::host::RunOptions> SetOptionsForRun(const Options& options) {
+  if (options.settings.empty()) return nullptr;
+  std::vector<std::string> keys;
+  for (const std::string& name : options.addIns.empty() ? ov::host::CadHost::RegisteredAddIns() : options.addIns)
+    keys.push_back("Software\\Orvane\\" + name);
+  auto run = std::make_unique<ov::host::RunOptions>(keys, options.settings);
+  if (run->error().empty())
+    for (const auto& [name, value] : options.settings)
+      std::printf("option %s=%s: set for this run\n", name.c_str(), value.c_str());
+  return run;
 }
 
 }  // namespace
@@ -140,8 +213,14 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
-                 "usage: cadhost [--addin NAME]... [--options] [--command \"TEXT\"]... [--save-dir DIR] "
-                 "[--journal FILE] FILE...\n");
+                 "usage: cadhost [--addin NAME]... [--options] [--option NAME=VALUE]... [--command \"TEXT\"]... "
+                 "[--save-dir DIR] [--journal FILE] FILE...\n");
+    return 1;
+  }
+  if (!WorkInSaveFolder(options)) return 1;
+  const std::unique_ptr<ov::host::RunOptions> runOptions = SetOptionsForRun(options);
+  if (runOptions && !runOptions->error().empty()) {
+    std::fprintf(stderr, "cadhost: %s\n", runOptions->error().c_str());
     return 1;
   }
   CoInitialize(nullptr);

@@ -197,6 +197,7 @@ void CSldWorksWriter::SaveAssemblyDocument() {
   if (top) {
     const BstrText name(assembly_name);
     CheckHost<HostDocument>(document->SaveDocumentAs(name.get(), 0, 0, 1, &saved));
+    count_saved_document();
     return;
   }
   std::string file_name = assembly_name;
@@ -208,6 +209,7 @@ void CSldWorksWriter::SaveAssemblyDocument() {
   }
   const BstrText name(file_name);
   CheckHost<HostDocument>(document->SaveDocumentAs(name.get(), 0, 0, 1, &saved));
+  count_saved_document();
   document.Reset();
   assembly.Reset();
   CheckHost<HostApplication>(host_->CloseDocument(name.get()));

@@ -226,6 +226,7 @@ void CSldWorksWriter::SaveDrawing(const char* base_name) {
   CheckHost<HostDocument>(DocumentOf(drawing_)->SaveDocumentAs(name.get(), 0, 0, 1, &saved));
   // A drawing the host kept unsaved would be lost without a word.
   if (saved == VARIANT_FALSE) CheckHost<HostDocument>(E_FAIL);
+  count_saved_document();
 }
 
 void CSldWorksWriter::CreateView(const void* view, double a, double b) {

@@ -157,6 +157,7 @@ void CSldWorksWriter::SavePart(const char* file_name, bool only_part) {
     const BstrText text(name);
     VARIANT_BOOL saved = VARIANT_FALSE;
     CheckHost<HostDocument>(Use(document)->SaveDocumentAs(text.get(), 0, 0, 1, &saved));
+    count_saved_document();
     if (only_part) CheckHost<HostDocument>(document->ZoomToFit());
     return;
   }
@@ -170,6 +171,7 @@ void CSldWorksWriter::SavePart(const char* file_name, bool only_part) {
     const ComPtr<HostDocument> document = QueryKernel<HostDocument>(Use(part_));
     VARIANT_BOOL saved = VARIANT_FALSE;
     CheckHost<HostDocument>(Use(document)->SaveDocumentAs(text.get(), 0, 0, 1, &saved));
+    count_saved_document();
   }
   ClearPartState();
   CheckHost<HostApplication>(Use(host_)->CloseDocument(text.get()));

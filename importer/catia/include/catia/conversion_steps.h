@@ -47,6 +47,14 @@ int convert_model(const char* path, int reserved, HWND owner, int model_number, 
 // Step 10; does only what is left to do, so it may run more than once.
 void finish_conversion();
 
+// What the last conversion came to, for the import's summary of each model.
+struct ConversionTally {
+  std::string model_name;      // the model list's entry; empty when it could not be read
+  int processed_entities = 0;  // as step 9 reports them; 0 when it was not reached
+  int error_boxes = 0;         // error messages shown to the user
+};
+ConversionTally last_conversion_tally();
+
 // The file whose directory holds "config.qfg": by default the module that
 // holds this code (the add-in); a host or a test may name another.
 void set_module_path(std::string path);

@@ -20,6 +20,9 @@ int fatal_report(int error_class);
 // The code of the first class reported since the last reset; 0 when none.
 int first_error_code();
 
+// The boxes the reports showed since the last reset.
+int fatal_report_count();
+
 // The driver resets it as each conversion starts, so that a conversion the user
 // cancelled does not silence the error boxes of later ones.
 void reset_first_error_code();

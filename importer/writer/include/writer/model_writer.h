@@ -127,6 +127,9 @@ class CModelWriter : public CPartWriter, public CDrawingWriter, public CAssembly
   void set_part_number(std::int32_t number) { part_number_ = number; }
   bool plane_flag() const { return plane_flag_ != 0; }
   bool analytic_flag() const { return analytic_flag_ != 0; }
+  // The documents this writer saved (parts, assemblies, drawings); a writer
+  // that keeps its results in memory saves none.
+  int documents_saved() const { return documents_saved_; }
 
   // p (x, y, z) times the length factor, then through the placement while
   // one is active.
@@ -143,9 +146,11 @@ class CModelWriter : public CPartWriter, public CDrawingWriter, public CAssembly
   // What SetTransform and EndTransform do to the common state.
   void store_placement(const GeoTransform3& placement);
   void clear_placement() { placement_active_ = 0; }
+  void count_saved_document() { ++documents_saved_; }
 
  private:
   std::int32_t writer_kind_ = 0;
+  int documents_saved_ = 0;
   std::int32_t mode_ = kWriterModePart;
   std::uint8_t open_part_flag_ = 1;
   std::uint8_t placement_active_ = 0;

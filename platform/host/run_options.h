@@ -1,0 +1,33 @@
+#pragma once
+// Add-in options set for one run of the host (cadhost --option NAME=VALUE):
+// the run reads and writes a private copy of the user's registry file, with
+// the options set in it, so the user's file stays as it was whatever the run
+// writes. The copy goes when the object does.
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ov::host {
+
+// "NAME=VALUE" split at its first '='; false when there is no name.
+bool ParseOptionSetting(const std::string& text, std::pair<std::string, std::string>& setting);
+
+class RunOptions {
+ public:
+  // Must come before anything writes the registry in this process. Each
+  // setting is stored under each key (below HKEY_CURRENT_USER).
+  RunOptions(const std::vector<std::string>& keys, const std::vector<std::pair<std::string, std::string>>& settings);
+  ~RunOptions();
+  RunOptions(const RunOptions&) = delete;
+  RunOptions& operator=(const RunOptions&) = delete;
+
+  // Empty when every setting was stored; else why not.
+  const std::string& error() const { return error_; }
+
+ private:
+  std::filesystem::path folder_;
+  std::string error_;
+};
+
+}  // namespace ov::host

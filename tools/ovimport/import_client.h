@@ -1,0 +1,24 @@
+#pragma once
+// The import as any COM client of the CATIA file server makes it: the server
+// loads the file (IPersistFile::Load), saves its solids as one part or
+// assembly document (SaveAsOVP), and the document, read back through the part
+// server, is drawn as VRML 2.0 beside it.
+//
+// Everything lands in the out folder: BASE.ovp, BASE.wrl (BASE is the file's
+// name without its extension) and the import's own reports. The documents are
+// written under temporary names and renamed once both are whole, so a failed
+// run leaves neither.
+#include <cstdio>
+
+#include "command_line.h"
+
+namespace ov::ovimport {
+
+inline constexpr int kMade = 0;
+inline constexpr int kFailed = 1;       // bad command line, server missing, a failing call
+inline constexpr int kNothingMade = 2;  // the file was refused, no model chosen, no solid
+
+// Runs the request; what it made goes to out, what went wrong to errors.
+int RunImport(const Request& request, std::FILE* out, std::FILE* errors);
+
+}  // namespace ov::ovimport

@@ -1,0 +1,22 @@
+// ovimport FILE.model [--out DIR] [--models all|N,...]
+//
+// Imports a CATIA file through the registered CATIA file server and writes
+// DIR/BASE.ovp (a part, or an assembly of one instance per solid) and
+// DIR/BASE.wrl (its VRML 2.0 drawing), with the import's reports in DIR.
+// Exit codes: 0 made, 1 a bad command line or a failure, 2 nothing to make.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "import_client.h"
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto request = ov::ovimport::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!request) {
+    std::fprintf(stderr, "ovimport: %s\n%s", error.c_str(), ov::ovimport::kUsage);
+    return ov::ovimport::kFailed;
+  }
+  return ov::ovimport::RunImport(*request, stdout, stderr);
+}
