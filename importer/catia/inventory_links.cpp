@@ -1,6 +1,6 @@
 // The inventory's build over the loaded model and its parent and child links.
+#include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "catia/interrogation.h"
@@ -21,21 +21,28 @@ int detail_byte(int number) {
   return detail;
 }
 
-// The faces listed go under the owner, in item order; each face item is taken
-// once, and the search stops when every listed face was found.
-void link_faces(int owner, const std::vector<int>& faces) {
+// The first face item of each entity number, made once for all the owners:
+// a search of the items per owner would grow with the square of the model.
+std::unordered_map<int, int> first_face_items() {
+  const inventory* inv = current_inventory();
+  std::unordered_map<int, int> items;
+  for (unsigned i = 0; i < inv->count; ++i)
+    if (inv->items[i].type == kFace) items.emplace(inv->items[i].entity_number, static_cast<int>(i));
+  return items;
+}
+
+// The faces listed go under the owner, in item order; each listed face takes
+// the first face item of its number, once.
+void link_faces(int owner, const std::vector<int>& faces, const std::unordered_map<int, int>& face_items) {
   inventory* inv = current_inventory();
-  std::unordered_set<int> wanted;
-  for (const int face : faces)
-    if (face != 0) wanted.insert(face);
   std::vector<int> children;
-  for (unsigned i = 0; i < inv->count && !wanted.empty(); ++i) {
-    inventory_item& item = inv->items[i];
-    if (item.type == kFace && wanted.erase(item.entity_number)) {
-      ++item.use_count;
-      children.push_back(static_cast<int>(i));
-    }
+  for (const int face : faces) {
+    const auto found = face != 0 ? face_items.find(face) : face_items.end();
+    if (found != face_items.end()) children.push_back(found->second);
   }
+  std::ranges::sort(children);
+  children.erase(std::unique(children.begin(), children.end()), children.end());
+  for (const int child : children) ++inv->items[child].use_count;
   detail::append_children(owner, children);
 }
 
@@ -127,11 +134,14 @@ int build_inventory() {
   Owners owners;
   if (!enter_entities(inv->count, owners)) return 1;
   const conf_record* c = current_conf();
-  for (const int solid : owners.solids) link_faces(solid, solid_faces(inv->items[solid].entity_number));
+  const auto face_items = first_face_items();
+  for (const int solid : owners.solids) link_faces(solid, solid_faces(inv->items[solid].entity_number), face_items);
   if (!c || c->catia_volume != 1)
-    for (const int volume : owners.volumes) link_faces(volume, volume_faces(inv->items[volume].entity_number));
+    for (const int volume : owners.volumes)
+      link_faces(volume, volume_faces(inv->items[volume].entity_number), face_items);
   if (!c || c->catia_skin != 1)
-    for (const int skin : owners.skins) link_faces(skin, detail::members_of(inv->items[skin].entity_number));
+    for (const int skin : owners.skins)
+      link_faces(skin, detail::members_of(inv->items[skin].entity_number), face_items);
   return progress_step(1, 1);
 }
 

@@ -158,13 +158,11 @@ HRESULT DocumentObject::SaveDocumentAs(BSTR fileName, LONG version, LONG options
     Deref(saved);
     const std::string name = BstrUtf8(fileName);
     if (nothing || name.empty()) return;
-    // Another document saved under this name before gives the name up.
-    if (auto previous = session().FindSaved(name); previous && previous != document_) std::erase(session().saved, previous);
     if (!SaveDocumentFile(session().options, name, doc())) return;
+    const std::string previousName = doc().fileName;
     doc().fileName = name;
     ++doc().saves;
-    if (std::find(session().saved.begin(), session().saved.end(), document_) == session().saved.end())
-      session().saved.push_back(document_);
+    session().RecordSaved(document_, previousName);
     *saved = VARIANT_TRUE;
   });
 }

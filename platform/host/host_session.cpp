@@ -6,6 +6,12 @@ namespace ov::host {
 
 namespace {
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string LowerName(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower) c = Lower(c);
+  return lower;
+}
 }  // namespace
 
 bool SameName(const std::string& a, const std::string& b) {
@@ -22,9 +28,20 @@ std::shared_ptr<Document> HostSession::FindOpen(const std::string& name) const {
 }
 
 std::shared_ptr<Document> HostSession::FindSaved(const std::string& name) const {
-  for (const auto& document : saved)
-    if (SameName(document->fileName, name)) return document;
-  return nullptr;
+  const auto found = savedByName_.find(LowerName(name));
+  return found != savedByName_.end() && SameName(found->second->fileName, name) ? found->second : nullptr;
+}
+
+void HostSession::RecordSaved(const std::shared_ptr<Document>& document, const std::string& previousName) {
+  const auto before = savedByName_.find(LowerName(previousName));
+  if (before != savedByName_.end() && before->second == document) savedByName_.erase(before);
+  auto& holder = savedByName_[LowerName(document->fileName)];
+  if (holder && holder != document) {
+    savedSet_.erase(holder.get());
+    std::erase(saved, holder);
+  }
+  holder = document;
+  if (savedSet_.insert(document.get()).second) saved.push_back(document);
 }
 
 void HostSession::Activate(const std::shared_ptr<Document>& document) {

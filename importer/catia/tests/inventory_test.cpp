@@ -192,6 +192,22 @@ TEST_F(InventoryTest, SkinsAndVolumesKeepTheirFacesWhenAsked) {
   ExpectItems(golden);
 }
 
+// Faces listed out of item order, and one twice: the owner takes each once,
+// in item order, and each face counts the owner once.
+TEST_F(InventoryTest, AnOwnerTakesEachListedFaceOnceInItemOrder) {
+  const Handle second = AddSolid(s_.w, {s_.faces[1], s_.faces[0], s_.faces[1]});
+  Load();
+  ov::testing::UiScript ui;
+  build_inventory();
+  const inventory* inv = current_inventory();
+  const int owner = inventory_find(N(second));
+  ASSERT_GE(owner, 0);
+  const inventory_item& item = inv->items[owner];
+  EXPECT_EQ(std::vector<int>(item.child_list, item.child_list + item.child_count), (std::vector<int>{4, 5}));
+  EXPECT_EQ(inv->items[4].use_count, 2);
+  EXPECT_EQ(inv->items[5].use_count, 2);
+}
+
 TEST_F(InventoryTest, LayerFilterDropsEntities) {
   static std::int32_t entries[] = {-3};
   current_conf()->layer_filter = {1, entries};

@@ -96,6 +96,37 @@ TEST_F(SavedFilesTest, NamesThatLeaveTheSaveFolderAreRefused) {
   EXPECT_EQ(host.session().saved.size(), 1u);
 }
 
+// A name saved under again (letter case aside) passes to the later document,
+// which the run then knows by it; a document keeps one place among the saved,
+// and a document saved under a new name is no longer found by the old one.
+TEST_F(SavedFilesTest, ALaterDocumentSavedUnderANameTakesItOver) {
+  ComPtr<HostDocument> documents[2];
+  for (auto& document : documents) {
+    ComPtr<HostPartDocument> part;
+    host.Application()->CreatePartDocument(part.Put());
+    part.As(document);
+  }
+  const auto save = [](HostDocument* document, const char* name) {
+    VARIANT_BOOL saved = VARIANT_FALSE;
+    EXPECT_EQ(document->SaveDocumentAs(BstrText(name).get(), 0, 0, 1, &saved), S_OK);
+    EXPECT_EQ(saved, VARIANT_TRUE) << name;
+  };
+  save(documents[0].get(), "Block.sldprt");
+  save(documents[0].get(), "Block.sldprt");
+  const auto first = host.session().saved.at(0);
+  save(documents[1].get(), "BLOCK.sldprt");
+  ASSERT_EQ(host.session().saved.size(), 1u);
+  const auto second = host.session().saved.at(0);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(host.session().FindSaved("block.SLDPRT"), second);
+  save(documents[0].get(), "Other.sldprt");
+  EXPECT_EQ(host.session().saved, (std::vector<std::shared_ptr<Document>>{second, first}));
+  save(documents[1].get(), "Moved.sldprt");
+  EXPECT_EQ(host.session().FindSaved("Block.sldprt"), nullptr);
+  EXPECT_EQ(host.session().FindSaved("MOVED.sldprt"), second);
+  EXPECT_EQ(host.session().saved.size(), 2u);
+}
+
 struct DocumentsTest : ::testing::Test {
   CadHost host{{.saveFolder = "", .writeFiles = false}};
 };

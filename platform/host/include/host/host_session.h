@@ -4,6 +4,8 @@
 // add-ins installed (file types, menus, toolbars, option pages).
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host/host_journal.h"
@@ -43,11 +45,21 @@ struct HostSession {
   std::shared_ptr<Document> FindOpen(const std::string& name) const;
   // The document saved under name in this run, or none.
   std::shared_ptr<Document> FindSaved(const std::string& name) const;
+  // A document saved under its file name: it joins `saved` (once) and takes
+  // the name from any document saved under it before, which leaves `saved`.
+  // previousName: the file name it had before the save.
+  void RecordSaved(const std::shared_ptr<Document>& document, const std::string& previousName);
   // Makes a document the active one, opening it when it is not open.
   void Activate(const std::shared_ptr<Document>& document);
   // Closes a document; the most recently opened of the others becomes active.
   void Close(const std::shared_ptr<Document>& document);
   Toolbar* FindToolbar(LONG id);
+
+ private:
+  // The saved documents by file name (lower case) and by address, so that a
+  // save need not search every document saved before it.
+  std::unordered_map<std::string, std::shared_ptr<Document>> savedByName_;
+  std::unordered_set<const Document*> savedSet_;
 };
 
 // Compares names as the host's file system does: ASCII letter case ignored.
