@@ -60,7 +60,8 @@ TEST_F(KernelWriterTest, OptionsChooseCurvesAndTolerance) {
     const char* convert;
     bool nurbs;
   };
-  for (const Case& c : {Case{"1", true}, Case{"2", true}, Case{"0", false}, Case{"-1", false}, Case{"yes", false}}) {
+  // A value that is no flag (2, -1, "yes") reads as the default, 0.
+  for (const Case& c : {Case{"1", true}, Case{"2", false}, Case{"0", false}, Case{"-1", false}, Case{"yes", false}}) {
     SCOPED_TRACE(c.convert);
     SetOptionText(kConvert3DCurves, c.convert);
     SetOptionText(kKnitGapWidth, "0.002");
