@@ -54,7 +54,7 @@ void SetFakeMesh(const FakeMesh& mesh) {
 FakeFaceterCalls FakeFaceterLog() {
   abi::Log log{};
   Export<abi::ReadLogFn>(abi::kReadLog)(&log);
-  return {log.created, log.triangulated, log.alive};
+  return {log.created, log.triangulated, log.alive, log.interior, log.border};
 }
 
 }  // namespace ov::testing

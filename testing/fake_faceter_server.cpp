@@ -51,10 +51,12 @@ Mesh CopyCurrentMesh() {
   return state.mesh;
 }
 
-void CountTriangulation() {
+void CountTriangulation(double interior, double border) {
   State& state = Shared();
   std::lock_guard guard(state.mutex);
   ++state.log.triangulated;
+  state.log.interior = interior;
+  state.log.border = border;
 }
 
 void CountRelease() {
@@ -90,7 +92,7 @@ class FakeFaceter : public ov::NoTypeInfoDispatch<IOVFaceter>, public ISupportEr
   }
 
   HRESULT STDMETHODCALLTYPE Triangulate(DMFaceTopology* CYC, double PREC_CORPS, double PREC_BORD, ULONG) override {
-    CountTriangulation();
+    CountTriangulation(PREC_CORPS, PREC_BORD);
     if (!CYC) return E_POINTER;
     // The faceter keeps its face for the mesh's on-demand evaluation, so a
     // caller that forgets to release the faceter leaks the face as well.

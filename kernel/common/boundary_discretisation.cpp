@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/curve_eval_points.h"
+#include "kernel/geo_box.h"
 #include "kernel/host_surface_interfaces.h"
 #include "platform/com_error.h"
 #include "platform/com_ptr.h"
@@ -24,23 +25,20 @@ double DistanceFromLine(const GeoVector3& p, const GeoVector3& origin, const Geo
 
 GeoVector2 Midpoint2(const GeoVector2& a, const GeoVector2& b) { return {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0}; }
 
-// The recursion of SubdivideCurveOnSurface. The deviation tolerance is fixed
-// once the starting span's midpoint is known (see kRelativeDeviationFloor).
+// The recursion of SubdivideCurveOnSurface. The limits are fixed once the
+// starting span's midpoint is known (ChordLimitsFor, by the surface images).
 class SpanSubdivider {
  public:
   SpanSubdivider(SegmentList2& polyline, const SurfaceSubdivision& how)
       : polyline_(polyline),
         how_(how),
         surface_(Deref(how.surface)),
-        deviation_(how.tolerances.deviation),
+        limits_{how.tolerances.deviation, how.tolerances.shortSpan, kFewestChords},
         first_(polyline.Count()) {}
 
   void Run(const SpanEnd& a, const SpanEnd& b) {
     const SpanEnd m = Midpoint(a, b);
-    const double size =
-        std::max({Length3(Sub3(a.point, m.point)), Length3(Sub3(b.point, m.point)), Length3(Sub3(b.point, a.point))});
-    // Written so that a NaN size leaves the caller's tolerance in place.
-    if (kRelativeDeviationFloor * size > deviation_) deviation_ = kRelativeDeviationFloor * size;
+    limits_ = ChordLimitsFor(how_.tolerances, SpanSize(a.point, m.point, b.point));
     Judge(a, m, b, 0, 0);
   }
 
@@ -55,7 +53,7 @@ class SpanSubdivider {
 
   // waiting counts the spans after this one still to be appended (the right
   // halves further up): each will be one chord at least, so a split that
-  // would take the span's chords past kMaxSubdivisionRecords is not made. A
+  // would take the span's chords past its limit is not made. A
   // curve that turns or deviates at every scale (noise, or an evaluator that
   // jumps) would otherwise fill memory long before the depth limit.
   void Span(const SpanEnd& a, const SpanEnd& b, int depth, std::uint32_t waiting) {
@@ -73,7 +71,7 @@ class SpanSubdivider {
   }
 
   bool MayGrow(std::uint32_t waiting) const {
-    return polyline_.Count() - first_ + waiting + 1 < kMaxSubdivisionRecords;
+    return polyline_.Count() - first_ + waiting + 1 < limits_.records;
   }
 
   bool MustSplit(const SpanEnd& a, const SpanEnd& m, const SpanEnd& b) const {
@@ -82,12 +80,12 @@ class SpanSubdivider {
     const GeoVector3 toB = Sub3(b.point, m.point);
     const double lengthA = Length3(toA);
     const double lengthB = Length3(toB);
-    if (lengthA < tol.shortSpan && lengthB < tol.shortSpan) return false;
+    if (lengthA < limits_.shortSpan && lengthB < limits_.shortSpan) return false;
     // A midpoint on one end has no cosine; it goes on to the deviation tests.
     const double lengths = lengthA * lengthB;
     if (lengths > 0.0 && Dot3(toA, toB) / lengths > tol.cosineLimit) return true;
     const GeoVector3 chord = Sub3(b.point, a.point);
-    if (DistanceFromLine(m.point, a.point, chord) > deviation_) return true;
+    if (DistanceFromLine(m.point, a.point, chord) > limits_.deviation) return true;
     if (!how_.curve) return false;
     // The straight (u, v) chord between the ends must stay near the surface
     // chord too, or the mesh built on it would leave the tolerance.
@@ -98,7 +96,7 @@ class SpanSubdivider {
   bool StraightChordDeviates(const GeoVector2& uvA, const GeoVector2& uvB, const GeoVector3& pa,
                              const GeoVector3& chord) const {
     const GeoVector3 pl = SurfacePointAt(surface_, Midpoint2(uvA, uvB));
-    return DistanceFromLine(pl, pa, chord) > deviation_;
+    return DistanceFromLine(pl, pa, chord) > limits_.deviation;
   }
 
   // A span that ends on the other side of the seam runs its straight chord
@@ -118,7 +116,7 @@ class SpanSubdivider {
   SegmentList2& polyline_;
   const SurfaceSubdivision& how_;
   DMSurfaceEval& surface_;
-  double deviation_;
+  ChordLimits limits_;
   std::uint32_t first_;  // the records before this span's
 };
 
@@ -152,6 +150,20 @@ double PeriodShift(double d, double period, double tolerance) {
   return d > 0.0 ? -period : period;
 }
 
+// The diagonal of the box of the loop's coedge ends on the surface: the size
+// its chords are measured against. 0 for a loop of one closed coedge, whose
+// own size then stands in.
+double LoopExtent(const std::vector<ComPtr<DMCurve2Eval>>& curves, DMSurfaceEval& surface) {
+  GeoBox3 box;
+  for (const auto& curve : curves) {
+    const auto [t0, t1] = ParamRangeOf(Deref(curve.get()));
+    const Curve2EvalPoints curvePoint(Deref(curve.get()));
+    box.Extend(SurfacePointAt(surface, curvePoint(t0)));
+    box.Extend(SurfacePointAt(surface, curvePoint(t1)));
+  }
+  return box.IsEmpty() ? 0.0 : Length3(Sub3(box.Max(), box.Min()));
+}
+
 }  // namespace
 
 GeoVector3 SurfacePointAt(DMSurfaceEval& surface, const GeoVector2& uv) {
@@ -183,15 +195,18 @@ void DiscretizeLoop(SegmentList2& polyline, DMLoopTopology& loop, DMSurfaceEval&
   how.periodic = how.periods.u.period != 0.0;
   how.tolerances = {borderTolerance, turningLimit, lengthFloor};
 
-  SegmentList2 scratch;
+  std::vector<ComPtr<DMCurve2Eval>> curves;
   for (;;) {
     ComPtr<IUnknown> coedge;
     ULONG fetched = 0;
     if (coedges->Next(1, coedge.Put(), &fetched) != S_OK) break;
     ComPtr<DMCurve2Eval> curve;
     RaiseIfFailed(Deref(coedge.get()).QueryInterface(IID_DMCurve2Eval, curve.PutVoid()));
-    DiscretizeCoedge(scratch, Deref(curve.get()), how);
+    curves.push_back(std::move(curve));
   }
+  how.tolerances.extent = LoopExtent(curves, surface);
+  SegmentList2 scratch;
+  for (const auto& curve : curves) DiscretizeCoedge(scratch, Deref(curve.get()), how);
   UnwrapPeriodicLoop(scratch, surface, lengthFloor);
   for (const auto& record : scratch.Records()) polyline.Append(record);
 }

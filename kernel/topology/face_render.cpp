@@ -33,9 +33,10 @@ DrawingMode DrawingModeOf(IUnknown* renderer) {
 // A face without a surface cannot carry its half-edges' 2D curves into space;
 // its loops draw their vertices instead.
 void RenderWire(Face& face, bool textured, IUnknown* renderer) {
+  const double extent = ExtentOf(face);
   for (Loop* loop : face.Loops().Items()) {
     if (face.Surface())
-      RenderLoopBoundary(*loop, face, textured, renderer);
+      RenderLoopBoundary(*loop, face, extent, textured, renderer);
     else
       RaiseIfFailed(loop->Render(textured ? 1 : 0, renderer));
   }

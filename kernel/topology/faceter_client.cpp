@@ -1,6 +1,9 @@
 #include "faceter_client.h"
 
+#include <cmath>
+
 #include "face.h"
+#include "kernel/geo_box.h"
 #include "platform/com.h"
 
 namespace ov::topology {
@@ -18,11 +21,29 @@ ComPtr<IOVFaceter> CreateFaceter(NoFaceterInterface noInterface) {
   return faceter;
 }
 
+// Written so that a NaN tolerance stays as given.
+MeshTolerances ToExtent(MeshTolerances tolerances, double extent) {
+  const double floor = kMeshExtentFraction * extent;
+  if (floor > tolerances.interior) tolerances.interior = floor;
+  if (floor > tolerances.border) tolerances.border = floor;
+  return tolerances;
+}
+
 }  // namespace
 
-FaceMesh TriangulateFace(Face& face, const MeshTolerances& tolerances, NoFaceterInterface noInterface,
-                         ULONG flags) {
+double ExtentOf(Face& face) {
+  double corners[6];
+  GeoBox3::Empty().CopyTo(corners);
+  if (FAILED(face.GetBox(0, corners))) return 0.0;
+  const GeoBox3 box = GeoBox3::FromArray(corners);
+  if (box.IsEmpty()) return 0.0;
+  const double extent = Length3(Sub3(box.Max(), box.Min()));
+  return std::isfinite(extent) ? extent : 0.0;
+}
+
+FaceMesh TriangulateFace(Face& face, const MeshTolerances& asked, NoFaceterInterface noInterface, ULONG flags) {
   FaceMesh mesh{CreateFaceter(noInterface)};
+  const MeshTolerances tolerances = ToExtent(asked, ExtentOf(face));
   RaiseIfFailed(mesh.faceter->Triangulate(static_cast<DMFaceTopology*>(&face), tolerances.interior,
                                           tolerances.border, flags));
   RaiseIfFailed(mesh.faceter->GetTriangleCount(&mesh.triangleCount));

@@ -24,9 +24,19 @@ inline constexpr MeshTolerances kCoarseMeshTolerances{1.0, 1.0};
 // take it as no faceter at all (E_POINTER); reorientation answers it as it came.
 enum class NoFaceterInterface { AsNoFaceter, AsFailure };
 
+// A mesh is made to the face's size: each tolerance is raised to at least
+// this fraction of the face's extent, so that a face far larger than the
+// tolerances asks the faceter for no more triangles than one of ordinary size.
+inline constexpr double kMeshExtentFraction = 1e-4;
+
+// The diagonal of the face's box (the vertices of its loops, or its surface's
+// corners when it has no loop); 0 when the box is empty or not a number.
+double ExtentOf(Face& face);
+
 // Raises the creation's failure (E_POINTER when no faceter came back) and the
 // faceter's own failures, whose error information it leaves for the caller's
 // caller. flags are the option bits of the run (FACETER_SHARED_BOUNDARY ...).
+// The tolerances passed on are raised by the face's extent.
 FaceMesh TriangulateFace(Face& face, const MeshTolerances& tolerances = kCoarseMeshTolerances,
                          NoFaceterInterface noInterface = NoFaceterInterface::AsNoFaceter, ULONG flags = 0);
 

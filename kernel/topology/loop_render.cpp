@@ -40,36 +40,42 @@ GeoVector3 SurfacePoint(DMSurfaceEval& surface, const GeoVector2& uv) {
 // The distance from the line along c of the point at offset a from a point of it.
 double OffChord(const GeoVector3& a, const GeoVector3& c) { return Length3(Sub3(a, ProjectOnto3(a, c))); }
 
-bool ShouldSplit(const SpanOnSurface& span, const GeoVector3& pm, const CurveOnSurface& curve,
-                 const SubdivisionTolerances& tol) {
+struct Polygonizing {
+  const CurveOnSurface& curve;
+  ChordLimits limits;
+  double cosineLimit;
+  std::uint32_t first;  // the records before this curve's
+};
+
+bool ShouldSplit(const SpanOnSurface& span, const GeoVector3& pm, const Polygonizing& how) {
   const GeoVector3 a = Sub3(span.p0, pm);
   const GeoVector3 b = Sub3(span.p1, pm);
   const double la = Length3(a);
   const double lb = Length3(b);
-  if (la < tol.shortSpan && lb < tol.shortSpan) return false;
+  if (la < how.limits.shortSpan && lb < how.limits.shortSpan) return false;
   // A midpoint on one end leaves the turn undefined; the chord tests decide.
   const double lengths = la * lb;
-  if (lengths != 0.0 && Dot3(a, b) / lengths > tol.cosineLimit) return true;
+  if (lengths != 0.0 && Dot3(a, b) / lengths > how.cosineLimit) return true;
   const GeoVector3 c = Sub3(span.p1, span.p0);
-  if (OffChord(a, c) > tol.deviation) return true;
+  if (OffChord(a, c) > how.limits.deviation) return true;
   // The curve's midpoint may sit on the chord while the surface bulges between
   // the ends, as a straight (u, v) line across a curved surface does.
-  const GeoVector3 pg = curve.pointAt(Scale2(Add2(span.uv0, span.uv1), 0.5));
-  return OffChord(Sub3(span.p0, pg), c) > tol.deviation;
+  const GeoVector3 pg = how.curve.pointAt(Scale2(Add2(span.uv0, span.uv1), 0.5));
+  return OffChord(Sub3(span.p0, pg), c) > how.limits.deviation;
 }
 
 // waiting counts the spans after this one still to be polygonized (the right
 // halves further up): each will be one chord at least, so a split that would
-// take the chords past kMaxSubdivisionRecords is not made.
-void Polygonize(SegmentList3& list, const CurveOnSurface& curve, const SpanOnSurface& span,
-                const SubdivisionTolerances& tol, int depth, std::uint32_t waiting) {
-  if (depth < kMaxSubdivisionDepth && list.Count() + waiting + 1 < kMaxSubdivisionRecords) {
+// take the curve's chords past its limit is not made.
+void Polygonize(SegmentList3& list, const Polygonizing& how, const SpanOnSurface& span, int depth,
+                std::uint32_t waiting) {
+  if (depth < kMaxSubdivisionDepth && list.Count() - how.first + waiting + 1 < how.limits.records) {
     const double tm = (span.t0 + span.t1) * 0.5;
-    const GeoVector2 uvm = curve.uvAt(tm);
-    const GeoVector3 pm = curve.pointAt(uvm);
-    if (ShouldSplit(span, pm, curve, tol)) {
-      Polygonize(list, curve, {span.t0, tm, span.uv0, uvm, span.p0, pm}, tol, depth + 1, waiting + 1);
-      Polygonize(list, curve, {tm, span.t1, uvm, span.uv1, pm, span.p1}, tol, depth + 1, waiting);
+    const GeoVector2 uvm = how.curve.uvAt(tm);
+    const GeoVector3 pm = how.curve.pointAt(uvm);
+    if (ShouldSplit(span, pm, how)) {
+      Polygonize(list, how, {span.t0, tm, span.uv0, uvm, span.p0, pm}, depth + 1, waiting + 1);
+      Polygonize(list, how, {tm, span.t1, uvm, span.uv1, pm, span.p1}, depth + 1, waiting);
       return;
     }
   }
@@ -79,15 +85,17 @@ void Polygonize(SegmentList3& list, const CurveOnSurface& curve, const SpanOnSur
 // Textured boundaries follow the 3D edge, from the end of its range to the
 // start whatever the half-edge's sense. A half-edge without an edge has
 // nothing to follow.
-void EdgeChords(SegmentList3& chords, const HalfEdge& h) {
+void EdgeChords(SegmentList3& chords, const HalfEdge& h, double extent) {
   Edge* edge = h.EdgeOf();
   if (!edge) return;
   DMCurve3Eval& curve = *edge;
   const auto [t0, t1] = ParamRangeOf(curve);
-  SubdivideRange3(true, chords, Curve3EvalPoints(curve), t0, t1, kBoundaryTolerances);
+  SubdivisionTolerances tolerances = kBoundaryTolerances;
+  tolerances.extent = extent;
+  SubdivideRange3(true, chords, Curve3EvalPoints(curve), t0, t1, tolerances);
 }
 
-void PCurveChords(SegmentList3& chords, HalfEdge& h, Face& face) {
+void PCurveChords(SegmentList3& chords, HalfEdge& h, Face& face, double extent) {
   DMCurve2Eval& pcurve = h;
   DMSurfaceEval& surface = face;
   const auto [t0, t1] = ParamRangeOf(pcurve);
@@ -97,7 +105,9 @@ void PCurveChords(SegmentList3& chords, HalfEdge& h, Face& face) {
   const GeoVector2 uv1 = uvAt(t1);
   const GeoVector3 p0 = pointAt(uv0);
   const GeoVector3 p1 = pointAt(uv1);
-  PolygonizePCurveForRender(chords, {uvAt, pointAt}, {t0, t1, uv0, uv1, p0, p1}, kBoundaryTolerances);
+  SubdivisionTolerances tolerances = kBoundaryTolerances;
+  tolerances.extent = extent;
+  PolygonizePCurveForRender(chords, {uvAt, pointAt}, {t0, t1, uv0, uv1, p0, p1}, tolerances);
 }
 
 void DrawLineStrip(DMGLRenderer& gl, const SegmentList3& chords) {
@@ -110,20 +120,25 @@ void DrawLineStrip(DMGLRenderer& gl, const SegmentList3& chords) {
 
 }  // namespace
 
+// The limits come from the span's midpoint, evaluated once more by the first
+// judgement.
 void PolygonizePCurveForRender(SegmentList3& list, const CurveOnSurface& curve, const SpanOnSurface& span,
                                const SubdivisionTolerances& tolerances) {
-  Polygonize(list, curve, span, tolerances, 0, 0);
+  const GeoVector3 pm = curve.pointAt(curve.uvAt((span.t0 + span.t1) * 0.5));
+  const Polygonizing how{curve, ChordLimitsFor(tolerances, SpanSize(span.p0, pm, span.p1)), tolerances.cosineLimit,
+                         list.Count()};
+  Polygonize(list, how, span, 0, 0);
 }
 
-void RenderLoopBoundary(const Loop& loop, Face& face, bool textured, IUnknown* renderer) {
+void RenderLoopBoundary(const Loop& loop, Face& face, double extent, bool textured, IUnknown* renderer) {
   DMGLRenderer& gl = RendererOf(renderer);
   WalkRing(loop.First(), [&](HalfEdge* h) {
     const AppliedAspects aspects(*h, renderer);
     SegmentList3 chords;
     if (textured)
-      EdgeChords(chords, *h);
+      EdgeChords(chords, *h, extent);
     else
-      PCurveChords(chords, *h, face);
+      PCurveChords(chords, *h, face, extent);
     DrawLineStrip(gl, chords);
   });
 }

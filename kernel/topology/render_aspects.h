@@ -39,9 +39,10 @@ void DrawNormal(DMGLRenderer& renderer, const GeoVector3& n);
 // Draws each half-edge of the loop's ring as one line strip, with the
 // half-edge's aspects applied around it. Textured: the edge's 3D curve over its
 // range, always from its last parameter to its first. Otherwise: the
-// half-edge's 2D curve carried onto the face's surface. The face must have a
-// surface; an evaluation's failure is raised.
-void RenderLoopBoundary(const Loop& loop, Face& face, bool textured, IUnknown* renderer);
+// half-edge's 2D curve carried onto the face's surface. Each curve's chords
+// follow its size against extent (the face's; 0 when it is not known). The
+// face must have a surface; an evaluation's failure is raised.
+void RenderLoopBoundary(const Loop& loop, Face& face, double extent, bool textured, IUnknown* renderer);
 
 // A 2D curve on a surface, as two callables: the curve's (u, v) at t and the
 // surface's point at (u, v).
@@ -63,9 +64,10 @@ struct SpanOnSurface {
 // lies farther than the deviation tolerance from the chord; a span whose
 // half-chords are both shorter than the short-span tolerance is kept, and so is
 // one after kMaxSubdivisionDepth halvings, so a curve that jumps cannot split
-// forever, and no split is made that would take the chords past
-// kMaxSubdivisionRecords, so a curve far larger than the tolerances cannot
-// fill memory.
+// forever. The tolerances and the curve's chord count follow its size against
+// the tolerances' extent (ChordLimitsFor, from the span's ends and its point
+// at tm), so a curve far larger than the tolerances cannot fill memory or
+// take time out of proportion to the model.
 void PolygonizePCurveForRender(SegmentList3& list, const CurveOnSurface& curve, const SpanOnSurface& span,
                                const SubdivisionTolerances& tolerances);
 

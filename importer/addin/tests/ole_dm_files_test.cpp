@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "catia_samples.h"
+#include "catia_testing/container_writer.h"
+#include "catia_testing/conversion_builders.h"
+#include "catia_testing/entity_builders.h"
+#include "kernel/curve_subdivision.h"
 #include "kernel/part_interfaces.h"
 #include "ole_dm_fixture.h"
 #include "platform/com.h"
 #include "platform/owned_values.h"
 #include "platform/registry.h"
+#include "testing/recording_renderer.h"
 #include "testing/solid_checker.h"
 #include "toolkit/addin_options.h"
 
@@ -180,6 +185,72 @@ TEST_F(OleDMFilesTest, AFileTheImportRefusesLoadsNothingAndLeavesNothingOpen) {
     CoTaskMemFree(held);
   }
   EXPECT_EQ(server_->Load(nullptr, 0), E_POINTER);
+}
+
+// A solid of triangles, each on a bicubic patch whose height swings by
+// `height` model units over the unit square: faces far larger than the
+// tolerances that draw and orient them.
+std::vector<std::uint8_t> SteepPatchModel(int faces, double height) {
+  namespace catia = catia_testing;
+  catia::ModelWriter w;
+  std::vector<catia::Handle> members;
+  for (int f = 0; f < faces; ++f) {
+    catia::PatchSpec patch;
+    patch.ndu = patch.ndv = 4;
+    for (auto& coefficients : patch.c) coefficients.assign(16, 0.0);
+    patch.c[0][1] = 1.0;  // x = u + height u^3
+    patch.c[0][3] = height;
+    patch.c[1][4] = 1.0;  // y = v
+    patch.c[2][0] = f;    // z = f + height (u v - u^3 v^3)
+    patch.c[2][5] = height;
+    patch.c[2][15] = -height;
+    catia::SurfaceSpec surface;
+    surface.patches = {patch};
+    const catia::Handle support = catia::AddPatchSurface(w, surface);
+    const double corners[3][2] = {{0.1, 0.1}, {0.9, 0.1}, {0.5, 0.9}};
+    std::vector<catia::Handle> arcs;
+    for (int i = 0; i < 3; ++i) {
+      const auto& a = corners[i];
+      const auto& b = corners[(i + 1) % 3];
+      catia::SplineArc arc;
+      arc.c[0] = {a[0], b[0] - a[0]};
+      arc.c[1] = {a[1], b[1] - a[1]};
+      catia::SplineSpec pcurve;
+      pcurve.arcs = {arc};
+      arcs.push_back(catia::AddBoundaryArc(w, support, pcurve));
+    }
+    members.push_back(catia::AddBoundedFace(w, arcs, {3}));
+  }
+  catia::AddSolid(w, members);
+  return catia::WriteContainer({w.Entry("STEEP")});
+}
+
+// Each boundary was once cut into 2^18 chords for the drawing, and each face
+// meshed to absolute tolerances while oriented: seconds for a file of a few
+// kilobytes. The chords of a curve follow its size against its face's.
+TEST_F(OleDMFilesTest, FacesFarLargerThanTheirTolerancesLoadAndDrawWithBoundedChords) {
+  constexpr int kFaces = 2;
+  const std::string file = WriteFile("steep.model", SteepPatchModel(kFaces, 1e15));
+  ASSERT_EQ(server_->Load(Wide(file).c_str(), 0), S_OK) << ::testing::PrintToString(ui_->Transcript());
+  ASSERT_EQ(SolidCount(), 1u);
+  std::array<double, 6> box{};
+  ASSERT_EQ(server_->GetBox(0, box.data()), S_OK);
+
+  const auto renderer = testing::MakeRecordingRenderer();
+  ASSERT_EQ(server_->Render(0, static_cast<DMGLRenderer*>(renderer.get())), S_OK);
+  const std::size_t strips = renderer->Count("Begin");
+  EXPECT_EQ(strips, 3u * kFaces);  // one per half-edge
+  const std::vector<std::vector<double>> vertices = renderer->ArgsOf("Vertex3dv");
+  EXPECT_LE(vertices.size(), strips * (kFewestChords + kChordsPerExtent + 1));
+  EXPECT_GT(vertices.size(), strips * kFewestChords);  // the curves are followed, not cut short
+  // The chords run between the corners the faces meet at, within the solid's box.
+  const double slack = 1e-9 * (box[5] - box[2]);
+  for (const auto& v : vertices) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_GE(v[i], box[i] - slack);
+      EXPECT_LE(v[i], box[i + 3] + slack);
+    }
+  }
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // fixed array, and no evaluator, however it behaves, can grow the call stack.
 #include "kernel/curve_subdivision.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 
 #include "kernel/point_ops.h"
 
@@ -15,18 +18,23 @@ using namespace point_ops;
 
 // Whether the span Pa..Pb with midpoint Pm is to be split.
 template <class Point>
-bool ShouldSplit(const Point& pa, const Point& pm, const Point& pb, const SubdivisionTolerances& tol) {
+bool ShouldSplit(const Point& pa, const Point& pm, const Point& pb, const ChordLimits& limits, double cosineLimit) {
   const Point a = Sub(pa, pm);
   const Point b = Sub(pb, pm);
   const double la = Length(a);
   const double lb = Length(b);
-  if (la < tol.shortSpan && lb < tol.shortSpan) return false;
+  if (la < limits.shortSpan && lb < limits.shortSpan) return false;
   // A midpoint on one end leaves the cosine undefined (0/0); such a span is
   // not split by the turn, and its deviation below is 0.
   const double lengths = la * lb;
-  if (lengths != 0.0 && Dot(a, b) / lengths > tol.cosineLimit) return true;
+  if (lengths != 0.0 && Dot(a, b) / lengths > cosineLimit) return true;
   const Point off = Sub(a, ProjectOnto(a, Sub(pb, pa)));
-  return Length(off) > tol.deviation;
+  return Length(off) > limits.deviation;
+}
+
+template <class Point>
+double SizeOfSpan(const Point& a, const Point& m, const Point& b) {
+  return std::max({Length(Sub(a, m)), Length(Sub(b, m)), Length(Sub(b, a))});
 }
 
 template <class Point, class Curve>
@@ -42,13 +50,16 @@ void SubdivideSpan(SegmentListOf<ChordRecord<Point>>& list, Curve curve, const P
   std::size_t waiting = 0;
   Span span{pa, pb, ta, tb, 0};
   std::uint32_t appended = 0;
+  // Set from the starting span's midpoint, the first one evaluated.
+  std::optional<ChordLimits> limits;
   for (;;) {
     // This span, those waiting and those appended are each one record at least.
-    const bool mayGrow = appended + waiting + 1 < kMaxSubdivisionRecords;
+    const bool mayGrow = !limits || appended + waiting + 1 < limits->records;
     if (span.depth < kMaxSubdivisionDepth && mayGrow) {
       const double m = (span.ta + span.tb) / 2.0;
       const Point pm = curve(m);
-      if (ShouldSplit(span.pa, pm, span.pb, tol)) {
+      if (!limits) limits = ChordLimitsFor(tol, SpanSize(span.pa, pm, span.pb));
+      if (ShouldSplit(span.pa, pm, span.pb, *limits, tol.cosineLimit)) {
         pending[waiting++] = {pm, span.pb, m, span.tb, span.depth + 1};
         span = {span.pa, pm, span.ta, m, span.depth + 1};
         continue;
@@ -72,6 +83,25 @@ void SubdivideRange(bool reverse, SegmentListOf<ChordRecord<Point>>& list, Curve
 }
 
 }  // namespace
+
+// Comparisons are written so that a NaN size, extent or tolerance leaves the
+// caller's tolerance in place.
+ChordLimits ChordLimitsFor(const SubdivisionTolerances& tolerances, double size) {
+  const bool sized = size > 0.0 && std::isfinite(size);
+  double extent = sized ? size : 0.0;
+  if (tolerances.extent > 0.0 && std::isfinite(tolerances.extent)) extent = tolerances.extent;
+  ChordLimits limits{tolerances.deviation, tolerances.shortSpan, kFewestChords + kChordsPerExtent};
+  if (!(extent > 0.0)) return limits;
+  if (kExtentDeviationFraction * extent > limits.deviation) limits.deviation = kExtentDeviationFraction * extent;
+  if (kExtentShortSpanFraction * extent > limits.shortSpan) limits.shortSpan = kExtentShortSpanFraction * extent;
+  const double share = sized ? std::min(1.0, size / extent) : 1.0;
+  limits.records = std::min(kMaxSubdivisionRecords,
+                            kFewestChords + static_cast<std::uint32_t>(kChordsPerExtent * share));
+  return limits;
+}
+
+double SpanSize(const GeoVector3& a, const GeoVector3& m, const GeoVector3& b) { return SizeOfSpan(a, m, b); }
+double SpanSize(const GeoVector2& a, const GeoVector2& m, const GeoVector2& b) { return SizeOfSpan(a, m, b); }
 
 void SubdivideSpan3(SegmentList3& list, CurvePoint3 curve, const GeoVector3& pa, const GeoVector3& pb, double ta,
                     double tb, const SubdivisionTolerances& tolerances) {

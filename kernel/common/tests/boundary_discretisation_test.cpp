@@ -343,8 +343,8 @@ TEST(DiscretizeLoopTest, LoopWithoutCoedgesToEnumerateLeavesThePolylineAsItWas) 
 }
 
 // Tolerance 0 would ask for chords down to the length floor: a circle of
-// radius 1e6 would need some 1e13 of them. The relative floor keeps the count
-// bounded and the same at every size.
+// radius 1e6 would need some 1e13 of them. The floor relative to its size
+// keeps the count bounded and the same at every size.
 TEST(SubdivideCurveOnSurfaceTest, ZeroToleranceOnAFullCircleEndsWithTheSameBoundedChordsAtAnySize) {
   auto plane = MakePlane();
   std::vector<std::uint32_t> counts;
@@ -357,8 +357,8 @@ TEST(SubdivideCurveOnSurfaceTest, ZeroToleranceOnAFullCircleEndsWithTheSameBound
     counts.push_back(polyline.Count());
   }
   EXPECT_EQ(counts[0], counts[1]);
-  EXPECT_GE(counts[0], 4096u);
-  EXPECT_LE(counts[0], 16384u);
+  EXPECT_GE(counts[0], 1024u);
+  EXPECT_LE(counts[0], kFewestChords + kChordsPerExtent);
 }
 
 // The curve steps from u = 0 to u = 2 halfway. Spans towards the step keep
@@ -377,10 +377,10 @@ TEST(SubdivideCurveOnSurfaceTest, CurveWithAStepEndsAtTheDepthLimit) {
 
 // A curve that swings at every scale: u and v are noise drawn from the bits
 // of t, so nearly every midpoint lies off its chord and every span would be
-// split down to the depth limit, some 2^32 chords. The record bound ends it,
+// split down to the depth limit, some 2^32 chords. Its chord budget ends it,
 // counting only this span's chords, and the chain still runs whole from the
 // first end to the last.
-TEST(SubdivideCurveOnSurfaceTest, CurveSwingingAtEveryScaleEndsAtTheRecordBound) {
+TEST(SubdivideCurveOnSurfaceTest, CurveSwingingAtEveryScaleEndsAtItsChordBudget) {
   const auto noise = [](double t) {
     std::uint64_t bits = std::bit_cast<std::uint64_t>(t);  // mixed as splitmix64 does
     bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -391,12 +391,13 @@ TEST(SubdivideCurveOnSurfaceTest, CurveSwingingAtEveryScaleEndsAtTheRecordBound)
   auto plane = MakePlane();
   auto curve = ComObject<FakeCurve2>::Create(noise, 0.0, 1.0);
   SegmentList2 polyline;
-  const std::uint32_t before = kMaxSubdivisionRecords / 2;
+  const std::uint32_t budget = kFewestChords + kChordsPerExtent;
+  const std::uint32_t before = budget / 2;
   for (std::uint32_t i = 0; i < before; ++i) polyline.Append({noise(0.0), noise(0.0), 0.0, 0.0});
   DiscretizeCoedge(polyline, *curve.get(), On(*plane.get(), nullptr, {1e-3, kTurningLimit, kLengthFloor}));
   const std::uint32_t chords = polyline.Count() - before;
-  EXPECT_LE(chords, kMaxSubdivisionRecords);
-  EXPECT_GE(chords, kMaxSubdivisionRecords / 2);
+  EXPECT_LE(chords, budget);
+  EXPECT_GE(chords, budget / 2);
   const GeoVector2 end = polyline[polyline.Count() - 1].p1;
   EXPECT_EQ(Distance2(end, noise(1.0)), 0.0);
   ExpectContinuous(polyline, 0.0);

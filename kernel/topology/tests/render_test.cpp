@@ -6,6 +6,7 @@
 // geometry (a plane, 3D lines for the edges, 2D lines for the half-edges).
 // Half-edge k runs from corner k to corner k + 1; edge 2 runs the other way,
 // from corner 3 to corner 2, and its half-edge has sense -1.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "faceter_client.h"
 #include "geometry_server_test.h"
 #include "kernel/geometry_interfaces.h"
 #include "platform/oleauto.h"
@@ -334,17 +336,19 @@ TEST(PolygonizePCurveForRender, SplitsWhereTheCurveOrTheSurfaceLeavesTheChord) {
     Uv uvAt;
     Surface pointAt;
     std::uint32_t chords;
+    double extent = 0.0;  // of the model; 0: the curve's own size
   };
   const std::vector<Case> cases = {
       {"straight", straight, flat, 1},
       {"surface bulging between the (u, v) ends", squared, ridge, 2},
       {"a jump stops at the depth limit", stepAtZero, flat, kMaxSubdivisionDepth + 1},
-      {"a curve far larger than the tolerances stops at the record bound", huge, flat, kMaxSubdivisionRecords},
+      {"a curve far larger than its model stops at the budget of one the model's size", huge, flat,
+       kFewestChords + kChordsPerExtent, 1.0},
   };
   for (const Case& c : cases) {
     SegmentList3 list;
     const SpanOnSurface span{0, 1, c.uvAt(0), c.uvAt(1), c.pointAt(c.uvAt(0)), c.pointAt(c.uvAt(1))};
-    PolygonizePCurveForRender(list, {c.uvAt, c.pointAt}, span, {0.001, -0.98, 1e-6});
+    PolygonizePCurveForRender(list, {c.uvAt, c.pointAt}, span, {0.001, -0.98, 1e-6, c.extent});
     ASSERT_EQ(list.Count(), c.chords) << c.name;
     EXPECT_TRUE(Equal3(list.Front().p0, span.p0) && Equal3(list.Back().p1, span.p1)) << c.name;
     for (std::uint32_t i = 0; i < list.Count(); ++i) {
@@ -415,6 +419,26 @@ TEST_F(ShadedRenderTest, AShadedFaceDrawsItsTriangulation) {
     const auto log = ov::testing::FakeFaceterLog();
     EXPECT_EQ(log.triangulated, 1) << flags;
     EXPECT_EQ(log.alive, 0) << "the faceter is released";
+  }
+}
+
+// Drawing asks for coarse tolerances in model units; a face far larger than
+// them is meshed to its own size instead, or its mesh would grow with the
+// square of its size against them.
+TEST_F(ShadedRenderTest, AFaceFarLargerThanTheTolerancesIsMeshedToItsSize) {
+  for (const double scale : {1.0, 1e8}) {
+    SCOPED_TRACE(scale);
+    const Square square = ShadedSquare();
+    for (int k = 0; k < 4; ++k) {
+      auto point = ComObject<FakePoint>::Create(scale * kCorners[k][0], scale * kCorners[k][1], 0.0);
+      ASSERT_EQ(square.vertices[k]->SetGeometry(Query<IOVDMPoint>(point).get()), S_OK);
+    }
+    ov::testing::SetFakeMesh(SquareMesh());
+    EXPECT_EQ(Draw(square.face, MakeRecordingRenderer(DM_RENDER_SHADED)), S_OK);
+    const auto log = ov::testing::FakeFaceterLog();
+    const double tolerance = std::max(kCoarseMeshTolerances.interior, kMeshExtentFraction * scale * std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(log.interior, tolerance);
+    EXPECT_DOUBLE_EQ(log.border, tolerance);
   }
 }
 

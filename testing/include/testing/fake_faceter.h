@@ -36,6 +36,9 @@ struct FakeFaceterCalls {
   int created = 0;       // objects made by the class factory
   int triangulated = 0;  // Triangulate calls
   int alive = 0;         // objects not yet released, whenever they were made
+  // The tolerances the last Triangulate was asked for (PREC_CORPS, PREC_BORD).
+  double interior = 0.0;
+  double border = 0.0;
 };
 
 // Registers OVFakeFaceter.so (beside the test program) as the faceter class in
@@ -65,6 +68,7 @@ struct Log {
   LONG created;
   LONG triangulated;
   LONG alive;
+  double interior, border;  // the tolerances of the last Triangulate
 };
 
 // The server's exports, found by name.

@@ -30,14 +30,13 @@ inline constexpr double kSeamGap = 5e-5;        // a loop whose every gap is wit
 // parameter meets an end in floating point while the straight (u, v) chord
 // still deviates) would otherwise be split for ever.
 inline constexpr int kMaxSpanDepth = kMaxSubdivisionDepth;
-// Nor is a span split once its starting span's chords would outnumber
-// kMaxSubdivisionRecords (see curve_subdivision.h): the chain still runs
-// whole from the starting span's first end to its last.
-// A deviation tolerance is raised to at least this fraction of the size of the
-// starting span's surface image, so that a tolerance of 0 (or one far below
-// the evaluators' own precision) cannot ask for a number of chords that grows
-// without end: a full circle then takes at most 2^14 chords whatever its size.
-inline constexpr double kRelativeDeviationFloor = 1e-8;
+// Nor is a span split once its starting span's chords would outnumber its
+// limit: the tolerances and the chord count follow the size of the starting
+// span's surface image against the extent (ChordLimitsFor in
+// curve_subdivision.h), so that a tolerance of 0 (or one far below the
+// evaluators' own precision) cannot ask for a number of chords that grows
+// without end. The chain still runs whole from the starting span's first end
+// to its last. A loop's extent is the box of its coedges' ends on the surface.
 
 // One direction's period; period 0 means the direction does not repeat.
 struct SurfacePeriod {
@@ -80,8 +79,9 @@ SurfacePeriods ReadSurfacePeriods(DMSurfaceEval& surface);
 // ---- Discretisation -----------------------------------------------------------
 
 // Appends the loop's chords, coedge by coedge in the loop's order, made
-// continuous across the seam. A loop whose coedges cannot be enumerated
-// appends nothing.
+// continuous across the seam; each coedge's chords follow its size against
+// the loop's extent. A loop whose coedges cannot be enumerated appends
+// nothing.
 void DiscretizeLoop(SegmentList2& polyline, DMLoopTopology& loop, DMSurfaceEval& surface, double borderTolerance,
                     double turningLimit, double lengthFloor);
 

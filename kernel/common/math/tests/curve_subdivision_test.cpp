@@ -327,18 +327,79 @@ TEST(CurveSubdivision, NaNOrJumpingEvaluatorsTerminate) {
   }
 }
 
-// A circle far larger than its tolerances would need some 2^26 chords (and a
-// ring of them in memory): the record bound ends it with a whole chain from
-// the range's start to its end.
-TEST(CurveSubdivision, RecordBoundEndsACurveFarLargerThanItsTolerances) {
-  const auto circle = [](double t) { return GeoVector3{1e12 * std::cos(t), 1e12 * std::sin(t), 0}; };
-  const SegmentList3 list = Subdivide(circle, 0, 6);
-  ASSERT_EQ(list.Count(), kMaxSubdivisionRecords);
-  EXPECT_EQ(list.Front().t0, 0);
-  EXPECT_EQ(list.Back().t1, 6);
+// A chain that runs whole from t0 to t1, each chord starting where the last ended.
+void ExpectWholeChain(const SegmentList3& list, double t0, double t1) {
+  ASSERT_GT(list.Count(), 0u);
+  EXPECT_EQ(list.Front().t0, t0);
+  EXPECT_EQ(list.Back().t1, t1);
   std::uint32_t gaps = 0;
   for (std::uint32_t i = 1; i < list.Count(); ++i) gaps += list[i - 1].t1 != list[i].t0;
   EXPECT_EQ(gaps, 0u);
+}
+
+// A circle far larger than its tolerances would need some 2^26 chords at the
+// absolute ones (and a ring of them in memory). Measured against its own size
+// it takes as many as a unit circle whose tolerance is that fraction of its size.
+TEST(CurveSubdivision, CurveFarLargerThanItsTolerancesTakesTheChordsOfItsSize) {
+  const auto circle = [](double r) {
+    return [r](double t) { return GeoVector3{r * std::cos(t), r * std::sin(t), 0}; };
+  };
+  const SegmentList3 huge = Subdivide(circle(1e12), 0, 6);
+  ExpectWholeChain(huge, 0, 6);
+  const GeoVector3 mid = circle(1e12)(3.0);
+  const double size = SpanSize(circle(1e12)(0.0), mid, circle(1e12)(6.0));
+  SubdivisionTolerances scaled = kChordQueryTolerances;
+  scaled.deviation = kExtentDeviationFraction * size / 1e12;
+  scaled.shortSpan = 0.0;
+  // The same splits up to rounding at the tolerance's edge.
+  EXPECT_NEAR(huge.Count(), Subdivide(circle(1.0), 0, 6, scaled).Count(), huge.Count() / 50.0);
+  EXPECT_GT(huge.Count(), 1000u);
+  EXPECT_LE(huge.Count(), kFewestChords + kChordsPerExtent);
+}
+
+// Against a model's extent: a curve as large as the model gets its chords by
+// the tolerance, one far smaller gets few, one far larger no more than the
+// budget of a curve the model's size, and still runs whole.
+TEST(CurveSubdivision, ChordsFollowTheCurvesSizeAgainstTheModelsExtent) {
+  const auto wave = [](double a) {
+    return [a](double t) { return GeoVector3{a * t, a * 0.1 * std::sin(400 * t), 0}; };
+  };
+  struct Case {
+    const char* name;
+    double size;    // of the wave
+    double extent;  // of the model
+    std::uint32_t least, most;
+  };
+  const Case cases[] = {
+      {"as large as the model", 1.0, 1.0, 1000, kFewestChords + kChordsPerExtent},
+      {"a thousandth of the model", 1e-3, 1.0, 1, kFewestChords + kChordsPerExtent / 1000},
+      {"far larger than the model", 1e9, 1.0, kFewestChords + kChordsPerExtent / 2, kFewestChords + kChordsPerExtent},
+  };
+  for (const Case& c : cases) {
+    SubdivisionTolerances tol{1e-9, -0.98, 0.0, c.extent};
+    const SegmentList3 list = Subdivide(wave(c.size), 0, 1, tol);
+    ExpectWholeChain(list, 0, 1);
+    EXPECT_GE(list.Count(), c.least) << c.name;
+    EXPECT_LE(list.Count(), c.most) << c.name;
+  }
+}
+
+TEST(CurveSubdivision, LimitsRaiseTheTolerancesToTheExtentOnly) {
+  const SubdivisionTolerances given{0.5, -0.98, 1e-3, 1e3};
+  const ChordLimits limits = ChordLimitsFor(given, 10.0);
+  EXPECT_EQ(limits.deviation, 0.5);  // above the extent's floor: as given
+  EXPECT_EQ(limits.shortSpan, 1e-3);
+  EXPECT_EQ(limits.records, kFewestChords + kChordsPerExtent / 100);
+  const ChordLimits fine = ChordLimitsFor({0.0, -0.98, 0.0, 1e3}, 1e3);
+  EXPECT_DOUBLE_EQ(fine.deviation, kExtentDeviationFraction * 1e3);
+  EXPECT_DOUBLE_EQ(fine.shortSpan, kExtentShortSpanFraction * 1e3);
+  EXPECT_EQ(fine.records, kFewestChords + kChordsPerExtent);
+  // No size and no extent: the tolerances as given.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const ChordLimits unsized = ChordLimitsFor({1e-3, -0.98, 1e-6, nan}, nan);
+  EXPECT_EQ(unsized.deviation, 1e-3);
+  EXPECT_EQ(unsized.shortSpan, 1e-6);
+  EXPECT_EQ(unsized.records, kFewestChords + kChordsPerExtent);
 }
 
 TEST(CurveSubdivision, FailingEvaluatorKeepsTheRecordsAppendedBeforeIt) {

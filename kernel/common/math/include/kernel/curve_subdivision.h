@@ -41,7 +41,41 @@ struct SubdivisionTolerances {
   double deviation;    // largest distance of a span's midpoint from its chord
   double cosineLimit;  // a span is split while the cosine at its midpoint is above this
   double shortSpan;    // a span with both half-chords shorter than this is never split
+  // The size of the model the curve belongs to (the diagonal of its box), or
+  // 0 when it is not known: the curve's own size stands in for it then.
+  double extent = 0.0;
 };
+
+// The chords a curve gets follow its size against the model's extent, never
+// the absolute tolerances alone: the deviation and short-span tolerances are
+// raised to at least these fractions of the extent, and one curve gets at
+// most kFewestChords plus kChordsPerExtent for every extent of its size (a
+// curve larger than the extent counts as large as it). A model far larger
+// than its tolerances, or a curve far larger than its model, then costs no
+// more chords than a curve the model's size would; the work of a file is
+// bounded by the curves it holds.
+inline constexpr double kExtentDeviationFraction = 1e-6;
+inline constexpr double kExtentShortSpanFraction = 1e-9;
+inline constexpr std::uint32_t kFewestChords = 64;
+inline constexpr std::uint32_t kChordsPerExtent = 4096;
+
+// What the subdivision of one curve works to.
+struct ChordLimits {
+  double deviation;
+  double shortSpan;
+  std::uint32_t records;  // at most this many chords (never above kMaxSubdivisionRecords)
+};
+
+// The limits for a curve whose starting span measures size (the largest
+// distance among its two ends and its midpoint). A size or extent that is
+// not a finite positive number leaves the tolerances as given, with the
+// fewest chords plus one extent's.
+ChordLimits ChordLimitsFor(const SubdivisionTolerances& tolerances, double size);
+
+// The size ChordLimitsFor takes: the largest distance among the span's two
+// ends and its midpoint.
+double SpanSize(const GeoVector3& a, const GeoVector3& m, const GeoVector3& b);
+double SpanSize(const GeoVector2& a, const GeoVector2& m, const GeoVector2& b);
 
 // The tolerances the geometry classes use for their chord-based queries.
 inline constexpr SubdivisionTolerances kChordQueryTolerances{0.001, -0.98, 1e-6};
@@ -50,11 +84,10 @@ inline constexpr SubdivisionTolerances kChordQueryTolerances{0.001, -0.98, 1e-6}
 // the starting span is far finer than any tolerance a caller asks for.
 inline constexpr int kMaxSubdivisionDepth = 32;
 
-// Records one subdivision appends at most; once it has that many (counting the
-// spans still waiting), spans are taken as they are. A circle of radius 10^6
-// needs some 70 000 at the chord query tolerances; the bound is there for a
-// curve far larger than its tolerances, or one that swings at every scale,
-// which the depth limit alone would let run to 2^32 evaluations.
+// Records one subdivision appends at most, whatever the limits; once it has
+// as many as its limits allow (counting the spans still waiting), spans are
+// taken as they are. The bound is there for a curve that swings at every
+// scale, which the depth limit alone would let run to 2^32 evaluations.
 inline constexpr std::uint32_t kMaxSubdivisionRecords = 1u << 18;
 
 // Subdivides the span from (ta, pa) to (tb, pb) and appends its records to list.
