@@ -13,9 +13,11 @@
 //   <CATIA file>     the rest of the input
 //
 // Without a "--" line in its first 4 KB the whole input is the file. Every
-// option not named is cleared first, so each input starts from the defaults
-// the readers write back.
+// option not named holds its default's text, as the readers write it back; an
+// empty value ("Name=") makes an option missing. Only values that differ
+// from what is stored are written, as each write saves the registry's file.
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,10 +33,16 @@ namespace {
 constexpr std::size_t kLongestHeader = 4096;
 constexpr std::string_view kEndOfOptions = "--\n";
 
-constexpr const char* kOptions[] = {
-    ov::kKnitGapWidth,        ov::kScaleFactor,           ov::kUseOLEDM2SW,         ov::kConvertPlanarSurfaces,
-    ov::kConvertAnalyticalSurfaces, ov::kGetMaskedEntities, ov::kUseOLEDMSew,        ov::kUseOLEDMReorientate,
-    ov::kUseDirectBREP,       ov::kUseOLEDM2DCurvesForSW, ov::kConvert3DCurves};
+struct Option {
+  const char* name;
+  const char* default_text;
+};
+
+constexpr Option kOptions[] = {
+    {ov::kKnitGapWidth, "0.0001"}, {ov::kScaleFactor, "1"},           {ov::kUseOLEDM2SW, "1"},
+    {ov::kConvertPlanarSurfaces, "0"}, {ov::kConvertAnalyticalSurfaces, "0"}, {ov::kGetMaskedEntities, "0"},
+    {ov::kUseOLEDMSew, "0"},       {ov::kUseOLEDMReorientate, "1"},   {ov::kUseDirectBREP, "0"},
+    {ov::kUseOLEDM2DCurvesForSW, "1"}, {ov::kConvert3DCurves, "0"}};
 
 // Where the file starts: after the "--" line, or 0 when there is none.
 std::size_t HeaderEnd(std::string_view input) {
@@ -49,7 +57,8 @@ std::size_t HeaderEnd(std::string_view input) {
 }
 
 void StoreOptions(std::string_view header) {
-  for (const char* name : kOptions) ov::write_option_text(name, "");
+  std::array<std::string, std::size(kOptions)> wanted;
+  for (std::size_t i = 0; i < wanted.size(); ++i) wanted[i] = kOptions[i].default_text;
   while (!header.empty()) {
     const std::size_t line_end = std::min(header.find('\n'), header.size());
     const std::string_view line = header.substr(0, line_end);
@@ -57,8 +66,13 @@ void StoreOptions(std::string_view header) {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
     const std::string_view name = line.substr(0, equals);
-    for (const char* option : kOptions)
-      if (name == option) ov::write_option_text(option, std::string(line.substr(equals + 1)));
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+      if (name == kOptions[i].name) wanted[i] = std::string(line.substr(equals + 1));
+  }
+  // A value is stored up to its first zero byte; what is stored is compared so.
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    const std::string text = wanted[i].substr(0, wanted[i].find('\0'));
+    if (ov::read_option_text(kOptions[i].name) != text) ov::write_option_text(kOptions[i].name, text);
   }
 }
 
