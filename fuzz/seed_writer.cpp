@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../kernel/geometry/geometry_classes.h"
+#include "catia_testing/acceptance_models.h"
 #include "catia_testing/container_writer.h"
 #include "catia_testing/conversion_builders.h"
 #include "catia_testing/entity_builders.h"
@@ -601,6 +602,18 @@ Bytes ColouredModel() {
   return catia::WriteContainer({w.Entry("COLOURED")});
 }
 
+// The host's import also starts from the acceptance models, on the default
+// options and on the options that change the road a model takes.
+void HostImportSeeds() {
+  for (const std::string& name : catia::AcceptanceModelNames())
+    PutHostImport("acceptance-" + name, "", catia::MakeAcceptanceModel(name).file);
+  PutHostImport("acceptance-cylinder-analytic", "ConvertAnalyticalSurfaces=1\n",
+                catia::MakeAcceptanceModel("cylinder").file);
+  PutHostImport("acceptance-box-hole-into-host", "UseOLEDM2SW=0\n", catia::MakeAcceptanceModel("box_hole").file);
+  PutHostImport("acceptance-several-sewn", "UseOLEDMSew=1\nUseOLEDMReorientate=0\n",
+                catia::MakeAcceptanceModel("several").file);
+}
+
 // The twice-in-a-process import starts from the whole import's seeds.
 void ReimportSeeds() {
   fs::create_directories(gRoot / "reimport_fuzz");
@@ -721,6 +734,7 @@ int main(int argc, char** argv) {
     ConfigSeeds();
     CatiaSeeds();
     ReimportSeeds();
+    HostImportSeeds();
     TesselatorSeeds();
     DispatchSeeds();
     ImageSeeds();
