@@ -56,6 +56,24 @@ cartesian_point CurveAt(void* record, int code, double t) {
 
 class WireConversionTest : public ConversionTest, public ::testing::WithParamInterface<FloatFormat> {};
 
+// An entity's line weight is the model's thickness of its index, in
+// thousandths, wherever the 0/35 record lies.
+TEST_F(ConversionTest, EntitiesCarryTheModelsLineWeightsOnEveryLayout) {
+  for (const Record35Ring ring35 : kEveryRecord35Ring) {
+    SCOPED_TRACE(Record35RingName(ring35));
+    ModelWriter w;
+    w.SetRecord35Ring(ring35);
+    AddLineThicknesses(w, {0.13f, 0.25f, 0.35f, 0.5f, 0.7f, 1.0f});
+    const Handle point = AddPoint(w, 1, 2, 3);
+    w.at(point).thickness = 3 << 1;  // thickness index 4
+    Load(w);
+    auto* p = new_cartesian_point();
+    convert_catia_point(w.NumberOf(point), p, 1);
+    EXPECT_EQ(p->head.line_weight, 500);
+    free_model();
+  }
+}
+
 TEST_P(WireConversionTest, PointsLinesAndPlanesInEitherFloatFormat) {
   ModelWriter w(GetParam());
   const Handle point = AddPoint(w, 1.5, -2, 3.25);
