@@ -16,6 +16,7 @@
 #include "catia_samples.h"
 #include "catia_testing/acceptance_models.h"
 #include "host/cad_host.h"
+#include "host_import_fixture.h"
 #include "host/trim_geometry.h"
 #include "platform/com.h"
 #include "testing/temp_registry.h"
@@ -73,22 +74,10 @@ std::vector<LoopCurve> CurvesOf(const host::TrimLoop& loop, bool& space) {
   return curves;
 }
 
-class AcceptanceHostTest : public ::testing::TestWithParam<std::tuple<std::string, Road>> {
+class AcceptanceHostTest : public HostImportTest,
+                           public ::testing::WithParamInterface<std::tuple<std::string, Road>> {
  protected:
-  void SetUp() override {
-    std::filesystem::copy_file(OV_ADDIN_REGISTRY, registry_.path(), std::filesystem::copy_options::overwrite_existing);
-    ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    dir_ = std::filesystem::path(registry_.folder()) / "import";
-    std::filesystem::create_directories(dir_);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-    host_ = std::make_unique<host::CadHost>(host::HostOptions{.saveFolder = dir_.string(), .writeFiles = false});
-  }
-  void TearDown() override {
-    host_.reset();
-    std::filesystem::current_path(previous_);
-    CoUninitialize();
-  }
+  void SetUp() override { StartHost(true, false); }
 
   std::vector<std::shared_ptr<host::Document>> Saved(host::DocumentKind kind) const {
     std::vector<std::shared_ptr<host::Document>> found;
@@ -97,9 +86,6 @@ class AcceptanceHostTest : public ::testing::TestWithParam<std::tuple<std::strin
     return found;
   }
 
-  testing::TempRegistry registry_;
-  std::filesystem::path dir_, previous_;
-  std::unique_ptr<host::CadHost> host_;
 };
 
 // Every curve ends where the next one starts, the last where the first starts.

@@ -9,6 +9,7 @@
 
 #include "catia_samples.h"
 #include "host/cad_host.h"
+#include "host_import_fixture.h"
 #include "platform/com.h"
 #include "registry_values.h"
 #include "testing/temp_registry.h"
@@ -18,26 +19,10 @@
 namespace ov::addin_test {
 namespace {
 
-class AddInImportTest : public ::testing::Test {
+class AddInImportTest : public HostImportTest {
  protected:
-  void SetUp() override {
-    std::filesystem::copy_file(OV_ADDIN_REGISTRY, registry_.path(), std::filesystem::copy_options::overwrite_existing);
-    ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    dir_ = std::filesystem::path(registry_.folder()) / "import";
-    std::filesystem::create_directories(dir_);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);  // the import's reports go to the current directory
-    host_ = std::make_unique<host::CadHost>(host::HostOptions{.saveFolder = dir_.string(), .writeFiles = true});
-  }
-  void TearDown() override {
-    host_.reset();
-    std::filesystem::current_path(previous_);
-    CoUninitialize();
-  }
+  void SetUp() override { StartHost(true, true); }
 
-  testing::TempRegistry registry_;
-  std::filesystem::path dir_, previous_;
-  std::unique_ptr<host::CadHost> host_;
 };
 
 TEST_F(AddInImportTest, OpenedModelBecomesASavedPartWithItsFaces) {

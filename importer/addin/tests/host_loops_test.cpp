@@ -11,6 +11,7 @@
 
 #include "catia_samples.h"
 #include "host/cad_host.h"
+#include "host_import_fixture.h"
 #include "host/trim_geometry.h"
 #include "planar_solids.h"
 #include "platform/com.h"
@@ -45,22 +46,9 @@ struct Road {
   int value;
 };
 
-class HostLoopsTest : public ::testing::TestWithParam<Road> {
+class HostLoopsTest : public HostImportTest, public ::testing::WithParamInterface<Road> {
  protected:
-  void SetUp() override {
-    std::filesystem::copy_file(OV_ADDIN_REGISTRY, registry_.path(), std::filesystem::copy_options::overwrite_existing);
-    ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    dir_ = std::filesystem::path(registry_.folder()) / "import";
-    std::filesystem::create_directories(dir_);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);  // the import's reports go to the current directory
-    host_ = std::make_unique<host::CadHost>(host::HostOptions{.saveFolder = "", .writeFiles = false});
-  }
-  void TearDown() override {
-    host_.reset();
-    std::filesystem::current_path(previous_);
-    CoUninitialize();
-  }
+  void SetUp() override { StartHost(false, false); }
 
   // The body of the part the import saved.
   const host::Body* Import(const Model& model) {
@@ -76,9 +64,6 @@ class HostLoopsTest : public ::testing::TestWithParam<Road> {
     return nullptr;
   }
 
-  testing::TempRegistry registry_;
-  std::filesystem::path dir_, previous_;
-  std::unique_ptr<host::CadHost> host_;
   testing::UiScript ui_;
 };
 

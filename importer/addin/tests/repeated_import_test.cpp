@@ -12,6 +12,7 @@
 
 #include "catia_samples.h"
 #include "host/cad_host.h"
+#include "host_import_fixture.h"
 #include "host/document_text.h"
 #include "platform/com.h"
 #include "testing/temp_registry.h"
@@ -39,22 +40,9 @@ std::string WithLocalNumbers(const std::string& text) {
   return out;
 }
 
-class RepeatedHostImportTest : public ::testing::Test {
+class RepeatedHostImportTest : public HostImportTest {
  protected:
-  void SetUp() override {
-    std::filesystem::copy_file(OV_ADDIN_REGISTRY, registry_.path(), std::filesystem::copy_options::overwrite_existing);
-    ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    dir_ = std::filesystem::path(registry_.folder()) / "import";
-    std::filesystem::create_directories(dir_);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);  // the import's reports go to the current directory
-    host_ = std::make_unique<host::CadHost>(host::HostOptions{.saveFolder = dir_.string(), .writeFiles = false});
-  }
-  void TearDown() override {
-    host_.reset();
-    std::filesystem::current_path(previous_);
-    CoUninitialize();
-  }
+  void SetUp() override { StartHost(true, false); }
 
   // Opens the file in the host; answers the documents the import saved, each
   // as its file name and its text without the host's title (Part1, Part2 ...).
@@ -75,9 +63,6 @@ class RepeatedHostImportTest : public ::testing::Test {
     return WithLocalNumbers(text);
   }
 
-  testing::TempRegistry registry_;
-  std::filesystem::path dir_, previous_;
-  std::unique_ptr<host::CadHost> host_;
   testing::UiScript ui_;
 };
 
