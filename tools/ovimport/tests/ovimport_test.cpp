@@ -94,6 +94,19 @@ TEST_F(OvimportTest, PartWithACurvedFaceBecomesADocumentAndItsClosedDrawing) {
   ExpectDrawn(work_ / "out" / "curved.wrl", catia_testing::MakeAcceptanceModel("curved_top").solids);
 }
 
+// The main job's first sample: the tetrahedron with corners at the origin
+// and 1 mm along each axis.
+TEST_F(OvimportTest, BundledTetrahedronIsDrawnClosedOutwardAndInPlace) {
+  const fs::path sample = fs::path(OV_SAMPLES_DIR) / "tetra.model";
+  const auto run = Run("ovimport", {sample.string(), "--out", "."});
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  KnownSolid tetrahedron;
+  tetrahedron.box.min = {0, 0, 0};
+  tetrahedron.box.max = {1e-3, 1e-3, 1e-3};
+  tetrahedron.volume = 1e-9 / 6;
+  ExpectDrawn(work_ / "tetra.wrl", {tetrahedron});
+}
+
 TEST_F(OvimportTest, PlacedCopiesBecomeAnAssemblyDrawnInTheirPlaces) {
   const std::string file = Write("copies.model", Renamed("ditto", "BOX COPIES"));
   const auto run = Run("ovimport", {file, "--out", "."});
