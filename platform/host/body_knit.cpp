@@ -2,12 +2,19 @@
 // sampled in space, each sample looked for on another boundary (the body is
 // closed when every sample finds one), and the box of the boundaries, with
 // the inside of B-spline faces sampled too.
+//
+// The box is the samples' box, widened where a boundary curve's extreme lies
+// between two samples and where a B-spline face bulges past its boundary.
+// Looking for either costs far more than the samples, so each is looked for
+// only where a cheap bound (the poles' box, the surface's over the face's
+// parameters) reaches past the box the samples already make.
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <unordered_map>
+#include <cstdint>
+#include <optional>
+#include <span>
 
-#include "host/trim_geometry.h"
+#include "surface_map.h"
 #include "trim_loops.h"
 #include "vector_math.h"
 
@@ -20,22 +27,62 @@ constexpr int kInsideSamples = 24;  // grid lines across a B-spline face's loops
 
 using Uv = std::array<double, 2>;
 
+// Where a boundary piece's points come from: a trimming curve, in space or
+// in the surface's (u, v), or, without one, a side of a face made over a
+// (u, v) box, at v = fixed when u runs, else at u = fixed.
+struct Path {
+  const SurfaceMap* surface = nullptr;
+  std::optional<LoopCurve> curve;
+  bool uRuns = true;
+  double fixed = 0.0;
+
+  Xyz At(double t) const {
+    if (!curve) return uRuns ? surface->At(t, fixed) : surface->At(fixed, t);
+    const Xyz p = BSplinePoint(curve->spline, t);
+    return curve->space ? p : surface->At(p[0], p[1]);
+  }
+
+  // A box the piece does not leave between t0 and t1 (a curve's piece runs
+  // over its whole domain).
+  Extent Bound(double t0, double t1) const {
+    if (!curve) return uRuns ? surface->Bound(t0, t1, fixed, fixed) : surface->Bound(fixed, fixed, t0, t1);
+    const Extent poles = PoleBox(curve->spline);
+    if (curve->space) return poles;
+    return surface->Bound(poles.low[0], poles.high[0], poles.low[1], poles.high[1]);
+  }
+
+  // The box of the curve's poles (without weights, which are positive):
+  // every point of the curve blends them.
+  static Extent PoleBox(const BSplineView& spline) {
+    Extent box;
+    const auto stride = static_cast<std::size_t>(spline.Stride());
+    const auto coordinates = std::min<std::size_t>(static_cast<std::size_t>(spline.coordinates), 3);
+    for (std::size_t i = 0; i + stride <= spline.poles.size(); i += stride) {
+      Xyz p{0.0, 0.0, 0.0};
+      for (std::size_t c = 0; c < coordinates; ++c) p[c] = spline.poles[i + c];
+      box.Extend(p);
+    }
+    return box;
+  }
+};
+
 // One boundary curve: its points in space at kSamples + 1 even parameter
 // steps, and how far the curve strays from its chords.
 struct Piece {
-  std::function<Xyz(double)> at;
+  Path path;
   double t0 = 0.0, t1 = 1.0;
   std::vector<Xyz> points;
-  std::vector<Uv> uv;  // the same points in (u, v), for a curve in (u, v)
+  std::vector<Uv> uv;  // the same points in (u, v), for a curve in (u, v), once needed
   double sag = 0.0;
 };
 
-Piece Sample(std::function<Xyz(double)> at, double t0, double t1) {
-  Piece piece{std::move(at), t0, t1, {}, {}, 0.0};
+Piece Sample(Path path, double t0, double t1) {
+  Piece piece{std::move(path), t0, t1, {}, {}, 0.0};
   const double step = (t1 - t0) / kSamples;
-  for (int k = 0; k <= kSamples; ++k) piece.points.push_back(piece.at(t0 + step * k));
+  piece.points.reserve(kSamples + 1);
+  for (int k = 0; k <= kSamples; ++k) piece.points.push_back(piece.path.At(t0 + step * k));
   for (int k = 0; k < kSamples; ++k) {
-    const Xyz middle = piece.at(t0 + step * (k + 0.5));
+    const Xyz middle = piece.path.At(t0 + step * (k + 0.5));
     const Xyz chord = Sub(piece.points[static_cast<std::size_t>(k + 1)], piece.points[static_cast<std::size_t>(k)]);
     const Xyz off = Sub(middle, piece.points[static_cast<std::size_t>(k)]);
     const double length = Length(chord);
@@ -57,70 +104,147 @@ bool Tiny(const Piece& piece, double tolerance) {
                              [&](const Xyz& p) { return Distance(p, piece.points.front()) <= tolerance; });
 }
 
-// Chords of every piece, filed by the cells of a grid that their boxes,
-// widened by how far a point may be from them, reach into.
-class ChordGrid {
+// A chord: its piece, and its first sample there.
+using Chord = std::array<std::size_t, 2>;
+
+// The cell a coordinate falls in along one axis, held within reach of a
+// long long (a coordinate that is no number goes to the first).
+long long CellOf(double x, double cell) {
+  const double c = std::floor(x / cell);
+  constexpr double kFar = 1e18;
+  if (!(c >= -kFar)) return static_cast<long long>(-kFar);
+  return static_cast<long long>(std::min(c, kFar));
+}
+
+// Chords of every piece, filed by size: a chord goes to the level whose
+// cells are at least as wide as its box widened by how far a point may lie
+// from it, in the cell of its middle there, so that a point near enough lies
+// in that cell or a neighbour, and a cell never gathers chords much smaller
+// than itself however much the pieces differ in size. The cells are hashed
+// into buckets laid out one after the other; a bucket may hold chords of
+// other cells too, which the distance test turns away.
+class ChordIndex {
  public:
-  ChordGrid(const std::vector<Piece>& pieces, double tolerance) : pieces_(pieces), tolerance_(tolerance) {
-    double longest = 0.0;
-    for (const Piece& piece : pieces)
-      for (std::size_t k = 0; k + 1 < piece.points.size(); ++k)
-        longest = std::max(longest, Distance(piece.points[k], piece.points[k + 1]));
-    cell_ = std::max({4.0 * tolerance, longest, 1e-300});
+  ChordIndex(const std::vector<Piece>& pieces, double tolerance)
+      : pieces_(pieces), tolerance_(tolerance), base_(4.0 * tolerance > 1e-300 ? 4.0 * tolerance : 1e-300) {
+    std::vector<Filed> filed;
     for (std::size_t i = 0; i < pieces.size(); ++i)
-      for (std::size_t k = 0; k + 1 < pieces[i].points.size(); ++k) File(i, k);
+      for (std::size_t k = 0; k + 1 < pieces[i].points.size(); ++k) filed.push_back(File(i, k));
+    std::size_t buckets = 1;
+    while (buckets < filed.size()) buckets *= 2;
+    mask_ = buckets - 1;
+    starts_.assign(buckets + 1, 0);
+    for (const Filed& f : filed) ++starts_[(f.hash & mask_) + 1];
+    for (std::size_t b = 0; b < buckets; ++b) starts_[b + 1] += starts_[b];
+    chords_.resize(filed.size());
+    std::vector<std::size_t> next(starts_.begin(), starts_.end() - 1);
+    for (const Filed& f : filed) chords_[next[f.hash & mask_]++] = f.chord;
   }
 
-  // p lies on a chord of another piece, or on a chord of its own piece that
-  // is not one of the two chords beside its own sample k.
-  bool OnAnotherChord(const Xyz& p, std::size_t piece, std::size_t k) const {
-    const auto found = cells_.find(CellOf(p));
-    if (found == cells_.end()) return false;
-    for (const auto& [i, j] : found->second) {
-      const std::size_t last = pieces_[i].points.size() - 1;
-      if (i == piece && (j + 1 == k || j == k || (k == 0 && j + 1 == last) || (k == last && j == 0))) continue;
-      const Piece& other = pieces_[i];
-      if (DistanceToSegment(p, other.points[j], other.points[j + 1]) <= tolerance_ + other.sag) return true;
+  // p, sample k of `piece`, lies on chord j of piece i: a chord of another
+  // piece, or of its own piece but not one of the two beside sample k.
+  bool OnChord(const Xyz& p, std::size_t piece, std::size_t k, std::size_t i, std::size_t j) const {
+    const Piece& other = pieces_[i];
+    if (j + 1 >= other.points.size()) return false;
+    const std::size_t last = other.points.size() - 1;
+    if (i == piece && (j + 1 == k || j == k || (k == 0 && j + 1 == last) || (k == last && j == 0))) return false;
+    return DistanceToSegment(p, other.points[j], other.points[j + 1]) <= tolerance_ + other.sag;
+  }
+
+  // A chord p lies on (as OnChord), if any, from those filed in p's cell or
+  // its neighbours at each level.
+  std::optional<Chord> ChordUnder(const Xyz& p, std::size_t piece, std::size_t k) const {
+    for (const auto& [level, cell] : levels_) {
+      const Cells at = CellsOf(p, cell);
+      for (long long dx = -1; dx <= 1; ++dx)
+        for (long long dy = -1; dy <= 1; ++dy)
+          for (long long dz = -1; dz <= 1; ++dz) {
+            const std::size_t bucket = Hash(level, {at[0] + dx, at[1] + dy, at[2] + dz}) & mask_;
+            for (std::size_t e = starts_[bucket]; e < starts_[bucket + 1]; ++e)
+              if (OnChord(p, piece, k, chords_[e][0], chords_[e][1])) return chords_[e];
+          }
     }
-    return false;
+    return std::nullopt;
   }
 
  private:
-  using Cell = std::array<long long, 3>;
-  struct CellHash {
-    std::size_t operator()(const Cell& c) const {
-      return std::hash<long long>()(c[0] * 73856093LL ^ c[1] * 19349663LL ^ c[2] * 83492791LL);
-    }
+  using Cells = std::array<long long, 3>;
+  struct Filed {
+    std::uint64_t hash;
+    Chord chord;
   };
-  Cell CellOf(const Xyz& p) const {
-    return {static_cast<long long>(std::floor(p[0] / cell_)), static_cast<long long>(std::floor(p[1] / cell_)),
-            static_cast<long long>(std::floor(p[2] / cell_))};
+
+  static std::uint64_t Hash(int level, const Cells& c) {
+    std::uint64_t h = static_cast<std::uint64_t>(level) * 0x9E3779B97F4A7C15ULL;
+    for (long long x : c) {
+      h ^= static_cast<std::uint64_t>(x) + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+      h *= 0xBF58476D1CE4E5B9ULL;
+    }
+    return h ^ (h >> 31);
   }
-  void File(std::size_t i, std::size_t k) {
+  static Cells CellsOf(const Xyz& p, double cell) {
+    return {CellOf(p[0], cell), CellOf(p[1], cell), CellOf(p[2], cell)};
+  }
+  // The first level whose cells are at least `side` wide, and their width.
+  std::pair<int, double> LevelFor(double side) const {
+    int level = 0;
+    if (side > base_) {
+      int exponent = 0;
+      const double fraction = std::frexp(side / base_, &exponent);  // side / base = fraction * 2^exponent
+      level = fraction > 0.5 ? exponent : exponent - 1;
+    }
+    double cell = std::ldexp(base_, level);
+    for (; cell < side; cell *= 2) ++level;  // the division rounded down
+    return {level, cell};
+  }
+  Filed File(std::size_t i, std::size_t k) {
     const Xyz &a = pieces_[i].points[k], &b = pieces_[i].points[k + 1];
     const double reach = tolerance_ + pieces_[i].sag;
-    Xyz low, high;
-    for (std::size_t c = 0; c < 3; ++c) low[c] = std::min(a[c], b[c]) - reach, high[c] = std::max(a[c], b[c]) + reach;
-    const Cell from = CellOf(low), to = CellOf(high);
-    for (long long x = from[0]; x <= to[0]; ++x)
-      for (long long y = from[1]; y <= to[1]; ++y)
-        for (long long z = from[2]; z <= to[2]; ++z) cells_[{x, y, z}].push_back({i, k});
+    double side = 0.0;
+    for (std::size_t c = 0; c < 3; ++c) side = std::max(side, std::abs(b[c] - a[c]) + 2 * reach);
+    // A side that is no number or beyond any cell files the chord at level 0.
+    const auto [level, cell] = std::isfinite(side) ? LevelFor(side) : std::pair<int, double>{0, base_};
+    if (std::ranges::find(levels_, level, &Level::first) == levels_.end()) levels_.push_back({level, cell});
+    return {Hash(level, CellsOf(Scale(Add(a, b), 0.5), cell)), {i, k}};
   }
+
+  using Level = std::pair<int, double>;  // a level in use, and the width of its cells
 
   const std::vector<Piece>& pieces_;
   double tolerance_;
-  double cell_ = 1.0;
-  std::unordered_map<Cell, std::vector<std::pair<std::size_t, std::size_t>>, CellHash> cells_;
+  double base_;  // the cells of level 0 are this wide; each level doubles them
+  std::vector<Level> levels_;
+  std::size_t mask_ = 0;
+  std::vector<std::size_t> starts_;  // bucket b holds chords_[starts_[b]] to chords_[starts_[b + 1] - 1]
+  std::vector<Chord> chords_;
 };
 
 // Every point of every piece that is not a mere point lies on some other
-// boundary chord: the faces meet along all their boundaries.
+// boundary chord: the faces meet along all their boundaries. A point's
+// neighbour along its piece mostly lies on the same chord as it, or the next,
+// so those are tried before the index.
 bool EveryPieceHasAPartner(const std::vector<Piece>& pieces, double tolerance) {
-  const ChordGrid grid(pieces, tolerance);
+  const ChordIndex index(pieces, tolerance);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (Tiny(pieces[i], tolerance)) continue;
-    for (std::size_t k = 0; k < pieces[i].points.size(); ++k)
-      if (!grid.OnAnotherChord(pieces[i].points[k], i, k)) return false;
+    std::optional<Chord> last;
+    for (std::size_t k = 0; k < pieces[i].points.size(); ++k) {
+      const Xyz& p = pieces[i].points[k];
+      if (last) {
+        const auto [other, j] = *last;
+        if (index.OnChord(p, i, k, other, j)) continue;
+        if (index.OnChord(p, i, k, other, j + 1)) {
+          last = {other, j + 1};
+          continue;
+        }
+        if (j > 0 && index.OnChord(p, i, k, other, j - 1)) {
+          last = {other, j - 1};
+          continue;
+        }
+      }
+      last = index.ChordUnder(p, i, k);
+      if (!last) return false;
+    }
   }
   return true;
 }
@@ -128,28 +252,35 @@ bool EveryPieceHasAPartner(const std::vector<Piece>& pieces, double tolerance) {
 class BoxOf {
  public:
   void Extend(const Xyz& p) {
-    for (std::size_t c = 0; c < 3; ++c) {
-      low_[c] = std::min(low_[c], p[c]);
-      high_[c] = std::max(high_[c], p[c]);
-    }
+    box_.Extend(p);
     any_ = true;
   }
-  // The piece's points, and its extreme in each direction found between
-  // the samples either side of the best one.
   void Extend(const Piece& piece) {
     for (const Xyz& p : piece.points) Extend(p);
+  }
+  // The piece's extreme in each direction where its bound reaches past the
+  // box, found between the samples either side of its best one.
+  void Refine(const Piece& piece) {
+    const Extent bound = piece.path.Bound(piece.t0, piece.t1);
     const double step = (piece.t1 - piece.t0) / kSamples;
     for (std::size_t c = 0; c < 3; ++c)
       for (double sign : {-1.0, 1.0}) {
-        const auto value = [&](double t) { return sign * piece.at(t)[c]; };
+        if (!(sign > 0 ? bound.high[c] > box_.high[c] : bound.low[c] < box_.low[c])) continue;
+        const auto value = [&](double t) { return sign * piece.path.At(t)[c]; };
         const auto best = std::ranges::max_element(piece.points, {}, [&](const Xyz& p) { return sign * p[c]; });
         const double t = piece.t0 + step * static_cast<double>(best - piece.points.begin());
-        Extend(piece.at(GoldenMaximum(value, std::max(piece.t0, t - step), std::min(piece.t1, t + step))));
+        Extend(piece.path.At(GoldenMaximum(value, std::max(piece.t0, t - step), std::min(piece.t1, t + step))));
       }
+  }
+  // The box already holds all of `bound`.
+  bool Holds(const Extent& bound) const {
+    for (std::size_t c = 0; c < 3; ++c)
+      if (!(bound.low[c] >= box_.low[c] && bound.high[c] <= box_.high[c])) return false;
+    return true;
   }
   std::optional<std::array<double, 6>> Result() const {
     if (!any_) return std::nullopt;
-    return std::array<double, 6>{low_[0], low_[1], low_[2], high_[0], high_[1], high_[2]};
+    return std::array<double, 6>{box_.low[0], box_.low[1], box_.low[2], box_.high[0], box_.high[1], box_.high[2]};
   }
 
  private:
@@ -168,78 +299,113 @@ class BoxOf {
     return f1 < f2 ? x2 : x1;
   }
 
-  Xyz low_{HUGE_VAL, HUGE_VAL, HUGE_VAL}, high_{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  Extent box_;
   bool any_ = false;
 };
 
-// Even-odd: inside an odd number of the loops' (u, v) polygons.
-bool Inside(const Uv& p, const std::vector<Piece>& pieces) {
-  bool inside = false;
-  for (const Piece& piece : pieces)
-    for (std::size_t k = 0; k + 1 < piece.uv.size(); ++k) {
-      const Uv &a = piece.uv[k], &b = piece.uv[k + 1];
-      if ((a[1] > p[1]) != (b[1] > p[1]) && p[0] < a[0] + (p[1] - a[1]) * (b[0] - a[0]) / (b[1] - a[1]))
-        inside = !inside;
-    }
-  return inside;
-}
-
-// The B-spline face's points inside its (u, v) loops, on a grid over their box.
-void ExtendByInside(BoxOf& box, const Surface& surface, const std::vector<Piece>& pieces) {
+// The (u, v) box of the face's curves in (u, v), from their poles or, with
+// `samples`, from their sampled points.
+std::array<Uv, 2> UvBox(std::span<const Piece> pieces, bool samples) {
   Uv low{HUGE_VAL, HUGE_VAL}, high{-HUGE_VAL, -HUGE_VAL};
-  for (const Piece& piece : pieces)
-    for (const Uv& p : piece.uv)
-      for (std::size_t c = 0; c < 2; ++c) low[c] = std::min(low[c], p[c]), high[c] = std::max(high[c], p[c]);
-  if (!(low[0] <= high[0] && low[1] <= high[1])) return;
-  for (int i = 1; i < kInsideSamples; ++i)
-    for (int j = 1; j < kInsideSamples; ++j) {
-      const Uv p{low[0] + (high[0] - low[0]) * i / kInsideSamples, low[1] + (high[1] - low[1]) * j / kInsideSamples};
-      if (Inside(p, pieces)) box.Extend(SurfacePoint(surface, p[0], p[1]));
+  const auto extend = [&](const auto& from, const auto& to) {
+    for (std::size_t c = 0; c < 2; ++c) low[c] = std::min(low[c], from[c]), high[c] = std::max(high[c], to[c]);
+  };
+  for (const Piece& piece : pieces) {
+    if (!piece.path.curve || piece.path.curve->space) continue;
+    if (samples) {
+      for (const Uv& p : piece.uv) extend(p, p);
+    } else {
+      const Extent poles = Path::PoleBox(piece.path.curve->spline);
+      extend(poles.low, poles.high);
     }
+  }
+  return {low, high};
 }
 
-std::vector<Piece> TrimmedFacePieces(const Surface& surface) {
-  std::vector<Piece> pieces;
-  for (const TrimLoop& loop : surface.loops)
+// The curve's points in (u, v) at kSamples + 1 even steps.
+void SampleUv(Piece& piece) {
+  const BSplineView& spline = piece.path.curve->spline;
+  const auto [t0, t1] = spline.Domain();
+  piece.uv.reserve(kSamples + 1);
+  for (int k = 0; k <= kSamples; ++k) {
+    const Xyz uv = BSplinePoint(spline, t0 + (t1 - t0) * k / kSamples);
+    piece.uv.push_back({uv[0], uv[1]});
+  }
+}
+
+// The B-spline face's points inside its (u, v) loops (even-odd), on a grid
+// over their box; none where the surface over that box stays in the box
+// already. Each grid row is crossed by the loops' (u, v) polygons once, so a
+// point's side is a count of the crossings to its right.
+void ExtendByInside(BoxOf& box, const SurfaceMap& surface, std::span<Piece> pieces) {
+  const auto [poleLow, poleHigh] = UvBox(pieces, false);
+  if (!(poleLow[0] <= poleHigh[0] && poleLow[1] <= poleHigh[1])) return;
+  if (box.Holds(surface.Bound(poleLow[0], poleHigh[0], poleLow[1], poleHigh[1]))) return;
+  for (Piece& piece : pieces)
+    if (piece.path.curve && !piece.path.curve->space) SampleUv(piece);
+  const auto [low, high] = UvBox(pieces, true);
+  if (!(low[0] <= high[0] && low[1] <= high[1])) return;
+  if (box.Holds(surface.Bound(low[0], high[0], low[1], high[1]))) return;
+  std::vector<double> crossings;
+  for (int j = 1; j < kInsideSamples; ++j) {
+    const double v = low[1] + (high[1] - low[1]) * j / kInsideSamples;
+    crossings.clear();
+    for (const Piece& piece : pieces)
+      for (std::size_t k = 0; k + 1 < piece.uv.size(); ++k) {
+        const Uv &a = piece.uv[k], &b = piece.uv[k + 1];
+        if ((a[1] > v) != (b[1] > v)) crossings.push_back(a[0] + (v - a[1]) * (b[0] - a[0]) / (b[1] - a[1]));
+      }
+    std::ranges::sort(crossings);
+    for (int i = 1; i < kInsideSamples; ++i) {
+      const double u = low[0] + (high[0] - low[0]) * i / kInsideSamples;
+      const auto right = crossings.end() - std::ranges::upper_bound(crossings, u);
+      if (right % 2 == 1) box.Extend(surface.At(u, v));
+    }
+  }
+}
+
+void AddTrimmedFacePieces(const SurfaceMap& surface, std::vector<Piece>& pieces) {
+  for (const TrimLoop& loop : surface.surface().loops)
     for (const LoopCurve& curve : LoopCurves(loop)) {
       const auto [t0, t1] = curve.spline.Domain();
-      Piece piece = Sample([&surface, curve](double t) { return CurvePoint(surface, curve, t); }, t0, t1);
-      if (!curve.space)
-        for (int k = 0; k <= kSamples; ++k) {
-          const Xyz uv = BSplinePoint(curve.spline, t0 + (t1 - t0) * k / kSamples);
-          piece.uv.push_back({uv[0], uv[1]});
-        }
-      pieces.push_back(std::move(piece));
+      pieces.push_back(Sample(Path{&surface, curve}, t0, t1));
     }
-  return pieces;
 }
 
 // The four sides of a face made over a (u min, u max, v min, v max) box.
-std::vector<Piece> BoxFacePieces(const Surface& surface, const std::array<double, 4>& b) {
-  std::vector<Piece> pieces;
-  for (double v : {b[2], b[3]})
-    pieces.push_back(Sample([&surface, v](double u) { return SurfacePoint(surface, u, v); }, b[0], b[1]));
-  for (double u : {b[0], b[1]})
-    pieces.push_back(Sample([&surface, u](double v) { return SurfacePoint(surface, u, v); }, b[2], b[3]));
-  return pieces;
+void AddBoxFacePieces(const SurfaceMap& surface, const std::array<double, 4>& b, std::vector<Piece>& pieces) {
+  for (double v : {b[2], b[3]}) pieces.push_back(Sample(Path{&surface, std::nullopt, true, v}, b[0], b[1]));
+  for (double u : {b[0], b[1]}) pieces.push_back(Sample(Path{&surface, std::nullopt, false, u}, b[2], b[3]));
 }
 
 }  // namespace
 
 BodyShape KnitBody(const Body& body, double knitTolerance) {
   BodyShape shape;
-  BoxOf box;
+  std::vector<SurfaceMap> surfaces;
+  surfaces.reserve(body.faces.size());  // the pieces point at them
   std::vector<Piece> all;
+  // Trimmed B-spline faces: their surface and the range of their pieces in `all`.
+  std::vector<std::pair<const SurfaceMap*, std::array<std::size_t, 2>>> bsplines;
   for (const auto& face : body.faces) {
     ++shape.faces;
     if (!face->surface) continue;
-    const Surface& surface = *face->surface;
-    std::vector<Piece> pieces = face->box ? BoxFacePieces(surface, *face->box) : TrimmedFacePieces(surface);
-    shape.loops += face->box ? 1 : static_cast<int>(surface.loops.size());
-    for (const Piece& piece : pieces) box.Extend(piece);
-    if (surface.kind == SurfaceKind::BSpline && !face->box) ExtendByInside(box, surface, pieces);
-    std::ranges::move(pieces, std::back_inserter(all));
+    const SurfaceMap& surface = surfaces.emplace_back(*face->surface);
+    const std::size_t first = all.size();
+    if (face->box) {
+      AddBoxFacePieces(surface, *face->box, all);
+      shape.loops += 1;
+    } else {
+      AddTrimmedFacePieces(surface, all);
+      shape.loops += static_cast<int>(face->surface->loops.size());
+      if (face->surface->kind == SurfaceKind::BSpline) bsplines.push_back({&surface, {first, all.size()}});
+    }
   }
+  BoxOf box;
+  for (const Piece& piece : all) box.Extend(piece);
+  for (const Piece& piece : all) box.Refine(piece);
+  for (const auto& [surface, range] : bsplines)
+    ExtendByInside(box, *surface, std::span<Piece>(all).subspan(range[0], range[1] - range[0]));
   shape.closed = !all.empty() && EveryPieceHasAPartner(all, knitTolerance);
   shape.box = box.Result();
   return shape;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <type_traits>
 
 namespace ov::host {
 
@@ -32,16 +32,22 @@ std::optional<std::string> PoleFault(const BSplineView& curve) {
   return std::nullopt;
 }
 
-std::array<double, 4> DeBoor(int order, std::span<const double> knots, std::span<const std::array<double, 4>> poles,
-                             double t) {
+std::size_t SpanOf(int order, std::span<const double> knots, std::size_t poleCount, double t) {
   const auto k = static_cast<std::size_t>(order);
-  const std::size_t n = poles.size();
-  t = std::clamp(t, knots[k - 1], knots[n]);
-  // The span [knots[s], knots[s + 1]) that holds t, the last non-empty one at the domain's end.
-  std::size_t s = k - 1;
-  while (s + 1 < n && knots[s + 1] <= t) ++s;
-  std::vector<std::array<double, 4>> d(poles.begin() + static_cast<std::ptrdiff_t>(s + 1 - k),
-                                       poles.begin() + static_cast<std::ptrdiff_t>(s + 1));
+  // The first knot past t among knots[k] .. knots[poleCount - 1]; a t that
+  // is no number stays in the first span.
+  const auto first = knots.begin() + static_cast<std::ptrdiff_t>(k);
+  const auto past = std::partition_point(first, knots.begin() + static_cast<std::ptrdiff_t>(poleCount),
+                                         [t](double knot) { return knot <= t; });
+  return static_cast<std::size_t>(past - knots.begin()) - 1;
+}
+
+namespace {
+
+// De Boor's recurrences for k poles: k a number, or a constant so that the
+// loops of the common orders unroll (the same operations, in the same order).
+template <class Order>
+Homogeneous DeBoorRecurrences(Order k, std::span<const double> knots, std::size_t s, double t, Homogeneous* d) {
   for (std::size_t r = 1; r < k; ++r)
     for (std::size_t j = k - 1; j >= r; --j) {
       const std::size_t i = s + 1 - k + j;
@@ -52,17 +58,36 @@ std::array<double, 4> DeBoor(int order, std::span<const double> knots, std::span
   return d[k - 1];
 }
 
+template <std::size_t k>
+using OrderOf = std::integral_constant<std::size_t, k>;
+
+}  // namespace
+
+Homogeneous DeBoorInSpan(int order, std::span<const double> knots, std::size_t s, double t, Homogeneous* d) {
+  switch (order) {
+    case 2: return DeBoorRecurrences(OrderOf<2>{}, knots, s, t, d);
+    case 3: return DeBoorRecurrences(OrderOf<3>{}, knots, s, t, d);
+    case 4: return DeBoorRecurrences(OrderOf<4>{}, knots, s, t, d);
+    default: return DeBoorRecurrences(static_cast<std::size_t>(order), knots, s, t, d);
+  }
+}
+
 std::array<double, 3> BSplinePoint(const BSplineView& curve, double t) {
+  const auto k = static_cast<std::size_t>(curve.order);
+  const std::size_t n = curve.PoleCount();
+  t = std::clamp(t, curve.knots[k - 1], curve.knots[n]);
+  const std::size_t s = SpanOf(curve.order, curve.knots, n, t);
   const auto stride = static_cast<std::size_t>(curve.Stride());
   const auto coordinates = static_cast<std::size_t>(curve.coordinates);
-  std::vector<std::array<double, 4>> homogeneous(curve.PoleCount());
-  for (std::size_t i = 0; i < homogeneous.size(); ++i) {
-    const double* pole = curve.poles.data() + i * stride;
+  SpanPoles poles(curve.order);
+  Homogeneous* d = poles.data();
+  const double* pole = curve.poles.data() + (s + 1 - k) * stride;
+  for (std::size_t j = 0; j < k; ++j, pole += stride) {
     const double w = curve.rational ? pole[coordinates] : 1.0;
-    for (std::size_t c = 0; c < coordinates && c < 3; ++c) homogeneous[i][c] = pole[c] * w;
-    homogeneous[i][3] = w;
+    d[j] = {0.0, 0.0, 0.0, w};
+    for (std::size_t c = 0; c < coordinates && c < 3; ++c) d[j][c] = pole[c] * w;
   }
-  const std::array<double, 4> h = DeBoor(curve.order, curve.knots, homogeneous, t);
+  const Homogeneous h = DeBoorInSpan(curve.order, curve.knots, s, t, d);
   return {h[0] / h[3], h[1] / h[3], h[2] / h[3]};
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace ov::host {
 
@@ -35,8 +36,31 @@ std::optional<std::string> PoleFault(const BSplineView& curve);
 // The view must have passed KnotFault and PoleFault.
 std::array<double, 3> BSplinePoint(const BSplineView& curve, double t);
 
-// Homogeneous de Boor on poles (x w, y w, z w, w) of the given order.
-std::array<double, 4> DeBoor(int order, std::span<const double> knots, std::span<const std::array<double, 4>> poles,
-                             double t);
+using Homogeneous = std::array<double, 4>;  // (x w, y w, z w, w)
+
+// The span [knots[s], knots[s + 1]) of a B-spline of `poleCount` poles that
+// holds t: order - 1 for t at or below the domain's start, the last
+// non-empty one at or past its end. Found by bisection.
+std::size_t SpanOf(int order, std::span<const double> knots, std::size_t poleCount, double t);
+
+// De Boor's scheme in homogeneous form within span s on its `order` poles
+// (those of index s + 1 - order to s), which it overwrites; t already
+// clamped to the domain. The point is left in the last of them.
+Homogeneous DeBoorInSpan(int order, std::span<const double> knots, std::size_t s, double t, Homogeneous* poles);
+
+// Room for the poles one de Boor evaluation works on, on the stack for the
+// orders met in practice, so that evaluating a point allocates nothing.
+class SpanPoles {
+ public:
+  explicit SpanPoles(int order) {
+    if (static_cast<std::size_t>(order) > kInline) heap_.resize(static_cast<std::size_t>(order));
+  }
+  Homogeneous* data() { return heap_.empty() ? inline_.data() : heap_.data(); }
+
+ private:
+  static constexpr std::size_t kInline = 16;
+  std::array<Homogeneous, kInline> inline_;
+  std::vector<Homogeneous> heap_;
+};
 
 }  // namespace ov::host

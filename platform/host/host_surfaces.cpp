@@ -2,11 +2,11 @@
 // against its header: v order, u order, v pole count, u pole count, 0, 0,
 // values per pole (3, or 4 with the weight last), 0; the u knots are the
 // first knot array.
+#include <algorithm>
 #include <cmath>
 
 #include "bspline_values.h"
-#include "host/trim_geometry.h"
-#include "vector_math.h"
+#include "surface_map.h"
 
 namespace ov::host {
 
@@ -50,18 +50,34 @@ std::array<double, 2> RevolutionParameters(const Surface& s, const Xyz& p) {
   return {u, v};
 }
 
-Xyz RevolutionPoint(const Surface& s, double u, double v) {
-  const RevolutionFrame f = FrameOfRevolution(s);
+Xyz RevolutionPoint(const Surface& s, const Xyz& a, double u, double v) {
   const Xyz r = Sub(Add(s.profile->point, Scale(s.profile->direction, v)), s.point);
-  const Xyz along = Scale(f.a, Dot(r, f.a));
+  const Xyz along = Scale(a, Dot(r, a));
   const Xyz radial = Sub(r, along);
-  return Add(s.point, Add(along, Add(Scale(radial, std::cos(u)), Scale(Cross(f.a, radial), std::sin(u)))));
+  return Add(s.point, Add(along, Add(Scale(radial, std::cos(u)), Scale(Cross(a, radial), std::sin(u)))));
 }
 
-struct SurfaceGrid {
-  int uOrder = 0, vOrder = 0;
-  std::size_t uCount = 0, vCount = 0, stride = 3;
-};
+// The box of the revolution's points with the profile between v0 and v1:
+// the profile's circles have their centres on the axis between those of the
+// ends, and radii at most the larger end's (the distance from the axis is
+// convex along a line).
+Extent RevolutionBound(const Surface& s, const Xyz& a, double v0, double v1) {
+  Extent box;
+  double radius = 0.0;
+  for (double v : {v0, v1}) {
+    const Xyz r = Sub(Add(s.profile->point, Scale(s.profile->direction, v)), s.point);
+    const Xyz along = Scale(a, Dot(r, a));
+    box.Extend(Add(s.point, along));
+    radius = std::max(radius, Length(Sub(r, along)));
+  }
+  for (std::size_t c = 0; c < 3; ++c) {
+    // A circle about a reaches radius * sqrt(1 - a[c]^2) either side in c.
+    const double reach = radius * std::sqrt(std::max(0.0, 1.0 - a[c] * a[c]));
+    box.low[c] -= reach;
+    box.high[c] += reach;
+  }
+  return box;
+}
 
 SurfaceGrid GridOf(const Surface& s) {
   const auto& h = s.header;
@@ -69,34 +85,82 @@ SurfaceGrid GridOf(const Surface& s) {
           static_cast<std::size_t>(h[2]), static_cast<std::size_t>(h[6])};
 }
 
-Xyz BSplineSurfacePoint(const Surface& s, double u, double v) {
-  const SurfaceGrid g = GridOf(s);
-  std::vector<std::array<double, 4>> row(g.uCount), column(g.vCount);
-  for (std::size_t j = 0; j < g.vCount; ++j) {
-    for (std::size_t i = 0; i < g.uCount; ++i) {
-      const double* pole = s.poles.data() + (j * g.uCount + i) * g.stride;
+Xyz BSplineSurfacePoint(const Surface& s, const SurfaceGrid& g, double u, double v) {
+  const auto ku = static_cast<std::size_t>(g.uOrder), kv = static_cast<std::size_t>(g.vOrder);
+  u = std::clamp(u, s.uKnots[ku - 1], s.uKnots[g.uCount]);
+  v = std::clamp(v, s.vKnots[kv - 1], s.vKnots[g.vCount]);
+  const std::size_t su = SpanOf(g.uOrder, s.uKnots, g.uCount, u), sv = SpanOf(g.vOrder, s.vKnots, g.vCount, v);
+  SpanPoles rowPoles(g.uOrder), columnPoles(g.vOrder);
+  Homogeneous *row = rowPoles.data(), *column = columnPoles.data();
+  for (std::size_t jj = 0; jj < kv; ++jj) {
+    const double* pole = s.poles.data() + ((sv + 1 - kv + jj) * g.uCount + su + 1 - ku) * g.stride;
+    for (std::size_t ii = 0; ii < ku; ++ii, pole += g.stride) {
       const double w = g.stride == 4 ? pole[3] : 1.0;
-      row[i] = {pole[0] * w, pole[1] * w, pole[2] * w, w};
+      row[ii] = {pole[0] * w, pole[1] * w, pole[2] * w, w};
     }
-    column[j] = DeBoor(g.uOrder, s.uKnots, row, u);
+    column[jj] = DeBoorInSpan(g.uOrder, s.uKnots, su, u, row);
   }
-  const std::array<double, 4> h = DeBoor(g.vOrder, s.vKnots, column, v);
+  const Homogeneous h = DeBoorInSpan(g.vOrder, s.vKnots, sv, v, column);
   return {h[0] / h[3], h[1] / h[3], h[2] / h[3]};
+}
+
+// The box of the poles that the spans over [u0, u1] x [v0, v1] blend.
+Extent BSplineBound(const Surface& s, double u0, double u1, double v0, double v1) {
+  const SurfaceGrid g = GridOf(s);
+  const auto spans = [](int order, const std::vector<double>& knots, std::size_t count, double t0, double t1) {
+    const auto k = static_cast<std::size_t>(order);
+    const auto clamp = [&](double t) { return std::clamp(t, knots[k - 1], knots[count]); };
+    return std::array<std::size_t, 2>{SpanOf(order, knots, count, clamp(t0)) + 1 - k,
+                                      SpanOf(order, knots, count, clamp(t1))};
+  };
+  const auto [i0, i1] = spans(g.uOrder, s.uKnots, g.uCount, std::min(u0, u1), std::max(u0, u1));
+  const auto [j0, j1] = spans(g.vOrder, s.vKnots, g.vCount, std::min(v0, v1), std::max(v0, v1));
+  Extent box;
+  for (std::size_t j = j0; j <= j1 && j < g.vCount; ++j)
+    for (std::size_t i = i0; i <= i1 && i < g.uCount; ++i) {
+      const double* pole = s.poles.data() + (j * g.uCount + i) * g.stride;
+      box.Extend(Xyz{pole[0], pole[1], pole[2]});
+    }
+  return box;
 }
 
 }  // namespace
 
-Xyz SurfacePoint(const Surface& surface, double u, double v) {
-  switch (surface.kind) {
-    case SurfaceKind::Plane: {
-      const PlaneFrame f = FrameOf(surface);
-      return Add(surface.point, Add(Scale(f.u, u), Scale(f.v, v)));
-    }
-    case SurfaceKind::Revolution: return RevolutionPoint(surface, u, v);
-    case SurfaceKind::BSpline: return BSplineSurfacePoint(surface, u, v);
+SurfaceMap::SurfaceMap(const Surface& surface) : surface_(surface) {
+  if (surface.kind == SurfaceKind::Plane) {
+    const PlaneFrame f = FrameOf(surface);
+    u_ = f.u, v_ = f.v;
+  } else if (surface.kind == SurfaceKind::Revolution) {
+    axis_ = Unit(surface.axis).value_or(Xyz{0, 0, 1});
+  } else if (surface.kind == SurfaceKind::BSpline) {
+    grid_ = GridOf(surface);
+  }
+}
+
+Xyz SurfaceMap::At(double u, double v) const {
+  switch (surface_.kind) {
+    case SurfaceKind::Plane: return Add(surface_.point, Add(Scale(u_, u), Scale(v_, v)));
+    case SurfaceKind::Revolution: return RevolutionPoint(surface_, axis_, u, v);
+    case SurfaceKind::BSpline: return BSplineSurfacePoint(surface_, grid_, u, v);
   }
   return {};
 }
+
+Extent SurfaceMap::Bound(double u0, double u1, double v0, double v1) const {
+  switch (surface_.kind) {
+    case SurfaceKind::Plane: {
+      Extent box;
+      for (double u : {u0, u1})
+        for (double v : {v0, v1}) box.Extend(At(u, v));
+      return box;
+    }
+    case SurfaceKind::Revolution: return RevolutionBound(surface_, axis_, v0, v1);
+    case SurfaceKind::BSpline: return BSplineBound(surface_, u0, u1, v0, v1);
+  }
+  return {};
+}
+
+Xyz SurfacePoint(const Surface& surface, double u, double v) { return SurfaceMap(surface).At(u, v); }
 
 std::optional<std::array<double, 2>> SurfaceParameters(const Surface& surface, const Xyz& point) {
   switch (surface.kind) {

@@ -1,5 +1,6 @@
 #pragma once
 // Vectors in space as the host's geometry uses them.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -28,5 +29,23 @@ inline Vec Across(const Vec& n) {
   const Vec helper = std::abs(n[0]) < 0.9 ? Vec{1, 0, 0} : Vec{0, 1, 0};
   return Unit(Cross(helper, n)).value_or(Vec{1, 0, 0});
 }
+
+// An axis-aligned box, empty until a point extends it.
+struct Extent {
+  Vec low{HUGE_VAL, HUGE_VAL, HUGE_VAL}, high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+
+  bool Empty() const { return !(low[0] <= high[0]); }
+  void Extend(const Vec& p) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      low[c] = std::min(low[c], p[c]);
+      high[c] = std::max(high[c], p[c]);
+    }
+  }
+  void Extend(const Extent& e) {
+    if (e.Empty()) return;
+    Extend(e.low);
+    Extend(e.high);
+  }
+};
 
 }  // namespace ov::host

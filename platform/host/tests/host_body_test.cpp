@@ -202,11 +202,17 @@ TEST_F(BodyTest, HostRefusesBSplineSurfacesWhoseHeaderDoesNotMatchTheirArrays) {
   EXPECT_TRUE(bodyData().surfaces.empty());
 }
 
-// A face of the unit cube on the plane through `point` along `normal`,
-// trimmed by its four sides as one straight space polyline.
-void CubeFace(HostBody& body, std::initializer_list<double> point, std::initializer_list<double> normal,
-              const std::vector<double>& corners) {
-  auto surface = MakePlane(body, point, normal);
+// A face of the unit cube, stretched by `size` along the axes, on the plane
+// through `point` along `normal`, trimmed by its four sides as one straight
+// space polyline.
+void CubeFace(HostBody& body, std::array<double, 3> point, std::initializer_list<double> normal,
+              std::vector<double> corners, const std::array<double, 3>& size) {
+  for (std::size_t i = 0; i < 3; ++i) point[i] *= size[i];
+  for (std::size_t i = 0; i < corners.size(); ++i) corners[i] *= size[i % 3];
+  ComPtr<HostSurface> surface;
+  ASSERT_EQ(body.CreatePlanarSurface(Array::Doubles({point[0], point[1], point[2]}), Array::Doubles(normal),
+                                     surface.Put()),
+            S_OK);
   LoopArrays loop;
   loop.dimensions = {-3};
   loop.knotCounts = {7};
@@ -220,14 +226,14 @@ void CubeFace(HostBody& body, std::initializer_list<double> point, std::initiali
   ASSERT_EQ(body.CreateFace(&status), S_OK);
 }
 
-void CubeFaces(HostBody& body, int count) {
+void CubeFaces(HostBody& body, int count, const std::array<double, 3>& size = {1, 1, 1}) {
   const std::vector<double> faces[6] = {
       {0, 0, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0}, {0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1}, {0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1},
       {0, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 0}, {0, 0, 0, 0, 0, 1, 0, 1, 1, 0, 1, 0}, {1, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1}};
-  const std::initializer_list<double> points[6] = {{0, 0, 0}, {0, 0, 1}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
+  const std::array<double, 3> points[6] = {{0, 0, 0}, {0, 0, 1}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
   const std::initializer_list<double> normals[6] = {{0, 0, -1}, {0, 0, 1},  {0, -1, 0},
                                                     {0, 1, 0},  {-1, 0, 0}, {1, 0, 0}};
-  for (int f = 0; f < count; ++f) CubeFace(body, points[f], normals[f], faces[f]);
+  for (int f = 0; f < count; ++f) CubeFace(body, points[f], normals[f], faces[f], size);
 }
 
 TEST_F(BodyTest, KnittedCubeIsClosedAndBoxedAndAFaceShortIsOpen) {
@@ -251,6 +257,80 @@ TEST_F(BodyTest, KnittedCubeIsClosedAndBoxedAndAFaceShortIsOpen) {
   shape = KnitBody(*host.session().active->body, 1e-6);
   EXPECT_EQ(shape.faces, 5);
   EXPECT_FALSE(shape.closed) << "the top is missing";
+}
+
+// A plate whose sides differ in length ten million times: the short sides'
+// samples find their partners among chords far shorter than the long
+// sides', the long sides' among chords far longer than the short sides'.
+TEST_F(BodyTest, KnittedThinPlateIsClosedAndAFaceShortIsOpen) {
+  const std::array<double, 3> size{1000, 1000, 1e-4};
+  CubeFaces(*body.get(), 6, size);
+  ASSERT_EQ(body->FinishBody(), S_OK);
+  BodyShape shape = KnitBody(bodyData(), 1e-6);
+  EXPECT_TRUE(shape.closed);
+  ASSERT_TRUE(shape.box);
+  const std::array<double, 6> expected{0, 0, 0, 1000, 1000, 1e-4};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR((*shape.box)[i], expected[i], 1e-12) << i;
+
+  ComPtr<HostPartDocument> other;
+  ASSERT_EQ(host.Application()->CreatePartDocument(other.Put()), S_OK);
+  ComPtr<HostBody> open;
+  ASSERT_EQ(other->GetPartBody(open.Put()), S_OK);
+  CubeFaces(*open.get(), 5, size);
+  ASSERT_EQ(open->FinishBody(), S_OK);
+  shape = KnitBody(*host.session().active->body, 1e-6);
+  EXPECT_FALSE(shape.closed) << "the top is missing";
+}
+
+// The box reaches what lies beyond the boundary samples: the bottom of a
+// space curve between two samples, the top of a B-spline face inside its
+// boundary. Neither shows in the samples; the poles bound both only loosely
+// (at y = -2, at z = 1).
+TEST_F(BodyTest, KnittedBoxReachesExtremesBetweenAndInsideTheBoundarySamples) {
+  // y = 3t^3 - 3t along x = t (poles 0, -1, -2, 0 in y): its bottom,
+  // -2 / sqrt(3) at t = 1 / sqrt(3), lies between the samples at t = 27/48
+  // and 28/48.
+  auto plane = MakePlane(*body.get(), {0, 0, 0}, {0, 0, 1});
+  LoopArrays bulge;
+  bulge.count = 2;
+  bulge.orders = {4, 2};
+  bulge.dimensions = {-3, 3};
+  bulge.knotCounts = {8, 4};
+  bulge.poleCounts = {4, 2};
+  bulge.knots = {0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 1, 1};
+  bulge.poles = {0, 0, 0, 1.0 / 3, -1, 0, 2.0 / 3, -2, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0};
+  VARIANT_BOOL accepted = VARIANT_FALSE;
+  ASSERT_EQ(AddLoop(*plane.get(), bulge, &accepted), S_OK);
+  LONG status = 0;
+  ASSERT_EQ(body->CreateFace(&status), S_OK);
+
+  // z = 9 u (1 - u) v (1 - v) over x = u, y = v + 2 (bicubic, its inner four
+  // poles at z = 1): 0 along its boundary, 9/16 at its middle.
+  std::vector<double> poles;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) {
+      const bool inner = i % 3 != 0 && j % 3 != 0;
+      poles.insert(poles.end(), {i / 3.0, 2 + j / 3.0, inner ? 1.0 : 0.0});
+    }
+  const std::vector<double> knots{0, 0, 0, 0, 1, 1, 1, 1};
+  ComPtr<HostSurface> dome;
+  ASSERT_EQ(body->CreateBSplineSurface(Array::Longs({4, 4, 4, 4, 0, 0, 3, 0}), Array::Doubles(knots),
+                                       Array::Doubles(knots), Array::Doubles(poles), dome.Put()),
+            S_OK);
+  LoopArrays square;
+  square.poles = {0, 0, 1, 0, 1, 1, 0, 1, 0, 0};
+  square.knots = {0, 0, 1, 2, 3, 4, 4};
+  square.knotCounts = {7};
+  square.poleCounts = {5};
+  ASSERT_EQ(AddLoop(*dome.get(), square, &accepted), S_OK);
+  ASSERT_EQ(body->CreateFace(&status), S_OK);
+  ASSERT_EQ(body->FinishBody(), S_OK);
+
+  const BodyShape shape = KnitBody(bodyData(), 1e-6);
+  EXPECT_FALSE(shape.closed);
+  ASSERT_TRUE(shape.box);
+  const std::array<double, 6> expected{0, -2 / std::sqrt(3.0), 0, 1, 3, 9.0 / 16};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR((*shape.box)[i], expected[i], 1e-12) << i;
 }
 
 // A cylinder of radius 1 from z = 0 to 1: its side one (u, v) rectangle over
