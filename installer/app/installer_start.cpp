@@ -26,8 +26,8 @@ std::string OwnProgramFile() { return ov::ModulePathOf(reinterpret_cast<const vo
 
 SetupOptions OptionsFor(const SetupCommandLine& line) {
   SetupOptions options;
-  options.scriptPath = line.scriptPath.empty() ? kDefaultScript : line.scriptPath;
-  options.sourceDirectory = ".";
+  options.scriptPath = line.scriptPath.empty() ? std::string(kDefaultScript) : line.scriptPath;
+  options.sourceDirectory = std::string(".");  // assigning the literal trips a false -Wrestrict of GCC 12 at -O2
   options.testMode = line.testMode;
   options.autoMode = line.autoMode;
   return options;
