@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/com.h"
 #include "platform/process.h"
@@ -38,6 +40,15 @@ void UseServers(std::initializer_list<const char*> servers) {
 }
 
 const std::string& ScratchFolder() { return Registry().folder(); }
+
+std::string WriteScratchFile(const std::string& subfolder, const std::string& name, std::string_view bytes) {
+  const std::string folder = ScratchFolder() + "/" + subfolder;
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/" + name;
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
 
 [[noreturn]] void Finding(const std::string& what) {
   std::fprintf(stderr, "FUZZ FINDING: %s\n", what.c_str());

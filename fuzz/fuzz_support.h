@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -25,6 +26,10 @@ void UseServers(std::initializer_list<const char*> servers);
 
 // A private folder for the files a target writes, removed at exit.
 const std::string& ScratchFolder();
+
+// Writes bytes as the file `name` of the scratch folder's subfolder (made when
+// missing); answers the file's path.
+std::string WriteScratchFile(const std::string& subfolder, const std::string& name, std::string_view bytes);
 
 // Ends the process with a message: the input showed a wrong answer.
 [[noreturn]] void Finding(const std::string& what);

@@ -95,11 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t file_start = HeaderEnd(input);
   StoreOptions(input.substr(0, file_start));
 
-  const std::string folder = ov::fuzz::ScratchFolder() + "/host";
-  std::filesystem::create_directories(folder);
-  const std::string path = folder + "/input.model";
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(input.data() + file_start, static_cast<std::streamsize>(size - file_start));
+  const std::string path = ov::fuzz::WriteScratchFile("host", "input.model", input.substr(file_start));
+  const std::string folder = std::filesystem::path(path).parent_path().string();
   {
     const ov::fuzz::InFolder here(folder);  // the import's reports go to the current directory
     ov::ScriptedUi ui([](const std::string&) {});  // every prompt takes its default

@@ -25,11 +25,9 @@ using ov::ComObject;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ov::fuzz::UseServers({"OVPersist.so", "OVGeometry.so", "OVSolid.so", "OVFacet.so"});
-  const std::string folder = ov::fuzz::ScratchFolder() + "/import";
-  std::filesystem::create_directories(folder);
-  const std::string path = folder + "/input.catia";
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  const std::string path =
+      ov::fuzz::WriteScratchFile("import", "input.catia", {reinterpret_cast<const char*>(data), size});
+  const std::string folder = std::filesystem::path(path).parent_path().string();
   {
     const ov::fuzz::InFolder here(folder);
     // The configuration is looked up beside the module: there is none.

@@ -48,11 +48,9 @@ std::string Import(const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ov::fuzz::UseServers({"OVPersist.so", "OVGeometry.so", "OVSolid.so", "OVFacet.so"});
-  const std::string folder = ov::fuzz::ScratchFolder() + "/reimport";
-  std::filesystem::create_directories(folder);
-  const std::string path = folder + "/input.catia";
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  const std::string path =
+      ov::fuzz::WriteScratchFile("reimport", "input.catia", {reinterpret_cast<const char*>(data), size});
+  const std::string folder = std::filesystem::path(path).parent_path().string();
   {
     const ov::fuzz::InFolder here(folder);
     // The configuration is looked up beside the module: there is none.

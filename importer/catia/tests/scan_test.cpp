@@ -160,6 +160,16 @@ TEST_F(ScanTest, WriterOffsetsAgreeWithTheScanOnLargerFiles) {
   }
 }
 
+// A lookup without a model list: error -1 and an empty name.
+void ExpectNoModelList() {
+  char name[80] = "x";
+  int lookup_error = 0;
+  const int model = 1;
+  gimnam_lookup(&model, 0, name, &lookup_error);
+  EXPECT_EQ(lookup_error, -1);
+  EXPECT_STREQ(name, "");
+}
+
 TEST_F(ScanTest, MissingFileSaysSoOnStandardOutput) {
   const std::string path = dir_.Path("absent.model");
   int count = 5, error = 0;
@@ -168,12 +178,7 @@ TEST_F(ScanTest, MissingFileSaysSoOnStandardOutput) {
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ouverture de [" + path + "] impossible \n");
   EXPECT_EQ(error, kScanCannotOpen);
   EXPECT_EQ(count, 0);
-  char name[80] = "x";
-  int lookup_error = 0;
-  const int model = 1;
-  gimnam_lookup(&model, 0, name, &lookup_error);
-  EXPECT_EQ(lookup_error, -1);
-  EXPECT_STREQ(name, "");
+  ExpectNoModelList();
 }
 
 TEST_F(ScanTest, WidePathScansTheSameFile) {
@@ -212,12 +217,7 @@ TEST_F(ScanTest, AfterAScanThatFoundNoModelThereIsNoList) {
   int count = 5, error = 0;
   gimnum_scan(dir_.Write("empty.model", catia_testing::WriteContainer({})).c_str(), &count, &error);
   ASSERT_EQ(count, 0);
-  char name[80] = "x";
-  int lookup_error = 0;
-  const int model = 1;
-  gimnam_lookup(&model, 0, name, &lookup_error);
-  EXPECT_EQ(lookup_error, -1);
-  EXPECT_STREQ(name, "");
+  ExpectNoModelList();
 }
 
 TEST(Ebcdic, ConvertsTheTableAndLeavesOtherBytes) {
