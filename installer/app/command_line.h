@@ -6,6 +6,9 @@
 //   starts with "Test", in any case     test mode;
 //   starts with "Auto", in any case     auto mode;
 //   otherwise                           the first plain parameter is the script.
+// A switch spelt "U" or "Uninstall" in any case is taken as /u; any other
+// switch (such as /? or --help) is unknown: the program then shows its usage
+// and runs nothing.
 // A parameter that starts with '/' and holds another '/' is a host path, not
 // a flag. The environment variable OVSetupAuto with a value of two or more characters
 // also selects auto mode.
@@ -19,11 +22,18 @@ struct SetupCommandLine {
   bool testMode = false;
   bool autoMode = false;
   std::string scriptPath;  // empty: the default script
+  std::vector<std::string> unknownSwitches;  // as written
 };
 
 inline constexpr const char* kDefaultScript = "setup.iov";
 
 // args: the parameters after the program's name.
 SetupCommandLine ParseSetupCommandLine(const std::vector<std::string>& args);
+
+// What the program prints for a command line it does not take.
+std::string SetupUsage();
+
+// A switch that asks for the usage rather than a mistyped one.
+bool AsksForHelp(const std::string& written);
 
 }  // namespace ov::setup

@@ -1,8 +1,12 @@
 #include "installer_start.h"
 
-#include "platform/ui.h"
+#include <cstdio>
+
+#include "install_paths.h"
+#include "platform/files.h"
 #include "platform/library.h"
-#include "registry_values.h"
+#include "platform/ui.h"
+#include "run_status.h"
 #include "setup_dialog.h"
 #include "uninstall_dialog.h"
 
@@ -17,7 +21,45 @@ int RunUninstaller(const SetupOptions& setup) {
   options.autoMode = setup.autoMode;
   options.ownProgram = OwnProgramFile();
   UninstallDialog dialog(options);
-  return dialog.DoModal() == IDOK ? 0 : static_cast<int>(kExitQuit);
+  switch (dialog.DoModal()) {
+    case IDOK:
+      return CompletedRunStatus();
+    case UninstallDialog::kNotInstalled:
+      return static_cast<int>(kExitNotInstalled);
+    default:
+      return static_cast<int>(kExitQuit);
+  }
+}
+
+int RefuseCommandLine(const SetupCommandLine& line) {
+  const bool help = line.unknownSwitches.size() == 1 && AsksForHelp(line.unknownSwitches.front());
+  std::FILE* out = help ? stdout : stderr;
+  if (!help) {
+    for (const auto& written : line.unknownSwitches) std::fprintf(stderr, "OVInstaller: unknown switch %s\n", written.c_str());
+  }
+  std::fputs(SetupUsage().c_str(), out);
+  return static_cast<int>(kExitUsage);
+}
+
+// Where a script name was looked for: the folder it names, resolved against
+// the current directory.
+std::string FolderLookedIn(const std::string& scriptPath) {
+  const std::string folder = GetDirectoryPart(scriptPath);
+  const bool absolute = !folder.empty() && (folder[0] == '\\' || folder[0] == '/' || folder.find(':') != std::string::npos);
+  if (absolute) return folder;
+  return folder.empty() ? ov::CurrentDirectory() : JoinPath(ov::CurrentDirectory(), folder);
+}
+
+// Without its script the program has nothing to do; said so plainly rather
+// than with an idle dialog.
+bool ScriptReadable(const std::string& scriptPath) {
+  if (ov::ReadFileBytes(scriptPath)) return true;
+  const std::string text = GetFileNamePart(scriptPath) +
+                           (FileExists(scriptPath) ? " cannot be read in " : " not found in ") +
+                           FolderLookedIn(scriptPath);
+  std::fprintf(stderr, "OVInstaller: %s\n", text.c_str());
+  MessageBoxA(nullptr, text.c_str(), kInstallerTitle, MB_OK | MB_ICONERROR);
+  return false;
 }
 
 }  // namespace
@@ -35,11 +77,13 @@ SetupOptions OptionsFor(const SetupCommandLine& line) {
 
 int RunInstallerProgram(const std::vector<std::string>& args) {
   const SetupCommandLine line = ParseSetupCommandLine(args);
+  if (!line.unknownSwitches.empty()) return RefuseCommandLine(line);
   const SetupOptions options = OptionsFor(line);
+  if (!ScriptReadable(options.scriptPath)) return static_cast<int>(kExitQuit);
   if (line.uninstall) return RunUninstaller(options);
   SetupDialog dialog(options);
   if (dialog.DoModal() != IDOK) return static_cast<int>(kExitQuit);
-  return RegistryWritesFailed() ? static_cast<int>(kExitRegistryFailed) : 0;
+  return CompletedRunStatus();
 }
 
 }  // namespace ov::setup

@@ -16,10 +16,13 @@ SetupOptions OptionsFor(const SetupCommandLine& line);
 // path).
 std::string OwnProgramFile();
 
-// Runs the program to its end; answers its exit code: 0 when a run completed,
-// kExitQuit when the dialog closed without one, kExitRegistryFailed when it
-// completed but a registry change failed. (Quitting, and a refused
-// check, end the process from within the run.)
+// Runs the program to its end; answers its exit code: 0 when a run completed
+// without a failure; kExitQuit when the dialog closed without one or the
+// script cannot be read; kExitCopyFailed, kExitRegistrarMissing or
+// kExitRegistryFailed when it went to its end with such a failure;
+// kExitNotInstalled when the uninstaller found no uninstall entry; kExitUsage
+// for an unknown switch. (Quitting, and a refused check, end the process from
+// within the run.)
 int RunInstallerProgram(const std::vector<std::string>& args);
 
 }  // namespace ov::setup

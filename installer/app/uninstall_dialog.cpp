@@ -92,7 +92,16 @@ bool UninstallDialog::OnInitDialog() {
 }
 
 void UninstallDialog::OnOK() {
-  if (session_.RunUninstall()) EndDialog(window_, IDOK);
+  switch (session_.RunUninstall()) {
+    case UninstallResult::Completed:
+      EndDialog(window_, IDOK);
+      break;
+    case UninstallResult::NotInstalled:
+      EndDialog(window_, kNotInstalled);
+      break;
+    case UninstallResult::ScriptUnreadable:
+      break;  // the dialog stays; Cancel closes it
+  }
 }
 
 void UninstallDialog::ShowSteps(int from, int to) {

@@ -13,7 +13,11 @@ class UninstallDialog {
   UninstallDialog(const UninstallDialog&) = delete;
   UninstallDialog& operator=(const UninstallDialog&) = delete;
 
-  // Runs the dialog modally; answers IDOK once an uninstall completed.
+  // The dialog's result when the script's product is not installed.
+  static constexpr INT_PTR kNotInstalled = 100;
+
+  // Runs the dialog modally; answers IDOK once an uninstall completed,
+  // kNotInstalled when there was nothing to uninstall.
   INT_PTR DoModal();
   UninstallSession& Session() { return session_; }
 

@@ -8,6 +8,7 @@
 #include "platform/ui.h"
 #include "program_start.h"
 #include "registry_values.h"
+#include "run_status.h"
 
 namespace ov::setup {
 
@@ -47,6 +48,7 @@ void RunRegsvr32(const Direction& direction, const std::string& path) {
   if (!FileExists(program)) {
     // The missing space before "because" is the message as users know it.
     Report(direction, direction.failure + path + "because regsvr32.exe is not found");
+    NoteRegistrarMissing(program, path);
     return;
   }
   std::vector<std::string> args;

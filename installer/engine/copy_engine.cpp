@@ -6,6 +6,7 @@
 #include "install_paths.h"
 #include "make_directories.h"
 #include "platform/setupapi.h"
+#include "run_status.h"
 #include "setup_session.h"
 #include "shared_files.h"
 
@@ -40,12 +41,20 @@ UINT AskAboutFile(HWND owner, const char* what, const FILEPATHS_A& paths) {
   }
 }
 
+// A copy that is skipped or stops the commit leaves the installation
+// incomplete, whatever the file.
+UINT AskAboutCopy(HWND owner, const FILEPATHS_A& paths) {
+  const UINT answer = AskAboutFile(owner, "cannot copy file:", paths);
+  if (answer != FILEOP_RETRY) NoteCopyFailure(paths.Source ? paths.Source : "", paths.Target ? paths.Target : "");
+  return answer;
+}
+
 UINT QueueFileCallback(void* context, UINT notification, UINT_PTR param1, UINT_PTR param2) {
   const auto& callback = *static_cast<CallbackContext*>(context);
   const auto* paths = reinterpret_cast<const FILEPATHS_A*>(param1);
   switch (notification) {
     case SPFILENOTIFY_COPYERROR:
-      return AskAboutFile(callback.owner, "cannot copy file:", *paths);
+      return AskAboutCopy(callback.owner, *paths);
     case SPFILENOTIFY_DELETEERROR:
       return AskAboutFile(callback.owner, "cannot delete file:", *paths);
     default:
@@ -68,6 +77,7 @@ void QueueFiles(HWND owner, void* queue, const FileLists& lists, bool testMode, 
     if (!SetupQueueCopyA(queue, GetDirectoryPart(entry.source).c_str(), nullptr, GetFileNamePart(entry.source).c_str(),
                          nullptr, nullptr, targetDirectory.c_str(), nullptr, kInstallCopyStyle)) {
       Problem(owner, "Problem when putting Copy in queue");
+      NoteCopyFailure(entry.source, entry.target);
     }
   }
   if (testMode) return;

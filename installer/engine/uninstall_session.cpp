@@ -1,5 +1,7 @@
 #include "uninstall_session.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <unordered_set>
 
@@ -10,6 +12,7 @@
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/setupapi.h"
+#include "product_record.h"
 #include "script_tokens.h"
 #include "setup_session.h"
 #include "shared_files.h"
@@ -69,7 +72,10 @@ UninstallSession::UninstallSession(UninstallOptions options) : options_(std::mov
   InitRootDirTable(rootDirs_);
 }
 
-bool UninstallSession::RunUninstall() {
+UninstallSession::~UninstallSession() = default;
+UninstallSession::UninstallSession(UninstallSession&&) noexcept = default;
+
+UninstallResult UninstallSession::RunUninstall() {
   // The directories the installation was given through D0 to D24 are found
   // the same way again.
   PrepareRootDirsForRun(rootDirs_);
@@ -83,7 +89,16 @@ bool UninstallSession::RunUninstall() {
   roots_.clear();
 
   const auto script = ov::ReadFileBytes(options_.scriptPath);
-  if (!script) return false;
+  if (!script) return UninstallResult::ScriptUnreadable;
+  // Without its entry the product is not installed (or was uninstalled
+  // already): its files, if any, are not the script's to take, and the
+  // shared-file counts belong to the products still installed.
+  const std::string product = ReadScriptAppName(options_.scriptPath).value_or("");
+  record_ = std::make_unique<ProductRecord>(product);
+  if (!record_->Exists()) {
+    ReportNotInstalled(product);
+    return UninstallResult::NotInstalled;
+  }
   for (const auto& text : SplitScriptLines(*script)) {
     std::string rest = text;
     const std::string keyword = SplitKeyword(rest, " ");
@@ -94,11 +109,19 @@ bool UninstallSession::RunUninstall() {
   RemoveEmptiedFolders();
   removed_ = std::move(removals_);
   removals_.clear();
-  if (!appName_.empty() && appName_.find('\\') == std::string::npos) {
-    DeleteRegistryTree(HKEY_LOCAL_MACHINE, UninstallKey(appName_));
-  }
+  if (IsEntryName(appName_)) DeleteRegistryTree(HKEY_LOCAL_MACHINE, UninstallKey(appName_));
+  record_.reset();
   MessageBoxA(owner_, "Uninstallation is completed", kInstallerTitle, MB_OK);
-  return true;
+  return UninstallResult::Completed;
+}
+
+void UninstallSession::ReportNotInstalled(const std::string& product) const {
+  const std::string text =
+      product.empty() ? "The script " + options_.scriptPath + " names no product (no AppName line); nothing was removed"
+                      : product + " is not installed (there is no uninstall entry HKEY_LOCAL_MACHINE\\" +
+                            UninstallKey(product) + "); nothing was removed";
+  std::fprintf(stderr, "OVInstaller: %s\n", text.c_str());
+  MessageBoxA(owner_, text.c_str(), kInstallerTitle, MB_OK);
 }
 
 void UninstallSession::Interpret(const std::string& keyword, std::string& rest) {
@@ -136,11 +159,12 @@ void UninstallSession::DoSetDirAs(std::string& rest) {
   ParseScriptValue(rest);  // the description
   std::string* entry = Entry(index, kRootDirCount);
   if (!entry) return;
-  if (!fromEnvironment_[static_cast<std::size_t>(index)]) {
+  if (record_->HasDirectories()) {
+    // The installation said where it installed: nothing to look for.
+    if (const auto recorded = record_->Directory(index)) *entry = *recorded;
+  } else if (!fromEnvironment_[static_cast<std::size_t>(index)]) {
     std::string found;
-    if (!FileExists(JoinPath(defaultDirectory, name)) &&
-        MessageBoxA(owner_, "Do you want this program to find an existing installation ?", kInstallerTitle,
-                    MB_YESNOCANCEL) == IDYES) {
+    if (!FileExists(JoinPath(defaultDirectory, name)) && AskForSearch()) {
       for (const char* drive : {"C:\\", "D:\\"}) {
         if (FindExistingInstallation(drive, name, found, "", nullptr)) break;
         found.clear();
@@ -149,6 +173,16 @@ void UninstallSession::DoSetDirAs(std::string& rest) {
     *entry = found.empty() ? defaultDirectory : found;
   }
   ExpandRootDirMacros(rootDirs_);
+}
+
+// Searching the drives finds any folder that holds a file of that name (a
+// backup, another copy) and deletes the script's files there: only a person
+// may choose it, so no answer is assumed for one (No is the default) and an
+// automatic run does not ask.
+bool UninstallSession::AskForSearch() {
+  if (options_.autoMode) return false;
+  return MessageBoxA(owner_, "Do you want this program to find an existing installation ?", kInstallerTitle,
+                     MB_YESNOCANCEL | MB_DEFBUTTON2) == IDYES;
 }
 
 void UninstallSession::DoSetDirSameAs(std::string& rest) {
@@ -167,15 +201,28 @@ void UninstallSession::DoFile(std::string& rest) {
   for (int skipped = 0; skipped < 6; ++skipped) SplitKeyword(rest, " ");  // word, date, version, word
   const bool registerFlag = ReadNumber(rest) == 1;
   const std::string relative = ParseScriptValue(rest);
-  const std::string* root = Entry(index, kRootDirCount);
+  const auto root = FileRoot(index);
   // Nothing outside the product's directory is deleted on a script's word.
   if (!root || root->empty() || relative.empty() || !StaysInside(relative)) return;
   const std::string target = JoinPath(*root, relative);
-  bool shared = index == 0 || index == 10 || index == 11 || !WildcardMatch(relative, prefix_ + "*");
-  if (shared && DecrementSharedDll(target)) shared = false;
-  if (shared) return;
+  const bool shared = index == 0 || index == 10 || index == 11 || !WildcardMatch(relative, prefix_ + "*");
+  if (shared) {
+    // A count this product never raised is another product's to lower.
+    if (record_->HasDirectories() && !record_->CountedShared(target)) return;
+    if (!DecrementSharedDll(target)) return;
+  }
+  if (!FileExists(target)) {
+    std::fprintf(stderr, "OVInstaller: %s is not there; it is not looked for elsewhere\n", target.c_str());
+    return;
+  }
   removals_.push_back({relative, target, registerFlag, false});
   roots_.push_back(*root);
+}
+
+std::optional<std::string> UninstallSession::FileRoot(int index) {
+  if (index < 0 || index >= kRootDirCount) return std::nullopt;
+  if (record_->HasDirectories()) return record_->Directory(index);
+  return rootDirs_[static_cast<std::size_t>(index)];
 }
 
 void UninstallSession::AdvanceStep(int step) {
@@ -189,14 +236,33 @@ void UninstallSession::RemoveInstalledFiles() {
   for (const auto& entry : removals_) UnregisterComponent(entry.target, entry.registerFlag);
   AdvanceStep(5);
   std::unique_ptr<void, QueueCloser> queue(SetupOpenFileQueue());
-  for (const auto& entry : removals_) SetupQueueDeleteA(queue.get(), entry.target.c_str(), nullptr);
-  if (!options_.ownProgram.empty()) SetupQueueDeleteA(queue.get(), options_.ownProgram.c_str(), nullptr);
+  // The running program goes last, and only when it is one of the product's
+  // own files (never a copy run from elsewhere, such as a build tree).
+  bool ownProgramInstalled = false;
+  for (const auto& entry : removals_) {
+    if (IsOwnProgram(entry.target)) {
+      ownProgramInstalled = true;
+      continue;
+    }
+    SetupQueueDeleteA(queue.get(), entry.target.c_str(), nullptr);
+  }
+  if (ownProgramInstalled) SetupQueueDeleteA(queue.get(), options_.ownProgram.c_str(), nullptr);
   void* context = SetupInitDefaultQueueCallback(owner_);
   SetupCommitFileQueueA(owner_, queue.get(), SetupDefaultQueueCallbackA, context);
   SetupTermDefaultQueueCallback(context);
   queue.reset();
   AdvanceStep(6);
   AdvanceStep(7);
+}
+
+bool UninstallSession::IsOwnProgram(const std::string& target) const {
+  if (options_.ownProgram.empty()) return false;
+  const auto own = ov::HostPath(options_.ownProgram);
+  const auto installed = ov::HostPath(target);
+  if (!own || !installed) return false;
+  std::error_code error;
+  const bool same = std::filesystem::equivalent(*own, *installed, error);
+  return !error && same;
 }
 
 void UninstallSession::RemoveEmptiedFolders() {

@@ -1,12 +1,15 @@
 #pragma once
-// The uninstaller's run: it reads the setup script that installed a product,
-// finds its directories again, unregisters and deletes each installed file
+// The uninstaller's run: it reads the setup script that installed a product
+// whose uninstall entry exists, takes the directories the installation
+// recorded (or, for an installation that recorded none, finds them again), unregisters and deletes each installed file
 // that no other product shares (a shared file goes when its count reaches 0),
 // deletes the uninstaller's own program file last, removes the folders that
 // the installation made and that are now empty, and deletes the product's
 // uninstall key. Environment variables, data sources, menu entries, links,
 // packages and the files of DeleteFile lines stay.
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,13 +27,24 @@ struct UninstallOptions {
   std::string ownProgram;
 };
 
+class ProductRecord;
+
+enum class UninstallResult {
+  Completed,         // ended with "Uninstallation is completed"
+  ScriptUnreadable,  // nothing done
+  NotInstalled,      // no uninstall entry for the script's product: nothing done
+};
+
 class UninstallSession {
  public:
   explicit UninstallSession(UninstallOptions options);
+  ~UninstallSession();
+  UninstallSession(UninstallSession&&) noexcept;
 
-  // Removes what the script installed; false (nothing done) when the script
-  // cannot be read. Ends with "Uninstallation is completed".
-  bool RunUninstall();
+  // Removes what the script installed, when its product's uninstall entry
+  // says it is installed: files only from the directories the installation
+  // recorded, shared-file counts only those it raised.
+  UninstallResult RunUninstall();
 
   void SetOwner(HWND owner) { owner_ = owner; }
   void SetStepHandler(std::function<void(int from, int to)> handler) { stepHandler_ = std::move(handler); }
@@ -54,11 +68,18 @@ class UninstallSession {
   void RemoveInstalledFiles();
   void RemoveEmptiedFolders();
   std::string* Entry(int index, int count);
+  // The directory a File line's index names: the recorded one when the
+  // installation recorded its directories.
+  std::optional<std::string> FileRoot(int index);
+  bool AskForSearch();
+  void ReportNotInstalled(const std::string& product) const;
+  bool IsOwnProgram(const std::string& target) const;
 
   UninstallOptions options_;
   HWND owner_ = nullptr;
   RootDirTable rootDirs_{};
   std::vector<bool> fromEnvironment_;
+  std::unique_ptr<ProductRecord> record_;
   std::string appName_;
   std::string prefix_;
   int scriptDirIndex_ = 0;

@@ -5,6 +5,8 @@
 #include "platform/files.h"
 #include "platform/shell.h"
 #include "platform/ui.h"
+#include "product_record.h"
+#include "run_status.h"
 #include "script_tokens.h"
 
 namespace ov::setup {
@@ -82,19 +84,50 @@ void SetupSession::Interpret(const std::string& keyword, std::string& rest) {
 
 void SetupSession::FinishRun() {
   AdvanceStep(4);
+  const std::vector<std::string> newlyShared = LeaveCountedSharedFiles();
   if (real_) {
     engine_.ProcessFileQueues(lists_, options_.testMode, [this](int step) { AdvanceStep(step); });
   } else {
     DescribeFileQueues(lists_, options_.testMode, checkList_);
   }
   AdvanceStep(7);
-  if (real_ && !prefix_.empty()) WriteUninstallEntry();
+  if (real_ && !prefix_.empty()) WriteUninstallEntry(newlyShared);
   AdvanceStep(8);
   extensions_.EndAll();
   lists_.Clear();
   if (!real_) return;
-  if (!options_.autoMode) MessageBoxA(nullptr, "Installation is completed", kInstallerTitle, MB_OK);
+  ShowEndOfRun();
   completed_ = true;
+}
+
+void SetupSession::ShowEndOfRun() const {
+  const int failed = CopyFailures();
+  if (failed == 0) {
+    if (!options_.autoMode) MessageBoxA(nullptr, "Installation is completed", kInstallerTitle, MB_OK);
+    return;
+  }
+  const std::string text = "Installation failed: " + std::to_string(failed) +
+                           (failed == 1 ? " file was" : " files were") + " not installed";
+  std::cerr << "OVInstaller: " << text << "\n";
+  if (!options_.autoMode) MessageBoxA(nullptr, text.c_str(), kInstallerTitle, MB_OK | MB_ICONERROR);
+}
+
+std::vector<std::string> SetupSession::LeaveCountedSharedFiles() {
+  std::vector<std::string> fresh;
+  // Only a product with an uninstall entry keeps a record of its counts.
+  if (prefix_.empty() || !IsEntryName(appName_)) return fresh;
+  const ProductRecord record(appName_);
+  for (auto* list : {&lists_.upToDate, &lists_.toCopy}) {
+    for (auto& entry : *list) {
+      if (!entry.shared) continue;
+      if (record.CountedShared(entry.target)) {
+        entry.shared = false;  // a repair or a test run uses it no more than before
+      } else {
+        fresh.push_back(entry.target);
+      }
+    }
+  }
+  return fresh;
 }
 
 void SetupSession::AdvanceStep(int step) {

@@ -92,6 +92,8 @@ class SetupSession {
 
   void Interpret(const std::string& keyword, std::string& rest);
   void FinishRun();
+  // "Installation is completed", or what failed.
+  void ShowEndOfRun() const;
   void AdvanceStep(int step);
   void Skip(const std::string& why);
   void Log(const std::string& text);
@@ -117,7 +119,10 @@ class SetupSession {
   void PackageTestOS(std::string& rest);
   void PackageSetDirAs(std::string& rest);
   std::vector<std::string> PackageEnvironment() const;
-  void WriteUninstallEntry();
+  // Marks the shared files this product counted before as not to count
+  // again; answers the others.
+  std::vector<std::string> LeaveCountedSharedFiles();
+  void WriteUninstallEntry(const std::vector<std::string>& newlyShared);
 
   bool AskForSearch();
   // The entry the index names, or nothing (logged) when it lies outside the table.
@@ -156,8 +161,17 @@ inline constexpr const char* kInstallerTitle = "OVInstaller";
 // so that an installer that started this one sees the failure).
 constexpr UINT kExitQuit = 1;
 constexpr UINT kExitCheckRefused = 2;
+// The run went to its end but a file of it was not copied.
+constexpr UINT kExitCopyFailed = 3;
 // The run completed but a registry record of it could not be written.
 constexpr UINT kExitRegistryFailed = 4;
+// The run went to its end but a component could not be registered (or
+// unregistered) because the program that does it is missing.
+constexpr UINT kExitRegistrarMissing = 5;
+// The uninstaller found no uninstall entry for the script's product.
+constexpr UINT kExitNotInstalled = 6;
+// The command line held a switch the installer does not know.
+constexpr UINT kExitUsage = 7;
 
 // Asks whether to quit; Yes ends the process with exit code 1.
 void ConfirmQuit();

@@ -1,6 +1,7 @@
 // The entry through which the system's control panel uninstalls the product.
 #include "install_paths.h"
 #include "platform/registry.h"
+#include "product_record.h"
 #include "registry_values.h"
 #include "setup_session.h"
 #include "uninstall_entry.h"
@@ -39,8 +40,8 @@ std::string SetupSession::UninstallCommand() const {
   return UninstallCommandLine(program, script);
 }
 
-void SetupSession::WriteUninstallEntry() {
-  if (appName_.empty() || appName_.find('\\') != std::string::npos) {
+void SetupSession::WriteUninstallEntry(const std::vector<std::string>& newlyShared) {
+  if (!IsEntryName(appName_)) {
     Log("no uninstall entry for the application name \"" + appName_ + "\"");
     return;
   }
@@ -51,6 +52,10 @@ void SetupSession::WriteUninstallEntry() {
   for (const auto& directory : engine_.CreatedDirectories()) {
     WriteRegistryString(HKEY_LOCAL_MACHINE, key + "\\" + kCreatedDirectoriesKey, directory, "");
   }
+  // The uninstaller removes files only from these directories, and lowers
+  // only the counts this product raised.
+  RecordDirectories(appName_, rootDirs_);
+  for (const auto& path : newlyShared) RecordSharedFile(appName_, path);
 }
 
 }  // namespace ov::setup

@@ -18,17 +18,25 @@ TEST_F(CommandLine, Table) {
     std::vector<std::string> args;
     bool uninstall, test, autoMode;
     std::string script;  // as the dialog gets it
+    std::vector<std::string> unknown = {};
   } cases[] = {
       {{}, false, false, false, "setup.iov"},
       {{"/u", "C:\\Program Files\\Orvane\\setup.iov"}, true, false, false, "C:\\Program Files\\Orvane\\setup.iov"},
       {{"uninstall.iov"}, true, false, false, "setup.iov"},  // a plain word starting with u is the flag
-      {{"/U"}, false, false, false, "setup.iov"},              // only a lower-case u
+      {{"/U"}, true, false, false, "setup.iov"},
+      {{"/Uninstall", "a.iov"}, true, false, false, "a.iov"},
+      {{"-UNINSTALL"}, true, false, false, "setup.iov"},
+      {{"/Update"}, false, false, false, "setup.iov", {"/Update"}},  // an upper-case U starts no other word
+      {{"/AUTO"}, false, false, true, "setup.iov"},
       {{"/TestRun"}, false, true, false, "setup.iov"},
       {{"-test"}, false, true, false, "setup.iov"},
       {{"/AUTOMATIC", "pkg.iov"}, false, false, true, "pkg.iov"},
       {{"Autorun.iov"}, false, false, true, "setup.iov"},  // so does a plain word starting with Auto
       {{"a.iov", "b.iov"}, false, false, false, "a.iov"},
-      {{"/Other", "a.iov"}, false, false, false, "a.iov"},  // an unknown flag is not the script
+      {{"/Other", "a.iov"}, false, false, false, "a.iov", {"/Other"}},  // an unknown flag is not the script
+      {{"--help"}, false, false, false, "setup.iov", {"--help"}},
+      {{"/?"}, false, false, false, "setup.iov", {"/?"}},
+      {{"-h", "/x"}, false, false, false, "setup.iov", {"-h", "/x"}},
       {{"/tmp/media/setup.iov"}, false, false, false, "/tmp/media/setup.iov"},  // a host path is no flag
   };
   for (const auto& c : cases) {
@@ -38,6 +46,7 @@ TEST_F(CommandLine, Table) {
     EXPECT_EQ(line.testMode, c.test) << trace;
     EXPECT_EQ(line.autoMode, c.autoMode) << trace;
     EXPECT_EQ(OptionsFor(line).scriptPath, c.script) << trace;
+    EXPECT_EQ(line.unknownSwitches, c.unknown) << trace;
   }
 }
 

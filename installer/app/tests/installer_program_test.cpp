@@ -56,6 +56,15 @@ class InstallerProgram : public EngineFixture {
   }
   std::string Transcript() const { return Read("C:\\Inst\\transcript.txt"); }
 
+  // A run whose standard output and error are kept (Output(), Errors()).
+  int RunKeepingOutput(const std::vector<std::string>& args, const std::string& answers) {
+    MakeFile("C:\\Inst\\answers.txt", answers);
+    return ov::RunProcessToFiles(ov::testing::BinDir() + "/OVInstaller", args, Host("C:\\Inst\\out.txt"),
+                                 Host("C:\\Inst\\err.txt"));
+  }
+  std::string Output() const { return Read("C:\\Inst\\out.txt"); }
+  std::string Errors() const { return Read("C:\\Inst\\err.txt"); }
+
   // The medium of a product: a COM server, a registry file, a shared
   // library, a program that registers itself, a registration script, a file
   // older than the installed one, one held in use, and one to delete.
@@ -316,8 +325,9 @@ TEST_F(InstallerProgram, ARegistryThatRefusesWritesIsNotASuccess) {
 }
 
 TEST_F(InstallerProgram, AMissingPackageIsInstalledByAChildInstallerInAutomaticMode) {
-  // The package's script is both its check and its child installer's script.
-  MakeFile("C:\\Inst\\Runtime.iov", "AppName \"Runtime\" RT 4\nFile 4 x 2004/01/01-00:00 1 0 0 x 0 RTlib.dll\n");
+  // The package's script is both its check and its child installer's script
+  // (asking no version, which the library does not carry).
+  MakeFile("C:\\Inst\\Runtime.iov", "AppName \"Runtime\" RT 4\nFile 4 x 2004/01/01-00:00 0 0 0 x 0 RTlib.dll\n");
   MakeFile("C:\\Inst\\RTlib.dll", "runtime");
   MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\n"
                                     "SetDirAs 4 \"marker.txt\" \"C:\\Program Files\\Orvane\" \"Main directory\"\n"
@@ -372,6 +382,148 @@ TEST_F(InstallerProgram, QuittingEndsWithOne) {
   EXPECT_EQ(RunInstaller({}, "dialog \"Orvane Installer\" press Cancel\nbox Yes \"OVInstaller\"\n"), 1)
       << Transcript();
   EXPECT_NE(Transcript().find("Confirm quit Installation ?"), std::string::npos);
+}
+
+// A request for help, or a mistyped switch, once ran a whole installation.
+TEST_F(InstallerProgram, AnUnknownSwitchShowsTheUsageAndInstallsNothing) {
+  MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\nFile 4 x 2004/01/01-00:00 1 0 0 x 0 DMa.txt\n");
+  MakeFile("C:\\Inst\\DMa.txt");
+  ov::SetEnv("D4", "C:\\Demo");
+  ov::SetEnv("OV_UI", "unattended");
+  struct Case {
+    const char* written;
+    bool help;
+  } cases[] = {{"--help", true}, {"/?", true}, {"/Silent", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    EXPECT_EQ(RunKeepingOutput({c.written}, ""), static_cast<int>(kExitUsage));
+    EXPECT_NE((c.help ? Output() : Errors()).find("usage: OVInstaller"), std::string::npos) << Output() << Errors();
+    EXPECT_EQ(Errors().find(std::string("OVInstaller: unknown switch ") + c.written) == 0, !c.help) << Errors();
+    EXPECT_FALSE(ov::PathExists("C:\\Demo\\DMa.txt"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  }
+  EXPECT_EQ(RunKeepingOutput({"/Uninstall"}, ""), static_cast<int>(kExitNotInstalled)) << "taken as /u";
+}
+
+// A missing script once ended the program without a word.
+TEST_F(InstallerProgram, AMissingScriptIsNamedWithTheFolderItWasLookedFor) {
+  ov::SetEnv("OV_UI", "unattended");
+  struct Case {
+    std::vector<std::string> args;
+    const char* said;
+  } cases[] = {{{}, "setup.iov not found in C:\\Inst"},
+               {{"other.iov"}, "other.iov not found in C:\\Inst"},
+               {{"/u"}, "setup.iov not found in C:\\Inst"},
+               {{"/u", "C:\\Nowhere\\p.iov"}, "p.iov not found in C:\\Nowhere"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    EXPECT_EQ(RunKeepingOutput(c.args, ""), static_cast<int>(kExitQuit));
+    EXPECT_EQ(Errors().find(std::string("OVInstaller: ") + c.said), 0u) << Errors();
+  }
+}
+
+// A file missing from the media once ended in "Installation is completed"
+// with status 0.
+TEST_F(InstallerProgram, AFileMissingFromTheMediaFailsTheInstallation) {
+  MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\n"
+                                    "File 4 x 2004/01/01-00:00 1 0 0 x 0 DMhere.txt\n"
+                                    "File 4 x 2004/01/01-00:00 1 0 0 x 0 DMmissing.txt\n");
+  MakeFile("C:\\Inst\\DMhere.txt", "here");
+  ov::SetEnv("D4", "C:\\Demo");
+  EXPECT_EQ(RunKeepingOutput({"setup.iov"}, "dialog \"Orvane Installer\" press OK\n"
+                                            "box Abort \"OVInstaller\"\n"
+                                            "box OK \"OVInstaller\"\n"
+                                            "box OK \"OVInstaller\"\n"),
+            static_cast<int>(kExitCopyFailed))
+      << Transcript();
+  const std::string transcript = Transcript();
+  EXPECT_NE(transcript.find(R"(cannot copy file:C:\\Demo\\DMmissing.txt It must be in use.)"), std::string::npos)
+      << transcript;
+  EXPECT_NE(transcript.find(R"(text="Problem when flushing queue")"), std::string::npos) << transcript;
+  EXPECT_EQ(transcript.find("Installation is completed"), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find(R"(text="Installation failed: 1 file was not installed")"), std::string::npos)
+      << transcript;
+  EXPECT_NE(Errors().find("DMmissing.txt is missing from the installation media"), std::string::npos) << Errors();
+}
+
+// regsvr32 missing from the system folder once ended as a success.
+TEST_F(InstallerProgram, ARegistrationThatCannotRunFailsTheInstallation) {
+  MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\nFile 4 x 2004/01/01-00:00 1 0 0 x 1 DMserver.dll\n");
+  MakeFile("C:\\Inst\\DMserver.dll", "server");
+  std::filesystem::remove(Host("C:\\WINDOWS\\system32\\regsvr32.exe"));
+  ov::SetEnv("D4", "C:\\Demo");
+  ov::SetEnv("OVSetupAuto", "True");
+  EXPECT_EQ(RunKeepingOutput({"setup.iov"}, "box OK \"Registration Failed\"\n"),
+            static_cast<int>(kExitRegistrarMissing))
+      << Transcript();
+  EXPECT_NE(Transcript().find(R"(Registration Failed for C:\\Demo\\DMserver.dllbecause regsvr32.exe is not found)"),
+            std::string::npos)
+      << Transcript();
+  EXPECT_NE(Errors().find("regsvr32.exe was looked for as C:\\WINDOWS\\system32\\regsvr32.exe ("), std::string::npos)
+      << Errors();
+  EXPECT_EQ(Read("C:\\Demo\\DMserver.dll"), "server") << "the copy itself stands";
+}
+
+// Unattended, the uninstaller once answered Yes to the search for an
+// installation whose marker file had been deleted by hand, took the first
+// folder of that name on the drive (a user's backup) and deleted the script's
+// files there.
+TEST_F(InstallerProgram, AnUnattendedUninstallDeletesNothingOutsideTheInstallation) {
+  MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\n"
+                                    "SetDirAs 4 \"DMmain.exe\" \"C:\\Program Files\\Demo\" \"Main directory\"\n"
+                                    "File 4 x 2004/01/01-00:00 1 0 0 x 0 DMmain.exe\n"
+                                    "File 4 x 2004/01/01-00:00 1 0 0 x 0 DMdata.txt\n");
+  MakeFile("C:\\Inst\\DMmain.exe", "program");
+  MakeFile("C:\\Inst\\DMdata.txt", "data");
+  MakeFile("C:\\Program Files\\Demo\\DMmain.exe", "old program");
+  ov::SetEnv("OVSetupAuto", "True");
+  ASSERT_EQ(RunInstaller({"setup.iov"}, ""), 0) << Transcript();
+  ov::UnsetEnv("OVSetupAuto");
+  ASSERT_EQ(Read("C:\\Program Files\\Demo\\DMdata.txt"), "data");
+  std::filesystem::remove(Host("C:\\Program Files\\Demo\\DMmain.exe"));
+  MakeFile("C:\\Backup\\DMmain.exe", "the user's copy");
+  MakeFile("C:\\Backup\\DMdata.txt", "the user's data");
+
+  ov::SetEnv("OV_UI", "unattended");
+  EXPECT_EQ(RunKeepingOutput({"/u", "setup.iov"}, ""), 0) << Errors();
+  EXPECT_EQ(Read("C:\\Backup\\DMmain.exe"), "the user's copy");
+  EXPECT_EQ(Read("C:\\Backup\\DMdata.txt"), "the user's data");
+  EXPECT_FALSE(ov::PathExists("C:\\Program Files\\Demo\\DMdata.txt")) << "the product's own file goes";
+  EXPECT_EQ(Errors().find("find an existing installation"), std::string::npos) << Errors();
+  EXPECT_NE(Errors().find("C:\\Program Files\\Demo\\DMmain.exe is not there"), std::string::npos) << Errors();
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+}
+
+// Uninstalling a product that was no longer installed once lowered the
+// shared-file counts again, down to deleting a file another product used;
+// and a repair counted the product's use of a shared file a second time.
+TEST_F(InstallerProgram, EachProductCountsASharedFileOnceAndOnlyAnInstalledOneLowersIt) {
+  const std::string common = "C:\\WINDOWS\\system32\\common.dll";
+  for (const char* product : {"Alpha", "Beta"}) {
+    MakeFile(std::string("C:\\Inst\\") + product + ".iov",
+             std::string("AppName \"") + product + "\" " + std::string(product, 2) +
+                 " 4\nFile 11 x 2004/01/01-00:00 1 0 0 x 0 common.dll\n");
+  }
+  MakeFile("C:\\Inst\\common.dll", "shared");
+  ov::SetEnv("OVSetupAuto", "True");
+  ov::SetEnv("D4", "C:\\Products");
+  ASSERT_EQ(RunInstaller({"Alpha.iov"}, ""), 0) << Transcript();
+  ASSERT_EQ(RunInstaller({"Beta.iov"}, ""), 0) << Transcript();
+  ASSERT_EQ(RunInstaller({"Alpha.iov"}, ""), 0) << "a repair";
+  ASSERT_EQ(RunInstaller({"/TestRun", "Alpha.iov"}, ""), 0) << "a test run";
+  EXPECT_EQ(SharedCount(common), 2u) << "one use by each product";
+
+  ASSERT_EQ(RunKeepingOutput({"/u", "Beta.iov"}, "box OK \"OVInstaller\"\n"), 0) << Errors();
+  EXPECT_EQ(SharedCount(common), 1u);
+  for (int again = 0; again < 2; ++again) {
+    EXPECT_EQ(RunKeepingOutput({"/u", "Beta.iov"}, "box OK \"OVInstaller\"\n"), static_cast<int>(kExitNotInstalled));
+    EXPECT_NE(Errors().find("Beta is not installed"), std::string::npos) << Errors();
+    EXPECT_EQ(SharedCount(common), 1u) << "Alpha still counts";
+    EXPECT_EQ(Read(common), "shared");
+  }
+  ASSERT_EQ(RunKeepingOutput({"/u", "Alpha.iov"}, "box OK \"OVInstaller\"\n"), 0) << Errors();
+  EXPECT_EQ(SharedCount(common), std::nullopt);
+  EXPECT_FALSE(ov::PathExists(common));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "engine_fixture.h"
 #include "platform/files.h"
 #include "platform/ui_script.h"
+#include "registry_values.h"
 #include "setup_session.h"
+#include "uninstall_entry.h"
 #include "uninstall_dialog.h"
 
 namespace ov::setup::testing {
@@ -17,6 +19,7 @@ class UninstallDialogTest : public EngineFixture {
                                    "File 4 x 2004/01/01-00:00 1 0 0 x 0 DMfile.txt\n");
     MakeFile("C:\\App\\marker.txt");
     MakeFile("C:\\App\\DMfile.txt");
+    WriteRegistryString(HKEY_LOCAL_MACHINE, UninstallKey("Demo"), "DisplayName", "Orvane Demo");
   }
   UninstallOptions Options(bool autoMode) const {
     UninstallOptions options;
