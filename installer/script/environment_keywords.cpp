@@ -35,6 +35,7 @@ std::string ReplaceRootDirReference(std::string value, const std::string& entry6
 struct PresentValue {
   std::string text;
   DWORD type = REG_SZ;
+  bool exists = false;
 };
 
 // The variable as it is, whatever its length; empty when missing.
@@ -49,13 +50,26 @@ PresentValue ReadVariable(HKEY key, const std::string& name) {
   if (RegQueryValueExA(key, name.c_str(), nullptr, &type, buffer.data(), &size) != ERROR_SUCCESS) return {};
   std::string text(reinterpret_cast<const char*>(buffer.data()), size);
   if (const auto zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
-  return {text, type};
+  return {text, type, true};
 }
 
 void WriteVariable(HKEY key, const std::string& name, const std::string& value, DWORD type) {
   const LONG status = RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
                                      static_cast<DWORD>(value.size() + 1));
   if (status != ERROR_SUCCESS) NoteRegistryFailure("Environment\\" + name, status);
+}
+
+// Puts the variable back as it was before the run changed it.
+void RestoreVariable(const std::string& name, const PresentValue& before) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kEnvironmentKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+  if (before.exists) {
+    RegSetValueExA(key, name.c_str(), 0, before.type, reinterpret_cast<const BYTE*>(before.text.c_str()),
+                   static_cast<DWORD>(before.text.size() + 1));
+  } else {
+    RegDeleteValueA(key, name.c_str());
+  }
+  RegCloseKey(key);
 }
 
 void ShowModified(const std::string& name) {
@@ -85,6 +99,7 @@ void SetupSession::ChangeVariable(std::string& rest, bool addPath) {
     return;
   }
   const PresentValue present = ReadVariable(key, name);
+  OnStop([name, present] { RestoreVariable(name, present); });
   // An expandable variable stays expandable, whatever the script writes.
   const DWORD type = present.type == REG_EXPAND_SZ ? REG_EXPAND_SZ : REG_SZ;
   const std::string reference = "%" + name + "%";
@@ -95,13 +110,17 @@ void SetupSession::ChangeVariable(std::string& rest, bool addPath) {
     if (addPath) ShowModified(name);
     return;
   }
-  // The value adds to the variable: what it puts before and after the
-  // reference is added unless the variable holds it already.
+  // The value adds to the variable: it is written unless the variable holds
+  // what follows the reference already. Nothing follows a reference at the
+  // end, so a directory put in front is never added.
   const std::string head = value.substr(0, at);
   const std::string tail = value.substr(at + reference.size());
-  const std::string upperPresent = UpperCase(present.text);
-  const bool holds = upperPresent.find(UpperCase(head)) != std::string::npos &&
-                     upperPresent.find(UpperCase(tail)) != std::string::npos;
+  if (tail.empty()) {
+    Log("line " + std::to_string(lineNumber_) + ": " + (addPath ? "AddPath " : "SetEnv ") + name +
+        " ends with its own reference " + reference + ", so " + name +
+        " stays as it is (write the directories after the reference to add them)");
+  }
+  const bool holds = UpperCase(present.text).find(UpperCase(tail)) != std::string::npos;
   if (!holds) WriteVariable(key, name, head + present.text + tail, type);
   RegCloseKey(key);
   if (!holds) ShowModified(name);

@@ -1,5 +1,7 @@
 // PackageInstall and PackageDownload, and the check whether a package is
 // present: its own setup script read as a list of conditions.
+#include <cstdio>
+
 #include "file_version_check.h"
 #include "install_paths.h"
 #include "installation_search.h"
@@ -60,8 +62,13 @@ void SetupSession::PackageTestOS(std::string& rest) {
   os.dwOSVersionInfoSize = sizeof os;
   GetVersionExA(&os);
   if (servicePack == os.szCSDVersion) return;
-  checkList_.push_back("Need " + servicePack);
-  ExitProcess(kExitCheckRefused);
+  const std::string need = "Need " + servicePack;
+  checkList_.push_back(need);
+  // The process ends here: the check list would never be shown.
+  std::fprintf(stderr, "OVInstaller: a package needs %s and this system has \"%s\"; the installation stops\n",
+               servicePack.c_str(), os.szCSDVersion);
+  MessageBoxA(nullptr, need.c_str(), kInstallerTitle, MB_OK | MB_ICONSTOP);
+  StopRun(kExitCheckRefused);
 }
 
 void SetupSession::PackageSetDirAs(std::string& rest) {

@@ -16,18 +16,27 @@ std::string ProgramMenu() {
 
 }  // namespace
 
-void CreateProgramGroup(const std::string& folder) {
+std::string CreateProgramGroup(const std::string& folder) {
   const std::string menu = ProgramMenu();
-  if (menu.empty() || folder.empty() || !StaysInside(folder)) return;
-  ov::CreateDirectoryPath(JoinPath(menu, folder));
+  if (menu.empty() || folder.empty() || !StaysInside(folder)) return {};
+  const std::string path = JoinPath(menu, folder);
+  if (ov::IsDirectoryPath(path)) return {};
+  return ov::CreateDirectoryPath(path) ? path : std::string();
 }
 
-void CreateProgramLink(const std::string& target, const std::string& name) {
+std::string ProgramLinkPath(const std::string& name) {
   const std::string menu = ProgramMenu();
-  if (menu.empty() || name.empty() || !StaysInside(name)) return;
+  if (menu.empty() || name.empty() || !StaysInside(name)) return {};
   const std::string link = menu + "\\" + name + ".lnk";
-  if (link.size() > 260) return;
-  ov::SaveShellLink(link, target);
+  return link.size() > 260 ? std::string() : link;
+}
+
+std::string CreateProgramLink(const std::string& target, const std::string& name) {
+  const std::string link = ProgramLinkPath(name);
+  if (link.empty()) return {};
+  const std::string file = ov::ShellLinkFile(link);
+  const bool existed = ov::PathExists(file);
+  return ov::SaveShellLink(link, target) && !existed ? file : std::string();
 }
 
 }  // namespace ov::setup

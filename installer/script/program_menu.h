@@ -5,10 +5,14 @@
 
 namespace ov::setup {
 
-// One folder level under the program menu.
-void CreateProgramGroup(const std::string& folder);
+// One folder level under the program menu. Answers the folder when this call
+// made it (empty otherwise), so that a run that stops may take it back.
+std::string CreateProgramGroup(const std::string& folder);
 // The link "<program menu>\<name>.lnk" to the target; the name may hold a
-// folder made by CreateProgramGroup, but may not leave the menu.
-void CreateProgramLink(const std::string& target, const std::string& name);
+// folder made by CreateProgramGroup, but may not leave the menu. Answers the
+// file written when none was there before (empty otherwise).
+std::string CreateProgramLink(const std::string& target, const std::string& name);
+// Where the link of that name would be written; empty when there is none.
+std::string ProgramLinkPath(const std::string& name);
 
 }  // namespace ov::setup

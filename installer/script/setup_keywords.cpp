@@ -50,14 +50,14 @@ void SetupSession::DoTestOS(std::string& rest) {
                            std::to_string(os.dwMajorVersion) + "." + std::to_string(os.dwMinorVersion) + "." +
                            std::to_string(os.dwBuildNumber) + "." + std::to_string(os.dwPlatformId) + "." +
                            os.szCSDVersion;
-  if (MessageBoxA(nullptr, text.c_str(), kInstallerTitle, MB_OKCANCEL) == IDCANCEL) ExitProcess(kExitCheckRefused);
+  if (MessageBoxA(nullptr, text.c_str(), kInstallerTitle, MB_OKCANCEL) == IDCANCEL) StopRun(kExitCheckRefused);
 }
 
 void SetupSession::DoCheckSolidWorks(std::string& rest) {
   const std::string a = SplitKeyword(rest, " ");
   const std::string b = SplitKeyword(rest, " ");
   const std::string text = "This system requires Solidworks " + a + "/" + b;
-  if (MessageBoxA(nullptr, text.c_str(), kInstallerTitle, MB_OKCANCEL) == IDCANCEL) ExitProcess(kExitCheckRefused);
+  if (MessageBoxA(nullptr, text.c_str(), kInstallerTitle, MB_OKCANCEL) == IDCANCEL) StopRun(kExitCheckRefused);
 }
 
 bool SetupSession::AskForSearch() {

@@ -39,6 +39,7 @@ void SetupSession::RunSetupScript(bool real) {
   step_ = 0;
   searchAnswer_ = SearchAnswer::NotAsked;
   workingSource_ = options_.sourceDirectory;
+  undo_.clear();
 
   const auto script = ov::ReadFileBytes(options_.scriptPath);
   if (!script) return;
@@ -141,6 +142,12 @@ void SetupSession::AdvanceStep(int step) {
   }
   if (stepHandler_) stepHandler_(step_, step);
   step_ = step;
+}
+
+void SetupSession::StopRun(UINT exitCode) {
+  for (auto undo = undo_.rbegin(); undo != undo_.rend(); ++undo) (*undo)();
+  undo_.clear();
+  ExitProcess(exitCode);
 }
 
 void SetupSession::Skip(const std::string& why) { Log("line " + std::to_string(lineNumber_) + " skipped: " + why); }

@@ -125,6 +125,11 @@ class SetupSession {
   void WriteUninstallEntry(const std::vector<std::string>& newlyShared);
 
   bool AskForSearch();
+  // Ends the process with the code after taking back what the run changed
+  // outside the files (variables, menu folders, links): a run that stops
+  // writes no uninstall entry that could remove them later.
+  void StopRun(UINT exitCode);
+  void OnStop(std::function<void()> undo) { undo_.push_back(std::move(undo)); }
   // The entry the index names, or nothing (logged) when it lies outside the table.
   std::string* Entry(int index, int count, const char* keyword);
 
@@ -152,6 +157,7 @@ class SetupSession {
   bool completed_ = false;
   std::vector<std::string> checkList_;
   std::vector<std::string> diagnostics_;
+  std::vector<std::function<void()>> undo_;  // in the order the changes were made
 };
 
 // The message boxes' caption.

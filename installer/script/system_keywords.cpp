@@ -1,8 +1,10 @@
 // ODBC, execute, Menu and Link: settings of the system outside the installed
 // files, which the uninstaller leaves in place.
+#include <filesystem>
 #include <string>
 
 #include "install_paths.h"
+#include "platform/files.h"
 #include "platform/odbcinst.h"
 #include "platform/shell_execute.h"
 #include "program_menu.h"
@@ -59,16 +61,28 @@ void SetupSession::DoOdbc(std::string& rest) {
   }
 }
 
+// The dry run changes nothing: what the real run would open or add to the
+// program menu is only listed.
 void SetupSession::DoExecute(std::string& rest) {
   AdvanceStep(3);
   const std::string file = ParseScriptValue(rest);
   SplitKeyword(rest, " ");
+  if (!real_) {
+    checkList_.push_back("Would open " + file);
+    return;
+  }
   ShellExecuteA(nullptr, "open", file.c_str(), nullptr, "", SW_SHOWNORMAL);
 }
 
 void SetupSession::DoMenu(std::string& rest) {
   AdvanceStep(3);
-  CreateProgramGroup(ParseScriptValue(rest));
+  const std::string folder = ParseScriptValue(rest);
+  if (!real_) {
+    checkList_.push_back("Would create the program menu folder " + folder);
+    return;
+  }
+  const std::string made = CreateProgramGroup(folder);
+  if (!made.empty()) OnStop([made] { ov::RemoveDirectoryPath(made); });
 }
 
 void SetupSession::DoLink(std::string& rest) {
@@ -78,7 +92,17 @@ void SetupSession::DoLink(std::string& rest) {
   const int index = ReadNumber(rest);
   const std::string* root = Entry(index, kRootDirCount, "Link");
   if (!root) return;
-  CreateProgramLink(JoinPath(*root, target), name);
+  const std::string path = JoinPath(*root, target);
+  if (!real_) {
+    checkList_.push_back("Would create the program menu link " + name + " to " + path);
+    return;
+  }
+  const std::string written = CreateProgramLink(path, name);
+  if (written.empty()) return;
+  OnStop([written] {
+    std::error_code ignored;
+    if (const auto host = ov::HostPath(written)) std::filesystem::remove(*host, ignored);
+  });
 }
 
 }  // namespace ov::setup

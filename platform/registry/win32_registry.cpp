@@ -116,10 +116,11 @@ std::optional<std::string> SubKeyPath(const std::string& path, LPCSTR subKey) {
 }
 
 // Keys that a Windows system always holds, which programs open but never
-// create: the shared-file reference counts.
+// create: the shared-file reference counts and the user's environment.
 bool IsSystemKey(const std::string& path) {
   static constexpr std::string_view kSystemKeys[] = {
-      "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDlls"};
+      "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDlls",
+      "HKEY_CURRENT_USER\\Environment"};
   const auto same = [](std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
              return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));

@@ -89,7 +89,9 @@ bool SaveShellLink(const std::string& linkPath, const std::string& targetPath) {
   if (!host || !target || targetPath.empty()) return false;
   std::ofstream out(*host, std::ios::binary | std::ios::trunc);
   out << "[Desktop Entry]\n";
-  if (IsProgram(targetPath)) {
+  // A folder opens in the file manager, whatever its name looks like.
+  const bool folder = IsDirectoryPath(targetPath) || targetPath.back() == '\\' || targetPath.back() == '/';
+  if (!folder && IsProgram(targetPath)) {
     out << "Type=Application\n";
     out << "Name=" << EntryValue(NameOf(file)) << "\n";
     out << "Exec=" << EntryValue(ExecArgument(*target)) << "\n";

@@ -55,8 +55,13 @@ TEST_F(EnvironmentKeywords, Table) {
        Variable{"C:\\WINDOWS;C:\\App\\bin"}, true},
       {"held in another case: nothing written", Variable{"C:\\WINDOWS;C:\\APP\\BIN"}, R"(SetEnv PATH "%PATH%;C:\App\bin")",
        Variable{"C:\\WINDOWS;C:\\APP\\BIN"}, false},
-      {"puts a directory in front", Variable{"C:\\WINDOWS"}, R"(SetEnv PATH "C:\App\bin;%PATH%")",
-       Variable{"C:\\App\\bin;C:\\WINDOWS"}, true},
+      // The empty text after the reference is always found.
+      {"a value ending in its own reference changes nothing", Variable{"C:\\WINDOWS"},
+       R"(AddPath PATH "C:\Front;%PATH%")", Variable{"C:\\WINDOWS"}, false},
+      {"only the text after the reference is looked for", Variable{"C:\\WINDOWS;C:\\B"},
+       R"(SetEnv PATH "C:\A;%PATH%;C:\B")", Variable{"C:\\WINDOWS;C:\\B"}, false},
+      {"head and tail around the present value", Variable{"C:\\WINDOWS"}, R"(SetEnv PATH "C:\A;%PATH%;C:\B")",
+       Variable{"C:\\A;C:\\WINDOWS;C:\\B"}, true},
       {"in front already: nothing written", Variable{"C:\\App\\bin;C:\\WINDOWS"}, R"(AddPath PATH "C:\App\bin;%PATH%")",
        Variable{"C:\\App\\bin;C:\\WINDOWS"}, false},
       {"a missing variable starts empty", std::nullopt, R"(SetEnv PATH "%PATH%;C:\App")", Variable{";C:\\App"}, true},
@@ -104,13 +109,18 @@ TEST_F(EnvironmentKeywords, ADryRunOnlyLogs) {
   EXPECT_EQ(ReadVariable("LIB"), std::nullopt);
 }
 
-TEST_F(EnvironmentKeywords, TheKeyIsNotCreated) {
-  WriteScript("SetEnv PATH C:\\App\n");
+// On a fresh registry the user's environment key was only opened, so
+// SetEnv and AddPath did nothing.
+TEST_F(EnvironmentKeywords, AFreshRegistryHoldsTheUsersEnvironment) {
+  RegDeleteTreeA(HKEY_CURRENT_USER, "Environment");
+  WriteScript("SetEnv PATH C:\\App\nAddPath LIB \"%LIB%;C:\\Lib\"\n");
+  ui_.Answer(IDOK, "OVInstaller");
   auto options = Options();
   options.autoMode = true;
   SetupSession session(options, engine_);
   session.RunSetupScript(true);
-  EXPECT_EQ(ReadVariable("PATH"), std::nullopt);
+  EXPECT_EQ(ReadVariable("PATH"), Variable{"C:\\App"});
+  EXPECT_EQ(ReadVariable("LIB"), Variable{";C:\\Lib"});
 }
 
 }  // namespace

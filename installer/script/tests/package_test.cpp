@@ -3,6 +3,9 @@
 
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/registry.h"
+#include "platform/shell_link.h"
+#include "registry_values.h"
 #include "setup_fixture.h"
 
 namespace ov::setup::testing {
@@ -69,11 +72,44 @@ TEST_F(PackageKeywords, AnotherServicePackEndsTheInstallation) {
   WriteScript("TestOS \"Service Pack 3\"\n", "C:\\Inst\\Runtime.iov");
   WriteScript("PackageInstall Runtime prog x arg\n");
   SetupSession session(AutoOptions(), engine_);
+  ui_.Answer(IDOK, "OVInstaller");  // the dry run's check list is never shown: the reason is
   EXPECT_EQ(Run(session, false), static_cast<int>(kExitCheckRefused));
   EXPECT_EQ(session.CheckList(), std::vector<std::string>{"Need Service Pack 3"});
+  EXPECT_NE(ui_.TranscriptText().find(R"(text="Need Service Pack 3")"), std::string::npos) << ui_.TranscriptText();
   WriteScript("TestOS \"Service Pack 2\"\n", "C:\\Inst\\Runtime.iov");
   SetupSession matching(AutoOptions(), engine_);
   EXPECT_EQ(Run(matching, false), std::nullopt);
+}
+
+// A package's service-pack check once ended the installation without a word
+// and left the variables, menu folders and links of earlier lines with no
+// uninstall entry to remove them.
+TEST_F(PackageKeywords, AStoppedInstallationSaysWhyAndTakesBackWhatItSet) {
+  WriteScript("TestOS \"Service Pack 3\"\n", "C:\\Inst\\Runtime.iov");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Environment", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const std::string before = "C:\\WINDOWS";
+  RegSetValueExA(key, "PATH", 0, REG_SZ, reinterpret_cast<const BYTE*>(before.c_str()),
+                 static_cast<DWORD>(before.size() + 1));
+  RegCloseKey(key);
+  ov::SetProgramsFolder("C:\\Menu");
+  ov::SetEnv("D4", "C:\\Demo");
+  WriteScript("AppName \"Demo\" DM 4\nSetEnv DEMO on\nAddPath PATH \"%PATH%;C:\\Demo\"\nMenu Demo\n"
+              "Link \"Demo\\Tool\" tool.exe 4\nPackageInstall Runtime prog x arg\n");
+  SetupSession session(AutoOptions(), engine_);
+  ui_.Answer(IDOK, "OVInstaller");  // PATH modified
+  ui_.Answer(IDOK, "OVInstaller");  // Need Service Pack 3
+  EXPECT_EQ(Run(session, true), static_cast<int>(kExitCheckRefused));
+  ov::SetProgramsFolder("C:\\Documents and Settings\\User\\Start Menu\\Programs");
+  EXPECT_NE(ui_.TranscriptText().find(R"(text="Need Service Pack 3")"), std::string::npos) << ui_.TranscriptText();
+  EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, "Environment", "PATH"), before);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Environment", 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_NE(RegQueryValueExA(key, "DEMO", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_FALSE(ov::PathExists("C:\\Menu\\Demo\\Tool.desktop"));
+  EXPECT_FALSE(ov::PathExists("C:\\Menu\\Demo"));
+  EXPECT_TRUE(engine_.calls.empty()) << "no file was copied";
 }
 
 TEST_F(PackageKeywords, ADryRunOnlyLogsAMissingPackage) {

@@ -100,14 +100,17 @@ TEST_F(SystemKeywords, Links) {
       {"a document in a menu folder", "Menu Orvane\nLink \"Orvane\\Read me\" readme.txt 6\n",
        menu + "Orvane\\Read me.desktop",
        "Type=Link\nName=Read me\nURL=file://" + root_ + "/c/App/readme.txt\nX-Windows-Target=C:\\\\App\\\\readme.txt\n"},
+      {"a folder", "Link \"Demo Data\" Data 6\n", menu + "Demo Data.desktop",
+       "Type=Link\nName=Demo Data\nURL=file://" + root_ + "/c/App/Data\nX-Windows-Target=C:\\\\App\\\\Data\n"},
       {"a name that leaves the menu", "Link \"..\\Outside\" tool.exe 6\n", "", ""},
       {"a folder that was not made", "Link \"Nowhere\\Tool\" tool.exe 6\n", "", ""},
   };
+  std::filesystem::create_directories(*ov::HostPath("C:\\App\\Data"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(*ov::HostPath(kMenu));
     std::filesystem::remove_all(*ov::HostPath("C:\\Users\\Me\\Outside.desktop"));
-    RunScript(c.lines, false);  // a dry run makes links too
+    RunScript(c.lines, true);
     if (c.file.empty()) {
       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(*ov::HostPath(kMenu)), {}), 0);
       EXPECT_FALSE(ov::PathExists("C:\\Users\\Me\\Outside.desktop"));
@@ -117,16 +120,25 @@ TEST_F(SystemKeywords, Links) {
   }
 }
 
-TEST_F(SystemKeywords, MenuFoldersAndOpenedFilesInBothRuns) {
-  for (bool real : {false, true}) {
-    SCOPED_TRACE(real ? "real run" : "dry run");
-    std::filesystem::remove_all(*ov::HostPath(kMenu));
-    opened_.clear();
-    RunScript("Menu \"Orvane Tools\"\nexecute \"C:\\App\\read me.txt\" 3\nMenu ..\\Up\n", real);
-    EXPECT_TRUE(ov::IsDirectoryPath(std::string(kMenu) + "\\Orvane Tools"));
-    EXPECT_FALSE(ov::PathExists("C:\\Users\\Me\\Up"));
-    EXPECT_EQ(opened_, std::vector<std::string>{"open C:\\App\\read me.txt"});
-  }
+// The dry run once made the menu folders and links of the real run (a link
+// then pointed at a file never installed) and opened the execute files.
+TEST_F(SystemKeywords, MenuFoldersLinksAndOpenedFilesComeWithTheRealRunOnly) {
+  const std::string script = "Menu \"Orvane Tools\"\nLink \"Orvane Tools\\Tool\" tool.exe 6\n"
+                             "execute \"C:\\App\\read me.txt\" 3\nMenu ..\\Up\n";
+  std::filesystem::remove_all(*ov::HostPath(kMenu));
+  RunScript(script, false);
+  EXPECT_FALSE(ov::PathExists(kMenu));
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_EQ(checkList_, (std::vector<std::string>{"Would create the program menu folder Orvane Tools",
+                                                  "Would create the program menu link Orvane Tools\\Tool to "
+                                                  "C:\\App\\tool.exe",
+                                                  "Would open C:\\App\\read me.txt",
+                                                  "Would create the program menu folder ..\\Up"}));
+  RunScript(script, true);
+  EXPECT_TRUE(ov::IsDirectoryPath(std::string(kMenu) + "\\Orvane Tools"));
+  EXPECT_TRUE(ov::PathExists(std::string(kMenu) + "\\Orvane Tools\\Tool.desktop"));
+  EXPECT_FALSE(ov::PathExists("C:\\Users\\Me\\Up"));
+  EXPECT_EQ(opened_, std::vector<std::string>{"open C:\\App\\read me.txt"});
 }
 
 }  // namespace
