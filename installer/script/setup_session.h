@@ -123,6 +123,7 @@ class SetupSession {
   // again; answers the others.
   std::vector<std::string> LeaveCountedSharedFiles();
   void WriteUninstallEntry(const std::vector<std::string>& newlyShared);
+  void WarnIfUninstallCannotRun();
 
   bool AskForSearch();
   // Ends the process with the code after taking back what the run changed

@@ -32,6 +32,11 @@ std::string UninstallCommandLine(const std::string& program, const std::string& 
   return command;
 }
 
+bool IsAbsolute(const std::string& path) {
+  const bool drive = path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+  return drive || path.starts_with("\\\\");
+}
+
 }  // namespace
 
 std::string SetupSession::UninstallCommand() const {
@@ -56,6 +61,26 @@ void SetupSession::WriteUninstallEntry(const std::vector<std::string>& newlyShar
   // only the counts this product raised.
   RecordDirectories(appName_, rootDirs_);
   for (const auto& path : newlyShared) RecordSharedFile(appName_, path);
+  WarnIfUninstallCannotRun();
+}
+
+// The control panel runs the recorded command as it stands: an uninstaller or
+// a script that this installation did not put there leaves the product
+// without a working uninstall.
+void SetupSession::WarnIfUninstallCannotRun() {
+  const std::string program = JoinPath(JoinPath(rootDirs_[4], "OVSetup"), "OVSetup.exe");
+  const std::string script = JoinPath(rootDirs_[static_cast<std::size_t>(scriptDirIndex_)], options_.scriptPath);
+  std::string problem;
+  for (const auto& [what, path] : {std::pair{"uninstaller", program}, std::pair{"script", script}}) {
+    if (!IsAbsolute(path)) {
+      problem += std::string(problem.empty() ? "" : "; ") + "its " + what + " " + path + " is not a full path";
+    } else if (!FileExists(path)) {
+      problem += std::string(problem.empty() ? "" : "; ") + "its " + what + " " + path + " was not installed";
+    }
+  }
+  if (problem.empty()) return;
+  Log("Orvane " + appName_ + " cannot be uninstalled from the control panel: " + problem +
+      " (install them with File lines, or uninstall with OVInstaller /u and this script)");
 }
 
 }  // namespace ov::setup

@@ -57,6 +57,42 @@ TEST_F(UninstallEntry, Table) {
   }
 }
 
+// The recorded command once named an uninstaller and a script that were never
+// installed (or a relative path), and nothing said so.
+TEST_F(UninstallEntry, ACommandThatCannotRunIsSaidAtInstallTime) {
+  struct Case {
+    const char* name;
+    const char* d4;
+    std::vector<std::string> installed;
+    std::string said;  // empty: nothing said
+  } cases[] = {
+      {"neither installed", "C:\\Orvane", {},
+       "its uninstaller C:\\Orvane\\OVSetup\\OVSetup.exe was not installed; its script C:\\Orvane\\setup.iov was "
+       "not installed"},
+      {"both installed", "C:\\Orvane", {"C:\\Orvane\\OVSetup\\OVSetup.exe", "C:\\Orvane\\setup.iov"}, ""},
+      {"no directory 4", "", {}, "its uninstaller OVSetup\\OVSetup.exe is not a full path; its script setup.iov is not"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& file : c.installed) MakeFile(file);
+    ov::SetEnv("D4", c.d4);
+    WriteScript("AppName Brenvik BV 4\n");
+    auto options = Options();
+    options.scriptPath = "setup.iov";
+    options.autoMode = true;
+    SetupSession session(options, engine_);
+    EXPECT_FALSE(Run(session, true));
+    ov::UnsetEnv("D4");
+    std::string said;
+    for (const auto& line : session.Diagnostics()) {
+      if (line.find("cannot be uninstalled from the control panel") != std::string::npos) said = line;
+    }
+    EXPECT_EQ(said.empty(), c.said.empty()) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, kUninstallKey);
+  }
+}
+
 TEST_F(UninstallEntry, DryRunWritesNone) {
   ov::SetEnv("D4", "C:\\Orvane");
   WriteScript("AppName Brenvik BV 4\n");
