@@ -392,6 +392,40 @@ void ConfigSeeds() {
 }
 
 
+// ---- Setup scripts and endpeek's command lines ------------------------------
+
+void SetupScriptSeeds() {
+  const std::string script =
+      "InstallerLanguage 1.5\nAppName \"Demo Product\" DM 4\n"
+      "TestOS 5.1.2600.2.Service Pack 2=Windows XP|5.0.2195.2.=Windows 2000\n"
+      "SetDirAs 4 \"marker.txt\" \"C:\\Program Files\\Orvane\" \"Main directory\"\n"
+      "SetDirSameAs 5 Demo 4\n"
+      "File 5 x 2004/01/01-00:00 1 0 0 x 1 bin\\DMnodes.dll\n"
+      "File 11 x 2003/12/31-23:59 2 5 7 x 0 \"common lib.dll\"\n"
+      "DeleteFile 5 x DMold.txt\n"
+      "SetEnv PATH \"%PATH%;%RootDir[6]%\\bin\"\nAddPath LIB \"C:\\Lib;%LIB%\"\n"
+      "ODBC \"Demo Data\" \"Microsoft Access Driver (*.mdb)\" 5 data.mdb \"Demo\"\n"
+      "Menu Orvane\nLink \"Orvane\\Demo\" DMtool.exe 5\nexecute readme.txt 5\n"
+      "PackageInstall Runtime setup.exe x /q\nPackageDownload Driver http://example.com/d x x\n"
+      "CheckSolidWorks 2001 Plus\nfile lower case\nUnknown keyword\n\r\n";
+  Put("setup_script_fuzz", "script", Bytes(script.begin(), script.end()));
+  const std::string quotes = "AppName \"\" \"\"  4\nFile 4 x \"\"\"  9\nSetEnv \"unterminated\n" +
+                             std::string(2100, 'x') + "\n";
+  Put("setup_script_fuzz", "quotes-and-a-long-line", Bytes(quotes.begin(), quotes.end()));
+}
+
+void EndpeekSeeds() {
+  std::string tail = std::string("2") + '\0' + "80" + '\0' + "@" + '\0';
+  for (int i = 0; i < 300; ++i) tail.push_back(static_cast<char>(i));
+  Put("endpeek_fuzz", "tail", Bytes(tail.begin(), tail.end()));
+  const std::string whole = std::string(" 3") + '\0' + "+7x" + '\0' + "@" + '\0' + "short";
+  Put("endpeek_fuzz", "whole-file", Bytes(whole.begin(), whole.end()));
+  const std::string refused = std::string("-2") + '\0' + "80" + '\0' + "@" + '\0';
+  Put("endpeek_fuzz", "negative", Bytes(refused.begin(), refused.end()));
+  const std::string usage = std::string("1") + '\0';
+  Put("endpeek_fuzz", "usage", Bytes(usage.begin(), usage.end()));
+}
+
 // ---- Tessellator contours -----------------------------------------------------
 
 // The layout tesselator_fuzz decodes: a header byte, then (u, v) a point, a
@@ -739,6 +773,8 @@ int main(int argc, char** argv) {
     DispatchSeeds();
     ImageSeeds();
     DocumentSeeds();
+    SetupScriptSeeds();
+    EndpeekSeeds();
   }
   CoUninitialize();
   return 0;
