@@ -1,6 +1,7 @@
 #include "setup_dialog.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include "about_box.h"
@@ -131,6 +132,11 @@ void SetupDialog::OnCheck() {
   if (auto* log = CheckList()) {
     for (const auto& line : session_.CheckList()) log->AddLine(line);
   }
+  // The whole list on standard output too, a line each: the window's text is
+  // drawn on one line where the window is shown as text, and scripts read it.
+  std::printf("%s:\n", kCheckListTitle);
+  for (const auto& line : session_.CheckList()) std::printf("  %s\n", line.c_str());
+  std::fflush(stdout);
   EnableButtons(true);
 }
 

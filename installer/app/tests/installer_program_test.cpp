@@ -464,6 +464,32 @@ TEST_F(InstallerProgram, ARegistrationThatCannotRunFailsTheInstallation) {
   EXPECT_EQ(Read("C:\\Demo\\DMserver.dll"), "server") << "the copy itself stands";
 }
 
+// On the console the dry run's window showed its first line only, never a
+// "Would copy" line; and the dry run left a menu entry for a file it never
+// installed.
+TEST_F(InstallerProgram, TheConsoleDryRunListsEverythingAndChangesNothing) {
+  MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\n"
+                                    "File 4 x 2004/01/01-00:00 1 0 0 x 0 DMa.txt\n"
+                                    "File 4 x 2004/01/01-00:00 1 0 0 x 0 DMb.txt\n"
+                                    "SetEnv DEMO on\nMenu Demo\nLink \"Demo\\A\" DMa.txt 4\n");
+  MakeFile("C:\\Inst\\DMa.txt");
+  MakeFile("C:\\Inst\\DMb.txt");
+  ov::SetEnv("D4", "C:\\Demo");
+  ov::SetEnv("OV_PROGRAMS_DIR", "C:\\Menu");
+  ov::SetEnv("OV_UI", "console");
+  const std::string command = "printf 'h\\nc\\ny\\n' | '" + ov::testing::BinDir() + "/OVInstaller' > '" +
+                              Host("C:\\Inst\\out.txt") + "' 2>&1";
+  EXPECT_EQ(ov::testing::RunProgram("/bin/sh", {"-c", command}), static_cast<int>(kExitQuit));
+  const std::string out = Output();
+  for (const char* line : {"\n  variable DEMO would be modified\n", "\n  Would create the program menu folder Demo\n",
+                           "\n  Would create the program menu link Demo\\A to C:\\Demo\\DMa.txt\n",
+                           "\n  Would copy C:\\Demo\\DMa.txt\n", "\n  Would copy C:\\Demo\\DMb.txt\n"}) {
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  }
+  EXPECT_FALSE(ov::PathExists("C:\\Menu"));
+  EXPECT_FALSE(ov::PathExists("C:\\Demo"));
+}
+
 // Unattended, the uninstaller once answered Yes to the search for an
 // installation whose marker file had been deleted by hand, took the first
 // folder of that name on the drive (a user's backup) and deleted the script's
