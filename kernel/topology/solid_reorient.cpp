@@ -298,17 +298,25 @@ bool InsideTriangle(const GeoVector3 (&T)[3], const GeoVector3& H) {
   return unit(s) && unit(u) && unit(v);
 }
 
+// The unit normal of the triangle's plane; none when a side is shorter than
+// `shortSide` in every coordinate or the sides run along one line.
+std::optional<GeoVector3> PlaneNormal(const GeoVector3 (&T)[3], double shortSide) {
+  const GeoVector3 e1 = Sub3(T[1], T[0]), e2 = Sub3(T[2], T[0]);
+  if (Within3(e1, shortSide) || Within3(e2, shortSide)) return std::nullopt;
+  const GeoVector3 q = Cross3(Normalized3(e1), Normalized3(e2));
+  if (NearlyZero3(q)) return std::nullopt;
+  return Normalized3(q);
+}
+
 // Where the ray meets the triangle within its range, if it does.
 std::optional<GeoVector3> RayMeetsTriangle(const Ray& ray, const GeoVector3 (&T)[3]) {
   GeoBox3 box;
   for (const GeoVector3& corner : T) box.Extend(corner);
   if (!MayMeet(ray, box)) return std::nullopt;
 
-  const GeoVector3 e1 = Sub3(T[1], T[0]), e2 = Sub3(T[2], T[0]);
-  if (Within3(e1, ray.shortSide) || Within3(e2, ray.shortSide)) return std::nullopt;
-  GeoVector3 q = Cross3(Normalized3(e1), Normalized3(e2));
-  if (NearlyZero3(q)) return std::nullopt;
-  q = Normalized3(q);
+  const std::optional<GeoVector3> plane = PlaneNormal(T, ray.shortSide);
+  if (!plane) return std::nullopt;
+  const GeoVector3 q = *plane;
   const GeoVector3 Q = Scale3(q, Dot3(T[0], q));  // the plane's point nearest the world origin
 
   const double along = Dot3(ray.direction, q);
@@ -427,7 +435,7 @@ class RayParity {
 
   // Makes the face's sense agree with its mesh, casts the ray from the first
   // face that has one, and adds the ray's hits with the face's triangles.
-  // n is the first triangle's normal, turned as the face's first loop turns;
+  // n is the first proper triangle's normal, turned as the face's first loop turns;
   // N the face's own normal at the triangle's first corner. A face whose
   // loop turns neither way, or whose first triangle or surface there has no
   // normal, keeps its sense and casts no ray.
@@ -439,7 +447,9 @@ class RayParity {
     if (mesh.triangleCount == 0) return;  // no triangle to take a normal from, none for the ray to meet
     IOVFaceter& faceter = *mesh.faceter.get();
 
-    const MeshTriangle first = ReadTriangle(faceter, 0);
+    const std::optional<MeshTriangle> proper = FirstProperTriangle(faceter, mesh.triangleCount);
+    if (!proper) return;  // no triangle with a plane: no normal to take, none for the ray to meet
+    const MeshTriangle& first = *proper;
     GeoVector3 n = Normalized3(Cross3(Sub3(first.point[1], first.point[0]), Sub3(first.point[2], first.point[0])));
     if (turning == Turning::Clockwise) n = Negate3(n);
     double uv[2];
@@ -453,6 +463,17 @@ class RayParity {
     }
     if (!ray_ && decided) ray_ = CastFrom(Centroid(first.point), N);
     if (ray_) AddHitsWithFace(*ray_, faceter, mesh.triangleCount, hits_);
+  }
+
+  // The mesh's first triangle, or the first after it that has a plane where
+  // it does not (two corners at a cone's apex, at other (u, v)).
+  std::optional<MeshTriangle> FirstProperTriangle(IOVFaceter& faceter, USHORT count) const {
+    const double shortSide = lengths_.Length(kCoordinateTolerance);
+    for (USHORT k = 0; k < count; ++k) {
+      MeshTriangle triangle = ReadTriangle(faceter, k);
+      if (PlaneNormal(triangle.point, shortSide)) return triangle;
+    }
+    return std::nullopt;
   }
 
   // The hits of the ray, cast since, with a face visited before it was.

@@ -96,6 +96,7 @@ double SixVolumeOfFace(IUnknown* face, double tolerance) {
 struct Road {
   const char* label;
   bool sew;
+  bool analytic = false;  // cylinders and cones from their analytic sections
 };
 
 struct Case {
@@ -135,6 +136,7 @@ TEST_P(SizeAndApexTest, EveryFaceHasItsOutsideOutAndTheSolidEnclosesTheModelsVol
   const AcceptanceModel model = ModelOf(c);
   const KnownSolid& known = model.solids.front();
   write_option(kUseOLEDMSew, road.sew ? 1 : 0);
+  if (road.analytic) write_option(kConvertAnalyticalSurfaces, 1);
   ASSERT_EQ(server_->Load(Wide(WriteModel(model)).c_str(), 0), S_OK) << ::testing::PrintToString(ui_->Transcript());
   const ComPtr<IUnknown> solid = TheServedSolid();
   ASSERT_TRUE(solid);
@@ -179,7 +181,7 @@ const Case kCases[] = {
     {"cylinder_1um", "cylinder", 1e-6}, {"cylinder_10um", "cylinder", 1e-5}, {"cylinder_10km", "cylinder", 1e4},
     {"cone_apex", "cone_apex"},
 };
-constexpr Road kRoads[] = {{"unsewn", false}, {"sewn", true}};
+constexpr Road kRoads[] = {{"unsewn", false}, {"sewn", true}, {"analytic", true, true}};
 
 INSTANTIATE_TEST_SUITE_P(Models, SizeAndApexTest, ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kRoads)),
                          TestName);

@@ -310,6 +310,9 @@ TEST_F(ReorientTest, TheRayCountsEachPlaceItMeetsTheMeshOnceWithinItsRange) {
       {"the start winding with the face", {startTurned, across(1), across(-1)}, -1},
       {"the start winding against the face", {start, across(1), across(-1)}, 1},
       {"no triangle: no ray is cast", {}, 1},
+      // Two corners at one point (a cone's apex at two (u, v)): the first
+      // triangle with a plane starts the ray.
+      {"the start triangle after one pinched to a segment", {{{{5, 5, 0}, {6, 5, 0}, {6, 5, 0}}}, start}, -1},
   };
   for (const Case& c : cases) {
     FakeMesh mesh;
@@ -458,11 +461,12 @@ TEST_F(ReorientTest, ACubeSettlesTheSameWayWhereverItIsAndHoweverItsFacesWereTur
 
 // A face that cannot tell its outside keeps its sense, and casts no ray: a
 // loop that encloses nothing says neither which way it turns nor which way
-// its triangles face, and a first triangle without area has no normal. With
-// no face to cast the ray, the shell stays as built.
+// its triangles face, and a mesh without a triangle that has a plane has no
+// normal. With no face to cast the ray, the shell stays as built.
 TEST_F(ReorientTest, AFaceThatCannotTellItsOutsideIsLeftAsBuilt) {
   const Triangle start = {{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}};  // winds against the face
   const Triangle flat = {{{0, 0, 0}, {1, 1, 0}, {2, 2, 0}}};
+  const Triangle pinched = {{{0, 0, 0}, {1, 0, 0}, {1, 0, 0}}};
   const Triangle above = {{{-1, -1, 1}, {3, -1, 1}, {-1, 3, 1}}};
   struct Case {
     std::string name;
@@ -472,7 +476,7 @@ TEST_F(ReorientTest, AFaceThatCannotTellItsOutsideIsLeftAsBuilt) {
   const std::vector<Case> cases = {
       {"a loop out and back along a line", {{{0, 0}, {1, 0}}}, {start, above}},
       {"a loop that is a point", {{{0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}}}, {start, above}},
-      {"a first triangle without area", {Square(0, 0, 1)}, {flat, above}},
+      {"no triangle with a plane", {Square(0, 0, 1)}, {flat, pinched}},
   };
   for (const Case& c : cases) {
     FakeMesh mesh;
