@@ -1,11 +1,15 @@
 // The kernel writer's bodies. BeginBody starts a solid with its one shell;
 // EndBody finishes every loop written since the part began:
-//   1. edges and their vertices (shared by position through the vertex table),
+//   1. edges and their vertices (shared by position through the vertex table,
+//      within the knit gap held to a share of the body's size),
 //   2. each half-edge's sense from its 2D curve,
 //   3. the loop's tolerance, then the coedge chain and, on the first loop of
 //      a periodic face, the fit of its 2D curves into the surface's period,
 // and then the whole-solid operations the options ask for (sewing,
 // reorientation) before the solid goes to the owner.
+#include <algorithm>
+#include <cmath>
+
 #include "kernelwriter/ole_dm_writer.h"
 #include "loop_passes.h"
 #include "coedge_chaining.h"
@@ -52,6 +56,36 @@ void MakeEdge(CoedgeRecord& coedge, VertexTable& vertices, double tolerance) {
   CheckCall(edge->SetOwner(Use(coedge.hedge)), IID_IOVEdge);
 }
 
+// The knit gap joins vertices and closes loops of parts of ordinary size; a
+// part whose size is not many times the gap would have its own corners
+// joined, so the gap is held to this fraction of the body's size.
+constexpr double kGapFractionOfBody = 0.01;
+
+// The diagonal of the box of the body's edge ends: those of the loops not yet
+// finished (the newest, at the head of the list).
+double BodySize(const ItemList<LoopRecord>& loops) {
+  GeoVector3 low{HUGE_VAL, HUGE_VAL, HUGE_VAL}, high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  auto extend = [&](const GeoVector3& p) {
+    low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+  };
+  for (auto* node = loops.head(); node && node->item->tolerance < 0.0; node = node->next)
+    node->item->coedges.ForEach([&](CoedgeRecord* coedge) {
+      if (!coedge->edge) return;
+      extend(coedge->edge->start_point);
+      extend(coedge->edge->end_point);
+    });
+  if (!(low.x <= high.x)) return 0.0;
+  const double size = Length3(Sub3(high, low));
+  return std::isfinite(size) ? size : 0.0;
+}
+
+// The knit gap, held to the body's size.
+double BodyTolerance(double knit_gap, double body_size) {
+  const double most = kGapFractionOfBody * body_size;
+  return body_size > 0.0 && most < knit_gap ? most : knit_gap;
+}
+
 }  // namespace
 
 void COleDMWriter::BeginBody() {
@@ -66,7 +100,8 @@ void COleDMWriter::BeginBody() {
 // already handed over (undoing its reorientation), and cost a part of many
 // bodies time quadratic in its loops.
 void COleDMWriter::EndBody() {
-  const double tolerance = read_option_value(kKnitGapWidth, kDefaultKnitGapWidth);
+  const double tolerance =
+      BodyTolerance(read_option_value(kKnitGapWidth, kDefaultKnitGapWidth), BodySize(store_.loops()));
   for (auto* node = store_.loops().head(); node && node->item->tolerance < 0.0; node = node->next) {
     LoopRecord* loop = node->item;
     loop->coedges.ForEach([&](CoedgeRecord* coedge) {

@@ -18,6 +18,13 @@
 // with their normals into the material and each loop counter-clockwise about
 // its face's normal.
 //
+// The passes' lengths follow the part's size (the diagonal of the shell's
+// box): the fixed ones below hold for a part of a centimetre or more, and a
+// smaller part has them shrunk in proportion, so that its corners, chords
+// and the ray's hits stay as far apart, measured in the tolerances, as those
+// of an ordinary part; a part longer than the ray has the ray lengthened to
+// cross it. A face whose turning or normal cannot be told is left as it is.
+//
 // Shorthand of the ray pass: O is the ray's origin, D its direction, t the
 // parameter of a point P along it (D . (P - O)); T0, T1, T2 a triangle's
 // corners, e1 = T1 - T0 and e2 = T2 - T0 its sides.
@@ -37,6 +44,7 @@
 #include "loop.h"
 #include "ring_walk.h"
 #include "shell.h"
+#include "shell_size.h"
 #include "solid.h"
 
 namespace ov::topology {
@@ -52,10 +60,43 @@ constexpr double kOrderingTolerance = 1e-4;  // deviation of the polygons that o
 constexpr double kTurningTolerance = 0.001;  // deviation of the polygon that says which way a face's loop turns
 constexpr double kNoArea = 1e-12;            // a doubled area below it turns neither way
 
+// Finer than drawing's: the first triangle's normal and the ray's hits stand
+// for the face itself.
+constexpr MeshTolerances kRayMeshTolerances{0.001, 0.005};
+constexpr double kRayLength = 10000.0;
+constexpr double kRayStart = -1e-6;
+constexpr double kSameHit = 1e-6;  // hits this close along the ray are one hit
+constexpr int kTurnWhenOdd = 1;
+
+// The smallest part whose lengths are the fixed ones, and how many times its
+// size the ray reaches at least.
+constexpr double kOrdinarySize = 0.01;
+constexpr double kRayReach = 10.0;
+
+// The lengths of one call, for the shell's size.
+struct Lengths {
+  double shrink = 1.0;  // size / kOrdinarySize, at most 1
+  double rayLength = kRayLength;
+
+  double Length(double fixed) const { return fixed * shrink; }
+  double Area(double fixed) const { return fixed * shrink * shrink; }
+};
+
+// A shell whose size cannot be told keeps the fixed lengths.
+Lengths LengthsFor(const Shell& shell) {
+  Lengths lengths;
+  const double size = SizeOf(shell);
+  if (!(size > 0.0)) return lengths;
+  lengths.shrink = std::min(1.0, size / kOrdinarySize);
+  lengths.rayLength = std::max(kRayLength, kRayReach * size);
+  return lengths;
+}
+
 // The loop's polygon, made exactly as the faceter makes it.
-SegmentList2 PolygonizeLoopUV(DMLoopTopology& loop, DMSurfaceEval& surface, double tolerance) {
+SegmentList2 PolygonizeLoopUV(DMLoopTopology& loop, DMSurfaceEval& surface, double tolerance,
+                              const Lengths& lengths) {
   SegmentList2 polygon;
-  DiscretizeLoop(polygon, loop, surface, tolerance, kTurningLimit, kLengthFloor);
+  DiscretizeLoop(polygon, loop, surface, lengths.Length(tolerance), kTurningLimit, lengths.Length(kLengthFloor));
   return polygon;
 }
 
@@ -69,13 +110,12 @@ double DoubledArea(const SegmentList2& polygon) {
 }
 
 // The same sum over the polygon's first unbroken run: it stops before the
-// first chord that does not start where the one before ended.
-double DoubledAreaOfFirstRun(const SegmentList2& polygon) {
+// first chord that does not start within `gap` of where the one before ended.
+double DoubledAreaOfFirstRun(const SegmentList2& polygon, double gap) {
   double area = 0.0;
   const ChordRecord2* previous = nullptr;
   for (const auto& chord : polygon.Records()) {
-    if (previous && (std::abs(chord.p0.x - previous->p1.x) >= kCoordinateTolerance ||
-                     std::abs(chord.p0.y - previous->p1.y) >= kCoordinateTolerance))
+    if (previous && (std::abs(chord.p0.x - previous->p1.x) >= gap || std::abs(chord.p0.y - previous->p1.y) >= gap))
       break;
     area += AreaTerm(chord);
     previous = &chord;
@@ -83,7 +123,9 @@ double DoubledAreaOfFirstRun(const SegmentList2& polygon) {
   return area;
 }
 
-double LoopArea(Loop& loop, Face& face) { return DoubledArea(PolygonizeLoopUV(loop, face, kOrderingTolerance)); }
+double LoopArea(Loop& loop, Face& face, const Lengths& lengths) {
+  return DoubledArea(PolygonizeLoopUV(loop, face, kOrderingTolerance, lengths));
+}
 
 // ---- Pass 1: the outer loop first --------------------------------------------
 
@@ -94,13 +136,13 @@ std::vector<Loop*> LoopsOf(const Face& face) {
 }
 
 // Of two loops of equal |area| the earlier stays chosen.
-void OrderLoopsOf(Face& face) {
+void OrderLoopsOf(Face& face, const Lengths& lengths) {
   const std::vector<Loop*> loops = LoopsOf(face);
   if (loops.empty()) return;
-  double best = LoopArea(*loops[0], face);
+  double best = LoopArea(*loops[0], face, lengths);
   std::size_t chosen = 0;
   for (std::size_t i = 1; i < loops.size(); ++i) {
-    const double area = LoopArea(*loops[i], face);
+    const double area = LoopArea(*loops[i], face, lengths);
     if (std::abs(area) > std::abs(best)) {
       best = area;
       chosen = i;
@@ -109,11 +151,11 @@ void OrderLoopsOf(Face& face) {
   if (chosen != 0) face.ExchangeLoops(0, chosen);
   const std::vector<Loop*> ordered = LoopsOf(face);
   for (std::size_t i = 1; i < ordered.size(); ++i)
-    if (LoopArea(*ordered[i], face) * best > 0.0) ordered[i]->NegateLoop();
+    if (LoopArea(*ordered[i], face, lengths) * best > 0.0) ordered[i]->NegateLoop();
 }
 
-void OrderFaceLoops(const Shell& shell) {
-  for (Face* face : shell.Faces().Items()) OrderLoopsOf(*face);
+void OrderFaceLoops(const Shell& shell, const Lengths& lengths) {
+  for (Face* face : shell.Faces().Items()) OrderLoopsOf(*face, lengths);
 }
 
 // ---- Pass 2: agreement across shared edges ------------------------------------
@@ -187,20 +229,13 @@ void PropagateFaceOrientation(Face& start) { OrientationPropagation().Run(start)
 
 // ---- Pass 3: the ray's parity -----------------------------------------------
 
-// Finer than drawing's: the first triangle's normal and the ray's hits stand
-// for the face itself.
-constexpr MeshTolerances kRayMeshTolerances{0.001, 0.005};
-constexpr double kRayLength = 10000.0;
-constexpr double kRayStart = -1e-6;
-constexpr double kSameHit = 1e-6;  // hits this close along the ray are one hit
-constexpr int kTurnWhenOdd = 1;
-
 struct Ray {
   GeoVector3 origin;
   GeoVector3 direction;
   double tmax = kRayLength;
   double tmin = kRayStart;
   double tolerance = 0.0;
+  double shortSide = kCoordinateTolerance;  // a triangle's side shorter in every coordinate is none
 
   double ParamOf(const GeoVector3& p) const { return Dot3(direction, Sub3(p, origin)); }
   bool InRange(double t) const { return tmin < t && t < tmax; }
@@ -233,7 +268,10 @@ bool MayMeet(const Ray& ray, const GeoBox3& box) {
          DistanceFromLine(ray, s.centre) < s.radius + ray.tolerance;
 }
 
-bool NearlyZero3(const GeoVector3& v) { return NearlyZero(v.x) && NearlyZero(v.y) && NearlyZero(v.z); }
+bool Within3(const GeoVector3& v, double tolerance) {
+  return std::abs(v.x) <= tolerance && std::abs(v.y) <= tolerance && std::abs(v.z) <= tolerance;
+}
+bool NearlyZero3(const GeoVector3& v) { return Within3(v, kCoordinateTolerance); }
 
 double At(const GeoVector3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
 
@@ -260,17 +298,25 @@ bool InsideTriangle(const GeoVector3 (&T)[3], const GeoVector3& H) {
   return unit(s) && unit(u) && unit(v);
 }
 
+// The unit normal of the triangle's plane; none when a side is shorter than
+// `shortSide` in every coordinate or the sides run along one line.
+std::optional<GeoVector3> PlaneNormal(const GeoVector3 (&T)[3], double shortSide) {
+  const GeoVector3 e1 = Sub3(T[1], T[0]), e2 = Sub3(T[2], T[0]);
+  if (Within3(e1, shortSide) || Within3(e2, shortSide)) return std::nullopt;
+  const GeoVector3 q = Cross3(Normalized3(e1), Normalized3(e2));
+  if (NearlyZero3(q)) return std::nullopt;
+  return Normalized3(q);
+}
+
 // Where the ray meets the triangle within its range, if it does.
 std::optional<GeoVector3> RayMeetsTriangle(const Ray& ray, const GeoVector3 (&T)[3]) {
   GeoBox3 box;
   for (const GeoVector3& corner : T) box.Extend(corner);
   if (!MayMeet(ray, box)) return std::nullopt;
 
-  const GeoVector3 e1 = Sub3(T[1], T[0]), e2 = Sub3(T[2], T[0]);
-  if (NearlyZero3(e1) || NearlyZero3(e2)) return std::nullopt;
-  GeoVector3 q = Cross3(Normalized3(e1), Normalized3(e2));
-  if (NearlyZero3(q)) return std::nullopt;
-  q = Normalized3(q);
+  const std::optional<GeoVector3> plane = PlaneNormal(T, ray.shortSide);
+  if (!plane) return std::nullopt;
+  const GeoVector3 q = *plane;
   const GeoVector3 Q = Scale3(q, Dot3(T[0], q));  // the plane's point nearest the world origin
 
   const double along = Dot3(ray.direction, q);
@@ -285,15 +331,17 @@ std::optional<GeoVector3> RayMeetsTriangle(const Ray& ray, const GeoVector3 (&T)
 // only the first of hits at (nearly) the same parameter counts.
 class HitList {
  public:
+  explicit HitList(double same) : same_(same) {}
   void Add(const Ray& ray, const GeoVector3& hit) {
     const double t = ray.ParamOf(hit);
     for (double listed : params_)
-      if (std::abs(t - listed) <= kSameHit) return;
+      if (std::abs(t - listed) <= same_) return;
     params_.push_back(t);
   }
   std::size_t Count() const { return params_.size(); }
 
  private:
+  double same_;
   std::vector<double> params_;
 };
 
@@ -320,20 +368,25 @@ void AddHitsWithFace(const Ray& ray, IOVFaceter& faceter, USHORT triangleCount, 
   }
 }
 
-// Whether the first loop the face hands out turns clockwise in (u, v); a face
-// without loops does not.
-bool FirstLoopTurnsClockwise(Face& face) {
+enum class Turning { Clockwise, CounterClockwise, Undecided };
+
+// Which way the first loop the face hands out turns in (u, v); a face without
+// loops counts as counter-clockwise, one whose loop encloses no area as
+// undecided.
+Turning FirstLoopTurning(Face& face, const Lengths& lengths) {
   ComPtr<DMLoopEnum> loops;
   RaiseIfFailed(face.EnumLoops(loops.Put()));
   IUnknown* item = nullptr;
   ULONG fetched = 0;
   RaiseIfFailed(Deref(loops.get()).Next(1, &item, &fetched));
   const auto first = ComPtr<IUnknown>::Attach(item);
-  if (!first || fetched != 1) return false;
+  if (!first || fetched != 1) return Turning::CounterClockwise;
   ComPtr<DMLoopTopology> loop;
   RaiseIfFailed(first.As(loop));
-  const double area = DoubledAreaOfFirstRun(PolygonizeLoopUV(Deref(loop.get()), face, kTurningTolerance));
-  return std::abs(area) >= kNoArea && area < 0.0;
+  const double area = DoubledAreaOfFirstRun(PolygonizeLoopUV(Deref(loop.get()), face, kTurningTolerance, lengths),
+                                            lengths.Length(kCoordinateTolerance));
+  if (!(std::abs(area) >= lengths.Area(kNoArea))) return Turning::Undecided;
+  return area < 0.0 ? Turning::Clockwise : Turning::CounterClockwise;
 }
 
 GeoVector3 NormalAt(Face& face, const double (&uv)[2]) {
@@ -342,48 +395,124 @@ GeoVector3 NormalAt(Face& face, const double (&uv)[2]) {
   return {n[0], n[1], n[2]};
 }
 
+// A unit vector, not a zero or NaN one.
+bool IsDirection(const GeoVector3& v) { return std::abs(Length3(v) - 1.0) < 1e-3; }
+
+// The cosine between a triangle's normal and the surface's below which the
+// surface's is not taken.
+constexpr double kFarOff = 0.5;
+
+// The face's normal at the triangle's first corner; at the middle of the
+// triangle's (u, v) instead where the surface has no normal at the corner or
+// one that stands far off the triangle's own n (a point where the surface
+// pinches, as at a cone's apex, answers a normal that says nothing).
+GeoVector3 NormalOfTriangle(Face& face, IOVFaceter& faceter, const MeshTriangle& triangle, const GeoVector3& n,
+                            double (&uv)[2]) {
+  RaiseIfFailed(faceter.GetUV(triangle.vertex[0], uv));
+  const GeoVector3 N = NormalAt(face, uv);
+  if (IsDirection(N) && std::abs(Dot3(N, n)) >= kFarOff) return N;
+  double middle[2] = {0.0, 0.0};
+  for (USHORT vertex : triangle.vertex) {
+    double corner[2];
+    RaiseIfFailed(faceter.GetUV(vertex, corner));
+    middle[0] += corner[0] / 3;
+    middle[1] += corner[1] / 3;
+  }
+  uv[0] = middle[0];
+  uv[1] = middle[1];
+  return NormalAt(face, uv);
+}
+
 GeoVector3 Centroid(const GeoVector3 (&P)[3]) { return Scale3(Add3(Add3(P[0], P[1]), P[2]), 1.0 / 3.0); }
+
+MeshTolerances Shrunk(const MeshTolerances& tolerances, const Lengths& lengths) {
+  return {lengths.Length(tolerances.interior), lengths.Length(tolerances.border)};
+}
 
 class RayParity {
  public:
+  explicit RayParity(const Lengths& lengths) : lengths_(lengths), hits_(lengths.Length(kSameHit)) {}
+
   // Makes the face's sense agree with its mesh, casts the ray from the first
   // face that has one, and adds the ray's hits with the face's triangles.
-  // n is the first triangle's normal, turned as the face's first loop turns;
-  // N the face's own normal at the triangle's first corner.
+  // n is the first proper triangle's normal, turned as the face's first loop turns;
+  // N the face's own normal at the triangle's first corner. A face whose
+  // loop turns neither way, or whose first triangle or surface there has no
+  // normal, keeps its sense and casts no ray.
   void Visit(Face& face) {
-    const bool clockwise = FirstLoopTurnsClockwise(face);
+    const Turning turning = FirstLoopTurning(face, lengths_);
     // Every failure to make the faceter is answered as it came.
-    const FaceMesh mesh = TriangulateFace(face, kRayMeshTolerances, NoFaceterInterface::AsFailure);
+    const FaceMesh mesh =
+        TriangulateFace(face, Shrunk(kRayMeshTolerances, lengths_), NoFaceterInterface::AsFailure);
     if (mesh.triangleCount == 0) return;  // no triangle to take a normal from, none for the ray to meet
     IOVFaceter& faceter = *mesh.faceter.get();
 
-    const MeshTriangle first = ReadTriangle(faceter, 0);
+    const std::optional<MeshTriangle> proper = FirstProperTriangle(faceter, mesh.triangleCount);
+    if (!proper) return;  // no triangle with a plane: no normal to take, none for the ray to meet
+    const MeshTriangle& first = *proper;
     GeoVector3 n = Normalized3(Cross3(Sub3(first.point[1], first.point[0]), Sub3(first.point[2], first.point[0])));
-    if (clockwise) n = Negate3(n);
+    if (turning == Turning::Clockwise) n = Negate3(n);
     double uv[2];
-    RaiseIfFailed(faceter.GetUV(first.vertex[0], uv));
-    GeoVector3 N = NormalAt(face, uv);
-    if (Dot3(N, n) > 0.0) {
+    GeoVector3 N = NormalOfTriangle(face, faceter, first, n, uv);
+    const bool decided = turning != Turning::Undecided && IsDirection(n) && IsDirection(N);
+    if (decided && Dot3(N, n) > 0.0) {
       BYTE reversed = 0;
       RaiseIfFailed(face.IsReversed(&reversed));
       RaiseIfFailed(face.SetSense(reversed ? 1 : -1));
       N = NormalAt(face, uv);
     }
-    if (!ray_) ray_ = Ray{Centroid(first.point), N};
-    AddHitsWithFace(*ray_, faceter, mesh.triangleCount, hits_);
+    if (!ray_ && decided) ray_ = CastFrom(Centroid(first.point), N);
+    if (ray_) AddHitsWithFace(*ray_, faceter, mesh.triangleCount, hits_);
   }
 
+  // The mesh's first triangle, or the first after it that has a plane where
+  // it does not (two corners at a cone's apex, at other (u, v)).
+  std::optional<MeshTriangle> FirstProperTriangle(IOVFaceter& faceter, USHORT count) const {
+    const double shortSide = lengths_.Length(kCoordinateTolerance);
+    for (USHORT k = 0; k < count; ++k) {
+      MeshTriangle triangle = ReadTriangle(faceter, k);
+      if (PlaneNormal(triangle.point, shortSide)) return triangle;
+    }
+    return std::nullopt;
+  }
+
+  // The hits of the ray, cast since, with a face visited before it was.
+  void CountLater(Face& face) {
+    const FaceMesh mesh =
+        TriangulateFace(face, Shrunk(kRayMeshTolerances, lengths_), NoFaceterInterface::AsFailure);
+    if (mesh.triangleCount > 0) AddHitsWithFace(*ray_, *mesh.faceter.get(), mesh.triangleCount, hits_);
+  }
+
+  // Whether a ray was cast, and so whether its count says anything.
+  bool Cast() const { return ray_.has_value(); }
   std::size_t HitCount() const { return hits_.Count(); }
 
  private:
+  Ray CastFrom(const GeoVector3& origin, const GeoVector3& direction) const {
+    Ray ray{origin, direction};
+    ray.tmax = lengths_.rayLength;
+    ray.tmin = lengths_.Length(kRayStart);
+    ray.shortSide = lengths_.Length(kCoordinateTolerance);
+    return ray;
+  }
+
+  Lengths lengths_;
   std::optional<Ray> ray_;
   HitList hits_;
 };
 
 // expected 1 turns the shell over when the count is odd, 0 when it is even.
-void OrientShellByRayParity(const Shell& shell, int expected) {
-  RayParity parity;
-  for (Face* face : shell.Faces().Items()) parity.Visit(*face);
+// The ray starts from the first face that can tell its outside; the faces
+// before it are met again once it is cast.
+void OrientShellByRayParity(const Shell& shell, int expected, const Lengths& lengths) {
+  RayParity parity(lengths);
+  std::vector<Face*> before;
+  for (Face* face : shell.Faces().Items()) {
+    parity.Visit(*face);
+    if (!parity.Cast()) before.push_back(face);
+  }
+  if (!parity.Cast()) return;  // no face could tell its outside: the shell stays as built
+  for (Face* face : before) parity.CountLater(*face);
   const bool odd = parity.HitCount() % 2 == 1;
   if ((odd && expected == 1) || (!odd && expected == 0))
     for (Face* face : shell.Faces().Items()) face->NegateFace();
@@ -395,9 +524,10 @@ HRESULT Solid::Reorientate() {
   return ComBoundary([&] {
     Shell* shell = FirstShell();
     if (!shell || shell->Faces().empty()) throw ComError(E_UNEXPECTED);
-    OrderFaceLoops(*shell);
+    const Lengths lengths = LengthsFor(*shell);
+    OrderFaceLoops(*shell, lengths);
     PropagateFaceOrientation(*shell->Faces().front());
-    OrientShellByRayParity(*shell, kTurnWhenOdd);
+    OrientShellByRayParity(*shell, kTurnWhenOdd, lengths);
   });
 }
 

@@ -24,7 +24,15 @@
 // placed searches the plain way. The ends are kept, so a candidate whose ends
 // both lie away from A0 is passed over without evaluating the curves again.
 //
-// A half-edge without an edge has no curve to compare and is never paired.
+// A half-edge without an edge has no curve to compare and is never paired,
+// and one along an edge that is a single point (the side of a face that
+// closes at a cone's apex or a pole) has no direction to agree on and no
+// partner: it is left unmated, however many such points meet it.
+//
+// The tolerance follows the part's size (the diagonal of the shell's box):
+// the fixed one holds for a part of two centimetres or more; a smaller part
+// has it shrunk in proportion, so that its own distinct corners never
+// coincide within it.
 //
 // B brings the vertices of its former edge along: where they are other
 // vertex objects than A's edge's ends at the same places, every edge of the
@@ -53,6 +61,7 @@
 #include "loop.h"
 #include "ring_walk.h"
 #include "shell.h"
+#include "shell_size.h"
 #include "solid.h"
 #include "vertex.h"
 
@@ -62,8 +71,17 @@ namespace {
 
 
 // Every distance test of the comparison, and the chords' deviation when a
-// middle is projected.
+// middle is projected, for a part of ordinary size; no more than this
+// fraction of a smaller part's size.
 constexpr double kSewTolerance = 0.2 * 0.001;
+constexpr double kSewFraction = 0.01;
+constexpr double kShortSpan = 1e-6;  // of the projection's chain, for the ordinary tolerance
+
+// The tolerance for the shell's size; the fixed one when that cannot be told.
+double SewToleranceFor(const Shell& shell) {
+  const double size = SizeOf(shell);
+  return size > 0.0 ? std::min(kSewTolerance, kSewFraction * size) : kSewTolerance;
+}
 
 enum class Pairing { None, Direct, Reversed };
 
@@ -76,15 +94,16 @@ double ProjectPointOnCurve3(DMCurve3Eval& curve, double first, double last, cons
                             double chordTolerance) {
   const Curve3EvalPoints at(curve);
   SegmentList3 chain;
-  SubdivideRange3(false, chain, at, first, last, {chordTolerance, -0.98, 1e-6});
+  const double shortSpan = kShortSpan * chordTolerance / kSewTolerance;
+  SubdivideRange3(false, chain, at, first, last, {chordTolerance, -0.98, shortSpan});
   const std::optional<double> t = ProjectOntoChain3(chain, p);
   return t ? Distance(at(*t), p) : 1000.0;
 }
 
-// Whether b runs along a within the tolerance, and which way. Points are
-// asked for in the order the tests need them, so a pair whose starts are
-// already apart costs three evaluations.
-Pairing CompareCurves(DMCurve3Eval& a, DMCurve3Eval& b) {
+// Whether b runs along a within the tolerance, and which way; never when a
+// is a point. Points are asked for in the order the tests need them, so a
+// pair whose starts are already apart costs three evaluations.
+Pairing CompareCurves(DMCurve3Eval& a, DMCurve3Eval& b, double tolerance) {
   const auto [a0, a1] = ParamRangeOf(a);
   const auto [b0, b1] = ParamRangeOf(b);
   const Curve3EvalPoints atA(a);
@@ -96,16 +115,17 @@ Pairing CompareCurves(DMCurve3Eval& a, DMCurve3Eval& b) {
   const double d0 = Distance(A0, B0);
   const double d1 = Distance(A0, B1);
   const bool reversed = d1 < d0;  // a tie (a closed b) counts as direct
-  if (!((reversed ? d1 : d0) < kSewTolerance)) return Pairing::None;
+  if (!((reversed ? d1 : d0) < tolerance)) return Pairing::None;
 
   const GeoVector3 A1 = atA(a1);
-  if (!(Distance(A1, reversed ? B0 : B1) < kSewTolerance)) return Pairing::None;
+  if (!(Distance(A1, reversed ? B0 : B1) < tolerance)) return Pairing::None;
 
   const Pairing found = reversed ? Pairing::Reversed : Pairing::Direct;
   const GeoVector3 MA = atA((a0 + a1) / 2);
+  if (Distance(A0, A1) < tolerance && Distance(A0, MA) < tolerance) return Pairing::None;
   const GeoVector3 MB = atB((b0 + b1) / 2);
-  if (Distance(MA, MB) < kSewTolerance) return found;
-  return ProjectPointOnCurve3(b, b0, b1, MA, kSewTolerance) < kSewTolerance ? found : Pairing::None;
+  if (Distance(MA, MB) < tolerance) return found;
+  return ProjectPointOnCurve3(b, b0, b1, MA, tolerance) < tolerance ? found : Pairing::None;
 }
 
 // The edges that use each vertex, kept up to date as vertices merge. Links
@@ -212,7 +232,8 @@ struct Visit {
 // edges keep their curves, so the ends are placed once.
 class EndPointIndex {
  public:
-  explicit EndPointIndex(const std::vector<Visit>& order) : starts_(order.size()), ends_(order.size()) {
+  EndPointIndex(const std::vector<Visit>& order, double tolerance)
+      : tolerance_(tolerance), width_(4 * tolerance), starts_(order.size()), ends_(order.size()) {
     std::vector<std::pair<Cell, std::size_t>> placed;
     placed.reserve(2 * order.size());
     for (std::size_t p = 0; p < order.size(); ++p) {
@@ -264,7 +285,7 @@ class EndPointIndex {
     const GeoVector3& a0 = ends_[at]->first;
     const double d0 = Distance(a0, ends_[p]->first);
     const double d1 = Distance(a0, ends_[p]->second);
-    return (d1 < d0 ? d1 : d0) < kSewTolerance;
+    return (d1 < d0 ? d1 : d0) < tolerance_;
   }
 
   // Into `found`, the positions from `from` on that the half-edge at `at` may
@@ -311,24 +332,26 @@ class EndPointIndex {
   };
 
   // Cells four times the tolerance wide. Coordinates are only placed while
-  // their rounding stays far below the tolerance.
-  static constexpr double kWidth = 4 * kSewTolerance;
+  // their rounding stays far below the tolerance, and their cell numbers far
+  // within 64 bits.
   static constexpr double kFarthest = 1.0e9;
+  static constexpr double kFarthestCell = 1.0e15;
 
-  static std::optional<Cell> CellOf(const GeoVector3& p, double shift = 0) {
+  std::optional<Cell> CellOf(const GeoVector3& p, double shift = 0) const {
     Cell cell{};
     const double coordinates[] = {p.x, p.y, p.z};
     for (std::size_t i = 0; i < 3; ++i) {
-      if (!(std::abs(coordinates[i]) < kFarthest)) return std::nullopt;  // NaN too
-      cell[i] = static_cast<std::int64_t>(std::floor((coordinates[i] + shift) / kWidth));
+      const double c = coordinates[i];
+      if (!(std::abs(c) < kFarthest && std::abs(c) < kFarthestCell * width_)) return std::nullopt;  // NaN too
+      cell[i] = static_cast<std::int64_t>(std::floor((c + shift) / width_));
     }
     return cell;
   }
 
   // The box of cells that holds every point within the tolerance of p, with
   // half a tolerance to spare for rounding: one or two cells a side.
-  static std::optional<CellBox> CellsAround(const GeoVector3& p) {
-    const auto low = CellOf(p, -1.5 * kSewTolerance), high = CellOf(p, 1.5 * kSewTolerance);
+  std::optional<CellBox> CellsAround(const GeoVector3& p) const {
+    const auto low = CellOf(p, -1.5 * tolerance_), high = CellOf(p, 1.5 * tolerance_);
     if (!low || !high) return std::nullopt;
     return CellBox{*low, *high};
   }
@@ -341,7 +364,7 @@ class EndPointIndex {
     Cell start, end;
     GeoVector3 startPoint, endPoint;
   };
-  static std::optional<Ends> CellsOfEnds(Edge& edge) {
+  std::optional<Ends> CellsOfEnds(Edge& edge) const {
     GeoVector3 start{}, end{};
     try {
       const auto [first, last] = ParamRangeOf(edge);
@@ -370,6 +393,7 @@ class EndPointIndex {
     return nullptr;
   }
 
+  double tolerance_, width_;
   std::vector<std::optional<CellBox>> starts_;  // the cells around each start
   std::vector<std::optional<std::pair<GeoVector3, GeoVector3>>> ends_;  // each curve's ends, where placed
   std::vector<std::size_t> positions_;  // by cell
@@ -383,7 +407,11 @@ class EndPointIndex {
 class Sewer {
  public:
   explicit Sewer(const Shell& shell)
-      : faces_(shell.Faces()), users_(faces_), order_(WalkOrder(faces_, faceStarts_)), index_(order_) {}
+      : tolerance_(SewToleranceFor(shell)),
+        faces_(shell.Faces()),
+        users_(faces_),
+        order_(WalkOrder(faces_, faceStarts_)),
+        index_(order_, tolerance_) {}
 
   // Rings are not relinked by sewing, so the walk taken once is the walk.
   void Run() {
@@ -434,7 +462,7 @@ class Sewer {
       RaiseIfFailed(a.SetMate(&b));
       return true;
     }
-    const Pairing pairing = CompareCurves(*edgeA, *edgeB);
+    const Pairing pairing = CompareCurves(*edgeA, *edgeB, tolerance_);
     if (pairing == Pairing::None) return false;
     Join(a, b, pairing);
     return true;
@@ -460,13 +488,22 @@ class Sewer {
         {edgeB.StartVertex(), reversed ? edgeA.EndVertex() : edgeA.StartVertex()},
         {edgeB.EndVertex(), reversed ? edgeA.StartVertex() : edgeA.EndVertex()},
     };
-    for (const auto& [gone, kept] : ends) {
+    // A vertex merged away by the first end may be named by the second (a
+    // pair of curves closed within the tolerance): it stands for its heir.
+    Vertex* merged = nullptr;
+    Vertex* heir = nullptr;
+    for (auto [gone, kept] : ends) {
+      if (gone && gone == merged) gone = heir;
+      if (kept && kept == merged) kept = heir;
       if (!gone || !kept || gone == kept) continue;
       users_.Merge(gone, kept);
       if (!kept->Owner()) RaiseIfFailed(kept->SetOwner(&edgeA));
+      merged = gone;
+      heir = kept;
     }
   }
 
+  double tolerance_;
   const EntityList<Face>& faces_;
   VertexUsers users_;
   std::vector<std::size_t> faceStarts_;  // the first position of each face in order_

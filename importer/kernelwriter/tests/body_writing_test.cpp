@@ -1,6 +1,8 @@
 // Bodies written through the kernel writer: shared vertices, half-edge
 // senses, sewing into a closed shell, the hand-over of the solid, and the
 // face-wide map of 2D curves that the periodic fit applies.
+#include <cmath>
+
 #include "loop_passes.h"
 #include "topology_building.h"
 #include "writer_topology_fixture.h"
@@ -20,39 +22,50 @@ constexpr CubeSide kCube[] = {
     {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
 };
 
-Xyz At(const CubeSide& side, double s, double t) {
+// The side of the box whose edges along x, y and z are `size` long.
+Xyz At(const CubeSide& side, double s, double t, const Xyz& size = {1, 1, 1}) {
   Xyz p;
-  for (int i = 0; i < 3; ++i) p[i] = side.origin[i] + s * side.u[i] + t * side.v[i];
+  for (int i = 0; i < 3; ++i) p[i] = size[i] * (side.origin[i] + s * side.u[i] + t * side.v[i]);
   return p;
+}
+
+// How long the box's edge along a unit axis is.
+double Along(const Xyz& axis, const Xyz& size) {
+  return std::abs(axis[0]) * size[0] + std::abs(axis[1]) * size[1] + std::abs(axis[2]) * size[2];
 }
 
 Xyz Cross(const Xyz& a, const Xyz& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
-// The side's square loop; the 3D curve of side k runs backwards when
+// The side's rectangular loop; the 3D curve of side k runs backwards when
 // reversed_3d names it.
-std::vector<Segment> SideLoop(const CubeSide& side, int reversed_3d = -1) {
+std::vector<Segment> SideLoop(const CubeSide& side, int reversed_3d = -1, const Xyz& size = {1, 1, 1}) {
   const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const double du = Along(side.u, size), dv = Along(side.v, size);
   std::vector<Segment> loop;
   for (int k = 0; k < 4; ++k) {
     const auto& a = corners[k];
     const auto& b = corners[(k + 1) % 4];
-    Xyz from = At(side, a[0], a[1]), to = At(side, b[0], b[1]);
+    Xyz from = At(side, a[0], a[1], size), to = At(side, b[0], b[1], size);
     if (k == reversed_3d) std::swap(from, to);
-    loop.push_back({WriterTopologyTest::Line2(a[0], a[1], b[0], b[1]), WriterTopologyTest::Line3(from, to)});
+    loop.push_back({WriterTopologyTest::Line2(du * a[0], dv * a[1], du * b[0], dv * b[1]),
+                    WriterTopologyTest::Line3(from, to)});
   }
   return loop;
 }
 
-void WriteCube(COleDMWriter& writer) {
+void WriteBox(COleDMWriter& writer, const Xyz& size) {
   writer.BeginPart();
   writer.BeginBody();
   for (const CubeSide& side : kCube)
-    WriterTopologyTest::WriteFace(writer, WriterTopologyTest::PlaneFace(side.origin, side.u, Cross(side.u, side.v)),
-                                  SideLoop(side));
+    WriterTopologyTest::WriteFace(
+        writer, WriterTopologyTest::PlaneFace(At(side, 0, 0, size), side.u, Cross(side.u, side.v)),
+        SideLoop(side, -1, size));
   writer.EndBody();
 }
+
+void WriteCube(COleDMWriter& writer) { WriteBox(writer, {1, 1, 1}); }
 
 TEST_F(BodyWritingTest, CubeSewsIntoAClosedShellWithSharedVertices) {
   SetOption(kUseOLEDMSew, 1);
@@ -65,6 +78,28 @@ TEST_F(BodyWritingTest, CubeSewsIntoAClosedShellWithSharedVertices) {
   EXPECT_TRUE(testing::IsClosedShell(report)) << report.Describe();
   EXPECT_EQ(report.faces, 6u);
   EXPECT_EQ(report.vertices, 8u);
+}
+
+// Boxes far larger than the knit gap and the sewing tolerance keep their
+// eight corners and sew closed. (Parts not much larger than the gap are
+// written through CATIA files in the add-in's size tests: the 2D chains this
+// fixture hands over are put in order by the toolkit, whose matching of ends
+// does not follow a part's size.)
+TEST_F(BodyWritingTest, ALargeBoxKeepsItsEightCornersAndSewsClosed) {
+  SetOption(kUseOLEDMSew, 1);
+  const Xyz sizes[] = {{1, 1, 1}, {1e4, 2e4, 5e3}};
+  for (const Xyz& size : sizes) {
+    SCOPED_TRACE(::testing::Message() << "a box of " << size[0] << " x " << size[1] << " x " << size[2]);
+    SolidList owner;
+    COleDMWriter writer(&owner, false);
+    WriteBox(writer, size);
+    ASSERT_EQ(owner.solids.size(), 1u);
+    EXPECT_EQ(owner.solids[0]->Check(), S_OK);
+    const testing::SolidReport report = testing::InspectSolid(owner.solids[0].get());
+    EXPECT_TRUE(testing::IsClosedShell(report)) << report.Describe();
+    EXPECT_EQ(report.vertices, 8u);
+    EXPECT_EQ(report.edges, 12u);
+  }
 }
 
 TEST_F(BodyWritingTest, WithoutSewingEveryHalfEdgeKeepsItsOwnEdge) {

@@ -32,12 +32,13 @@ namespace {
 using ov::testing::FakeMesh;
 using Triangle = std::array<GeoVector3, 3>;
 
-// Where a test cube stands: turned by `angle` about `axis` through the world
-// origin, then moved by `offset`.
+// Where a test cube stands: its edges `size` long, turned by `angle` about
+// `axis` through the world origin, then moved by `offset`.
 struct Placement {
   GeoVector3 offset;
   GeoVector3 axis{0, 0, 1};
   double angle = 0.0;
+  double size = 1.0;
 };
 
 class ReorientTest : public GeometryServerTest {
@@ -99,7 +100,7 @@ class ReorientTest : public GeometryServerTest {
   // counter-clockwise in (u, v); placed as the placement says.
   static CubeGeometry RealCube(const Placement& placement = {}) {
     auto position = [placement](int v) {
-      const GeoVector3 p{double(v & 1), double(v >> 1 & 1), double(v >> 2 & 1)};
+      const GeoVector3 p = Scale3({double(v & 1), double(v >> 1 & 1), double(v >> 2 & 1)}, placement.size);
       const GeoVector3 k = Normalized3(placement.axis);  // Rodrigues' rotation
       const double c = std::cos(placement.angle), s = std::sin(placement.angle);
       const GeoVector3 turned =
@@ -112,8 +113,8 @@ class ReorientTest : public GeometryServerTest {
     auto frameOf = [position](int f) {
       const auto& ring = kCubeFaces[f].vertices;
       const GeoVector3 o = position(ring[0]);
-      const GeoVector3 x = Sub3(position(ring[1]), o);
-      const GeoVector3 n = Cross3(x, Sub3(position(ring[2]), position(ring[1])));
+      const GeoVector3 x = Normalized3(Sub3(position(ring[1]), o));
+      const GeoVector3 n = Normalized3(Cross3(x, Sub3(position(ring[2]), position(ring[1]))));
       return Frame{o, x, Cross3(n, x), n};
     };
     auto uvOf = [position](const Frame& frame, int v) {
@@ -122,15 +123,16 @@ class ReorientTest : public GeometryServerTest {
     };
     return CubeGeometry{
         &MakeUnknown,
-        [](double x, double y, double z) {
-          return ComPtr<IUnknown>(ComObject<FakePoint>::Create(x, y, z)->Identity());
+        [position](double x, double y, double z) {  // a corner of the unit cube, placed
+          const GeoVector3 p = position(int(x) | int(y) << 1 | int(z) << 2);
+          return ComPtr<IUnknown>(ComObject<FakePoint>::Create(p.x, p.y, p.z)->Identity());
         },
         [](int) { return ComPtr<IUnknown>(); },
-        [frameOf, uvOf](int h) {  // over the half-edge's range [h, h + 1]
+        [frameOf, uvOf, placement](int h) {  // over the half-edge's range [h, h + 1] times the size
           const int f = h / 4, k = h % 4;
           const Frame frame = frameOf(f);
           const auto& ring = kCubeFaces[f].vertices;
-          const auto line = Line2(uvOf(frame, ring[k]), uvOf(frame, ring[(k + 1) % 4]), h);
+          const auto line = Line2(uvOf(frame, ring[k]), uvOf(frame, ring[(k + 1) % 4]), h * placement.size);
           return ComPtr<IUnknown>(line.get());
         },
         [frameOf](int f) {
@@ -138,6 +140,17 @@ class ReorientTest : public GeometryServerTest {
           return ComPtr<IUnknown>(Plane(frame.origin, frame.normal, frame.x).get());
         },
     };
+  }
+
+  // The cube of RealCube, each half-edge's range [h, h + 1] stretched by the
+  // cube's size, over which its 2D line runs at unit speed.
+  static Cube BuildRealCube(const Placement& placement) {
+    Cube cube = BuildCube(RealCube(placement));
+    for (int h = 0; h < 24; ++h) {
+      double t0 = h * placement.size, t1 = (h + 1) * placement.size;
+      EXPECT_EQ(cube.halfEdges[h]->SetParamExtents(&t0, &t1), S_OK);
+    }
+    return cube;
   }
 
   static std::vector<Loop*> LoopOrder(const ComPtr<IOVFace>& face) {
@@ -297,6 +310,9 @@ TEST_F(ReorientTest, TheRayCountsEachPlaceItMeetsTheMeshOnceWithinItsRange) {
       {"the start winding with the face", {startTurned, across(1), across(-1)}, -1},
       {"the start winding against the face", {start, across(1), across(-1)}, 1},
       {"no triangle: no ray is cast", {}, 1},
+      // Two corners at one point (a cone's apex at two (u, v)): the first
+      // triangle with a plane starts the ray.
+      {"the start triangle after one pinched to a segment", {{{{5, 5, 0}, {6, 5, 0}, {6, 5, 0}}}, start}, -1},
   };
   for (const Case& c : cases) {
     FakeMesh mesh;
@@ -392,7 +408,7 @@ TEST_F(ReorientTest, EveryStartOfACubeSettlesInOneOrientation) {
 TEST_F(ReorientTest, ACubeSettlesTheSameWayWhereverItIsAndHoweverItsFacesWereTurned) {
   UseFaceterServer();
   const auto settledAt = [](const Placement& placement) {
-    Cube cube = BuildCube(RealCube(placement));
+    Cube cube = BuildRealCube(placement);
     EXPECT_EQ(cube.solid->Negate(), S_OK);
     return cube;
   };
@@ -407,6 +423,14 @@ TEST_F(ReorientTest, ACubeSettlesTheSameWayWhereverItIsAndHoweverItsFacesWereTur
       {"moved 1e5 along each axis", {{1e5, 1e5, 1e5}}},
       {"turned about a slanted axis and moved", {{-5e3, 2e4, 7}, {1, 2, 3}, 0.7}},
       {"turned about another axis, far out", {{3e4, 3e4, -3e4}, {0, 1, 1}, 2.1}},
+      // A part's own size sets the lengths of the passes: a micrometre
+      // cube's hits, corners and loop areas are far below the lengths that
+      // suit a part of ordinary size, and a 10 km cube is longer than the
+      // ray they suit.
+      {"a micrometre cube", {{}, {0, 0, 1}, 0.0, 1e-6}},
+      {"a 10 micrometre cube, turned and moved", {{2e-5, -1e-5, 3e-5}, {1, 2, 3}, 0.7, 1e-5}},
+      {"a 10 km cube", {{}, {0, 0, 1}, 0.0, 1e4}},
+      {"a 10 km cube, turned and moved", {{-5e3, 2e4, 7}, {0, 1, 1}, 2.1, 1e4}},
   };
   std::mt19937 random(20240611);
   for (const Case& c : cases) {
@@ -432,6 +456,45 @@ TEST_F(ReorientTest, ACubeSettlesTheSameWayWhereverItIsAndHoweverItsFacesWereTur
       EXPECT_EQ(StateOf(cube), expected) << turned;
       EXPECT_TRUE(ov::testing::IsClosedShell(ov::testing::InspectSolid(cube.solid.get()))) << turned;
     }
+  }
+}
+
+// A face that cannot tell its outside keeps its sense, and casts no ray: a
+// loop that encloses nothing says neither which way it turns nor which way
+// its triangles face, and a mesh without a triangle that has a plane has no
+// normal. With no face to cast the ray, the shell stays as built.
+TEST_F(ReorientTest, AFaceThatCannotTellItsOutsideIsLeftAsBuilt) {
+  const Triangle start = {{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}};  // winds against the face
+  const Triangle flat = {{{0, 0, 0}, {1, 1, 0}, {2, 2, 0}}};
+  const Triangle pinched = {{{0, 0, 0}, {1, 0, 0}, {1, 0, 0}}};
+  const Triangle above = {{{-1, -1, 1}, {3, -1, 1}, {-1, 3, 1}}};
+  struct Case {
+    std::string name;
+    std::vector<Polygon> loops;
+    std::vector<Triangle> mesh;
+  };
+  const std::vector<Case> cases = {
+      {"a loop out and back along a line", {{{0, 0}, {1, 0}}}, {start, above}},
+      {"a loop that is a point", {{{0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}}}, {start, above}},
+      {"no triangle with a plane", {Square(0, 0, 1)}, {flat, pinched}},
+  };
+  for (const Case& c : cases) {
+    FakeMesh mesh;
+    for (const Triangle& t : c.mesh) {
+      const auto first = static_cast<USHORT>(mesh.vertices.size());
+      for (const GeoVector3& p : t) mesh.vertices.push_back({{p.x, p.y, p.z}, {p.x, p.y}, {0, 0, 1}});
+      mesh.triangles.push_back({first, USHORT(first + 1), USHORT(first + 2)});
+    }
+    UseFakeFaceter(mesh);
+    const BuiltFace built = PlanarFace(c.loops);
+    std::vector<LONG> before;
+    for (const auto& h : built.halfEdges[0]) before.push_back(SenseOf(h));
+    const auto solid = SolidOf({built.face.get()});
+    ASSERT_EQ(solid->Reorientate(), S_OK) << c.name;
+    EXPECT_EQ(SenseOf(built.face), 1) << c.name;
+    std::vector<LONG> after;
+    for (const auto& h : built.halfEdges[0]) after.push_back(SenseOf(h));
+    EXPECT_EQ(after, before) << c.name;
   }
 }
 

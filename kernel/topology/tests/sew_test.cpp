@@ -298,14 +298,23 @@ TEST_F(SewTest, TheLaterFacesVerticesGiveWayToTheEarlierOnes) {
 
 // The faces of a unit cube taken apart, each with its own four vertices and
 // edges, some far from the world origin: sewn, they close again.
+// The tolerance follows the cube's size: a micrometre cube's corners all lie
+// within the tolerance that suits a part of ordinary size, and would pair
+// any side with any other.
 TEST_F(SewTest, AnExplodedCubeSewsIntoTwelvePairs) {
-  for (const Vec3 offset : {Vec3{0, 0, 0}, Vec3{1e4, -2e4, 3e4}}) {
-    SCOPED_TRACE(offset[0]);
+  struct Case {
+    Vec3 offset;
+    double size;
+  };
+  for (const Case c : {Case{{0, 0, 0}, 1.0}, Case{{1e4, -2e4, 3e4}, 1.0}, Case{{0, 0, 0}, 1e-6},
+                       Case{{3e-5, -1e-5, 2e-5}, 1e-5}, Case{{1e-3, 2e-3, 0}, 1e-4}, Case{{0, 0, 0}, 1e4}}) {
+    SCOPED_TRACE(::testing::Message() << "size " << c.size << " at " << c.offset[0]);
     std::vector<std::vector<Vec3>> quads;
     for (const CubeFace& face : kCubeFaces) {
       auto& quad = quads.emplace_back();
       for (int v : face.vertices)
-        quad.push_back({offset[0] + (v & 1), offset[1] + (v >> 1 & 1), offset[2] + (v >> 2 & 1)});
+        quad.push_back({c.offset[0] + c.size * (v & 1), c.offset[1] + c.size * (v >> 1 & 1),
+                        c.offset[2] + c.size * (v >> 2 & 1)});
     }
     const Sheet sheet = SeparateFaces(quads);
     ASSERT_EQ(sheet.solid->Sew(), S_OK);
@@ -413,6 +422,24 @@ TEST_F(SewTest, AShuffledGridPairsLikeAPlainForwardWalk) {
   const auto report = ov::testing::InspectSolid(sheet.solid.get());
   EXPECT_EQ(report.partnered, expected.size());
   EXPECT_GT(report.partnered, 4 * n * (n - 1)) << "every inner side, and some over the laid-again quads";
+}
+
+// Two faces that meet along three sides, each also with a side that is the
+// point a: a side that has shrunk to a point (where a face closes at a
+// cone's apex) has no direction and runs along nothing, so it keeps no mate,
+// while the real sides pair as ever.
+TEST_F(SewTest, ASideThatIsAPointHasNoPartner) {
+  const Vec3 o{0, 0, 0}, x{1, 0, 0}, a{0.3, 0.4, 1};
+  const Sheet sheet = SeparateFaces({{o, x, a, a}, {x, o, a, a}});
+  ASSERT_EQ(sheet.solid->Sew(), S_OK);
+  const auto report = ov::testing::InspectSolid(sheet.solid.get());
+  EXPECT_TRUE(ov::testing::IsSoundShell(report)) << report.Describe();
+  EXPECT_EQ(report.partnered, 6u) << "three real pairs";
+  EXPECT_EQ(At(sheet, 0, 2)->Mate(), nullptr);
+  EXPECT_EQ(At(sheet, 1, 2)->Mate(), nullptr);
+  EXPECT_EQ(At(sheet, 0, 0)->Mate(), At(sheet, 1, 0));
+  EXPECT_EQ(At(sheet, 0, 1)->Mate(), At(sheet, 1, 3));
+  EXPECT_EQ(At(sheet, 0, 3)->Mate(), At(sheet, 1, 1));
 }
 
 TEST_F(SewTest, AFailingEvaluationEndsSewingAndPairsMadeBeforeStay) {

@@ -1,0 +1,353 @@
+#include "catia_testing/size_and_apex_models.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+#include "catia_testing/container_writer.h"
+#include "catia_testing/entity_builders.h"
+#include "catia_testing/model_writer.h"
+
+namespace ov::catia_testing {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// The cubic that best follows a quarter circle: its tangent lengths.
+constexpr double kQuarterTangent = 0.55228474983079356;
+
+// ---- polynomials in one parameter, coefficients from the constant term on ----
+
+using Poly = std::vector<double>;
+
+Poly Add(Poly a, const Poly& b) {
+  if (a.size() < b.size()) a.resize(b.size(), 0.0);
+  for (std::size_t i = 0; i < b.size(); ++i) a[i] += b[i];
+  return a;
+}
+
+Poly Scale(Poly a, double f) {
+  for (double& c : a) c *= f;
+  return a;
+}
+
+Poly Mul(const Poly& a, const Poly& b) {
+  Poly r(a.size() + b.size() - 1, 0.0);
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (std::size_t j = 0; j < b.size(); ++j) r[i + j] += a[i] * b[j];
+  return r;
+}
+
+Poly Power(const Poly& p, int n) {
+  Poly r{1.0};
+  for (int i = 0; i < n; ++i) r = Mul(r, p);
+  return r;
+}
+
+Poly Padded(Poly p, std::size_t size) {
+  p.resize(std::max(size, p.size()), 0.0);
+  return p;
+}
+
+Vec3 Plus(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec3 Times(Vec3 a, double f) { return {a.x * f, a.y * f, a.z * f}; }
+
+struct Curve3 {
+  Poly c[3];
+};
+
+// One patch: coefficients of u^m v^l at [l * ndu + m] per coordinate.
+struct Patch {
+  int ndu = 1, ndv = 1;
+  std::vector<double> c[3];
+  Curve3 Along(const Poly& u, const Poly& v) const {
+    Curve3 r;
+    for (int k = 0; k < 3; ++k) {
+      Poly sum{0.0};
+      for (int l = 0; l < ndv; ++l)
+        for (int m = 0; m < ndu; ++m) {
+          const double coefficient = c[k][static_cast<std::size_t>(l * ndu + m)];
+          if (coefficient != 0.0) sum = Add(sum, Scale(Mul(Power(u, m), Power(v, l)), coefficient));
+        }
+      r.c[k] = sum;
+    }
+    return r;
+  }
+};
+
+// Patches in a row along u (one patch across v).
+using Row = std::vector<Patch>;
+
+// A boundary arc: its (u, v) polynomials, local to patch iu of a row (or in a
+// plane's own parameters), and its 3D curve.
+struct Arc {
+  Poly u, v;
+  int iu = 0;
+  Curve3 space;
+};
+
+// The arc's 3D curve: a line record when it is straight (a point is a line
+// without direction), else a spline.
+Handle SpaceCurve(ModelWriter& w, const Curve3& curve) {
+  std::size_t degree = 0;
+  for (const Poly& p : curve.c)
+    for (std::size_t i = 0; i < p.size(); ++i)
+      if (p[i] != 0.0) degree = std::max(degree, i);
+  if (degree <= 1) {
+    LineSpec line;
+    line.origin = {Padded(curve.c[0], 2)[0], Padded(curve.c[1], 2)[0], Padded(curve.c[2], 2)[0]};
+    line.direction = {Padded(curve.c[0], 2)[1], Padded(curve.c[1], 2)[1], Padded(curve.c[2], 2)[1]};
+    return AddCurveLineRecord(w, line);
+  }
+  SplineSpec spline;
+  SplineArc arc;
+  for (int k = 0; k < 3; ++k) arc.c[k] = Padded(curve.c[k], degree + 1);
+  spline.arcs = {arc};
+  return AddCurveSplineRecord(w, spline);
+}
+
+// A face of one loop on `support`; a plane lists u then v, a patch grid v
+// then u, each arc with its patch index.
+Handle Face(ModelWriter& w, Handle support, bool plane, const std::vector<Arc>& loop) {
+  std::vector<Handle> arcs;
+  for (const Arc& a : loop) {
+    const std::size_t k = std::max(a.u.size(), a.v.size());
+    SplineArc pcurve_arc;
+    pcurve_arc.c[0] = Padded(plane ? a.u : a.v, k);
+    pcurve_arc.c[1] = Padded(plane ? a.v : a.u, k);
+    pcurve_arc.pu = plane ? a.iu + 1 : 1;
+    pcurve_arc.pv = plane ? 1 : a.iu + 1;
+    SplineSpec pcurve;
+    pcurve.arcs = {pcurve_arc};
+    arcs.push_back(AddBoundaryArc(w, support, pcurve, SpaceCurve(w, a.space)));
+  }
+  return AddBoundedFace(w, arcs, {static_cast<int>(loop.size())});
+}
+
+Handle RowSurface(ModelWriter& w, const Row& row) {
+  SurfaceSpec s;
+  s.nu = static_cast<int>(row.size());
+  s.nv = 1;
+  for (const Patch& p : row) {
+    PatchSpec spec;
+    spec.ndu = p.ndu;
+    spec.ndv = p.ndv;
+    for (int k = 0; k < 3; ++k) spec.c[k] = p.c[k];
+    s.patches.push_back(spec);
+  }
+  return AddPatchSurface(w, s);
+}
+
+// ---- planes -------------------------------------------------------------------
+
+struct Frame {
+  Vec3 o, u, v;
+  Curve3 Image(const Poly& a, const Poly& b) const {
+    Curve3 r;
+    const double uo[3] = {u.x, u.y, u.z}, vo[3] = {v.x, v.y, v.z}, oo[3] = {o.x, o.y, o.z};
+    for (int k = 0; k < 3; ++k) r.c[k] = Add(Add(Scale(a, uo[k]), Scale(b, vo[k])), Poly{oo[k]});
+    return r;
+  }
+};
+
+Arc PlaneArc(const Frame& f, const Poly& u, const Poly& v) { return Arc{u, v, 0, f.Image(u, v)}; }
+
+std::vector<Arc> RectangleLoop(const Frame& f, double width, double height) {
+  const std::array<double, 2> corners[] = {{0, 0}, {width, 0}, {width, height}, {0, height}};
+  std::vector<Arc> loop;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto& a = corners[i];
+    const auto& b = corners[(i + 1) % 4];
+    loop.push_back(PlaneArc(f, {a[0], b[0] - a[0]}, {a[1], b[1] - a[1]}));
+  }
+  return loop;
+}
+
+// The cubic that follows the unit quarter circle counter-clockwise from
+// angle `from`: x and y polynomials.
+std::array<Poly, 2> QuarterArc(double from) {
+  const double to = from + kPi / 2;
+  const double p0[2] = {std::cos(from), std::sin(from)};
+  const double p3[2] = {std::cos(to), std::sin(to)};
+  const double t0[2] = {-std::sin(from), std::cos(from)};
+  const double t3[2] = {-std::sin(to), std::cos(to)};
+  std::array<Poly, 2> r;
+  for (std::size_t k = 0; k < 2; ++k) {
+    const double p1 = p0[k] + kQuarterTangent * t0[k];
+    const double p2 = p3[k] - kQuarterTangent * t3[k];
+    r[k] = {p0[k], 3 * (p1 - p0[k]), 3 * (p0[k] - 2 * p1 + p2), -p0[k] + 3 * p1 - 3 * p2 + p3[k]};
+  }
+  return r;
+}
+
+// A circle of four quarter arcs about (cu, cv) in the frame, counter-clockwise.
+std::vector<Arc> CircleLoop(const Frame& f, double cu, double cv, double r) {
+  std::vector<Arc> loop;
+  for (int q = 0; q < 4; ++q) {
+    const auto arc = QuarterArc(q * kPi / 2);
+    loop.push_back(PlaneArc(f, Add(Scale(arc[0], r), Poly{cu}), Add(Scale(arc[1], r), Poly{cv})));
+  }
+  return loop;
+}
+
+Handle PlaneFace(ModelWriter& w, const Frame& f, const std::vector<Arc>& loop) {
+  return Face(w, AddPlaneFrame(w, f.o, f.u, f.v), true, loop);
+}
+
+// ---- surfaces of revolution about a vertical axis -------------------------------
+
+// Quarter q of the side from the circle of radius r about `base` up to the
+// circle of radius r2 at height h (r2 = 0: the apex), counter-clockwise seen
+// from above, facing away from the axis: P(u, v) = base + (1 - v) r arc(u) +
+// v (r2 arc(u) + h z).
+Patch RevolutionPatch(Vec3 base, double r, double r2, double h, int q) {
+  const auto arc = QuarterArc(q * kPi / 2);
+  Patch p;
+  p.ndu = 4;
+  p.ndv = 2;
+  for (auto& c : p.c) c.assign(8, 0.0);
+  for (std::size_t m = 0; m < 4; ++m)
+    for (std::size_t k = 0; k < 2; ++k) {
+      p.c[k][m] = r * arc[k][m];
+      p.c[k][4 + m] = (r2 - r) * arc[k][m];
+    }
+  p.c[0][0] += base.x;
+  p.c[1][0] += base.y;
+  p.c[2][0] = base.z;
+  p.c[2][4] = h;
+  return p;
+}
+
+// The boundary of patches [0, n) of a row, counter-clockwise in (u, v), one
+// arc per patch side, each with its 3D curve from the patch.
+std::vector<Arc> RowLoop(const Row& row) {
+  const int n = static_cast<int>(row.size());
+  std::vector<Arc> loop;
+  const Poly up{0, 1}, down{1, -1}, zero{0}, one{1};
+  auto add = [&](int i, const Poly& u, const Poly& v) {
+    loop.push_back(Arc{u, v, i, row[static_cast<std::size_t>(i)].Along(u, v)});
+  };
+  for (int i = 0; i < n; ++i) add(i, up, zero);
+  add(n - 1, one, up);
+  for (int i = n - 1; i >= 0; --i) add(i, down, one);
+  add(0, zero, down);
+  return loop;
+}
+
+Handle RevolutionSurface(ModelWriter& w, const Row& row, Vec3 base, double r, double r2, double h, double start,
+                         double end) {
+  const Handle s = RowSurface(w, row);
+  AnalyticSpec a;
+  a.kind = r == r2 ? 7 : 9;
+  a.a = base;
+  a.b = Plus(base, {0, 0, h});
+  a.r1 = r;
+  a.r2 = r2;
+  a.d = {1, 0, 0};
+  a.start = start;
+  a.end = end;
+  AddAnalyticSection(w, s, a);
+  return s;
+}
+
+// ---- the models -------------------------------------------------------------------
+
+std::vector<int> Numbers(const ModelWriter& w, const std::vector<Handle>& faces) {
+  std::vector<int> numbers;
+  for (Handle f : faces) numbers.push_back(w.NumberOf(f));
+  return numbers;
+}
+
+// Laid out as a modeller writes a model; lengths in millimetres.
+AcceptanceModel Finish(const std::string& name, ModelWriter& w, const std::vector<Handle>& faces, KnownSolid solid) {
+  AddSolid(w, faces);
+  AddLineThicknesses(w, {0.13f, 0.25f, 0.35f, 0.5f, 0.7f, 1.0f});
+  w.SetRecord35Ring(Record35Ring::kAfterRoot);
+  AcceptanceModel model;
+  model.name = name;
+  model.modelName = "SIZED";
+  model.file = WriteContainer({w.Entry(model.modelName)});
+  solid.faceNumbers = Numbers(w, faces);
+  model.solids = {solid};
+  return model;
+}
+
+Box3 InMetres(Vec3 min, Vec3 max) { return {Times(min, 0.001), Times(max, 0.001)}; }
+
+// Each plane's U x V points out of the box.
+std::vector<Handle> BoxFaces(ModelWriter& w, Vec3 m, Vec3 size) {
+  const double a = size.x, b = size.y, c = size.z;
+  const Frame frames[6] = {
+      {m, {0, 1, 0}, {1, 0, 0}},                    // bottom, -z
+      {Plus(m, {0, 0, c}), {1, 0, 0}, {0, 1, 0}},   // top, +z
+      {m, {1, 0, 0}, {0, 0, 1}},                    // front, -y
+      {Plus(m, {0, b, 0}), {0, 0, 1}, {1, 0, 0}},   // back, +y
+      {m, {0, 0, 1}, {0, 1, 0}},                    // left, -x
+      {Plus(m, {a, 0, 0}), {0, 1, 0}, {0, 0, 1}},   // right, +x
+  };
+  const double extent[6][2] = {{b, a}, {a, b}, {a, c}, {c, a}, {c, b}, {b, c}};
+  std::vector<Handle> faces;
+  for (int k = 0; k < 6; ++k) faces.push_back(PlaneFace(w, frames[k], RectangleLoop(frames[k], extent[k][0], extent[k][1])));
+  return faces;
+}
+
+AcceptanceModel BoxModel(const std::string& name, double s) {
+  ModelWriter w;
+  const Vec3 m{s, -s, 2 * s}, size{s, 0.8 * s, 0.6 * s};
+  const auto faces = BoxFaces(w, m, size);
+  KnownSolid solid;
+  solid.box = InMetres(m, Plus(m, size));
+  solid.volume = size.x * size.y * size.z * 1e-9;
+  return Finish(name, w, faces, solid);
+}
+
+// Diameter and height s.
+AcceptanceModel CylinderModel(const std::string& name, double s) {
+  ModelWriter w;
+  const double r = s / 2, h = s;
+  const Vec3 base{s + r, -s + r, 2 * s};
+  Row row;
+  for (int q = 0; q < 4; ++q) row.push_back(RevolutionPatch(base, r, r, h, q));
+  std::vector<Handle> faces = {Face(w, RevolutionSurface(w, row, base, r, r, h, 0.0, 2 * kPi), false, RowLoop(row))};
+  const Frame bottom{base, {0, 1, 0}, {1, 0, 0}}, top{Plus(base, {0, 0, h}), {1, 0, 0}, {0, 1, 0}};
+  faces.push_back(PlaneFace(w, bottom, CircleLoop(bottom, 0, 0, r)));
+  faces.push_back(PlaneFace(w, top, CircleLoop(top, 0, 0, r)));
+  KnownSolid solid;
+  solid.box = InMetres({s, -s, 2 * s}, {2 * s, 0, 3 * s});
+  solid.volume = kPi * r * r * h * 1e-9;
+  solid.curved = true;
+  return Finish(name, w, faces, solid);
+}
+
+}  // namespace
+
+std::vector<std::string> SizeModelShapes() { return {"box", "cylinder"}; }
+
+AcceptanceModel MakeSizeModel(const std::string& shape, double size) {
+  const std::string name = shape + "_" + std::to_string(size) + "m";
+  if (shape == "box") return BoxModel(name, size * 1000);
+  if (shape == "cylinder") return CylinderModel(name, size * 1000);
+  throw std::invalid_argument("no sized model " + shape);
+}
+
+AcceptanceModel MakeApexConeModel() {
+  ModelWriter w;
+  const double r = 20, h = 30;
+  const Vec3 base{0, 0, 0};
+  std::vector<Handle> faces;
+  for (int q = 0; q < 4; ++q) {
+    const Row row = {RevolutionPatch(base, r, 0, h, q)};
+    const Handle s = RevolutionSurface(w, row, base, r, 0, h, q * kPi / 2, (q + 1) * kPi / 2);
+    faces.push_back(Face(w, s, false, RowLoop(row)));
+  }
+  const Frame bottom{base, {0, 1, 0}, {1, 0, 0}};
+  faces.push_back(PlaneFace(w, bottom, CircleLoop(bottom, 0, 0, r)));
+  KnownSolid solid;
+  solid.box = InMetres({-r, -r, 0}, {r, r, h});
+  solid.volume = kPi * r * r * h / 3 * 1e-9;
+  solid.curved = true;
+  return Finish("cone_apex", w, faces, solid);
+}
+
+}  // namespace ov::catia_testing
