@@ -65,14 +65,15 @@ bool ParameterCurveReversed(DMCoedgeTopology& coedge) {
   return reversed != 0;
 }
 
+// The curve is turned whole before it is split, so its pieces already run
+// the way the coedge is sent, last piece first when that is turned: one
+// boundary arc that crosses patches is such a polyline.
 void AddParameterCurve(DMCoedgeTopology& coedge, bool turned, const FaceSurface& surface, TrimmingTables& tables) {
   ComPtr<DMBSplineCurve2Data> data = QueryKernel<DMBSplineCurve2Data>(&coedge);
   if (!data) throw KernelCallError(E_INVALIDARG, IidOf<DMBSplineCurve2Data>());
   TrimmingCurve curve = ParameterCurve(*data.get());
   if (ParameterCurveReversed(coedge) != turned) ReverseCurve(curve);
-  std::vector<TrimmingCurve> pieces = SplitPolyline(std::move(curve));
-  if (turned) std::ranges::reverse(pieces);
-  for (TrimmingCurve& piece : pieces) {
+  for (TrimmingCurve& piece : SplitPolyline(std::move(curve))) {
     if (surface.map_applies_to_2d) MapParameterPoles(piece, surface.map);
     tables.Append(piece);
   }

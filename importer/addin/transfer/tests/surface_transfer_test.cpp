@@ -1,6 +1,8 @@
 // Kernel faces rebuilt in the host as trimmed surfaces: the surface of each
 // kind, the choice between space curves and 2D curves per loop, the entries
 // each coedge gives, and what is refused.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -195,6 +197,48 @@ TEST_F(SurfaceTransferTest, LoopsReachTheHostWithTheFaceOnTheirLeft) {
     const double sign = c.reversed ? -1.0 : 1.0;
     EXPECT_NEAR(HostTurning(loops[0]), 2.0 * sign, 1e-12);
     EXPECT_NEAR(HostTurning(loops[1]), -0.5 * sign, 1e-12);
+  }
+  EXPECT_TRUE(host_->journal().Refusals().empty());
+}
+
+// The largest distance from where a host loop's curve ends to where the next
+// one starts (2D poles of dimension 3: u, v, w), the last against the first.
+double LargestHostGap(const host::TrimLoop& loop) {
+  std::vector<std::array<double, 4>> ends;  // first u, v, last u, v
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(loop.count); ++i) {
+    const auto stride = static_cast<std::size_t>(loop.dimensions[i]);
+    const std::size_t last = at + (static_cast<std::size_t>(loop.poleCounts[i]) - 1) * stride;
+    ends.push_back({loop.poles[at] / loop.poles[at + 2], loop.poles[at + 1] / loop.poles[at + 2],
+                    loop.poles[last] / loop.poles[last + 2], loop.poles[last + 1] / loop.poles[last + 2]});
+    at += static_cast<std::size_t>(loop.poleCounts[i]) * stride;
+  }
+  double gap = 0.0;
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    const auto& next = ends[(i + 1) % ends.size()];
+    gap = std::max(gap, std::hypot(next[0] - ends[i][2], next[1] - ends[i][3]));
+  }
+  return gap;
+}
+
+// A coedge whose 2D curve is a polyline crossing several patches, as one
+// boundary arc of several pieces becomes: a loop the transfer turns sends it
+// last piece first, each piece turned, so that the loop still closes in the
+// order sent, whichever way the polyline is stored.
+TEST_F(SurfaceTransferTest, TurnedLoopSendsAPolylineLastPieceFirst) {
+  for (const bool backwards : {false, true}) {
+    SCOPED_TRACE(backwards ? "polyline stored against the coedge" : "polyline stored along the coedge");
+    std::vector<TestCoedge> loop = ClockwiseSquare();
+    std::vector<GeoVector2> points = {{1, 1}, {1, 0.75}, {1, 0}};
+    if (backwards) std::ranges::reverse(points);
+    loop[2].curve2 = Nurbs2(2, points, {0, 0, 1, 2, 2});
+    loop[2].curve2_backwards = backwards;
+    const std::size_t first = Body().surfaces.size();
+    BySurfaces(BuildSolid({PlaneFace({loop})}), true);
+    const host::TrimLoop& sent = Loops(first).at(0);
+    ASSERT_EQ(sent.count, 5);
+    EXPECT_LE(LargestHostGap(sent), 1e-12);
+    EXPECT_NEAR(HostTurning(sent), 2.0, 1e-12);
   }
   EXPECT_TRUE(host_->journal().Refusals().empty());
 }
