@@ -1,7 +1,6 @@
 #include "transfer/body_transfer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "host_values.h"
