@@ -7,7 +7,9 @@
 #include <stdexcept>
 
 #include "catia_testing/container_writer.h"
+#include "catia_testing/crossing_arc_models.h"
 #include "catia_testing/entity_builders.h"
+#include "catia_testing/lone_ditto_models.h"
 #include "catia_testing/model_writer.h"
 
 namespace ov::catia_testing {
@@ -661,9 +663,11 @@ std::vector<Vec3> KnownPolynomial::PatchNet(int i, int j) const {
 }
 
 std::vector<std::string> AcceptanceModelNames() {
-  return {"box_mm",      "box_inch", "bspline_1x1",       "bspline_1x2", "bspline_2x1",   "bspline_2x2",
+  std::vector<std::string> names = {"box_mm",      "box_inch", "bspline_1x1",       "bspline_1x2", "bspline_2x1",   "bspline_2x2",
           "bspline_1x3", "cylinder", "cylinder_quarters", "cone",        "cone_quarters", "box_hole",
           "curved_top",  "skin",     "ditto",             "several",     "free_surface"};
+  for (const auto& more : {CrossingArcModelNames(), LoneDittoModelNames()}) names.insert(names.end(), more.begin(), more.end());
+  return names;
 }
 
 AcceptanceModel MakeAcceptanceModel(const std::string& name) {
@@ -680,6 +684,8 @@ AcceptanceModel MakeAcceptanceModel(const std::string& name) {
   if (name == "ditto") return DittoModel(name);
   if (name == "several") return SeveralModel(name);
   if (name == "free_surface") return FreeSurfaceModel(name);
+  if (name.starts_with("crossing_")) return MakeCrossingArcModel(name);
+  if (name.starts_with("lone_ditto")) return MakeLoneDittoModel(name);
   throw std::invalid_argument("no acceptance model " + name);
 }
 

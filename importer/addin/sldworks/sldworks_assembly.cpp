@@ -1,5 +1,6 @@
 // The SolidWorks writer's assembly facet: component records, their placements
 // and the assembly documents that hold them.
+#include <cmath>
 #include <iterator>
 
 #include "kernel/variant_vectors.h"
@@ -65,6 +66,17 @@ std::string AssemblyFileName(const std::string& level_name) {
     if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) c = '_';
   }
   return name + ".sldasm";
+}
+
+// True when the instance leaves its component where the component's own
+// document has it: only then can that document stand for the model.
+bool AtIdentity(const ComponentInstance& instance) {
+  constexpr double kIdentity[12] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0};
+  constexpr double kTolerance = 1e-12;
+  for (int k = 0; k < 12; ++k) {
+    if (std::abs(instance.transform[k] - kIdentity[k]) > kTolerance) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -139,7 +151,7 @@ void CSldWorksWriter::EndAssembly(const char*, std::int32_t) {
   const AssemblyLevel& level = levels_.back();
   if (level.instances.empty()) {
     DropEmptyLevel();
-  } else if (level.instances.size() == 1 && levels_.size() == 1) {
+  } else if (level.instances.size() == 1 && levels_.size() == 1 && AtIdentity(*level.instances.front())) {
     ReopenSingleInstance();
   } else {
     SaveAssemblyDocument();

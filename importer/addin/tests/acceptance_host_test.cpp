@@ -268,6 +268,13 @@ TEST_P(AcceptanceHostTest, HostHoldsTheModel) {
     // instance in it); the model's assembly, saved last, places the detail.
     const auto assemblies = Saved(host::DocumentKind::Assembly);
     ASSERT_FALSE(assemblies.empty());
+    // A lone instance where its detail is needs no assembly of the model's:
+    // the detail's own document is opened.
+    const std::vector<double> identity = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    const std::vector<double> first(model.placements[0].begin(), model.placements[0].end());
+    if (model.placements.size() == 1 && Distance(first, identity) <= 1e-12) {
+      EXPECT_EQ(assemblies.size(), 1u);
+    }
     std::vector<std::vector<double>> placed;
     for (const auto& component : assemblies.back()->components)
       placed.emplace_back(component->transform.begin(), component->transform.begin() + 12);

@@ -1,7 +1,6 @@
 #include "transfer/body_transfer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "host_values.h"
@@ -10,6 +9,7 @@
 #include "transfer/edge_bspline.h"
 #include "transfer/face_surface.h"
 #include "transfer/kernel_reading.h"
+#include "transfer/loop_sense.h"
 #include "transfer/trimming_curves.h"
 
 namespace ov {
@@ -65,14 +65,15 @@ bool ParameterCurveReversed(DMCoedgeTopology& coedge) {
   return reversed != 0;
 }
 
+// The curve is turned whole before it is split, so its pieces already run
+// the way the coedge is sent, last piece first when that is turned: one
+// boundary arc that crosses patches is such a polyline.
 void AddParameterCurve(DMCoedgeTopology& coedge, bool turned, const FaceSurface& surface, TrimmingTables& tables) {
   ComPtr<DMBSplineCurve2Data> data = QueryKernel<DMBSplineCurve2Data>(&coedge);
   if (!data) throw KernelCallError(E_INVALIDARG, IidOf<DMBSplineCurve2Data>());
   TrimmingCurve curve = ParameterCurve(*data.get());
   if (ParameterCurveReversed(coedge) != turned) ReverseCurve(curve);
-  std::vector<TrimmingCurve> pieces = SplitPolyline(std::move(curve));
-  if (turned) std::ranges::reverse(pieces);
-  for (TrimmingCurve& piece : pieces) {
+  for (TrimmingCurve& piece : SplitPolyline(std::move(curve))) {
     if (surface.map_applies_to_2d) MapParameterPoles(piece, surface.map);
     tables.Append(piece);
   }
@@ -102,23 +103,12 @@ void TransferLoop(DMLoopTopology& loop, bool turned, const FaceSurface& surface,
   SendLoop(surface.surface.get(), tables);
 }
 
-// The host keeps a face on the left of its loops, seen from the face's side
-// of the surface: the outer loop (the one of largest area) counter-clockwise
-// in (u, v) for a face along its surface's normal, clockwise for a reversed
-// one, the holes the other way. A loop the kernel runs the other way, as a
-// reoriented solid runs them, goes turned.
-std::vector<bool> LoopsToTurn(const std::vector<ComPtr<DMLoopTopology>>& loops, bool face_reversed) {
-  std::vector<double> turning;
-  for (const ComPtr<DMLoopTopology>& loop : loops) turning.push_back(LoopTurning(*Use(loop)));
-  std::vector<bool> turned(loops.size(), false);
-  if (turning.empty()) return turned;
-  const auto outer = static_cast<std::size_t>(
-      std::ranges::max_element(turning, {}, [](double a) { return std::abs(a); }) - turning.begin());
-  for (std::size_t i = 0; i < turning.size(); ++i) {
-    const bool counter_clockwise_wanted = (i == outer) != face_reversed;
-    turned[i] = turning[i] != 0.0 && (turning[i] > 0.0) != counter_clockwise_wanted;
-  }
-  return turned;
+// The loops as the kernel runs them in (u, v); a reoriented solid runs some
+// against the way the host wants them, and those go turned.
+std::vector<bool> KernelLoopsToTurn(const std::vector<ComPtr<DMLoopTopology>>& loops, bool face_reversed) {
+  std::vector<std::vector<GeoVector2>> points;
+  for (const ComPtr<DMLoopTopology>& loop : loops) points.push_back(LoopPoints(*Use(loop)));
+  return LoopsToTurn(points, face_reversed);
 }
 
 // True when the host made a face of it.
@@ -128,7 +118,7 @@ bool TransferFace(HostBody& body, DMFaceTopology& face, double tolerance, bool u
   ComPtr<DMSurfaceEval> evaluation = QueryKernel<DMSurfaceEval>(&face);
   const FaceSurface surface = MakeFaceSurface(body, *Use(evaluation));
   const std::vector<ComPtr<DMLoopTopology>> loops = FaceLoops(face);
-  const std::vector<bool> turned = LoopsToTurn(loops, reversed != 0);
+  const std::vector<bool> turned = KernelLoopsToTurn(loops, reversed != 0);
   for (std::size_t i = 0; i < loops.size(); ++i)
     TransferLoop(*Use(loops[i]), turned[i], surface, tolerance, use_2d_curves);
   LONG status = 0;

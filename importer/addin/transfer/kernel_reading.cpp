@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "transfer/loop_sense.h"
+
 namespace ov {
 
 namespace {
@@ -114,27 +116,23 @@ double LoopLargestGap(DMLoopTopology* loop) {
   return gap;
 }
 
-double LoopTurning(DMLoopTopology& loop) {
+std::vector<GeoVector2> LoopPoints(DMLoopTopology& loop) {
   constexpr int kSteps = 16;  // chords a 2D curve is followed by
-  std::vector<GeoVector2> polygon;
+  std::vector<GeoVector2> points;
   for (const ComPtr<DMCoedgeTopology>& coedge : LoopCoedges(loop)) {
     ComPtr<DMCurve2Eval> curve;
     if (FAILED(Need(coedge).QueryInterface(IidOf<DMCurve2Eval>(), curve.PutVoid())) || !curve) continue;
     double first = 0.0, last = 0.0;
     if (FAILED(curve->GetParamRange(&first, &last))) continue;
-    double params[kSteps];
-    for (int k = 0; k < kSteps; ++k) params[k] = first + (last - first) * k / kSteps;
-    GeoVector2 points[kSteps];
-    if (FAILED(curve->ParamsToPoints(kSteps, params, &points[0].x))) continue;
-    polygon.insert(polygon.end(), std::begin(points), std::end(points));
+    double params[kSteps + 1];
+    for (int k = 0; k <= kSteps; ++k) params[k] = first + (last - first) * k / kSteps;
+    GeoVector2 at[kSteps + 1];
+    if (FAILED(curve->ParamsToPoints(kSteps + 1, params, &at[0].x))) continue;
+    points.insert(points.end(), std::begin(at), std::end(at));
   }
-  double area = 0.0;
-  for (std::size_t i = 0; i < polygon.size(); ++i) {
-    const GeoVector2& a = polygon[i];
-    const GeoVector2& b = polygon[(i + 1) % polygon.size()];
-    area += a.x * b.y - a.y * b.x;
-  }
-  return area;
+  return points;
 }
+
+double LoopTurning(DMLoopTopology& loop) { return PolygonTurning(LoopPoints(loop)); }
 
 }  // namespace ov

@@ -3,6 +3,7 @@
 // the documents and the import's reports, options set for one run.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "catia_testing/container_writer.h"
@@ -111,6 +112,27 @@ TEST_F(CadhostImportTest, OptionReachesTheAddInForThisRunOnly) {
 TEST_F(CadhostImportTest, OptionWithoutANameIsABadCommandLine) {
   EXPECT_EQ(Run("cadhost", {"--option", "=1", "x.model"}).exitCode, 1);
   EXPECT_EQ(Run("cadhost", {"--option", "KnitGapWidth", "x.model"}).exitCode, 1);
+}
+
+// Faces whose boundary arcs cross patches and a DITTO placed alone, through
+// cadhost on its defaults: converted, their documents written, the placed
+// DITTO in an assembly of the model's.
+TEST_F(CadhostImportTest, ArcsAcrossPatchesAndALonePlacedDittoAreWritten) {
+  for (const char* model : {"crossing_vault_2x2", "crossing_sheet_1x2", "lone_ditto"}) {
+    SCOPED_TRACE(model);
+    const std::string folder = std::string("out_") + model;
+    const std::string file = Write(std::string(model) + ".model", Renamed(model, "LAYOUT"));
+    const auto run = Run("cadhost", {"--save-dir", folder, file});
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_THAT(run.output, HasSubstr("model \"LAYOUT\" (1): converted"));
+    const auto saved = Listing(work_ / folder);
+    EXPECT_THAT(saved, ::testing::Contains(::testing::EndsWith(".sldprt")));
+    if (std::string(model) == "lone_ditto") {
+      // The detail's own assembly and the model's, which places it.
+      EXPECT_EQ(std::ranges::count_if(saved, [](const std::string& name) { return name.ends_with(".sldasm"); }), 2)
+          << ::testing::PrintToString(saved);
+    }
+  }
 }
 
 }  // namespace

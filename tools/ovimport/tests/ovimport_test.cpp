@@ -219,5 +219,21 @@ TEST_F(OvimportTest, DocumentThatCannotBePutInPlaceLeavesNeitherFileNorTemporari
   EXPECT_THAT(Listing(work_), ::testing::Each(::testing::Not(HasSubstr(".part"))));
 }
 
+// Solids of the layouts a modeller writes beside the plainer ones: tops whose
+// boundary arcs cross 2 and 3 patches each, and one DITTO placed alone. Each
+// is drawn closed, with its volume, where the file puts it.
+class OvimportLayoutTest : public OvimportTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OvimportLayoutTest, SolidIsDrawnClosedWhereTheFilePutsIt) {
+  const std::string file = Write("layout.model", catia_testing::MakeAcceptanceModel(GetParam()).file);
+  const auto run = Run("ovimport", {file});
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  ExpectDrawn(work_ / "layout.wrl", catia_testing::MakeAcceptanceModel(GetParam()).solids);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, OvimportLayoutTest,
+                         ::testing::Values("crossing_vault_2x2", "crossing_vault_3x2", "lone_ditto"),
+                         [](const ::testing::TestParamInfo<const char*>& model) { return std::string(model.param); });
+
 }  // namespace
 }  // namespace ov::import_test

@@ -119,6 +119,60 @@ TEST_F(AssemblyFacetTest, UnnumberedComponentsAreNeverReused) {
   EXPECT_EQ(assembly->components[3]->fileName, "model_1.sldprt");
 }
 
+// A model of one placed instance: its placement lives only in an assembly,
+// so one is made around it, as for two instances.
+TEST_F(AssemblyFacetTest, LonePlacedInstanceIsPlacedByAnAssembly) {
+  auto writer = MakeWriter();
+  writer->BeginAssembly("model", "model", -1);
+  const Axes x{0.6, 0.8, 0.0}, y{-0.8, 0.6, 0.0};
+  WritePart(*writer, 4, MakePlacement(x, y, kZ, {300.0, 50.0, -20.0}), "detail_1.sldprt", true);
+  writer->EndAssembly("detail_1.sldprt", 1);
+
+  const auto assembly = Saved("model.sldasm");
+  ASSERT_NE(assembly, nullptr);
+  ASSERT_EQ(assembly->components.size(), 1u);
+  EXPECT_EQ(assembly->components[0]->fileName, "detail_1.sldprt");
+  ExpectTransform(*assembly->components[0], Transform(x, y, kZ, {300.0, 50.0, -20.0}));
+  ASSERT_NE(session_->active, nullptr);
+  EXPECT_EQ(session_->active->fileName, "model.sldasm");
+  EXPECT_EQ(writer->assembly_depth(), 0u);
+}
+
+// One instance at the identity is its own document: the part is reopened
+// and no assembly is made, also for the part a reflection in y wrote
+// mirrored. Any other placement takes an assembly.
+struct LoneCase {
+  const char* name;
+  Axes y, z, origin;
+  const char* active;  // the document left active
+  bool assembly;
+};
+
+void PrintTo(const LoneCase& c, std::ostream* out) { *out << c.name; }
+
+class LoneInstanceTest : public SldWorksTest, public ::testing::WithParamInterface<LoneCase> {};
+
+TEST_P(LoneInstanceTest, ReopenedAloneOnlyAtTheIdentity) {
+  const LoneCase& c = GetParam();
+  auto writer = MakeWriter();
+  writer->BeginAssembly("model", "model", -1);
+  WritePart(*writer, 4, MakePlacement(kX, c.y, c.z, c.origin), "detail_1.sldprt", true);
+  writer->EndAssembly("detail_1.sldprt", 1);
+  EXPECT_EQ(Saved("model.sldasm") != nullptr, c.assembly);
+  EXPECT_EQ(Journal("HostApplication.CreateAssemblyDocument").empty(), !c.assembly);
+  ASSERT_NE(session_->active, nullptr);
+  EXPECT_EQ(session_->active->fileName, c.active);
+  EXPECT_EQ(writer->assembly_depth(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, LoneInstanceTest,
+    ::testing::Values(LoneCase{"Identity", kY, kZ, kOrigin, "detail_1.sldprt", false},
+                      LoneCase{"MirroredInY", {0.0, -1.0, 0.0}, kZ, kOrigin, "Mirrored_detail_1.sldprt", false},
+                      LoneCase{"MirroredInZ", kY, kMinusZ, kOrigin, "model.sldasm", true},
+                      LoneCase{"MovedANanometre", kY, kZ, {1e-9, 0.0, 0.0}, "model.sldasm", true}),
+    [](const ::testing::TestParamInfo<LoneCase>& c) { return c.param.name; });
+
 // A DITTO whose detail holds parts gets an assembly of its own, saved and
 // closed, and placed in its parent as an assembly.
 class NestedAssemblyTest : public SldWorksTest {

@@ -1,11 +1,15 @@
 // Kernel faces rebuilt in the host as trimmed surfaces: the surface of each
 // kind, the choice between space curves and 2D curves per loop, the entries
 // each coedge gives, and what is refused.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "kernel/kernel_ids.h"
 #include "transfer/kernel_reading.h"
+#include "transfer/loop_sense.h"
 #include "transfer_fixture.h"
 
 namespace ov::transfer_test {
@@ -197,6 +201,96 @@ TEST_F(SurfaceTransferTest, LoopsReachTheHostWithTheFaceOnTheirLeft) {
     EXPECT_NEAR(HostTurning(loops[1]), -0.5 * sign, 1e-12);
   }
   EXPECT_TRUE(host_->journal().Refusals().empty());
+}
+
+// The largest distance from where a host loop's curve ends to where the next
+// one starts (2D poles of dimension 3: u, v, w), the last against the first.
+double LargestHostGap(const host::TrimLoop& loop) {
+  std::vector<std::array<double, 4>> ends;  // first u, v, last u, v
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(loop.count); ++i) {
+    const auto stride = static_cast<std::size_t>(loop.dimensions[i]);
+    const std::size_t last = at + (static_cast<std::size_t>(loop.poleCounts[i]) - 1) * stride;
+    ends.push_back({loop.poles[at] / loop.poles[at + 2], loop.poles[at + 1] / loop.poles[at + 2],
+                    loop.poles[last] / loop.poles[last + 2], loop.poles[last + 1] / loop.poles[last + 2]});
+    at += static_cast<std::size_t>(loop.poleCounts[i]) * stride;
+  }
+  double gap = 0.0;
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    const auto& next = ends[(i + 1) % ends.size()];
+    gap = std::max(gap, std::hypot(next[0] - ends[i][2], next[1] - ends[i][3]));
+  }
+  return gap;
+}
+
+// A coedge whose 2D curve is a polyline crossing several patches, as one
+// boundary arc of several pieces becomes: a loop the transfer turns sends it
+// last piece first, each piece turned, so that the loop still closes in the
+// order sent, whichever way the polyline is stored.
+TEST_F(SurfaceTransferTest, TurnedLoopSendsAPolylineLastPieceFirst) {
+  for (const bool backwards : {false, true}) {
+    SCOPED_TRACE(backwards ? "polyline stored against the coedge" : "polyline stored along the coedge");
+    std::vector<TestCoedge> loop = ClockwiseSquare();
+    std::vector<GeoVector2> points = {{1, 1}, {1, 0.75}, {1, 0}};
+    if (backwards) std::ranges::reverse(points);
+    loop[2].curve2 = Nurbs2(2, points, {0, 0, 1, 2, 2});
+    loop[2].curve2_backwards = backwards;
+    const std::size_t first = Body().surfaces.size();
+    BySurfaces(BuildSolid({PlaneFace({loop})}), true);
+    const host::TrimLoop& sent = Loops(first).at(0);
+    ASSERT_EQ(sent.count, 5);
+    EXPECT_LE(LargestHostGap(sent), 1e-12);
+    EXPECT_NEAR(HostTurning(sent), 2.0, 1e-12);
+  }
+  EXPECT_TRUE(host_->journal().Refusals().empty());
+}
+
+// The whole side of a unit cylinder of height 1, bounded by its two rims
+// only: each loop one closed circle whose 2D curve runs once round the angle,
+// so neither encloses an area in (u, v). The bottom rim runs +u or -u, the
+// top one the other way.
+TestFace CylinderSide(bool bottom_forwards, bool reversed) {
+  auto rim = [](double z, bool forwards) {
+    TestCoedge c;
+    c.curve3 = Circle3({0, 0, z}, kZ, kX, 1.0);
+    c.t1 = 2 * kPi;
+    c.start = c.end = {1, 0, z};
+    c.reversed = !forwards;
+    c.curve2 = forwards ? Nurbs2(2, {{0, z}, {2 * kPi, z}}, {0, 0, 1, 1}) : Nurbs2(2, {{2 * kPi, z}, {0, z}}, {0, 0, 1, 1});
+    return c;
+  };
+  TestFace face{Cylinder(kOrigin, kZ, kX, 1.0), {{rim(0, bottom_forwards)}, {rim(1, !bottom_forwards)}}, std::nullopt};
+  face.reversed = reversed;
+  return face;
+}
+
+// Read from the kernel, such rims enclose no area in (u, v), whichever way
+// they run: their sense comes from the way they travel and the face's side
+// of them. On a side facing out the bottom rim (the face above it) must run
+// +u and the top one -u, facing in the other way; a rim the kernel runs
+// otherwise goes turned.
+TEST_F(SurfaceTransferTest, RimsOfAWholeCylinderSideAreTurnedByTheFacesSense) {
+  for (const bool reversed : {false, true})
+    for (const bool bottom_forwards : {true, false}) {
+      SCOPED_TRACE(std::string(reversed ? "facing in" : "facing out") + (bottom_forwards ? ", bottom +u" : ", bottom -u"));
+      const ComPtr<DMSolidContainer> container = BuildSolid({CylinderSide(bottom_forwards, reversed)});
+      ComPtr<DMSolidTopology> solid = FirstSolid(*container.get());
+      ASSERT_TRUE(solid);
+      const auto faces = SolidFaces(*solid.get());
+      ASSERT_EQ(faces.size(), 1u);
+      BYTE face_reversed = 0;
+      ASSERT_EQ(faces[0]->IsReversed(&face_reversed), S_OK);
+      EXPECT_EQ(face_reversed != 0, reversed);
+      std::vector<std::vector<GeoVector2>> points;
+      for (const auto& loop : FaceLoops(*faces[0].get())) {
+        points.push_back(LoopPoints(*loop.get()));
+        ASSERT_GT(points.back().size(), 2u);
+        EXPECT_NEAR(PolygonTurning(points.back()), 0.0, 1e-9);
+      }
+      ASSERT_EQ(points.size(), 2u);
+      const bool bottom_turned = bottom_forwards == reversed;
+      EXPECT_EQ(LoopsToTurn(points, face_reversed != 0), (std::vector<bool>{bottom_turned, bottom_turned}));
+    }
 }
 
 TEST_F(SurfaceTransferTest, TinyEdgeIsLeftOutOfSpaceCurves) {

@@ -163,7 +163,9 @@ class CSldWorksWriter : public CModelWriter {
   ComponentRecord* FindOrAddRecord(std::int32_t index, std::uint8_t mirrored, bool& found);
   // A component's file name: "Mirrored_" in front for a mirrored record.
   static std::string ComponentFileName(const ComponentRecord& record, const std::string& name);
-  // EndAssembly's three endings.
+  // EndAssembly's three endings. A lone instance of the model is reopened
+  // only where it sits at the identity; any other placement takes an
+  // assembly, as the placement lives nowhere else.
   void DropEmptyLevel();
   void ReopenSingleInstance();
   void SaveAssemblyDocument();

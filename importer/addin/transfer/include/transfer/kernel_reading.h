@@ -50,10 +50,12 @@ bool IsTinyEdge(DMEdgeTopology* edge, double tolerance);
 // coedges. Coedge ends are their edge's vertices, swapped when reversed.
 double LoopLargestGap(DMLoopTopology* loop);
 
-// Twice the signed area the loop's 2D curves enclose in the surface's (u, v),
-// each followed from the start to the end of its coedge's range: positive
-// when the loop turns counter-clockwise. Coedges without a 2D curve are
-// passed over.
+// Points along the loop's 2D curves in the surface's (u, v), each curve
+// followed from the start to the end of its coedge's range, both ends
+// included. Coedges without a 2D curve are passed over.
+std::vector<GeoVector2> LoopPoints(DMLoopTopology& loop);
+// Twice the signed area those points enclose: positive when the loop turns
+// counter-clockwise.
 double LoopTurning(DMLoopTopology& loop);
 
 }  // namespace ov
