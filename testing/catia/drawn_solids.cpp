@@ -35,7 +35,7 @@ std::size_t Nearest(const testing::VrmlMeshFacts& facts, const std::vector<Known
 
 }  // namespace
 
-void ExpectDrawnAsKnown(const std::string& vrml, const std::vector<KnownSolid>& solids) {
+void ExpectDrawnAsKnown(const std::string& vrml, const std::vector<KnownSolid>& solids, double curvedBox) {
   ASSERT_FALSE(solids.empty()) << "no solid to compare the drawing with";
   std::vector<testing::VrmlBody> bodies;
   try {
@@ -59,7 +59,7 @@ void ExpectDrawnAsKnown(const std::string& vrml, const std::vector<KnownSolid>& 
       EXPECT_EQ(facts.openEdges, 0u) << "of " << facts.edges << " edges";
       EXPECT_NEAR(facts.volume, known.volume, (known.curved ? 1e-2 : 1e-9) * known.volume);
     }
-    EXPECT_LE(BoxDistance(facts, known), (known.curved ? 1e-6 : 1e-9) * Size(known));
+    EXPECT_LE(BoxDistance(facts, known), (known.curved ? curvedBox : 1e-9) * Size(known));
   }
 }
 
