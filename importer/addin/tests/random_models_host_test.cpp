@@ -25,6 +25,11 @@ using catia_testing::RandomModel;
 
 constexpr int kChunks = 10, kChunkSize = 20;
 
+// Of the placement's turn: the images of x, y and z as columns.
+double Determinant(const std::vector<double>& p) {
+  return p[0] * (p[4] * p[8] - p[5] * p[7]) - p[3] * (p[1] * p[8] - p[2] * p[7]) + p[6] * (p[1] * p[5] - p[2] * p[4]);
+}
+
 class RandomModelsHostTest : public HostImportTest, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override { StartHost(true, false); }
@@ -67,8 +72,12 @@ class RandomModelsHostTest : public HostImportTest, public ::testing::WithParamI
     ASSERT_FALSE(assemblies.empty()) << "a placed DITTO needs an assembly to place it";
     const auto& components = assemblies.back()->components;
     ASSERT_EQ(components.size(), 1u);
-    const std::vector<double> got(components[0]->transform.begin(), components[0]->transform.begin() + 12);
+    std::vector<double> got(components[0]->transform.begin(), components[0]->transform.begin() + 12);
     const std::vector<double> want(model.placements[0].begin(), model.placements[0].end());
+    // A mirroring placement reaches the host as a turn of the detail written
+    // through the reflection that negates y: together they are the placement.
+    if (Determinant(want) < 0)
+      for (std::size_t k = 3; k < 6; ++k) got[k] = -got[k];
     EXPECT_LE(Distance(got, want), 1e-9 * std::max(1.0, size)) << ::testing::PrintToString(got);
   }
 };
