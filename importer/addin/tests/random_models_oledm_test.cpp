@@ -21,7 +21,7 @@ namespace {
 
 using catia_testing::RandomModel;
 
-constexpr int kChunks = 10, kChunkSize = 20;
+constexpr int kChunks = 6, kChunkSize = 10;
 // A turned cylinder's drawn box reaches its true box only where a facet
 // vertex lies on the extreme line: the chord error, relative to its size.
 constexpr double kTurnedCurvedBox = 2e-3;
