@@ -2,8 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/files.h"
@@ -15,14 +18,6 @@ std::optional<std::string> configuredRoot;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(const std::string& a, const char* b) {
-  std::size_t i = 0;
-  for (; i < a.size() && b[i]; ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return i == a.size() && !b[i];
-}
 
 std::vector<std::string> SplitNames(const std::string& path, std::size_t from) {
   std::vector<std::string> names;
@@ -43,22 +38,65 @@ std::string Join(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
+// A folder's names folded to lower case, kept while the folder's change time
+// stays as it was when listed: a program that saves many documents into one
+// folder would otherwise list it once per new name it looks up.
+struct FolderNames {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified{};
+  // File times move in coarse ticks: a listing taken in the same tick as the
+  // folder's last change may miss an entry made a moment later in that tick,
+  // so it is used once and listed again.
+  bool settled = false;
+  std::unordered_map<std::string, std::string> byFolded;  // first entry listed per folded name
+};
+
+constexpr std::size_t kMaxCachedFolders = 64;
+std::mutex listingMutex;
+std::unordered_map<std::string, FolderNames> listings;
+
+std::string Folded(const std::string& name) {
+  std::string folded = name;
+  for (char& c : folded) c = Lower(c);
+  return folded;
+}
+
+bool SameVersion(const FolderNames& names, const struct stat& info) {
+  return names.settled && names.device == info.st_dev && names.inode == info.st_ino &&
+         names.modified.tv_sec == info.st_mtim.tv_sec && names.modified.tv_nsec == info.st_mtim.tv_nsec;
+}
+
+std::optional<FolderNames> ListFolder(const std::string& folder, const struct stat& info) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return std::nullopt;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const auto nanos = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+  constexpr std::int64_t kTickAllowance = 100'000'000;
+  FolderNames names{info.st_dev, info.st_ino, info.st_mtim, nanos(now) - nanos(info.st_mtim) > kTickAllowance, {}};
+  while (const dirent* entry = readdir(dir)) names.byFolded.try_emplace(Folded(entry->d_name), entry->d_name);
+  closedir(dir);
+  return names;
+}
+
 // The entry of folder that name stands for: itself when it exists as written,
 // else the first entry equal to it but for case; empty when there is none.
 std::string FindEntry(const std::string& folder, const std::string& name) {
   struct stat info {};
   if (lstat(Join(folder, name).c_str(), &info) == 0) return name;
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return {};
-  std::string found;
-  while (const dirent* entry = readdir(dir)) {
-    if (SameIgnoringCase(name, entry->d_name)) {
-      found = entry->d_name;
-      break;
-    }
+  const std::string key = folder.empty() ? "." : folder;
+  if (stat(key.c_str(), &info) != 0) return {};
+  std::lock_guard lock(listingMutex);
+  auto cached = listings.find(key);
+  if (cached == listings.end() || !SameVersion(cached->second, info)) {
+    auto names = ListFolder(key, info);
+    if (!names) return {};
+    if (cached == listings.end() && listings.size() >= kMaxCachedFolders) listings.clear();
+    cached = listings.insert_or_assign(key, std::move(*names)).first;
   }
-  closedir(dir);
-  return found;
+  const auto found = cached->second.byFolded.find(Folded(name));
+  return found == cached->second.byFolded.end() ? std::string() : found->second;
 }
 
 std::string HostCurrentDirectory() {
@@ -161,7 +199,30 @@ bool IsDirectoryPath(const std::string& windowsPath) {
 
 bool CreateDirectoryPath(const std::string& windowsPath) {
   const auto host = HostPath(windowsPath);
-  return host && mkdir(host->c_str(), 0777) == 0;
+  if (!host || mkdir(host->c_str(), 0777) != 0) return false;
+  NoteEntryCreated(*host);
+  return true;
+}
+
+void NoteEntryCreated(const std::string& hostPath) {
+  const std::size_t slash = hostPath.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
+  const std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+  struct stat info {};
+  std::lock_guard lock(listingMutex);
+  const auto cached = listings.find(folder);
+  if (cached == listings.end()) return;
+  if (name.empty() || stat(folder.c_str(), &info) != 0) {
+    listings.erase(cached);
+    return;
+  }
+  // The folder now differs from its listing by this entry alone, unless
+  // another process changed it in the same moment: a race Windows has too.
+  cached->second.byFolded.try_emplace(Folded(name), name);
+  cached->second.modified = info.st_mtim;
+  cached->second.device = info.st_dev;
+  cached->second.inode = info.st_ino;
+  cached->second.settled = true;
 }
 
 bool RemoveDirectoryPath(const std::string& windowsPath) {

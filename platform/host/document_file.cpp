@@ -41,6 +41,8 @@ bool SaveDocumentFile(const HostOptions& options, const std::string& fileName, c
   const std::optional<std::string> path = HostPath(windowsPath);
   if (!path) return false;
   std::ofstream file(*path, std::ios::binary | std::ios::trunc);
+  if (!file) return false;
+  NoteEntryCreated(*path);
   const std::string text = DocumentText(document);
   file.write(text.data(), static_cast<std::streamsize>(text.size()));
   return static_cast<bool>(file.flush());

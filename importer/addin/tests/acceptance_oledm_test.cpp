@@ -5,13 +5,11 @@
 // box the model's, and the text read cleanly by an independent reader.
 #include <gmock/gmock.h>
 
-#include <algorithm>
-#include <array>
-#include <cmath>
 #include <fstream>
 #include <vector>
 
 #include "catia_testing/acceptance_models.h"
+#include "catia_testing/drawn_solids.h"
 #include "kernel/part_interfaces.h"
 #include "kernel/vrml_interfaces.h"
 #include "ole_dm_fixture.h"
@@ -19,46 +17,18 @@
 #include "platform/owned_values.h"
 #include "testing/outside_tools.h"
 #include "testing/solid_checker.h"
-#include "testing/vrml_mesh.h"
 #include "toolkit/addin_options.h"
 
 namespace ov::addin_test {
 namespace {
 
 using catia_testing::AcceptanceModel;
-using catia_testing::KnownSolid;
 
 template <class I>
 ComPtr<I> Create(const CLSID& clsid) {
   ComPtr<I> made;
   EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IidOf<I>(), made.PutVoid()), S_OK);
   return made;
-}
-
-double Size(const catia_testing::Box3& box) {
-  return std::max({box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z});
-}
-
-// The box within tolerance relative to the model's size: exact for solids of
-// planes, the faceting's chord error for curved ones.
-void ExpectBox(const std::array<double, 3>& min, const std::array<double, 3>& max, const KnownSolid& known,
-               double relative) {
-  const double tolerance = relative * Size(known.box);
-  const double want_min[3] = {known.box.min.x, known.box.min.y, known.box.min.z};
-  const double want_max[3] = {known.box.max.x, known.box.max.y, known.box.max.z};
-  for (int k = 0; k < 3; ++k) {
-    EXPECT_NEAR(min[static_cast<std::size_t>(k)], want_min[k], tolerance) << "minimum " << k;
-    EXPECT_NEAR(max[static_cast<std::size_t>(k)], want_max[k], tolerance) << "maximum " << k;
-  }
-}
-
-const KnownSolid& Nearest(const std::vector<KnownSolid>& solids, const testing::VrmlMeshFacts& facts) {
-  auto distance = [&](const KnownSolid& s) {
-    return std::abs(s.box.min.x - facts.min[0]) + std::abs(s.box.min.y - facts.min[1]) +
-           std::abs(s.box.min.z - facts.min[2]) + std::abs(s.box.max.x - facts.max[0]) +
-           std::abs(s.box.max.y - facts.max[1]) + std::abs(s.box.max.z - facts.max[2]);
-  };
-  return *std::ranges::min_element(solids, {}, distance);
 }
 
 struct Road {
@@ -163,21 +133,7 @@ TEST_P(AcceptanceOleDMTest, ServedSavedReloadedAndDrawnAsTheModelIs) {
   ASSERT_NO_FATAL_FAILURE(Reload(saved, model.solids.size(), loaded, vrml));
   for (const auto& solid : loaded) EXPECT_EQ(As<IOVSolid>(solid.get())->Check(), S_OK);
 
-  // An assembly draws its instances in an order of its own: each body is
-  // measured against the solid whose box is nearest.
-  const auto bodies = testing::ReadVrmlBodies(vrml);
-  ASSERT_EQ(bodies.size(), model.solids.size()) << vrml.substr(0, 2000);
-  for (std::size_t k = 0; k < bodies.size(); ++k) {
-    SCOPED_TRACE("drawn body " + std::to_string(k));
-    const auto facts = testing::MeshFactsOf(bodies[k], 1e-9 * Size(model.solids[k].box));
-    const KnownSolid& known = Nearest(model.solids, facts);
-    if (known.closed) {
-      EXPECT_EQ(facts.openEdges, 0u) << "of " << facts.edges << " edges";
-      const double relative = known.curved ? 1e-2 : 1e-9;
-      EXPECT_NEAR(facts.volume, known.volume, relative * known.volume);
-    }
-    ExpectBox(facts.min, facts.max, known, known.curved ? 1e-6 : 1e-9);
-  }
+  catia_testing::ExpectDrawnAsKnown(vrml, model.solids);
   ExpectReadable(vrml);
 }
 

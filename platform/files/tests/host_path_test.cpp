@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -65,6 +66,29 @@ TEST_F(DriveFixture, ListsWithWildcardsLeavingLinksOut) {
   EXPECT_FALSE((*txt)[0].isDirectory);
   EXPECT_FALSE(ov::ListDirectory("C:\\Nowhere").has_value());
   EXPECT_FALSE(ov::ListDirectory("C:\\Link").has_value());
+}
+
+// The lookup keeps a folder's names between calls; whatever changes the folder
+// afterwards, by this process or another, must still be seen.
+TEST_F(DriveFixture, CaseLookupSeesEntriesMadeAfterTheFolderWasListed) {
+  const fs::path app = root_ / "c" / "Program Files" / "App";
+  const auto settle = [&] { fs::last_write_time(app, fs::file_time_type::clock::now() - std::chrono::hours(1)); };
+  settle();
+  EXPECT_EQ(ov::HostPath("C:\\Program Files\\App\\NEW.txt"), Host("c/Program Files/App/NEW.txt"));  // listed
+
+  std::ofstream(app / "Made.Elsewhere") << "z";  // not noted: the folder's time moves
+  EXPECT_EQ(ov::HostPath("C:\\Program Files\\App\\made.elsewhere"), Host("c/Program Files/App/Made.Elsewhere"));
+
+  settle();
+  EXPECT_EQ(ov::HostPath("C:\\Program Files\\App\\other"), Host("c/Program Files/App/other"));  // listed again
+  std::ofstream(app / "Saved.Doc") << "d";
+  ov::NoteEntryCreated(Host("c/Program Files/App/Saved.Doc"));
+  EXPECT_EQ(ov::HostPath("C:\\Program Files\\App\\SAVED.DOC"), Host("c/Program Files/App/Saved.Doc"));
+  ASSERT_TRUE(ov::CreateDirectoryPath("C:\\Program Files\\App\\Sub"));
+  EXPECT_EQ(ov::HostPath("C:\\Program Files\\App\\sub\\x"), Host("c/Program Files/App/Sub/x"));
+
+  fs::remove(app / "Made.Elsewhere");
+  EXPECT_EQ(ov::HostPath("C:\\Program Files\\App\\made.elsewhere"), Host("c/Program Files/App/made.elsewhere"));
 }
 
 TEST_F(DriveFixture, CurrentDirectoryInWindowsForm) {

@@ -52,6 +52,10 @@ OV_PLATFORM_API std::optional<FILETIME> LastWriteTime(const std::string& windows
 // Sets the last-write time (fixtures and copies keep the source's time).
 OV_PLATFORM_API bool SetLastWriteTime(const std::string& windowsPath, const FILETIME& time);
 OV_PLATFORM_API bool CreateDirectoryPath(const std::string& windowsPath);
+// Tells the name lookup that this process has just made the entry at a host
+// path, so a folder it keeps listed stays current without being listed again.
+// Entries made by others are found when the folder's change time moves.
+OV_PLATFORM_API void NoteEntryCreated(const std::string& hostPath);
 // Removes an empty folder; false when it is missing, not empty or not a folder.
 OV_PLATFORM_API bool RemoveDirectoryPath(const std::string& windowsPath);
 

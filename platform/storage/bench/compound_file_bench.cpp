@@ -14,6 +14,9 @@
 #include "platform/storage.h"
 
 #ifdef OV_BENCH_WITH_GSF
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
@@ -128,7 +131,9 @@ BENCHMARK(BM_Read)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 #ifdef OV_BENCH_WITH_GSF
 
-void GsfWrite(const std::string& path, const Shape& shape) {
+// libgsf leaves the file to the page cache; our commit syncs it. The synced
+// variant makes the two do the same work.
+void GsfWrite(const std::string& path, const Shape& shape, bool synced = false) {
   GsfOutput* file = gsf_output_stdio_new(path.c_str(), nullptr);
   if (!file) std::abort();
   GsfOutfile* ole = gsf_outfile_msole_new(file);
@@ -141,6 +146,10 @@ void GsfWrite(const std::string& path, const Shape& shape) {
   }
   if (!gsf_output_close(GSF_OUTPUT(ole))) std::abort();
   g_object_unref(ole);
+  if (!synced) return;
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0 || fsync(fd) != 0) std::abort();
+  close(fd);
 }
 
 std::size_t GsfRead(const std::string& path, const Shape& shape, std::vector<BYTE>& buffer) {
@@ -168,6 +177,14 @@ void BM_WriteGsfPeer(benchmark::State& state) {
   SetCounters(state, shape);
 }
 BENCHMARK(BM_WriteGsfPeer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WriteGsfPeerSynced(benchmark::State& state) {
+  const Shape& shape = kShapes[state.range(0)];
+  const std::string path = FilePath("gsf-synced", static_cast<int>(state.range(0)));
+  for (auto _ : state) GsfWrite(path, shape, true);
+  SetCounters(state, shape);
+}
+BENCHMARK(BM_WriteGsfPeerSynced)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadGsfPeer(benchmark::State& state) {
   const Shape& shape = kShapes[state.range(0)];
