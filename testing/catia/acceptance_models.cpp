@@ -11,6 +11,7 @@
 #include "catia_testing/entity_builders.h"
 #include "catia_testing/lone_ditto_models.h"
 #include "catia_testing/model_writer.h"
+#include "catia_testing/size_and_apex_models.h"
 
 namespace ov::catia_testing {
 namespace {
@@ -667,11 +668,18 @@ std::vector<std::string> AcceptanceModelNames() {
           "bspline_1x3", "cylinder", "cylinder_quarters", "cone",        "cone_quarters", "box_hole",
           "curved_top",  "skin",     "ditto",             "several",     "free_surface"};
   for (const auto& more : {CrossingArcModelNames(), LoneDittoModelNames()}) names.insert(names.end(), more.begin(), more.end());
+  for (const char* sized : {"box_10um", "box_10km", "cylinder_10um", "cylinder_10km", "apex_cone"}) names.push_back(sized);
   return names;
 }
 
 AcceptanceModel MakeAcceptanceModel(const std::string& name) {
   if (name == "box_mm") return BoxModel(name, 1.0, {0, 0, 0}, {40, 30, 20});
+  if (name.ends_with("_10um") || name.ends_with("_10km") || name == "apex_cone") {
+    AcceptanceModel sized = name == "apex_cone" ? MakeApexConeModel()
+                                                : MakeSizeModel(name.substr(0, name.size() - 5), name.ends_with("um") ? 1e-5 : 1e4);
+    sized.name = name;
+    return sized;
+  }
   if (name == "box_inch") return BoxModel(name, 25.4, {1, 0, 0}, {2, 1.5, 1});
   if (name.starts_with("bspline_") && name.size() == 11) return BSplineModel(name, name[8] - '0', name[10] - '0');
   if (name == "cylinder") return RevolutionModel(name, 20, 20, 50, false);

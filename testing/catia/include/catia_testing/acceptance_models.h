@@ -64,7 +64,8 @@ struct AcceptanceModel {
 // box_mm, box_inch, bspline_1x1, bspline_1x2, bspline_2x1, bspline_2x2,
 // bspline_1x3, cylinder, cylinder_quarters, cone, cone_quarters, box_hole,
 // curved_top, skin, ditto, several, free_surface, then the models of
-// crossing_arc_models.h and lone_ditto_models.h.
+// crossing_arc_models.h and lone_ditto_models.h, and box_10um, box_10km,
+// cylinder_10um, cylinder_10km and apex_cone of size_and_apex_models.h.
 std::vector<std::string> AcceptanceModelNames();
 AcceptanceModel MakeAcceptanceModel(const std::string& name);
 
