@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kernel/boundary_discretisation.h"
+#include "kernel/geo_box.h"
 #include "kernel/curve_eval_points.h"
 #include "kernel/curve_subdivision.h"
 #include "kernel/segment_list.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr int kLocateSteps = 40;
 // Points tried along the curve when the first guess leads nowhere near.
 constexpr int kLocateProbes = 64;
+// Spans between the points whose box gives an edge's extent.
+constexpr int kExtentSpans = 4;
 
 template <class I>
 ComPtr<I> QueryOrNull(IUnknown* object) {
@@ -117,14 +120,28 @@ struct EdgeSamples {
   std::vector<GeoVector3> points;
 };
 
+// The diagonal of the box of the edge's points at its ends and at a few
+// points between.
+double ExtentOf(const Curve3EvalPoints& points, double t0, double t1) {
+  GeoBox3 box;
+  for (int k = 0; k <= kExtentSpans; ++k) box.Extend(points(t0 + (t1 - t0) * k / kExtentSpans));
+  const double extent = Length3(Sub3(box.Max(), box.Min()));
+  return std::isfinite(extent) ? extent : 0.0;
+}
+
 bool SampleEdge(DMEdgeTopology& edge, double borderTolerance, EdgeSamples& samples, ComPtr<DMCurve3Eval>& curve) {
   curve = QueryOrNull<DMCurve3Eval>(&edge);
   if (!curve) return false;
   double t0 = 0.0, t1 = 0.0;
   if (FAILED(curve->GetParamRange(&t0, &t1)) || !std::isfinite(t0) || !std::isfinite(t1)) return false;
   Curve3EvalPoints points(*curve.get());
+  // The edge's own size sets its chords, so that faces of any size that
+  // share it lay it alike; never coarser than the border tolerance.
+  const double own = kSharedEdgeDeviation * ExtentOf(points, t0, t1);
+  const double tolerance = own > 0.0 ? std::min(borderTolerance, own) : borderTolerance;
+  const double floor = own > 0.0 ? kSharedLengthFloor * own : kLengthFloor;
   SegmentList3 chords;
-  SubdivideRange3(false, chords, points, t0, t1, {borderTolerance, kSharedTurningLimit, kLengthFloor});
+  SubdivideRange3(false, chords, points, t0, t1, {tolerance, kSharedTurningLimit, floor});
   if (chords.Count() == 0) return false;
   samples.t.push_back(chords.Front().t0);
   samples.points.push_back(chords.Front().p0);
