@@ -29,13 +29,21 @@ constexpr double kCircleEpsilon = 1e-12;
 constexpr double kShortestSplit = 1e-6;
 
 std::uint32_t Key(USHORT a, USHORT b) { return std::uint32_t{a} << 16 | b; }
-std::uint32_t SideKey(USHORT a, USHORT b) { return a < b ? Key(a, b) : Key(b, a); }
 
 double DistanceToSegment(const GeoVector3& p, const GeoVector3& a, const GeoVector3& b) {
   const GeoVector3 d = Sub3(b, a);
   const double dd = Dot3(d, d);
   const double t = dd > 0.0 ? std::clamp(Dot3(Sub3(p, a), d) / dd, 0.0, 1.0) : 0.0;
   return Length3(Sub3(p, Add3(a, Scale3(d, t))));
+}
+
+// The distance from p to the plane of triangle abc, which stands for the
+// surface over the triangle; to its longest side when it has no area.
+double DistanceToTriangle(const GeoVector3& p, const GeoVector3& a, const GeoVector3& b, const GeoVector3& c) {
+  const GeoVector3 normal = Cross3(Sub3(b, a), Sub3(c, a));
+  const double area = Length3(normal);
+  if (area > 0.0) return std::abs(Dot3(Sub3(p, a), normal)) / area;
+  return std::min({DistanceToSegment(p, a, b), DistanceToSegment(p, b, c), DistanceToSegment(p, c, a)});
 }
 
 double Cross(const GeoVector2& a, const GeoVector2& b, const GeoVector2& c) {
@@ -162,49 +170,54 @@ class Triangulation {
     return a;
   }
 
-  // How far the surface's point at the middle of side a-b in (u, v) lies
-  // from the side: off the side's line, not along it, so that a surface
-  // whose parameter runs unevenly is not taken for a bent one.
+  // How far the surface's point at the middle of interior side a-b in
+  // (u, v) lies from the planes of the side's two triangles: off them, not
+  // along them, so that a surface whose parameter runs unevenly is not
+  // taken for a bent one.
   double SideDeviation(USHORT a, USHORT b) {
-    const auto [it, added] = sideDeviation_.try_emplace(SideKey(a, b), 0.0);
-    if (!added) return it->second;
-    const GeoVector3 pa = store_.EnsureVertexXYZ(a), pb = store_.EnsureVertexXYZ(b);
     const GeoVector2 middle = Scale2(Add2(store_.VertexUV(a), store_.VertexUV(b)), 0.5);
-    it->second = DistanceToSegment(SurfacePointAt(surface_, middle), pa, pb);
-    return it->second;
+    const GeoVector3 point = SurfacePointAt(surface_, middle);
+    double farthest = 0.0;
+    for (const std::uint32_t t : {*Owner(a, b), *Owner(b, a)}) {
+      const Corners& c = corners_[t];
+      farthest = std::max(farthest, DistanceToTriangle(point, store_.EnsureVertexXYZ(c[0]),
+                                                       store_.EnsureVertexXYZ(c[1]), store_.EnsureVertexXYZ(c[2])));
+    }
+    return farthest;
   }
 
   // The triangle within tolerance at its sides' middles and its own, or
-  // split: at its interior side that lies farthest off, else at its middle.
+  // split: at its interior side that lies farthest off; when only its middle
+  // is off, at its longest interior side (a sliver is cut across, not made
+  // thinner), or at its middle when all its sides are on the boundary.
   // Answers the triangles made or changed.
   std::vector<std::uint32_t> RefineTriangle(std::uint32_t t, double tolerance, double shortest) {
     const Corners c = corners_[t];
-    int worst = -1;
-    double farthest = tolerance;
-    double longest = 0.0;
+    int worst = -1, longest = -1;
+    double farthest = tolerance, longestLength = shortest;
     for (int k = 0; k < 3; ++k) {
       const USHORT a = c[k], b = c[(k + 1) % 3];
       const double length = Length3(Sub3(store_.EnsureVertexXYZ(a), store_.EnsureVertexXYZ(b)));
-      longest = std::max(longest, length);
       if (!(length > shortest) || !Owner(b, a)) continue;
+      if (length > longestLength) longestLength = length, longest = k;
       const double deviation = SideDeviation(a, b);
       if (deviation > farthest) farthest = deviation, worst = k;
     }
-    if (worst >= 0) {
-      const USHORT a = c[worst], b = c[(worst + 1) % 3];
-      const GeoVector2 middle = Scale2(Add2(store_.VertexUV(a), store_.VertexUV(b)), 0.5);
-      return Split(a, b, middle, SurfacePointAt(surface_, middle));
-    }
-    if (!(longest > shortest)) return {};
+    if (worst >= 0) return SplitSide(c[worst], c[(worst + 1) % 3]);
     GeoVector2 centre{};
     for (USHORT v : c) centre = Add2(centre, store_.VertexUV(v));
     centre = Scale2(centre, 1.0 / 3.0);
     const GeoVector3 point = SurfacePointAt(surface_, centre);
-    const GeoVector3 p0 = store_.EnsureVertexXYZ(c[0]);
-    const GeoVector3 normal = Cross3(Sub3(store_.EnsureVertexXYZ(c[1]), p0), Sub3(store_.EnsureVertexXYZ(c[2]), p0));
-    const double area = Length3(normal);
-    if (!(area > 0.0) || !(std::abs(Dot3(Sub3(point, p0), normal)) / area > tolerance)) return {};
+    const double deviation = DistanceToTriangle(point, store_.EnsureVertexXYZ(c[0]), store_.EnsureVertexXYZ(c[1]),
+                                                store_.EnsureVertexXYZ(c[2]));
+    if (!(deviation > tolerance)) return {};
+    if (longest >= 0) return SplitSide(c[longest], c[(longest + 1) % 3]);
     return Insert(t, centre, point);
+  }
+
+  std::vector<std::uint32_t> SplitSide(USHORT a, USHORT b) {
+    const GeoVector2 middle = Scale2(Add2(store_.VertexUV(a), store_.VertexUV(b)), 0.5);
+    return Split(a, b, middle, SurfacePointAt(surface_, middle));
   }
 
   // Triangle t split at a point inside it: three triangles, then flipped.
@@ -257,7 +270,6 @@ class Triangulation {
   const ScaledFrame& frame_;
   std::vector<Corners> corners_;
   std::unordered_map<std::uint32_t, std::uint32_t> owner_;
-  std::unordered_map<std::uint32_t, double> sideDeviation_;
 };
 
 GeoBox2 BoxOf(const std::vector<BoundaryLoop>& loops) {

@@ -22,6 +22,9 @@ constexpr int kLocateSteps = 40;
 constexpr int kLocateProbes = 64;
 // Spans between the points whose box gives an edge's extent.
 constexpr int kExtentSpans = 4;
+// Even spans a coedge without an edge is looked at, and subdivided from
+// unless it is straight.
+constexpr int kStartSpans = 8;
 
 template <class I>
 ComPtr<I> QueryOrNull(IUnknown* object) {
@@ -171,6 +174,13 @@ bool RunsAgainst(const CurveOnSurface& along, DMCurve3Eval& edgeCurve, const Edg
   return backward < forward;
 }
 
+double DistanceToSegment(const GeoVector3& p, const GeoVector3& a, const GeoVector3& b) {
+  const GeoVector3 d = Sub3(b, a);
+  const double dd = Dot3(d, d);
+  const double t = dd > 0.0 ? std::clamp(Dot3(Sub3(p, a), d) / dd, 0.0, 1.0) : 0.0;
+  return Length3(Sub3(p, Add3(a, Scale3(d, t))));
+}
+
 double SpreadOf(const std::vector<GeoVector3>& points) {
   double spread = 0.0;
   for (const GeoVector3& p : points) spread = std::max(spread, Length3(Sub3(p, points.front())));
@@ -202,7 +212,10 @@ bool AppendAlongEdge(BoundaryLoop& out, DMCoedgeTopology& coedge, const CurveOnS
   return true;
 }
 
-// A coedge known only by its (u, v) curve: its own subdivision on the surface.
+// A coedge known only by its (u, v) curve: its own subdivision on the
+// surface, from a few even spans when the points between them leave the
+// straight chord, so that no bend of the surface along the curve can hide
+// between the points of one span's first test.
 void AppendAlongCurve(BoundaryLoop& out, DMCurve2Eval& curve, DMSurfaceEval& surface, const SurfacePeriods& periods,
                       double borderTolerance) {
   SurfaceSubdivision how;
@@ -211,8 +224,20 @@ void AppendAlongCurve(BoundaryLoop& out, DMCurve2Eval& curve, DMSurfaceEval& sur
   how.periodic = periods.u.period != 0.0;
   how.periods = periods;
   how.tolerances = {borderTolerance, kSharedTurningLimit, kLengthFloor};
+  const auto [first, last] = ParamRangeOf(curve);
+  const Curve2EvalPoints along(curve);
+  std::vector<SpanEnd> ends;
+  for (int k = 0; k <= kStartSpans; ++k) {
+    const double t = first + (last - first) * k / kStartSpans;
+    const GeoVector2 uv = along(t);
+    ends.push_back({uv, SurfacePointAt(surface, uv), t});
+  }
+  const bool straight = std::all_of(ends.begin(), ends.end(), [&](const SpanEnd& e) {
+    return DistanceToSegment(e.point, ends.front().point, ends.back().point) <= borderTolerance;
+  });
+  if (straight) ends = {ends.front(), ends.back()};
   SegmentList2 chords;
-  DiscretizeCoedge(chords, curve, how);
+  for (std::size_t k = 1; k < ends.size(); ++k) SubdivideCurveOnSurface(chords, how, ends[k - 1], ends[k]);
   for (const ChordRecord2& chord : chords.Records()) out.push_back({chord.p0, SurfacePointAt(surface, chord.p0)});
 }
 
