@@ -25,6 +25,10 @@ using Corners = std::array<USHORT, 3>;
 // circle test counts as none.
 constexpr double kTurnEpsilon = 1e-13;
 constexpr double kCircleEpsilon = 1e-12;
+// The surface is looked at in a few places of each triangle and may bend a
+// little farther between them: a triangle is kept within this fraction of
+// the interior tolerance there.
+constexpr double kInteriorMargin = 0.75;
 // Interior sides shorter than this fraction of the face's size are not split.
 constexpr double kShortestSplit = 1e-6;
 
@@ -150,7 +154,7 @@ class Triangulation {
     while (!queue.empty() && store_.Count() < kMaxRefinedVertices) {
       const std::uint32_t t = queue.front();
       queue.pop_front();
-      std::vector<std::uint32_t> touched = RefineTriangle(t, tolerances.interior, shortest);
+      std::vector<std::uint32_t> touched = RefineTriangle(t, kInteriorMargin * tolerances.interior, shortest);
       queue.insert(queue.end(), touched.begin(), touched.end());
     }
   }

@@ -22,6 +22,10 @@ constexpr int kLocateSteps = 40;
 constexpr int kLocateProbes = 64;
 // Spans between the points whose box gives an edge's extent.
 constexpr int kExtentSpans = 4;
+// A chord is judged at its middle, and the surface may leave it a little
+// farther elsewhere: a coedge without an edge is laid within this fraction
+// of the border tolerance.
+constexpr double kBorderMargin = 0.75;
 // Even spans a coedge without an edge is looked at, and subdivided from
 // unless it is straight.
 constexpr int kStartSpans = 8;
@@ -223,7 +227,7 @@ void AppendAlongCurve(BoundaryLoop& out, DMCurve2Eval& curve, DMSurfaceEval& sur
   how.curve = &curve;
   how.periodic = periods.u.period != 0.0;
   how.periods = periods;
-  how.tolerances = {borderTolerance, kSharedTurningLimit, kLengthFloor};
+  how.tolerances = {kBorderMargin * borderTolerance, kSharedTurningLimit, kLengthFloor};
   const auto [first, last] = ParamRangeOf(curve);
   const Curve2EvalPoints along(curve);
   std::vector<SpanEnd> ends;
@@ -233,7 +237,7 @@ void AppendAlongCurve(BoundaryLoop& out, DMCurve2Eval& curve, DMSurfaceEval& sur
     ends.push_back({uv, SurfacePointAt(surface, uv), t});
   }
   const bool straight = std::all_of(ends.begin(), ends.end(), [&](const SpanEnd& e) {
-    return DistanceToSegment(e.point, ends.front().point, ends.back().point) <= borderTolerance;
+    return DistanceToSegment(e.point, ends.front().point, ends.back().point) <= how.tolerances.deviation;
   });
   if (straight) ends = {ends.front(), ends.back()};
   SegmentList2 chords;

@@ -245,7 +245,7 @@ TEST_F(SharedBoundaryTest, ASplineFaceIsDrawnWithinADeviationOfItsSizeWithTriang
     counts.push_back(count);
     const MeshOnSurface mesh = ReadSpaceMesh(*faceter.get());
     ASSERT_FALSE(mesh.triangles.empty());
-    EXPECT_LE(LargestDeviation(mesh, *surface.get()), 1.25 * tolerance);
+    EXPECT_LE(LargestDeviation(mesh, *surface.get()), tolerance);
     ov::testing::MeshChecks checks;
     checks.area = 1.0;
     ov::testing::CheckMesh(ov::testing::ReadMesh(*faceter.get()), checks);

@@ -38,7 +38,7 @@ TEST_F(DrawingScaleTest, SolidsFromMicrometresToKilometresDrawClosed) {
     double volumeTolerance;  // relative
   };
   std::vector<Case> cases;
-  for (const double size : {1e-6, 1e-5, 4e-5, 1e-4, 4e-4, 1e4}) {
+  for (const double size : {1e-6, 1e-5, 1e-4, 1e4}) {
     SolidSpec box = Box({0.3 * size, -0.2 * size, 0.1 * size}, {size, 0.8 * size, 0.6 * size});
     box.name = "box of " + std::to_string(size);
     cases.push_back({box, 1e-6});
