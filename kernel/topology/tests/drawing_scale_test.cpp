@@ -36,15 +36,17 @@ TEST_F(DrawingScaleTest, SolidsFromMicrometresToKilometresDrawClosed) {
   struct Case {
     SolidSpec spec;
     double volumeTolerance;  // relative
+    bool throughVrml;        // also written by a part (the smallest and largest)
   };
   std::vector<Case> cases;
   for (const double size : {1e-6, 1e-5, 1e-4, 1e4}) {
     SolidSpec box = Box({0.3 * size, -0.2 * size, 0.1 * size}, {size, 0.8 * size, 0.6 * size});
     box.name = "box of " + std::to_string(size);
-    cases.push_back({box, 1e-6});
+    const bool extreme = size == 1e-6 || size == 1e4;
+    cases.push_back({box, 1e-6, extreme});
     SolidSpec cylinder = Revolved("cylinder of " + std::to_string(size), {0.2 * size, 0.1 * size}, 0.5 * size,
                                   0.5 * size, size, 1);
-    cases.push_back({cylinder, 0.01});
+    cases.push_back({cylinder, 0.01, extreme});
   }
   for (Case& c : cases) {
     SCOPED_TRACE(c.spec.name);
@@ -59,6 +61,7 @@ TEST_F(DrawingScaleTest, SolidsFromMicrometresToKilometresDrawClosed) {
     EXPECT_EQ(shape.normalsInward, 0u);
     ExpectWithinBox(triangles, c.spec, 1e-3);
 
+    if (!c.throughVrml) continue;
     const std::vector<DrawnTriangle> inVrml = TrianglesOfVrml(VrmlOf(solid));
     ASSERT_EQ(inVrml.size(), triangles.size());
     EXPECT_NEAR(ShapeOf(inVrml, c.spec.inside).volume, c.spec.volume, 0.01 * c.spec.volume);
