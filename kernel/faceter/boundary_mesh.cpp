@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,11 +25,30 @@ using Corners = std::array<USHORT, 3>;
 // circle test counts as none.
 constexpr double kTurnEpsilon = 1e-13;
 constexpr double kCircleEpsilon = 1e-12;
+// The surface is looked at in a few places of each triangle and may bend a
+// little farther between them: a triangle is kept within this fraction of
+// the interior tolerance there.
+constexpr double kInteriorMargin = 0.75;
 // Interior sides shorter than this fraction of the face's size are not split.
 constexpr double kShortestSplit = 1e-6;
 
 std::uint32_t Key(USHORT a, USHORT b) { return std::uint32_t{a} << 16 | b; }
-std::uint32_t SideKey(USHORT a, USHORT b) { return a < b ? Key(a, b) : Key(b, a); }
+
+double DistanceToSegment(const GeoVector3& p, const GeoVector3& a, const GeoVector3& b) {
+  const GeoVector3 d = Sub3(b, a);
+  const double dd = Dot3(d, d);
+  const double t = dd > 0.0 ? std::clamp(Dot3(Sub3(p, a), d) / dd, 0.0, 1.0) : 0.0;
+  return Length3(Sub3(p, Add3(a, Scale3(d, t))));
+}
+
+// The distance from p to the plane of triangle abc, which stands for the
+// surface over the triangle; to its longest side when it has no area.
+double DistanceToTriangle(const GeoVector3& p, const GeoVector3& a, const GeoVector3& b, const GeoVector3& c) {
+  const GeoVector3 normal = Cross3(Sub3(b, a), Sub3(c, a));
+  const double area = Length3(normal);
+  if (area > 0.0) return std::abs(Dot3(Sub3(p, a), normal)) / area;
+  return std::min({DistanceToSegment(p, a, b), DistanceToSegment(p, b, c), DistanceToSegment(p, c, a)});
+}
 
 double Cross(const GeoVector2& a, const GeoVector2& b, const GeoVector2& c) {
   return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
@@ -125,25 +145,17 @@ class Triangulation {
     Legalize(std::move(sides), nullptr);
   }
 
-  // Splits interior sides that leave the surface, until none does or the
-  // store is full.
+  // Splits interior sides whose middle lies off the surface, and puts a
+  // point into triangles whose middle does, until the mesh is within the
+  // interior tolerance everywhere it is looked at or the store is full.
   void Refine(const MeshTolerances& tolerances, double shortest) {
-    std::deque<std::pair<USHORT, USHORT>> queue;
-    for (const Corners& c : corners_)
-      for (int k = 0; k < 3; ++k) queue.push_back({c[k], c[(k + 1) % 3]});
-    std::unordered_set<std::uint32_t> judged;
+    std::deque<std::uint32_t> queue(corners_.size());
+    std::iota(queue.begin(), queue.end(), 0u);
     while (!queue.empty() && store_.Count() < kMaxRefinedVertices) {
-      const auto [a, b] = queue.front();
+      const std::uint32_t t = queue.front();
       queue.pop_front();
-      if (!Owner(a, b) || !Owner(b, a) || !judged.insert(SideKey(a, b)).second) continue;
-      const GeoVector2 middle = Scale2(Add2(store_.VertexUV(a), store_.VertexUV(b)), 0.5);
-      const GeoVector3 pa = store_.EnsureVertexXYZ(a), pb = store_.EnsureVertexXYZ(b);
-      const GeoVector3 onSurface = SurfacePointAt(surface_, middle);
-      const double length = Length3(Sub3(pa, pb));
-      const double off = Length3(Sub3(onSurface, Scale3(Add3(pa, pb), 0.5)));
-      if (!(length > shortest) || !(off > tolerances.interior || off > kInteriorBend * length)) continue;
-      for (std::uint32_t t : Split(a, b, middle, onSurface))
-        for (int k = 0; k < 3; ++k) queue.push_back({corners_[t][k], corners_[t][(k + 1) % 3]});
+      std::vector<std::uint32_t> touched = RefineTriangle(t, kInteriorMargin * tolerances.interior, shortest);
+      queue.insert(queue.end(), touched.begin(), touched.end());
     }
   }
 
@@ -160,6 +172,72 @@ class Triangulation {
     for (USHORT v : corners_[t])
       if (v != a && v != b) return v;
     return a;
+  }
+
+  // How far the surface's point at the middle of interior side a-b in
+  // (u, v) lies from the planes of the side's two triangles: off them, not
+  // along them, so that a surface whose parameter runs unevenly is not
+  // taken for a bent one.
+  double SideDeviation(USHORT a, USHORT b) {
+    const GeoVector2 middle = Scale2(Add2(store_.VertexUV(a), store_.VertexUV(b)), 0.5);
+    const GeoVector3 point = SurfacePointAt(surface_, middle);
+    double farthest = 0.0;
+    for (const std::uint32_t t : {*Owner(a, b), *Owner(b, a)}) {
+      const Corners& c = corners_[t];
+      farthest = std::max(farthest, DistanceToTriangle(point, store_.EnsureVertexXYZ(c[0]),
+                                                       store_.EnsureVertexXYZ(c[1]), store_.EnsureVertexXYZ(c[2])));
+    }
+    return farthest;
+  }
+
+  // The triangle within tolerance at its sides' middles and its own, or
+  // split: at its interior side that lies farthest off; when only its middle
+  // is off, at its longest interior side (a sliver is cut across, not made
+  // thinner), or at its middle when all its sides are on the boundary.
+  // Answers the triangles made or changed.
+  std::vector<std::uint32_t> RefineTriangle(std::uint32_t t, double tolerance, double shortest) {
+    const Corners c = corners_[t];
+    int worst = -1, longest = -1;
+    double farthest = tolerance, longestLength = shortest;
+    for (int k = 0; k < 3; ++k) {
+      const USHORT a = c[k], b = c[(k + 1) % 3];
+      const double length = Length3(Sub3(store_.EnsureVertexXYZ(a), store_.EnsureVertexXYZ(b)));
+      if (!(length > shortest) || !Owner(b, a)) continue;
+      if (length > longestLength) longestLength = length, longest = k;
+      const double deviation = SideDeviation(a, b);
+      if (deviation > farthest) farthest = deviation, worst = k;
+    }
+    if (worst >= 0) return SplitSide(c[worst], c[(worst + 1) % 3]);
+    GeoVector2 centre{};
+    for (USHORT v : c) centre = Add2(centre, store_.VertexUV(v));
+    centre = Scale2(centre, 1.0 / 3.0);
+    const GeoVector3 point = SurfacePointAt(surface_, centre);
+    const double deviation = DistanceToTriangle(point, store_.EnsureVertexXYZ(c[0]), store_.EnsureVertexXYZ(c[1]),
+                                                store_.EnsureVertexXYZ(c[2]));
+    if (!(deviation > tolerance)) return {};
+    if (longest >= 0) return SplitSide(c[longest], c[(longest + 1) % 3]);
+    return Insert(t, centre, point);
+  }
+
+  std::vector<std::uint32_t> SplitSide(USHORT a, USHORT b) {
+    const GeoVector2 middle = Scale2(Add2(store_.VertexUV(a), store_.VertexUV(b)), 0.5);
+    return Split(a, b, middle, SurfacePointAt(surface_, middle));
+  }
+
+  // Triangle t split at a point inside it: three triangles, then flipped.
+  std::vector<std::uint32_t> Insert(std::uint32_t t, const GeoVector2& uv, const GeoVector3& point) {
+    const Corners c = corners_[t];
+    const USHORT v = store_.AddVertex(uv, kTagGrid);
+    store_[v].xyz = point;
+    store_[v].xyzFlag = 1;
+    Unset(t);
+    Set(t, {c[0], c[1], v});
+    Add(c[1], c[2], v);
+    Add(c[2], c[0], v);
+    std::vector<std::uint32_t> touched = {t, static_cast<std::uint32_t>(Count() - 2),
+                                          static_cast<std::uint32_t>(Count() - 1)};
+    Legalize({{c[0], c[1]}, {c[1], c[2]}, {c[2], c[0]}}, &touched);
+    return touched;
   }
 
   void Set(std::uint32_t t, const Corners& c) {

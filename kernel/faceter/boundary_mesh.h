@@ -2,10 +2,12 @@
 // Faceting of a face whose boundary points are fixed in advance (shared with
 // its neighbours, shared_boundary.h): the loops are cut into ears, the
 // triangles are flipped towards a Delaunay triangulation in a (u, v) frame
-// scaled like the surface, and interior sides that leave the surface are
-// split at their middle until they lie close to it. Boundary sides are never
-// split and no point is moved, so the mesh's boundary is exactly the loops'
-// chords; every vertex added lies inside the face.
+// scaled like the surface, and interior sides whose middle lies off the
+// surface are split there, and triangles whose middle does get a point
+// there, until the mesh lies within the interior tolerance of the surface.
+// Boundary sides are never split and no point is moved, so the mesh's
+// boundary is exactly the loops' chords; every vertex added lies inside the
+// face.
 #include <vector>
 
 #include "kernel/dm_eval.h"
@@ -15,10 +17,6 @@
 
 namespace ov::faceter {
 
-// An interior side is split while its middle lies farther from the surface
-// than the interior tolerance, or than this fraction of its length (a side
-// turning as much as a boundary chord at kSharedTurningLimit is left whole).
-inline constexpr double kInteriorBend = 0.02;
 // The most vertices a face's refinement goes up to.
 inline constexpr std::size_t kMaxRefinedVertices = 20000;
 

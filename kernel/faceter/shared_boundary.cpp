@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kernel/boundary_discretisation.h"
+#include "kernel/geo_box.h"
 #include "kernel/curve_eval_points.h"
 #include "kernel/curve_subdivision.h"
 #include "kernel/segment_list.h"
@@ -19,6 +20,15 @@ namespace {
 constexpr int kLocateSteps = 40;
 // Points tried along the curve when the first guess leads nowhere near.
 constexpr int kLocateProbes = 64;
+// Spans between the points whose box gives an edge's extent.
+constexpr int kExtentSpans = 4;
+// A chord is judged at its middle, and the surface may leave it a little
+// farther elsewhere: a coedge without an edge is laid within this fraction
+// of the border tolerance.
+constexpr double kBorderMargin = 0.75;
+// Even spans a coedge without an edge is looked at, and subdivided from
+// unless it is straight.
+constexpr int kStartSpans = 8;
 
 template <class I>
 ComPtr<I> QueryOrNull(IUnknown* object) {
@@ -117,14 +127,28 @@ struct EdgeSamples {
   std::vector<GeoVector3> points;
 };
 
+// The diagonal of the box of the edge's points at its ends and at a few
+// points between.
+double ExtentOf(const Curve3EvalPoints& points, double t0, double t1) {
+  GeoBox3 box;
+  for (int k = 0; k <= kExtentSpans; ++k) box.Extend(points(t0 + (t1 - t0) * k / kExtentSpans));
+  const double extent = Length3(Sub3(box.Max(), box.Min()));
+  return std::isfinite(extent) ? extent : 0.0;
+}
+
 bool SampleEdge(DMEdgeTopology& edge, double borderTolerance, EdgeSamples& samples, ComPtr<DMCurve3Eval>& curve) {
   curve = QueryOrNull<DMCurve3Eval>(&edge);
   if (!curve) return false;
   double t0 = 0.0, t1 = 0.0;
   if (FAILED(curve->GetParamRange(&t0, &t1)) || !std::isfinite(t0) || !std::isfinite(t1)) return false;
   Curve3EvalPoints points(*curve.get());
+  // The edge's own size sets its chords, so that faces of any size that
+  // share it lay it alike; never coarser than the border tolerance.
+  const double own = kSharedEdgeDeviation * ExtentOf(points, t0, t1);
+  const double tolerance = own > 0.0 ? std::min(borderTolerance, own) : borderTolerance;
+  const double floor = own > 0.0 ? kSharedLengthFloor * own : kLengthFloor;
   SegmentList3 chords;
-  SubdivideRange3(false, chords, points, t0, t1, {borderTolerance, kSharedTurningLimit, kLengthFloor});
+  SubdivideRange3(false, chords, points, t0, t1, {tolerance, kSharedTurningLimit, floor});
   if (chords.Count() == 0) return false;
   samples.t.push_back(chords.Front().t0);
   samples.points.push_back(chords.Front().p0);
@@ -152,6 +176,13 @@ bool RunsAgainst(const CurveOnSurface& along, DMCurve3Eval& edgeCurve, const Edg
   const double backward = Length3(Sub3(start, samples.points.back())) + Length3(Sub3(end, samples.points.front())) +
                           Length3(Sub3(quarter, edgeAt(t1 - (t1 - t0) / 4.0)));
   return backward < forward;
+}
+
+double DistanceToSegment(const GeoVector3& p, const GeoVector3& a, const GeoVector3& b) {
+  const GeoVector3 d = Sub3(b, a);
+  const double dd = Dot3(d, d);
+  const double t = dd > 0.0 ? std::clamp(Dot3(Sub3(p, a), d) / dd, 0.0, 1.0) : 0.0;
+  return Length3(Sub3(p, Add3(a, Scale3(d, t))));
 }
 
 double SpreadOf(const std::vector<GeoVector3>& points) {
@@ -185,7 +216,10 @@ bool AppendAlongEdge(BoundaryLoop& out, DMCoedgeTopology& coedge, const CurveOnS
   return true;
 }
 
-// A coedge known only by its (u, v) curve: its own subdivision on the surface.
+// A coedge known only by its (u, v) curve: its own subdivision on the
+// surface, from a few even spans when the points between them leave the
+// straight chord, so that no bend of the surface along the curve can hide
+// between the points of one span's first test.
 void AppendAlongCurve(BoundaryLoop& out, DMCurve2Eval& curve, DMSurfaceEval& surface, const SurfacePeriods& periods,
                       double borderTolerance) {
   SurfaceSubdivision how;
@@ -193,9 +227,21 @@ void AppendAlongCurve(BoundaryLoop& out, DMCurve2Eval& curve, DMSurfaceEval& sur
   how.curve = &curve;
   how.periodic = periods.u.period != 0.0;
   how.periods = periods;
-  how.tolerances = {borderTolerance, kSharedTurningLimit, kLengthFloor};
+  how.tolerances = {kBorderMargin * borderTolerance, kSharedTurningLimit, kLengthFloor};
+  const auto [first, last] = ParamRangeOf(curve);
+  const Curve2EvalPoints along(curve);
+  std::vector<SpanEnd> ends;
+  for (int k = 0; k <= kStartSpans; ++k) {
+    const double t = first + (last - first) * k / kStartSpans;
+    const GeoVector2 uv = along(t);
+    ends.push_back({uv, SurfacePointAt(surface, uv), t});
+  }
+  const bool straight = std::all_of(ends.begin(), ends.end(), [&](const SpanEnd& e) {
+    return DistanceToSegment(e.point, ends.front().point, ends.back().point) <= how.tolerances.deviation;
+  });
+  if (straight) ends = {ends.front(), ends.back()};
   SegmentList2 chords;
-  DiscretizeCoedge(chords, curve, how);
+  for (std::size_t k = 1; k < ends.size(); ++k) SubdivideCurveOnSurface(chords, how, ends[k - 1], ends[k]);
   for (const ChordRecord2& chord : chords.Records()) out.push_back({chord.p0, SurfacePointAt(surface, chord.p0)});
 }
 

@@ -20,6 +20,11 @@ namespace ov::faceter {
 // A span of an edge is split while the cosine at its midpoint is above this:
 // spans turn by about 7 degrees at most, a full circle takes 64 chords.
 inline constexpr double kSharedTurningLimit = -0.998;
+// An edge's chords lie within this fraction of its extent of it...
+inline constexpr double kSharedEdgeDeviation = 1e-3;
+// ...and a span shorter than this fraction of its deviation is not split:
+// the edge's size, not a length in metres, bounds its chords.
+inline constexpr double kSharedLengthFloor = 1e-3;
 
 struct BoundaryPoint {
   GeoVector2 uv;

@@ -12,6 +12,7 @@ namespace ov::topology {
 
 class Loop;
 class Shell;
+class ShellDrawing;
 
 class Face : public Entity,
              public DualInterface<IOVFace>,
@@ -77,6 +78,9 @@ class Face : public Entity,
   // DMRenderable, DMBoundingBox (rendering and boxes)
   HRESULT STDMETHODCALLTYPE Render(LONG flags, IUnknown* renderer) override;
   HRESULT STDMETHODCALLTYPE GetBox(LONG flags, double* box) override;
+  // Render, shaded faces taking their triangles from their shell's drawing
+  // (null: the face is meshed on its own).
+  HRESULT RenderWithin(ShellDrawing* shell, IUnknown* renderer);
 
   // Record (topology_records.cpp)
   void SaveFields(RecordWriter& writer);

@@ -1,8 +1,9 @@
 #pragma once
 // A face triangulated by a new faceter, made for this one use and released
-// with the mesh. Drawing and point projection ask for the coarse tolerances
-// (1.0, 1.0); reorientation asks for a finer mesh. Only drawing passes an
-// option bit: the boundary shared with the neighbouring faces.
+// with the mesh. Point projection asks for the coarse tolerances (1.0, 1.0),
+// drawing for a deviation from the face's own size (drawn_face.h),
+// reorientation for a finer mesh. Only drawing passes an option bit: the
+// boundary shared with the neighbouring faces.
 #include "kernel/faceter_interfaces.h"
 #include "kernel/geo_vector.h"
 #include "kernel/mesh_tolerances.h"
@@ -17,7 +18,7 @@ struct FaceMesh {
   USHORT triangleCount = 0;
 };
 
-// What drawing and point projection ask for.
+// What point projection asks for, and drawing for a face of unknown size.
 inline constexpr MeshTolerances kCoarseMeshTolerances{1.0, 1.0};
 
 // How a creation that answers E_NOINTERFACE counts. Drawing and projection

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "kernel/geometry_interfaces.h"
 #include "platform/com.h"
 #include "testing/temp_registry.h"
 
@@ -54,9 +55,31 @@ void RegisterTopologyServers() {
 }
 
 ComPtr<IOVFace> MakePlaneFace(const std::vector<Polygon>& loops, const GeoBox2& box) {
+  return MakeFaceOn(Create<DMSurfaceEval>(CLSID_OVGeoPlane3), loops, box);
+}
+
+ComPtr<DMSurfaceEval> MakeSplineSurface(int orderU, int orderV, int countU, int countV,
+                                        const std::vector<GeoVector3>& poles, std::vector<double> knotsU,
+                                        std::vector<double> knotsV) {
+  auto surface = Create<IOVGeoNurbsSurface>(CLSID_OVGeoNurbsSurface);
+  INT order[] = {orderU, orderV};
+  INT count[] = {countU, countV};
+  CHAR flags[] = {0, 0};
+  std::vector<double> xyz;
+  for (const GeoVector3& p : poles) xyz.insert(xyz.end(), {p.x, p.y, p.z});
+  std::vector<double> weights(poles.size(), 1.0);
+  EXPECT_EQ(surface->SetBSplineData(order, count, 0, flags, flags, 0, xyz.data(), knotsU.data(), knotsV.data(),
+                                    weights.data()),
+            S_OK);
+  ComPtr<DMSurfaceEval> eval;
+  EXPECT_EQ(surface.As(eval), S_OK);
+  return eval;
+}
+
+ComPtr<IOVFace> MakeFaceOn(const ComPtr<DMSurfaceEval>& surface, const std::vector<Polygon>& loops,
+                           const GeoBox2& box) {
   auto face = Create<IOVFace>(CLSID_OVFace);
-  auto plane = Create<DMSurfaceEval>(CLSID_OVGeoPlane3);
-  EXPECT_EQ(face->SetGeometry(plane.get()), S_OK);
+  EXPECT_EQ(face->SetGeometry(surface.get()), S_OK);
   double lo[2] = {box.Min().x, box.Min().y}, hi[2] = {box.Max().x, box.Max().y};
   EXPECT_EQ(face->SetParamExtents(lo, hi), S_OK);
   for (const Polygon& polygon : loops) EXPECT_EQ(face->AddSubTopo(Ring(polygon).get()), S_OK);

@@ -4,6 +4,7 @@
 // bounded by straight (u, v) polygons, the first the outer boundary.
 #include <vector>
 
+#include "kernel/dm_eval.h"
 #include "kernel/geo_box.h"
 #include "kernel/topology_interfaces.h"
 #include "platform/com_ptr.h"
@@ -18,5 +19,14 @@ void RegisterTopologyServers();
 // One loop per polygon, one half-edge per side with a 2D line over the
 // side's length; the face's parameter box is box.
 ComPtr<IOVFace> MakePlaneFace(const std::vector<Polygon>& loops, const GeoBox2& box);
+// The same on the given surface.
+ComPtr<IOVFace> MakeFaceOn(const ComPtr<DMSurfaceEval>& surface, const std::vector<Polygon>& loops,
+                           const GeoBox2& box);
+
+// The geometry server's non-rational B-spline surface of the given orders,
+// poles (u index fastest) and full knot vectors.
+ComPtr<DMSurfaceEval> MakeSplineSurface(int orderU, int orderV, int countU, int countV,
+                                        const std::vector<GeoVector3>& poles, std::vector<double> knotsU,
+                                        std::vector<double> knotsV);
 
 }  // namespace ov::faceter::testing

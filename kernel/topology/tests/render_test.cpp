@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "drawn_face.h"
 #include "faceter_client.h"
 #include "geometry_server_test.h"
 #include "kernel/geometry_interfaces.h"
@@ -422,11 +423,12 @@ TEST_F(ShadedRenderTest, AShadedFaceDrawsItsTriangulation) {
   }
 }
 
-// Drawing asks for coarse tolerances in model units; a face far larger than
-// them is meshed to its own size instead, or its mesh would grow with the
-// square of its size against them.
-TEST_F(ShadedRenderTest, AFaceFarLargerThanTheTolerancesIsMeshedToItsSize) {
-  for (const double scale : {1.0, 1e8}) {
+// Drawing asks for tolerances from the face's own size, whatever the model's
+// units: a face of a micrometre is not drawn as a speck of a metre's
+// tolerances, nor one of a hundred thousand kilometres with a mesh that
+// grows with the square of its size against them.
+TEST_F(ShadedRenderTest, AFaceIsMeshedToItsOwnSize) {
+  for (const double scale : {1e-6, 1.0, 1e8}) {
     SCOPED_TRACE(scale);
     const Square square = ShadedSquare();
     for (int k = 0; k < 4; ++k) {
@@ -436,7 +438,7 @@ TEST_F(ShadedRenderTest, AFaceFarLargerThanTheTolerancesIsMeshedToItsSize) {
     ov::testing::SetFakeMesh(SquareMesh());
     EXPECT_EQ(Draw(square.face, MakeRecordingRenderer(DM_RENDER_SHADED)), S_OK);
     const auto log = ov::testing::FakeFaceterLog();
-    const double tolerance = std::max(kCoarseMeshTolerances.interior, kMeshExtentFraction * scale * std::sqrt(2.0));
+    const double tolerance = kDrawingDeviation * scale * std::sqrt(2.0);
     EXPECT_DOUBLE_EQ(log.interior, tolerance);
     EXPECT_DOUBLE_EQ(log.border, tolerance);
   }

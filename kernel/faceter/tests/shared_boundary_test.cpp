@@ -1,0 +1,262 @@
+// The faceter's shared-boundary option, on real faces of the topology and
+// geometry servers: the face is meshed on its loops' points as they are laid
+// (no grid), refined inside until it lies within the interior tolerance of
+// its surface, falls back to the plain mesh when its loops cannot be cut into
+// triangles, and stops refining at the vertex cap.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "boundary_mesh.h"
+#include "faceter.h"
+#include "kernel/faceter_interfaces.h"
+#include "kernel/geometry_interfaces.h"
+#include "plane_faces.h"
+#include "platform/com.h"
+#include "platform/com_module.h"
+#include "testing/mesh_check.h"
+#include "testing/temp_registry.h"
+
+namespace ov::faceter::testing {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr ULONG kShared = FACETER_SHARED_BOUNDARY;
+
+class SharedBoundaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    RegisterTopologyServers();
+    faceter_ = NewFaceter();
+  }
+  void TearDown() override {
+    faceter_.Reset();
+    CoUninitialize();
+  }
+
+  static ComPtr<IOVFaceter> NewFaceter() {
+    ComPtr<IClassFactory> factory;
+    EXPECT_EQ(ServerModule().GetClassObject(CLSID_OVFaceter, IID_IClassFactory, factory.PutVoid()), S_OK);
+    ComPtr<IOVFaceter> faceter;
+    EXPECT_EQ(factory->CreateInstance(nullptr, IID_IOVFaceter, faceter.PutVoid()), S_OK);
+    return faceter;
+  }
+
+  static HRESULT Triangulate(IOVFaceter& faceter, const ComPtr<IOVFace>& face, double tolerance, ULONG flags) {
+    ComPtr<DMFaceTopology> topology;
+    EXPECT_EQ(face.As(topology), S_OK);
+    return faceter.Triangulate(topology.get(), tolerance, tolerance, flags);
+  }
+
+  const FaceterState& State() const { return static_cast<Faceter*>(faceter_.get())->State(); }
+
+  ov::testing::TempRegistry registry_;
+  ComPtr<IOVFaceter> faceter_;
+};
+
+const GeoBox2 kUnitBox = GeoBox2::FromPoints({0, 0}, {1, 1});
+const Polygon kUnitSquare = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+// A polygon of n corners round a circle, clockwise (a hole).
+Polygon Hole(GeoVector2 centre, double r, int n) {
+  Polygon hole;
+  for (int k = 0; k < n; ++k) {
+    const double a = -2 * kPi * k / n;
+    hole.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+  }
+  return hole;
+}
+
+double Area(const Polygon& p) {
+  double twice = 0.0;
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    const GeoVector2& a = p[k];
+    const GeoVector2& b = p[(k + 1) % p.size()];
+    twice += a.x * b.y - a.y * b.x;
+  }
+  return twice / 2;
+}
+
+TEST_F(SharedBoundaryTest, AFaceIsMeshedOnItsLoopsPointsAlone) {
+  const Polygon hole = Hole({0.4, 0.55}, 0.2, 24);
+  const auto face = MakePlaneFace({kUnitSquare, hole}, kUnitBox);
+  ASSERT_EQ(Triangulate(*faceter_.get(), face, 0.01, kShared | kOptionMates), S_OK);
+  ov::testing::MeshChecks checks;
+  checks.area = 1.0 + Area(hole);
+  checks.loops = {kUnitSquare, hole};
+  checks.euler = 0;  // one hole
+  checks.everyVertexUsed = true;
+  checks.pairedSidesMated = true;
+  const ov::testing::MeshFacts facts = ov::testing::CheckMesh(ov::testing::ReadMesh(*faceter_.get()), checks);
+  // A plane needs no point inside: the loops' corners are the whole mesh.
+  EXPECT_EQ(facts.verticesUsed, 4 + 24);
+  EXPECT_EQ(facts.openSides, 4 + 24);
+  EXPECT_TRUE(State().trimmed);
+}
+
+// A hole that crosses the outer loop cannot be cut into triangles as the
+// loops are laid: the face is meshed as it would be without the option.
+TEST_F(SharedBoundaryTest, LoopsThatCannotBeCutFallBackToThePlainMesh) {
+  const Polygon crossing = {{0.8, 0.3}, {0.8, 0.6}, {1.2, 0.6}, {1.2, 0.3}};
+  const auto face = MakePlaneFace({kUnitSquare, crossing}, kUnitBox);
+  ComPtr<IOVFaceter> plain = NewFaceter();
+  const HRESULT plainResult = Triangulate(*plain.get(), face, 0.01, kOptionMates);
+  ASSERT_EQ(Triangulate(*faceter_.get(), face, 0.01, kShared | kOptionMates), plainResult);
+  ASSERT_EQ(plainResult, S_OK);
+  const ov::testing::PlaneMesh shared = ov::testing::ReadMesh(*faceter_.get());
+  const ov::testing::PlaneMesh expected = ov::testing::ReadMesh(*plain.get());
+  ASSERT_FALSE(expected.triangles.empty());
+  ASSERT_EQ(shared.points.size(), expected.points.size());
+  for (std::size_t i = 0; i < expected.points.size(); ++i) {
+    EXPECT_EQ(shared.points[i].x, expected.points[i].x) << i;
+    EXPECT_EQ(shared.points[i].y, expected.points[i].y) << i;
+  }
+  ASSERT_EQ(shared.triangles.size(), expected.triangles.size());
+  for (std::size_t t = 0; t < expected.triangles.size(); ++t) {
+    EXPECT_EQ(shared.triangles[t].vertices, expected.triangles[t].vertices) << t;
+    EXPECT_EQ(shared.triangles[t].mates, expected.triangles[t].mates) << t;
+  }
+}
+
+// A cylinder of radius 1 asked for a deviation of a nanometre would take
+// some 10^9 points: the refinement stops at the cap with a sound mesh.
+TEST_F(SharedBoundaryTest, RefinementStopsAtTheVertexCap) {
+  ComPtr<IOVGeoCylinder3> cylinder;
+  ASSERT_EQ(CoCreateInstance(CLSID_OVGeoCylinder3, nullptr, CLSCTX_INPROC_SERVER, IID_IOVGeoCylinder3,
+                             cylinder.PutVoid()),
+            S_OK);
+  double base[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, x[3] = {1, 0, 0};
+  ASSERT_EQ(cylinder->SetCylinderData2(base, axis, x, 1.0), S_OK);
+  ComPtr<DMSurfaceEval> surface;
+  ASSERT_EQ(cylinder.As(surface), S_OK);
+  const Polygon half = {{0, 0}, {kPi, 0}, {kPi, 1}, {0, 1}};
+  const auto face = MakeFaceOn(surface, {half}, GeoBox2::FromPoints({0, 0}, {kPi, 1}));
+  ASSERT_EQ(Triangulate(*faceter_.get(), face, 1e-9, kShared), S_OK);
+  EXPECT_EQ(State().mesh.store->Count(), kMaxRefinedVertices);
+  ov::testing::MeshChecks checks;
+  checks.area = kPi;
+  checks.areaTolerance = 1e-9;
+  ov::testing::CheckMesh(ov::testing::ReadMesh(*faceter_.get()), checks);
+}
+
+// ---- Free B-spline faces drawn to a deviation of their own size -------------
+
+struct SplineFace {
+  std::string name;
+  int countU, countV;  // bicubic, clamped, uniform knots
+  // The pole (i, j) of a countU x countV net.
+  GeoVector3 (*pole)(int i, int j, int countU, int countV, double size);
+  double size;
+};
+
+std::vector<double> UniformClampedKnots(int count) {
+  std::vector<double> knots = {0, 0, 0};
+  const int spans = count - 3;
+  for (int k = 0; k <= spans; ++k) knots.push_back(static_cast<double>(k) / spans);
+  knots.insert(knots.end(), {1, 1, 1});
+  return knots;
+}
+
+// Flat, but its parameter runs unevenly: its poles crowd towards one side.
+GeoVector3 UnevenPlate(int i, int j, int nu, int nv, double size) {
+  const double s = static_cast<double>(i) / (nu - 1), t = static_cast<double>(j) / (nv - 1);
+  return {size * s * s, size * (0.3 * t + 0.7 * t * t * t), 0.0};
+}
+// One bulge across the face.
+GeoVector3 Dome(int i, int j, int nu, int nv, double size) {
+  const double s = static_cast<double>(i) / (nu - 1), t = static_cast<double>(j) / (nv - 1);
+  return {size * s, size * t, size * 0.6 * s * (1 - s) * t * (1 - t) * 4};
+}
+// Waves over many patches.
+GeoVector3 Waves(int i, int j, int nu, int nv, double size) {
+  const double s = static_cast<double>(i) / (nu - 1), t = static_cast<double>(j) / (nv - 1);
+  return {size * s, size * t, size * 0.05 * std::sin(4 * kPi * s) * std::cos(3 * kPi * t)};
+}
+
+struct MeshOnSurface {
+  std::vector<GeoVector2> uv;
+  std::vector<GeoVector3> xyz;
+  std::vector<std::array<USHORT, 3>> triangles;
+};
+
+MeshOnSurface ReadSpaceMesh(IOVFaceter& faceter) {
+  MeshOnSurface mesh;
+  const ov::testing::PlaneMesh plane = ov::testing::ReadMesh(faceter);
+  mesh.uv = plane.points;
+  for (USHORT i = 0; i < plane.points.size(); ++i) {
+    double p[3];
+    EXPECT_EQ(faceter.GetVertexXYZ(i, p), S_OK);
+    mesh.xyz.push_back({p[0], p[1], p[2]});
+  }
+  for (const auto& t : plane.triangles) mesh.triangles.push_back(t.vertices);
+  return mesh;
+}
+
+// The largest distance of the surface from the triangles' planes, at each
+// triangle's middle, its sides' middles and between those and its corners,
+// the surface's points taken where the (u, v) of the triangle says.
+double LargestDeviation(const MeshOnSurface& mesh, DMSurfaceEval& surface) {
+  static const double kWeights[][3] = {{1. / 3, 1. / 3, 1. / 3}, {0.5, 0.5, 0},       {0, 0.5, 0.5},
+                                       {0.5, 0, 0.5},            {2. / 3, 1. / 6, 1. / 6}, {1. / 6, 2. / 3, 1. / 6},
+                                       {1. / 6, 1. / 6, 2. / 3}, {0.25, 0.75, 0},     {0.75, 0.25, 0}};
+  double largest = 0.0;
+  for (const auto& t : mesh.triangles) {
+    const GeoVector3 a = mesh.xyz[t[0]], b = mesh.xyz[t[1]], c = mesh.xyz[t[2]];
+    const GeoVector3 normal = Normalized3(Cross3(Sub3(b, a), Sub3(c, a)));
+    for (const auto& w : kWeights) {
+      double uv[2] = {}, p[3];
+      for (int k = 0; k < 3; ++k) uv[0] += w[k] * mesh.uv[t[k]].x, uv[1] += w[k] * mesh.uv[t[k]].y;
+      EXPECT_EQ(surface.ParamsToPoints(1, uv, p), S_OK);
+      largest = std::max(largest, std::abs(Dot3(Sub3({p[0], p[1], p[2]}, a), normal)));
+    }
+  }
+  return largest;
+}
+
+TEST_F(SharedBoundaryTest, ASplineFaceIsDrawnWithinADeviationOfItsSizeWithTrianglesAsItNeeds) {
+  const std::vector<SplineFace> faces = {
+      {"uneven flat plate, 25 patches", 8, 8, UnevenPlate, 1.0},
+      {"small dome, 1 patch", 4, 4, Dome, 0.002},
+      {"large dome, 1 patch", 4, 4, Dome, 2000.0},
+      {"waves, 64 patches", 11, 11, Waves, 1.0},
+  };
+  std::vector<USHORT> counts;
+  for (const SplineFace& f : faces) {
+    SCOPED_TRACE(f.name);
+    std::vector<GeoVector3> poles;
+    for (int j = 0; j < f.countV; ++j)
+      for (int i = 0; i < f.countU; ++i) poles.push_back(f.pole(i, j, f.countU, f.countV, f.size));
+    const ComPtr<DMSurfaceEval> surface =
+        MakeSplineSurface(4, 4, f.countU, f.countV, poles, UniformClampedKnots(f.countU), UniformClampedKnots(f.countV));
+    const auto face = MakeFaceOn(surface, {kUnitSquare}, kUnitBox);
+    // As the drawing asks: a thousandth of the face's diagonal.
+    GeoBox3 box;
+    for (const GeoVector3& p : poles) box.Extend(p);
+    const double tolerance = 1e-3 * Length3(Sub3(box.Max(), box.Min()));
+    ComPtr<IOVFaceter> faceter = NewFaceter();
+    ASSERT_EQ(Triangulate(*faceter.get(), face, tolerance, kShared), S_OK);
+    USHORT count = 0;
+    ASSERT_EQ(faceter->GetTriangleCount(&count), S_OK);
+    counts.push_back(count);
+    const MeshOnSurface mesh = ReadSpaceMesh(*faceter.get());
+    ASSERT_FALSE(mesh.triangles.empty());
+    EXPECT_LE(LargestDeviation(mesh, *surface.get()), tolerance);
+    ov::testing::MeshChecks checks;
+    checks.area = 1.0;
+    ov::testing::CheckMesh(ov::testing::ReadMesh(*faceter.get()), checks);
+  }
+  // A flat face needs few triangles; a curved one as many as its bends ask,
+  // whatever its size; waves more than one bulge.
+  EXPECT_LT(counts[0], 200);
+  EXPECT_NEAR(counts[1], counts[2], 0.1 * counts[2]);
+  EXPECT_LT(counts[1], counts[3]);
+  EXPECT_LT(counts[3], 20000);
+}
+
+}  // namespace
+}  // namespace ov::faceter::testing

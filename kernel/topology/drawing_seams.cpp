@@ -1,0 +1,319 @@
+#include "drawing_seams.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "kernel/geo_box.h"
+
+namespace ov::topology {
+
+namespace {
+
+// The host's knit tolerance, and the fractions of the model's extent that
+// bound the gap for models far from the ordinary size.
+constexpr double kKnitGap = 1e-4;
+constexpr double kLeastGapFraction = 1e-6;
+constexpr double kMostGapFraction = 1e-3;
+// A face's boundary side stands in for a piece of curve that bulges from it
+// by up to its border tolerance, and never by more than this fraction of its
+// length (a chord turning by some 12 degrees): a point of another face on
+// that curve is looked for that far from the side.
+constexpr double kChordBulge = 0.03;
+
+// One corner of a face's boundary: face number and vertex number.
+struct BoundaryPoint {
+  std::uint32_t face, vertex;
+};
+
+// A side of a face's boundary: triangle t's side from corner k to k + 1.
+struct BoundarySide {
+  std::uint32_t face, triangle;
+  int corner;
+};
+
+std::uint64_t Pair(std::uint32_t a, std::uint32_t b) { return std::uint64_t{a} << 32 | b; }
+
+// The sides each face's triangles use once and not the other way: its
+// boundary, seams within the face included.
+std::vector<BoundarySide> OpenSides(const std::vector<DrawnFace>& faces) {
+  std::vector<BoundarySide> sides;
+  std::unordered_map<std::uint64_t, int> uses;
+  for (std::uint32_t f = 0; f < faces.size(); ++f) {
+    const auto& triangles = faces[f].triangles;
+    uses.clear();
+    for (const DrawnCorners& t : triangles)
+      for (int k = 0; k < 3; ++k) ++uses[Pair(t[k], t[(k + 1) % 3])];
+    for (std::uint32_t i = 0; i < triangles.size(); ++i)
+      for (int k = 0; k < 3; ++k) {
+        const std::uint32_t a = triangles[i][k], b = triangles[i][(k + 1) % 3];
+        if (uses[Pair(a, b)] == 1 && !uses.contains(Pair(b, a))) sides.push_back({f, i, k});
+      }
+  }
+  return sides;
+}
+
+// Points filed by the cell of a cubic grid they fall in.
+class PointGrid {
+ public:
+  explicit PointGrid(double cell) : cell_(cell) {}
+
+  void Add(const GeoVector3& p, std::uint32_t id) { cells_[KeyOf(p)].push_back(id); }
+
+  // Every id filed in a cell that the box round centre (half-width reach) meets.
+  template <class Visit>
+  void Near(const GeoVector3& centre, double reach, Visit&& visit) const {
+    const auto low = CellOf(Sub3(centre, {reach, reach, reach}));
+    const auto high = CellOf(Add3(centre, {reach, reach, reach}));
+    for (std::int64_t i = low[0]; i <= high[0]; ++i)
+      for (std::int64_t j = low[1]; j <= high[1]; ++j)
+        for (std::int64_t k = low[2]; k <= high[2]; ++k) {
+          const auto it = cells_.find(Key({i, j, k}));
+          if (it == cells_.end()) continue;
+          for (std::uint32_t id : it->second) visit(id);
+        }
+  }
+
+ private:
+  std::array<std::int64_t, 3> CellOf(const GeoVector3& p) const {
+    return {static_cast<std::int64_t>(std::floor(p.x / cell_)), static_cast<std::int64_t>(std::floor(p.y / cell_)),
+            static_cast<std::int64_t>(std::floor(p.z / cell_))};
+  }
+  static std::uint64_t Key(const std::array<std::int64_t, 3>& c) {
+    std::uint64_t h = 0;
+    for (std::int64_t x : c) h = (h ^ static_cast<std::uint64_t>(x)) * 0x100000001B3ull + 0x9E3779B97F4A7C15ull;
+    return h;
+  }
+  std::uint64_t KeyOf(const GeoVector3& p) const { return Key(CellOf(p)); }
+
+  double cell_;
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+};
+
+// Union by the smaller number: a cluster's root is its first point.
+class Clusters {
+ public:
+  explicit Clusters(std::size_t n) : parent_(n) { std::iota(parent_.begin(), parent_.end(), 0u); }
+  std::uint32_t Root(std::uint32_t i) {
+    while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
+    return i;
+  }
+  void Join(std::uint32_t a, std::uint32_t b) {
+    a = Root(a), b = Root(b);
+    if (a != b) parent_[std::max(a, b)] = std::min(a, b);
+  }
+
+ private:
+  std::vector<std::uint32_t> parent_;
+};
+
+// Whether a cell edge this long keeps coordinates and cell numbers exact
+// enough to find every neighbour.
+bool UsableCell(double cell, const GeoBox3& box) {
+  if (!(cell > 0.0) || !std::isfinite(cell) || box.IsEmpty()) return false;
+  const GeoVector3 far = {std::max(std::abs(box.Min().x), std::abs(box.Max().x)),
+                          std::max(std::abs(box.Min().y), std::abs(box.Max().y)),
+                          std::max(std::abs(box.Min().z), std::abs(box.Max().z))};
+  return std::max({far.x, far.y, far.z}) / cell < 1e15;
+}
+
+// The faces' boundary points, welded: every point within the gap of another
+// is moved onto its cluster's first point. Answers each boundary point's
+// cluster (the number of its first point) and fills points.
+class BoundaryWeld {
+ public:
+  BoundaryWeld(std::vector<DrawnFace>& faces, const std::vector<BoundarySide>& sides, double gap) {
+    std::unordered_map<std::uint64_t, std::uint32_t> number;
+    GeoBox3 box;
+    for (const BoundarySide& s : sides)
+      for (int end = 0; end < 2; ++end) {
+        const std::uint32_t v = faces[s.face].triangles[s.triangle][(s.corner + end) % 3];
+        if (number.emplace(Pair(s.face, v), static_cast<std::uint32_t>(points_.size())).second) {
+          points_.push_back({s.face, v});
+          box.Extend(faces[s.face].vertices[v].point);
+        }
+      }
+    number_ = std::move(number);
+    Clusters clusters(points_.size());
+    if (UsableCell(gap, box)) {
+      PointGrid grid(gap);
+      for (std::uint32_t i = 0; i < points_.size(); ++i) {
+        const GeoVector3& p = PointOf(faces, i);
+        grid.Near(p, gap, [&](std::uint32_t j) {
+          if (Length3(Sub3(PointOf(faces, j), p)) <= gap) clusters.Join(i, j);
+        });
+        grid.Add(p, i);
+      }
+    }
+    root_.resize(points_.size());
+    for (std::uint32_t i = 0; i < points_.size(); ++i) root_[i] = clusters.Root(i);
+    // Roots first, so each is read before any point moves onto it.
+    for (std::uint32_t i = 0; i < points_.size(); ++i)
+      faces[points_[i].face].vertices[points_[i].vertex].point = PointOf(faces, root_[i]);
+  }
+
+  std::uint32_t ClusterOf(std::uint32_t face, std::uint32_t vertex) const {
+    return root_[number_.at(Pair(face, vertex))];
+  }
+  // The clusters, each by its first point.
+  std::vector<std::uint32_t> Roots() const {
+    std::vector<std::uint32_t> roots;
+    for (std::uint32_t i = 0; i < root_.size(); ++i)
+      if (root_[i] == i) roots.push_back(i);
+    return roots;
+  }
+  const GeoVector3& PointOf(const std::vector<DrawnFace>& faces, std::uint32_t i) const {
+    return faces[points_[i].face].vertices[points_[i].vertex].point;
+  }
+
+ private:
+  std::vector<BoundaryPoint> points_;
+  std::unordered_map<std::uint64_t, std::uint32_t> number_;
+  std::vector<std::uint32_t> root_;
+};
+
+// A cluster put into a face's boundary side at t along it.
+struct Insertion {
+  std::uint32_t side;  // index into the open sides
+  std::uint32_t cluster;
+  double t;
+  double distance;
+};
+
+// For each face, the clusters of the other faces' boundaries that lie on one
+// of its boundary sides, each on the nearest such side.
+std::vector<std::vector<Insertion>> FindInsertions(const std::vector<DrawnFace>& faces,
+                                                   const std::vector<BoundarySide>& sides, const BoundaryWeld& weld,
+                                                   double gap) {
+  std::vector<std::vector<Insertion>> found(faces.size());
+  const std::vector<std::uint32_t> roots = weld.Roots();
+  double total = 0.0;
+  GeoBox3 box;
+  for (std::uint32_t r : roots) box.Extend(weld.PointOf(faces, r));
+  std::vector<std::array<std::uint32_t, 2>> ends(sides.size());
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    const BoundarySide& s = sides[i];
+    const DrawnCorners& t = faces[s.face].triangles[s.triangle];
+    ends[i] = {weld.ClusterOf(s.face, t[s.corner]), weld.ClusterOf(s.face, t[(s.corner + 1) % 3])};
+    total += Length3(Sub3(weld.PointOf(faces, ends[i][1]), weld.PointOf(faces, ends[i][0])));
+  }
+  const double cell = std::max(sides.empty() ? 0.0 : total / static_cast<double>(sides.size()), 4.0 * gap);
+  if (!UsableCell(cell, box)) return found;
+  PointGrid grid(cell);
+  for (std::uint32_t r : roots) grid.Add(weld.PointOf(faces, r), r);
+
+  std::vector<std::unordered_map<std::uint32_t, Insertion>> best(faces.size());
+  for (std::uint32_t i = 0; i < sides.size(); ++i) {
+    const GeoVector3 a = weld.PointOf(faces, ends[i][0]), b = weld.PointOf(faces, ends[i][1]);
+    const GeoVector3 d = Sub3(b, a);
+    const double length = Length3(d);
+    if (!(length > 0.0)) continue;
+    const double tolerance = gap + std::min(faces[sides[i].face].border, kChordBulge * length);
+    const auto steps = static_cast<std::size_t>(std::ceil(length / cell));
+    std::unordered_set<std::uint32_t> seen;
+    for (std::size_t k = 0; k <= steps; ++k) {
+      const GeoVector3 centre = Lerp3(a, b, static_cast<double>(k) / static_cast<double>(steps));
+      grid.Near(centre, 0.5 * cell + tolerance, [&](std::uint32_t q) {
+        if (q == ends[i][0] || q == ends[i][1] || !seen.insert(q).second) return;
+        const GeoVector3 aq = Sub3(weld.PointOf(faces, q), a);
+        const double t = Dot3(aq, d) / (length * length);
+        if (!(t > 0.0 && t < 1.0)) return;
+        const double distance = Length3(Sub3(aq, Scale3(d, t)));
+        if (!(distance <= tolerance)) return;
+        auto [it, added] = best[sides[i].face].try_emplace(q, Insertion{i, q, t, distance});
+        if (!added && distance < it->second.distance) it->second = {i, q, t, distance};
+      });
+    }
+  }
+  for (std::size_t f = 0; f < faces.size(); ++f)
+    for (const auto& [q, insertion] : best[f]) found[f].push_back(insertion);
+  return found;
+}
+
+DrawnVertex Between(const DrawnVertex& a, const DrawnVertex& b, double t, const GeoVector3& point) {
+  return {point, Normalized3(Lerp3(a.shown, b.shown, t)), Lerp2(a.texture, b.texture, t)};
+}
+
+// Replaces triangle i, which has points put into some of its sides (corner
+// k's list runs from corner k towards corner k + 1), by triangles that use
+// them all, wound as it was.
+void SplitTriangle(DrawnFace& face, std::uint32_t i, const std::array<std::vector<std::uint32_t>, 3>& inserted) {
+  const DrawnCorners corners = face.triangles[i];
+  int sidesSplit = 0, split = 0;
+  for (int k = 0; k < 3; ++k)
+    if (!inserted[k].empty()) ++sidesSplit, split = k;
+  std::vector<DrawnCorners> made;
+  if (sidesSplit == 1) {
+    // A fan from the corner across the one split side.
+    const std::uint32_t apex = corners[(split + 2) % 3];
+    std::uint32_t previous = corners[split];
+    for (std::uint32_t v : inserted[split]) made.push_back({previous, v, apex}), previous = v;
+    made.push_back({previous, corners[(split + 1) % 3], apex});
+  } else {
+    // A fan from the middle round every corner and point.
+    DrawnVertex middle = face.vertices[corners[0]];
+    GeoVector3 point{}, shown{};
+    GeoVector2 texture{};
+    for (std::uint32_t c : corners) {
+      AddInPlace3(point, face.vertices[c].point);
+      AddInPlace3(shown, face.vertices[c].shown);
+      texture = Add2(texture, face.vertices[c].texture);
+    }
+    middle = {Scale3(point, 1.0 / 3.0), Normalized3(shown), Scale2(texture, 1.0 / 3.0)};
+    const auto centre = static_cast<std::uint32_t>(face.vertices.size());
+    face.vertices.push_back(middle);
+    std::vector<std::uint32_t> ring;
+    for (int k = 0; k < 3; ++k) {
+      ring.push_back(corners[k]);
+      ring.insert(ring.end(), inserted[k].begin(), inserted[k].end());
+    }
+    for (std::size_t k = 0; k < ring.size(); ++k) made.push_back({ring[k], ring[(k + 1) % ring.size()], centre});
+  }
+  face.triangles[i] = made.front();
+  face.triangles.insert(face.triangles.end(), made.begin() + 1, made.end());
+}
+
+void Insert(std::vector<DrawnFace>& faces, const std::vector<BoundarySide>& sides, const BoundaryWeld& weld,
+            std::vector<std::vector<Insertion>>& insertions) {
+  for (std::uint32_t f = 0; f < faces.size(); ++f) {
+    auto& list = insertions[f];
+    if (list.empty()) continue;
+    std::sort(list.begin(), list.end(), [](const Insertion& x, const Insertion& y) {
+      return x.side != y.side ? x.side < y.side : x.t < y.t;
+    });
+    std::vector<GeoVector3> points;
+    for (const Insertion& x : list) points.push_back(weld.PointOf(faces, x.cluster));
+    DrawnFace& face = faces[f];
+    std::unordered_map<std::uint32_t, std::array<std::vector<std::uint32_t>, 3>> split;
+    for (std::size_t n = 0; n < list.size(); ++n) {
+      const BoundarySide& s = sides[list[n].side];
+      const DrawnCorners& t = face.triangles[s.triangle];
+      const DrawnVertex made =
+          Between(face.vertices[t[s.corner]], face.vertices[t[(s.corner + 1) % 3]], list[n].t, points[n]);
+      split[s.triangle][s.corner].push_back(static_cast<std::uint32_t>(face.vertices.size()));
+      face.vertices.push_back(made);
+    }
+    for (const auto& [triangle, inserted] : split) SplitTriangle(face, triangle, inserted);
+  }
+}
+
+}  // namespace
+
+double SeamGapFor(double extent) {
+  if (!(extent > 0.0) || !std::isfinite(extent)) return 0.0;
+  return std::clamp(kKnitGap, kLeastGapFraction * extent, kMostGapFraction * extent);
+}
+
+void CloseSeams(std::vector<DrawnFace>& faces, double gap) {
+  const std::vector<BoundarySide> sides = OpenSides(faces);
+  if (sides.empty()) return;
+  const BoundaryWeld weld(faces, sides, gap);
+  std::vector<std::vector<Insertion>> insertions = FindInsertions(faces, sides, weld, gap);
+  Insert(faces, sides, weld, insertions);
+}
+
+}  // namespace ov::topology

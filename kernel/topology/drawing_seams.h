@@ -1,0 +1,27 @@
+#pragma once
+// The faces of a shell drawn so that they meet. Each face is meshed on its
+// own, and where two faces carry an edge differently (split at other
+// parameters, as a line against a spline, either way round, or as two copies
+// a little apart) their boundaries hold points the other lacks: a crack, or a
+// T-junction where one face's point sits on the other's side. Here every
+// boundary point of the faces within the gap of another becomes one point,
+// and a boundary point of one face that lies on a boundary side of another is
+// put into that side, its triangle split to take it. Both faces then lay the
+// same points along the edge, and each side between them is drawn once each
+// way.
+#include <vector>
+
+#include "drawn_face.h"
+
+namespace ov::topology {
+
+// The widest gap closed between the faces of a model of the given extent:
+// the host's knit tolerance (0.1 mm) for models of ordinary size, a fixed
+// fraction of the extent for very small and very large ones.
+double SeamGapFor(double extent);
+
+// Welds and splits as above; triangles and vertices are only added, and
+// boundary points moved by at most the gap.
+void CloseSeams(std::vector<DrawnFace>& faces, double gap);
+
+}  // namespace ov::topology

@@ -1,0 +1,190 @@
+// Solids whose faces carry the edges between them each in a way of their own,
+// as a file that was never sewn hands them over: every face with its own copy
+// of each edge, split at other parameters, running the other way, as a
+// spline where the neighbour has a line or a circle, or a little apart. The
+// drawing must close all the same, enclose the solid's volume and keep to its
+// box. The faces are turned by hand (normals into the material), so that
+// only the drawing is under test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "drawn_solids.h"
+#include "kernel/dm_render.h"
+#include "testing/recording_renderer.h"
+
+namespace ov::topology::testing {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+using SpecChange = std::function<void(SolidSpec&)>;
+
+GeoVector3 PointOn(DMCurve3Eval& curve, double t) {
+  double p[3];
+  EXPECT_EQ(curve.ParamsToPoints(1, &t, p), S_OK);
+  return {p[0], p[1], p[2]};
+}
+
+// Every use of an edge gets an edge of its own, with the same curve and range.
+void Unsew(SolidSpec& spec) {
+  std::vector<EdgeSpec> edges;
+  for (FaceSpec& f : spec.faces)
+    for (CoedgeSpec& c : f.loop) {
+      edges.push_back(spec.edges[c.edge]);
+      c.edge = static_cast<int>(edges.size() - 1);
+    }
+  spec.edges = std::move(edges);
+}
+
+// Coedge k of face f split where its edge's parameter is the given fraction
+// of the way along the coedge, into two coedges on two new edges that meet at
+// a new vertex. Both the edge and the (u, v) curve must move evenly with
+// their parameters (lines, circles).
+void Split(SolidSpec& spec, int f, int k, double fraction) {
+  FaceSpec& face = spec.faces[f];
+  const CoedgeSpec c = face.loop[k];
+  const EdgeSpec e = spec.edges[c.edge];
+  const double tm = c.reversed ? e.t1 - fraction * (e.t1 - e.t0) : e.t0 + fraction * (e.t1 - e.t0);
+  const double sm = c.s0 + fraction * (c.s1 - c.s0);
+  const int middle = static_cast<int>(spec.vertices.size());
+  spec.vertices.push_back(PointOn(*e.curve.get(), tm));
+  const EdgeSpec low{e.start, middle, e.curve, e.t0, tm}, high{middle, e.end, e.curve, tm, e.t1};
+  spec.edges[c.edge] = c.reversed ? high : low;
+  spec.edges.push_back(c.reversed ? low : high);
+  const int second = static_cast<int>(spec.edges.size() - 1);
+  face.loop[k] = {c.edge, c.reversed, c.curve, c.s0, sm};
+  face.loop.insert(face.loop.begin() + k + 1, CoedgeSpec{second, c.reversed, c.curve, sm, c.s1});
+}
+
+// The straight edge of coedge k of face f turned round: a line from its end
+// to its start, the coedge running against it.
+void Reverse(SolidSpec& spec, int f, int k) {
+  CoedgeSpec& c = spec.faces[f].loop[k];
+  EdgeSpec& e = spec.edges[c.edge];
+  e = DrawnSolidTest::LineEdge(spec.vertices, e.end, e.start);
+  c.reversed = !c.reversed;
+}
+
+// The straight edge of coedge k of face f as a cubic spline on the same
+// line, its parameter over [0, 1] and its speed uneven along it.
+void AsSpline(SolidSpec& spec, int f, int k) {
+  EdgeSpec& e = spec.edges[spec.faces[f].loop[k].edge];
+  const GeoVector3 a = spec.vertices[e.start], b = spec.vertices[e.end];
+  std::vector<GeoVector3> poles;
+  for (double s : {0.0, 0.1, 0.6, 1.0}) poles.push_back(Lerp3(a, b, s));
+  e.curve = DrawnSolidTest::Spline3(poles, {0, 0, 0, 0, 1, 1, 1, 1}, {}, 4);
+  e.t0 = 0.0, e.t1 = 1.0;
+}
+
+// Face f's copies of its edges and their vertices moved by offset: the
+// face meets its neighbours across a gap.
+void MoveEdges(SolidSpec& spec, int f, GeoVector3 offset) {
+  for (CoedgeSpec& c : spec.faces[f].loop) {
+    EdgeSpec& e = spec.edges[c.edge];
+    for (int* v : {&e.start, &e.end}) {
+      spec.vertices.push_back(Add3(spec.vertices[*v], offset));
+      *v = static_cast<int>(spec.vertices.size() - 1);
+    }
+    e = DrawnSolidTest::LineEdge(spec.vertices, e.start, e.end);
+  }
+}
+
+// The whole circle of face f's single coedge as a rational quadratic spline
+// on the same circle (nine poles, parameter over [0, 1]), starting where the
+// circle does.
+void RimAsSpline(SolidSpec& spec, int f, GeoVector3 centre, double r) {
+  EdgeSpec& e = spec.edges[spec.faces[f].loop[0].edge];
+  const double w = std::sqrt(0.5);
+  std::vector<GeoVector3> poles;
+  std::vector<double> weights;
+  for (int k = 0; k < 9; ++k) {
+    const double angle = kPi / 4 * k;
+    const double reach = k % 2 ? r / w : r;  // the square's corners
+    poles.push_back(Add3(centre, {reach * std::cos(angle), reach * std::sin(angle), 0.0}));
+    weights.push_back(k % 2 ? w : 1.0);
+  }
+  e.curve = DrawnSolidTest::Spline3(poles, {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1}, weights, 3);
+  e.t0 = 0.0, e.t1 = 1.0;
+}
+
+struct Case {
+  std::string name;
+  SolidSpec spec;
+  std::vector<SpecChange> changes;
+  double volumeTolerance;  // relative
+};
+
+class DrawingSeamsTest : public DrawnSolidTest {};
+
+TEST_F(DrawingSeamsTest, FacesThatCarryTheirEdgesDifferentlyDrawClosed) {
+  const GeoVector3 corner{0.01, -0.02, 0.005}, size{0.03, 0.02, 0.01};
+  const GeoVector3 rimCentre{0.05, 0.04, 0.0};
+  // Box faces (kCubeFaces): 0 bottom, 1 top, 2 front, 3 right, 4 back, 5 left.
+  const std::vector<Case> cases = {
+      {"box, each face with its own copies", Box(corner, size), {}, 1e-9},
+      {"box, an edge split at 0.37 on one face",
+       Box(corner, size),
+       {[](SolidSpec& s) { Split(s, 1, 0, 0.37); }},
+       1e-9},
+      {"box, edges split on both faces at other parameters",
+       Box(corner, size),
+       {[](SolidSpec& s) { Split(s, 1, 0, 0.37); },
+        [](SolidSpec& s) { Split(s, 2, 2, 0.61); },
+        [](SolidSpec& s) { Split(s, 0, 1, 0.25); }, [](SolidSpec& s) { Split(s, 0, 1, 0.5); }},
+       1e-9},
+      {"box, edges reversed and split",
+       Box(corner, size),
+       {[](SolidSpec& s) { Reverse(s, 1, 0); }, [](SolidSpec& s) { Split(s, 1, 0, 0.37); },
+        [](SolidSpec& s) { Reverse(s, 3, 1); }, [](SolidSpec& s) { Split(s, 5, 3, 0.8); }},
+       1e-9},
+      {"box, a line against a spline split elsewhere",
+       Box(corner, size),
+       {[](SolidSpec& s) { Split(s, 1, 0, 0.37); }, [](SolidSpec& s) { AsSpline(s, 1, 0); },
+        [](SolidSpec& s) { AsSpline(s, 1, 1); }, [](SolidSpec& s) { AsSpline(s, 2, 0); }},
+       1e-9},
+      {"box, a face's edges a little apart from its neighbours'",
+       Box(corner, size),
+       {[](SolidSpec& s) { MoveEdges(s, 1, {2e-6, -3e-6, 1e-6}); }, [](SolidSpec& s) { Split(s, 1, 2, 0.45); }},
+       1e-3},
+      {"cylinder, the rim split at 0.3 by the disc",
+       Revolved("cylinder", {rimCentre.x, rimCentre.y}, 0.02, 0.02, 0.04, 1),
+       {[](SolidSpec& s) { Split(s, 1, 0, 0.3); }},
+       0.01},
+      {"cylinder, both rims split at other parameters by the side and the discs",
+       Revolved("cylinder", {rimCentre.x, rimCentre.y}, 0.02, 0.02, 0.04, 2),
+       {[](SolidSpec& s) { Split(s, 2, 0, 0.3); }, [](SolidSpec& s) { Split(s, 3, 1, 0.77); },
+        [](SolidSpec& s) { Split(s, 0, 0, 0.5); }},
+       0.01},
+      {"cylinder, the rim a spline on the disc and a circle on the side",
+       Revolved("cylinder", {rimCentre.x, rimCentre.y}, 0.02, 0.02, 0.04, 1),
+       {[&](SolidSpec& s) { RimAsSpline(s, 2, Add3(rimCentre, {0, 0, 0.04}), 0.02); }},
+       0.01},
+      {"cone frustum, the rim split by the disc",
+       Revolved("cone frustum", {-0.01, 0.02}, 0.015, 0.03, 0.025, 1),
+       {[](SolidSpec& s) { Split(s, 2, 0, 0.71); }},
+       0.01},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SolidSpec spec = c.spec;
+    Unsew(spec);
+    for (const SpecChange& change : c.changes) change(spec);
+    TurnFacesInward(spec);
+    const ComPtr<IOVSolid> solid = Build(spec);
+    const std::vector<DrawnTriangle> triangles = DrawShaded(solid);
+    ASSERT_FALSE(triangles.empty());
+    const MeshShape shape = ShapeOf(triangles, spec.inside);
+    EXPECT_EQ(shape.sidesNotPaired, 0u);
+    EXPECT_NEAR(shape.volume, spec.volume, c.volumeTolerance * spec.volume);
+    EXPECT_EQ(shape.windingInward, 0u);
+    ExpectWithinBox(triangles, spec, 1e-3);
+  }
+}
+
+}  // namespace
+}  // namespace ov::topology::testing
