@@ -3,10 +3,13 @@
 // earlier run, and the paths and command ovimport prints.
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "catia_testing/acceptance_models.h"
 #include "import_programs.h"
+#include "platform/registry.h"
+#include "testing/vrml_mesh.h"
 
 namespace ov::import_test {
 namespace {
@@ -124,6 +127,37 @@ TEST_F(OvimportRoadTest, MessagesNameCleanPathsAndAViewerCommandAShellTakes) {
   EXPECT_THAT(run.output, HasSubstr("the import's reports are in " + folder + "\n"));
   EXPECT_THAT(run.output, Not(HasSubstr("/./")));
   EXPECT_THAT(run.output, Not(HasSubstr("/../")));
+}
+
+// The bundled tetrahedron scaled to a micrometre: a solid whose drawing has
+// come out empty (tolerances fixed in metres). Whatever the faceter makes of
+// it, ovimport never calls an empty drawing made: either the drawing holds
+// the model's faces, or the run fails, says so and leaves no document.
+TEST_F(OvimportRoadTest, AnEmptyDrawingIsNeverCalledMade) {
+  // The add-in's options, as the README names them; this run's registry is
+  // the test's own.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Orvane\\Brenvik", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const char* scale = "0.001";
+  RegSetValueExA(key, "ScaleFactor", 0, REG_SZ, reinterpret_cast<const BYTE*>(scale),
+                 static_cast<DWORD>(std::strlen(scale) + 1));
+  RegCloseKey(key);
+  const fs::path sample = fs::path(OV_SAMPLES_DIR) / "tetra.model";
+  const auto run = Run("ovimport", {sample.string(), "--out", "out"});
+  if (run.exitCode == 0) {
+    EXPECT_THAT(run.output, HasSubstr("tetra.ovp: part document, 1 solid"));
+    const auto bodies = testing::ReadVrmlBodies(Read(work_ / "out" / "tetra.wrl"));
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_GE(bodies[0].polygons.size(), 4u);
+    return;
+  }
+  EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+  EXPECT_THAT(run.errors, HasSubstr("nothing made of " + sample.string() + ": the drawing of its 1 solid is empty"));
+  EXPECT_THAT(run.output, Not(HasSubstr("made ")));
+  ExpectNoDocuments(work_ / "out");
+  EXPECT_THAT(Listing(work_ / "out"), ::testing::Each(Not(HasSubstr(".ovimport"))));
 }
 
 }  // namespace
