@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/stop_signals.h"
+
 namespace ov::reg {
 namespace {
 
@@ -175,6 +177,9 @@ OpenFile ReplaceFile(const std::string& path, std::span<const std::string_view> 
   bool replacing = stat(path.c_str(), &previous) == 0;
   std::string tempPath;
   UniqueFd fd = CreateTemporary(path, tempPath);
+  // A program stopped by a signal meanwhile (ovimport saving a document)
+  // leaves no temporary behind.
+  const RemovedOnStop pending(tempPath);
   try {
     if (replacing && fchmod(fd.get(), previous.st_mode & 07777) != 0) ThrowErrno("cannot set the mode of " + tempPath);
     WriteAll(fd.get(), pieces, tempPath, durability == Durability::kSynced);

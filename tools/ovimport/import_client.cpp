@@ -20,6 +20,7 @@
 #include "platform/library.h"
 #include "platform/owned_values.h"
 #include "platform/process.h"
+#include "platform/stop_signals.h"
 #include "platform/stream.h"
 #include "platform/ui.h"
 #include "platform/ui_script.h"
@@ -186,6 +187,9 @@ class Client {
     }
     std::error_code failed;
     if (!files.Commit(failed)) return Fail("cannot put the documents in place: " + failed.message());
+    // Stopped from here on, the run has made its documents all the same.
+    CatchStopSignals("\novimport: aborted by the user after the documents were made\n",
+                     "\novimport: terminated after the documents were made\n");
     const std::string part = files.Final(Document::Part).string();
     const std::string drawing = files.Final(Document::Drawing).string();
     std::fprintf(out_, "made %s: %s, %s\n", part.c_str(), solids == 1 ? "part document" : "assembly document",

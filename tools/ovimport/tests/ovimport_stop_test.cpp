@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
 // Enough boxes that the import is still writing solids well after the
-// first ones are done.
+// first ones are done, and that drawing the saved document takes a while.
 constexpr int kBoxes = 300;
+constexpr int kDrawnBoxes = 120;
 
 class OvimportStopTest : public ImportProgramTest {
  protected:
@@ -48,10 +49,11 @@ TEST_F(OvimportStopTest, CtrlCWhileWritingSolidsAbortsWithStatus130AndNoDocument
   ExpectNothingLeft(work_ / "out");
 }
 
-// Killed by a script after the part document was saved under its temporary
-// name, while the drawing is made.
+// Killed by a script once the part document stands under its temporary
+// name: while the server may still be writing it (the platform's own
+// temporary beside it), or while the drawing is made.
 TEST_F(OvimportStopTest, TerminatedWithTemporariesPendingRemovesThemAndEndsBySigterm) {
-  const std::string file = Write("boxes.model", import_bench::BoxesModel(kBoxes));
+  const std::string file = Write("boxes.model", import_bench::BoxesModel(kDrawnBoxes));
   const auto child = Start("ovimport", {file, "--out", "out"});
   ASSERT_TRUE(child->Started());
   const auto pending = [&] {
