@@ -47,17 +47,26 @@ HRESULT CATIAOleDM::Load(LPCOLESTR pszFileName, DWORD) {
   });
 }
 
+// An import the user aborted (the progress dialog's Abort, Ctrl-C on a
+// terminal) made part of what was asked at most: the solids finished before
+// the abort would pass for the whole file, and a client that saved them would
+// report a partial document as made. Load keeps none of them, so the object
+// is as it was before, and answers E_ABORT.
 HRESULT CATIAOleDM::Import(const std::string& path) {
   catia::cancel_flag = 0;
   std::vector<int> chosen;
   if (catia::open_models(path.c_str(), 0, &chosen) == -1) return S_FALSE;
+  const std::size_t earlier = solids_.size();
   for (const int model : chosen) {
     COleDMWriter writer(this, false);
     if (!catia::cancel_flag) catia::convert_model(path.c_str(), 0, nullptr, model, &writer);
   }
   // A choice no conversion took over goes with the import.
   catia::close_models();
-  return S_OK;
+  if (!catia::cancel_flag) return S_OK;
+  std::size_t position = 0;
+  solids_.RemoveIf([&](IDispatch*) { return position++ >= earlier; });
+  return E_ABORT;
 }
 
 }  // namespace ov

@@ -96,6 +96,8 @@ std::string FindProgram(const std::string& program) {
   }
 }
 
+int CurrentProcessId() { return static_cast<int>(::getpid()); }
+
 std::string GetEnv(const char* name, const std::string& fallback) {
   const char* value = std::getenv(name);
   return value ? std::string(value) : fallback;

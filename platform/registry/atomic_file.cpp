@@ -11,9 +11,12 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <cerrno>
 #include <system_error>
 #include <vector>
+
+#include "platform/stop_signals.h"
 
 namespace ov::reg {
 namespace {
@@ -73,10 +76,13 @@ void WriteAll(int fd, std::span<const std::string_view> pieces, const std::strin
 
 // A new file beside path that no other writer can have picked: the process id
 // tells processes apart, the counter threads and earlier attempts.
-UniqueFd CreateTemporary(const std::string& path, std::string& tempPath) {
+// The name is registered for removal on a stop signal before the file is
+// made, so a signal that comes while it is made finds it registered.
+UniqueFd CreateTemporary(const std::string& path, std::string& tempPath, std::unique_ptr<RemovedOnStop>& pending) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    pending = std::make_unique<RemovedOnStop>(tempPath);
     UniqueFd fd(open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd) return fd;
     if (errno != EEXIST) ThrowErrno("cannot create " + tempPath);
@@ -174,7 +180,10 @@ OpenFile ReplaceFile(const std::string& path, std::span<const std::string_view> 
   struct stat previous {};
   bool replacing = stat(path.c_str(), &previous) == 0;
   std::string tempPath;
-  UniqueFd fd = CreateTemporary(path, tempPath);
+  // A program stopped by a signal meanwhile (ovimport saving a document)
+  // leaves no temporary behind.
+  std::unique_ptr<RemovedOnStop> pending;
+  UniqueFd fd = CreateTemporary(path, tempPath, pending);
   try {
     if (replacing && fchmod(fd.get(), previous.st_mode & 07777) != 0) ThrowErrno("cannot set the mode of " + tempPath);
     WriteAll(fd.get(), pieces, tempPath, durability == Durability::kSynced);

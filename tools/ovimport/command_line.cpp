@@ -28,6 +28,12 @@ bool ParseModels(std::string_view text, std::vector<int>& models) {
 
 std::optional<Request> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
   Request request;
+  // Asked for help, the user gets it whatever else the line holds.
+  for (const std::string& arg : args)
+    if (arg == "--help" || arg == "-h") {
+      request.help = true;
+      return request;
+    }
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool hasValue = i + 1 < args.size();

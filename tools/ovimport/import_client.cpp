@@ -1,7 +1,7 @@
 #include "import_client.h"
 
-#include <unistd.h>
-
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -9,13 +9,18 @@
 #include <system_error>
 
 #include "addin/ole_dm_interfaces.h"
+#include "framed_drawing.h"
+#include "kernel/dm_render.h"
 #include "kernel/part_interfaces.h"
 #include "kernel/vrml_interfaces.h"
+#include "model_choice.h"
+#include "pending_files.h"
 #include "platform/com.h"
 #include "platform/com_ptr.h"
 #include "platform/library.h"
 #include "platform/owned_values.h"
 #include "platform/process.h"
+#include "platform/stop_signals.h"
 #include "platform/stream.h"
 #include "platform/ui.h"
 #include "platform/ui_script.h"
@@ -25,44 +30,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kChooserTitle = "Catia to SOLIDWORKS";
-constexpr int kChooserList = 1003;
-
 struct ComSession {
   ComSession() { CoInitialize(nullptr); }
   ~ComSession() { CoUninitialize(); }
   ComSession(const ComSession&) = delete;
   ComSession& operator=(const ComSession&) = delete;
-};
-
-// The documents' temporary files: removed unless both were renamed into place.
-class PendingFiles {
- public:
-  explicit PendingFiles(fs::path base) : base_(std::move(base)) {}
-  ~PendingFiles() {
-    std::error_code ignored;
-    for (const fs::path& file : {Temporary(".ovp"), Temporary(".wrl")}) fs::remove(file, ignored);
-  }
-  PendingFiles(const PendingFiles&) = delete;
-  PendingFiles& operator=(const PendingFiles&) = delete;
-
-  fs::path Temporary(const char* extension) const {
-    return base_.string() + extension + ".part" + std::to_string(getpid());
-  }
-  fs::path Final(const char* extension) const { return base_.string() + extension; }
-  // Both documents in place, or neither.
-  bool Commit(std::error_code& failed) {
-    fs::rename(Temporary(".ovp"), Final(".ovp"), failed);
-    if (failed) return false;
-    fs::rename(Temporary(".wrl"), Final(".wrl"), failed);
-    if (!failed) return true;
-    std::error_code ignored;
-    fs::remove(Final(".ovp"), ignored);
-    return false;
-  }
-
- private:
-  fs::path base_;
 };
 
 std::string Hex(HRESULT hr) {
@@ -71,29 +43,44 @@ std::string Hex(HRESULT hr) {
   return text;
 }
 
+// An absolute path without "." and ".." steps or a trailing slash.
+fs::path Clean(const std::string& path, std::error_code& failed) {
+  fs::path clean = fs::absolute(path, failed).lexically_normal();
+  if (!clean.has_filename() && clean.has_parent_path() && clean != clean.root_path()) clean = clean.parent_path();
+  return clean;
+}
+
+// Whether a new file can be made in the folder: one is made and removed.
+bool Writable(const fs::path& folder, std::error_code& failed) {
+  const fs::path probe = folder / (".ovimport-" + std::to_string(CurrentProcessId()) + ".probe");
+  std::FILE* made = std::fopen(probe.c_str(), "wx");
+  if (!made) {
+    failed = std::error_code(errno, std::generic_category());
+    return false;
+  }
+  std::fclose(made);
+  fs::remove(probe, failed);
+  return true;
+}
+
 class Client {
  public:
   Client(const Request& request, std::FILE* out, std::FILE* errors) : request_(request), out_(out), errors_(errors) {}
 
   int Run() {
     std::error_code failed;
-    const fs::path file = fs::absolute(request_.file, failed);
-    const fs::path folder = fs::absolute(request_.outFolder, failed);
+    const fs::path file = Clean(request_.file, failed);
+    const fs::path folder = Clean(request_.outFolder, failed);
     if (!failed) fs::create_directories(folder, failed);
+    if (failed) return Fail("cannot make the folder " + folder.string() + ": " + failed.message());
+    if (!Writable(folder, failed))
+      return Fail(folder.string() + " cannot be written (" + failed.message() + "); nothing was imported");
     // The import writes its reports into the working folder: the out folder.
-    if (!failed) fs::current_path(folder, failed);
+    fs::current_path(folder, failed);
     if (failed) return Fail("cannot work in " + folder.string() + ": " + failed.message());
-    if (request_.allModels) SetEnv("OV_UI", "unattended");
     const ComSession com;
-    std::unique_ptr<ScriptedUi> chooser = AnswerChooser();
     ComPtr<IOVCATIAOleDM> server;
-    if (const int code = Load(file, server); code != kMade) return code;
-    if (chooser && chooser->Pending() > 0) {
-      quiet_ = true;
-      chooser->ExpectAllUsed();
-      std::fprintf(out_, "ovimport: the file holds one model; --models was not asked for\n");
-    }
-    chooser.reset();
+    if (const int code = Import(file, server); code != kMade) return code;
     LONG solids = 0;
     IOVCATIAPartsCollection* parts = nullptr;  // the server's own, not counted
     if (FAILED(server->get_Parts(&parts)) || !parts || FAILED(parts->get_Count(&solids)))
@@ -103,54 +90,112 @@ class Client {
   }
 
  private:
-  // --models N,...: the chooser is answered with those entries, through the
-  // platform's scripted user; anything else it is asked is reported, not fatal.
-  std::unique_ptr<ScriptedUi> AnswerChooser() {
-    if (request_.models.empty()) return nullptr;
-    auto ui = std::make_unique<ScriptedUi>([this](const std::string& report) {
+  // The file loaded with the models asked for: every one, or those the
+  // chooser's entries numbered in --models, checked against the file first.
+  int Import(const fs::path& file, ComPtr<IOVCATIAOleDM>& server) {
+    if (request_.models.empty()) {
+      if (request_.allModels) SetEnv("OV_UI", "unattended");
+      return Load(file, server);
+    }
+    std::vector<std::string> transcript;
+    bool chooserShown = true;
+    {
+      // The chooser is shown and cancelled: no model is converted, and the
+      // transcript lists them. A file of one model shows no chooser and is
+      // converted at once.
+      const std::unique_ptr<ScriptedUi> probe = ScriptedUser();
+      probe->Answer(DialogAnswer(kChooserTitle).Press(IDCANCEL));
+      if (const int code = Load(file, server); code != kMade) return code;
+      transcript = probe->Transcript();
+      chooserShown = probe->Pending() == 0;
+      quiet_ = !chooserShown;
+      probe->ExpectAllUsed();
+      quiet_ = false;
+    }
+    if (!chooserShown) return OneModelFile(file);
+    const auto entries = ChooserEntries(transcript);
+    if (!entries) return Fail("the model chooser did not list the models of " + file.string());
+    if (const std::string mismatch = ChoiceMismatch(request_.models, *entries, file.string()); !mismatch.empty()) {
+      std::fprintf(errors_, "ovimport: %s", mismatch.c_str());
+      return kFailed;
+    }
+    const std::unique_ptr<ScriptedUi> chooser = ScriptedUser();
+    std::vector<int> positions;
+    for (const int model : request_.models) positions.push_back(model - 1);
+    chooser->Answer(DialogAnswer(kChooserTitle).Select(kChooserList, positions).Press(IDOK));
+    return Load(file, server);
+  }
+
+  // The platform's scripted user, answering the chooser; anything else it
+  // is asked is reported, not fatal.
+  std::unique_ptr<ScriptedUi> ScriptedUser() {
+    return std::make_unique<ScriptedUi>([this](const std::string& report) {
       if (quiet_) return;
       const std::string first = report.substr(0, report.find('\n'));
       std::fprintf(errors_, "ovimport: %s\n", first.c_str());
     });
-    std::vector<int> positions;
-    for (const int model : request_.models) positions.push_back(model - 1);
-    ui->Answer(DialogAnswer(kChooserTitle).Select(kChooserList, positions).Press(IDOK));
-    return ui;
   }
 
+  int OneModelFile(const fs::path& file) {
+    for (const int model : request_.models)
+      if (model != 1) {
+        std::fprintf(errors_, "ovimport: --models: %s holds one model, so there is no model %d; its number is 1\n",
+                     file.c_str(), model);
+        return kFailed;
+      }
+    std::fprintf(out_, "ovimport: the file holds one model; --models was not asked for\n");
+    return kMade;
+  }
+
+  // Load's answers as the server gives them: S_FALSE for a file it refuses,
+  // E_ABORT for an import the user aborted (it keeps nothing of it).
   int Load(const fs::path& file, ComPtr<IOVCATIAOleDM>& server) {
+    if (!server) {
+      const HRESULT made = CoCreateInstance(CLSID_OVCATIAOleDM, nullptr, CLSCTX_INPROC_SERVER, IID_IOVCATIAOleDM,
+                                            server.PutVoid());
+      if (made == REGDB_E_CLASSNOTREG)
+        return NotRegistered("the CATIA file server (Brenvik.OVCATIAOleDM)", "Brenvik.so");
+      if (FAILED(made)) return Fail("the CATIA file server cannot be made (" + Hex(made) + ")");
+    }
     ComPtr<IPersistFile> persist;
-    const HRESULT made =
-        CoCreateInstance(CLSID_OVCATIAOleDM, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile, persist.PutVoid());
-    if (made == REGDB_E_CLASSNOTREG) return NotRegistered("the CATIA file server (Brenvik.OVCATIAOleDM)", "Brenvik.so");
-    if (FAILED(made)) return Fail("the CATIA file server cannot be made (" + Hex(made) + ")");
+    if (FAILED(server->QueryInterface(IID_IPersistFile, persist.PutVoid())))
+      return Fail("the CATIA file server lacks IPersistFile");
     const std::u16string name = Utf8ToUtf16(file.string());
     const HRESULT loaded = persist->Load(name.c_str(), 0);
     if (loaded == S_FALSE) return NothingMade(file, "the server refused the file");
+    if (loaded == E_ABORT) return Aborted(file);
     if (FAILED(loaded)) return Fail("loading " + file.string() + " failed (" + Hex(loaded) + ")");
-    if (FAILED(persist->QueryInterface(IID_IOVCATIAOleDM, server.PutVoid())))
-      return Fail("the CATIA file server lacks IOVCATIAOleDM");
     return kMade;
   }
 
   int Save(const ComPtr<IOVCATIAOleDM>& server, const fs::path& file, const fs::path& folder, int solids) {
-    PendingFiles files(folder / file.stem());
-    const fs::path document = files.Temporary(".ovp");
+    PendingFiles files(folder, file.stem().string());
+    const fs::path document = files.Temporary(Document::Part);
     if (const HRESULT saved = server->SaveAsOVP(BstrText(document.string()).get()); FAILED(saved))
       return Fail("SaveAsOVP failed (" + Hex(saved) + ")");
+    // S_OK with nothing written is the server's answer when it holds no solid.
+    if (!fs::exists(document)) return Fail("the server saved no document of " + file.string());
     std::string vrml;
     if (const int code = Draw(document, solids, vrml); code != kMade) return code;
+    if (!DrawsAFace(vrml))
+      return Fail("nothing made of " + file.string() + ": the drawing of its " + Solids(solids) +
+                  " is empty (no face came out of the faceter); see the reports in " + folder.string());
     {
-      std::ofstream text(files.Temporary(".wrl"), std::ios::binary | std::ios::trunc);
-      text << vrml;
-      if (!text.flush()) return Fail("cannot write " + files.Temporary(".wrl").string());
+      std::ofstream text(files.Temporary(Document::Drawing), std::ios::binary | std::ios::trunc);
+      text << Frame(server, vrml);
+      if (!text.flush()) return Fail("cannot write " + files.Temporary(Document::Drawing).string());
     }
     std::error_code failed;
     if (!files.Commit(failed)) return Fail("cannot put the documents in place: " + failed.message());
-    const char* kind = solids == 1 ? "part document" : "assembly document";
-    std::fprintf(out_, "made %s: %s, %d solid%s\n", files.Final(".ovp").c_str(), kind, solids, solids == 1 ? "" : "s");
-    std::fprintf(out_, "made %s: VRML 2.0 of it (view3dscene %s)\n", files.Final(".wrl").c_str(),
-                 files.Final(".wrl").c_str());
+    // Stopped from here on, the run has made its documents all the same.
+    CatchStopSignals("\novimport: aborted by the user after the documents were made\n",
+                     "\novimport: terminated after the documents were made\n");
+    const std::string part = files.Final(Document::Part).string();
+    const std::string drawing = files.Final(Document::Drawing).string();
+    std::fprintf(out_, "made %s: %s, %s\n", part.c_str(), solids == 1 ? "part document" : "assembly document",
+                 Solids(solids).c_str());
+    std::fprintf(out_, "made %s: VRML 2.0 of it, opening on the whole model (view3dscene %s)\n", drawing.c_str(),
+                 ShellWord(drawing).c_str());
     std::fprintf(out_, "the import's reports are in %s\n", folder.c_str());
     return kMade;
   }
@@ -174,6 +219,30 @@ class Client {
     return kMade;
   }
 
+  // The drawing framed on the solids' box, as the server boxes them (the
+  // assembly's instances stand at the origin, so its box is the drawing's).
+  static std::string Frame(const ComPtr<IOVCATIAOleDM>& server, const std::string& vrml) {
+    ComPtr<DMBoundingBox> boxed;
+    double box[6] = {};
+    if (FAILED(server->QueryInterface(IID_DMBoundingBox, boxed.PutVoid())) || FAILED(boxed->GetBox(0, box)) ||
+        box[0] > box[3])
+      return vrml;
+    return Framed(vrml, ModelBox{{box[0], box[1], box[2]}, {box[3], box[4], box[5]}});
+  }
+
+  // A word a shell reads back as the text: quoted unless it holds only
+  // characters no shell acts on.
+  static std::string ShellWord(const std::string& text) {
+    const bool plain = !text.empty() && text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                               "0123456789/._-+,:@%=") == std::string::npos;
+    if (plain) return text;
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+  }
+
+  static std::string Solids(int solids) { return std::to_string(solids) + (solids == 1 ? " solid" : " solids"); }
+
   int Fail(const std::string& why) {
     std::fprintf(errors_, "ovimport: %s\n", why.c_str());
     return kFailed;
@@ -188,6 +257,11 @@ class Client {
   int NothingMade(const fs::path& file, const std::string& why) {
     std::fprintf(errors_, "ovimport: nothing made of %s: %s\n", file.c_str(), why.c_str());
     return kNothingMade;
+  }
+
+  int Aborted(const fs::path& file) {
+    std::fprintf(errors_, "ovimport: aborted by the user; nothing made of %s\n", file.c_str());
+    return kAborted;
   }
 
   const Request& request_;

@@ -6,8 +6,9 @@
 //
 // Everything lands in the out folder: BASE.ovp, BASE.wrl (BASE is the file's
 // name without its extension) and the import's own reports. The documents are
-// written under temporary names and renamed once both are whole, so a failed
-// run leaves neither.
+// written under temporary names and put in place together once both are
+// whole, so a failed, aborted or killed run leaves neither, and the pair an
+// earlier run made stays as it was.
 #include <cstdio>
 
 #include "command_line.h"
@@ -17,6 +18,7 @@ namespace ov::ovimport {
 inline constexpr int kMade = 0;
 inline constexpr int kFailed = 1;       // bad command line, server missing, a failing call
 inline constexpr int kNothingMade = 2;  // the file was refused, no model chosen, no solid
+inline constexpr int kAborted = 130;    // the user aborted: 128 + SIGINT, as a shell reports Ctrl-C
 
 // Runs the request; what it made goes to out, what went wrong to errors.
 int RunImport(const Request& request, std::FILE* out, std::FILE* errors);

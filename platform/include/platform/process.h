@@ -32,6 +32,9 @@ OV_PLATFORM_API std::string FindProgram(const std::string& program);
 OV_PLATFORM_API int RunProcessWithEnvironment(const std::string& program, const std::vector<std::string>& args,
                                               const std::vector<std::string>& environment);
 
+// This process's identifier, unique among the processes running now.
+OV_PLATFORM_API int CurrentProcessId();
+
 // Environment variables.
 OV_PLATFORM_API std::string GetEnv(const char* name, const std::string& fallback = {});
 OV_PLATFORM_API bool HasEnv(const char* name);

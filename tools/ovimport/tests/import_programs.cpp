@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/process.h"
 
@@ -31,7 +32,29 @@ void ImportProgramTest::TearDown() {
 }
 
 testing::ToolRun ImportProgramTest::Run(const std::string& program, const std::vector<std::string>& args) {
-  return testing::RunTool(testing::BinDir() + "/" + program, args, output_.string());
+  const bool named = program.find('/') == std::string::npos;
+  return testing::RunTool(named ? testing::BinDir() + "/" + program : program, args, output_.string());
+}
+
+std::unique_ptr<ChildProcess> ImportProgramTest::Start(const std::string& program,
+                                                       const std::vector<std::string>& args) {
+  return std::make_unique<ChildProcess>(testing::BinDir() + "/" + program, args, (output_ / "started.out").string(),
+                                        (output_ / "started.err").string());
+}
+
+std::string ImportProgramTest::StartedOutput() const { return Read(output_ / "started.out"); }
+
+std::string ImportProgramTest::StartedErrors() const { return Read(output_ / "started.err"); }
+
+bool ImportProgramTest::WaitUntil(ChildProcess& child, const std::function<bool()>& ready,
+                                  std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (ready()) return true;
+    if (child.Ended()) return ready();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
 }
 
 std::string ImportProgramTest::Write(const std::string& name, const Bytes& bytes) {

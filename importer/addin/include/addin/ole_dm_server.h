@@ -53,6 +53,7 @@ class CATIAOleDM : public DualInterface<IOVCATIAOleDM>,
 
   // IPersistFile. Load appends the solids of the file's chosen models to
   // those of earlier loads; it shows the support box when the import breaks.
+  // An import the user aborts appends nothing and answers E_ABORT.
   HRESULT STDMETHODCALLTYPE GetClassID(CLSID* pClassID) override;
   HRESULT STDMETHODCALLTYPE IsDirty() override { return S_OK; }
   HRESULT STDMETHODCALLTYPE Load(LPCOLESTR pszFileName, DWORD dwMode) override;
