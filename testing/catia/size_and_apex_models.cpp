@@ -347,6 +347,7 @@ AcceptanceModel MakeApexConeModel() {
   solid.box = InMetres({-r, -r, 0}, {r, r, h});
   solid.volume = kPi * r * r * h / 3 * 1e-9;
   solid.curved = true;
+  solid.pointSides = 4;
   return Finish("cone_apex", w, faces, solid);
 }
 

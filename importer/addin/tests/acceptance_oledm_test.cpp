@@ -118,8 +118,11 @@ TEST_P(AcceptanceOleDMTest, ServedSavedReloadedAndDrawnAsTheModelIs) {
     SCOPED_TRACE("served solid " + std::to_string(k));
     const auto report = testing::InspectSolid(served[k].get());
     EXPECT_EQ(report.faces, model.solids[k].faceNumbers.size());
-    if (road.sew && model.solids[k].closed) {
+    if (road.sew && model.solids[k].closed && model.solids[k].pointSides == 0) {
       EXPECT_TRUE(testing::IsClosedShell(report, model.solids[k].genus)) << report.Describe();
+    } else if (road.sew && model.solids[k].closed) {
+      EXPECT_TRUE(testing::IsSoundShell(report)) << report.Describe();
+      EXPECT_EQ(report.unmated, static_cast<std::size_t>(model.solids[k].pointSides)) << report.Describe();
     } else {
       EXPECT_TRUE(testing::IsSoundShell(report)) << report.Describe();
     }

@@ -33,6 +33,9 @@ struct KnownSolid {
   int genus = 0;                 // through holes
   bool curved = false;           // some face approximates a curved surface
   std::vector<int> faceNumbers;  // CATIA numbers of its faces, in the order written
+  // Boundary sides that are one point (a cone's apex): nothing runs along
+  // them, so sewing mates no coedge of theirs.
+  int pointSides = 0;
 };
 
 // A bicubic polynomial P(s, t) over s, t in [0, 1], spread over an nu x nv
