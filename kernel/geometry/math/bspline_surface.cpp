@@ -139,18 +139,11 @@ void HornerWithDerivatives(const Value* c, int p, double x, Value* h) {
   }
 }
 
-template <class Value>
-void HornerUpTo(int top, const Value* c, int p, double x, Value* h) {
-  switch (top) {
-    case 0: HornerWithDerivatives<0>(c, p, x, h); break;
-    case 1: HornerWithDerivatives<1>(c, p, x, h); break;
-    default: HornerWithDerivatives<2>(c, p, x, h); break;
-  }
-}
-
 // d! scale^d: what turns the d-th Taylor coefficient in x = (t - start) scale
 // into the d-th derivative by t.
 double DerivativeFactor(int d, double scale) { return d == 0 ? 1.0 : d == 1 ? scale : 2.0 * scale * scale; }
+
+Homogeneous3 Scaled(const Homogeneous3& h, double s) { return {Scale3(h.point, s), h.weight * s}; }
 
 }  // namespace
 
@@ -183,23 +176,39 @@ SurfaceDerivatives NurbsSurfaceEvaluator::Evaluate(double u, double v, int order
   u = ClampToFirstKnot(surface_.knotsU, u);
   v = ClampToFirstKnot(surface_.knotsV, v);
   if (!RowThrough(u, v, order)) return EvaluateNurbsSurface(surface_, u, v, order);
-  // One Horner pass along the row per v order, with as many u derivatives
-  // carried as the order leaves.
-  const double x = (u - uForm_.start) * uForm_.scale;
-  HomogeneousDerivatives H = {};
-  for (int l = 0; l <= order; ++l) {
-    Homogeneous3 h[kMaxBasisDerivative + 1];
-    HornerUpTo(order - l, rows_[static_cast<std::size_t>(l)].data(), surface_.du, x, h);
-    for (int k = 0; k + l <= order; ++k) AddScaled(H[k][l], h[k], DerivativeFactor(k, uForm_.scale));
+  switch (order) {
+    case 0: return OnRow<0>(u);
+    case 1: return OnRow<1>(u);
+    default: return OnRow<2>(u);
   }
-  if (weighted_) return FromHomogeneous(H, order);
-  // Weights all 1: the weight polynomial is 1 up to rounding, its derivatives
-  // 0, and the homogeneous derivatives are the surface's own.
-  SurfaceDerivatives d;
-  d.S = H[0][0].point;
-  if (order >= 1) d.Su = H[1][0].point, d.Sv = H[0][1].point;
-  if (order >= 2) d.Suu = H[2][0].point, d.Suv = H[1][1].point, d.Svv = H[0][2].point;
-  return d;
+}
+
+// One Horner pass along the kept row per v order, with as many u
+// derivatives carried as the order leaves.
+template <int order>
+SurfaceDerivatives NurbsSurfaceEvaluator::OnRow(double u) const {
+  const int du = surface_.du;
+  const double x = (u - uForm_.start) * uForm_.scale;
+  const double f1 = DerivativeFactor(1, uForm_.scale), f2 = DerivativeFactor(2, uForm_.scale);
+  // h[l][k]: the k-th u Taylor coefficient of the l-th v derivative.
+  Homogeneous3 h[order + 1][order + 1];
+  HornerWithDerivatives<order>(rows_[0].data(), du, x, h[0]);
+  if constexpr (order >= 1) HornerWithDerivatives<order - 1>(rows_[1].data(), du, x, h[1]);
+  if constexpr (order >= 2) HornerWithDerivatives<0>(rows_[2].data(), du, x, h[2]);
+  if (!weighted_) {
+    // Weights all 1: the weight polynomial is 1 up to rounding, its
+    // derivatives 0, and the homogeneous derivatives are the surface's own.
+    SurfaceDerivatives d;
+    d.S = h[0][0].point;
+    if constexpr (order >= 1) d.Su = Scale3(h[0][1].point, f1), d.Sv = h[1][0].point;
+    if constexpr (order >= 2)
+      d.Suu = Scale3(h[0][2].point, f2), d.Suv = Scale3(h[1][1].point, f1), d.Svv = h[2][0].point;
+    return d;
+  }
+  HomogeneousDerivatives H;
+  for (int l = 0; l <= order; ++l)
+    for (int k = 0; k + l <= order; ++k) H[k][l] = Scaled(h[l][k], k == 0 ? 1.0 : k == 1 ? f1 : f2);
+  return FromHomogeneous(H, order);
 }
 
 // Makes the kept row that of (u, v) (both clamped) for derivatives up to

@@ -99,6 +99,8 @@ class NurbsSurfaceEvaluator {
   using Row = std::array<Homogeneous3, SpanPowerForm::kMaxOrder>;
 
   bool RowThrough(double u, double v, int order);
+  template <int order>
+  SurfaceDerivatives OnRow(double u) const;
   bool BuildPatch(double u, double v);
   void FoldRow(double v, int order);
   template <int order>
