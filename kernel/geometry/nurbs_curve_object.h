@@ -91,7 +91,10 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
       FillIfGiven(deviations, count, 0.0);
       FillIfGiven(flags, count, LONG{0});
       const CurveEnds<Point> ends{c.poles.front(), c.poles.back(), c.FirstKnot(), c.LastKnot()};
-      ProjectPointsByChords(CurveAt(), ends, std::span(points, std::size_t{count} * kDim), std::span(params, count));
+      WithCurveAt([&](auto at) {
+        ProjectPointsByChords(at, ends, std::span(points, std::size_t{count} * kDim), std::span(params, count),
+                              kChordQueryTolerances, c.knots);
+      });
     });
   }
 
@@ -139,7 +142,9 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
       if (!(length >= 0.0)) throw ComError(E_INVALIDARG);  // NaN too
       Deref(param);
       const Data& c = Curve();
-      *param = ParamAtLengthByChords(CurveAt(), c.FirstKnot(), c.LastKnot(), start, length);
+      *param = WithCurveAt([&](auto at) {
+        return ParamAtLengthByChords(at, c.FirstKnot(), c.LastKnot(), start, length, kChordQueryTolerances, c.knots);
+      });
     });
   }
 
@@ -148,7 +153,9 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
       if (!(t1 >= t0)) throw ComError(E_INVALIDARG);  // NaN too
       Deref(length);
       const Data& c = Curve();
-      *length = LengthBetweenByChords(CurveAt(), c.FirstKnot(), c.LastKnot(), t0, t1);
+      *length = WithCurveAt([&](auto at) {
+        return LengthBetweenByChords(at, c.FirstKnot(), c.LastKnot(), t0, t1, kChordQueryTolerances, c.knots);
+      });
     });
   }
 
@@ -262,9 +269,14 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
     return data_;
   }
 
-  // The curve as the chord queries see it: a point per parameter.
-  auto CurveAt() const {
-    return [this](double t) { return NurbsCurvePoint(data_, t); };
+  // query(at) with the curve as the chord queries see it, a point per
+  // parameter, from the kept evaluator: a chain is built forward, so nearly
+  // every point falls on the span of the one before.
+  template <class Query>
+  decltype(auto) WithCurveAt(Query&& query) {
+    return kept_.With(Curve(), [&](NurbsCurveEvaluator<Point>& evaluator) {
+      return query([&evaluator](double t) { return evaluator.At(t); });
+    });
   }
 
   KeptEvaluator<NurbsCurveEvaluator<Point>, Data> kept_;

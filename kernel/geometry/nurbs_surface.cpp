@@ -205,7 +205,7 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
       RefuseEmptyBatch(count);
       Deref(uv);
       const auto write = [&](NurbsSurfaceEvaluator& at, ULONG i) {
-        const SurfaceDerivatives d = at.D2(U(uv, i), V(uv, i));
+        const SurfaceDerivatives d = at.SecondDerivatives(U(uv, i), V(uv, i));
         const std::pair<double*, const GeoVector3&> outputs[] = {
             {sv, d.Sv}, {su, d.Su}, {svv, d.Svv}, {suv, d.Suv}, {suu, d.Suu}};
         for (const auto& [out, value] : outputs)

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <type_traits>
+#include <vector>
 
 #include "kernel/point_ops.h"
 
@@ -84,22 +85,50 @@ std::optional<double> ProjectOntoChain(const SegmentListOf<Record>& chain, const
   return best.param;
 }
 
-// The whole range subdivided forward, both ends evaluated first.
+// The parameters the chain starts from: the range's ends, the breaks inside
+// it (once each, in ascending order; any others are passed over) and
+// kStartChordsPerPiece evenly spaced starts across every piece between.
+std::vector<double> ChainStarts(double first, double last, std::span<const double> breaks) {
+  std::vector<double> ends{first};
+  for (double b : breaks)
+    if (b > ends.back() && b < last) ends.push_back(b);
+  ends.push_back(last);
+  std::vector<double> starts{first};
+  for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
+    const double step = (ends[i + 1] - ends[i]) / kStartChordsPerPiece;
+    for (int k = 1; k < kStartChordsPerPiece; ++k) starts.push_back(ends[i] + k * step);
+    starts.push_back(ends[i + 1]);
+  }
+  return starts;
+}
+
+// The whole range subdivided forward from its starts, each evaluated once in
+// ascending order. A range that is not ascending (or has a NaN end) is
+// subdivided as one span, as the records still say what the curve holds.
 template <class Point, class Curve>
 SegmentListOf<ChordRecord<Point>> ForwardChain(Curve curve, double first, double last,
-                                               const SubdivisionTolerances& tol) {
+                                               const SubdivisionTolerances& tol, std::span<const double> breaks) {
   SegmentListOf<ChordRecord<Point>> chain;
+  if (!(first < last)) {
+    if constexpr (std::is_same_v<Point, GeoVector3>) {
+      SubdivideRange3(false, chain, curve, first, last, tol);
+    } else {
+      SubdivideRange2(false, chain, curve, first, last, tol);
+    }
+    return chain;
+  }
+  const std::vector<double> starts = ChainStarts(first, last, breaks);
   if constexpr (std::is_same_v<Point, GeoVector3>) {
-    SubdivideRange3(false, chain, curve, first, last, tol);
+    SubdivideFrom3(chain, curve, starts, tol);
   } else {
-    SubdivideRange2(false, chain, curve, first, last, tol);
+    SubdivideFrom2(chain, curve, starts, tol);
   }
   return chain;
 }
 
 template <class Point, class Curve>
 void ProjectPoints(Curve curve, const CurveEnds<Point>& ends, std::span<const double> points, std::span<double> params,
-                   const SubdivisionTolerances& tol) {
+                   const SubdivisionTolerances& tol, std::span<const double> breaks) {
   // One chain serves every point of the call; it is built only when a point
   // misses both end shortcuts, so a call that needs none evaluates nothing.
   std::optional<SegmentListOf<ChordRecord<Point>>> chain;
@@ -110,7 +139,7 @@ void ProjectPoints(Curve curve, const CurveEnds<Point>& ends, std::span<const do
     } else if (Same(p, ends.end)) {
       params[i] = ends.last;
     } else {
-      if (!chain) chain = ForwardChain<Point>(curve, ends.first, ends.last, tol);
+      if (!chain) chain = ForwardChain<Point>(curve, ends.first, ends.last, tol, breaks);
       if (const std::optional<double> t = ProjectOntoChain(*chain, p)) params[i] = *t;
     }
   }
@@ -192,12 +221,14 @@ std::optional<double> ProjectOntoChain2(const SegmentList2& chain, const GeoVect
 }
 
 void ProjectPointsByChords(CurvePoint3 curve, const CurveEnds3& ends, std::span<const double> points,
-                           std::span<double> params, const SubdivisionTolerances& tolerances) {
-  ProjectPoints(curve, ends, points, params, tolerances);
+                           std::span<double> params, const SubdivisionTolerances& tolerances,
+                           std::span<const double> breaks) {
+  ProjectPoints(curve, ends, points, params, tolerances, breaks);
 }
 void ProjectPointsByChords(CurvePoint2 curve, const CurveEnds2& ends, std::span<const double> points,
-                           std::span<double> params, const SubdivisionTolerances& tolerances) {
-  ProjectPoints(curve, ends, points, params, tolerances);
+                           std::span<double> params, const SubdivisionTolerances& tolerances,
+                           std::span<const double> breaks) {
+  ProjectPoints(curve, ends, points, params, tolerances, breaks);
 }
 
 double LengthBetweenOnChain3(const SegmentList3& chain, double ta, double tb) {
@@ -214,25 +245,25 @@ double ParamAtLengthOnChain2(const SegmentList2& chain, double start, double len
 }
 
 double LengthBetweenByChords(CurvePoint3 curve, double first, double last, double ta, double tb,
-                             const SubdivisionTolerances& tolerances) {
+                             const SubdivisionTolerances& tolerances, std::span<const double> breaks) {
   ta = Clamp(ta, first, last), tb = Clamp(tb, first, last);
-  return LengthBetweenOnChain(ForwardChain<GeoVector3>(curve, first, last, tolerances), ta, tb);
+  return LengthBetweenOnChain(ForwardChain<GeoVector3>(curve, first, last, tolerances, breaks), ta, tb);
 }
 double LengthBetweenByChords(CurvePoint2 curve, double first, double last, double ta, double tb,
-                             const SubdivisionTolerances& tolerances) {
+                             const SubdivisionTolerances& tolerances, std::span<const double> breaks) {
   ta = Clamp(ta, first, last), tb = Clamp(tb, first, last);
-  return LengthBetweenOnChain(ForwardChain<GeoVector2>(curve, first, last, tolerances), ta, tb);
+  return LengthBetweenOnChain(ForwardChain<GeoVector2>(curve, first, last, tolerances, breaks), ta, tb);
 }
 
 double ParamAtLengthByChords(CurvePoint3 curve, double first, double last, double start, double length,
-                             const SubdivisionTolerances& tolerances) {
+                             const SubdivisionTolerances& tolerances, std::span<const double> breaks) {
   start = Clamp(start, first, last);
-  return ParamAtLengthOnChain(ForwardChain<GeoVector3>(curve, first, last, tolerances), start, length, last);
+  return ParamAtLengthOnChain(ForwardChain<GeoVector3>(curve, first, last, tolerances, breaks), start, length, last);
 }
 double ParamAtLengthByChords(CurvePoint2 curve, double first, double last, double start, double length,
-                             const SubdivisionTolerances& tolerances) {
+                             const SubdivisionTolerances& tolerances, std::span<const double> breaks) {
   start = Clamp(start, first, last);
-  return ParamAtLengthOnChain(ForwardChain<GeoVector2>(curve, first, last, tolerances), start, length, last);
+  return ParamAtLengthOnChain(ForwardChain<GeoVector2>(curve, first, last, tolerances, breaks), start, length, last);
 }
 
 }  // namespace ov

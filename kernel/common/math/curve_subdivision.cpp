@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "kernel/point_ops.h"
 
@@ -37,38 +39,84 @@ double SizeOfSpan(const Point& a, const Point& m, const Point& b) {
   return std::max({Length(Sub(a, m)), Length(Sub(b, m)), Length(Sub(b, a))});
 }
 
+// One subdivision's state: its limits (set from the first span's midpoint
+// unless given) and the records it has appended, shared by all its spans.
+template <class Point, class Curve>
+class Subdivider {
+ public:
+  Subdivider(SegmentListOf<ChordRecord<Point>>& list, Curve curve, const SubdivisionTolerances& tol)
+      : list_(list), curve_(curve), tol_(tol) {}
+
+  void SetLimits(const ChordLimits& limits) { limits_ = limits; }
+
+  // Subdivides one span; later counts the spans still to come after it, each
+  // of which will be one record at least.
+  void Span(const Point& pa, const Point& pb, double ta, double tb, std::uint32_t later) {
+    struct Pending {
+      Point pa, pb;
+      double ta, tb;
+      int depth;
+    };
+    // At most one right half waits per level below the current span.
+    std::array<Pending, kMaxSubdivisionDepth> pending;
+    std::size_t waiting = 0;
+    Pending span{pa, pb, ta, tb, 0};
+    for (;;) {
+      // This span, those waiting and those appended are each one record at least.
+      const bool mayGrow = !limits_ || appended_ + waiting + later + 1 < limits_->records;
+      if (span.depth < kMaxSubdivisionDepth && mayGrow) {
+        const double m = (span.ta + span.tb) / 2.0;
+        const Point pm = curve_(m);
+        if (!limits_) limits_ = ChordLimitsFor(tol_, SpanSize(span.pa, pm, span.pb));
+        if (ShouldSplit(span.pa, pm, span.pb, *limits_, tol_.cosineLimit)) {
+          pending[waiting++] = {pm, span.pb, m, span.tb, span.depth + 1};
+          span = {span.pa, pm, span.ta, m, span.depth + 1};
+          continue;
+        }
+      }
+      list_.Append({span.pa, span.pb, span.ta, span.tb});
+      ++appended_;
+      if (waiting == 0) return;
+      span = pending[--waiting];
+    }
+  }
+
+ private:
+  SegmentListOf<ChordRecord<Point>>& list_;
+  Curve curve_;
+  const SubdivisionTolerances& tol_;
+  std::optional<ChordLimits> limits_;
+  std::uint32_t appended_ = 0;
+};
+
 template <class Point, class Curve>
 void SubdivideSpan(SegmentListOf<ChordRecord<Point>>& list, Curve curve, const Point& pa, const Point& pb, double ta,
                    double tb, const SubdivisionTolerances& tol) {
-  struct Span {
-    Point pa, pb;
-    double ta, tb;
-    int depth;
-  };
-  // At most one right half waits per level below the current span.
-  std::array<Span, kMaxSubdivisionDepth> pending;
-  std::size_t waiting = 0;
-  Span span{pa, pb, ta, tb, 0};
-  std::uint32_t appended = 0;
-  // Set from the starting span's midpoint, the first one evaluated.
-  std::optional<ChordLimits> limits;
-  for (;;) {
-    // This span, those waiting and those appended are each one record at least.
-    const bool mayGrow = !limits || appended + waiting + 1 < limits->records;
-    if (span.depth < kMaxSubdivisionDepth && mayGrow) {
-      const double m = (span.ta + span.tb) / 2.0;
-      const Point pm = curve(m);
-      if (!limits) limits = ChordLimitsFor(tol, SpanSize(span.pa, pm, span.pb));
-      if (ShouldSplit(span.pa, pm, span.pb, *limits, tol.cosineLimit)) {
-        pending[waiting++] = {pm, span.pb, m, span.tb, span.depth + 1};
-        span = {span.pa, pm, span.ta, m, span.depth + 1};
-        continue;
-      }
-    }
-    list.Append({span.pa, span.pb, span.ta, span.tb});
-    ++appended;
-    if (waiting == 0) return;
-    span = pending[--waiting];
+  Subdivider<Point, Curve>(list, curve, tol).Span(pa, pb, ta, tb, 0);
+}
+
+// The curve's size for its limits when it starts from many spans: the
+// farthest of their ends from the first (at least half the ends' diameter).
+template <class Point>
+double SizeOfEnds(const std::vector<Point>& points) {
+  double size = 0.0;
+  for (const Point& p : points) size = std::max(size, Length(Sub(p, points.front())));
+  return size;
+}
+
+template <class Point, class Curve>
+void SubdivideFrom(SegmentListOf<ChordRecord<Point>>& list, Curve curve, std::span<const double> starts,
+                   const SubdivisionTolerances& tol) {
+  if (starts.size() < 2) return;
+  std::vector<Point> points;
+  points.reserve(starts.size());
+  for (double t : starts) points.push_back(curve(t));
+  Subdivider<Point, Curve> subdivider(list, curve, tol);
+  subdivider.SetLimits(ChordLimitsFor(tol, SizeOfEnds(points)));
+  const std::size_t spans = starts.size() - 1;
+  for (std::size_t i = 0; i < spans; ++i) {
+    const auto later = static_cast<std::uint32_t>(std::min<std::size_t>(spans - 1 - i, UINT32_MAX));
+    subdivider.Span(points[i], points[i + 1], starts[i], starts[i + 1], later);
   }
 }
 
@@ -89,11 +137,14 @@ void SubdivideRange(bool reverse, SegmentListOf<ChordRecord<Point>>& list, Curve
 ChordLimits ChordLimitsFor(const SubdivisionTolerances& tolerances, double size) {
   const bool sized = size > 0.0 && std::isfinite(size);
   double extent = sized ? size : 0.0;
-  if (tolerances.extent > 0.0 && std::isfinite(tolerances.extent)) extent = tolerances.extent;
-  ChordLimits limits{tolerances.deviation, tolerances.shortSpan, kFewestChords + kChordsPerExtent};
+  const bool budgeted = tolerances.extent.has_value();
+  if (budgeted && *tolerances.extent > 0.0 && std::isfinite(*tolerances.extent)) extent = *tolerances.extent;
+  ChordLimits limits{tolerances.deviation, tolerances.shortSpan,
+                     budgeted ? kFewestChords + kChordsPerExtent : kMaxSubdivisionRecords};
   if (!(extent > 0.0)) return limits;
   if (kExtentDeviationFraction * extent > limits.deviation) limits.deviation = kExtentDeviationFraction * extent;
   if (kExtentShortSpanFraction * extent > limits.shortSpan) limits.shortSpan = kExtentShortSpanFraction * extent;
+  if (!budgeted) return limits;
   const double share = sized ? std::min(1.0, size / extent) : 1.0;
   limits.records = std::min(kMaxSubdivisionRecords,
                             kFewestChords + static_cast<std::uint32_t>(kChordsPerExtent * share));
@@ -121,6 +172,16 @@ void SubdivideCurve2(SegmentList2& list, CurvePoint2 curve, const GeoVector2& pa
 void SubdivideRange2(bool reverse, SegmentList2& list, CurvePoint2 curve, double t0, double t1,
                      const SubdivisionTolerances& tolerances) {
   SubdivideRange(reverse, list, curve, t0, t1, tolerances);
+}
+
+void SubdivideFrom3(SegmentList3& list, CurvePoint3 curve, std::span<const double> starts,
+                    const SubdivisionTolerances& tolerances) {
+  SubdivideFrom(list, curve, starts, tolerances);
+}
+
+void SubdivideFrom2(SegmentList2& list, CurvePoint2 curve, std::span<const double> starts,
+                    const SubdivisionTolerances& tolerances) {
+  SubdivideFrom(list, curve, starts, tolerances);
 }
 
 }  // namespace ov

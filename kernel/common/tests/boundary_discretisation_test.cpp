@@ -394,7 +394,9 @@ TEST(SubdivideCurveOnSurfaceTest, CurveSwingingAtEveryScaleEndsAtItsChordBudget)
   const std::uint32_t budget = kFewestChords + kChordsPerExtent;
   const std::uint32_t before = budget / 2;
   for (std::uint32_t i = 0; i < before; ++i) polyline.Append({noise(0.0), noise(0.0), 0.0, 0.0});
-  DiscretizeCoedge(polyline, *curve.get(), On(*plane.get(), nullptr, {1e-3, kTurningLimit, kLengthFloor}));
+  // As the face's drawing asks: with an extent (here none known, 0, so the
+  // curve's own size stands in), which budgets the chords.
+  DiscretizeCoedge(polyline, *curve.get(), On(*plane.get(), nullptr, {1e-3, kTurningLimit, kLengthFloor, 0.0}));
   const std::uint32_t chords = polyline.Count() - before;
   EXPECT_LE(chords, budget);
   EXPECT_GE(chords, budget / 2);

@@ -1,7 +1,8 @@
 // NURBS curve hot paths at degrees 3 and 7: point evaluation (the basis-
 // function evaluator beside the textbook de Boor algorithm, for the ratio),
 // chord projection of 10,000 points, the two length queries, and one point
-// per call through the server object beside a span-cached de Boor adaptor.
+// per call through the server object and the length of the whole curve
+// beside OCCT's GeomAdaptor_Curve and GCPnts_AbscissaPoint.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -95,61 +96,90 @@ void ParamAtHalfTheLength(benchmark::State& state) {
 }
 BENCHMARK(ParamAtHalfTheLength)->Arg(3)->Arg(7)->Unit(benchmark::kMicrosecond);
 
-// ---- Beside OCCT's span-cached curve adaptor ----------------------------------
-// Degree 3 and 7, 20 poles: 1,000 points in increasing order, as a mesher asks.
+// ---- Beside OCCT's curve adaptor -----------------------------------------------
+// Degree 3 and 7, 20 poles: 1,000 points in increasing order, as a mesher
+// asks, or in decreasing order; and the length of the whole curve. Each work
+// is timed for this system's batch evaluator, its server object asked one
+// point per call, and (where OCCT is installed) OCCT's GeomAdaptor_Curve, on
+// the same curve and the same parameters.
+
+void PeerArgs(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"degree", "decreasing"});
+  for (int degree : {3, 7})
+    for (int decreasing : {0, 1}) b->Args({degree, decreasing});
+}
+
+// Runs f(t) over the points once per iteration, in the state's order.
+template <class F>
+void Walk(benchmark::State& state, F&& f) {
+  const bool decreasing = state.range(1) != 0;
+  for (auto _ : state)
+    for (int i = 0; i < kPointsPerBatch; ++i)
+      benchmark::DoNotOptimize(f(double(decreasing ? kPointsPerBatch - 1 - i : i) / kPointsPerBatch));
+  state.SetItemsProcessed(state.iterations() * kPointsPerBatch);
+}
 
 void CurveD0(benchmark::State& state) {
   const auto curve = Spiral(static_cast<int>(state.range(0)), 20);
   NurbsCurveEvaluator<GeoVector3> at(curve);
-  for (auto _ : state)
-    for (int i = 0; i < kPointsPerBatch; ++i) benchmark::DoNotOptimize(at.At(double(i) / kPointsPerBatch));
-  state.SetItemsProcessed(state.iterations() * kPointsPerBatch);
+  Walk(state, [&](double t) { return at.At(t); });
 }
-BENCHMARK(CurveD0)->ArgName("degree")->Arg(3)->Arg(7);
+BENCHMARK(CurveD0)->Apply(PeerArgs);
 
 // The one-point evaluator on the same points, which the batches used before.
 void CurveD0OnePoint(benchmark::State& state) {
   const auto curve = Spiral(static_cast<int>(state.range(0)), 20);
-  for (auto _ : state)
-    for (int i = 0; i < kPointsPerBatch; ++i)
-      benchmark::DoNotOptimize(NurbsCurvePoint(curve, double(i) / kPointsPerBatch));
-  state.SetItemsProcessed(state.iterations() * kPointsPerBatch);
+  Walk(state, [&](double t) { return NurbsCurvePoint(curve, t); });
 }
-BENCHMARK(CurveD0OnePoint)->ArgName("degree")->Arg(3)->Arg(7);
+BENCHMARK(CurveD0OnePoint)->Apply(PeerArgs);
 
 // One point per DMCurve3Eval::ParamsToPoints call, as clients, the kernel
-// writer and the body transfer ask, on the same points.
+// writer and the body transfer ask.
 void CurveD0OneCall(benchmark::State& state) {
   const auto curve = CurveObject(Spiral(static_cast<int>(state.range(0)), 20));
   double xyz[3];
-  for (auto _ : state)
-    for (int i = 0; i < kPointsPerBatch; ++i) {
-      const double t = double(i) / kPointsPerBatch;
-      benchmark::DoNotOptimize(curve->ParamsToPoints(1, &t, xyz));
-      benchmark::DoNotOptimize(xyz);
-    }
-  state.SetItemsProcessed(state.iterations() * kPointsPerBatch);
+  Walk(state, [&](double t) {
+    curve->ParamsToPoints(1, &t, xyz);
+    return xyz[0] + xyz[1] + xyz[2];
+  });
 }
-BENCHMARK(CurveD0OneCall)->ArgName("degree")->Arg(3)->Arg(7);
+BENCHMARK(CurveD0OneCall)->Apply(PeerArgs);
 
-// The span-cached de Boor adaptor the one-point call is held to.
-void CurveD0SpanCachedPeer(benchmark::State& state) {
-  const auto curve = Spiral(static_cast<int>(state.range(0)), 20);
-  peer::SpanCachedDeBoorCurve<GeoVector3> at(curve);
-  for (auto _ : state)
-    for (int i = 0; i < kPointsPerBatch; ++i) benchmark::DoNotOptimize(at.At(double(i) / kPointsPerBatch));
-  state.SetItemsProcessed(state.iterations() * kPointsPerBatch);
+// DMCurve3Eval::LengthBetween over the whole range (the chords at the
+// queries' tolerances, 0.001 off the curve at most).
+void CurveLengthOneCall(benchmark::State& state) {
+  const auto curve = CurveObject(Spiral(static_cast<int>(state.range(0)), 20));
+  for (auto _ : state) {
+    double length = 0;
+    curve->LengthBetween(0.0, 1.0, &length);
+    benchmark::DoNotOptimize(length);
+  }
 }
-BENCHMARK(CurveD0SpanCachedPeer)->ArgName("degree")->Arg(3)->Arg(7);
+BENCHMARK(CurveLengthOneCall)->ArgNames({"degree", "decreasing"})->Args({3, 0})->Args({7, 0});
 
 #ifdef OV_BENCH_WITH_OCCT
 void CurveD0OcctPeer(benchmark::State& state) {
   GeomAdaptor_Curve adaptor(peer::ToOcct(Spiral(static_cast<int>(state.range(0)), 20)));
-  for (auto _ : state)
-    for (int i = 0; i < kPointsPerBatch; ++i) benchmark::DoNotOptimize(adaptor.Value(double(i) / kPointsPerBatch));
-  state.SetItemsProcessed(state.iterations() * kPointsPerBatch);
+  Walk(state, [&](double t) { return adaptor.Value(t); });
 }
-BENCHMARK(CurveD0OcctPeer)->ArgName("degree")->Arg(3)->Arg(7);
+BENCHMARK(CurveD0OcctPeer)->Apply(PeerArgs);
+
+// GCPnts_AbscissaPoint's Gauss integration of the speed, at a tolerance of
+// 0.001 of the length as the chords above are held to about that.
+void CurveLengthOcctPeer(benchmark::State& state) {
+  GeomAdaptor_Curve adaptor(peer::ToOcct(Spiral(static_cast<int>(state.range(0)), 20)));
+  for (auto _ : state) benchmark::DoNotOptimize(GCPnts_AbscissaPoint::Length(adaptor, 0.0, 1.0, 1e-3));
+}
+BENCHMARK(CurveLengthOcctPeer)->ArgNames({"degree", "decreasing"})->Args({3, 0})->Args({7, 0});
+#else
+// Without OCCT: a span-cached de Boor adaptor written here, this system's
+// own code, so that the bench still has a reference.
+void CurveD0SpanCachedStandIn(benchmark::State& state) {
+  const auto curve = Spiral(static_cast<int>(state.range(0)), 20);
+  peer::SpanCachedDeBoorCurve<GeoVector3> at(curve);
+  Walk(state, [&](double t) { return at.At(t); });
+}
+BENCHMARK(CurveD0SpanCachedStandIn)->Apply(PeerArgs);
 #endif
 
 }  // namespace

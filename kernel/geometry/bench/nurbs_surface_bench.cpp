@@ -1,11 +1,13 @@
 // NURBS surface evaluation over a 100 x 100 grid, bicubic and degree 5, with
 // weights of 1 and with varying weights: points (beside the textbook tensor
 // de Boor algorithm, for the ratio), points with first and second
-// derivatives, and unit normals; and one point per call through the server
-// object beside a span-cached de Boor adaptor.
+// derivatives, and unit normals (the one-point evaluators); and the batch
+// evaluator, the server object one point per call and in one batch, beside
+// OCCT's GeomAdaptor_Surface, walking the grid by rows and by columns.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 #include "bspline_surface.h"
 #include "geometry_objects.h"
@@ -86,64 +88,67 @@ void SurfaceNormals(benchmark::State& state) {
 }
 BENCHMARK(SurfaceNormals)->Apply(Args);
 
-// ---- Beside OCCT's span-cached surface adaptor --------------------------------
-// Bicubic 8 x 8 and quintic 10 x 10 rational patches, each evaluator walking
-// the grid row by row as a mesher does.
+// ---- Beside OCCT's surface adaptor -------------------------------------------
+// Bicubic 8 x 8 and quintic 10 x 10 patches, with weights of 1 and with
+// varying weights, over the 100 x 100 grid walked by rows (u varying fastest,
+// as a mesher fills a row) or by columns (v fastest: every point a new v).
+// Each work is timed for this system's batch evaluator, its server object
+// asked one point per call, and (where OCCT is installed) OCCT's
+// GeomAdaptor_Surface, on the same patch and the same walk.
 
 BSplineSurfaceData PeerPatchOf(const benchmark::State& state) {
-  return state.range(0) == 3 ? Patch(3, true, 8) : Patch(5, true, 10);
+  const bool rational = state.range(1) != 0;
+  return state.range(0) == 3 ? Patch(3, rational, 8) : Patch(5, rational, 10);
 }
 
 void PeerArgs(benchmark::internal::Benchmark* b) {
-  b->ArgName("degree")->Arg(3)->Arg(5)->Unit(benchmark::kMicrosecond);
+  b->ArgNames({"degree", "rational", "columns"});
+  for (int degree : {3, 5})
+    for (int rational : {0, 1})
+      for (int columns : {0, 1}) b->Args({degree, rational, columns});
+  b->Unit(benchmark::kMicrosecond);
+}
+
+// Runs f(u, v) over the grid once per iteration, in the state's walk order.
+template <class F>
+void Walk(benchmark::State& state, F&& f) {
+  const bool columns = state.range(2) != 0;
+  for (auto _ : state)
+    for (int j = 0; j < kGrid; ++j)
+      for (int i = 0; i < kGrid; ++i) {
+        const double a = double(i) / (kGrid - 1), b = double(j) / (kGrid - 1);
+        benchmark::DoNotOptimize(columns ? f(b, a) : f(a, b));
+      }
+  state.SetItemsProcessed(state.iterations() * kGrid * kGrid);
 }
 
 void GridD0(benchmark::State& state) {
   const auto s = PeerPatchOf(state);
   NurbsSurfaceEvaluator at(s);
-  OverGrid(state, [&](double u, double v) { return at.Point(u, v); });
+  Walk(state, [&](double u, double v) { return at.Point(u, v); });
 }
 BENCHMARK(GridD0)->Apply(PeerArgs);
 
 void GridD2(benchmark::State& state) {
   const auto s = PeerPatchOf(state);
   NurbsSurfaceEvaluator at(s);
-  OverGrid(state, [&](double u, double v) { return at.Evaluate(u, v, 2); });
+  Walk(state, [&](double u, double v) { return at.Evaluate(u, v, 2); });
 }
 BENCHMARK(GridD2)->Apply(PeerArgs);
 
 void GridNormal(benchmark::State& state) {
   const auto s = PeerPatchOf(state);
   NurbsSurfaceEvaluator at(s);
-  OverGrid(state, [&](double u, double v) { return at.D1(u, v).normal; });
+  Walk(state, [&](double u, double v) { return at.D1(u, v).normal; });
 }
 BENCHMARK(GridNormal)->Apply(PeerArgs);
 
-// The one-point evaluators on the same grid, which the batches used before.
-void GridD0OnePoint(benchmark::State& state) {
-  const auto s = PeerPatchOf(state);
-  OverGrid(state, [&](double u, double v) { return NurbsSurfacePoint(s, u, v); });
-}
-BENCHMARK(GridD0OnePoint)->Apply(PeerArgs);
-
-void GridD2OnePoint(benchmark::State& state) {
-  const auto s = PeerPatchOf(state);
-  OverGrid(state, [&](double u, double v) { return EvaluateNurbsSurface(s, u, v, 2); });
-}
-BENCHMARK(GridD2OnePoint)->Apply(PeerArgs);
-
-void GridNormalOnePoint(benchmark::State& state) {
-  const auto s = PeerPatchOf(state);
-  OverGrid(state, [&](double u, double v) { return NurbsSurfaceD1(s, u, v).normal; });
-}
-BENCHMARK(GridNormalOnePoint)->Apply(PeerArgs);
-
 // One point per DMSurfaceEval call, as the faceter, the kernel writer and the
-// body transfer ask, on the same grid.
+// body transfer ask.
 void GridD0OneCall(benchmark::State& state) {
   const auto surface = SurfaceObject(PeerPatchOf(state));
   double xyz[3];
-  OverGrid(state, [&](double u, double v) {
+  Walk(state, [&](double u, double v) {
     const double uv[] = {u, v};
     surface->ParamsToPoints(1, uv, xyz);
     return xyz[0] + xyz[1] + xyz[2];
@@ -151,10 +156,22 @@ void GridD0OneCall(benchmark::State& state) {
 }
 BENCHMARK(GridD0OneCall)->Apply(PeerArgs);
 
+// Both first and the three second derivatives (GetSecondDerivatives).
+void GridD2OneCall(benchmark::State& state) {
+  const auto surface = SurfaceObject(PeerPatchOf(state));
+  double sv[3], su[3], svv[3], suv[3], suu[3];
+  Walk(state, [&](double u, double v) {
+    const double uv[] = {u, v};
+    surface->GetSecondDerivatives(1, uv, sv, su, svv, suv, suu, nullptr, nullptr);
+    return sv[0] + su[0] + svv[0] + suv[0] + suu[0];
+  });
+}
+BENCHMARK(GridD2OneCall)->Apply(PeerArgs);
+
 void GridNormalOneCall(benchmark::State& state) {
   const auto surface = SurfaceObject(PeerPatchOf(state));
   double normal[3];
-  OverGrid(state, [&](double u, double v) {
+  Walk(state, [&](double u, double v) {
     const double uv[] = {u, v};
     surface->GetNormals(1, uv, normal);
     return normal[0] + normal[1] + normal[2];
@@ -167,7 +184,7 @@ void GridD0AndNormalOneCall(benchmark::State& state) {
   const auto surface = SurfaceObject(PeerPatchOf(state));
   double xyz[3];
   double normal[3];
-  OverGrid(state, [&](double u, double v) {
+  Walk(state, [&](double u, double v) {
     const double uv[] = {u, v};
     surface->ParamsToPoints(1, uv, xyz);
     surface->GetNormals(1, uv, normal);
@@ -176,19 +193,30 @@ void GridD0AndNormalOneCall(benchmark::State& state) {
 }
 BENCHMARK(GridD0AndNormalOneCall)->Apply(PeerArgs);
 
-// The span-cached de Boor adaptor the one-point call is held to.
-void GridD0SpanCachedPeer(benchmark::State& state) {
-  const auto s = PeerPatchOf(state);
-  peer::SpanCachedDeBoorSurface at(s);
-  OverGrid(state, [&](double u, double v) { return at.Point(u, v); });
+// The whole grid in one DMSurfaceEval call, in the walk's order.
+void GridD0ServerBatch(benchmark::State& state) {
+  const auto surface = SurfaceObject(PeerPatchOf(state));
+  const bool columns = state.range(2) != 0;
+  std::vector<double> uv;
+  for (int j = 0; j < kGrid; ++j)
+    for (int i = 0; i < kGrid; ++i) {
+      const double a = double(i) / (kGrid - 1), b = double(j) / (kGrid - 1);
+      uv.insert(uv.end(), {columns ? b : a, columns ? a : b});
+    }
+  std::vector<double> xyz(3 * kGrid * kGrid);
+  for (auto _ : state) {
+    surface->ParamsToPoints(kGrid * kGrid, uv.data(), xyz.data());
+    benchmark::DoNotOptimize(xyz.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kGrid * kGrid);
 }
-BENCHMARK(GridD0SpanCachedPeer)->Apply(PeerArgs);
+BENCHMARK(GridD0ServerBatch)->Apply(PeerArgs);
 
 #ifdef OV_BENCH_WITH_OCCT
 
 void GridD0OcctPeer(benchmark::State& state) {
   GeomAdaptor_Surface adaptor(peer::ToOcct(PeerPatchOf(state)));
-  OverGrid(state, [&](double u, double v) { return adaptor.Value(u, v); });
+  Walk(state, [&](double u, double v) { return adaptor.Value(u, v); });
 }
 BENCHMARK(GridD0OcctPeer)->Apply(PeerArgs);
 
@@ -199,7 +227,7 @@ struct OcctD2 {
 
 void GridD2OcctPeer(benchmark::State& state) {
   GeomAdaptor_Surface adaptor(peer::ToOcct(PeerPatchOf(state)));
-  OverGrid(state, [&](double u, double v) {
+  Walk(state, [&](double u, double v) {
     OcctD2 d;
     adaptor.D2(u, v, d.p, d.du, d.dv, d.duu, d.dvv, d.duv);
     return d;
@@ -210,7 +238,7 @@ BENCHMARK(GridD2OcctPeer)->Apply(PeerArgs);
 // The normal from the first derivatives, as a caller of the adaptor forms it.
 void GridNormalOcctPeer(benchmark::State& state) {
   GeomAdaptor_Surface adaptor(peer::ToOcct(PeerPatchOf(state)));
-  OverGrid(state, [&](double u, double v) {
+  Walk(state, [&](double u, double v) {
     gp_Pnt p;
     gp_Vec du, dv;
     adaptor.D1(u, v, p, du, dv);
@@ -220,6 +248,17 @@ void GridNormalOcctPeer(benchmark::State& state) {
   });
 }
 BENCHMARK(GridNormalOcctPeer)->Apply(PeerArgs);
+
+#else
+
+// Without OCCT: a span-cached de Boor adaptor written here, this system's
+// own code, so that the bench still has a reference.
+void GridD0SpanCachedStandIn(benchmark::State& state) {
+  const auto s = PeerPatchOf(state);
+  peer::SpanCachedDeBoorSurface at(s);
+  Walk(state, [&](double u, double v) { return at.Point(u, v); });
+}
+BENCHMARK(GridD0SpanCachedStandIn)->Apply(PeerArgs);
 
 #endif
 

@@ -2,6 +2,7 @@
 // The same curves and surfaces as OCCT objects, for timing OCCT's span-cached
 // adaptors beside this system's evaluators. Built only where OCCT's -dev
 // packages are installed; linked to the benchmarks only.
+#include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <Geom_BSplineCurve.hxx>

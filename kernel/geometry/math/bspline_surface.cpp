@@ -1,5 +1,6 @@
 #include "bspline_surface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -88,9 +89,15 @@ SurfaceDerivatives WithD1Normal(SurfaceDerivatives d) {
   return d;
 }
 
-SurfaceDerivatives AsD2Frame(const BSplineSurfaceData& surface, SurfaceDerivatives d) {
+// Svv and Suu as the D2 forms report them: 0 along a direction of degree 1.
+SurfaceDerivatives AsReported(const BSplineSurfaceData& surface, SurfaceDerivatives d) {
   if (surface.dv < 2) d.Svv = {};
   if (surface.du < 2) d.Suu = {};
+  return d;
+}
+
+SurfaceDerivatives AsD2Frame(const BSplineSurfaceData& surface, SurfaceDerivatives d) {
+  d = AsReported(surface, d);
 
   if (surface.du < 2 && surface.dv < 2) return WithD1Normal(d);
   const double lv = Length3(d.Sv);
@@ -114,60 +121,17 @@ SurfaceDerivatives NurbsSurfaceD2(const BSplineSurfaceData& surface, double u, d
 
 // ---- NurbsSurfaceEvaluator ----
 
-NurbsSurfaceEvaluator::NurbsSurfaceEvaluator(const BSplineSurfaceData& surface)
-    : surface_(surface), cacheable_(FirstDecreasingKnot(surface.knotsU) < 0 && FirstDecreasingKnot(surface.knotsV) < 0) {}
+namespace {
 
-SurfaceDerivatives NurbsSurfaceEvaluator::D1(double u, double v) { return WithD1Normal(Evaluate(u, v, 1)); }
+void HornerStep(double& v, double x, double c) { v = v * x + c; }
 
-SurfaceDerivatives NurbsSurfaceEvaluator::D2(double u, double v) { return AsD2Frame(surface_, Evaluate(u, v, 2)); }
-
-SurfaceDerivatives NurbsSurfaceEvaluator::Evaluate(double u, double v, int order) {
-  if (!cacheable_) return EvaluateNurbsSurface(surface_, u, v, order);
-  u = ClampToFirstKnot(surface_.knotsU, u);
-  v = ClampToFirstKnot(surface_.knotsV, v);
-  if (!(v == vKey_ && order == vOrder_)) {
-    const DirectionBasis bv(surface_.knotsV, surface_.nv, surface_.dv, v, order);
-    vSpan_ = bv.span;
-    vBasis_ = bv.ders;
-    vKey_ = v;
-    vOrder_ = order;
-    folded_ = false;
-  }
-  if (!uRange_.Contains(u)) {
-    folded_ = false;
-    if (!uRange_.Find(surface_.knotsU, surface_.nu, surface_.du, u) ||
-        !uForm_.Build(surface_.knotsU, uRange_.span, surface_.du)) {
-      uRange_.span = -1;
-      return EvaluateNurbsSurface(surface_, u, v, order);
-    }
-  }
-  if (!folded_) Fold();
-
-  // Horner's rule per v order, with as many u derivatives carried along as
-  // the order leaves (each derivative's steps read only the lower ones).
-  const double x = (u - uForm_.start) * uForm_.scale;
-  HomogeneousDerivatives H = {};
-  for (int l = 0; l <= order; ++l) {
-    const auto& c = folded_coefficients_[l];
-    Homogeneous3 h[kMaxBasisDerivative + 1] = {};
-    switch (order - l) {
-      case 0: HornerWithDerivatives<0>(c, x, h); break;
-      case 1: HornerWithDerivatives<1>(c, x, h); break;
-      default: HornerWithDerivatives<2>(c, x, h); break;
-    }
-    H[0][l] = h[0];
-    if (l + 1 <= order) AddScaled(H[1][l], h[1], uForm_.scale);
-    if (l + 2 <= order) AddScaled(H[2][l], h[2], 2.0 * uForm_.scale * uForm_.scale);
-  }
-  return FromHomogeneous(H, order);
-}
-
-// The folded polynomial at x in h[0] and, for k = 1 .. top, its k-th
-// derivative divided by k! in h[k].
-template <int top>
-void NurbsSurfaceEvaluator::HornerWithDerivatives(const FoldedRow& c, double x, Homogeneous<GeoVector3>* h) const {
-  const int p = surface_.du;
+// The polynomial c[0] + c[1] x + ... + c[p] x^p at x in h[0] and, for
+// k = 1 .. top, its k-th derivative divided by k! in h[k].
+template <int top, class Value>
+void HornerWithDerivatives(const Value* c, int p, double x, Value* h) {
   h[0] = c[p];
+  if constexpr (top >= 1) h[1] = {};
+  if constexpr (top >= 2) h[2] = {};
   for (int k = p - 1; k >= 0; --k) {
     if constexpr (top >= 2) HornerStep(h[2], x, h[1]);
     if constexpr (top >= 1) HornerStep(h[1], x, h[0]);
@@ -175,30 +139,154 @@ void NurbsSurfaceEvaluator::HornerWithDerivatives(const FoldedRow& c, double x, 
   }
 }
 
-// For each v order l, the poles of the u span summed along v with the basis
-// of the kept v, then folded with the span's basis polynomials: coefficients
-// of x^k of the l-th v derivative of (w S, w) along u.
-void NurbsSurfaceEvaluator::Fold() {
+// d! scale^d: what turns the d-th Taylor coefficient in x = (t - start) scale
+// into the d-th derivative by t.
+double DerivativeFactor(int d, double scale) { return d == 0 ? 1.0 : d == 1 ? scale : 2.0 * scale * scale; }
+
+Homogeneous3 Scaled(const Homogeneous3& h, double s) { return {Scale3(h.point, s), h.weight * s}; }
+
+}  // namespace
+
+NurbsSurfaceEvaluator::NurbsSurfaceEvaluator(const BSplineSurfaceData& surface)
+    : surface_(surface),
+      cacheable_(FirstDecreasingKnot(surface.knotsU) < 0 && FirstDecreasingKnot(surface.knotsV) < 0),
+      weighted_(std::any_of(surface.weights.begin(), surface.weights.end(), [](double w) { return w != 1.0; })) {}
+
+SurfaceDerivatives NurbsSurfaceEvaluator::D1(double u, double v) { return WithD1Normal(Evaluate(u, v, 1)); }
+
+SurfaceDerivatives NurbsSurfaceEvaluator::D2(double u, double v) { return AsD2Frame(surface_, Evaluate(u, v, 2)); }
+
+SurfaceDerivatives NurbsSurfaceEvaluator::SecondDerivatives(double u, double v) {
+  return AsReported(surface_, Evaluate(u, v, 2));
+}
+
+GeoVector3 NurbsSurfaceEvaluator::Point(double u, double v) {
+  u = ClampToFirstKnot(surface_.knotsU, u);
+  v = ClampToFirstKnot(surface_.knotsV, v);
+  const bool onRow = v == rowV_ && rowOrder_ >= 0 && uRange_.Contains(u) && vRange_.Contains(v);
+  if (!onRow && !RowThrough(u, v, 0)) return NurbsSurfacePoint(surface_, u, v);
+  const Row& row = rows_[0];
+  const double x = (u - uForm_.start) * uForm_.scale;
+  Homogeneous3 h = row[static_cast<std::size_t>(surface_.du)];
+  for (int k = surface_.du - 1; k >= 0; --k) HornerStep(h, x, row[static_cast<std::size_t>(k)]);
+  return weighted_ ? h.Projected() : h.point;
+}
+
+SurfaceDerivatives NurbsSurfaceEvaluator::Evaluate(double u, double v, int order) {
+  u = ClampToFirstKnot(surface_.knotsU, u);
+  v = ClampToFirstKnot(surface_.knotsV, v);
+  if (!RowThrough(u, v, order)) return EvaluateNurbsSurface(surface_, u, v, order);
+  switch (order) {
+    case 0: return OnRow<0>(u);
+    case 1: return OnRow<1>(u);
+    default: return OnRow<2>(u);
+  }
+}
+
+// One Horner pass along the kept row per v order, with as many u
+// derivatives carried as the order leaves.
+template <int order>
+SurfaceDerivatives NurbsSurfaceEvaluator::OnRow(double u) const {
   const int du = surface_.du;
-  const int dv = surface_.dv;
-  for (int l = 0; l <= vOrder_; ++l) {
-    std::array<Homogeneous3, kMaxBSplineOrder> rows{};
-    for (int j = 0; j <= dv; ++j) {
-      const std::size_t first = static_cast<std::size_t>(vSpan_ - dv + j) * static_cast<std::size_t>(surface_.nu) +
-                                static_cast<std::size_t>(uRange_.span - du);
-      for (int i = 0; i <= du; ++i) {
-        const double w = surface_.weights[first + static_cast<std::size_t>(i)];
-        const Homogeneous3 pole{Scale3(surface_.poles[first + static_cast<std::size_t>(i)], w), w};
-        AddScaled(rows[i], pole, vBasis_[l][j]);
-      }
-    }
-    for (int k = 0; k <= du; ++k) {
-      Homogeneous3 c{};
-      for (int i = 0; i <= du; ++i) AddScaled(c, rows[i], uForm_.coefficients[k][i]);
-      folded_coefficients_[l][k] = c;
+  const double x = (u - uForm_.start) * uForm_.scale;
+  const double f1 = DerivativeFactor(1, uForm_.scale), f2 = DerivativeFactor(2, uForm_.scale);
+  // h[l][k]: the k-th u Taylor coefficient of the l-th v derivative.
+  Homogeneous3 h[order + 1][order + 1];
+  HornerWithDerivatives<order>(rows_[0].data(), du, x, h[0]);
+  if constexpr (order >= 1) HornerWithDerivatives<order - 1>(rows_[1].data(), du, x, h[1]);
+  if constexpr (order >= 2) HornerWithDerivatives<0>(rows_[2].data(), du, x, h[2]);
+  if (!weighted_) {
+    // Weights all 1: the weight polynomial is 1 up to rounding, its
+    // derivatives 0, and the homogeneous derivatives are the surface's own.
+    SurfaceDerivatives d;
+    d.S = h[0][0].point;
+    if constexpr (order >= 1) d.Su = Scale3(h[0][1].point, f1), d.Sv = h[1][0].point;
+    if constexpr (order >= 2)
+      d.Suu = Scale3(h[0][2].point, f2), d.Suv = Scale3(h[1][1].point, f1), d.Svv = h[2][0].point;
+    return d;
+  }
+  HomogeneousDerivatives H;
+  for (int l = 0; l <= order; ++l)
+    for (int k = 0; k + l <= order; ++k) H[k][l] = Scaled(h[l][k], k == 0 ? 1.0 : k == 1 ? f1 : f2);
+  return FromHomogeneous(H, order);
+}
+
+// Makes the kept row that of (u, v) (both clamped) for derivatives up to
+// order; false when the point's spans have no power form.
+bool NurbsSurfaceEvaluator::RowThrough(double u, double v, int order) {
+  if (!cacheable_) return false;
+  if (!uRange_.Contains(u) || !vRange_.Contains(v)) {
+    rowOrder_ = -1;
+    if (!BuildPatch(u, v)) {
+      uRange_.span = vRange_.span = -1;
+      return false;
     }
   }
-  folded_ = true;
+  if (!(rowOrder_ >= order && v == rowV_)) FoldRow(v, order);
+  return true;
+}
+
+// Finds the spans that changed and folds the patch's pole rows along u.
+bool NurbsSurfaceEvaluator::BuildPatch(double u, double v) {
+  const BSplineSurfaceData& s = surface_;
+  if (!vRange_.Contains(v) && !(vRange_.Find(s.knotsV, s.nv, s.dv, v) && vForm_.Build(s.knotsV, vRange_.span, s.dv)))
+    return false;
+  if (!uRange_.Contains(u) && !(uRange_.Find(s.knotsU, s.nu, s.du, u) && uForm_.Build(s.knotsU, uRange_.span, s.du)))
+    return false;
+  const auto du = static_cast<std::size_t>(s.du);
+  const auto dv = static_cast<std::size_t>(s.dv);
+  alongU_.resize((du + 1) * (dv + 1));
+  for (std::size_t j = 0; j <= dv; ++j) {
+    const std::size_t first = (static_cast<std::size_t>(vRange_.span) - dv + j) * static_cast<std::size_t>(s.nu) +
+                              static_cast<std::size_t>(uRange_.span) - du;
+    for (std::size_t k = 0; k <= du; ++k)
+      alongU_[j * (du + 1) + k] =
+          WeightedSum(uForm_.coefficients[k].data(), s.du + 1, &s.poles[first], &s.weights[first]);
+  }
+  return true;
+}
+
+// rows_[l][k] = sum over j of the l-th v derivative of N_j at v times
+// pole row j's coefficient of x^k.
+template <int order>
+void NurbsSurfaceEvaluator::FoldRowUpTo(double v) {
+  const int dv = surface_.dv;
+  const auto width = static_cast<std::size_t>(surface_.du) + 1;
+  const double y = (v - vForm_.start) * vForm_.scale;
+  double factor[order + 1];
+  for (int l = 0; l <= order; ++l) factor[l] = DerivativeFactor(l, vForm_.scale);
+  for (int j = 0; j <= dv; ++j) {
+    // N_j's polynomial, the coefficients a column of the form, and its
+    // derivatives by y divided by l!.
+    const auto column = static_cast<std::size_t>(j);
+    double n[order + 1] = {};
+    n[0] = vForm_.coefficients[static_cast<std::size_t>(dv)][column];
+    for (int k = dv - 1; k >= 0; --k) {
+      if constexpr (order >= 2) HornerStep(n[2], y, n[1]);
+      if constexpr (order >= 1) HornerStep(n[1], y, n[0]);
+      HornerStep(n[0], y, vForm_.coefficients[static_cast<std::size_t>(k)][column]);
+    }
+    const Homogeneous3* poleRow = &alongU_[column * width];
+    for (int l = 0; l <= order; ++l) {
+      const double f = n[l] * factor[l];
+      Row& row = rows_[static_cast<std::size_t>(l)];
+      if (j == 0) {
+        for (std::size_t k = 0; k < width; ++k) row[k] = {Scale3(poleRow[k].point, f), poleRow[k].weight * f};
+      } else {
+        for (std::size_t k = 0; k < width; ++k) AddScaled(row[k], poleRow[k], f);
+      }
+    }
+  }
+}
+
+void NurbsSurfaceEvaluator::FoldRow(double v, int order) {
+  switch (order) {
+    case 0: FoldRowUpTo<0>(v); break;
+    case 1: FoldRowUpTo<1>(v); break;
+    default: FoldRowUpTo<2>(v); break;
+  }
+  rowV_ = v;
+  rowOrder_ = order;
 }
 
 PrincipalCurvatures CurvaturesOf(const SurfaceDerivatives& d2) {

@@ -69,41 +69,56 @@ SurfaceDerivatives NurbsSurfaceD1(const BSplineSurfaceData& surface, double u, d
 // their product is within the tolerance of zero.
 SurfaceDerivatives NurbsSurfaceD2(const BSplineSurfaceData& surface, double u, double v);
 
-// Evaluates one surface at many (u, v), as a batch asks. The basis of the
-// last v is kept (a row of a grid shares it); along u, the surface at that v
-// is a curve whose span polynomials are kept in power form and evaluated by
-// Horner's rule, so that points that stay on a span need neither a search nor
-// a basis. Agrees with EvaluateNurbsSurface, NurbsSurfaceD1 and
-// NurbsSurfaceD2 to rounding. The surface must outlive the evaluator and stay
-// unchanged; one evaluator serves one thread.
+// Evaluates one surface at many (u, v), as a batch or a run of one-point
+// calls asks. On the span patch of the last point the evaluator keeps the
+// poles of the patch folded with the basis polynomials of its u span (each
+// pole row a polynomial in u) and the basis polynomials of its v span. A
+// point at a new v folds those rows with the v basis there into one
+// polynomial along u per v derivative order (the row, kept for the points
+// at the same v); a point is then one Horner pass along the row per order.
+// A walk by rows folds once per row; one by columns, once per point, for
+// (du + 1)(dv + 1) multiply-adds and no search, basis or division. Every
+// answer is computed the same way whatever was asked before, so it is the
+// same to the bit as a fresh evaluator's. Agrees with EvaluateNurbsSurface,
+// NurbsSurfaceD1 and NurbsSurfaceD2 to rounding. The surface must outlive
+// the evaluator and stay unchanged; one evaluator serves one thread.
 class NurbsSurfaceEvaluator {
  public:
   explicit NurbsSurfaceEvaluator(const BSplineSurfaceData& surface);
 
   SurfaceDerivatives Evaluate(double u, double v, int order);
-  GeoVector3 Point(double u, double v) { return Evaluate(u, v, 0).S; }
+  GeoVector3 Point(double u, double v);
   SurfaceDerivatives D1(double u, double v);
   SurfaceDerivatives D2(double u, double v);
+  // The derivatives of D2 without its normal.
+  SurfaceDerivatives SecondDerivatives(double u, double v);
 
  private:
-  using FoldedRow = std::array<Homogeneous<GeoVector3>, SpanPowerForm::kMaxOrder>;
-  void Fold();
-  template <int top>
-  void HornerWithDerivatives(const FoldedRow& c, double x, Homogeneous<GeoVector3>* h) const;
+  using Homogeneous3 = Homogeneous<GeoVector3>;
+  // A polynomial along u: the coefficients of x^k.
+  using Row = std::array<Homogeneous3, SpanPowerForm::kMaxOrder>;
+
+  bool RowThrough(double u, double v, int order);
+  template <int order>
+  SurfaceDerivatives OnRow(double u) const;
+  bool BuildPatch(double u, double v);
+  void FoldRow(double v, int order);
+  template <int order>
+  void FoldRowUpTo(double v);
 
   const BSplineSurfaceData& surface_;
   bool cacheable_;  // knots that never decrease: a span found holds for its range
-  // The kept v: its span and basis for an order (NaN keeps none).
-  double vKey_ = std::numeric_limits<double>::quiet_NaN();
-  int vOrder_ = -1;
-  int vSpan_ = 0;
-  BasisDerivatives vBasis_{};
-  // The kept u span and its basis polynomials.
-  KnotSpanRange uRange_;
-  SpanPowerForm uForm_;
-  // Both folded together with the poles, per v order: coefficients of x^k.
-  bool folded_ = false;
-  std::array<FoldedRow, kMaxBasisDerivative + 1> folded_coefficients_;
+  bool weighted_;   // some weight other than 1: the quotient rule applies
+  // The kept patch: its spans, their basis polynomials, and pole row j of
+  // the patch along u at alongU_[j (du + 1) + k].
+  KnotSpanRange uRange_, vRange_;
+  SpanPowerForm uForm_, vForm_;
+  std::vector<Homogeneous3> alongU_;
+  // The kept row: rows_[l] is the l-th v derivative at rowV_, for l up to
+  // rowOrder_ (-1 keeps none).
+  double rowV_ = 0.0;
+  int rowOrder_ = -1;
+  std::array<Row, kMaxBasisDerivative + 1> rows_;
 };
 
 // The principal curvatures from the fundamental forms of a D2 frame: the

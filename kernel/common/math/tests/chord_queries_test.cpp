@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -218,6 +219,77 @@ TEST(ChordProjection, TwoDimensionalFormMatches) {
   std::vector<double> packed{0.2, 1.5, -3, -0.1}, params(2, kUnset);
   ProjectPointsByChords(UnitCircle2, {{1, 0}, {1, 0}, 0, kTwoPi}, packed, params);
   EXPECT_EQ(params, Project(UnitCircle, kCircleEnds, {{0.2, 1.5, 0}, {-3, -0.1, 0}}));
+}
+
+// ---- Long curves and curves in pieces ---------------------------------------------
+
+// The Archimedean spiral r = 0.01 + 0.001 t about the z axis, t in radians.
+constexpr double kSpiralA = 0.01;
+constexpr double kSpiralB = 0.001;
+GeoVector3 Spiral(double t) {
+  const double r = kSpiralA + kSpiralB * t;
+  return {r * std::cos(t), r * std::sin(t), 0};
+}
+
+// Its arc length from 0 to t in closed form: the integral of sqrt(r^2 + b^2) dt.
+double SpiralLength(double t) {
+  const auto primitive = [](double r) {
+    const double h = std::sqrt(r * r + kSpiralB * kSpiralB);
+    return (r * h + kSpiralB * kSpiralB * std::log(r + h)) / (2 * kSpiralB);
+  };
+  return primitive(kSpiralA + kSpiralB * t) - primitive(kSpiralA);
+}
+
+// A spiral of many turns needs far more chords than a drawing's budget for a
+// curve of its model; the queries owe it its length at their own tolerances.
+TEST(ChordLength, LongSpiralsKeepTheirLengthBeyondTheDrawingsBudget) {
+  for (double turns : {200.37, 400.37}) {
+    const double end = kTwoPi * turns;
+    SegmentList3 chain;
+    SubdivideRange3(false, chain, Spiral, 0, end, kChordQueryTolerances);
+    EXPECT_GT(chain.Count(), kFewestChords + kChordsPerExtent) << turns << " turns";
+    const double exact = SpiralLength(end);
+    const double length = LengthBetweenByChords(Spiral, 0, end, 0, end);
+    EXPECT_LT(length, exact) << "chords cut corners";
+    EXPECT_GT(length, exact * (1 - 1e-3)) << turns << " turns";
+    // Halfway along the chain is halfway along the spiral.
+    const double half = ParamAtLengthByChords(Spiral, 0, end, 0, exact / 2);
+    EXPECT_NEAR(SpiralLength(half), exact / 2, exact * 1e-3) << turns << " turns";
+  }
+}
+
+// Sixteen turns: the points at every whole number of turns lie on the
+// positive x axis, so each of the four starting chords, and its midpoint,
+// lies on the axis as well. Started from its pieces (here 32 half turns) the
+// chain follows every turn.
+TEST(ChordLength, PiecesKeepATurnFromHidingBetweenTheFirstPoints) {
+  const double end = kTwoPi * 16;
+  SegmentList3 single;
+  SubdivideRange3(false, single, Spiral, 0, end, kChordQueryTolerances);
+  EXPECT_EQ(single.Count(), 1u) << "one starting span is taken as straight";
+  std::vector<double> halfTurns;
+  for (int i = 0; i <= 32; ++i) halfTurns.push_back(end * i / 32);
+  const double exact = SpiralLength(end);
+  const double length = LengthBetweenByChords(Spiral, 0, end, 0, end, kChordQueryTolerances, halfTurns);
+  // The inner turns, of radii near 0.01, are followed only to the cosine
+  // limit's 11 degrees a chord.
+  EXPECT_GT(length, exact * (1 - 3e-3));
+  EXPECT_LT(length, exact);
+  EXPECT_LT(LengthBetweenByChords(Spiral, 0, end, 0, end), 0.1 * exact) << "without its pieces";
+  // A point on the tenth turn projects onto that turn, not onto the axis.
+  const double t = kTwoPi * 9.3;
+  const GeoVector3 p = Spiral(t);
+  std::vector<double> packed{p.x, p.y, p.z}, params{kUnset};
+  ProjectPointsByChords(Spiral, {Spiral(0), Spiral(end), 0, end}, packed, params, kChordQueryTolerances, halfTurns);
+  EXPECT_NEAR(params[0], t, 0.05);
+}
+
+TEST(ChordLength, BreaksOutOfOrderOrOutsideTheRangeArePassedOver) {
+  const std::vector<double> breaks{-1, 0, 0, 1, 1, 0.5, 3, 2, 2, 9, std::numeric_limits<double>::quiet_NaN()};
+  const double pieces = LengthBetweenByChords(UnitCircle, 0, kTwoPi, 0, kTwoPi, kChordQueryTolerances, breaks);
+  EXPECT_LT(pieces, kTwoPi);
+  EXPECT_GT(pieces, kTwoPi - 1e-3);
+  EXPECT_NEAR(ParamAtLengthByChords(UnitCircle, 0, kTwoPi, 0, kPi, kChordQueryTolerances, breaks), kPi, 1e-3);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -400,6 +402,58 @@ TEST(CurveSubdivision, LimitsRaiseTheTolerancesToTheExtentOnly) {
   EXPECT_EQ(unsized.deviation, 1e-3);
   EXPECT_EQ(unsized.shortSpan, 1e-6);
   EXPECT_EQ(unsized.records, kFewestChords + kChordsPerExtent);
+}
+
+// Without an extent (the queries of a curve's own length and points) no
+// model share budgets the chords, only the record bound; the tolerances still
+// follow the curve's own size.
+TEST(CurveSubdivision, WithoutAnExtentOnlyTheRecordBoundLimitsTheChords) {
+  const ChordLimits own = ChordLimitsFor(kChordQueryTolerances, 1e4);
+  EXPECT_EQ(own.records, kMaxSubdivisionRecords);
+  EXPECT_DOUBLE_EQ(own.deviation, kExtentDeviationFraction * 1e4);
+  EXPECT_EQ(ChordLimitsFor(kChordQueryTolerances, 1.0).deviation, kChordQueryTolerances.deviation);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(ChordLimitsFor(kChordQueryTolerances, nan).records, kMaxSubdivisionRecords);
+  // A helix of 200 turns, which a drawing's budget cuts to a few thousand chords.
+  const auto wave = [](double t) {
+    const double a = 200.37 * kTwoPi * t;
+    return GeoVector3{std::cos(a), std::sin(a), t};
+  };
+  const std::uint32_t budget = kFewestChords + kChordsPerExtent;
+  SubdivisionTolerances drawing = kChordQueryTolerances;
+  drawing.extent = 0.0;
+  EXPECT_LE(Subdivide(wave, 0, 1, drawing).Count(), budget);
+  const SegmentList3 own2 = Subdivide(wave, 0, 1);
+  EXPECT_GT(own2.Count(), 2 * budget);
+  ExpectWholeChain(own2, 0, 1);
+}
+
+// Started from many spans, the chain runs through each start in order, and a
+// drawing's budget counts the spans still to come.
+TEST(CurveSubdivision, StartsFromEverySpanInOrder) {
+  const std::vector<double> starts{0, 0.5, 1, 2.5, kTwoPi};
+  SegmentList3 list;
+  SubdivideFrom3(list, UnitCircle, starts, kChordQueryTolerances);
+  ExpectWholeChain(list, 0, kTwoPi);
+  const auto records = list.Records();
+  for (double t : starts) {
+    const auto ends = [t](const ChordRecord3& r) { return r.t0 == t || r.t1 == t; };
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(), ends)) << t;
+  }
+  for (const ChordRecord3& r : records) EXPECT_LT(r.t0, r.t1);
+  ExpectChain(list, UnitCircle);
+
+  std::vector<double> many;
+  for (int i = 0; i <= 10000; ++i) many.push_back(i / 10000.0);
+  SubdivisionTolerances drawing = kChordQueryTolerances;
+  drawing.extent = 1.0;
+  const auto wave = [](double t) { return GeoVector3{t, 0.01 * std::sin(2e3 * kTwoPi * t), 0}; };
+  SegmentList3 bounded;
+  SubdivideFrom3(bounded, wave, many, drawing);
+  EXPECT_EQ(bounded.Count(), 10000u) << "past the budget every span is taken as it is";
+  ExpectWholeChain(bounded, 0, 1);
+  SubdivideFrom3(bounded, wave, std::span(many).first(1), drawing);
+  EXPECT_EQ(bounded.Count(), 10000u) << "one start is no span";
 }
 
 TEST(CurveSubdivision, FailingEvaluatorKeepsTheRecordsAppendedBeforeIt) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "bspline_basis.h"
@@ -299,6 +301,44 @@ TEST(NurbsSurfaceEvaluator, CachingEvaluatorAgreesWithTheOnePointEvaluators) {
             EXPECT_TRUE(near(actual, expected)) << u << ", " << v;
         }
   }
+}
+
+// One evaluator per order, as the server objects keep them: a grid walked by
+// rows, by columns, and by points that change both parameters every time
+// (each leaving the kept line, often the patch), all derivatives agreeing.
+TEST(NurbsSurfaceEvaluator, EveryWalkOrderAgreesAtEveryOrder) {
+  const auto near = [](const GeoVector3& actual, const GeoVector3& expected) {
+    return Distance(actual, expected) <= 1e-11 * (1 + Length3(expected));
+  };
+  constexpr int kSide = 9;
+  const auto grid = [](int i) { return -0.1 + 1.2 * i / (kSide - 1); };
+  struct Walk {
+    const char* name;
+    std::pair<double, double> (*at)(int step, double (*grid)(int));
+  };
+  const Walk walks[] = {
+      {"rows", [](int i, double (*g)(int)) { return std::pair{g(i % kSide), g(i / kSide)}; }},
+      {"columns", [](int i, double (*g)(int)) { return std::pair{g(i / kSide), g(i % kSide)}; }},
+      {"scattered",
+       [](int i, double (*g)(int)) { return std::pair{g((i * 5) % kSide), g((i * 7 + i / kSide) % kSide)}; }},
+  };
+  for (const SurfaceCase& c : kSurfaces)
+    for (int order = 0; order <= 2; ++order)
+      for (const Walk& walk : walks) {
+        SCOPED_TRACE(std::string(c.name) + ", " + walk.name + ", order " + std::to_string(order));
+        const BSplineSurfaceData s = RandomSurface(c.nu, c.nv, c.du, c.dv, c.rational, 17u + c.du * 3 + c.dv);
+        NurbsSurfaceEvaluator at(s);
+        for (int i = 0; i < kSide * kSide; ++i) {
+          const auto [u, v] = walk.at(i, grid);
+          const SurfaceDerivatives d = at.Evaluate(u, v, order), e = EvaluateNurbsSurface(s, u, v, order);
+          EXPECT_TRUE(near(d.S, e.S) && near(d.Su, e.Su) && near(d.Sv, e.Sv) && near(d.Suu, e.Suu) &&
+                      near(d.Suv, e.Suv) && near(d.Svv, e.Svv))
+              << u << ", " << v;
+          if (order == 0) {
+            EXPECT_TRUE(near(at.Point(u, v), e.S)) << u << ", " << v;
+          }
+        }
+      }
 }
 
 // Below the first knots a surface evaluates at them; the normal of a frame

@@ -7,7 +7,14 @@
 // linearly interpolated parameter.
 //
 // The curve is a callable giving the point at a parameter (see
-// curve_subdivision.h); whatever it throws ends the query. Point arrays are
+// curve_subdivision.h); whatever it throws ends the query. A curve made of
+// pieces names the parameters where they meet (breaks, ascending: a
+// B-spline's knots; repeats and values out of order or outside the range are
+// passed over); the chain
+// starts from kStartChordsPerPiece chords on every piece, so that a piece
+// turning through a full circle, or a curve whose middle lies on the chord
+// between its ends, is never taken for straight. A curve without breaks is
+// one piece. Point arrays are
 // packed doubles as in the D&M interfaces (x, y, z or u, v per point).
 #include <optional>
 #include <span>
@@ -17,6 +24,8 @@
 #include "kernel/segment_list.h"
 
 namespace ov {
+
+inline constexpr int kStartChordsPerPiece = 4;
 
 // ---- Chord primitives -----------------------------------------------------------
 
@@ -76,27 +85,33 @@ using CurveEnds2 = CurveEnds<GeoVector2>;
 // throw, the parameters of the points before stay written.
 // Precondition: points.size() == 3 * params.size().
 void ProjectPointsByChords(CurvePoint3 curve, const CurveEnds3& ends, std::span<const double> points,
-                           std::span<double> params, const SubdivisionTolerances& tolerances = kChordQueryTolerances);
+                           std::span<double> params, const SubdivisionTolerances& tolerances = kChordQueryTolerances,
+                           std::span<const double> breaks = {});
 // The same in 2D (2 doubles per point). Precondition: points.size() == 2 * params.size().
 void ProjectPointsByChords(CurvePoint2 curve, const CurveEnds2& ends, std::span<const double> points,
-                           std::span<double> params, const SubdivisionTolerances& tolerances = kChordQueryTolerances);
+                           std::span<double> params, const SubdivisionTolerances& tolerances = kChordQueryTolerances,
+                           std::span<const double> breaks = {});
 
 // ---- Length -----------------------------------------------------------------------
 
 // The chain length between ta and tb, both first clamped to [first, last]
 // (the callers refuse tb < ta themselves). 0 for ta = tb.
 double LengthBetweenByChords(CurvePoint3 curve, double first, double last, double ta, double tb,
-                             const SubdivisionTolerances& tolerances = kChordQueryTolerances);
+                             const SubdivisionTolerances& tolerances = kChordQueryTolerances,
+                           std::span<const double> breaks = {});
 double LengthBetweenByChords(CurvePoint2 curve, double first, double last, double ta, double tb,
-                             const SubdivisionTolerances& tolerances = kChordQueryTolerances);
+                             const SubdivisionTolerances& tolerances = kChordQueryTolerances,
+                           std::span<const double> breaks = {});
 
 // The parameter reached by walking length along the chain from start (clamped
 // to [first, last]); last when the chain ends first. Within a chord the
 // parameter moves in proportion to the length walked on it.
 double ParamAtLengthByChords(CurvePoint3 curve, double first, double last, double start, double length,
-                             const SubdivisionTolerances& tolerances = kChordQueryTolerances);
+                             const SubdivisionTolerances& tolerances = kChordQueryTolerances,
+                           std::span<const double> breaks = {});
 double ParamAtLengthByChords(CurvePoint2 curve, double first, double last, double start, double length,
-                             const SubdivisionTolerances& tolerances = kChordQueryTolerances);
+                             const SubdivisionTolerances& tolerances = kChordQueryTolerances,
+                           std::span<const double> breaks = {});
 
 // The walks of the two length queries over a chain already built forward
 // (t0 < t1 in every record), for callers that keep one; no clamping. The

@@ -27,6 +27,8 @@
 // adapters throw ComError with the evaluator's HRESULT) ends the subdivision
 // at once; the records appended until then stay in the list.
 #include <cstdint>
+#include <optional>
+#include <span>
 
 #include "kernel/function_ref.h"
 #include "kernel/geo_vector.h"
@@ -41,19 +43,25 @@ struct SubdivisionTolerances {
   double deviation;    // largest distance of a span's midpoint from its chord
   double cosineLimit;  // a span is split while the cosine at its midpoint is above this
   double shortSpan;    // a span with both half-chords shorter than this is never split
-  // The size of the model the curve belongs to (the diagonal of its box), or
-  // 0 when it is not known: the curve's own size stands in for it then.
-  double extent = 0.0;
+  // Given by a drawing, which must stay bounded whatever a file holds: the
+  // size of the model the curve belongs to (the diagonal of its box), or 0
+  // when it is not known, and the curve's own size stands in for it then.
+  // The curve's chords are then budgeted by its share of the model (below).
+  // Left out by the answers owed a curve's own accuracy (its length, the
+  // parameter of a point), which only the record bound limits.
+  std::optional<double> extent = std::nullopt;
 };
 
-// The chords a curve gets follow its size against the model's extent, never
+// With an extent given, the chords a curve gets follow its size against it, never
 // the absolute tolerances alone: the deviation and short-span tolerances are
 // raised to at least these fractions of the extent, and one curve gets at
 // most kFewestChords plus kChordsPerExtent for every extent of its size (a
 // curve larger than the extent counts as large as it). A model far larger
 // than its tolerances, or a curve far larger than its model, then costs no
 // more chords than a curve the model's size would; the work of a file is
-// bounded by the curves it holds.
+// bounded by the curves it holds. Without one the tolerances are raised to the
+// same fractions of the curve's own size, and only kMaxSubdivisionRecords
+// bounds its chords.
 inline constexpr double kExtentDeviationFraction = 1e-6;
 inline constexpr double kExtentShortSpanFraction = 1e-9;
 inline constexpr std::uint32_t kFewestChords = 64;
@@ -69,7 +77,7 @@ struct ChordLimits {
 // The limits for a curve whose starting span measures size (the largest
 // distance among its two ends and its midpoint). A size or extent that is
 // not a finite positive number leaves the tolerances as given, with the
-// fewest chords plus one extent's.
+// fewest chords plus one extent's when an extent was given.
 ChordLimits ChordLimitsFor(const SubdivisionTolerances& tolerances, double size);
 
 // The size ChordLimitsFor takes: the largest distance among the span's two
@@ -84,7 +92,8 @@ inline constexpr SubdivisionTolerances kChordQueryTolerances{0.001, -0.98, 1e-6}
 // the starting span is far finer than any tolerance a caller asks for.
 inline constexpr int kMaxSubdivisionDepth = 32;
 
-// Records one subdivision appends at most, whatever the limits; once it has
+// Records one subdivision appends at most, whatever the limits (a curve
+// with more starting spans gets one record per span); once it has
 // as many as its limits allow (counting the spans still waiting), spans are
 // taken as they are. The bound is there for a curve that swings at every
 // scale, which the depth limit alone would let run to 2^32 evaluations.
@@ -107,5 +116,16 @@ void SubdivideCurve2(SegmentList2& list, CurvePoint2 curve, const GeoVector2& pa
 // SubdivideRange3 in 2D, for callers that have only the range.
 void SubdivideRange2(bool reverse, SegmentList2& list, CurvePoint2 curve, double t0, double t1,
                      const SubdivisionTolerances& tolerances);
+
+// Subdivides forward from the spans between consecutive parameters of starts
+// (ascending): a curve made of pieces, started from each piece, cannot hide
+// a turn between the few points a single starting span is judged by. Each
+// start is evaluated once, in order; the limits come from the farthest start
+// point from the first; records run from starts.front() to starts.back().
+// Fewer than two starts subdivide nothing.
+void SubdivideFrom3(SegmentList3& list, CurvePoint3 curve, std::span<const double> starts,
+                    const SubdivisionTolerances& tolerances);
+void SubdivideFrom2(SegmentList2& list, CurvePoint2 curve, std::span<const double> starts,
+                    const SubdivisionTolerances& tolerances);
 
 }  // namespace ov
