@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "addin/ole_dm_interfaces.h"
+#include "catia/catia_input.h"
 #include "kernel/part_interfaces.h"
 #include "kernel/vrml_interfaces.h"
 #include "platform/com.h"
@@ -119,6 +120,9 @@ class Client {
   }
 
   int Load(const fs::path& file, ComPtr<IOVCATIAOleDM>& server) {
+    if (const std::string problem = catia::catia_input_problem(catia::classify_catia_input(file.string()));
+        !problem.empty())
+      return NothingMade(file, "the file " + problem);
     ComPtr<IPersistFile> persist;
     const HRESULT made =
         CoCreateInstance(CLSID_OVCATIAOleDM, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile, persist.PutVoid());

@@ -248,13 +248,16 @@ TEST_F(WalkerModelTest, DittosWriteTheirDetailOnceAndOnlyTheDetailsOwnRing) {
   EXPECT_EQ(writer.Find("BeginComponent", 1)->integers[0], w.NumberOf(owner));
   // The dialog counts the instances among the solids, volumes and DITTOs.
   EXPECT_THAT(ui_.Transcript(), ::testing::Contains("\"Catia ->SolidWorks\": edit 1045 \"2/2\" read-only"));
-  // The DITTOs reach the second pass too, which does not process them.
+  // The DITTOs reach the second pass too, whose log line says what became of
+  // them: placed, not "not process".
   const std::string report = ReadAll(reader_);
-  for (const Handle ditto : {first, second})
-    EXPECT_NE(report.find("\ntraitement data : entity #" + std::to_string(IndexOf(w.NumberOf(ditto))) +
-                          " type 28 not process\n"),
+  for (const Handle ditto : {first, second}) {
+    const std::string entity = "entity #" + std::to_string(IndexOf(w.NumberOf(ditto))) + " type 28 ";
+    EXPECT_NE(report.find("\ntraitement data : " + entity + "placed as a component by the first pass\n"),
               std::string::npos)
         << report;
+    EXPECT_EQ(report.find(entity + "not process"), std::string::npos) << report;
+  }
 }
 
 TEST_F(WalkerModelTest, DetailsWithoutGeometryOrWithInstancesOnly) {

@@ -65,6 +65,10 @@ struct AcceptanceModel {
 // bspline_1x3, cylinder, cylinder_quarters, cone, cone_quarters, box_hole,
 // curved_top, skin, ditto, several, free_surface.
 std::vector<std::string> AcceptanceModelNames();
+// Besides those, models a whole import cannot make whole, with what it must
+// still deliver: box_beside_bad_surface (a box, and a free surface whose data
+// is short, which is left out); box_with_wires (a box, a point, two lines and
+// a no-show line: the box alone is carried).
 AcceptanceModel MakeAcceptanceModel(const std::string& name);
 
 }  // namespace ov::catia_testing
