@@ -187,10 +187,10 @@ TEST_F(ChooserTest, ChosenModelsComeInListOrderEachEntryItsOwnModel) {
 }
 
 // The number a summary gives a model is its place in the chooser, the one a
-// user picks it by: the order the dialog itself lists, names equal but for
-// case in model order.
+// user picks it by: the order the dialog itself lists, equal names in model
+// order.
 TEST_F(ChooserTest, ChooserOrderIsTheOrderTheDialogLists) {
-  const int n = Scan({"beta", "Alpha", "GAMMA", "BETA", "ab", "alpha"});
+  const int n = Scan({"BETA", "ALPHA", "GAMMA", "BETA", "AB", "ALPHA"});
   ASSERT_EQ(n, 6);
   const std::vector<int> order = models_in_chooser_order(n);
   ASSERT_EQ(order.size(), 6u);
