@@ -1,14 +1,13 @@
 #include "catia/import_entry.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
 #include "catia/catia_input.h"
 #include "catia/conversion_steps.h"
 #include "catia/import_outcome.h"
+#include "catia/import_reports.h"
 #include "catia/model_header.h"
 #include "catia/model_list.h"
 #include "catia/model_load.h"
@@ -111,32 +110,6 @@ void add_file_outcome(const std::string& path, std::string note, int errors) {
   outcome.errors = errors;
   outcome.file_note = std::move(note);
   add_outcome(std::move(outcome));
-}
-
-// The conversion rewrites "STDERR.QFG" and "dependance.rap" for every model
-// it converts; a host that opens several files in one session would keep the
-// last model's alone. Each file keeps its own: its models' reports, one after
-// the other, in "<file>.STDERR.QFG" and "<file>.dependance.rap" beside them.
-constexpr const char* kKeptReports[] = {"STDERR.QFG", "dependance.rap"};
-
-std::string kept_report_name(const std::string& path, const char* report) {
-  return std::filesystem::path(file_base_name(path)).stem().string() + "." + report;
-}
-
-void start_file_reports(const std::string& path) {
-  for (const char* report : kKeptReports) {
-    std::error_code ignored;
-    std::filesystem::remove(kept_report_name(path, report), ignored);
-  }
-}
-
-void keep_model_reports(const std::string& path) {
-  for (const char* report : kKeptReports) {
-    std::ifstream from(report, std::ios::binary);
-    if (!from) continue;
-    std::ofstream to(kept_report_name(path, report), std::ios::binary | std::ios::app);
-    to << from.rdbuf();
-  }
 }
 
 }  // namespace

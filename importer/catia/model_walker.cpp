@@ -4,10 +4,12 @@
 #include <string>
 
 #include "catia/conversion.h"
+#include "catia/import_reports.h"
 #include "catia/inventory.h"
 #include "catia/model_walker.h"
 #include "catia/progress.h"
 #include "toolkit/entity_release.h"
+#include "toolkit/messages.h"
 #include "toolkit/pool.h"
 #include "toolkit/report_files.h"
 #include "toolkit/vx_format.h"
@@ -284,11 +286,13 @@ void ModelWalk::write_free_face(int index, int layer) {
 }
 
 // The conversion said why in the log; this says what became of the entity.
+// It goes into the messages too, which the import keeps per file for a
+// client that cannot ask the walker (import_reports.h).
 void ModelWalk::leave_out(int index, int type) {
-  write_reader_log_line(
-      vx_format("\nentity #%d type %d could not be converted: left out, the rest of the model is written\n", index,
-                type)
-          .c_str());
+  const std::string line =
+      vx_format("entity #%d type %d %s, the rest of the model is written", index, type, kLeftOutMark);
+  write_reader_log_line(("\n" + line + "\n").c_str());
+  vx_fprintf(message_stream(), "\n> %s\n", line.c_str());
   ++walk_tally.left_out;
 }
 

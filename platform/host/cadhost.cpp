@@ -234,8 +234,7 @@ bool SettingsTaken(ov::host::CadHost& host, const Options& options) {
   return taken;
 }
 
-int Run(const Options& options) {
-  ov::host::CadHost host({.saveFolder = options.saveFolder, .writeFiles = true});
+void StartAddIns(ov::host::CadHost& host, const Options& options) {
   const std::vector<std::string> addIns =
       options.addIns.empty() ? ov::host::CadHost::RegisteredAddIns() : options.addIns;
   if (addIns.empty()) std::printf("no add-in is registered\n");
@@ -246,11 +245,11 @@ int Run(const Options& options) {
     else
       std::printf("add-in %s: not started: %s\n", name.c_str(), started.message.c_str());
   }
-  if (!SettingsTaken(host, options)) {
-    std::fputs("cadhost: nothing was run\n", stderr);
-    return kSomeFailed;
-  }
-  if (options.showOptions) ShowOptions(host);
+}
+
+// Each file's outcome, in order; an abort ends the list (the user stopped
+// the run, not one file).
+std::vector<int> OpenFiles(ov::host::CadHost& host, const Options& options) {
   std::vector<int> outcomes;
   for (const std::string& file : options.files) {
     const ov::host::RunResult opened = host.OpenFile(file);
@@ -258,7 +257,7 @@ int Run(const Options& options) {
     outcomes.push_back(FileOutcome(host, file, ok));
     if (outcomes.back() == kAborted) {
       std::printf("file %s: aborted by the user\n", file.c_str());
-      break;  // the user stopped the run, not one file
+      break;
     }
     if (ok)
       std::printf("file %s: opened\n", file.c_str());
@@ -267,6 +266,10 @@ int Run(const Options& options) {
     else
       std::printf("file %s: not opened: %s\n", file.c_str(), opened.message.c_str());
   }
+  return outcomes;
+}
+
+void RunCommands(ov::host::CadHost& host, const Options& options) {
   for (const std::string& command : options.commands) {
     const ov::host::RunResult ran = host.RunMenuCommand(command);
     if (ran.ok)
@@ -274,8 +277,9 @@ int Run(const Options& options) {
     else
       std::printf("command \"%s\": not run: %s\n", command.c_str(), ran.message.c_str());
   }
-  host.Shutdown();
-  const bool aborted = std::find(outcomes.begin(), outcomes.end(), kAborted) != outcomes.end();
+}
+
+void PrintDocuments(const ov::host::CadHost& host) {
   for (const auto& document : host.session().documents) {
     std::printf("document %s \"%s\"", KindName(document->kind), document->title.c_str());
     if (document->fileName.empty())
@@ -283,11 +287,26 @@ int Run(const Options& options) {
     else
       std::printf(" saved as \"%s\"\n", document->fileName.c_str());
   }
+}
+
+int Run(const Options& options) {
+  ov::host::CadHost host({.saveFolder = options.saveFolder, .writeFiles = true});
+  StartAddIns(host, options);
+  if (!SettingsTaken(host, options)) {
+    std::fputs("cadhost: nothing was run\n", stderr);
+    return kSomeFailed;
+  }
+  if (options.showOptions) ShowOptions(host);
+  const std::vector<int> outcomes = OpenFiles(host, options);
+  const bool aborted = std::find(outcomes.begin(), outcomes.end(), kAborted) != outcomes.end();
+  if (!aborted) RunCommands(host, options);
+  host.Shutdown();
+  PrintDocuments(host);
   // The saved documents stay where the user can see them; the run says they
   // do not hold the whole of what was asked.
   if (aborted)
     std::fprintf(stderr, "cadhost: aborted by the user: the documents saved before the abort are partial, "
-                         "and no file after it was opened\n");
+                         "and nothing after it was run\n");
   if (!options.journalFile.empty() && !WriteJournal(options.journalFile, host.journal().Text())) {
     std::fprintf(stderr, "cadhost: cannot write the journal to %s\n", options.journalFile.c_str());
     return 1;

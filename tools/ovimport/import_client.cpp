@@ -10,6 +10,7 @@
 
 #include "addin/ole_dm_interfaces.h"
 #include "catia/catia_input.h"
+#include "catia/import_reports.h"
 #include "kernel/part_interfaces.h"
 #include "kernel/vrml_interfaces.h"
 #include "platform/com.h"
@@ -156,6 +157,11 @@ class Client {
     std::fprintf(out_, "made %s: VRML 2.0 of it (view3dscene %s)\n", files.Final(".wrl").c_str(),
                  files.Final(".wrl").c_str());
     std::fprintf(out_, "the import's reports are in %s\n", folder.c_str());
+    // What the import could not convert is not in the documents: not a whole success.
+    if (const int left = catia::left_out_count(file.string()); left > 0)
+      return Fail(std::to_string(left) + (left == 1 ? " entity" : " entities") +
+                  " of the model could not be converted and left out (" +
+                  catia::kept_report_name(file.string(), "STDERR.QFG") + " names it)");
     return kMade;
   }
 

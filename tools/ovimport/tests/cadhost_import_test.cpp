@@ -185,6 +185,18 @@ TEST_F(CadhostImportTest, AFreeSurfaceThatCannotBeConvertedIsLeftOutAndTheRestSa
   EXPECT_THAT(Read(work_ / "out" / parts[0]), HasSubstr("faces=6"));
 }
 
+// The file server's road: ovimport saves the box, says what was left out and
+// ends with status 1.
+TEST_F(CadhostImportTest, TheFileServersRoadAlsoSavesTheBoxAndSaysWhatWasLeftOut) {
+  const std::string file = Write("beside.model", catia_testing::MakeAcceptanceModel("box_beside_bad_surface").file);
+  const auto run = Run("ovimport", {file, "--out", "served"});
+  EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+  EXPECT_THAT(run.output, HasSubstr("part document, 1 solid"));
+  EXPECT_THAT(run.errors, HasSubstr("1 entity of the model could not be converted and left out"));
+  EXPECT_TRUE(fs::exists(work_ / "served" / "beside.ovp"));
+  EXPECT_THAT(Read(work_ / "served" / "beside.STDERR.QFG"), HasSubstr("could not be converted: left out"));
+}
+
 TEST_F(CadhostImportTest, ProcessedEntitiesLeaveHiddenOnesOutAndWireEntitiesAreSaidNotCarried) {
   const auto processed = [](const std::string& output) {
     std::smatch match;
