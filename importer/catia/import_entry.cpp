@@ -13,8 +13,8 @@
 #include "catia/model_load.h"
 #include "catia/output_names.h"
 #include "catia/progress.h"
-#include "platform/process.h"
 #include "platform/guid.h"
+#include "platform/process.h"
 #include "platform/shell.h"
 #include "platform/ui.h"
 #include "toolkit/addin_options.h"
@@ -34,12 +34,13 @@ std::vector<int> chooser_places;
 void note_chooser_places(int count) {
   chooser_places.assign(static_cast<std::size_t>(count) + 1, 0);
   const std::vector<int> order = models_in_chooser_order(count);
-  for (std::size_t k = 0; k < order.size(); ++k) chooser_places[static_cast<std::size_t>(order[k])] = static_cast<int>(k) + 1;
+  for (std::size_t k = 0; k < order.size(); ++k)
+    chooser_places[static_cast<std::size_t>(order[k])] = static_cast<int>(k) + 1;
 }
 
 int chooser_place(int model) {
-  return model > 0 && static_cast<std::size_t>(model) < chooser_places.size() ? chooser_places[static_cast<std::size_t>(model)]
-                                                                              : model;
+  const auto at = static_cast<std::size_t>(model);
+  return model > 0 && at < chooser_places.size() ? chooser_places[at] : model;
 }
 
 constexpr const char* kSupportTitle = "Orvane Product Support Information";

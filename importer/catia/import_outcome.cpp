@@ -64,10 +64,12 @@ std::string outcome_line(const ModelOutcome& outcome) {
   else
     state = std::string("not converted (") + failure_of(outcome.result) + ")";
   std::string documents = counted(outcome.documents, "document", "documents") + " written";
-  if (outcome.result == kConversionCancelled && outcome.documents > 0) documents += " (partial: the model is incomplete)";
+  if (outcome.result == kConversionCancelled && outcome.documents > 0)
+    documents += " (partial: the model is incomplete)";
   std::string entities = counted(outcome.entities, "entity", "entities") + " processed";
   if (outcome.wire > 0)
-    entities += " (" + counted(outcome.wire, "wire entity", "wire entities") + " not carried: only faces and solids are)";
+    entities +=
+        " (" + counted(outcome.wire, "wire entity", "wire entities") + " not carried: only faces and solids are)";
   if (outcome.left_out > 0) entities += ", " + std::to_string(outcome.left_out) + " left out (could not be converted)";
   return "model \"" + outcome.name + "\" (" + std::to_string(outcome.model) + "): " + state + ", " + documents + ", " +
          entities + ", " + counted(outcome.errors, "error", "errors");

@@ -100,8 +100,9 @@ std::string Bar(const Control& c, bool withPercent) {
   const int filled = span > 0 ? (c.pos - c.low) * kBarWidth / span : 0;
   char tail[8];
   std::snprintf(tail, sizeof tail, "%3d%%", percent);
-  return '[' + std::string(static_cast<std::size_t>(filled), '#') +
-         std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "]" + (withPercent ? std::string(" ") + tail : "");
+  const std::string bar = '[' + std::string(static_cast<std::size_t>(filled), '#') +
+                          std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "]";
+  return withPercent ? bar + " " + tail : bar;
 }
 
 // "37 %", "37%": a text that says a percentage and nothing else.

@@ -121,9 +121,8 @@ class Client {
   }
 
   int Load(const fs::path& file, ComPtr<IOVCATIAOleDM>& server) {
-    if (const std::string problem = catia::catia_input_problem(catia::classify_catia_input(file.string()));
-        !problem.empty())
-      return NothingMade(file, "the file " + problem);
+    // What the file is, in plain words, for when the server refuses it with its code.
+    const std::string problem = catia::catia_input_problem(catia::classify_catia_input(file.string()));
     ComPtr<IPersistFile> persist;
     const HRESULT made =
         CoCreateInstance(CLSID_OVCATIAOleDM, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile, persist.PutVoid());
@@ -131,7 +130,8 @@ class Client {
     if (FAILED(made)) return Fail("the CATIA file server cannot be made (" + Hex(made) + ")");
     const std::u16string name = Utf8ToUtf16(file.string());
     const HRESULT loaded = persist->Load(name.c_str(), 0);
-    if (loaded == S_FALSE) return NothingMade(file, "the server refused the file");
+    if (loaded == S_FALSE)
+      return NothingMade(file, problem.empty() ? "the server refused the file" : "the file " + problem);
     if (FAILED(loaded)) return Fail("loading " + file.string() + " failed (" + Hex(loaded) + ")");
     if (FAILED(persist->QueryInterface(IID_IOVCATIAOleDM, server.PutVoid())))
       return Fail("the CATIA file server lacks IOVCATIAOleDM");

@@ -18,7 +18,9 @@ namespace {
 using catia_testing::Bytes;
 using catia_testing::ContainerEntry;
 
-Bytes Model(const std::string& name) { return catia_testing::WriteContainer({catia_testing::ModelWriter().Entry(name)}); }
+Bytes Model(const std::string& name) {
+  return catia_testing::WriteContainer({catia_testing::ModelWriter().Entry(name)});
+}
 
 Bytes OtherEntriesOnly() {
   ContainerEntry library;

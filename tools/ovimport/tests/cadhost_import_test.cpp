@@ -164,6 +164,19 @@ TEST_F(CadhostImportTest, EachBadInputIsNamedInPlainWordsBeforeTheReadersCode) {
               HasSubstr("file \"folder.model\": refused, the file is a directory, not a file (File invalid.#"));
 }
 
+// ovimport, over the file server, names the same kinds in the same words,
+// the server's code still in what it prints.
+TEST_F(CadhostImportTest, OvimportNamesBadInputsInTheSameWords) {
+  const std::string empty = Write("empty.model", {});
+  const auto run = Run("ovimport", {empty, "--out", "out"});
+  EXPECT_EQ(run.exitCode, 2) << run.output << run.errors;
+  EXPECT_THAT(run.errors, HasSubstr("nothing made of " + empty + ": the file is empty"));
+  EXPECT_THAT(run.errors, HasSubstr("File invalid.#-2"));
+  const auto missing = Run("ovimport", {(work_ / "missing.model").string(), "--out", "out"});
+  EXPECT_EQ(missing.exitCode, 2) << missing.output << missing.errors;
+  EXPECT_THAT(missing.errors, HasSubstr("missing.model: the file is not found"));
+}
+
 // The case a user meets first with a damaged file: one free surface whose data
 // is short beside a good box. The box is saved, the surface left out, and the
 // run says both.
