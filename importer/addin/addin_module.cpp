@@ -1,10 +1,13 @@
 // The add-in's module (Brenvik.so): its COM classes and their registration,
 // the add-in object's class, and the exports the host binds by name.
+#include <string>
+
 #include "addin/addin_commands.h"
 #include "addin/addin_object.h"
 #include "addin/addin_registration.h"
 #include "platform/class_factory.h"
 #include "platform/com_module.h"
+#include "toolkit/addin_options.h"
 #include "transfer/body_transfer.h"
 
 namespace {
@@ -36,6 +39,26 @@ OV_SERVER_EXPORT HRESULT DllUnregisterServer() { return ov::UnregisterAddIn(ov::
 // made the call.
 
 OV_SERVER_EXPORT int InitUserDLL3(IUnknown* host) { return ov::InitUserDLL3(host); }
+
+// Not one of the host's callbacks: a host that sets options for a run asks
+// whether this add-in takes the text "NAME=VALUE": 0 it does (a number past
+// the option's bounds is taken as the bound, and the log says so), 1 it
+// reads no option of that name, 2 the value is no number, 3 the option takes
+// no such number (a flag is 0 or 1).
+OV_SERVER_EXPORT int CheckOptionSetting(const void* setting) {
+  const std::string text = setting ? static_cast<const char*>(setting) : "";
+  const std::size_t equals = text.find('=');
+  if (equals == std::string::npos) return 1;
+  const std::string name = text.substr(0, equals);
+  switch (ov::read_option_text_as(name.c_str(), text.substr(equals + 1)).verdict) {
+    case ov::OptionReading::kTaken:
+    case ov::OptionReading::kBounded: return 0;
+    case ov::OptionReading::kNoOption: return 1;
+    case ov::OptionReading::kNoNumber: return 2;
+    case ov::OptionReading::kOutOfRange: return 3;
+  }
+  return 1;
+}
 
 // "Get Catia ID" and its state.
 OV_SERVER_EXPORT int CallBack1() {

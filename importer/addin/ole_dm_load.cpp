@@ -6,6 +6,7 @@
 #include "addin/ole_dm_server.h"
 #include "catia/conversion_steps.h"
 #include "catia/import_entry.h"
+#include "catia/import_reports.h"
 #include "catia/progress.h"
 #include "platform/guid.h"
 #include "platform/ui.h"
@@ -55,11 +56,14 @@ HRESULT CATIAOleDM::Load(LPCOLESTR pszFileName, DWORD) {
 HRESULT CATIAOleDM::Import(const std::string& path) {
   catia::cancel_flag = 0;
   std::vector<int> chosen;
+  catia::start_file_reports(path);
   if (catia::open_models(path.c_str(), 0, &chosen) == -1) return S_FALSE;
   const std::size_t earlier = solids_.size();
   for (const int model : chosen) {
     COleDMWriter writer(this, false);
-    if (!catia::cancel_flag) catia::convert_model(path.c_str(), 0, nullptr, model, &writer);
+    if (catia::cancel_flag) continue;
+    catia::convert_model(path.c_str(), 0, nullptr, model, &writer);
+    catia::keep_model_reports(path);
   }
   // A choice no conversion took over goes with the import.
   catia::close_models();

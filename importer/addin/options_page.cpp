@@ -40,6 +40,8 @@ DialogTemplate OptionsPageTemplate() {
   page.Static("SolidWorks &Tolerance ( Meters):").At(14, 114, 110, 8);
   page.Edit(kTolerance).At(130, 112, 70, 12);
   page.CheckBox(kMaskedEntities, "&Get Masked Entities").At(14, 146, 150, 10);
+  page.Static("", kToleranceNote).At(14, 162, 195, 16);
+  page.Static("", kScaleNote).At(14, 182, 195, 16);
   return page;
 }
 
@@ -54,24 +56,8 @@ bool CBrenvikProp::DoDataExchange(bool save) {
   ExchangeCheck(save, kMaskedEntities, get_masked_entities_);
   if (save) {
     FollowUseKernel();
-    // A positive tolerance outside what the readers take is refused as 0 is.
-    const double typed = EditValue(ItemText(kTolerance));
-    const double tolerance = typed > 0 && !knit_gap_width_in_range(typed) ? 0.0 : typed;
-    if (tolerance > 0) {
-      tolerance_ = tolerance;
-    } else if (tolerance == 0) {
-      SetDlgItemTextA(Window(), kTolerance, vx_format("%.17g", tolerance_).c_str());
-    } else {
-      tolerance_ = -1.0;
-      SetDlgItemTextA(Window(), kTolerance, "-1");
-    }
-    const double scale = EditValue(ItemText(kScale));
-    if (scale_factor_in_range(scale)) {
-      scale_ = scale;
-    } else {
-      scale_ = 1.0;
-      SetDlgItemTextA(Window(), kScale, "1");
-    }
+    TakeTolerance(EditValue(ItemText(kTolerance)));
+    TakeScale(EditValue(ItemText(kScale)));
     return true;
   }
   std::string text = read_option_double(kKnitGapWidth, kDefaultKnitGapWidth);
@@ -80,10 +66,58 @@ bool CBrenvikProp::DoDataExchange(bool save) {
   text = read_option_double(kScaleFactor, kDefaultScaleFactor);
   scale_ = option_text_to_double(text);
   ExchangeText(false, kScale, text);
+  NoteStored(kKnitGapWidth, kToleranceNote);
+  NoteStored(kScaleFactor, kScaleNote);
   CheckDlgButton(Window(), kAnalyticalSurfaces, read_option_int(kConvertAnalyticalSurfaces, 0) > 0);
   CheckDlgButton(Window(), kPlanarSurfaces, read_option_int(kConvertPlanarSurfaces, 0) > 0);
   FollowUseKernel();
   return true;
+}
+
+// A positive tolerance is held to the knit gap's bounds (the readers do the
+// same with the stored value: toolkit/addin_options.h says why there are bounds).
+void CBrenvikProp::TakeTolerance(double typed) {
+  Note(kToleranceNote, "");
+  if (typed > 0) {
+    tolerance_ = bounded_knit_gap_width(typed);
+    if (tolerance_ == typed) return;
+    SetDlgItemTextA(Window(), kTolerance, vx_format("%.17g", tolerance_).c_str());
+    Note(kToleranceNote, vx_format("Tolerance %g m is %s: %g m is used", typed,
+                                   typed > tolerance_ ? "above the largest knit gap" : "below the smallest knit gap",
+                                   tolerance_));
+  } else if (typed == 0) {
+    SetDlgItemTextA(Window(), kTolerance, vx_format("%.17g", tolerance_).c_str());
+  } else {
+    tolerance_ = -1.0;
+    SetDlgItemTextA(Window(), kTolerance, "-1");
+  }
+}
+
+void CBrenvikProp::TakeScale(double typed) {
+  Note(kScaleNote, "");
+  scale_ = typed > 0 ? bounded_scale_factor(typed) : 1.0;
+  if (scale_ == typed) return;
+  SetDlgItemTextA(Window(), kScale, vx_format("%.17g", scale_).c_str());
+  if (typed > 0)
+    Note(kScaleNote, vx_format("Scale %g is %s: %g is used", typed,
+                               typed > scale_ ? "above the largest scale" : "below the smallest scale", scale_));
+  else
+    Note(kScaleNote, "A scale must be a number above 0: 1 is used");
+}
+
+void CBrenvikProp::Note(int note, const std::string& text) { SetDlgItemTextA(Window(), note, text.c_str()); }
+
+// The stored text is shown as it is; what the conversions read of it, when
+// that differs, is said beside it.
+void CBrenvikProp::NoteStored(const char* option, int note) {
+  const std::string text = read_option_text(option);
+  const OptionReading reading = read_option_text_as(option, text);
+  std::string said;
+  if (reading.verdict == OptionReading::kBounded)
+    said = vx_format("%s is beyond the bounds: %g is used", option, reading.value);
+  else if (reading.verdict == OptionReading::kNoNumber || reading.verdict == OptionReading::kOutOfRange)
+    said = vx_format("%s is refused: %g (the default) is used", option, reading.value);
+  Note(note, said);
 }
 
 void CBrenvikProp::FollowUseKernel() {

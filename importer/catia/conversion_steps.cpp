@@ -157,7 +157,12 @@ int run_steps(const std::string& path, int model_number, CModelWriter& writer) {
   log_under(log_base_name);
   if (cancel_flag) return kConversionCancelled;
   progress_announce("8> TRAITEMENT FICHIER");
-  if (write_model(&writer) != 0) return kConversionWriteFailed;
+  const int walked = write_model(&writer);
+  const WalkTally walk = last_walk_tally();
+  tally.wire_entities = walk.wire;
+  tally.hidden_entities = walk.hidden;
+  tally.left_out_entities = walk.left_out;
+  if (walked != 0) return kConversionWriteFailed;
   progress_announce("9> POST_ECRITURE");
   end_of_writing();
   progress_announce("10> FIN_TRAITEMENT");

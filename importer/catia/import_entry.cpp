@@ -4,13 +4,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "catia/catia_input.h"
 #include "catia/conversion_steps.h"
 #include "catia/import_outcome.h"
+#include "catia/import_reports.h"
+#include "catia/model_header.h"
 #include "catia/model_list.h"
 #include "catia/model_load.h"
 #include "catia/output_names.h"
 #include "catia/progress.h"
 #include "platform/guid.h"
+#include "platform/process.h"
 #include "platform/shell.h"
 #include "platform/ui.h"
 #include "toolkit/addin_options.h"
@@ -23,6 +27,21 @@ namespace {
 
 WriterFactory writer_factory;
 int refusing_scan_error = 0;  // what the last refused scan answered
+// Each model's place in the chooser's list (from 1), by model number: the
+// number a user picks it by, and the one its summary line shows.
+std::vector<int> chooser_places;
+
+void note_chooser_places(int count) {
+  chooser_places.assign(static_cast<std::size_t>(count) + 1, 0);
+  const std::vector<int> order = models_in_chooser_order(count);
+  for (std::size_t k = 0; k < order.size(); ++k)
+    chooser_places[static_cast<std::size_t>(order[k])] = static_cast<int>(k) + 1;
+}
+
+int chooser_place(int model) {
+  const auto at = static_cast<std::size_t>(model);
+  return model > 0 && at < chooser_places.size() ? chooser_places[at] : model;
+}
 
 constexpr const char* kSupportTitle = "Orvane Product Support Information";
 
@@ -75,10 +94,12 @@ void add_conversion_outcome(const std::string& path, int model, int result, int 
   const ConversionTally tally = last_conversion_tally();
   ModelOutcome outcome;
   outcome.name = tally.model_name.empty() ? file_base_name(path) : tally.model_name;
-  outcome.model = model;
+  outcome.model = chooser_place(model);
   outcome.result = result;
   outcome.documents = documents;
-  outcome.entities = tally.processed_entities;
+  outcome.entities = tally.processed_entities - tally.hidden_entities;
+  outcome.wire = tally.wire_entities;
+  outcome.left_out = tally.left_out_entities;
   outcome.errors = tally.error_boxes;
   add_outcome(std::move(outcome));
 }
@@ -116,6 +137,7 @@ int open_models(const char* path, int, std::vector<int>* chosen) {
     MessageBoxA(parent_window, text.c_str(), "Fatal...", MB_ICONERROR);
     return -1;
   }
+  note_chooser_places(count);
   chosen->assign(static_cast<std::size_t>(count), 0);
   if (count > 1 && current_conf()->choix_model != 0) {
     const int picked = choose_models(path, chosen->data(), count);
@@ -127,14 +149,32 @@ int open_models(const char* path, int, std::vector<int>* chosen) {
   return count;
 }
 
+// The model's header lines are for the log on the host's road: a host's
+// terminal hears them with OV_VERBOSE set (cadhost --verbose).
+class HeaderEcho {
+ public:
+  HeaderEcho() { set_model_header_echo(!GetEnv("OV_VERBOSE").empty()); }
+  ~HeaderEcho() { set_model_header_echo(true); }
+  HeaderEcho(const HeaderEcho&) = delete;
+  HeaderEcho& operator=(const HeaderEcho&) = delete;
+};
+
 int import_models(const std::string& path) {
+  const HeaderEcho echo;
   cancel_flag = 0;
   clear_import_outcomes();
+  start_file_reports(path);
   try {
     std::vector<int> chosen;
     const int count = open_models(path.c_str(), 0, &chosen);
     if (count == -1) {
-      add_file_outcome(path, vx_format("refused (File invalid.#%d), nothing converted", refusing_scan_error), 1);
+      // The reader's code as it gives it, after what the file is in plain words.
+      std::string problem = catia_input_problem(classify_catia_input(path));
+      if (problem.empty()) problem = "cannot be read as a CATIA file";
+      add_file_outcome(path,
+                       "refused, the file " + problem +
+                           vx_format(" (File invalid.#%d), nothing converted", refusing_scan_error),
+                       1);
       return 0;
     }
     if (count == 0) add_file_outcome(path, "no model chosen, nothing converted", 0);
@@ -142,10 +182,23 @@ int import_models(const std::string& path) {
       const int model = chosen[static_cast<std::size_t>(i)];
       const auto writer = make_writer();
       if (cancel_flag) {
-        add_file_outcome(path, vx_format("model %d not converted (cancelled)", model), 0);
+        add_file_outcome(path, vx_format("model %d not converted (aborted by the user)", chooser_place(model)), 0);
         continue;
       }
-      const int result = convert_model(path.c_str(), 0, nullptr, model, writer.get());
+      int result = kConversionEndedUnexpectedly;
+      try {
+        result = convert_model(path.c_str(), 0, nullptr, model, writer.get());
+      } catch (...) {
+        // What the writer saved before the end stays saved: the model's line
+        // and the import's status say so.
+        keep_model_reports(path);
+        add_conversion_outcome(path, model, result, writer->documents_saved());
+        throw;
+      }
+      // The conversion counts an Abort during the writing as a failed write;
+      // the user who pressed it hears that they stopped it.
+      if (result == kConversionWriteFailed && cancel_flag) result = kConversionCancelled;
+      keep_model_reports(path);
       add_conversion_outcome(path, model, result, writer->documents_saved());
     }
     // A choice no conversion took over goes with the import.

@@ -11,5 +11,6 @@ OV_SERVER_EXPORT int Configuration_32() { return 0; }
 
 // Not one of the host's callbacks: a host that wants to know how the last
 // CatiaFelsmarkOpen went asks this (0 every chosen model made documents, 1 a
-// model failed or made nothing, 2 nothing was made).
+// model failed, left something out or made nothing, 2 nothing was made, 3 the
+// user aborted it).
 OV_SERVER_EXPORT int CatiaFelsmarkOpenOutcome() { return ov::catia::import_status(); }

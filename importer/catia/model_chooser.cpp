@@ -1,5 +1,7 @@
 // The model chooser: the names of the scanned models in a sorted list box with
 // multiple selection.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -103,6 +105,28 @@ INT_PTR model_choice_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARA
     default:
       return FALSE;
   }
+}
+
+std::vector<int> models_in_chooser_order(int n) {
+  std::vector<int> models;
+  std::vector<std::string> names;
+  for (int model = 1; model <= n; ++model) {
+    char name[kNameSize] = {};
+    int error = 0;
+    gimnam_lookup(&model, 0, name, &error);
+    names.emplace_back(error == 0 ? name : "");
+    models.push_back(model);
+  }
+  // The list box's own order: bytes compared without regard to case, and a
+  // new entry goes after those equal to it.
+  const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+  std::stable_sort(models.begin(), models.end(), [&](int a, int b) {
+    const std::string& x = names[static_cast<std::size_t>(a - 1)];
+    const std::string& y = names[static_cast<std::size_t>(b - 1)];
+    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
+                                        [&](char p, char q) { return lower(p) < lower(q); });
+  });
+  return models;
 }
 
 int choose_models(const char*, int* chosen, int n) {

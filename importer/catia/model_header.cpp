@@ -25,6 +25,13 @@
 #include "toolkit/vx_format.h"
 
 namespace ov::catia {
+
+namespace {
+bool header_echo = true;
+}  // namespace
+
+void set_model_header_echo(bool echo) { header_echo = echo; }
+
 namespace detail {
 
 bool& thickness_cache_valid() { return loaded().lookups.thickness_read; }
@@ -271,8 +278,10 @@ int read_model_header(model_header* header) {
   std::snprintf(header->unit_flag, sizeof header->unit_flag, "%s", inches ? "1" : "2");
   std::snprintf(header->unit_name, sizeof header->unit_name, "%s", inches ? "INCH" : "MM");
 
-  vx_fprintf(stdout, "\n%s\n", name);
-  vx_fprintf(stdout, "%s %s %s %s %s\n", text10, date, text8, text24a, text24b);
+  if (header_echo) {
+    vx_fprintf(stdout, "\n%s\n", name);
+    vx_fprintf(stdout, "%s %s %s %s %s\n", text10, date, text8, text24a, text24b);
+  }
   for (const char* text : {text10, date, text8, text24a, text24b}) write_reader_log_line(text);
 
   // The table belongs to the loaded model: one left by an earlier model goes.

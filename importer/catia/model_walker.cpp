@@ -4,10 +4,12 @@
 #include <string>
 
 #include "catia/conversion.h"
+#include "catia/import_reports.h"
 #include "catia/inventory.h"
 #include "catia/model_walker.h"
 #include "catia/progress.h"
 #include "toolkit/entity_release.h"
+#include "toolkit/messages.h"
 #include "toolkit/pool.h"
 #include "toolkit/report_files.h"
 #include "toolkit/vx_format.h"
@@ -51,14 +53,20 @@ class ModelWalk {
   void open_part();
   void close_part(const std::string& name, bool only_part);
   void show_count(int n) const;
+  int solid_progress(int n, int done, int of) const;
   void write_converted_face(int source, int flag, int n, int k, bool unblank);
   int first_pass();
   int write_volume(int index, int n);
   int write_face_list(int index, int n);
   int write_ditto(int index, int n);
   int second_pass();
+  void open_extra_part();
   void write_other(int index, int type, int layer);
+  void write_free_surface(int index, int layer);
+  void write_free_face(int index, int layer);
+  void leave_out(int index, int type);
   void report_not_processed(int index, int type);
+  void count_what_is_not_carried();
 
   CModelWriter& writer_;
   inventory& inv_;
@@ -66,7 +74,11 @@ class ModelWalk {
   int count_;
   bool only_part_ = false;
   std::string last_part_;
+  bool extra_part_wanted_ = false;  // free faces and surfaces go into a part of their own
+  int solids_ = 0;                  // what the first pass writes: the solids bar's whole
 };
+
+WalkTally walk_tally;
 
 void ModelWalk::open_part() {
   bool written = false;
@@ -90,6 +102,14 @@ void ModelWalk::show_count(int n) const {
   SetDlgItemTextA(window, kSolidCountText, vx_format("%d/%d", n, total).c_str());
 }
 
+// The solids bar follows the whole first pass: solid n is done / of the way
+// through, solids 1 to n - 1 are behind it.
+int ModelWalk::solid_progress(int n, int done, int of) const {
+  constexpr int kSteps = 1000;  // of one solid
+  const int within = of > 0 ? static_cast<int>(static_cast<long long>(done) * kSteps / of) : kSteps;
+  return progress_step(solids_ * kSteps, (n - 1) * kSteps + within);
+}
+
 void ModelWalk::write_converted_face(int source, int flag, int n, int k, bool unblank) {
   const FaceRecord face(new_curve_bounded_surface());
   convert_catia_face(source, face.get(), flag);
@@ -108,7 +128,7 @@ int ModelWalk::write_volume(int index, int n) {
   const int children = volume.child_list != nullptr ? volume.child_count : 0;
   for (int k = 0; k < children; ++k) {
     write_converted_face(volume.child_list[k], 0, n, k, true);
-    if (progress_step(children, k)) return 1;
+    if (solid_progress(n, k + 1, children)) return 1;
   }
   close_part(name, only_part_);
   return 0;
@@ -134,11 +154,11 @@ int ModelWalk::write_face_list(int index, int n) {
   if (type != kSkin) show_count(n);
   for (int k = 0; k < count; ++k) {
     write_converted_face(faces.get()[k], 1, n, k, false);
-    if (progress_step(count, k)) return 1;
+    if (solid_progress(n, k + 1, count)) return 1;
   }
   if (type == kSkin) name = detail::part_file_name(writer_.part_number());
   close_part(name, only_part_);
-  return progress_step(count, count);
+  return solid_progress(n, count, count);
 }
 
 int ModelWalk::write_ditto(int index, int n) {
@@ -148,7 +168,7 @@ int ModelWalk::write_ditto(int index, int n) {
   if (convert_catia_ditto(index, ditto.get(), 0) == 0)
     if (write_component(ditto.get(), &writer_) != 0) return 1;
   // A cancel seen here ends the walk too: nothing more is written after Abort.
-  return progress_step(100, 100);
+  return solid_progress(n, 1, 1);
 }
 
 int ModelWalk::first_pass() {
@@ -203,24 +223,12 @@ void ModelWalk::write_other(int index, int type, int layer) {
       libere_curve_entity(curve);
       return;
     }
-    case kSurface: {
-      if (conf_.surfaces) return;
-      patch_grid_surface* grid = new_patch_grid_surface();
-      if (convert_catia_surface(index, grid, 0) != 0) {
-        if (layered) grid->head.layer = layer;
-        write_patch_grid_surface(grid, &writer_);
-      }
-      libere_patch_grid_surface(grid);
+    case kSurface:
+      if (!conf_.surfaces) write_free_surface(index, layer);
       return;
-    }
-    case kFace: {
-      if (conf_.faces) return;
-      const FaceRecord face(new_curve_bounded_surface());
-      convert_catia_face(index, face.get(), 0);
-      if (layered) face->head.layer = layer;
-      write_face(face.get(), &writer_);
+    case kFace:
+      if (!conf_.faces) write_free_face(index, layer);
       return;
-    }
     case kEdge: {
       if (conf_.filaire) {
         ++inv_.counters[1][kEdge];
@@ -234,7 +242,72 @@ void ModelWalk::write_other(int index, int type, int layer) {
       return;
     }
     case kIgnored: return;
+    case kDitto:
+      // The first pass placed it; only with SOLID set did no pass take it.
+      if (!conf_.solid) {
+        write_reader_log_line(
+            vx_format("\ntraitement data : entity #%d type %d placed as a component by the first pass\n", index, type)
+                .c_str());
+        return;
+      }
+      report_not_processed(index, type);
+      return;
     default: report_not_processed(index, type);
+  }
+}
+
+void ModelWalk::open_extra_part() {
+  if (!extra_part_wanted_ || writer_.open_part_flag() == 0) return;
+  writer_.set_open_part_flag(0);
+  open_part();
+  writer_.set_mode(kWriterModePart);
+  writer_.BeginBody();
+}
+
+void ModelWalk::write_free_surface(int index, int layer) {
+  patch_grid_surface* grid = new_patch_grid_surface();
+  if (convert_catia_surface(index, grid, 0) != 0) {
+    if (conf_.activate == 1) grid->head.layer = layer;
+    open_extra_part();
+    write_patch_grid_surface(grid, &writer_);
+  } else {
+    leave_out(index, kSurface);
+  }
+  libere_patch_grid_surface(grid);
+}
+
+void ModelWalk::write_free_face(int index, int layer) {
+  const FaceRecord face(new_curve_bounded_surface());
+  convert_catia_face(index, face.get(), 0);
+  if (face->basis_surface == nullptr) return leave_out(index, kFace);
+  if (conf_.activate == 1) face->head.layer = layer;
+  open_extra_part();
+  write_face(face.get(), &writer_);
+}
+
+// The conversion said why in the log; this says what became of the entity.
+// It goes into the messages too, which the import keeps per file for a
+// client that cannot ask the walker (import_reports.h).
+void ModelWalk::leave_out(int index, int type) {
+  const std::string line =
+      vx_format("entity #%d type %d %s, the rest of the model is written", index, type, kLeftOutMark);
+  write_reader_log_line(("\n" + line + "\n").c_str());
+  vx_fprintf(message_stream(), "\n> %s\n", line.c_str());
+  ++walk_tally.left_out;
+}
+
+// Wire entities are converted and dropped (the road carries solids and
+// faces); hidden ones are skipped unless masked entities are asked for.
+void ModelWalk::count_what_is_not_carried() {
+  for (int index = 0; index < count_; ++index) {
+    const inventory_item& it = item(index);
+    const bool wire = it.type == kPoint || it.type == kLine || it.type == kCurve || it.type == kEdge;
+    const bool walked = wire || first_pass_type(it.type) || it.type == kSurface || it.type == kFace;
+    if (it.use_count != 0 || !walked) continue;
+    if (!eligible(index))
+      ++walk_tally.hidden;
+    else if (wire)
+      ++walk_tally.wire;
   }
 }
 
@@ -245,12 +318,10 @@ int ModelWalk::second_pass() {
     const int type = item(index).type;
     free_area = eligible(index) && (type == kSurface || type == kFace);
   }
-  if (free_area && conf_.faces == 0) {
-    writer_.set_open_part_flag(0);
-    open_part();
-    writer_.set_mode(kWriterModePart);
-    writer_.BeginBody();
-  }
+  // The extra part opens with the first face or surface that converted: one
+  // that could not be converted is left out, and a part of nothing would be
+  // an empty body the writer cannot close.
+  extra_part_wanted_ = free_area && conf_.faces == 0;
   int solid_layer = conf_.first_layer_solid;
   for (int index = 0; index < count_; ++index) {
     if (!eligible(index)) continue;
@@ -269,12 +340,13 @@ int ModelWalk::run() {
   writer_.set_part_number(0);
   // Nothing of an earlier model's walk (one an exception ended, say) carries over.
   detail::walker_state() = {};
+  walk_tally = {};
+  count_what_is_not_carried();
   progress_open("Traitement & Ecriture des solides");
   if (!conf_.solid) {
-    int parts = 0;
     for (int index = 0; index < count_; ++index)
-      if (first_pass_type(item(index).type) && eligible(index)) ++parts;
-    only_part_ = parts == 1;
+      if (first_pass_type(item(index).type) && eligible(index)) ++solids_;
+    only_part_ = solids_ == 1;
   }
   writer_.BeginAssembly(detail::walker_base_name(), detail::walker_short_name(), -1);
   if (!conf_.solid && first_pass() != 0) return 1;
@@ -290,6 +362,8 @@ int ModelWalk::run() {
 }
 
 }  // namespace
+
+WalkTally last_walk_tally() { return walk_tally; }
 
 int write_model(CModelWriter* writer) {
   if (writer == nullptr) return 0;

@@ -26,7 +26,6 @@ int phase = -1;
 HWND window = nullptr;
 int last_percent = 0;
 int last_command_percent = 0;
-constexpr int kIdleCommand = 404;
 int phase_counters[3] = {};
 
 const DialogTemplate& progress_template() {
@@ -65,14 +64,13 @@ void init_progress_dialog(HWND dialog) {
 }
 
 // One more percentage point of a bar: its text always, a bar step every 4.
+// Each bar runs once: the solids bar over all the solids of the model.
 void advance_bar(HWND dialog, int bar) {
   int& counter = phase_counters[bar - kFirstBar];
   ++counter;
   const std::string text = vx_format("%d %c", counter, '%');
   if (counter % kPointsPerStep == 0) SendDlgItemMessageA(dialog, bar, PBM_STEPIT, 0, 0);
   SetDlgItemTextA(dialog, kFirstPercentText + (bar - kFirstBar), text.c_str());
-  // The solids bar runs once per solid.
-  if (bar == kFirstBar + 1 && counter == 100) counter = 0;
 }
 
 }  // namespace
@@ -121,7 +119,7 @@ int progress_step_command(int total, int done, int command) {
 }
 
 int progress_command() {
-  if (window && IsWindow(window)) SendMessageA(window, WM_COMMAND, static_cast<WPARAM>(kIdleCommand), 0);
+  if (window && IsWindow(window)) SendMessageA(window, WM_COMMAND, static_cast<WPARAM>(kIdleProgressCommand), 0);
   return 0;
 }
 

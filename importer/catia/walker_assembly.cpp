@@ -43,9 +43,11 @@ std::string detail_name(const representation_map& map, const CModelWriter& write
   return vx_format("%s_%d", detail::walker_base_name(), writer.part_number());
 }
 
-// A progress step of the outermost detail; the cancel value, else 0.
+// A step through the outermost detail: the dialog is kept answering (Abort
+// is heard) and the cancel value answered, but the solids bar is the first
+// pass's own, which counts the instance as one solid.
 int step(const detail::DetailLevel& level, int total, int done) {
-  return level.outermost() ? progress_step(total, done) : 0;
+  return level.outermost() ? progress_step_command(total, done, kIdleProgressCommand) : 0;
 }
 
 int write_detail_geometry(representation_map& map, bool instances, const detail::DetailLevel& level,

@@ -61,25 +61,34 @@ std::optional<double> parse_number(const std::string& text) {
   return value;
 }
 
-bool in_range(const OptionRule& rule, double value) {
+OptionReading reading_of(const OptionRule& rule, double value) {
+  const auto refused = OptionReading{OptionReading::kOutOfRange, rule.default_value};
+  if (!std::isfinite(value)) return refused;
+  double held = value;
   switch (rule.kind) {
     case OptionKind::Flag:
-      return value == 0.0 || value == 1.0;
+      return value == 0.0 || value == 1.0 ? OptionReading{OptionReading::kTaken, value} : refused;
     case OptionKind::KnitGap:
-      return knit_gap_width_in_range(value);
+      held = bounded_knit_gap_width(value);
+      break;
     case OptionKind::Scale:
-      return scale_factor_in_range(value);
+      if (value <= 0.0) return refused;
+      held = bounded_scale_factor(value);
+      break;
   }
-  return false;
+  return {held == value ? OptionReading::kTaken : OptionReading::kBounded, held};
 }
 
 // The value the readers take from the text, or nothing when they refuse it.
 // A name without a rule is no option of the add-in: it reads as its default.
 std::optional<double> accepted_value(const char* name, const std::string& text) {
-  const OptionRule* rule = rule_of(name);
-  if (!rule) return std::nullopt;
-  const std::optional<double> value = parse_number(text);
-  return value && in_range(*rule, *value) ? value : std::nullopt;
+  const OptionReading reading = read_option_text_as(name, text);
+  if (reading.verdict == OptionReading::kTaken || reading.verdict == OptionReading::kBounded) return reading.value;
+  return std::nullopt;
+}
+
+std::string number_text(const OptionRule& rule, double value) {
+  return rule.kind == OptionKind::Flag ? vx_format("%i", static_cast<int>(value)) : vx_format("%.17g", value);
 }
 
 }  // namespace
@@ -126,22 +135,34 @@ double read_option_value(const char* name, double default_value) {
   return accepted_value(name, text).value_or(default_value);
 }
 
-bool knit_gap_width_in_range(double value) {
-  return value <= 0.0 ? std::isfinite(value) : value >= kSmallestKnitGapWidth && value <= kLargestKnitGapWidth;
+OptionReading read_option_text_as(const char* name, const std::string& text) {
+  const OptionRule* rule = rule_of(name);
+  if (!rule) return {};
+  const std::optional<double> value = parse_number(text);
+  if (!value) return {OptionReading::kNoNumber, rule->default_value};
+  return reading_of(*rule, *value);
 }
 
-bool scale_factor_in_range(double value) { return value > kSmallestScaleFactor && value <= kLargestScaleFactor; }
+double bounded_knit_gap_width(double value) {
+  return value <= 0.0 ? value : std::clamp(value, kSmallestKnitGapWidth, kLargestKnitGapWidth);
+}
+
+double bounded_scale_factor(double value) {
+  return value <= 0.0 ? value : std::clamp(value, kSmallestScaleFactor, kLargestScaleFactor);
+}
 
 std::vector<std::string> refused_option_lines() {
   std::vector<std::string> lines;
   for (const OptionRule& rule : kRules) {
     const std::string text = read_option_text(rule.name);
-    if (text.empty() || accepted_value(rule.name, text)) continue;
+    const OptionReading reading = read_option_text_as(rule.name, text);
+    if (text.empty() || reading.verdict == OptionReading::kTaken) continue;
     const std::string shown = text.substr(0, kShownCharacters);
-    const char* why = parse_number(text) ? "is out of range" : "is no number";
-    const std::string used = rule.kind == OptionKind::Flag ? vx_format("%i", static_cast<int>(rule.default_value))
-                                                           : vx_format("%.17g", rule.default_value);
-    lines.push_back(vx_format("Option %s: \"%s\" %s, %s used instead", rule.name, shown.c_str(), why, used.c_str()));
+    const char* why = reading.verdict == OptionReading::kNoNumber  ? "is no number"
+                      : reading.verdict == OptionReading::kBounded ? "is beyond the option's bounds"
+                                                                   : "is out of range";
+    lines.push_back(vx_format("Option %s: \"%s\" %s, %s used instead", rule.name, shown.c_str(), why,
+                              number_text(rule, reading.value).c_str()));
   }
   return lines;
 }

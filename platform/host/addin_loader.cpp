@@ -151,6 +151,18 @@ RunResult CadHost::CallExport(const std::string& moduleStem, const std::string& 
   return CallInt(moduleStem, exportName, nullptr, false);
 }
 
+RunResult CadHost::CallExport(const std::string& moduleStem, const std::string& exportName, const void* argument) {
+  session_->journal.Record("Host.CallExport",
+                           "Host.CallExport module=" + QuotedText(moduleStem) + " export=" + QuotedText(exportName));
+  return CallInt(moduleStem, exportName, argument, true);
+}
+
+std::vector<std::string> CadHost::ModuleStems() const {
+  std::vector<std::string> stems;
+  for (const LoadedModule& module : modules_) stems.push_back(module.stem);
+  return stems;
+}
+
 RunResult CadHost::OpenFile(const std::string& path) {
   session_->journal.Record("Host.OpenFile", "Host.OpenFile path=" + QuotedText(path));
   const std::string extension = Extension(path);

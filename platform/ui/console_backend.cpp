@@ -93,14 +93,27 @@ std::vector<char> Letters(const std::vector<std::string>& labels) {
   return letters;
 }
 
-std::string Bar(const Control& c) {
+// The bar, with its own percentage unless the dialog writes one beside it.
+std::string Bar(const Control& c, bool withPercent) {
   const int span = c.high - c.low;
   const int percent = span > 0 ? (c.pos - c.low) * 100 / span : 0;
   const int filled = span > 0 ? (c.pos - c.low) * kBarWidth / span : 0;
   char tail[8];
   std::snprintf(tail, sizeof tail, "%3d%%", percent);
-  return '[' + std::string(static_cast<std::size_t>(filled), '#') +
-         std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "] " + tail;
+  const std::string bar = '[' + std::string(static_cast<std::size_t>(filled), '#') +
+                          std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "]";
+  return withPercent ? bar + " " + tail : bar;
+}
+
+// "37 %", "37%": a text that says a percentage and nothing else.
+bool IsPercentText(const std::string& text) {
+  const std::string t = Trim(text);
+  std::size_t digits = 0;
+  while (digits < t.size() && std::isdigit(static_cast<unsigned char>(t[digits]))) ++digits;
+  if (digits == 0) return false;
+  std::size_t at = digits;
+  while (at < t.size() && t[at] == ' ') ++at;
+  return at + 1 == t.size() && t[at] == '%';
 }
 
 class ConsoleBackend : public Backend {
@@ -253,7 +266,7 @@ class ConsoleBackend : public Backend {
         Write("-- " + Plain(c.text) + " --\n");
         return true;
       case ControlKind::ProgressBar:
-        Write((label.empty() ? "" : label + ": ") + Bar(c) + '\n');
+        Write((label.empty() ? "" : label + ": ") + Bar(c, true) + '\n');
         return true;
       case ControlKind::Edit: {
         const std::string name = label.empty() ? "Field " + std::to_string(c.id) : label;
@@ -369,7 +382,8 @@ class ConsoleBackend : public Backend {
     lines.push_back("== " + Safe(d.title, true) + " ==  " + elapsed);
     std::string current;
     std::string cancel;
-    for (const auto& c : d.controls) {
+    for (std::size_t i = 0; i < d.controls.size(); ++i) {
+      const Control& c = d.controls[i];
       if (!c.visible) continue;
       switch (c.kind) {
         case ControlKind::Static:
@@ -377,7 +391,8 @@ class ConsoleBackend : public Backend {
           current = Plain(c.text) + ' ';
           break;
         case ControlKind::ProgressBar:
-          current += Bar(c) + ' ';
+          // One percentage a bar: the dialog's own, when it writes one next to it.
+          current += Bar(c, !PercentFollows(d, i)) + ' ';
           break;
         case ControlKind::Edit:
           if (c.ReadOnly())
@@ -395,6 +410,15 @@ class ConsoleBackend : public Backend {
     if (!current.empty()) lines.push_back(current);
     if (!cancel.empty()) lines.push_back("(Ctrl-C: " + cancel + ")");
     return lines;
+  }
+
+  static bool PercentFollows(const Dialog& d, std::size_t bar) {
+    for (std::size_t i = bar + 1; i < d.controls.size(); ++i) {
+      const Control& c = d.controls[i];
+      if (!c.visible) continue;
+      return c.kind == ControlKind::Edit && c.ReadOnly() && IsPercentText(c.text);
+    }
+    return false;
   }
 
   // Redraws the block in place: up over the lines drawn last, then each line anew.

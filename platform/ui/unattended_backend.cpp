@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "describe.h"
+#include "platform/process.h"
 #include "user_input.h"
 
 namespace ov::ui {
@@ -41,10 +42,13 @@ void UnattendedBackend::ModalTurn(Dialog& dialog, UserInput& input) {
   input.TakeDefault();
 }
 
+// A modeless dialog (a progress dialog) asks nothing: a line for each would
+// be noise in every run's output, so it is noted only when OV_VERBOSE is set.
 void UnattendedBackend::Shown(const Dialog& dialog) {
   // Anything else shown in between makes the next showing a new question.
   if (DescribeDialogHeader(dialog) != lastPressed_) lastPressed_.clear();
-  if (!dialog.modal) Log(DescribeDialogHeader(dialog) + " shown, no one to answer it");
+  if (!dialog.modal && !GetEnv("OV_VERBOSE").empty())
+    Log(DescribeDialogHeader(dialog) + " shown, no one to answer it");
 }
 
 }  // namespace ov::ui

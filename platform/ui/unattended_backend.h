@@ -1,6 +1,7 @@
 #pragma once
 // No terminal and no script: every prompt takes its default answer, and each
-// is logged on standard error in one line.
+// is logged on standard error in one line. Modeless dialogs, which ask
+// nothing, are logged only with OV_VERBOSE set.
 #include <string>
 
 #include "backend.h"

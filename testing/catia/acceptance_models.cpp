@@ -473,6 +473,46 @@ AcceptanceModel FreeSurfaceModel(const std::string& name) {
   return model;
 }
 
+// A good box beside a free surface whose data is short (it claims 30000
+// patches and holds one): the surface cannot be converted, the box must come
+// out whole.
+AcceptanceModel BoxBesideBadSurfaceModel(const std::string& name) {
+  Builder b;
+  const Vec3 m{0, 0, 0}, size{40, 30, 20};
+  const auto faces = BoxFaces(b, m, size);
+  AddSolid(b.w(), faces);
+  Grid g;
+  g.patches = {PolynomialPatch(SurfacePolynomial(1, 1), 0, 0)};
+  SurfaceSpec short_data;
+  PatchSpec spec;
+  spec.ndu = g.patches[0].ndu;
+  spec.ndv = g.patches[0].ndv;
+  for (int k = 0; k < 3; ++k) spec.c[k] = g.patches[0].c[k];
+  short_data.patches = {spec};
+  short_data.nu_override = 30000;
+  AddPatchSurface(b.w(), short_data);
+  AcceptanceModel model = Finish(name, b, {});
+  model.solids = {BoxSolid(b.w(), faces, m, size, model.unit)};
+  return model;
+}
+
+// A box beside wire entities (a point and two lines) and a hidden line: the
+// host road carries the box alone.
+AcceptanceModel BoxWithWiresModel(const std::string& name) {
+  Builder b;
+  const Vec3 m{0, 0, 0}, size{40, 30, 20};
+  const auto faces = BoxFaces(b, m, size);
+  AddSolid(b.w(), faces);
+  const double a[3] = {0, 0, 30}, c[3] = {40, 0, 30}, d[3] = {40, 30, 30};
+  AddPoint(b.w(), 0, 0, 40);
+  AddLine(b.w(), a, c);
+  AddLine(b.w(), c, d);
+  b.w().at(AddLine(b.w(), d, a)).status = 0;  // no-show
+  AcceptanceModel model = Finish(name, b, {});
+  model.solids = {BoxSolid(b.w(), faces, m, size, model.unit)};
+  return model;
+}
+
 // A cone frustum (cylinder when r1 = r2) on the z axis, radius r1 at z = 0,
 // r2 at z = h; its side one face or four quarter faces.
 AcceptanceModel RevolutionModel(const std::string& name, double r1, double r2, double h, bool quarters) {
@@ -694,6 +734,9 @@ AcceptanceModel MakeAcceptanceModel(const std::string& name) {
   if (name == "free_surface") return FreeSurfaceModel(name);
   if (name.starts_with("crossing_")) return MakeCrossingArcModel(name);
   if (name.starts_with("lone_ditto")) return MakeLoneDittoModel(name);
+
+  if (name == "box_beside_bad_surface") return BoxBesideBadSurfaceModel(name);
+  if (name == "box_with_wires") return BoxWithWiresModel(name);
   throw std::invalid_argument("no acceptance model " + name);
 }
 

@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "addin/ole_dm_interfaces.h"
+#include "catia/catia_input.h"
+#include "catia/import_reports.h"
 #include "framed_drawing.h"
 #include "kernel/dm_render.h"
 #include "kernel/part_interfaces.h"
@@ -150,6 +152,8 @@ class Client {
   // Load's answers as the server gives them: S_FALSE for a file it refuses,
   // E_ABORT for an import the user aborted (it keeps nothing of it).
   int Load(const fs::path& file, ComPtr<IOVCATIAOleDM>& server) {
+    // What the file is, in plain words, for when the server refuses it with its code.
+    const std::string problem = catia::catia_input_problem(catia::classify_catia_input(file.string()));
     if (!server) {
       const HRESULT made = CoCreateInstance(CLSID_OVCATIAOleDM, nullptr, CLSCTX_INPROC_SERVER, IID_IOVCATIAOleDM,
                                             server.PutVoid());
@@ -162,7 +166,8 @@ class Client {
       return Fail("the CATIA file server lacks IPersistFile");
     const std::u16string name = Utf8ToUtf16(file.string());
     const HRESULT loaded = persist->Load(name.c_str(), 0);
-    if (loaded == S_FALSE) return NothingMade(file, "the server refused the file");
+    if (loaded == S_FALSE)
+      return NothingMade(file, problem.empty() ? "the server refused the file" : "the file " + problem);
     if (loaded == E_ABORT) return Aborted(file);
     if (FAILED(loaded)) return Fail("loading " + file.string() + " failed (" + Hex(loaded) + ")");
     return kMade;
@@ -197,6 +202,11 @@ class Client {
     std::fprintf(out_, "made %s: VRML 2.0 of it, opening on the whole model (view3dscene %s)\n", drawing.c_str(),
                  ShellWord(drawing).c_str());
     std::fprintf(out_, "the import's reports are in %s\n", folder.c_str());
+    // What the import could not convert is not in the documents: not a whole success.
+    if (const int left = catia::left_out_count(file.string()); left > 0)
+      return Fail(std::to_string(left) + (left == 1 ? " entity" : " entities") +
+                  " of the model could not be converted and left out (" +
+                  catia::kept_report_name(file.string(), "STDERR.QFG") + " names it)");
     return kMade;
   }
 

@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "catia_samples.h"
+#include "catia_testing/acceptance_models.h"
 #include "catia_testing/container_writer.h"
 #include "catia_testing/conversion_builders.h"
 #include "catia_testing/entity_builders.h"
@@ -24,6 +27,7 @@ namespace ov::addin_test {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 template <class I>
 ComPtr<I> Create(const CLSID& clsid) {
@@ -134,6 +138,36 @@ TEST_F(OleDMFilesTest, LoadOfAPlanarVolumeGivesOneClosedSolid) {
   ASSERT_EQ(server_->Load(Wide(file).c_str(), 0), S_OK);
   EXPECT_EQ(SolidCount(), 2u);
   EXPECT_EQ(OpenFileCount(), open);
+}
+
+// One free surface whose data is short beside a good box: the box is served
+// and saved, the surface is left out and the model's log says so.
+TEST_F(OleDMFilesTest, AFreeSurfaceThatCannotBeConvertedCostsNothingButItself) {
+  const auto model = catia_testing::MakeAcceptanceModel("box_beside_bad_surface");
+  const std::string file = WriteFile("beside.model", model.file);
+  write_option(kUseOLEDMSew, 1);
+  ASSERT_EQ(server_->Load(Wide(file).c_str(), 0), S_OK) << ::testing::PrintToString(ui_->Transcript());
+  for (const std::string& line : ui_->Transcript()) EXPECT_THAT(line, Not(HasSubstr("Unhandled condition")));
+  ASSERT_EQ(SolidCount(), 1u);
+  ComPtr<DMSolidEnum> solids;
+  ASSERT_EQ(server_->EnumSolids(solids.Put()), S_OK);
+  IUnknown* solid = nullptr;
+  ASSERT_EQ(solids->Next(1, &solid, nullptr), S_OK);
+  const ComPtr<IUnknown> held = ComPtr<IUnknown>::Attach(solid);
+  const auto report = testing::InspectSolid(held.get());
+  EXPECT_TRUE(testing::IsClosedShell(report)) << report.Describe();
+  EXPECT_EQ(report.faces, 6u);
+  std::array<double, 6> box{};
+  ASSERT_EQ(server_->GetBox(0, box.data()), S_OK);
+  const auto& known = model.solids[0].box;
+  const double expected[6] = {known.min.x, known.min.y, known.min.z, known.max.x, known.max.y, known.max.z};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(box[static_cast<std::size_t>(i)], expected[i], 1e-9) << i;
+  EXPECT_EQ(server_->SaveAsOVP(BstrText(Path("beside.ovp")).get()), S_OK);
+  EXPECT_TRUE(std::filesystem::exists(Path("beside.ovp")));
+  std::ifstream log(Path("ACCEPT.log"));
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_THAT(text, HasSubstr("Incorrect DATA Value"));
+  EXPECT_THAT(text, HasSubstr("could not be converted: left out"));
 }
 
 TEST_F(OleDMFilesTest, AnImportThatBreaksShowsTheSupportBoxAndAnswersItsError) {

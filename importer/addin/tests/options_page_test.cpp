@@ -80,13 +80,39 @@ TEST_P(OptionsPageEntries, AcceptedOrReplaced) {
 INSTANTIATE_TEST_SUITE_P(
     Edits, OptionsPageEntries,
     ::testing::Values(Typed{"0.002", "25.4", "0.002", "25.399999999999999"},  // taken, stored as %.17g
-                      Typed{"-5", "1e-7", "-1", "1"},      // negative tolerance -1; tiny scale 1
+                      Typed{"-5", "0", "-1", "1"},         // negative tolerance -1; no scale 1
                       Typed{"0", "0", "0.0001", "1"},      // 0 keeps the tolerance shown before
                       Typed{"abc", "abc", "0.0001", "1"},  // no number reads as 0
                       Typed{"nan", "inf", "0.0001", "1"},  // neither is a length
                       Typed{"2e-6", "-2", "1.9999999999999999e-06", "1"},
-                      // beyond what the readers take: the tolerance shown before, scale 1
-                      Typed{"0.5", "1e7", "0.0001", "1"}, Typed{"1e-12", "1e6", "0.0001", "1000000"}));
+                      // beyond the bounds: the bound passed, never the value shown before
+                      Typed{"0.5", "1e7", "0.01", "1000000"}, Typed{"0.05", "1", "0.01", "1"},
+                      Typed{"1e-12", "1e-7", "1.0000000000000001e-09", "9.9999999999999995e-07"}));
+
+TEST_F(OptionsPageTest, BoundedEntriesAreSaidOnThePage) {
+  testing::UiScript ui;
+  ui.Answer(DialogAnswer("Options").Type(kTolerance, "0.05").Type(kScale, "1e7").Press(kApplyNowButton))
+      .Answer(DialogAnswer("Options").Type(kTolerance, "0.002").Type(kScale, "2").Press(kApplyNowButton))
+      .Answer(DialogAnswer("Options").Press(IDCANCEL));
+  EXPECT_EQ(Run(), IDCANCEL);
+  const std::string transcript = ui.TranscriptText();
+  EXPECT_THAT(transcript, HasSubstr("edit 1007 \"0.01\""));
+  EXPECT_THAT(transcript, HasSubstr("Tolerance 0.05 m is above the largest knit gap: 0.01 m is used"));
+  EXPECT_THAT(transcript, HasSubstr("Scale 1e+07 is above the largest scale: 1e+06 is used"));
+  EXPECT_EQ(OptionText(kKnitGapWidth), "0.002");
+  // A value taken as typed clears the note.
+  const auto last = transcript.rfind("Tolerance 0.05 m");
+  EXPECT_THAT(transcript.substr(last), HasSubstr("static 1011 \"\""));
+}
+
+TEST_F(OptionsPageTest, StoredValueBeyondTheBoundsIsSaidWhenThePageOpens) {
+  SetRegistryText(HKEY_CURRENT_USER, kOptionsKey, kKnitGapWidth, "0.05");
+  testing::UiScript ui;
+  ui.Answer(DialogAnswer("Options").Press(IDCANCEL));
+  EXPECT_EQ(Run(), IDCANCEL);
+  EXPECT_THAT(ui.Transcript(), Contains("  edit 1007 \"0.05\""));
+  EXPECT_THAT(ui.TranscriptText(), HasSubstr("KnitGapWidth is beyond the bounds: 0.01 is used"));
+}
 
 TEST_F(OptionsPageTest, RefusedToleranceIsPutBackInTheEdit) {
   testing::UiScript ui;

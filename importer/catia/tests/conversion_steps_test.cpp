@@ -176,11 +176,12 @@ TEST_F(ConversionStepsTest, UnitFactorIsTheModelUnitTimesScaleFactor) {
 
 // The smallest int as a flag once overflowed `1 - value`; an infinite scale
 // made every length infinite.
-TEST_F(ConversionStepsTest, OptionsOutOfRangeTakeTheirDefaultsAndAreLogged) {
+TEST_F(ConversionStepsTest, OptionsOutOfRangeTakeTheirDefaultsOrBoundsAndAreLogged) {
   const std::pair<const char*, const char*> stored[] = {{kConvertPlanarSurfaces, "-2147483648"},
                                                         {kConvertAnalyticalSurfaces, "2147483647"},
                                                         {kUseOLEDM2SW, "yes"},
-                                                        {kScaleFactor, "1e308"}};
+                                                        {kScaleFactor, "-3"},
+                                                        {kKnitGapWidth, "0.05"}};
   for (const auto& [name, text] : stored) write_option_text(name, text);
   const std::string path = WriteModels("options.model", {"OPTIONS"});
   ReportingWriter writer;
@@ -193,7 +194,9 @@ TEST_F(ConversionStepsTest, OptionsOutOfRangeTakeTheirDefaultsAndAreLogged) {
   EXPECT_THAT(log, HasSubstr("Option ConvertPlanarSurfaces: \"-2147483648\" is out of range, 0 used instead"));
   EXPECT_THAT(log, HasSubstr("Option ConvertAnalyticalSurfaces: \"2147483647\" is out of range, 0 used instead"));
   EXPECT_THAT(log, HasSubstr("Option UseOLEDM2SW: \"yes\" is no number, 1 used instead"));
-  EXPECT_THAT(log, HasSubstr("Option ScaleFactor: \"1e308\" is out of range, 1 used instead"));
+  EXPECT_THAT(log, HasSubstr("Option ScaleFactor: \"-3\" is out of range, 1 used instead"));
+  // A knit gap past its bound reads as the bound, not as the default.
+  EXPECT_THAT(log, HasSubstr("Option KnitGapWidth: \"0.05\" is beyond the option's bounds, 0.01 used instead"));
   EXPECT_THAT(log, Not(HasSubstr("Option GetMaskedEntities")));
   ExpectAllReleased();
 }

@@ -248,13 +248,16 @@ TEST_F(WalkerModelTest, DittosWriteTheirDetailOnceAndOnlyTheDetailsOwnRing) {
   EXPECT_EQ(writer.Find("BeginComponent", 1)->integers[0], w.NumberOf(owner));
   // The dialog counts the instances among the solids, volumes and DITTOs.
   EXPECT_THAT(ui_.Transcript(), ::testing::Contains("\"Catia ->SolidWorks\": edit 1045 \"2/2\" read-only"));
-  // The DITTOs reach the second pass too, which does not process them.
+  // The DITTOs reach the second pass too, whose log line says what became of
+  // them: placed, not "not process".
   const std::string report = ReadAll(reader_);
-  for (const Handle ditto : {first, second})
-    EXPECT_NE(report.find("\ntraitement data : entity #" + std::to_string(IndexOf(w.NumberOf(ditto))) +
-                          " type 28 not process\n"),
+  for (const Handle ditto : {first, second}) {
+    const std::string entity = "entity #" + std::to_string(IndexOf(w.NumberOf(ditto))) + " type 28 ";
+    EXPECT_NE(report.find("\ntraitement data : " + entity + "placed as a component by the first pass\n"),
               std::string::npos)
         << report;
+    EXPECT_EQ(report.find(entity + "not process"), std::string::npos) << report;
+  }
 }
 
 TEST_F(WalkerModelTest, DetailsWithoutGeometryOrWithInstancesOnly) {
@@ -285,6 +288,51 @@ TEST_F(WalkerModelTest, DetailsWithoutGeometryOrWithInstancesOnly) {
     TearDown();
     SetUp();
   }
+}
+
+// The solids bar runs once over all the solids: every point from 1 to 100
+// once, in order, whatever the number of faces of each.
+TEST_F(WalkerModelTest, SolidsBarFollowsTheWholeFirstPass) {
+  ModelWriter w;
+  const Handle s = FlatSurface(w);
+  Volume(w, {TriangleFace(w, s), TriangleFace(w, s)});
+  Volume(w, {TriangleFace(w, s)});
+  Volume(w, {TriangleFace(w, s), TriangleFace(w, s), TriangleFace(w, s)});
+  Load(w);
+  NumberingWriter writer;
+  EXPECT_EQ(write_model(&writer), 0);
+  std::vector<std::string> points;
+  const std::string kSolidsText = "\"Catia ->SolidWorks\": edit 1007 \"";
+  for (const std::string& line : ui_.Transcript())
+    if (line.starts_with(kSolidsText)) points.push_back(line.substr(kSolidsText.size()));
+  ASSERT_EQ(points.size(), 100u);
+  for (int k = 0; k < 100; ++k)
+    EXPECT_EQ(points[static_cast<std::size_t>(k)], std::to_string(k + 1) + " %\" read-only") << k;
+}
+
+// A free surface whose data is short beside a volume: the volume's part is
+// written, the surface left out with a line in the log, and no extra part
+// of nothing is opened for it.
+TEST_F(WalkerModelTest, AFreeSurfaceThatCannotBeConvertedIsLeftOut) {
+  ModelWriter w;
+  const Handle s = FlatSurface(w);
+  Volume(w, {TriangleFace(w, s)});
+  SurfaceSpec short_data;
+  short_data.patches = {PatchSpec{}};
+  short_data.patches[0].ndu = short_data.patches[0].ndv = 1;
+  for (auto& c : short_data.patches[0].c) c = {0.0};
+  short_data.nu_override = 30000;
+  const Handle bad = AddPatchSurface(w, short_data);
+  Load(w);
+  NumberingWriter writer;
+  EXPECT_EQ(write_model(&writer), 0);
+  const std::string face = "BeginFace(0) " + kTriangle;
+  EXPECT_EQ(Trace(writer), Model(Part(face, 1, 1), "OUT\\WALK_1.sldprt"));
+  const std::string report = ReadAll(reader_);
+  EXPECT_THAT(report, ::testing::HasSubstr("Surface #" + std::to_string(w.NumberOf(bad)) + " Incorrect DATA Value"));
+  EXPECT_THAT(report, ::testing::HasSubstr("entity #" + std::to_string(IndexOf(w.NumberOf(bad))) +
+                                              " type 5 could not be converted: left out"));
+  EXPECT_EQ(last_walk_tally().left_out, 1);
 }
 
 TEST_F(WalkerModelTest, SolidsMakeFirstPassPartsAndAreNotProcessedInTheSecond) {

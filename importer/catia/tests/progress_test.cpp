@@ -186,6 +186,24 @@ TEST_F(ChooserTest, ChosenModelsComeInListOrderEachEntryItsOwnModel) {
   EXPECT_THAT(chosen, ElementsAre(5, 1, 4, 3, 0));
 }
 
+// The number a summary gives a model is its place in the chooser, the one a
+// user picks it by: the order the dialog itself lists, equal names in model
+// order.
+TEST_F(ChooserTest, ChooserOrderIsTheOrderTheDialogLists) {
+  const int n = Scan({"BETA", "ALPHA", "GAMMA", "BETA", "AB", "ALPHA"});
+  ASSERT_EQ(n, 6);
+  const std::vector<int> order = models_in_chooser_order(n);
+  ASSERT_EQ(order.size(), 6u);
+  for (int place = 0; place < n; ++place) {
+    ov::testing::UiScript ui;
+    ui.Answer(DialogAnswer("Catia to SOLIDWORKS").Select(kModelList, {place}).Press(IDOK));
+    int chosen[6] = {};
+    ASSERT_EQ(choose_models("ignored", chosen, n), 1);
+    EXPECT_EQ(order[static_cast<std::size_t>(place)], chosen[0]) << "entry " << place + 1;
+  }
+  EXPECT_THAT(order, ElementsAre(5, 2, 6, 1, 4, 3));
+}
+
 TEST_F(ChooserTest, CancelChoosesNothing) {
   const int n = Scan({"ONE", "TWO"});
   ov::testing::UiScript ui;

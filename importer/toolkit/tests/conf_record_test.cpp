@@ -184,16 +184,21 @@ TEST(AddinOptionsTest, PresentValuesAreReadAndNotRewritten) {
 }
 
 // Every option against the values a user may leave under the key: what the
-// readers take, and whether the conversion's log names the option.
+// readers take, and what the conversion's log says of it. A number past an
+// option's bounds reads as the bound it passed, not as the default.
+enum class Verdict { Taken, Bounded, Refused };
+struct Reading {
+  double value;  // what is read; ignored where refused (the default is read)
+  Verdict verdict;
+};
+constexpr Reading kRefusedReading{0, Verdict::Refused};
 struct StoredCase {
   const char* text;
-  enum { Missing, Taken, NoNumber, OutOfRange } kind;
-  double flag;   // what a flag reads (for Taken)
-  double knit;   // what KnitGapWidth reads
-  double scale;  // what ScaleFactor reads
+  bool missing, noNumber;
+  Reading flag, knit, scale;
 };
 
-TEST(AddinOptionsTest, EveryOptionTakesItsRangeAndLogsWhatItRefuses) {
+TEST(AddinOptionsTest, EveryOptionTakesItsRangeAndLogsWhatItRefusesOrBounds) {
   struct Option {
     const char* name;
     double fallback;
@@ -210,38 +215,39 @@ TEST(AddinOptionsTest, EveryOptionTakesItsRangeAndLogsWhatItRefuses) {
                             {kUseDirectBREP, 0, true},
                             {kUseOLEDM2DCurvesForSW, 1, true},
                             {kConvert3DCurves, 0, true}};
-  // NaN marks a value the option refuses; its default is read instead.
-  constexpr double kRefused = std::numeric_limits<double>::quiet_NaN();
+  const Reading refused = kRefusedReading;
+  const auto taken = [](double v) { return Reading{v, Verdict::Taken}; };
+  const auto bounded = [](double v) { return Reading{v, Verdict::Bounded}; };
   const StoredCase cases[] = {
-      {"", StoredCase::Missing, kRefused, kRefused, kRefused},
-      {"abc", StoredCase::NoNumber, kRefused, kRefused, kRefused},
-      {"1x", StoredCase::NoNumber, kRefused, kRefused, kRefused},
-      {"-2147483648", StoredCase::OutOfRange, kRefused, -2147483648.0, kRefused},
-      {"2147483647", StoredCase::OutOfRange, kRefused, kRefused, kRefused},
-      {"1e308", StoredCase::OutOfRange, kRefused, kRefused, kRefused},
-      {"-1e308", StoredCase::OutOfRange, kRefused, -1e308, kRefused},
-      {"-0", StoredCase::Taken, 0, -0.0, kRefused},
-      {"nan", StoredCase::OutOfRange, kRefused, kRefused, kRefused},
-      {"-inf", StoredCase::OutOfRange, kRefused, kRefused, kRefused},
-      {" 1 ", StoredCase::Taken, 1, kRefused, 1},
-      {"0.002", StoredCase::Taken, kRefused, 0.002, 0.002},
-      {"1e-12", StoredCase::Taken, kRefused, kRefused, kRefused},
-      {"1e6", StoredCase::Taken, kRefused, kRefused, 1e6},
+      {"", true, false, refused, refused, refused},
+      {"abc", false, true, refused, refused, refused},
+      {"1x", false, true, refused, refused, refused},
+      {"-2147483648", false, false, refused, taken(-2147483648.0), refused},
+      {"2147483647", false, false, refused, bounded(1e-2), bounded(1e6)},
+      {"1e308", false, false, refused, bounded(1e-2), bounded(1e6)},
+      {"-1e308", false, false, refused, taken(-1e308), refused},
+      {"-0", false, false, taken(0), taken(-0.0), refused},
+      {"nan", false, false, refused, refused, refused},
+      {"-inf", false, false, refused, refused, refused},
+      {" 1 ", false, false, taken(1), bounded(1e-2), taken(1)},
+      {"0.002", false, false, refused, taken(0.002), taken(0.002)},
+      {"0.05", false, false, refused, bounded(1e-2), taken(0.05)},
+      {"1e-12", false, false, refused, bounded(1e-9), bounded(1e-6)},
+      {"1e6", false, false, refused, bounded(1e-2), taken(1e6)},
   };
   for (const Option& option : options) {
     for (const StoredCase& stored : cases) {
       ov::testing::TempRegistry registry;
       SetOption(option.name, stored.text);
       SCOPED_TRACE(std::string(option.name) + " = \"" + stored.text + "\"");
-      const double expected = option.flag                      ? stored.flag
-                              : option.name == kKnitGapWidth ? stored.knit
-                                                              : stored.scale;
-      const bool refused = stored.kind != StoredCase::Missing && std::isnan(expected);
+      const Reading expected = option.flag ? stored.flag : option.name == kKnitGapWidth ? stored.knit : stored.scale;
+      const bool said = !stored.missing && expected.verdict != Verdict::Taken;
       const double read = option.flag ? read_option_int(option.name, static_cast<int>(option.fallback))
                                       : read_option_value(option.name, option.fallback);
-      EXPECT_EQ(read, std::isnan(expected) ? option.fallback : expected);
+      const double used = expected.verdict == Verdict::Refused ? option.fallback : expected.value;
+      EXPECT_EQ(read, used);
       const std::vector<std::string> lines = refused_option_lines();
-      if (!refused) {
+      if (!said) {
         EXPECT_TRUE(lines.empty()) << lines.front();
         continue;
       }
@@ -249,9 +255,11 @@ TEST(AddinOptionsTest, EveryOptionTakesItsRangeAndLogsWhatItRefuses) {
       EXPECT_NE(lines[0].find(std::string("Option ") + option.name + ": \"" + stored.text + "\""),
                 std::string::npos)
           << lines[0];
-      const char* why = stored.kind == StoredCase::NoNumber ? "is no number" : "is out of range";
+      const char* why = stored.noNumber                         ? "is no number"
+                        : expected.verdict == Verdict::Bounded ? "is beyond the option's bounds"
+                                                                : "is out of range";
       EXPECT_NE(lines[0].find(why), std::string::npos) << lines[0];
-      EXPECT_NE(lines[0].find(vx_format(", %.17g used instead", option.fallback)), std::string::npos) << lines[0];
+      EXPECT_NE(lines[0].find(vx_format(", %.17g used instead", used)), std::string::npos) << lines[0];
       EXPECT_EQ(read_option_text(option.name), stored.text);  // the user's text stays
     }
   }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "pty_session.h"
@@ -100,6 +101,17 @@ TEST(ConsoleUi, ProgressBarIsRedrawnInPlaceAndCtrlCIsAbort) {
   EXPECT_THAT(s.Output(), ::testing::Not(HasSubstr("RESULT done")));
 }
 
+TEST(ConsoleUi, ABarWithItsDialogsPercentageBesideItShowsOnePercentage) {
+  auto s = Console("progress");
+  // The dialog writes "N %" beside its bar: the line carries that one alone.
+  ASSERT_TRUE(s.WaitFor("[##")) << s.Output();
+  s.Type("\x03");
+  ASSERT_TRUE(s.WaitFor("RESULT cancelled after ")) << s.Output();
+  EXPECT_EQ(s.Finish(), 0);
+  EXPECT_TRUE(std::regex_search(s.Output(), std::regex("Inventory \\[##+\\.*\\] [0-9]+ % "))) << s.Output();
+  EXPECT_FALSE(std::regex_search(s.Output(), std::regex("[0-9]+% [0-9]+ %"))) << s.Output();
+}
+
 TEST(ConsoleUi, OverriddenByOvUiUnattendedEvenOnATerminal) {
   PtySession s(Demo(), {"box"}, {{"OV_UI", "unattended"}});
   EXPECT_TRUE(
@@ -108,6 +120,17 @@ TEST(ConsoleUi, OverriddenByOvUiUnattendedEvenOnATerminal) {
       << s.Output();
   EXPECT_TRUE(s.WaitFor("RESULT 7")) << s.Output();
   EXPECT_EQ(s.Finish(), 0);
+}
+
+TEST(ConsoleUi, UnattendedNotesAProgressDialogOnlyWhenAskedToBeVerbose) {
+  PtySession quiet(Demo(), {"progress"}, {{"OV_UI", "unattended"}});
+  EXPECT_TRUE(quiet.WaitFor("RESULT done")) << quiet.Output();
+  EXPECT_EQ(quiet.Finish(), 0);
+  EXPECT_THAT(quiet.Output(), ::testing::Not(HasSubstr("Catia ->SolidWorks")));
+  PtySession verbose(Demo(), {"progress"}, {{"OV_UI", "unattended"}, {"OV_VERBOSE", "1"}});
+  EXPECT_TRUE(verbose.WaitFor("RESULT done")) << verbose.Output();
+  EXPECT_EQ(verbose.Finish(), 0);
+  EXPECT_THAT(verbose.Output(), HasSubstr("Dialog \"Catia ->SolidWorks\" modeless shown, no one to answer it"));
 }
 
 // A scripted program run: answers from a file, the transcript into another.

@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 
+#include "catia_testing/acceptance_models.h"
 #include "catia_testing/container_writer.h"
 #include "import_programs.h"
+#include "platform/process.h"
 
 namespace ov::import_test {
 namespace {
@@ -23,6 +27,10 @@ Bytes Truncated(const std::string& model, const std::string& name) {
 }
 
 class CadhostImportTest : public ImportProgramTest {};
+
+// Pumps of the progress dialog from its showing into the writing of the
+// second of three boxes: the inventory takes about 40, each box about 7.
+constexpr int kPumpsIntoTheSecondSolid = 51;
 
 struct Files {
   const char* label;
@@ -53,24 +61,32 @@ INSTANTIATE_TEST_SUITE_P(
         Files{"good",
               [] { return std::vector<std::pair<std::string, Bytes>>{{"box.model", Renamed("box_mm", "BOX")}}; },
               0,
-              {"model \"BOX\" (1): converted, 1 document written, ", " entities converted, 0 errors"}},
-        // Unattended, every model, in the order the chooser lists them.
+              {"model \"BOX\" (1): converted, 1 document written, ", " entities processed, 0 errors"}},
+        // Unattended, every model, in the order the chooser lists them, each
+        // numbered by its place there as ovimport --models takes it.
         Files{"several",
               [] {
                 return std::vector<std::pair<std::string, Bytes>>{
                     {"two.model", Joined({Renamed("box_mm", "ZETA BOX"), Renamed("curved_top", "ALPHA TOP")})}};
               },
               0,
-              {"model \"ALPHA TOP\" (2): converted, 1 document written",
-               "model \"ZETA BOX\" (1): converted, 1 document written"}},
+              {"model \"ALPHA TOP\" (1): converted, 1 document written",
+               "model \"ZETA BOX\" (2): converted, 1 document written"}},
         Files{"refused",
               [] { return std::vector<std::pair<std::string, Bytes>>{{"empty.model", {}}}; },
               2,
-              {"file \"empty.model\": refused (File invalid.#"}},
+              {"file \"empty.model\": refused, the file is empty (File invalid.#-2), nothing converted"}},
+        Files{"not_catia",
+              [] {
+                const std::string text = "solid box\n  facet normal 0 0 1\nendsolid\n";
+                return std::vector<std::pair<std::string, Bytes>>{{"notes.model", Bytes(text.begin(), text.end())}};
+              },
+              2,
+              {"file \"notes.model\": refused, the file is not a CATIA version 4 file (File invalid.#-2)"}},
         Files{"damaged",
               [] { return std::vector<std::pair<std::string, Bytes>>{{"cut.model", Truncated("box_mm", "CUT")}}; },
               2,
-              {"model \"CUT\" (1): not converted (load failed), 0 documents written, 0 entities converted, 1 error"}},
+              {"model \"CUT\" (1): not converted (load failed), 0 documents written, 0 entities processed, 1 error"}},
         Files{"good_and_damaged",
               [] {
                 return std::vector<std::pair<std::string, Bytes>>{{"box.model", Renamed("box_mm", "BOX")},
@@ -133,6 +149,152 @@ TEST_F(CadhostImportTest, ArcsAcrossPatchesAndALonePlacedDittoAreWritten) {
           << ::testing::PrintToString(saved);
     }
   }
+}
+
+TEST_F(CadhostImportTest, HelpIsUsageWithStatusZeroAndNoFileIsUsageWithStatusOne) {
+  const auto help = Run("cadhost", {"--help"});
+  EXPECT_EQ(help.exitCode, 0) << help.errors;
+  EXPECT_THAT(help.output, HasSubstr("usage: cadhost"));
+  EXPECT_THAT(help.output, HasSubstr("--option NAME=VALUE"));
+  const auto none = Run("cadhost", {"--save-dir", "out"});
+  EXPECT_EQ(none.exitCode, 1) << none.output;
+  EXPECT_THAT(none.errors, HasSubstr("usage: cadhost"));
+  EXPECT_THAT(none.errors, HasSubstr("no file"));
+}
+
+TEST_F(CadhostImportTest, OptionsNoAddInTakesAreRefusedBeforeTheRunNamingEach) {
+  const std::string file = Write("box.model", Renamed("box_mm", "BOX"));
+  const auto run = Run("cadhost", {"--option", "KnitGap=1", "--option", "ScaleFactor=abc", "--option",
+                                   "UseOLEDMSew=5", "--option", "KnitGapWidth=0.001", "--save-dir", "out", file});
+  EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+  EXPECT_THAT(run.errors, HasSubstr("option KnitGap=1 refused: no add-in reads an option KnitGap"));
+  EXPECT_THAT(run.errors, HasSubstr("option ScaleFactor=abc refused: ScaleFactor takes a number"));
+  EXPECT_THAT(run.errors, HasSubstr("option UseOLEDMSew=5 refused"));
+  EXPECT_THAT(run.errors, Not(HasSubstr("KnitGapWidth=0.001 refused")));
+  EXPECT_THAT(run.output, Not(HasSubstr("set for this run")));
+  EXPECT_THAT(run.output, Not(HasSubstr("model \"BOX\"")));
+  EXPECT_THAT(Listing(work_ / "out"), ::testing::Not(::testing::Contains(::testing::EndsWith(".sldprt"))));
+}
+
+TEST_F(CadhostImportTest, EachBadInputIsNamedInPlainWordsBeforeTheReadersCode) {
+  fs::create_directory(work_ / "folder.model");
+  const auto run = Run("cadhost", {"--save-dir", "out", (work_ / "missing.model").string(),
+                                   (work_ / "folder.model").string()});
+  EXPECT_EQ(run.exitCode, 2) << run.output << run.errors;
+  EXPECT_THAT(run.output, HasSubstr("file \"missing.model\": refused, the file is not found (File invalid.#-1)"));
+  EXPECT_THAT(run.output,
+              HasSubstr("file \"folder.model\": refused, the file is a directory, not a file (File invalid.#"));
+}
+
+// ovimport, over the file server, names the same kinds in the same words,
+// the server's code still in what it prints.
+TEST_F(CadhostImportTest, OvimportNamesBadInputsInTheSameWords) {
+  const std::string empty = Write("empty.model", {});
+  const auto run = Run("ovimport", {empty, "--out", "out"});
+  EXPECT_EQ(run.exitCode, 2) << run.output << run.errors;
+  EXPECT_THAT(run.errors, HasSubstr("nothing made of " + empty + ": the file is empty"));
+  EXPECT_THAT(run.errors, HasSubstr("File invalid.#-2"));
+  const auto missing = Run("ovimport", {(work_ / "missing.model").string(), "--out", "out"});
+  EXPECT_EQ(missing.exitCode, 2) << missing.output << missing.errors;
+  EXPECT_THAT(missing.errors, HasSubstr("missing.model: the file is not found"));
+}
+
+// The case a user meets first with a damaged file: one free surface whose data
+// is short beside a good box. The box is saved, the surface left out, and the
+// run says both.
+TEST_F(CadhostImportTest, AFreeSurfaceThatCannotBeConvertedIsLeftOutAndTheRestSaved) {
+  const std::string file = Write("beside.model", catia_testing::MakeAcceptanceModel("box_beside_bad_surface").file);
+  const auto run = Run("cadhost", {"--save-dir", "out", file});
+  EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+  EXPECT_THAT(run.output, HasSubstr("model \"ACCEPT\" (1): converted in part, 1 document written, "));
+  EXPECT_THAT(run.output, HasSubstr(", 1 left out (could not be converted), 0 errors"));
+  EXPECT_THAT(run.output, Not(HasSubstr("unexpected condition")));
+  const std::string log = Read(work_ / "out" / "ACCEPT.log");
+  EXPECT_THAT(log, HasSubstr("Incorrect DATA Value"));
+  EXPECT_THAT(log, HasSubstr("could not be converted: left out"));
+  // One part, the box's: six faces.
+  std::vector<std::string> parts;
+  for (const std::string& name : Listing(work_ / "out"))
+    if (name.ends_with(".sldprt")) parts.push_back(name);
+  ASSERT_EQ(parts.size(), 1u) << run.output;
+  EXPECT_THAT(Read(work_ / "out" / parts[0]), HasSubstr("faces=6"));
+}
+
+// The file server's road: ovimport saves the box, says what was left out and
+// ends with status 1.
+TEST_F(CadhostImportTest, TheFileServersRoadAlsoSavesTheBoxAndSaysWhatWasLeftOut) {
+  const std::string file = Write("beside.model", catia_testing::MakeAcceptanceModel("box_beside_bad_surface").file);
+  const auto run = Run("ovimport", {file, "--out", "served"});
+  EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+  EXPECT_THAT(run.output, HasSubstr("part document, 1 solid"));
+  EXPECT_THAT(run.errors, HasSubstr("1 entity of the model could not be converted and left out"));
+  EXPECT_TRUE(fs::exists(work_ / "served" / "beside.ovp"));
+  EXPECT_THAT(Read(work_ / "served" / "beside.STDERR.QFG"), HasSubstr("could not be converted: left out"));
+}
+
+TEST_F(CadhostImportTest, ProcessedEntitiesLeaveHiddenOnesOutAndWireEntitiesAreSaidNotCarried) {
+  const auto processed = [](const std::string& output) {
+    std::smatch match;
+    return std::regex_search(output, match, std::regex("([0-9]+) entities processed")) ? std::stoi(match[1]) : -1;
+  };
+  const std::string box = Write("box.model", catia_testing::MakeAcceptanceModel("box_mm").file);
+  const std::string wires = Write("wires.model", catia_testing::MakeAcceptanceModel("box_with_wires").file);
+  const auto plain = Run("cadhost", {"--save-dir", "plain", box});
+  const auto run = Run("cadhost", {"--save-dir", "out", wires});
+  EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+  EXPECT_THAT(plain.output, Not(HasSubstr("wire entit")));
+  EXPECT_THAT(run.output, HasSubstr("(3 wire entities not carried: only faces and solids are)"));
+  // The point and two shown lines more than the box alone; the no-show line not.
+  EXPECT_EQ(processed(run.output), processed(plain.output) + 3) << plain.output << run.output;
+}
+
+TEST_F(CadhostImportTest, EachFileKeepsItsOwnReports) {
+  const std::string box = Write("box.model", Renamed("box_mm", "BOX"));
+  const std::string cut = Write("cut.model", Truncated("curved_top", "CUT TOP"));
+  const auto run = Run("cadhost", {"--save-dir", "out", box, cut});
+  EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+  const std::string boxMessages = Read(work_ / "out" / "box.STDERR.QFG");
+  const std::string cutMessages = Read(work_ / "out" / "cut.STDERR.QFG");
+  EXPECT_THAT(boxMessages, HasSubstr("> Model : BOX (1)"));
+  EXPECT_THAT(boxMessages, Not(HasSubstr("CUT TOP")));
+  EXPECT_THAT(cutMessages, HasSubstr("in gimrea"));
+  EXPECT_THAT(cutMessages, Not(HasSubstr("> Model : BOX")));
+  EXPECT_FALSE(Read(work_ / "out" / "box.dependance.rap").empty());
+  // The reports of the Part's own names stay, the last conversion's.
+  EXPECT_THAT(Read(work_ / "out" / "STDERR.QFG"), HasSubstr("in gimrea"));
+}
+
+TEST_F(CadhostImportTest, ARunPrintsNoDialogNoticeNorHeaderLinesUnlessVerbose) {
+  const std::string file = Write("box.model", Renamed("box_mm", "BOX"));
+  const auto run = Run("cadhost", {"--save-dir", "out", file});
+  EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+  EXPECT_THAT(run.errors, Not(HasSubstr("modeless shown")));
+  EXPECT_THAT(run.output, Not(HasSubstr("\nBOX\n")));
+  // The header's texts stay in the model's log.
+  const auto verbose = Run("cadhost", {"--verbose", "--save-dir", "verbose", file});
+  EXPECT_EQ(verbose.exitCode, 0) << verbose.output << verbose.errors;
+  EXPECT_THAT(verbose.errors, HasSubstr("Dialog \"Catia ->SolidWorks\" modeless shown"));
+  EXPECT_THAT(verbose.output, HasSubstr("\nBOX\n"));
+}
+
+// Abort pressed in the progress dialog (what Ctrl-C does at a terminal): the
+// model is said aborted, its saved documents partial, no later file opened,
+// and the run ends with the status of an interrupt.
+TEST_F(CadhostImportTest, AbortIsSaidAndEndsTheRunWithTheStatusOfAnInterrupt) {
+  const std::string several = Write("several.model", catia_testing::MakeAcceptanceModel("several").file);
+  const std::string box = Write("box.model", Renamed("box_mm", "BOX"));
+  const fs::path script = work_ / "answers";
+  std::ofstream(script) << "dialog \"Catia ->SolidWorks\" after " << kPumpsIntoTheSecondSolid << " press Cancel\n";
+  SetEnv("OV_UI", "scripted");
+  SetEnv("OV_UI_SCRIPT", script.string());
+  const auto run = Run("cadhost", {"--save-dir", "out", several, box});
+  UnsetEnv("OV_UI_SCRIPT");
+  EXPECT_EQ(run.exitCode, 130) << run.output << run.errors;
+  EXPECT_THAT(run.output, HasSubstr("model \"ACCEPT\" (1): aborted by the user, 1 document written (partial: the model "
+                                    "is incomplete)"));
+  EXPECT_THAT(run.output, HasSubstr("file " + several + ": aborted by the user"));
+  EXPECT_THAT(run.output, Not(HasSubstr("model \"BOX\"")));
+  EXPECT_THAT(run.errors, HasSubstr("cadhost: aborted by the user: the documents saved before the abort are partial"));
 }
 
 }  // namespace

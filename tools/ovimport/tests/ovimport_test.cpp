@@ -89,7 +89,8 @@ TEST_F(OvimportTest, PartWithACurvedFaceBecomesADocumentAndItsClosedDrawing) {
   EXPECT_THAT(run.output, HasSubstr("view3dscene " + (work_ / "out" / "curved.wrl").string()));
   // The documents and the import's reports, all in the out folder.
   EXPECT_THAT(Listing(work_ / "out"),
-              ElementsAre("CURVED_TOP.log", "STDERR.QFG", "curved.ovp", "curved.wrl", "dependance.rap"));
+              ElementsAre("CURVED_TOP.log", "STDERR.QFG", "curved.STDERR.QFG", "curved.dependance.rap", "curved.ovp",
+                          "curved.wrl", "dependance.rap"));
   EXPECT_THAT(Listing(work_), ElementsAre("curved.model", "out"));
   ExpectDrawn(work_ / "out" / "curved.wrl", catia_testing::MakeAcceptanceModel("curved_top").solids);
 }

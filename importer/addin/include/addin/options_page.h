@@ -3,6 +3,7 @@
 // options under "Software\Orvane\Brenvik", loaded when the page is shown and
 // written back by Apply and OK.
 #include <memory>
+#include <string>
 
 #include "platform/dialog_template.h"
 #include "platform/property_page.h"
@@ -18,6 +19,9 @@ inline constexpr int kUseKernel = 1005;
 inline constexpr int kTolerance = 1007;
 inline constexpr int kScale = 1009;
 inline constexpr int kMaskedEntities = 1010;
+// What the page made of a number it could not take as typed (empty when it took it).
+inline constexpr int kToleranceNote = 1011;
+inline constexpr int kScaleNote = 1012;
 }  // namespace options_page
 
 // Dialog 106: caption "Brenvik", "MS Sans Serif" 8, 216 by 217.
@@ -28,10 +32,13 @@ class CBrenvikProp : public PropertyPage {
   CBrenvikProp();
 
   // Load: the options into the controls, the surface boxes greyed unless
-  // "&Use OLEDM to SolidWorks" is checked. Save: the check boxes into the
-  // members; a tolerance above 0 is taken, 0 (or no number) puts the previous
-  // one back, a negative one becomes -1; a scale above 1e-6 is taken,
-  // anything else becomes 1.
+  // "&Use OLEDM to SolidWorks" is checked; a stored number the readers hold
+  // to a bound is noted beside its edit. Save: the check boxes into the
+  // members; a tolerance above 0 is taken, held to the knit gap's bounds, 0
+  // (or no number) puts the previous one back, a negative one becomes -1; a
+  // scale above 0 is taken, held to its bounds, anything else becomes 1.
+  // Whatever is not taken as typed is written into the edit and said in the
+  // edit's note.
   bool DoDataExchange(bool save) override;
   // "&Use OLEDM to SolidWorks" clicked: the surface boxes follow it at once.
   bool OnCommand(int id, WORD code) override;
@@ -44,6 +51,10 @@ class CBrenvikProp : public PropertyPage {
  private:
   void WriteOptions() const;
   void FollowUseKernel();
+  void TakeTolerance(double typed);
+  void TakeScale(double typed);
+  void Note(int note, const std::string& text);
+  void NoteStored(const char* option, int note);
 
   int use_kernel_ = 0;
   int get_masked_entities_ = 0;

@@ -45,4 +45,4 @@ std::string import_path_text(const void* path);
 // The module's exports (import_exports.cpp, built into Brenvik.so):
 //   int CatiaFelsmarkOpen(const void* path)   import_models of the path's text
 //   int Configuration_32()                    does nothing, answers 0
-//   int CatiaFelsmarkOpenOutcome()            import_status() of the last import
+//   int CatiaFelsmarkOpenOutcome()            import_status() of the last import (0 to 3)

@@ -58,6 +58,10 @@ void free_model_header(model_header* header);
 // standard output and writes the texts into the reader report. Always 0: a
 // routine that fails leaves its defaults (millimetres, no colour table).
 int read_model_header(model_header* header);
+// Whether read_model_header prints on standard output (the default); the
+// host's import turns it off (the reader report keeps the texts), and so
+// does nothing else.
+void set_model_header_echo(bool echo);
 
 // Texts of at least 11, 11, 9, 25 and 25 bytes. error: 8002 no section 117,
 // 8009 fewer than 9 words, 8008 the section cannot be read.

@@ -29,6 +29,14 @@ namespace ov::catia {
 // 0 done, 1 cancelled.
 int write_model(CModelWriter* writer);
 
+// What the last write_model did not carry into documents, for the summary.
+struct WalkTally {
+  int wire = 0;      // points, lines, curves and edges: converted, not written
+  int hidden = 0;    // no-show entities skipped (GetMaskedEntities 0)
+  int left_out = 0;  // free faces and surfaces that could not be converted
+};
+WalkTally last_walk_tally();
+
 // One face with its outer loop and its holes.
 void write_face(curve_bounded_surface* face, CModelWriter* writer);
 

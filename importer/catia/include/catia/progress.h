@@ -3,7 +3,8 @@
 // platform's dialogs (a scripted user in tests, the terminal for people).
 //
 // Progress: three phases, each a bar of the modeless dialog 109 "Catia
-// ->SolidWorks": 0 the inventory, 1 the solids, 2 the other entities. Every
+// ->SolidWorks": 0 the inventory, 1 the solids (all of them, from the first
+// to the last), 2 the other entities. Every
 // percentage point a phase gains is one WM_COMMAND (phase + 400) to the
 // dialog, whose bar steps once every 4 points (range 0-25). The Abort button
 // (or the caption's close box) destroys the dialog and sets cancel_flag,
@@ -15,6 +16,7 @@
 // back in that order; each entry stands for its own model, also when several
 // models share a name.
 #include <string>
+#include <vector>
 
 #include "platform/ui.h"
 
@@ -35,6 +37,7 @@ inline constexpr int kFirstPercentText = 1006;  // 1006, 1007, 1008
 inline constexpr int kSolidCountText = 1045;    // "%d/%d", set by the walker
 inline constexpr int kModelText = 1009;
 inline constexpr int kModelList = 1003;
+inline constexpr int kIdleProgressCommand = 404;  // a command the dialog leaves alone
 
 // Does nothing: the driver's step labels are not shown.
 void progress_announce(const char* label);
@@ -57,6 +60,9 @@ HWND progress_window();
 // model numbers (1-based, at most n) into chosen and answers their count. 0
 // when a name lookup fails (nothing is shown) or the user cancels.
 int choose_models(const char* path, int* chosen, int n);
+// The n models of the last scan in the order the chooser lists them; a
+// model's place in it (from 1) is the number the user knows it by.
+std::vector<int> models_in_chooser_order(int n);
 
 INT_PTR progress_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 INT_PTR model_choice_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);

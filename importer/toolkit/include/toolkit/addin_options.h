@@ -29,26 +29,52 @@ inline constexpr double kDefaultKnitGapWidth = 1e-4;
 inline constexpr double kDefaultScaleFactor = 1.0;
 
 // The values the readers take. The key is the user's to edit, so a stored
-// value is outside input: each option has a range, and a value outside it, or
-// text with no number in front, is refused. A refused value reads as the
-// option's default and stays stored as it is; the conversion says so in the
-// model's log (report_refused_options).
-//   - The nine integer options are flags: 0 or 1.
-//   - KnitGapWidth is a length in metres, at most kLargestKnitGapWidth; a
-//     positive one is at least kSmallestKnitGapWidth. Zero or less means no
-//     knit gap (the page stores -1 for a negative entry).
-//   - ScaleFactor lies above kSmallestScaleFactor and at most at
-//     kLargestScaleFactor.
+// value is outside input: text with no number in front is refused and reads
+// as the option's default, a number beyond an option's bounds reads as the
+// bound it passed. Either way the stored text stays as it is and the
+// conversion says so in the model's log (report_refused_options).
+//   - The nine integer options are flags: 0 or 1; any other number is
+//     refused (there is no nearest flag to take).
+//   - KnitGapWidth is a length in metres. Zero or less means no knit gap (the
+//     page stores -1 for a negative entry); a positive one is held between
+//     kSmallestKnitGapWidth and kLargestKnitGapWidth.
+//   - ScaleFactor is held between kSmallestScaleFactor and
+//     kLargestScaleFactor; zero or less is refused (no scale shrinks a model
+//     to nothing or mirrors it).
 // A number is text that strtod reads whole, blanks around it aside ("2.5mm"
 // is no number), over the text's first 99 characters; NaN and infinities are
-// refused. Flags are read the same way and must then be 0 or 1.
+// refused.
+//
+// Why bounds at all, when any positive gap and scale make sense on paper:
+// the knit compares vertex positions held in metres as doubles after unit,
+// scale and placement; the converted boundaries already differ by more than
+// a nanometre where their curves were approximated, so a smaller gap knits
+// no more than 1e-9 does while it asks for a precision doubles lose on a
+// part some kilometres across. A gap above a centimetre joins distinct
+// vertices of ordinary parts (the two edges of a 5 mm fillet) and the body
+// folds onto itself. The scale is held where a model's lengths stay within
+// the same reach of those tolerances.
 inline constexpr double kSmallestKnitGapWidth = 1e-9;
 inline constexpr double kLargestKnitGapWidth = 1e-2;
 inline constexpr double kSmallestScaleFactor = 1e-6;
 inline constexpr double kLargestScaleFactor = 1e6;
 
-bool knit_gap_width_in_range(double value);
-bool scale_factor_in_range(double value);
+// What the readers make of an option's text.
+struct OptionReading {
+  enum Verdict {
+    kTaken,       // read as it is
+    kBounded,     // a number past a bound: the bound is read
+    kOutOfRange,  // a number the option cannot take: the default is read
+    kNoNumber,    // the default is read
+    kNoOption,    // no option of the add-in has this name
+  };
+  Verdict verdict = kNoOption;
+  double value = 0.0;  // what is read (the bound or the default where not taken)
+};
+OptionReading read_option_text_as(const char* name, const std::string& text);
+// The held value of a positive gap or scale (zero or less passes unchanged).
+double bounded_knit_gap_width(double value);
+double bounded_scale_factor(double value);
 
 // The value's text; empty when the key or the value is missing. At most 1999
 // characters are read.
@@ -69,8 +95,9 @@ double option_text_to_double(const std::string& text);
 double read_option_value(const char* name, double default_value);
 
 // One line for every one of the eleven options whose stored text the readers
-// refuse, naming the option, the text (its first 40 characters) and the
-// default used instead; missing and empty values are not refused.
+// refuse or hold to a bound, naming the option, the text (its first 40
+// characters) and the value used instead; missing and empty values are not
+// refused.
 std::vector<std::string> refused_option_lines();
 // Writes those lines into the reader report, which goes into the model's log.
 void report_refused_options();

@@ -82,6 +82,10 @@ class CadHost {
   RunResult RunMenuCommand(const std::string& text);
   // Calls an export without arguments of a loaded module named by its stem.
   RunResult CallExport(const std::string& moduleStem, const std::string& exportName);
+  // The same with one pointer argument.
+  RunResult CallExport(const std::string& moduleStem, const std::string& exportName, const void* argument);
+  // The stems of the add-in modules loaded, in load order.
+  std::vector<std::string> ModuleStems() const;
 
   // ---- Ending ----
   // Raises DestroyNotify, forgets the sinks, closes the documents, lets the

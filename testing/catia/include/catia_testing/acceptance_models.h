@@ -70,6 +70,10 @@ struct AcceptanceModel {
 // crossing_arc_models.h and lone_ditto_models.h, and box_10um, box_10km,
 // cylinder_10um, cylinder_10km and apex_cone of size_and_apex_models.h.
 std::vector<std::string> AcceptanceModelNames();
+// Besides those, models a whole import cannot make whole, with what it must
+// still deliver: box_beside_bad_surface (a box, and a free surface whose data
+// is short, which is left out); box_with_wires (a box, a point, two lines and
+// a no-show line: the box alone is carried).
 AcceptanceModel MakeAcceptanceModel(const std::string& name);
 
 }  // namespace ov::catia_testing

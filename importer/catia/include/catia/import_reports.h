@@ -1,0 +1,27 @@
+#pragma once
+// The reports an import keeps per CATIA file, in the current directory. Each
+// conversion rewrites "STDERR.QFG" (its messages) and "dependance.rap" (its
+// entities' dependencies); one session that opens several files, or a file
+// of several models, would keep the last model's alone. So every model's two
+// reports are also appended to "BASE.STDERR.QFG" and "BASE.dependance.rap",
+// BASE being the file's name without its extension, which start afresh with
+// each import of the file. Only this library and the standard library: both
+// the add-in and the file server's client read them.
+#include <string>
+
+namespace ov::catia {
+
+// A line in the messages of a conversion that left an entity out (it could
+// not be converted; the rest of the model was written).
+inline constexpr const char* kLeftOutMark = "could not be converted: left out";
+
+// "BASE.<report>" for the CATIA file at path.
+std::string kept_report_name(const std::string& catia_path, const char* report);
+// Before the file's first conversion: its kept reports are removed.
+void start_file_reports(const std::string& catia_path);
+// After each conversion: its two reports are appended to the file's.
+void keep_model_reports(const std::string& catia_path);
+// How many entities the last import of the file left out, from its kept messages.
+int left_out_count(const std::string& catia_path);
+
+}  // namespace ov::catia
