@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "catia_testing/acceptance_models.h"
+#include "catia_testing/drawn_solids.h"
 #include "catia_testing/container_writer.h"
 #include "catia_testing/corrupter.h"
 #include "import_programs.h"
@@ -21,28 +22,6 @@ using catia_testing::KnownSolid;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-double Size(const KnownSolid& known) {
-  const auto& b = known.box;
-  return std::max({b.max.x - b.min.x, b.max.y - b.min.y, b.max.z - b.min.z});
-}
-
-// The largest difference between a corner of the drawn box and the solid's.
-double BoxDistance(const testing::VrmlMeshFacts& facts, const KnownSolid& known) {
-  const double min[3] = {known.box.min.x, known.box.min.y, known.box.min.z};
-  const double max[3] = {known.box.max.x, known.box.max.y, known.box.max.z};
-  double distance = 0.0;
-  for (std::size_t i = 0; i < 3; ++i)
-    distance = std::max({distance, std::abs(facts.min[i] - min[i]), std::abs(facts.max[i] - max[i])});
-  return distance;
-}
-
-std::size_t Nearest(const testing::VrmlMeshFacts& facts, const std::vector<KnownSolid>& solids) {
-  std::size_t nearest = 0;
-  for (std::size_t k = 1; k < solids.size(); ++k)
-    if (BoxDistance(facts, solids[k]) < BoxDistance(facts, solids[nearest])) nearest = k;
-  return nearest;
-}
-
 class OvimportTest : public ImportProgramTest {
  protected:
   // The drawing's bodies against the solids they stand for, each body
@@ -52,19 +31,7 @@ class OvimportTest : public ImportProgramTest {
   void ExpectDrawn(const fs::path& wrl, const std::vector<KnownSolid>& solids) {
     const std::string text = Read(wrl);
     ASSERT_THAT(text, ::testing::StartsWith("#VRML V2.0"));
-    const auto bodies = testing::ReadVrmlBodies(text);
-    ASSERT_EQ(bodies.size(), solids.size());
-    std::vector<bool> matched(solids.size(), false);
-    for (std::size_t k = 0; k < bodies.size(); ++k) {
-      const auto facts = testing::MeshFactsOf(bodies[k], 1e-12);
-      const std::size_t nearest = Nearest(facts, solids);
-      EXPECT_FALSE(matched[nearest]) << "two bodies drawn as solid " << nearest;
-      matched[nearest] = true;
-      const KnownSolid& known = solids[nearest];
-      EXPECT_EQ(facts.openEdges, 0u) << "body " << k;
-      EXPECT_NEAR(facts.volume, known.volume, (known.curved ? 1e-2 : 1e-9) * known.volume) << "body " << k;
-      EXPECT_LT(BoxDistance(facts, known), (known.curved ? 1e-6 : 1e-9) * Size(known)) << "body " << k;
-    }
+    catia_testing::ExpectDrawnAsKnown(text, solids);
     const std::string reader = testing::FindTool("tovrmlx3d");
     if (reader.empty()) return;
     const auto read = testing::RunTool(reader, {wrl.string()}, work_.string());
