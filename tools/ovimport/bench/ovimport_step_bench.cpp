@@ -78,7 +78,7 @@ Options Parse(int argc, char** argv) {
 }
 
 struct Figures {
-  std::vector<double> seconds, megabytes;
+  std::vector<double> seconds, cpuSeconds, megabytes;
 };
 
 double Median(std::vector<double> values) {
@@ -122,8 +122,9 @@ class Comparison {
   }
 
   void Run() {
-    std::printf("%-9s %6s | %-24s %-24s %-20s | %-24s %-24s %-20s | %s\n", "solids", "N", "ovimport s", "STEP s",
-                "time ratio", "ovimport MB", "STEP MB", "memory ratio", "ours kB/solid");
+    std::printf("%-9s %6s | %-24s %-24s %-20s | %-24s %-24s %-20s | %-24s %-24s %-20s | %s\n", "solids", "N",
+                "ovimport s", "STEP s", "time ratio", "ovimport cpu s", "STEP cpu s", "cpu ratio", "ovimport MB",
+                "STEP MB", "memory ratio", "ours kB/solid");
     for (const std::string& kind : options_.kinds)
       for (const int n : options_.sizes) Row(kind, n);
   }
@@ -146,9 +147,11 @@ class Comparison {
       Add(peer, TimedRun(self_.string(), {"--step-import", step.string(), (out / (stem + ".step.wrl")).string()},
                          environment_, (options_.folder / (stem + ".step.log")).string()));
     }
-    std::printf("%-9s %6d | %-24s %-24s %-20s | %-24s %-24s %-20s | %.1f\n", kind.c_str(), n,
+    std::printf("%-9s %6d | %-24s %-24s %-20s | %-24s %-24s %-20s | %-24s %-24s %-20s | %.1f\n", kind.c_str(), n,
                 Spread(ours.seconds, "%.3f [%.3f-%.3f]").c_str(), Spread(peer.seconds, "%.3f [%.3f-%.3f]").c_str(),
-                Ratio(ours.seconds, peer.seconds).c_str(), Spread(ours.megabytes, "%.1f [%.1f-%.1f]").c_str(),
+                Ratio(ours.seconds, peer.seconds).c_str(), Spread(ours.cpuSeconds, "%.3f [%.3f-%.3f]").c_str(),
+                Spread(peer.cpuSeconds, "%.3f [%.3f-%.3f]").c_str(), Ratio(ours.cpuSeconds, peer.cpuSeconds).c_str(),
+                Spread(ours.megabytes, "%.1f [%.1f-%.1f]").c_str(),
                 Spread(peer.megabytes, "%.1f [%.1f-%.1f]").c_str(), Ratio(ours.megabytes, peer.megabytes).c_str(),
                 Median(ours.megabytes) * 1024.0 / n);
     std::fflush(stdout);
@@ -156,6 +159,7 @@ class Comparison {
 
   static void Add(Figures& figures, const RunFigures& run) {
     figures.seconds.push_back(run.seconds);
+    figures.cpuSeconds.push_back(run.cpuSeconds);
     figures.megabytes.push_back(run.peakMegabytes);
   }
 

@@ -14,6 +14,9 @@
 #include <TopoDS_Compound.hxx>
 #include <VrmlAPI_Writer.hxx>
 #include <gp_Ax2.hxx>
+
+#include <chrono>
+#include <cstdio>
 #include <stdexcept>
 
 namespace ov::ovimport_bench {
@@ -49,16 +52,33 @@ long Triangles(const TopoDS_Shape& shape) {
 
 }  // namespace
 
+namespace {
+
+// Seconds since the last call, for the log of a run.
+double Lap() {
+  static auto last = std::chrono::steady_clock::now();
+  const auto now = std::chrono::steady_clock::now();
+  const double seconds = std::chrono::duration<double>(now - last).count();
+  last = now;
+  return seconds;
+}
+
+}  // namespace
+
 long ImportStep(const std::string& stepFile, const std::string& vrmlFile, double deflection, double angle) {
+  Lap();
   STEPControl_Reader reader;
   if (reader.ReadFile(stepFile.c_str()) != IFSelect_RetDone) throw std::runtime_error("cannot read " + stepFile);
   if (reader.TransferRoots() <= 0) throw std::runtime_error("nothing transferred from " + stepFile);
   const TopoDS_Shape shape = reader.OneShape();
+  std::printf("read and transfer %.3f s\n", Lap());
   BRepMesh_IncrementalMesh mesh(shape, deflection, Standard_False, angle, Standard_False);
   if (!mesh.IsDone()) throw std::runtime_error("the mesher failed on " + stepFile);
+  std::printf("mesh %.3f s\n", Lap());
   VrmlAPI_Writer writer;
   writer.SetRepresentation(VrmlAPI_ShadedRepresentation);
   if (!writer.Write(shape, vrmlFile.c_str(), 2)) throw std::runtime_error("cannot write " + vrmlFile);
+  std::printf("VRML %.3f s\n", Lap());
   return Triangles(shape);
 }
 

@@ -10,7 +10,7 @@ namespace ov::ovimport_bench {
 RunFigures TimedRun(const std::string& program, const std::vector<std::string>& args,
                     const std::vector<std::string>& environment, const std::string& outputFile) {
   const std::string figuresFile = outputFile + ".time";
-  std::vector<std::string> timed{"-f", "%e %M", "-o", figuresFile, "--", "/bin/sh", "-c",
+  std::vector<std::string> timed{"-f", "%e %U %S %M", "-o", figuresFile, "--", "/bin/sh", "-c",
                                  "exec \"$0\" \"$@\" >\"$OV_BENCH_OUTPUT\" 2>&1", program};
   timed.insert(timed.end(), args.begin(), args.end());
   std::vector<std::string> env = environment;
@@ -20,8 +20,9 @@ RunFigures TimedRun(const std::string& program, const std::vector<std::string>& 
   if (code != 0) throw std::runtime_error(program + " failed (" + std::to_string(code) + "), see " + outputFile);
   std::ifstream figures(figuresFile);
   RunFigures run;
-  double kilobytes = 0.0;
-  if (!(figures >> run.seconds >> kilobytes)) throw std::runtime_error("no figures in " + figuresFile);
+  double kilobytes = 0.0, user = 0.0, system = 0.0;
+  if (!(figures >> run.seconds >> user >> system >> kilobytes)) throw std::runtime_error("no figures in " + figuresFile);
+  run.cpuSeconds = user + system;
   run.peakMegabytes = kilobytes / 1024.0;
   return run;
 }

@@ -1,6 +1,9 @@
 #pragma once
-// One program run measured from outside: its wall time and the peak resident
-// memory the kernel saw, through GNU time (the figures of its %e and %M).
+// One program run measured from outside: its wall time, its processor time
+// (user and system) and the peak resident memory the kernel saw, through GNU
+// time (the figures of its %e, %U + %S and %M). On a shared machine the
+// processor time is the steadier figure: the wall time includes waiting for
+// a core.
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@ namespace ov::ovimport_bench {
 
 struct RunFigures {
   double seconds = 0.0;
+  double cpuSeconds = 0.0;
   double peakMegabytes = 0.0;
 };
 
