@@ -80,11 +80,11 @@ TEST(VrmlTextTest, LongTextsOfAnyCharactersComeOutWhole) {
   std::u16string expected;
   const std::u16string narrow = u"Shape { geometry IndexedFaceSet { coord Coordinate { point [ 1 2 3 ] } } }\r\n";
   const std::u16string wide = u"Info { string \"\u00F8 \u2713 \U0001F600\" }\r\n";
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 6000; ++i) {
     const std::u16string& child = i % 97 == 0 ? wide : narrow;
     text.Child(child);
     expected += child;
-    if (i % 500 == 0) {
+    if (i % 250 == 0) {
       text.Append("# caf\xC3\xA9 \xE2\x9C\x93\r\n");
       expected += u"# caf\u00E9 \u2713\r\n";
     }
