@@ -206,7 +206,7 @@ TEST_F(VrmlOutputTest, NumbersIgnoreTheLocale) {
 
 // A chain of sub-assemblies, each the only instance of the one above it, down
 // to a part whose solid's text holds characters past ASCII and past Latin-1
-// and ends in a word: every level's text is the spec's nesting of the texts
+// and ends in a word: every level's text is the documented nesting of the texts
 // below it, written by hand here, and a sub-assembly's own text is the same
 // whether asked for alone or met inside its parent.
 TEST_F(VrmlOutputTest, DeepAssemblyNestsEveryLevelWhole) {
