@@ -1,10 +1,12 @@
 #include "kernel/vrml_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "platform/com_error.h"
-#include "platform/owned_values.h"
+#include "platform/guid.h"
 
 namespace ov {
 
@@ -14,29 +16,42 @@ void RequireFinite(double value) {
   if (!std::isfinite(value)) throw ComError(E_INVALIDARG);
 }
 
+// The longest fixed double with a few decimals fits.
+constexpr std::size_t kNumberRoom = 400;
+
 template <class... Format>
-std::string ToChars(double value, Format... format) {
+std::size_t ToChars(char* buffer, double value, Format... format) {
   RequireFinite(value);
-  char buffer[400];  // the longest fixed double with a few decimals fits
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, format...);
+  const auto [end, error] = std::to_chars(buffer, buffer + kNumberRoom, value, format...);
   if (error != std::errc()) throw ComError(E_INVALIDARG);
-  return std::string(buffer, end);
+  return static_cast<std::size_t>(end - buffer);
 }
 
 }  // namespace
 
-std::string VrmlFixed(double value, int decimals) { return ToChars(value, std::chars_format::fixed, decimals); }
-
-std::string VrmlNumber(double value) { return ToChars(value); }
-
-VrmlText& VrmlText::Append(std::string_view ascii) {
-  text_.append(ascii.begin(), ascii.end());
-  return *this;
+std::string VrmlFixed(double value, int decimals) {
+  char buffer[kNumberRoom];
+  return std::string(buffer, ToChars(buffer, value, std::chars_format::fixed, decimals));
 }
 
-VrmlText& VrmlText::Line(std::string_view ascii) { return Append(ascii).Append("\r\n"); }
+std::string VrmlNumber(double value) {
+  char buffer[kNumberRoom];
+  return std::string(buffer, ToChars(buffer, value));
+}
+
+void AppendVrmlNumber(std::string& text, double value) {
+  char buffer[kNumberRoom];
+  text.append(buffer, ToChars(buffer, value));
+}
 
 namespace {
+
+// A block's room: as much as the text holds so far, between a few lines and
+// a size that keeps the room left empty at the end of a block small.
+constexpr std::size_t kFirstBlock = 256;
+constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
+
+bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 
 bool EndsOpen(std::u16string_view text) {
   if (text.empty()) return false;
@@ -50,12 +65,119 @@ bool EndsOpen(std::u16string_view text) {
 
 }  // namespace
 
-VrmlText& VrmlText::Child(std::u16string_view text) {
-  text_ += text;
-  if (EndsOpen(text)) Append("\r\n");
+VrmlText::Block& VrmlText::BlockFor(bool wide, std::size_t count) {
+  if (!blocks_.empty()) {
+    Block& last = blocks_.back();
+    const std::size_t room = wide ? last.chars.capacity() - last.chars.size() : last.narrow.capacity() - last.narrow.size();
+    if (last.wide == wide && room >= count) return last;
+  }
+  Block& block = blocks_.emplace_back();
+  block.wide = wide;
+  const std::size_t room = std::max(count, std::clamp(size_, kFirstBlock, kLargestBlock));
+  if (wide)
+    block.chars.reserve(room);
+  else
+    block.narrow.reserve(room);
+  return block;
+}
+
+void VrmlText::PutNarrow(std::string_view latin1) {
+  if (latin1.empty()) return;
+  BlockFor(false, latin1.size()).narrow.append(latin1);
+  size_ += latin1.size();
+}
+
+void VrmlText::PutWide(std::u16string_view text) {
+  if (text.empty()) return;
+  BlockFor(true, text.size()).chars.append(text);
+  size_ += text.size();
+}
+
+// ASCII runs go in as they are; the bytes between them are whole UTF-8
+// sequences (every byte of one is past ASCII), decoded as such.
+VrmlText& VrmlText::Append(std::string_view utf8) {
+  while (!utf8.empty()) {
+    const std::size_t ascii = static_cast<std::size_t>(std::find_if_not(utf8.begin(), utf8.end(), IsAscii) - utf8.begin());
+    PutNarrow(utf8.substr(0, ascii));
+    utf8.remove_prefix(ascii);
+    const std::size_t other = static_cast<std::size_t>(std::find_if(utf8.begin(), utf8.end(), IsAscii) - utf8.begin());
+    if (other) Put(Utf8ToUtf16(utf8.substr(0, other)));
+    utf8.remove_prefix(other);
+  }
   return *this;
 }
 
-BSTR VrmlText::ToBstr() const { return BstrText(text_).Detach(); }
+VrmlText& VrmlText::Line(std::string_view utf8) { return Append(utf8).Append("\r\n"); }
+
+void VrmlText::Put(std::u16string_view text) {
+  if (text.empty()) return;
+  if (!std::ranges::all_of(text, [](char16_t c) { return c < 0x100; })) return PutWide(text);
+  std::string& into = BlockFor(false, text.size()).narrow;
+  const std::size_t at = into.size();
+  into.resize(at + text.size());
+  std::transform(text.begin(), text.end(), into.begin() + static_cast<std::ptrdiff_t>(at),
+                 [](char16_t c) { return static_cast<char>(c); });
+  size_ += text.size();
+}
+
+VrmlText& VrmlText::Child(std::u16string_view text) {
+  Put(text);
+  if (EndsOpen(text)) PutNarrow("\r\n");
+  return *this;
+}
+
+// The child's last line read backwards, block by block, as far as `start`.
+bool VrmlText::EndsOpenFrom(std::size_t start) const {
+  if (size_ <= start) return false;
+  std::size_t position = size_;
+  bool first = true, comment = false;
+  char16_t last = 0;
+  for (auto block = blocks_.rbegin(); block != blocks_.rend() && position > start; ++block) {
+    const std::size_t count = block->wide ? block->chars.size() : block->narrow.size();
+    for (std::size_t i = count; i > 0 && position > start; --i, --position) {
+      const char16_t c = block->wide ? block->chars[i - 1] : static_cast<unsigned char>(block->narrow[i - 1]);
+      if (first) {
+        if (c == u'\n' || c == u'\r') return false;
+        last = c;
+        first = false;
+      }
+      if (c == u'\n' || c == u'\r') return comment || (last != u'}' && last != u']' && last != u' ' && last != u'\t');
+      comment = comment || c == u'#';
+    }
+  }
+  return comment || (last != u'}' && last != u']' && last != u' ' && last != u'\t');
+}
+
+VrmlText& VrmlText::ChildWritten(std::size_t start) {
+  if (EndsOpenFrom(start)) PutNarrow("\r\n");
+  return *this;
+}
+
+std::u16string VrmlText::Text() const {
+  std::u16string text;
+  text.reserve(size_);
+  for (const Block& block : blocks_) {
+    if (block.wide)
+      text += block.chars;
+    else
+      for (const char c : block.narrow) text.push_back(static_cast<unsigned char>(c));
+  }
+  return text;
+}
+
+BSTR VrmlText::ToBstr() const {
+  if (size_ > (std::numeric_limits<UINT>::max() - 8) / sizeof(OLECHAR)) throw ComError(E_OUTOFMEMORY);
+  BSTR text = SysAllocStringLen(nullptr, static_cast<UINT>(size_));
+  if (!text) throw ComError(E_OUTOFMEMORY);
+  OLECHAR* at = text;
+  for (const Block& block : blocks_) {
+    if (block.wide)
+      at = std::copy(block.chars.begin(), block.chars.end(), at);
+    else
+      at = std::transform(block.narrow.begin(), block.narrow.end(), at,
+                          [](char c) { return static_cast<OLECHAR>(static_cast<unsigned char>(c)); });
+  }
+  return text;
+}
 
 }  // namespace ov

@@ -58,10 +58,12 @@ Matrix4 MatrixFrom(const T* m) {
   return r;
 }
 
-template <class T>
-std::vector<T> Pick(const std::vector<T>& all, std::initializer_list<std::size_t> at) {
-  std::vector<T> picked;
-  for (std::size_t i : at) picked.push_back(all[i]);
+// The points at the given places, on the stack: a triangle or a quad of a
+// strip makes no vector.
+template <std::size_t N>
+std::array<Point3, N> Pick(const std::vector<Point3>& all, const std::array<std::size_t, N>& at) {
+  std::array<Point3, N> picked;
+  for (std::size_t i = 0; i < N; ++i) picked[i] = all[at[i]];
   return picked;
 }
 
@@ -142,12 +144,15 @@ void VrmlRecorder::FlushPrimitive() {
   const auto& p = primitive_.points;
   const auto& n = primitive_.normals;
   const std::size_t count = p.size();
+  const auto face = [&](const auto& at) { scene_.AddFace(material_, Pick(p, at), Pick(n, at)); };
+  using Three = std::array<std::size_t, 3>;
+  using Four = std::array<std::size_t, 4>;
   switch (primitive_.mode) {
     case kPoints:
       scene_.AddPoints(material_, p);
       break;
     case kLines:
-      for (std::size_t i = 0; i + 1 < count; i += 2) scene_.AddPolyline(material_, Pick(p, {i, i + 1}));
+      for (std::size_t i = 0; i + 1 < count; i += 2) scene_.AddPolyline(material_, std::span(p).subspan(i, 2));
       break;
     case kLineStrip:
       scene_.AddPolyline(material_, p);
@@ -159,25 +164,22 @@ void VrmlRecorder::FlushPrimitive() {
       break;
     }
     case kTriangles:
-      for (std::size_t i = 0; i + 2 < count; i += 3) scene_.AddFace(material_, Pick(p, {i, i + 1, i + 2}), Pick(n, {i, i + 1, i + 2}));
+      for (std::size_t i = 0; i + 2 < count; i += 3) face(Three{i, i + 1, i + 2});
       break;
     case kTriangleStrip:
       for (std::size_t i = 0; i + 2 < count; ++i) {
         const bool even = i % 2 == 0;
-        const std::size_t a = even ? i : i + 1, b = even ? i + 1 : i;
-        scene_.AddFace(material_, Pick(p, {a, b, i + 2}), Pick(n, {a, b, i + 2}));
+        face(Three{even ? i : i + 1, even ? i + 1 : i, i + 2});
       }
       break;
     case kTriangleFan:
-      for (std::size_t i = 1; i + 1 < count; ++i) scene_.AddFace(material_, Pick(p, {0, i, i + 1}), Pick(n, {0, i, i + 1}));
+      for (std::size_t i = 1; i + 1 < count; ++i) face(Three{0, i, i + 1});
       break;
     case kQuads:
-      for (std::size_t i = 0; i + 3 < count; i += 4)
-        scene_.AddFace(material_, Pick(p, {i, i + 1, i + 2, i + 3}), Pick(n, {i, i + 1, i + 2, i + 3}));
+      for (std::size_t i = 0; i + 3 < count; i += 4) face(Four{i, i + 1, i + 2, i + 3});
       break;
     case kQuadStrip:
-      for (std::size_t i = 0; i + 3 < count; i += 2)
-        scene_.AddFace(material_, Pick(p, {i, i + 1, i + 3, i + 2}), Pick(n, {i, i + 1, i + 3, i + 2}));
+      for (std::size_t i = 0; i + 3 < count; i += 2) face(Four{i, i + 1, i + 3, i + 2});
       break;
     case kPolygon:
       scene_.AddFace(material_, p, n);

@@ -1,6 +1,7 @@
 #include "vrml_scene.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "kernel/vrml_text.h"
@@ -13,56 +14,96 @@ bool Finite(const Point3& p) {
   return std::ranges::all_of(p, [](double v) { return std::isfinite(v); });
 }
 
-bool AllFinite(const std::vector<Point3>& points) { return std::ranges::all_of(points, Finite); }
+bool AllFinite(std::span<const Point3> points) { return std::ranges::all_of(points, Finite); }
 
-std::string Triple(const Point3& p) {
-  return VrmlNumber(p[0]) + " " + VrmlNumber(p[1]) + " " + VrmlNumber(p[2]);
+// Every piece is appended to the one text of the scene: a scene of many
+// points makes no string per point.
+void AppendTriple(std::string& text, const Point3& p) {
+  AppendVrmlNumber(text, p[0]);
+  text += ' ';
+  AppendVrmlNumber(text, p[1]);
+  text += ' ';
+  AppendVrmlNumber(text, p[2]);
 }
 
-std::string PointList(const std::vector<Point3>& points) {
-  std::string text;
-  for (const Point3& p : points) text += "  " + Triple(p) + ",\r\n";
-  return text;
+void AppendPointList(std::string& text, const std::vector<Point3>& points) {
+  for (const Point3& p : points) {
+    text += "  ";
+    AppendTriple(text, p);
+    text += ",\r\n";
+  }
+}
+
+void AppendInteger(std::string& text, long long value) {
+  char buffer[24];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  text.append(buffer, end);
 }
 
 // Each run ends with -1. VRML 2.0 reads commas as blanks; VRML 1.0 needs one
 // between every two values of a list.
-std::string IndexList(const std::vector<std::vector<int>>& indexes, bool commaEach) {
-  std::string text;
+void AppendIndexList(std::string& text, const std::vector<std::vector<int>>& indexes, bool commaEach) {
   for (const auto& run : indexes) {
-    text += " ";
-    for (int i : run) text += " " + std::to_string(i) + (commaEach ? "," : "");
+    text += ' ';
+    for (int i : run) {
+      text += ' ';
+      AppendInteger(text, i);
+      if (commaEach) text += ',';
+    }
     text += " -1,\r\n";
   }
-  return text;
 }
 
-std::string Vrml2Material(const Shape& shape) {
+// Lines and points are not lit: their colour is what they emit.
+void AppendColours(std::string& text, const Shape& shape) {
   const Material& m = shape.material;
-  // Lines and points are not lit: their colour is what they emit.
   const bool lit = shape.kind == ShapeKind::Faces;
-  std::string text = " appearance Appearance { material Material {";
-  text += " diffuseColor " + Triple(lit ? m.diffuse : Point3{0.0, 0.0, 0.0});
-  text += " emissiveColor " + Triple(lit ? m.emissive : m.diffuse);
-  if (lit) text += " specularColor " + Triple(m.specular) + " shininess " + VrmlNumber(m.shininess);
-  text += " transparency " + VrmlNumber(m.transparency) + " }";
+  text += " diffuseColor ";
+  AppendTriple(text, lit ? m.diffuse : Point3{0.0, 0.0, 0.0});
+  text += " emissiveColor ";
+  AppendTriple(text, lit ? m.emissive : m.diffuse);
+  if (lit) {
+    text += " specularColor ";
+    AppendTriple(text, m.specular);
+    text += " shininess ";
+    AppendVrmlNumber(text, m.shininess);
+  }
+  text += " transparency ";
+  AppendVrmlNumber(text, m.transparency);
+  text += " }";
+}
+
+void AppendVrml2Material(std::string& text, const Shape& shape) {
+  const Material& m = shape.material;
+  text += " appearance Appearance { material Material {";
+  AppendColours(text, shape);
   if (!m.textureUrl.empty()) {
-    text += " texture ImageTexture { url " + VrmlQuoted(std::string_view(m.textureUrl));
-    text += std::string(" repeatS ") + (m.repeatS ? "TRUE" : "FALSE") + " repeatT " + (m.repeatT ? "TRUE" : "FALSE") + " }";
+    text += " texture ImageTexture { url ";
+    text += VrmlQuoted(std::string_view(m.textureUrl));
+    text += " repeatS ";
+    text += m.repeatS ? "TRUE" : "FALSE";
+    text += " repeatT ";
+    text += m.repeatT ? "TRUE" : "FALSE";
+    text += " }";
   }
   text += " }\r\n";
-  return text;
 }
 
-std::string Vrml1Material(const Shape& shape) {
-  const Material& m = shape.material;
-  const bool lit = shape.kind == ShapeKind::Faces;
-  std::string text = " Material {";
-  text += " diffuseColor " + Triple(lit ? m.diffuse : Point3{0.0, 0.0, 0.0});
-  text += " emissiveColor " + Triple(lit ? m.emissive : m.diffuse);
-  if (lit) text += " specularColor " + Triple(m.specular) + " shininess " + VrmlNumber(m.shininess);
-  text += " transparency " + VrmlNumber(m.transparency) + " }\r\n";
-  return text;
+void AppendVrml1Material(std::string& text, const Shape& shape) {
+  text += " Material {";
+  AppendColours(text, shape);
+  text += "\r\n";
+}
+
+// The text's length, told before it is written, so that the text of a
+// large scene is made in one allocation: a bound on a number's characters.
+constexpr std::size_t kNumberChars = 24;
+
+std::size_t TextBound(const Shape& shape) {
+  std::size_t bound = 1024 + shape.material.textureUrl.size() * 2;
+  bound += (shape.points.size() + shape.normals.size()) * (3 * kNumberChars + 8);
+  for (const auto& run : shape.indexes) bound += 8 + run.size() * 13;
+  return bound;
 }
 
 }  // namespace
@@ -79,45 +120,61 @@ Shape& VrmlScene::ShapeFor(ShapeKind kind, const Material& material, bool withNo
   return shapes_.back();
 }
 
-void VrmlScene::Add(ShapeKind kind, const Material& material, const std::vector<Point3>& points,
-                    const std::vector<Point3>& normals) {
+void VrmlScene::Add(ShapeKind kind, const Material& material, std::span<const Point3> points,
+                    std::span<const Point3> normals) {
   if (!AllFinite(points)) return;
   const bool withNormals = normals.size() == points.size() && AllFinite(normals);
   Shape& shape = ShapeFor(kind, material, withNormals);
   std::vector<int> run;
+  run.reserve(kind == ShapeKind::Points ? 0 : points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
-    run.push_back(static_cast<int>(shape.points.size()));
+    if (kind != ShapeKind::Points) run.push_back(static_cast<int>(shape.points.size()));
     shape.points.push_back(points[i]);
     if (withNormals) shape.normals.push_back(normals[i]);
   }
   if (kind != ShapeKind::Points) shape.indexes.push_back(std::move(run));
 }
 
-void VrmlScene::AddFace(const Material& material, const std::vector<Point3>& points,
-                        const std::vector<Point3>& normals) {
+void VrmlScene::AddFace(const Material& material, std::span<const Point3> points, std::span<const Point3> normals) {
   if (points.size() >= 3) Add(ShapeKind::Faces, material, points, normals);
 }
 
-void VrmlScene::AddPolyline(const Material& material, const std::vector<Point3>& points) {
+void VrmlScene::AddPolyline(const Material& material, std::span<const Point3> points) {
   if (points.size() >= 2) Add(ShapeKind::Lines, material, points, {});
 }
 
-void VrmlScene::AddPoints(const Material& material, const std::vector<Point3>& points) {
+void VrmlScene::AddPoints(const Material& material, std::span<const Point3> points) {
   if (!points.empty()) Add(ShapeKind::Points, material, points, {});
 }
 
 std::string VrmlScene::Vrml2Nodes() const {
   std::string text;
+  std::size_t bound = 0;
+  for (const Shape& shape : shapes_) bound += TextBound(shape);
+  text.reserve(bound);
   for (const Shape& shape : shapes_) {
-    text += "Shape {\r\n" + Vrml2Material(shape);
+    text += "Shape {\r\n";
+    AppendVrml2Material(text, shape);
     const char* geometry = shape.kind == ShapeKind::Faces   ? "IndexedFaceSet"
                            : shape.kind == ShapeKind::Lines ? "IndexedLineSet"
                                                             : "PointSet";
-    text += std::string(" geometry ") + geometry + " {\r\n";
+    text += " geometry ";
+    text += geometry;
+    text += " {\r\n";
     if (shape.kind == ShapeKind::Faces) text += " solid FALSE\r\n";
-    text += " coord Coordinate { point [\r\n" + PointList(shape.points) + " ] }\r\n";
-    if (shape.withNormals) text += " normal Normal { vector [\r\n" + PointList(shape.normals) + " ] }\r\n";
-    if (shape.kind != ShapeKind::Points) text += " coordIndex [\r\n" + IndexList(shape.indexes, false) + " ]\r\n";
+    text += " coord Coordinate { point [\r\n";
+    AppendPointList(text, shape.points);
+    text += " ] }\r\n";
+    if (shape.withNormals) {
+      text += " normal Normal { vector [\r\n";
+      AppendPointList(text, shape.normals);
+      text += " ] }\r\n";
+    }
+    if (shape.kind != ShapeKind::Points) {
+      text += " coordIndex [\r\n";
+      AppendIndexList(text, shape.indexes, false);
+      text += " ]\r\n";
+    }
     text += " }\r\n}\r\n";
   }
   return text;
@@ -125,20 +182,32 @@ std::string VrmlScene::Vrml2Nodes() const {
 
 std::string VrmlScene::Vrml1Nodes() const {
   std::string text;
+  std::size_t bound = 0;
+  for (const Shape& shape : shapes_) bound += TextBound(shape);
+  text.reserve(bound);
   for (const Shape& shape : shapes_) {
-    text += "Separator {\r\n" + Vrml1Material(shape);
-    text += " Coordinate3 { point [\r\n" + PointList(shape.points) + " ] }\r\n";
+    text += "Separator {\r\n";
+    AppendVrml1Material(text, shape);
+    text += " Coordinate3 { point [\r\n";
+    AppendPointList(text, shape.points);
+    text += " ] }\r\n";
     if (shape.withNormals) {
-      text += " Normal { vector [\r\n" + PointList(shape.normals) + " ] }\r\n";
+      text += " Normal { vector [\r\n";
+      AppendPointList(text, shape.normals);
+      text += " ] }\r\n";
       text += " NormalBinding { value PER_VERTEX_INDEXED }\r\n";
     }
     if (shape.kind == ShapeKind::Faces)
       text += " ShapeHints { shapeType UNKNOWN_SHAPE_TYPE vertexOrdering COUNTERCLOCKWISE }\r\n";
     if (shape.kind == ShapeKind::Points) {
-      text += " PointSet { numPoints " + std::to_string(shape.points.size()) + " }\r\n";
+      text += " PointSet { numPoints ";
+      AppendInteger(text, static_cast<long long>(shape.points.size()));
+      text += " }\r\n";
     } else {
-      text += std::string(shape.kind == ShapeKind::Faces ? " IndexedFaceSet" : " IndexedLineSet") +
-              " { coordIndex [\r\n" + IndexList(shape.indexes, true) + " ] }\r\n";
+      text += shape.kind == ShapeKind::Faces ? " IndexedFaceSet" : " IndexedLineSet";
+      text += " { coordIndex [\r\n";
+      AppendIndexList(text, shape.indexes, true);
+      text += " ] }\r\n";
     }
     text += "}\r\n";
   }

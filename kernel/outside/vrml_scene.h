@@ -5,6 +5,7 @@
 // (for a Separator). Plain value code.
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,9 @@ class VrmlScene {
   // polyline of fewer than two is dropped, and so is one with a coordinate
   // that is not finite. Normals are kept when there is a finite one for every
   // point. Consecutive additions of one kind and material share a shape.
-  void AddFace(const Material& material, const std::vector<Point3>& points, const std::vector<Point3>& normals);
-  void AddPolyline(const Material& material, const std::vector<Point3>& points);
-  void AddPoints(const Material& material, const std::vector<Point3>& points);
+  void AddFace(const Material& material, std::span<const Point3> points, std::span<const Point3> normals);
+  void AddPolyline(const Material& material, std::span<const Point3> points);
+  void AddPoints(const Material& material, std::span<const Point3> points);
 
   const std::vector<Shape>& Shapes() const { return shapes_; }
   void Clear() { shapes_.clear(); }
@@ -56,8 +57,7 @@ class VrmlScene {
 
  private:
   Shape& ShapeFor(ShapeKind kind, const Material& material, bool withNormals);
-  void Add(ShapeKind kind, const Material& material, const std::vector<Point3>& points,
-           const std::vector<Point3>& normals);
+  void Add(ShapeKind kind, const Material& material, std::span<const Point3> points, std::span<const Point3> normals);
 
   std::vector<Shape> shapes_;
 };

@@ -12,6 +12,10 @@
 #include "mate.h"
 #include "platform/com_object.h"
 
+namespace ov {
+class VrmlText;
+}
+
 namespace ov::part {
 
 class Assembly : public DualInterface<IOVAssembly>,
@@ -76,6 +80,8 @@ class Assembly : public DualInterface<IOVAssembly>,
 
   // IOVVrml (vrml_output.cpp)
   HRESULT STDMETHODCALLTYPE ExportVRML(float Version, BSTR* FileName) override;
+  // The same text written into a document's text (vrml_output.cpp).
+  void WriteVrml(float version, VrmlText& text);
 
   // IOVPersistObject (assembly_record.cpp)
   HRESULT STDMETHODCALLTYPE Save(IOVPersist* persist) override;

@@ -8,6 +8,10 @@
 #include "kernel/dm_unsupported.h"
 #include "platform/com_object.h"
 
+namespace ov {
+class VrmlText;
+}
+
 namespace ov::part {
 
 class Instance : public DualInterface<IOVInstance>,
@@ -42,6 +46,8 @@ class Instance : public DualInterface<IOVInstance>,
 
   // IOVVrml (vrml_output.cpp)
   HRESULT STDMETHODCALLTYPE ExportVRML(float Version, BSTR* FileName) override;
+  // The same text written into a document's text (vrml_output.cpp).
+  void WriteVrml(float version, VrmlText& text);
 
   // IOVPersistObject (instance_record.cpp)
   HRESULT STDMETHODCALLTYPE Save(IOVPersist* persist) override;

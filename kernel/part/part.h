@@ -13,6 +13,10 @@
 #include "name_map.h"
 #include "platform/com_object.h"
 
+namespace ov {
+class VrmlText;
+}
+
 namespace ov::part {
 
 class Part : public DualInterface<IOVPart>,
@@ -88,6 +92,8 @@ class Part : public DualInterface<IOVPart>,
 
   // IOVVrml (vrml_output.cpp)
   HRESULT STDMETHODCALLTYPE ExportVRML(float Version, BSTR* FileName) override;
+  // The same text written into a document's text (vrml_output.cpp).
+  void WriteVrml(float version, VrmlText& text);
 
   // IOVPersistObject (part_record.cpp)
   HRESULT STDMETHODCALLTYPE Save(IOVPersist* persist) override;

@@ -10,6 +10,10 @@
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVPlacementMatrix>::Info();
 
+namespace ov {
+class VrmlText;
+}
+
 namespace ov::part {
 
 struct PlacementData {
@@ -43,6 +47,8 @@ class Placement : public DualInterface<IOVPlacementMatrix>,
 
   // IOVVrml (vrml_output.cpp): one line, the translation and the rotation.
   HRESULT STDMETHODCALLTYPE ExportVRML(float Version, BSTR* FileName) override;
+  // The same text written into a document's text (vrml_output.cpp).
+  void WriteVrml(float version, VrmlText& text) const;
 
   // IPersist, IOVPersistObject (placement_record.cpp)
   HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override;

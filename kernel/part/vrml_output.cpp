@@ -2,6 +2,11 @@
 // put together from the texts of the pieces (attributes, the solid, the
 // placements and the instances' parts); a part's version 2.0 is what the
 // outside recorder makes of the part's rendering.
+//
+// The whole text of a document is built in one VrmlText: this server's own
+// objects write themselves into it, and only another server's objects hand
+// their text over as a BSTR. A deep assembly is then copied once, not once
+// per level.
 #include <numbers>
 
 #include "assembly.h"
@@ -20,10 +25,40 @@ namespace {
 bool IsVersion1(float version) { return version == 1.0f; }
 
 // The text of a child that answers IOVVrml; its failure fails the caller.
-void AppendChild(VrmlText& text, IOVVrml& child, float version) {
+void AppendExported(VrmlText& text, IOVVrml& child, float version) {
   BstrText childText;
   RaiseIfFailed(child.ExportVRML(version, childText.Put()));
   text.Child(BstrChars(childText.get()));
+}
+
+// An object of this server writes itself in place; a placement, which has
+// nothing to write but its line, too.
+bool WroteOwn(VrmlText& text, IUnknown& child, float version) {
+  ComPtr<IOVPartObject> own;
+  if (FAILED(child.QueryInterface(IID_IOVPartObject, own.PutVoid())) || !own) return false;
+  const std::size_t start = text.size();
+  switch (own->Kind()) {
+    case PartObjectKind::Part:
+      static_cast<Part*>(own.get())->WriteVrml(version, text);
+      break;
+    case PartObjectKind::Assembly:
+      static_cast<Assembly*>(own.get())->WriteVrml(version, text);
+      break;
+    case PartObjectKind::Instance:
+      static_cast<Instance*>(own.get())->WriteVrml(version, text);
+      break;
+    case PartObjectKind::Placement:
+      static_cast<Placement*>(own.get())->WriteVrml(version, text);
+      break;
+    default:
+      return false;
+  }
+  text.ChildWritten(start);
+  return true;
+}
+
+void AppendChild(VrmlText& text, IOVVrml& child, float version) {
+  if (!WroteOwn(text, child, version)) AppendExported(text, child, version);
 }
 
 // The child's text when it answers IOVVrml; nothing otherwise.
@@ -60,88 +95,101 @@ Recorder CreateRecorder() {
   return result;
 }
 
-}  // namespace
-
-HRESULT Part::ExportVRML(float Version, BSTR* FileName) {
+// The whole text of one object, handed out.
+template <class Writer>
+HRESULT Export(BSTR* out, Writer write) {
   return ComBoundary([&] {
-    if (FileName) *FileName = nullptr;
-    if (Version < 1.0f) throw ComError(E_INVALIDARG);
-    Deref(FileName);
+    Deref(out) = nullptr;
     VrmlText text;
-    if (IsVersion1(Version)) {
-      text.Line("#VRML V1.0 ascii").Line("Separator{");
-      AppendAttributes(text, *this, Version);
-      AppendIfVrml(text, solid_.get(), Version);
-      text.Line("}");
-    } else {
-      text.Line("#VRML V2.0 utf8").Line("Group { children [");
-      const Recorder recorder = CreateRecorder();
-      RaiseIfFailed(Render(0, recorder.renderer.get()));
-      BstrText drawn;
-      RaiseIfFailed(recorder.recorder->GetVrmlText(drawn.Put()));
-      text.Child(BstrChars(drawn.get()));
-      text.Line("]}");
-    }
-    *FileName = text.ToBstr();
+    write(text);
+    *out = text.ToBstr();
   });
 }
 
+}  // namespace
+
+void Part::WriteVrml(float version, VrmlText& text) {
+  if (version < 1.0f) throw ComError(E_INVALIDARG);
+  if (IsVersion1(version)) {
+    text.Line("#VRML V1.0 ascii").Line("Separator{");
+    AppendAttributes(text, *this, version);
+    AppendIfVrml(text, solid_.get(), version);
+    text.Line("}");
+  } else {
+    text.Line("#VRML V2.0 utf8").Line("Group { children [");
+    const Recorder recorder = CreateRecorder();
+    RaiseIfFailed(Render(0, recorder.renderer.get()));
+    BstrText drawn;
+    RaiseIfFailed(recorder.recorder->GetVrmlText(drawn.Put()));
+    text.Child(BstrChars(drawn.get()));
+    text.Line("]}");
+  }
+}
+
+// A version below 1.0 is refused before the output pointer is looked at.
+HRESULT Part::ExportVRML(float Version, BSTR* FileName) {
+  if (FileName) *FileName = nullptr;
+  if (Version < 1.0f) return E_INVALIDARG;
+  return Export(FileName, [&](VrmlText& text) { WriteVrml(Version, text); });
+}
+
+void Assembly::WriteVrml(float version, VrmlText& text) {
+  const WalkGuard guard(walking_);
+  const bool v1 = IsVersion1(version);
+  text.Line(v1 ? "#VRML V1.0 ascii" : "#VRML V2.0 utf8").Line(v1 ? "Separator{" : "Group { children [");
+  if (v1) AppendAttributes(text, *this, version);
+  const std::deque<Held<Instance>> instances = instances_.Instances();
+  for (const Held<Instance>& instance : instances) {
+    const std::size_t start = text.size();
+    instance->WriteVrml(version, text);
+    text.ChildWritten(start);
+  }
+  text.Line(v1 ? "}" : "]}");
+}
+
 HRESULT Assembly::ExportVRML(float Version, BSTR* FileName) {
-  return ComBoundary([&] {
-    Deref(FileName) = nullptr;
-    const WalkGuard guard(walking_);
-    const bool v1 = IsVersion1(Version);
-    VrmlText text;
-    text.Line(v1 ? "#VRML V1.0 ascii" : "#VRML V2.0 utf8").Line(v1 ? "Separator{" : "Group { children [");
-    if (v1) AppendAttributes(text, *this, Version);
-    const std::deque<Held<Instance>> instances = instances_.Instances();
-    for (const Held<Instance>& instance : instances) AppendChild(text, *instance.get(), Version);
-    text.Line(v1 ? "}" : "]}");
-    *FileName = text.ToBstr();
-  });
+  return Export(FileName, [&](VrmlText& text) { WriteVrml(Version, text); });
 }
 
 // Every choice is made by "version 1 or not", so the text stays one node
 // whatever the version (an instance of a sub-assembly asked for 0.5 gets the
 // same form as for 2). An instance without a part or a placement: E_FAIL.
+void Instance::WriteVrml(float version, VrmlText& text) {
+  if (!part_ || !placement_) throw ComError(E_FAIL);
+  const bool v1 = IsVersion1(version);
+  ComPtr<IOVVrml> placed;
+  placement_->QueryInterface(IID_IOVVrml, placed.PutVoid());
+  text.Line(v1 ? "Separator{" : (placed ? "Transform { " : "Group { children ["));
+  if (v1) AppendAttributes(text, *this, version);
+  if (placed) AppendChild(text, *placed.get(), version);
+  if (!v1 && placed) text.Append(" children [");
+  AppendIfVrml(text, part_.get(), version);
+  text.Line(v1 ? "}" : "]}");
+}
+
 HRESULT Instance::ExportVRML(float Version, BSTR* FileName) {
-  return ComBoundary([&] {
-    Deref(FileName) = nullptr;
-    if (!part_ || !placement_) throw ComError(E_FAIL);
-    const bool v1 = IsVersion1(Version);
-    ComPtr<IOVVrml> placed;
-    placement_->QueryInterface(IID_IOVVrml, placed.PutVoid());
-    VrmlText text;
-    text.Line(v1 ? "Separator{" : (placed ? "Transform { " : "Group { children ["));
-    if (v1) AppendAttributes(text, *this, Version);
-    if (placed) AppendChild(text, *placed.get(), Version);
-    if (!v1 && placed) text.Append(" children [");
-    AppendIfVrml(text, part_.get(), Version);
-    text.Line(v1 ? "}" : "]}");
-    *FileName = text.ToBstr();
-  });
+  return Export(FileName, [&](VrmlText& text) { WriteVrml(Version, text); });
+}
+
+void Placement::WriteVrml(float version, VrmlText& text) const {
+  const bool v1 = IsVersion1(version);
+  const auto& t = data_.translation;
+  text.Append(v1 ? "Translation{ translation " : "translation ")
+      .Append(VrmlFixed(t[0]) + " " + VrmlFixed(t[1]) + " " + VrmlFixed(t[2]))
+      .Append(v1 ? " }" : " ");
+  const AxisAngle rotation = MatrixToAxisAngle(data_.rotation.data());
+  if (rotation.kind != RotationKind::None) {
+    const GeoVector3& u = rotation.axis;
+    const double angle = rotation.kind == RotationKind::HalfTurn ? std::numbers::pi : rotation.angle;
+    text.Append(v1 ? "Rotation{ rotation " : " rotation ")
+        .Append(VrmlFixed(u.x) + " " + VrmlFixed(u.y) + " " + VrmlFixed(u.z) + " " + VrmlFixed(angle))
+        .Append(v1 ? "}" : "");
+  }
+  text.Append("\r\n");
 }
 
 HRESULT Placement::ExportVRML(float Version, BSTR* FileName) {
-  return ComBoundary([&] {
-    Deref(FileName) = nullptr;
-    const bool v1 = IsVersion1(Version);
-    const auto& t = data_.translation;
-    VrmlText text;
-    text.Append(v1 ? "Translation{ translation " : "translation ")
-        .Append(VrmlFixed(t[0]) + " " + VrmlFixed(t[1]) + " " + VrmlFixed(t[2]))
-        .Append(v1 ? " }" : " ");
-    const AxisAngle rotation = MatrixToAxisAngle(data_.rotation.data());
-    if (rotation.kind != RotationKind::None) {
-      const GeoVector3& u = rotation.axis;
-      const double angle = rotation.kind == RotationKind::HalfTurn ? std::numbers::pi : rotation.angle;
-      text.Append(v1 ? "Rotation{ rotation " : " rotation ")
-          .Append(VrmlFixed(u.x) + " " + VrmlFixed(u.y) + " " + VrmlFixed(u.z) + " " + VrmlFixed(angle))
-          .Append(v1 ? "}" : "");
-    }
-    text.Append("\r\n");
-    *FileName = text.ToBstr();
-  });
+  return Export(FileName, [&](VrmlText& text) { WriteVrml(Version, text); });
 }
 
 }  // namespace ov::part

@@ -518,6 +518,11 @@ AcceptanceModel BoxWithWiresModel(const std::string& name) {
 AcceptanceModel RevolutionModel(const std::string& name, double r1, double r2, double h, bool quarters) {
   Builder b;
   const Vec3 base{0, 0, 0};
+
+// The faces of a cone frustum (cylinder when r1 = r2) standing on `base`
+// along z, radius r1 at its foot, r2 at height h; its side one face or four
+// quarter faces.
+std::vector<Handle> RevolutionFaces(Builder& b, Vec3 base, double r1, double r2, double h, bool quarters) {
   std::vector<Handle> faces;
   if (quarters) {
     for (int q = 0; q < 4; ++q) {
@@ -529,18 +534,30 @@ AcceptanceModel RevolutionModel(const std::string& name, double r1, double r2, d
     const Grid g = RevolutionGrid(base, r1, r2, h, 1);
     faces.push_back(GridFace(b, g, RevolutionSurface(b, g, base, r1, r2, h, 0.0, 2 * kPi), 0, 4, 0, 1));
   }
-  const Frame bottom{base, {0, 1, 0}, {1, 0, 0}}, top{{0, 0, h}, {1, 0, 0}, {0, 1, 0}};
+  const Frame bottom{base, {0, 1, 0}, {1, 0, 0}}, top{Plus(base, {0, 0, h}), {1, 0, 0}, {0, 1, 0}};
   faces.push_back(PlaneFace(b, bottom, {CircleLoop(bottom, 0, 0, r1, 1)}));
   faces.push_back(PlaneFace(b, top, {CircleLoop(top, 0, 0, r2, 1)}));
   AddSolid(b.w(), faces);
-  AcceptanceModel model = Finish(name, b, {});
+  return faces;
+}
+
+KnownSolid RevolutionSolid(const ModelWriter& w, const std::vector<Handle>& faces, Vec3 base, double r1, double r2,
+                           double h, double unit) {
   KnownSolid s;
-  const double u = model.unit, r = std::max(r1, r2);
-  s.box = ScaledBox({-r, -r, 0}, {r, r, h}, u);
-  s.volume = kPi * h / 3 * (r1 * r1 + r1 * r2 + r2 * r2) * u * u * u;
+  const double r = std::max(r1, r2);
+  s.box = ScaledBox(Plus(base, {-r, -r, 0}), Plus(base, {r, r, h}), unit);
+  s.volume = kPi * h / 3 * (r1 * r1 + r1 * r2 + r2 * r2) * unit * unit * unit;
   s.curved = true;
-  s.faceNumbers = Numbers(b.w(), faces);
-  model.solids = {s};
+  s.faceNumbers = Numbers(w, faces);
+  return s;
+}
+
+AcceptanceModel RevolutionModel(const std::string& name, double r1, double r2, double h, bool quarters) {
+  Builder b;
+  const Vec3 base{0, 0, 0};
+  const std::vector<Handle> faces = RevolutionFaces(b, base, r1, r2, h, quarters);
+  AcceptanceModel model = Finish(name, b, {});
+  model.solids = {RevolutionSolid(b.w(), faces, base, r1, r2, h, model.unit)};
   return model;
 }
 
@@ -672,6 +689,32 @@ AcceptanceModel SeveralModel(const std::string& name) {
   return model;
 }
 
+// Boxes of 40 x 30 x 20 and cylinders of radius 20 and height 50, each in a
+// cell of its own 100 apart along x, the boxes first.
+AcceptanceModel SolidRowModel(const std::string& name, int boxes, int cylinders) {
+  Builder b;
+  const Vec3 size{40, 30, 20};
+  const double r = 20, h = 50;
+  std::vector<std::vector<Handle>> faces;
+  for (int i = 0; i < boxes + cylinders; ++i) {
+    const Vec3 cell{100.0 * i, 0, 0};
+    if (i < boxes) {
+      faces.push_back(BoxFaces(b, cell, size));
+      AddSolid(b.w(), faces.back());
+    } else {
+      faces.push_back(RevolutionFaces(b, Plus(cell, {r, r, 0}), r, r, h, false));
+    }
+  }
+  AcceptanceModel model = Finish(name, b, {});
+  for (int i = 0; i < boxes + cylinders; ++i) {
+    const Vec3 cell{100.0 * i, 0, 0};
+    const auto& solid = faces[static_cast<std::size_t>(i)];
+    model.solids.push_back(i < boxes ? BoxSolid(b.w(), solid, cell, size, model.unit)
+                                     : RevolutionSolid(b.w(), solid, Plus(cell, {r, r, 0}), r, r, h, model.unit));
+  }
+  return model;
+}
+
 }  // namespace
 
 Vec3 KnownPolynomial::At(double s, double t) const {
@@ -738,6 +781,10 @@ AcceptanceModel MakeAcceptanceModel(const std::string& name) {
   if (name == "box_beside_bad_surface") return BoxBesideBadSurfaceModel(name);
   if (name == "box_with_wires") return BoxWithWiresModel(name);
   throw std::invalid_argument("no acceptance model " + name);
+}
+
+AcceptanceModel MakeSolidRowModel(int boxes, int cylinders) {
+  return SolidRowModel("row_" + std::to_string(boxes) + "_" + std::to_string(cylinders), boxes, cylinders);
 }
 
 }  // namespace ov::catia_testing

@@ -8,6 +8,7 @@
 
 #include "kernel/vrml_text.h"
 #include "platform/com_error.h"
+#include "platform/owned_values.h"
 
 namespace ov {
 namespace {
@@ -69,6 +70,59 @@ TEST(VrmlTextTest, NumbersThatAreNotFiniteAreRefused) {
                        -std::numeric_limits<double>::infinity()}) {
     EXPECT_EQ(ComBoundary([&] { VrmlFixed(value); }), E_INVALIDARG);
     EXPECT_EQ(ComBoundary([&] { VrmlNumber(value); }), E_INVALIDARG);
+  }
+}
+
+// UTF-8 literals and children of any characters, in texts long enough to
+// fill many blocks: the text handed out is the plain concatenation.
+TEST(VrmlTextTest, LongTextsOfAnyCharactersComeOutWhole) {
+  VrmlText text;
+  std::u16string expected;
+  const std::u16string narrow = u"Shape { geometry IndexedFaceSet { coord Coordinate { point [ 1 2 3 ] } } }\r\n";
+  const std::u16string wide = u"Info { string \"\u00F8 \u2713 \U0001F600\" }\r\n";
+  for (int i = 0; i < 6000; ++i) {
+    const std::u16string& child = i % 97 == 0 ? wide : narrow;
+    text.Child(child);
+    expected += child;
+    if (i % 250 == 0) {
+      text.Append("# caf\xC3\xA9 \xE2\x9C\x93\r\n");
+      expected += u"# caf\u00E9 \u2713\r\n";
+    }
+  }
+  const std::u16string large((1 << 20) + 5, u'x');  // one child larger than any block
+  text.Child(large);
+  expected += large + u"\r\n";
+  ASSERT_EQ(text.size(), expected.size());
+  EXPECT_TRUE(text.Text() == expected);
+  BSTR made = text.ToBstr();
+  EXPECT_TRUE(BstrChars(made) == expected);
+  SysFreeString(made);
+}
+
+// A child that wrote itself into the text gets the line end Child would give
+// it: only its own characters count, not what stood before it.
+TEST(VrmlTextTest, ChildWrittenInPlaceEndsAsChildDoes) {
+  struct Case {
+    const char* name;
+    const char* before;
+    const char* child;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"closed by a brace", "A # note\r\n", "Cube { }", "A # note\r\nCube { }B\r\n"},
+      {"ending in a word", "A\r\n", "USE Wheel", "A\r\nUSE Wheel\r\nB\r\n"},
+      {"a comment before it, not in it", "# x ", "Cube { }", "# x Cube { }B\r\n"},
+      {"a comment on its last line", "A\r\n", "Cube { } # }", "A\r\nCube { } # }\r\nB\r\n"},
+      {"empty", "A ", "", "A B\r\n"},
+      {"a line end", "A", "Cube { }\r\n", "ACube { }\r\nB\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VrmlText text;
+    text.Append(c.before);
+    const std::size_t start = text.size();
+    text.Append(c.child).ChildWritten(start).Line("B");
+    EXPECT_EQ(Narrow(text.Text()), c.expected);
   }
 }
 

@@ -198,5 +198,18 @@ TEST_F(VrmlRecorderTest, RecordedTextureGoesWithTheAttributes) {
   EXPECT_EQ(text.find("ImageTexture"), text.rfind("ImageTexture"));
 }
 
+// A texture's url keeps its characters past ASCII: the text is UTF-16 of the
+// url, not its UTF-8 bytes widened one by one.
+TEST_F(VrmlRecorderTest, TextureUrlPastAsciiKeepsItsCharacters) {
+  const std::u16string url = u"textures/\u00D8rsted caf\u00E9 \u2713.png";
+  ASSERT_EQ(recorder_->RecordTexture(BstrText(url).get(), VARIANT_TRUE, VARIANT_FALSE), S_OK);
+  Draw(4, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  BstrText text;
+  ASSERT_EQ(recorder_->GetVrmlText(text.Put()), S_OK);
+  const std::u16string_view nodes = BstrChars(text.get());
+  EXPECT_NE(nodes.find(u"url \"" + url + u"\" repeatS TRUE repeatT FALSE"), std::u16string_view::npos)
+      << BstrUtf8(text.get());
+}
+
 }  // namespace
 }  // namespace ov::outside

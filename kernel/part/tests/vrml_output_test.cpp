@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "kernel/vrml_text.h"
 #include "scene_fixture.h"
 
 namespace ov::part::testing {
@@ -201,6 +202,38 @@ TEST_F(VrmlOutputTest, NumbersIgnoreTheLocale) {
   EXPECT_EQ(text,
             "Translation{ translation 1.500000 0.000000 0.000000 }"
             "Rotation{ rotation 0.000000 0.000000 -1.000000 -1.570796}\r\n");
+}
+
+// A chain of sub-assemblies, each the only instance of the one above it, down
+// to a part whose solid's text holds characters past ASCII and past Latin-1
+// and ends in a word: every level's text is the documented nesting of the texts
+// below it, written by hand here, and a sub-assembly's own text is the same
+// whether asked for alone or met inside its parent.
+TEST_F(VrmlOutputTest, DeepAssemblyNestsEveryLevelWhole) {
+  constexpr int kDepth = 60;
+  auto solid = Solid();
+  solid->vrml = "Separator { Info { string \"\xC3\xB8rsted \xE2\x9C\x93\" } } USE Wheel";
+  auto part = PartWith(solid.get());
+  std::vector<ComPtr<IOVAssembly>> levels;
+  for (int k = 0; k < kDepth; ++k) levels.push_back(Make<IOVAssembly>(CLSID_OVAssembly));
+  AddInstance(levels.back().get(), "Leaf", part.get(), Placement({1, 0, 0}).get());
+  for (int k = kDepth - 2; k >= 0; --k)
+    AddInstance(levels[k].get(), "Sub", levels[k + 1].get(), Placement({0, 0, double(k)}).get());
+
+  const auto translation = [](double z) {
+    return "Translation{ translation 0.000000 0.000000 " + VrmlFixed(z) + " }\r\n";
+  };
+  std::string expected = "#VRML V1.0 ascii\r\nSeparator{\r\n" + solid->vrml + "\r\n}\r\n";
+  expected = "#VRML V1.0 ascii\r\nSeparator{\r\nSeparator{\r\n"
+             "Translation{ translation 1.000000 0.000000 0.000000 }\r\n" + expected + "}\r\n}\r\n";
+  std::vector<std::string> byLevel(kDepth);
+  byLevel[kDepth - 1] = expected;
+  for (int k = kDepth - 2; k >= 0; --k) {
+    expected = "#VRML V1.0 ascii\r\nSeparator{\r\nSeparator{\r\n" + translation(k) + expected + "}\r\n}\r\n";
+    byLevel[static_cast<std::size_t>(k)] = expected;
+  }
+  EXPECT_EQ(Text(levels[0].get(), 1.0f), byLevel[0]);
+  for (int k : {1, kDepth / 2, kDepth - 1}) EXPECT_EQ(Text(levels[k].get(), 1.0f), byLevel[k]) << "level " << k;
 }
 
 }  // namespace

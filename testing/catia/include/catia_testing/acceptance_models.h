@@ -76,4 +76,9 @@ std::vector<std::string> AcceptanceModelNames();
 // a no-show line: the box alone is carried).
 AcceptanceModel MakeAcceptanceModel(const std::string& name);
 
+// A row of `boxes` boxes of 40 x 30 x 20 followed by `cylinders` cylinders
+// of radius 20 and height 50 (millimetres), each standing in a cell of its
+// own 100 apart along x, from the origin on; solids in that order.
+AcceptanceModel MakeSolidRowModel(int boxes, int cylinders);
+
 }  // namespace ov::catia_testing
