@@ -513,12 +513,6 @@ AcceptanceModel BoxWithWiresModel(const std::string& name) {
   return model;
 }
 
-// A cone frustum (cylinder when r1 = r2) on the z axis, radius r1 at z = 0,
-// r2 at z = h; its side one face or four quarter faces.
-AcceptanceModel RevolutionModel(const std::string& name, double r1, double r2, double h, bool quarters) {
-  Builder b;
-  const Vec3 base{0, 0, 0};
-
 // The faces of a cone frustum (cylinder when r1 = r2) standing on `base`
 // along z, radius r1 at its foot, r2 at height h; its side one face or four
 // quarter faces.
