@@ -11,47 +11,13 @@
 #include "catia_testing/entity_builders.h"
 #include "catia_testing/lone_ditto_models.h"
 #include "catia_testing/model_writer.h"
+#include "catia_testing/polynomials.h"
 #include "catia_testing/size_and_apex_models.h"
 
 namespace ov::catia_testing {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-// The cubic that best follows a quarter circle: its tangent lengths.
-constexpr double kQuarterTangent = 0.55228474983079356;
-
-// ---- polynomials in one parameter, coefficients from the constant term on ----
-
-using Poly = std::vector<double>;
-
-Poly Add(Poly a, const Poly& b) {
-  if (a.size() < b.size()) a.resize(b.size(), 0.0);
-  for (std::size_t i = 0; i < b.size(); ++i) a[i] += b[i];
-  return a;
-}
-
-Poly Scale(Poly a, double f) {
-  for (double& c : a) c *= f;
-  return a;
-}
-
-Poly Mul(const Poly& a, const Poly& b) {
-  Poly r(a.size() + b.size() - 1, 0.0);
-  for (std::size_t i = 0; i < a.size(); ++i)
-    for (std::size_t j = 0; j < b.size(); ++j) r[i + j] += a[i] * b[j];
-  return r;
-}
-
-Poly Power(const Poly& p, int n) {
-  Poly r{1.0};
-  for (int i = 0; i < n; ++i) r = Mul(r, p);
-  return r;
-}
-
-Poly Padded(Poly p, std::size_t size) {
-  p.resize(std::max(size, p.size()), 0.0);
-  return p;
-}
 
 Vec3 Plus(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec3 Times(Vec3 a, double f) { return {a.x * f, a.y * f, a.z * f}; }
@@ -193,24 +159,6 @@ std::vector<Arc> PolygonLoop(const Frame& f, const std::vector<std::array<double
 
 std::vector<Arc> RectangleLoop(const Frame& f, double width, double height) {
   return PolygonLoop(f, {{0, 0}, {width, 0}, {width, height}, {0, height}});
-}
-
-// The cubic that follows the unit quarter circle from angle `from`, turning
-// counter-clockwise (sense +1) or clockwise (-1): x and y polynomials.
-std::array<Poly, 2> QuarterArc(double from, int sense) {
-  const double to = from + sense * kPi / 2;
-  const double p0[2] = {std::cos(from), std::sin(from)};
-  const double p3[2] = {std::cos(to), std::sin(to)};
-  const double t0[2] = {-sense * std::sin(from), sense * std::cos(from)};
-  const double t3[2] = {-sense * std::sin(to), sense * std::cos(to)};
-  std::array<Poly, 2> r;
-  for (int k = 0; k < 2; ++k) {
-    const double p1 = p0[k] + kQuarterTangent * t0[k];
-    const double p2 = p3[k] - kQuarterTangent * t3[k];
-    r[static_cast<std::size_t>(k)] = {p0[k], 3 * (p1 - p0[k]), 3 * (p0[k] - 2 * p1 + p2),
-                                      -p0[k] + 3 * p1 - 3 * p2 + p3[k]};
-  }
-  return r;
 }
 
 // A circle of four quarter arcs about (cu, cv) in the frame, from angle 0.

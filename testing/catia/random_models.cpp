@@ -11,13 +11,12 @@
 #include "catia_testing/conversion_builders.h"
 #include "catia_testing/entity_builders.h"
 #include "catia_testing/model_writer.h"
+#include "catia_testing/polynomials.h"
 
 namespace ov::catia_testing {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-// The cubic that best follows a quarter circle: its tangent lengths.
-constexpr double kQuarterTangent = 0.55228474983079356;
 
 // The standard fixes mt19937's output, so a seed draws the same model everywhere.
 class Draw {
@@ -44,38 +43,6 @@ class Draw {
   std::mt19937 engine_;
 };
 
-// ---- polynomials in one parameter, coefficients from the constant term on ----
-
-using Poly = std::vector<double>;
-
-Poly Add(Poly a, const Poly& b) {
-  if (a.size() < b.size()) a.resize(b.size(), 0.0);
-  for (std::size_t i = 0; i < b.size(); ++i) a[i] += b[i];
-  return a;
-}
-Poly Scale(Poly a, double f) {
-  for (double& c : a) c *= f;
-  return a;
-}
-Poly Mul(const Poly& a, const Poly& b) {
-  Poly r(a.size() + b.size() - 1, 0.0);
-  for (std::size_t i = 0; i < a.size(); ++i)
-    for (std::size_t j = 0; j < b.size(); ++j) r[i + j] += a[i] * b[j];
-  return r;
-}
-// p(q(t)).
-Poly Compose(const Poly& p, const Poly& q) {
-  Poly r{0.0}, power{1.0};
-  for (double c : p) {
-    r = Add(r, Scale(power, c));
-    power = Mul(power, q);
-  }
-  return r;
-}
-Poly Padded(Poly p, std::size_t size) {
-  p.resize(std::max(size, p.size()), 0.0);
-  return p;
-}
 std::size_t Degree(const Poly& p) {
   std::size_t degree = 0;
   for (std::size_t i = 0; i < p.size(); ++i)
@@ -322,19 +289,6 @@ std::vector<Handle> BoxFaces(Draw& draw, Writer& out, Vec3 m, Vec3 size, std::os
 }
 
 // ---- cylinders ------------------------------------------------------------------
-
-// The cubic of the unit quarter circle from angle `from`, counter-clockwise.
-std::array<Poly, 2> QuarterArc(double from) {
-  const double to = from + kPi / 2;
-  const double p0[2] = {std::cos(from), std::sin(from)}, p3[2] = {std::cos(to), std::sin(to)};
-  const double t0[2] = {-std::sin(from), std::cos(from)}, t3[2] = {-std::sin(to), std::cos(to)};
-  std::array<Poly, 2> r;
-  for (std::size_t k = 0; k < 2; ++k) {
-    const double p1 = p0[k] + kQuarterTangent * t0[k], p2 = p3[k] - kQuarterTangent * t3[k];
-    r[k] = {p0[k], 3 * (p1 - p0[k]), 3 * (p0[k] - 2 * p1 + p2), -p0[k] + 3 * p1 - 3 * p2 + p3[k]};
-  }
-  return r;
-}
 
 // The side about the z axis through `base`: four quarters around, facing
 // away from the axis, in rows cut at random heights.
