@@ -19,35 +19,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-Vec3 Plus(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 Times(Vec3 a, double f) { return {a.x * f, a.y * f, a.z * f}; }
-
-// A curve as three polynomials in t over [0, 1].
-struct Curve3 {
-  Poly c[3];
-};
-
 // ---- patch grids ----------------------------------------------------------
-
-// One patch: coefficients of u^m v^l at [l * ndu + m] per coordinate.
-struct Patch {
-  int ndu = 1, ndv = 1;
-  std::vector<double> c[3];
-  // The patch along (u(t), v(t)).
-  Curve3 Along(const Poly& u, const Poly& v) const {
-    Curve3 r;
-    for (int k = 0; k < 3; ++k) {
-      Poly sum{0.0};
-      for (int l = 0; l < ndv; ++l)
-        for (int m = 0; m < ndu; ++m) {
-          const double coefficient = c[k][static_cast<std::size_t>(l * ndu + m)];
-          if (coefficient != 0.0) sum = Add(sum, Scale(Mul(Power(u, m), Power(v, l)), coefficient));
-        }
-      r.c[k] = sum;
-    }
-    return r;
-  }
-};
 
 struct Grid {
   int nu = 1, nv = 1;

@@ -50,32 +50,8 @@ std::size_t Degree(const Poly& p) {
   return degree;
 }
 
-Vec3 Plus(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 Times(Vec3 a, double f) { return {a.x * f, a.y * f, a.z * f}; }
 double At(const Vec3& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
 
-using Curve3 = std::array<Poly, 3>;
-
-// A patch: coefficients of u^m v^l at [l * ndu + m] per coordinate.
-struct Patch {
-  int ndu = 2, ndv = 2;
-  std::array<std::vector<double>, 3> c;
-  Curve3 Along(const Poly& u, const Poly& v) const {
-    Curve3 r;
-    for (std::size_t k = 0; k < 3; ++k) {
-      Poly sum{0.0}, vl{1.0};
-      for (int l = 0; l < ndv; ++l, vl = Mul(vl, v)) {
-        Poly um{1.0};
-        for (int m = 0; m < ndu; ++m, um = Mul(um, u)) {
-          const double coefficient = c[k][static_cast<std::size_t>(l * ndu + m)];
-          if (coefficient != 0.0) sum = Add(sum, Scale(Mul(um, vl), coefficient));
-        }
-      }
-      r[k] = sum;
-    }
-    return r;
-  }
-};
 
 struct Grid {
   int nu = 1, nv = 1;
@@ -98,7 +74,7 @@ struct Frame {
   Curve3 Image(const Poly& a, const Poly& b) const {
     Curve3 r;
     for (int k = 0; k < 3; ++k)
-      r[static_cast<std::size_t>(k)] = Add(Add(Scale(a, At(u, k)), Scale(b, At(v, k))), Poly{At(o, k)});
+      r.c[k] = Add(Add(Scale(a, At(u, k)), Scale(b, At(v, k))), Poly{At(o, k)});
     return r;
   }
 };
@@ -168,9 +144,9 @@ class Writer {
   Handle SpaceCurve(const std::vector<Piece>& pieces) {
     std::size_t degree = 0;
     for (const Piece& p : pieces)
-      for (const Poly& c : p.space) degree = std::max(degree, Degree(c));
+      for (const Poly& c : p.space.c) degree = std::max(degree, Degree(c));
     if (degree <= 1 && pieces.size() == 1) {
-      const Curve3& c = pieces.front().space;
+      const auto& c = pieces.front().space.c;
       LineSpec line;
       line.origin = {Padded(c[0], 2)[0], Padded(c[1], 2)[0], Padded(c[2], 2)[0]};
       line.direction = {Padded(c[0], 2)[1], Padded(c[1], 2)[1], Padded(c[2], 2)[1]};
@@ -180,7 +156,7 @@ class Writer {
     spline.last = static_cast<int>(pieces.size());
     for (const Piece& p : pieces) {
       SplineArc arc;
-      for (std::size_t k = 0; k < 3; ++k) arc.c[k] = Padded(p.space[k], degree + 1);
+      for (std::size_t k = 0; k < 3; ++k) arc.c[k] = Padded(p.space.c[k], degree + 1);
       spline.arcs.push_back(arc);
     }
     return AddCurveSplineRecord(w_, spline);
@@ -254,9 +230,10 @@ Grid FlatGrid(Draw& draw, const Frame& face, double w, double h, std::ostringstr
       const double x0 = xs[static_cast<std::size_t>(i)] * gw, dx = (xs[static_cast<std::size_t>(i) + 1] - xs[static_cast<std::size_t>(i)]) * gw;
       const double y0 = ys[static_cast<std::size_t>(j)] * gh, dy = (ys[static_cast<std::size_t>(j) + 1] - ys[static_cast<std::size_t>(j)]) * gh;
       Patch p;
+      p.ndu = p.ndv = 2;
       const Vec3 origin = Plus(g.o, Plus(Times(g.u, x0), Times(g.v, y0)));
       for (int k = 0; k < 3; ++k)
-        p.c[static_cast<std::size_t>(k)] = {At(origin, k), dx * At(g.u, k), dy * At(g.v, k), 0.0};
+        p.c[k] = {At(origin, k), dx * At(g.u, k), dy * At(g.v, k), 0.0};
       grid.patches.push_back(p);
     }
   return grid;

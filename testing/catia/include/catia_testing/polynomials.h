@@ -1,12 +1,15 @@
 #pragma once
 // Polynomials in one parameter (coefficients from the constant term on), as
-// the model writers build boundary curves and patches from them, and the
-// cubic that follows a quarter of the unit circle.
+// the model writers build boundary curves and patches from them: curves of
+// three of them, patches evaluated along a 2D curve, and the cubic that
+// follows a quarter of the unit circle.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
+
+#include "catia_testing/conversion_builders.h"
 
 namespace ov::catia_testing {
 
@@ -70,5 +73,33 @@ inline std::array<Poly, 2> QuarterArc(double from, int sense = 1) {
   }
   return r;
 }
+
+inline Vec3 Plus(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec3 Times(Vec3 a, double f) { return {a.x * f, a.y * f, a.z * f}; }
+
+// A curve as three polynomials in t over [0, 1].
+struct Curve3 {
+  Poly c[3];
+};
+
+// One patch: coefficients of u^m v^l at [l * ndu + m] per coordinate.
+struct Patch {
+  int ndu = 1, ndv = 1;
+  std::vector<double> c[3];
+  // The patch along (u(t), v(t)).
+  Curve3 Along(const Poly& u, const Poly& v) const {
+    Curve3 r;
+    for (int k = 0; k < 3; ++k) {
+      Poly sum{0.0};
+      for (int l = 0; l < ndv; ++l)
+        for (int m = 0; m < ndu; ++m) {
+          const double coefficient = c[k][static_cast<std::size_t>(l * ndu + m)];
+          if (coefficient != 0.0) sum = Add(sum, Scale(Mul(Power(u, m), Power(v, l)), coefficient));
+        }
+      r.c[k] = sum;
+    }
+    return r;
+  }
+};
 
 }  // namespace ov::catia_testing
