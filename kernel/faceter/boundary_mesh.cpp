@@ -8,12 +8,11 @@
 #include <memory>
 #include <numeric>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "kernel/boundary_discretisation.h"
 #include "loop_list.h"
 #include "polygon_triangulation.h"
+#include "side_owners.h"
 
 namespace ov::faceter {
 
@@ -31,6 +30,11 @@ constexpr double kCircleEpsilon = 1e-12;
 constexpr double kInteriorMargin = 0.75;
 // Interior sides shorter than this fraction of the face's size are not split.
 constexpr double kShortestSplit = 1e-6;
+// Flips after one point is put in: the cavity of a point is small.
+constexpr std::size_t kLocalFlips = 4096;
+// Flips of the whole mesh at most, whatever its points: strips of a thousand
+// points and more a side are left partly as fans, for the refinement.
+constexpr std::size_t kMostFlips = 2'000'000;
 
 std::uint32_t Key(USHORT a, USHORT b) { return std::uint32_t{a} << 16 | b; }
 
@@ -114,15 +118,17 @@ class Triangulation {
   // The triangle across side k of triangle t, or kNone.
   USHORT Across(std::size_t t, int k) const {
     const Corners& c = corners_[t];
-    const auto it = owner_.find(Key(c[(k + 1) % 3], c[k]));
-    return it == owner_.end() ? kNone : static_cast<USHORT>(it->second);
+    const std::uint32_t owner = owners_.Find(Key(c[(k + 1) % 3], c[k]));
+    return owner == SideOwners::kNoOwner ? kNone : static_cast<USHORT>(owner);
   }
 
-  // Lawson's flips over the sides given and those they uncover.
-  void Legalize(std::vector<std::pair<USHORT, USHORT>> sides, std::vector<std::uint32_t>* touched) {
-    // Flips end in exact arithmetic; the bound keeps rounding from cycling.
-    std::size_t budget = 50 * (corners_.size() + 16);
-    while (!sides.empty() && budget-- > 0) {
+  // Lawson's flips over the sides given and those they uncover, at most
+  // `flips` of them. In exact arithmetic no side comes back once flipped
+  // away, so a pair of points is flipped at most once; the bound keeps
+  // rounding from cycling.
+  void Legalize(std::vector<std::pair<USHORT, USHORT>> sides, std::vector<std::uint32_t>* touched,
+                std::size_t flips) {
+    while (!sides.empty() && flips > 0) {
       const auto [a, b] = sides.back();
       sides.pop_back();
       const auto t1 = Owner(a, b), t2 = Owner(b, a);
@@ -133,16 +139,20 @@ class Triangulation {
       Unset(*t1), Unset(*t2);
       Set(*t1, {d, c, a});
       Set(*t2, {c, d, b});
+      --flips;
       if (touched) touched->insert(touched->end(), {*t1, *t2});
       sides.insert(sides.end(), {{a, d}, {d, b}, {b, c}, {c, a}});
     }
   }
 
+  // The loops' ears flipped to Delaunay. Ears cut along a long strip come
+  // as fans, which take flips in the square of the strip's points to undo.
   void LegalizeAll() {
     std::vector<std::pair<USHORT, USHORT>> sides;
     for (const Corners& c : corners_)
       for (int k = 0; k < 3; ++k) sides.push_back({c[k], c[(k + 1) % 3]});
-    Legalize(std::move(sides), nullptr);
+    const std::size_t points = store_.Count();
+    Legalize(std::move(sides), nullptr, std::min(points * points / 2 + kLocalFlips, kMostFlips));
   }
 
   // Splits interior sides whose middle lies off the surface, and puts a
@@ -163,9 +173,9 @@ class Triangulation {
   GeoVector2 At(USHORT v) const { return frame_(store_.VertexUV(v)); }
 
   std::optional<std::uint32_t> Owner(USHORT a, USHORT b) const {
-    const auto it = owner_.find(Key(a, b));
-    if (it == owner_.end()) return std::nullopt;
-    return it->second;
+    const std::uint32_t owner = owners_.Find(Key(a, b));
+    if (owner == SideOwners::kNoOwner) return std::nullopt;
+    return owner;
   }
 
   USHORT Third(std::uint32_t t, USHORT a, USHORT b) const {
@@ -236,18 +246,18 @@ class Triangulation {
     Add(c[2], c[0], v);
     std::vector<std::uint32_t> touched = {t, static_cast<std::uint32_t>(Count() - 2),
                                           static_cast<std::uint32_t>(Count() - 1)};
-    Legalize({{c[0], c[1]}, {c[1], c[2]}, {c[2], c[0]}}, &touched);
+    Legalize({{c[0], c[1]}, {c[1], c[2]}, {c[2], c[0]}}, &touched, kLocalFlips);
     return touched;
   }
 
   void Set(std::uint32_t t, const Corners& c) {
     corners_[t] = c;
-    for (int k = 0; k < 3; ++k) owner_[Key(c[k], c[(k + 1) % 3])] = t;
+    for (int k = 0; k < 3; ++k) owners_.Set(Key(c[k], c[(k + 1) % 3]), t);
   }
 
   void Unset(std::uint32_t t) {
     const Corners& c = corners_[t];
-    for (int k = 0; k < 3; ++k) owner_.erase(Key(c[k], c[(k + 1) % 3]));
+    for (int k = 0; k < 3; ++k) owners_.Erase(Key(c[k], c[(k + 1) % 3]));
   }
 
   // The interior side a-b split at its middle: its two triangles become four.
@@ -265,7 +275,7 @@ class Triangulation {
     Add(v, a, d);
     std::vector<std::uint32_t> touched = {t1, t2, static_cast<std::uint32_t>(Count() - 2),
                                           static_cast<std::uint32_t>(Count() - 1)};
-    Legalize({{c, a}, {b, c}, {d, b}, {a, d}}, &touched);
+    Legalize({{c, a}, {b, c}, {d, b}, {a, d}}, &touched, kLocalFlips);
     return touched;
   }
 
@@ -273,7 +283,7 @@ class Triangulation {
   DMSurfaceEval& surface_;
   const ScaledFrame& frame_;
   std::vector<Corners> corners_;
-  std::unordered_map<std::uint32_t, std::uint32_t> owner_;
+  SideOwners owners_;
 };
 
 GeoBox2 BoxOf(const std::vector<BoundaryLoop>& loops) {

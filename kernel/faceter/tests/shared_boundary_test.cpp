@@ -144,6 +144,35 @@ TEST_F(SharedBoundaryTest, RefinementStopsAtTheVertexCap) {
   ov::testing::CheckMesh(ov::testing::ReadMesh(*faceter_.get()), checks);
 }
 
+// A cylinder's side between two rims laid alike: every strip between the
+// rims lies within the tolerance, so the mesh is the strip and nothing more.
+// The loops' ears come out as fans from the corners, and turning them into
+// the strip takes flips that grow with the square of the rim's points.
+TEST_F(SharedBoundaryTest, ACylindersSideBetweenItsRimsIsOneStrip) {
+  ComPtr<IOVGeoCylinder3> cylinder;
+  ASSERT_EQ(CoCreateInstance(CLSID_OVGeoCylinder3, nullptr, CLSCTX_INPROC_SERVER, IID_IOVGeoCylinder3,
+                             cylinder.PutVoid()),
+            S_OK);
+  double base[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, x[3] = {1, 0, 0};
+  ASSERT_EQ(cylinder->SetCylinderData2(base, axis, x, 1.0), S_OK);
+  ComPtr<DMSurfaceEval> surface;
+  ASSERT_EQ(cylinder.As(surface), S_OK);
+  const double height = 2.5;
+  const Polygon side = {{0, 0}, {2 * kPi, 0}, {2 * kPi, height}, {0, height}};
+  const auto face = MakeFaceOn(surface, {side}, GeoBox2::FromPoints({0, 0}, {2 * kPi, height}));
+  ASSERT_EQ(Triangulate(*faceter_.get(), face, 1e-3, kShared | kOptionMates), S_OK);
+  const ov::testing::PlaneMesh mesh = ov::testing::ReadMesh(*faceter_.get());
+  ov::testing::MeshChecks checks;
+  checks.area = 2 * kPi * height;
+  checks.areaTolerance = 1e-9;
+  checks.everyVertexUsed = true;
+  const ov::testing::MeshFacts facts = ov::testing::CheckMesh(mesh, checks);
+  ASSERT_GT(facts.verticesUsed, 40);
+  // No point inside: a strip of n rim points has n - 2 triangles.
+  EXPECT_EQ(facts.openSides, facts.verticesUsed);
+  EXPECT_EQ(mesh.triangles.size(), static_cast<std::size_t>(facts.verticesUsed - 2));
+}
+
 // ---- Free B-spline faces drawn to a deviation of their own size -------------
 
 struct SplineFace {
