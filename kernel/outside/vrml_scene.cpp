@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "kernel/vrml_text.h"
 
@@ -42,15 +43,17 @@ void AppendInteger(std::string& text, long long value) {
 
 // Each run ends with -1. VRML 2.0 reads commas as blanks; VRML 1.0 needs one
 // between every two values of a list.
-void AppendIndexList(std::string& text, const std::vector<std::vector<int>>& indexes, bool commaEach) {
-  for (const auto& run : indexes) {
+void AppendIndexList(std::string& text, const Shape& shape, bool commaEach) {
+  std::size_t begin = 0;
+  for (const std::size_t end : shape.runEnds) {
     text += ' ';
-    for (int i : run) {
+    for (std::size_t i = begin; i < end; ++i) {
       text += ' ';
-      AppendInteger(text, i);
+      AppendInteger(text, shape.corners[i]);
       if (commaEach) text += ',';
     }
     text += " -1,\r\n";
+    begin = end;
   }
 }
 
@@ -96,26 +99,51 @@ void AppendVrml1Material(std::string& text, const Shape& shape) {
 }
 
 // The text's length, told before it is written, so that the text of a
-// large scene is made in one allocation: a bound on a number's characters.
+// large scene is made in one allocation: a bound on a number's characters,
+// and an index has no more digits than the count of points.
 constexpr std::size_t kNumberChars = 24;
+
+std::size_t Digits(std::size_t value) {
+  std::size_t digits = 1;
+  for (; value >= 10; value /= 10) ++digits;
+  return digits;
+}
 
 std::size_t TextBound(const Shape& shape) {
   std::size_t bound = 1024 + shape.material.textureUrl.size() * 2;
   bound += (shape.points.size() + shape.normals.size()) * (3 * kNumberChars + 8);
-  for (const auto& run : shape.indexes) bound += 8 + run.size() * 13;
+  bound += shape.runEnds.size() * 8 + shape.corners.size() * (Digits(shape.points.size()) + 2);
   return bound;
+}
+
+// Indexes are ints in the text: a shape that could pass them goes on in a
+// new one of the same kind and material.
+bool HasRoomFor(const Shape& shape, std::size_t points) {
+  constexpr auto kMost = static_cast<std::size_t>(std::numeric_limits<int>::max());
+  return shape.points.size() <= kMost - points;
 }
 
 }  // namespace
 
-Shape& VrmlScene::ShapeFor(ShapeKind kind, const Material& material, bool withNormals) {
+std::span<const int> Shape::Run(std::size_t i) const {
+  const std::size_t begin = i == 0 ? 0 : runEnds[i - 1];
+  return std::span(corners).subspan(begin, runEnds[i] - begin);
+}
+
+void VrmlScene::Clear() {
+  shapes_.clear();
+  corners_.Clear();
+}
+
+Shape& VrmlScene::ShapeFor(ShapeKind kind, const Material& material, bool withNormals, std::size_t points) {
   if (shapes_.empty() || shapes_.back().kind != kind || !(shapes_.back().material == material) ||
-      shapes_.back().withNormals != withNormals) {
+      shapes_.back().withNormals != withNormals || !HasRoomFor(shapes_.back(), points)) {
     Shape shape;
     shape.kind = kind;
     shape.material = material;
     shape.withNormals = withNormals;
     shapes_.push_back(std::move(shape));
+    corners_.Clear();
   }
   return shapes_.back();
 }
@@ -124,15 +152,16 @@ void VrmlScene::Add(ShapeKind kind, const Material& material, std::span<const Po
                     std::span<const Point3> normals) {
   if (!AllFinite(points)) return;
   const bool withNormals = normals.size() == points.size() && AllFinite(normals);
-  Shape& shape = ShapeFor(kind, material, withNormals);
-  std::vector<int> run;
-  run.reserve(kind == ShapeKind::Points ? 0 : points.size());
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    if (kind != ShapeKind::Points) run.push_back(static_cast<int>(shape.points.size()));
-    shape.points.push_back(points[i]);
-    if (withNormals) shape.normals.push_back(normals[i]);
+  Shape& shape = ShapeFor(kind, material, withNormals, points.size());
+  if (kind == ShapeKind::Points) {
+    shape.points.insert(shape.points.end(), points.begin(), points.end());
+    return;
   }
-  if (kind != ShapeKind::Points) shape.indexes.push_back(std::move(run));
+  constexpr Point3 kNone{};
+  for (std::size_t i = 0; i < points.size(); ++i)
+    shape.corners.push_back(corners_.Add(shape.points, withNormals ? &shape.normals : nullptr, points[i],
+                                         withNormals ? normals[i] : kNone));
+  shape.runEnds.push_back(shape.corners.size());
 }
 
 void VrmlScene::AddFace(const Material& material, std::span<const Point3> points, std::span<const Point3> normals) {
@@ -172,7 +201,7 @@ std::string VrmlScene::Vrml2Nodes() const {
     }
     if (shape.kind != ShapeKind::Points) {
       text += " coordIndex [\r\n";
-      AppendIndexList(text, shape.indexes, false);
+      AppendIndexList(text, shape, false);
       text += " ]\r\n";
     }
     text += " }\r\n}\r\n";
@@ -206,7 +235,7 @@ std::string VrmlScene::Vrml1Nodes() const {
     } else {
       text += shape.kind == ShapeKind::Faces ? " IndexedFaceSet" : " IndexedLineSet";
       text += " { coordIndex [\r\n";
-      AppendIndexList(text, shape.indexes, true);
+      AppendIndexList(text, shape, true);
       text += " ] }\r\n";
     }
     text += "}\r\n";

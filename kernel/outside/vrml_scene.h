@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace ov::outside {
+#include "corner_index.h"
 
-using Point3 = std::array<double, 3>;
+namespace ov::outside {
 
 struct Material {
   std::array<double, 3> diffuse{0.8, 0.8, 0.8};
@@ -28,13 +28,23 @@ struct Material {
 
 enum class ShapeKind { Faces, Lines, Points };
 
+// The corners of faces and polylines index the points: a corner whose point
+// and normal both equal (bit for bit) an earlier corner's of the shape takes
+// its index. Normals, where there are, go with the points index for index.
+// Points of a point set are listed as drawn.
 struct Shape {
   ShapeKind kind = ShapeKind::Faces;
   Material material;
-  bool withNormals = false;        // one normal per point
+  bool withNormals = false;  // one normal per point
   std::vector<Point3> points;
   std::vector<Point3> normals;
-  std::vector<std::vector<int>> indexes;  // faces or polylines; empty for points
+  // The runs of faces or polylines, one after another: run i is
+  // corners[runEnds[i - 1], runEnds[i]). None for points.
+  std::vector<int> corners;
+  std::vector<std::size_t> runEnds;
+
+  std::size_t RunCount() const { return runEnds.size(); }
+  std::span<const int> Run(std::size_t i) const;
 };
 
 class VrmlScene {
@@ -48,7 +58,7 @@ class VrmlScene {
   void AddPoints(const Material& material, std::span<const Point3> points);
 
   const std::vector<Shape>& Shapes() const { return shapes_; }
-  void Clear() { shapes_.clear(); }
+  void Clear();
 
   // One Shape node per shape.
   std::string Vrml2Nodes() const;
@@ -56,10 +66,11 @@ class VrmlScene {
   std::string Vrml1Nodes() const;
 
  private:
-  Shape& ShapeFor(ShapeKind kind, const Material& material, bool withNormals);
+  Shape& ShapeFor(ShapeKind kind, const Material& material, bool withNormals, std::size_t points);
   void Add(ShapeKind kind, const Material& material, std::span<const Point3> points, std::span<const Point3> normals);
 
   std::vector<Shape> shapes_;
+  CornerIndex corners_;  // of the last shape, the one that grows
 };
 
 }  // namespace ov::outside

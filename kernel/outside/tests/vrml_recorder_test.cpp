@@ -1,6 +1,7 @@
 // The stand-in recorder: drawing calls in, VRML shapes out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -13,6 +14,13 @@ namespace ov::outside {
 namespace {
 
 using Points = std::vector<Point3>;
+
+// What the recorder makes of a normal under the identity: the same
+// direction of unit length.
+Point3 ApplyToUnit(const Point3& n) {
+  const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  return {n[0] / length, n[1] / length, n[2] / length};
+}
 
 class VrmlRecorderTest : public ::testing::Test {
  protected:
@@ -64,9 +72,9 @@ TEST_F(VrmlRecorderTest, PrimitivesBecomeFacesLinesAndPoints) {
     }
     ASSERT_EQ(Shapes().size(), 1u);
     EXPECT_EQ(Shapes()[0].kind, c.kind);
-    EXPECT_EQ(Shapes()[0].indexes.size(), c.runs);
+    EXPECT_EQ(Shapes()[0].RunCount(), c.runs);
     if (c.runs) {
-      EXPECT_EQ(Shapes()[0].indexes[0].size(), c.runLength);
+      EXPECT_EQ(Shapes()[0].Run(0).size(), c.runLength);
     }
   }
 }
@@ -111,7 +119,7 @@ TEST_F(VrmlRecorderTest, MaterialsSplitShapesAndTheAttributeStackRestoresThem) {
   ASSERT_EQ(Shapes().size(), 3u);
   EXPECT_EQ(Shapes()[1].material.diffuse, (std::array<double, 3>{1, 0, 0}));
   EXPECT_EQ(Shapes()[2].material, Material{});
-  EXPECT_EQ(Shapes()[2].indexes.size(), 2u);
+  EXPECT_EQ(Shapes()[2].RunCount(), 2u);
   const GLfloat emission[4] = {0.5f, 0.25f, 0, 1};
   gl().Materialfv(0x0408, 0x1600, emission);
   gl().Materialf(0x0408, 0x1601, 64);
@@ -136,7 +144,7 @@ TEST_F(VrmlRecorderTest, NumbersThatAreNotFiniteAreNeverWritten) {
   Draw(4, {{0, 0, 0}, {INFINITY, 0, 0}, {0, 1, 0}});
   ASSERT_EQ(Shapes().size(), 1u);
   EXPECT_FALSE(Shapes()[0].withNormals);
-  EXPECT_EQ(Shapes()[0].indexes.size(), 1u);
+  EXPECT_EQ(Shapes()[0].RunCount(), 1u);
   const std::string text = Text();
   EXPECT_EQ(text.find("nan"), std::string::npos) << text;
   EXPECT_EQ(text.find("inf"), std::string::npos) << text;
@@ -156,6 +164,140 @@ TEST_F(VrmlRecorderTest, TextOfATriangle) {
             " normal Normal { vector [\r\n  0 0 1,\r\n  0 0 1,\r\n  0 0 1,\r\n ] }\r\n"
             " coordIndex [\r\n  0 1 2 -1,\r\n ]\r\n"
             " }\r\n"
+            "}\r\n");
+}
+
+// Two triangles of a flat quad: the corners on their common edge are listed
+// once, and the second triangle indexes them (the text written by hand).
+TEST_F(VrmlRecorderTest, TrianglesSharingAnEdgeShareItsCorners) {
+  gl().Normal3d(0, 0, 1);
+  Draw(4, {{0, 0, 0}, {2, 0, 0}, {0, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}});
+  ASSERT_EQ(Shapes().size(), 1u);
+  EXPECT_EQ(Shapes()[0].points, (Points{{0, 0, 0}, {2, 0, 0}, {0, 1, 0}, {2, 1, 0}}));
+  EXPECT_EQ(Shapes()[0].normals, Points(4, {0, 0, 1}));
+  EXPECT_EQ(Shapes()[0].corners, (std::vector<int>{0, 1, 2, 2, 1, 3}));
+  EXPECT_EQ(Text(),
+            "Shape {\r\n"
+            " appearance Appearance { material Material { diffuseColor 0.8 0.8 0.8 emissiveColor 0 0 0"
+            " specularColor 0 0 0 shininess 0 transparency 0 } }\r\n"
+            " geometry IndexedFaceSet {\r\n"
+            " solid FALSE\r\n"
+            " coord Coordinate { point [\r\n  0 0 0,\r\n  2 0 0,\r\n  0 1 0,\r\n  2 1 0,\r\n ] }\r\n"
+            " normal Normal { vector [\r\n  0 0 1,\r\n  0 0 1,\r\n  0 0 1,\r\n  0 0 1,\r\n ] }\r\n"
+            " coordIndex [\r\n  0 1 2 -1,\r\n  2 1 3 -1,\r\n ]\r\n"
+            " }\r\n"
+            "}\r\n");
+}
+
+// A corner takes an earlier index only when its point and its normal are
+// both the same bits: a sharp edge keeps a point per side, and so does a
+// normal a hair off (2^-60 is lost in its length, not in its text). Two fans about (0, 0, 0) with the edge (0,0,0)-(1,0,0)
+// in common; the second fan's normal is the case's.
+TEST_F(VrmlRecorderTest, CornersShareAnIndexOnlyWhenPointAndNormalAreTheSameBits) {
+  struct Case {
+    const char* name;
+    Point3 secondNormal;
+    std::vector<int> corners;
+  };
+  const Case cases[] = {
+      {"same normal", {0, 0, 1}, {0, 1, 2, 0, 3, 1}},
+      {"sharp edge", {0, -1, 0}, {0, 1, 2, 3, 4, 5}},
+      {"normal a hair off", {0x1p-60, 0, 1}, {0, 1, 2, 3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(recorder_->Reset(), S_OK);
+    gl().Normal3d(0, 0, 1);
+    Draw(4, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    gl().Normal3dv(c.secondNormal.data());
+    Draw(4, {{0, 0, 0}, {0, 0, -1}, {1, 0, 0}});
+    ASSERT_EQ(Shapes().size(), 1u);
+    const Shape& shape = Shapes()[0];
+    EXPECT_EQ(shape.corners, c.corners);
+    const std::size_t distinct = static_cast<std::size_t>(*std::ranges::max_element(c.corners)) + 1;
+    EXPECT_EQ(shape.points.size(), distinct);
+    EXPECT_EQ(shape.normals.size(), distinct);
+    // Every corner reads back its own point and normal through its index.
+    const Points drawn{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, -1}, {1, 0, 0}};
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+      const auto at = static_cast<std::size_t>(shape.corners[k]);
+      EXPECT_EQ(shape.points[at], drawn[k]) << "corner " << k;
+      const Point3 normal = k < 3 ? Point3{0, 0, 1} : ApplyToUnit(c.secondNormal);
+      EXPECT_EQ(shape.normals[at], normal) << "corner " << k;
+    }
+  }
+}
+
+// A grid of many quads drawn as triangle strips with a normal of its own at
+// every grid point: each grid point is listed once however many triangles
+// meet there, and every corner reads back what was drawn.
+TEST_F(VrmlRecorderTest, EveryCornerOfALargeGridReadsBackThroughItsIndex) {
+  constexpr int n = 120;
+  const auto at = [](int i, int j) { return Point3{0.01 * i, 0.013 * j, std::sin(0.1 * i) * std::cos(0.07 * j)}; };
+  const auto normalAt = [](int i, int j) {
+    return Point3{-10 * std::cos(0.1 * i) * std::cos(0.07 * j), 7 * std::sin(0.1 * i) * std::sin(0.07 * j), 1};
+  };
+  for (int j = 0; j < n; ++j) {
+    gl().Begin(5);
+    for (int i = 0; i <= n; ++i)
+      for (int row : {j, j + 1}) {
+        gl().Normal3dv(normalAt(i, row).data());
+        gl().Vertex3dv(at(i, row).data());
+      }
+    gl().End();
+  }
+  ASSERT_EQ(Shapes().size(), 1u);
+  const Shape& shape = Shapes()[0];
+  EXPECT_EQ(shape.RunCount(), std::size_t{2 * n * n});
+  EXPECT_EQ(shape.points.size(), std::size_t{(n + 1) * (n + 1)});
+  for (std::size_t r = 0; r < shape.RunCount(); ++r) {
+    const int j = static_cast<int>(r / (2 * n)), strip = static_cast<int>(r % (2 * n));
+    // Triangle strip: triangle t has corners t, t+1, t+2 (the odd ones turned).
+    const int first = strip, second = strip + 1, third = strip + 2;
+    const std::array<int, 3> k = strip % 2 == 0 ? std::array{first, second, third} : std::array{second, first, third};
+    const auto run = shape.Run(r);
+    ASSERT_EQ(run.size(), 3u);
+    for (std::size_t corner = 0; corner < 3; ++corner) {
+      const int i = k[corner] / 2, row = j + k[corner] % 2;
+      const auto index = static_cast<std::size_t>(run[corner]);
+      ASSERT_EQ(shape.points[index], at(i, row)) << "run " << r << " corner " << corner;
+      ASSERT_EQ(shape.normals[index], ApplyToUnit(normalAt(i, row))) << "run " << r << " corner " << corner;
+    }
+  }
+}
+
+// Polylines share their points too: a closed loop ends on the index it
+// started with, and segments drawn apart meet on one point.
+TEST_F(VrmlRecorderTest, PolylinesShareTheirPoints) {
+  Draw(2, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  Draw(1, {{0, 1, 0}, {5, 5, 5}, {5, 5, 5}, {0, 0, 0}});
+  ASSERT_EQ(Shapes().size(), 1u);
+  EXPECT_EQ(Shapes()[0].points, (Points{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}}));
+  EXPECT_TRUE(Shapes()[0].normals.empty());
+  EXPECT_EQ(Shapes()[0].corners, (std::vector<int>{0, 1, 2, 0, 2, 3, 3, 0}));
+  EXPECT_EQ(Shapes()[0].runEnds, (std::vector<std::size_t>{4, 6, 8}));
+  const std::string text = Text();
+  EXPECT_NE(text.find(" coordIndex [\r\n  0 1 2 0 -1,\r\n  2 3 -1,\r\n  3 0 -1,\r\n ]"), std::string::npos) << text;
+  // Points stay one per point drawn.
+  ASSERT_EQ(recorder_->Reset(), S_OK);
+  Draw(0, {{1, 1, 1}, {1, 1, 1}});
+  EXPECT_EQ(Shapes()[0].points.size(), 2u);
+}
+
+// The VRML 1.0 nodes of the shared quad: the normals bound per vertex and
+// indexed, through the same coordIndex (written by hand).
+TEST_F(VrmlRecorderTest, VrmlOneNodesIndexTheSharedNormalsThroughCoordIndex) {
+  gl().Normal3d(0, 0, 1);
+  Draw(4, {{0, 0, 0}, {2, 0, 0}, {0, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}});
+  EXPECT_EQ(recorder_->Scene().Vrml1Nodes(),
+            "Separator {\r\n"
+            " Material { diffuseColor 0.8 0.8 0.8 emissiveColor 0 0 0 specularColor 0 0 0 shininess 0"
+            " transparency 0 }\r\n"
+            " Coordinate3 { point [\r\n  0 0 0,\r\n  2 0 0,\r\n  0 1 0,\r\n  2 1 0,\r\n ] }\r\n"
+            " Normal { vector [\r\n  0 0 1,\r\n  0 0 1,\r\n  0 0 1,\r\n  0 0 1,\r\n ] }\r\n"
+            " NormalBinding { value PER_VERTEX_INDEXED }\r\n"
+            " ShapeHints { shapeType UNKNOWN_SHAPE_TYPE vertexOrdering COUNTERCLOCKWISE }\r\n"
+            " IndexedFaceSet { coordIndex [\r\n  0, 1, 2, -1,\r\n  2, 1, 3, -1,\r\n ] }\r\n"
             "}\r\n");
 }
 
