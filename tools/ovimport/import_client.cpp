@@ -67,7 +67,8 @@ bool Writable(const fs::path& folder, std::error_code& failed) {
 
 class Client {
  public:
-  Client(const Request& request, std::FILE* out, std::FILE* errors) : request_(request), out_(out), errors_(errors) {}
+  Client(const Request& request, std::FILE* out, std::FILE* errors, const std::function<void()>& beforeDrawing)
+      : request_(request), out_(out), errors_(errors), beforeDrawing_(beforeDrawing) {}
 
   int Run() {
     std::error_code failed;
@@ -181,6 +182,7 @@ class Client {
     // S_OK with nothing written is the server's answer when it holds no solid.
     if (!fs::exists(document)) return Fail("the server saved no document of " + file.string());
     std::string vrml;
+    if (beforeDrawing_) beforeDrawing_();
     if (const int code = Draw(document, solids, vrml); code != kMade) return code;
     if (!DrawsAFace(vrml))
       return Fail("nothing made of " + file.string() + ": the drawing of its " + Solids(solids) +
@@ -277,13 +279,14 @@ class Client {
   const Request& request_;
   std::FILE* out_;
   std::FILE* errors_;
+  const std::function<void()>& beforeDrawing_;
   bool quiet_ = false;
 };
 
 }  // namespace
 
-int RunImport(const Request& request, std::FILE* out, std::FILE* errors) {
-  return Client(request, out, errors).Run();
+int RunImport(const Request& request, std::FILE* out, std::FILE* errors, const std::function<void()>& beforeDrawing) {
+  return Client(request, out, errors, beforeDrawing).Run();
 }
 
 }  // namespace ov::ovimport
