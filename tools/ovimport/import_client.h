@@ -22,8 +22,9 @@ inline constexpr int kNothingMade = 2;  // the file was refused, no model chosen
 inline constexpr int kAborted = 130;    // the user aborted: 128 + SIGINT, as a shell reports Ctrl-C
 
 // Runs the request; what it made goes to out, what went wrong to errors.
-// beforeDrawing, when given, is called once the document is saved, just
-// before it is read back to be drawn (a test looks then at what is alive).
+// beforeDrawing, when given, is called once the document is saved and the
+// file server let go of, just before the document is read back to be drawn
+// (a test looks then at what is still alive).
 int RunImport(const Request& request, std::FILE* out, std::FILE* errors,
               const std::function<void()>& beforeDrawing = nullptr);
 

@@ -20,10 +20,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The servers, beside this program: found before any test moves the working
+// folder.
+const fs::path kServers = fs::absolute(fs::path(testing::BinDir()));
+
 // Objects alive in a server module: whether its DllCanUnloadNow says it may
 // unload (S_OK: none).
 HRESULT ObjectsAliveIn(const std::string& module) {
-  HMODULE loaded = LoadLibraryA((testing::BinDir() + "/" + module).c_str());
+  HMODULE loaded = LoadLibraryA((kServers / module).c_str());
   if (!loaded) return E_FAIL;
   const auto canUnload = reinterpret_cast<LPFNCANUNLOADNOW>(GetProcAddress(loaded, "DllCanUnloadNow"));
   const HRESULT answer = canUnload ? canUnload() : E_FAIL;
