@@ -180,4 +180,29 @@ TEST_F(PointReuseTest, SurfaceMatchesDeBoorAndGivesTheBitsItAlwaysGave) {
   EXPECT_EQ(Digest(text), 5569405322010473591ull);
 }
 
+// One evaluator taken through the parameters forwards and back (the storage
+// it keeps sized by one point and reused by the next) gives each point as a
+// call of its own does.
+TEST_F(PointReuseTest, PointsInARowAreThePointsAlone) {
+  for (const FormCase& form : Forms()) {
+    std::vector<double> there_and_back = Parameters(form.knots);
+    there_and_back.insert(there_and_back.end(), there_and_back.rbegin(), there_and_back.rend());
+    curve_point_evaluator evaluator(form.curve);
+    for (const double t : there_and_back) {
+      cartesian_point in_a_row;
+      evaluator.point_at(t, &in_a_row);
+      EXPECT_EQ(Bits(Coordinates(&in_a_row)), Bits(Evaluate(form.curve, t))) << form.name << " t " << t;
+    }
+  }
+  const nurbs_surface* s = Surface();
+  nurbs_surface_point_evaluator evaluator(s);
+  for (const double u : Parameters(kSurfaceU))
+    for (const double v : Parameters(kSurfaceV)) {
+      cartesian_point in_a_row, alone;
+      evaluator.point_at(u, v, &in_a_row);
+      eval_nurbs_surface_point(s, u, v, &alone);
+      EXPECT_EQ(Bits(Coordinates(&in_a_row)), Bits(Coordinates(&alone))) << u << " " << v;
+    }
+}
+
 }  // namespace
