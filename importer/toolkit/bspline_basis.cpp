@@ -2,6 +2,7 @@
 // span-local evaluation.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "toolkit/curve_evaluation.h"
 
@@ -37,9 +38,10 @@ double basis_step(const double* U, int i, int k, double t, double lower, double 
 double span_right_end(const double* U, int i, int p, int n) { return i + 1 == n + p ? U[i + 1] + 1e-10 : U[i + 1]; }
 
 // Adds span j's share (its indicator carried up the recursion) to basis.
-void add_span(const double* U, int p, int n, int j, double t, int first, std::vector<double>& basis) {
+void add_span(const double* U, int p, int n, int j, double t, int first, std::vector<double>& basis,
+              std::vector<double>& level) {
   // level[m] holds N(j - p + m, k); entry p + 1 stays 0.
-  std::vector<double> level(static_cast<std::size_t>(p) + 2, 0.0);
+  level.assign(static_cast<std::size_t>(p) + 2, 0.0);
   level[static_cast<std::size_t>(p)] = 1.0;
   for (int k = 2; k <= p + 1; ++k) {
     for (int m = p - k + 1; m <= p; ++m) {
@@ -65,6 +67,14 @@ double bspline_basis(int i, int k, double t, const double* knots, int p, int n) 
 }
 
 void basis_functions_at(const std::vector<double>& knots, int p, int n, double t, int* first, std::vector<double>* basis) {
+  basis_workspace workspace;
+  workspace.values = std::move(*basis);
+  basis_functions_at(knots, p, n, t, first, &workspace);
+  *basis = std::move(workspace.values);
+}
+
+void basis_functions_at(const std::vector<double>& knots, int p, int n, double t, int* first,
+                        basis_workspace* workspace) {
   const double* U = knots.data();
   const int spans = n + p;  // spans 0 .. n + p - 1
   // Spans [U[j], U[j+1]] holding t: U[j] <= t and U[j+1] >= t. Spans no longer
@@ -75,11 +85,12 @@ void basis_functions_at(const std::vector<double>& knots, int p, int n, double t
   int j_last = std::min(spans - 1, static_cast<int>(hi) - 1);
   if (j_first > spans - 1 && t <= span_right_end(U, spans - 1, p, n)) j_first = j_last = spans - 1;
   *first = std::max(0, j_first - p);
-  basis->assign(static_cast<std::size_t>(std::max(0, std::min(n - 1, j_last) - *first + 1)), 0.0);
+  std::vector<double>& basis = workspace->values;
+  basis.assign(static_cast<std::size_t>(std::max(0, std::min(n - 1, j_last) - *first + 1)), 0.0);
   for (int j = j_first; j <= j_last; ++j) {
     if (!(U[j + 1] - U[j] > kDenominator)) continue;
     if (!(U[j] <= t && t <= span_right_end(U, j, p, n))) continue;
-    add_span(U, p, n, j, t, *first, *basis);
+    add_span(U, p, n, j, t, *first, basis, workspace->level);
   }
 }
 

@@ -15,8 +15,10 @@ namespace {
 
 using discretisation_detail::point_evaluator;
 
+// One evaluator for all the points of a discretisation: a B-spline's knots
+// are expanded once, not for every point.
 point_evaluator curve_evaluator(const select_ref* curve) {
-  return [curve](double t, cartesian_point* p) { eval_curve_point(curve, t, p); };
+  return [evaluator = curve_point_evaluator(curve)](double t, cartesian_point* p) mutable { evaluator.point_at(t, p); };
 }
 
 // The parameter range curve_to_polyline samples, false for none.

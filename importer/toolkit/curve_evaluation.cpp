@@ -37,15 +37,15 @@ const double* curve_weights(entity_code code, const bspline_curve_head* curve) {
   return nullptr;
 }
 
-void eval_bspline(entity_code code, const bspline_curve_head* curve, double t, cartesian_point* point) {
-  const std::vector<double> knots = curve_knot_vector(code, curve);
+void eval_bspline(entity_code code, const bspline_curve_head* curve, const std::vector<double>& knots,
+                  basis_workspace* workspace, double t, cartesian_point* point) {
   if (knots.empty()) return;
   const int p = curve->degree;
   const int n = curve->control_point_count;
   t = std::clamp(t, knots.front(), knots.back());
   int first = 0;
-  std::vector<double> basis;
-  basis_functions_at(knots, p, n, t, &first, &basis);
+  basis_functions_at(knots, p, n, t, &first, workspace);
+  const std::vector<double>& basis = workspace->values;
   const double* weights = curve_weights(code, curve);
   sum3 sum;
   for (std::size_t k = 0; k < basis.size(); ++k) {
@@ -57,6 +57,8 @@ void eval_bspline(entity_code code, const bspline_curve_head* curve, double t, c
   }
   sum.write(point);
 }
+
+bool is_bspline(entity_code code) { return code >= 121 && code <= 126; }
 
 void eval_line(const line* l, double t, cartesian_point* point) {
   const cartesian_point* a = l->first_point;
@@ -108,7 +110,13 @@ void eval_conic(const select_ref* position, double a, double b, double t, cartes
 
 }  // namespace
 
-void eval_curve_point(const select_ref* curve, double t, cartesian_point* point) {
+curve_point_evaluator::curve_point_evaluator(const select_ref* curve) : curve_(curve) {
+  if (curve != nullptr && curve->target != nullptr && is_bspline(curve->code))
+    knots_ = curve_knot_vector(curve->code, static_cast<const bspline_curve_head*>(curve->target));
+}
+
+void curve_point_evaluator::point_at(double t, cartesian_point* point) {
+  const select_ref* curve = curve_;
   if (curve == nullptr || curve->target == nullptr || point == nullptr) return;
   switch (curve->code) {
     case 121:
@@ -116,7 +124,9 @@ void eval_curve_point(const select_ref* curve, double t, cartesian_point* point)
     case 123:
     case 124:
     case 125:
-    case 126: eval_bspline(curve->code, static_cast<const bspline_curve_head*>(curve->target), t, point); break;
+    case 126:
+      eval_bspline(curve->code, static_cast<const bspline_curve_head*>(curve->target), knots_, &basis_, t, point);
+      break;
     case line::kCode: eval_line(static_cast<const line*>(curve->target), t, point); break;
     case circle::kCode: {
       const auto* c = static_cast<const circle*>(curve->target);
@@ -132,6 +142,11 @@ void eval_curve_point(const select_ref* curve, double t, cartesian_point* point)
   }
 }
 
+void eval_curve_point(const select_ref* curve, double t, cartesian_point* point) {
+  if (curve == nullptr || curve->target == nullptr || point == nullptr) return;
+  curve_point_evaluator(curve).point_at(t, point);
+}
+
 namespace {
 
 bool grid_complete(const nurbs_surface* s) {
@@ -145,21 +160,28 @@ bool grid_complete(const nurbs_surface* s) {
 
 }  // namespace
 
-void eval_nurbs_surface_point(const nurbs_surface* surface, double u, double v, cartesian_point* point) {
-  if (surface == nullptr || point == nullptr) return;
+nurbs_surface_point_evaluator::nurbs_surface_point_evaluator(const nurbs_surface* surface) : surface_(nullptr) {
+  if (surface == nullptr) return;
   const nurbs_surface& s = *surface;
   if (!knot_data_consistent(s.u_knot_count, s.u_multiplicities, s.u_knots, s.u_degree, s.u_count) ||
       !knot_data_consistent(s.v_knot_count, s.v_multiplicities, s.v_knots, s.v_degree, s.v_count) ||
       !grid_complete(surface))
     return;
-  const std::vector<double> uk = expand_knots(s.u_knot_count, s.u_multiplicities, s.u_knots);
-  const std::vector<double> vk = expand_knots(s.v_knot_count, s.v_multiplicities, s.v_knots);
-  u = std::clamp(u, uk.front(), uk.back());
-  v = std::clamp(v, vk.front(), vk.back());
+  surface_ = surface;
+  u_knots_ = expand_knots(s.u_knot_count, s.u_multiplicities, s.u_knots);
+  v_knots_ = expand_knots(s.v_knot_count, s.v_multiplicities, s.v_knots);
+}
+
+void nurbs_surface_point_evaluator::point_at(double u, double v, cartesian_point* point) {
+  if (surface_ == nullptr || point == nullptr) return;
+  const nurbs_surface& s = *surface_;
+  u = std::clamp(u, u_knots_.front(), u_knots_.back());
+  v = std::clamp(v, v_knots_.front(), v_knots_.back());
   int u_first = 0, v_first = 0;
-  std::vector<double> nu, nv;
-  basis_functions_at(uk, s.u_degree, s.u_count, u, &u_first, &nu);
-  basis_functions_at(vk, s.v_degree, s.v_count, v, &v_first, &nv);
+  basis_functions_at(u_knots_, s.u_degree, s.u_count, u, &u_first, &u_basis_);
+  basis_functions_at(v_knots_, s.v_degree, s.v_count, v, &v_first, &v_basis_);
+  const std::vector<double>& nu = u_basis_.values;
+  const std::vector<double>& nv = v_basis_.values;
   sum3 sum;
   for (std::size_t b = 0; b < nv.size(); ++b) {
     if (nv[b] == 0.0) continue;
@@ -173,6 +195,11 @@ void eval_nurbs_surface_point(const nurbs_surface* surface, double u, double v, 
     }
   }
   sum.write(point);
+}
+
+void eval_nurbs_surface_point(const nurbs_surface* surface, double u, double v, cartesian_point* point) {
+  if (surface == nullptr || point == nullptr) return;
+  nurbs_surface_point_evaluator(surface).point_at(u, v, point);
 }
 
 }  // namespace ov

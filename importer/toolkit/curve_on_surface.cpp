@@ -70,9 +70,10 @@ int curve_on_surface_to_3d(const select_ref* curve2d, const select_ref* surface,
   lifted->point_count = flat->point_count;
   lifted->points = geometry_detail::pool_array<cartesian_point*>(geometry_detail::count_of(flat->point_count));
   trace("conversion de la polyline 2d en polyline 3d \n");
+  nurbs_surface_point_evaluator on_surface(rational.surface);
   for (int i = 0; i < flat->point_count; ++i) {
     lifted->points[i] = new_cartesian_point();
-    eval_nurbs_surface_point(rational.surface, flat->points[i]->x, flat->points[i]->y, lifted->points[i]);
+    on_surface.point_at(flat->points[i]->x, flat->points[i]->y, lifted->points[i]);
   }
   trace("conversion de la polyline 3d en nurbs 3d \n");
   nurbs_curve* result = new_nurbs_curve();

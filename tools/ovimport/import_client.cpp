@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "addin/ole_dm_interfaces.h"
 #include "catia/catia_input.h"
@@ -67,7 +69,8 @@ bool Writable(const fs::path& folder, std::error_code& failed) {
 
 class Client {
  public:
-  Client(const Request& request, std::FILE* out, std::FILE* errors) : request_(request), out_(out), errors_(errors) {}
+  Client(const Request& request, std::FILE* out, std::FILE* errors, const std::function<void()>& beforeDrawing)
+      : request_(request), out_(out), errors_(errors), beforeDrawing_(beforeDrawing) {}
 
   int Run() {
     std::error_code failed;
@@ -88,7 +91,7 @@ class Client {
     if (FAILED(server->get_Parts(&parts)) || !parts || FAILED(parts->get_Count(&solids)))
       return Fail("the server gives no parts collection");
     if (solids == 0) return NothingMade(file, "no model of it gave a solid");
-    return Save(server, file, folder, static_cast<int>(solids));
+    return Save(std::move(server), file, folder, static_cast<int>(solids));
   }
 
  private:
@@ -173,21 +176,27 @@ class Client {
     return kMade;
   }
 
-  int Save(const ComPtr<IOVCATIAOleDM>& server, const fs::path& file, const fs::path& folder, int solids) {
+  // The server is let go of once the document is saved and the model boxed:
+  // the imported model and the document read back to be drawn would
+  // otherwise be in memory together.
+  int Save(ComPtr<IOVCATIAOleDM> server, const fs::path& file, const fs::path& folder, int solids) {
     PendingFiles files(folder, file.stem().string());
     const fs::path document = files.Temporary(Document::Part);
     if (const HRESULT saved = server->SaveAsOVP(BstrText(document.string()).get()); FAILED(saved))
       return Fail("SaveAsOVP failed (" + Hex(saved) + ")");
     // S_OK with nothing written is the server's answer when it holds no solid.
     if (!fs::exists(document)) return Fail("the server saved no document of " + file.string());
+    const std::optional<ModelBox> box = BoxOf(server);
+    server.Reset();
     std::string vrml;
+    if (beforeDrawing_) beforeDrawing_();
     if (const int code = Draw(document, solids, vrml); code != kMade) return code;
     if (!DrawsAFace(vrml))
       return Fail("nothing made of " + file.string() + ": the drawing of its " + Solids(solids) +
                   " is empty (no face came out of the faceter); see the reports in " + folder.string());
     {
       std::ofstream text(files.Temporary(Document::Drawing), std::ios::binary | std::ios::trunc);
-      text << Frame(server, vrml);
+      text << (box ? Framed(vrml, *box) : vrml);
       if (!text.flush()) return Fail("cannot write " + files.Temporary(Document::Drawing).string());
     }
     std::error_code failed;
@@ -229,15 +238,17 @@ class Client {
     return kMade;
   }
 
-  // The drawing framed on the solids' box, as the server boxes them (the
-  // assembly's instances stand at the origin, so its box is the drawing's).
-  static std::string Frame(const ComPtr<IOVCATIAOleDM>& server, const std::string& vrml) {
+  // The box the drawing is framed on: the solids' box as the server boxes
+  // them (the assembly's instances stand at the origin, so its box is the
+  // drawing's); none when the server gives no box, and the drawing is left
+  // unframed.
+  static std::optional<ModelBox> BoxOf(const ComPtr<IOVCATIAOleDM>& server) {
     ComPtr<DMBoundingBox> boxed;
     double box[6] = {};
     if (FAILED(server->QueryInterface(IID_DMBoundingBox, boxed.PutVoid())) || FAILED(boxed->GetBox(0, box)) ||
         box[0] > box[3])
-      return vrml;
-    return Framed(vrml, ModelBox{{box[0], box[1], box[2]}, {box[3], box[4], box[5]}});
+      return std::nullopt;
+    return ModelBox{{box[0], box[1], box[2]}, {box[3], box[4], box[5]}};
   }
 
   // A word a shell reads back as the text: quoted unless it holds only
@@ -277,13 +288,14 @@ class Client {
   const Request& request_;
   std::FILE* out_;
   std::FILE* errors_;
+  const std::function<void()>& beforeDrawing_;
   bool quiet_ = false;
 };
 
 }  // namespace
 
-int RunImport(const Request& request, std::FILE* out, std::FILE* errors) {
-  return Client(request, out, errors).Run();
+int RunImport(const Request& request, std::FILE* out, std::FILE* errors, const std::function<void()>& beforeDrawing) {
+  return Client(request, out, errors, beforeDrawing).Run();
 }
 
 }  // namespace ov::ovimport

@@ -10,6 +10,7 @@
 // whole, so a failed, aborted or killed run leaves neither, and the pair an
 // earlier run made stays as it was.
 #include <cstdio>
+#include <functional>
 
 #include "command_line.h"
 
@@ -21,6 +22,10 @@ inline constexpr int kNothingMade = 2;  // the file was refused, no model chosen
 inline constexpr int kAborted = 130;    // the user aborted: 128 + SIGINT, as a shell reports Ctrl-C
 
 // Runs the request; what it made goes to out, what went wrong to errors.
-int RunImport(const Request& request, std::FILE* out, std::FILE* errors);
+// beforeDrawing, when given, is called once the document is saved and the
+// file server let go of, just before the document is read back to be drawn
+// (a test looks then at what is still alive).
+int RunImport(const Request& request, std::FILE* out, std::FILE* errors,
+              const std::function<void()>& beforeDrawing = nullptr);
 
 }  // namespace ov::ovimport

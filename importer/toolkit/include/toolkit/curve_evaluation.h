@@ -24,6 +24,31 @@ double bspline_basis(int i, int k, double t, const double* knots, int p, int n);
 // n + p + 1 non-decreasing knots.
 void basis_functions_at(const std::vector<double>& knots, int p, int n, double t, int* first, std::vector<double>* basis);
 
+// The storage of basis_functions_at kept from point to point: once the first
+// point has sized it, the points after it allocate nothing.
+struct basis_workspace {
+  std::vector<double> values;  // the basis, values[i - first]
+  std::vector<double> level;   // one span's recursion
+};
+// The same into workspace->values.
+void basis_functions_at(const std::vector<double>& knots, int p, int n, double t, int* first,
+                        basis_workspace* workspace);
+
+// The points of one curve record at any number of parameters, each as
+// eval_curve_point gives it, to the bit: a B-spline's knots are expanded
+// once, and its basis evaluated in storage kept from point to point. The
+// record must stay as it is while the evaluator is used.
+class curve_point_evaluator {
+ public:
+  explicit curve_point_evaluator(const select_ref* curve);
+  void point_at(double t, cartesian_point* point);
+
+ private:
+  const select_ref* curve_;
+  std::vector<double> knots_;  // a B-spline's, expanded; empty for one whose data does not hold together
+  basis_workspace basis_;
+};
+
 // Writes x, y and z of the curve point at t; the target's dimension and header
 // are untouched, and so are its coordinates for a curve without an evaluation
 // rule or with data that does not hold together. B-splines (121 to 126) clamp
@@ -34,5 +59,19 @@ void eval_curve_point(const select_ref* curve, double t, cartesian_point* point)
 // The point of a rational B-spline surface at (u, v), u and v clamped into
 // their knots; untouched for a surface whose data does not hold together.
 void eval_nurbs_surface_point(const nurbs_surface* surface, double u, double v, cartesian_point* point);
+
+// The points of one rational B-spline surface at any number of (u, v), each
+// as eval_nurbs_surface_point gives it, to the bit, its knots expanded once.
+// The record must stay as it is while the evaluator is used.
+class nurbs_surface_point_evaluator {
+ public:
+  explicit nurbs_surface_point_evaluator(const nurbs_surface* surface);
+  void point_at(double u, double v, cartesian_point* point);
+
+ private:
+  const nurbs_surface* surface_;  // null when its data does not hold together
+  std::vector<double> u_knots_, v_knots_;
+  basis_workspace u_basis_, v_basis_;
+};
 
 }  // namespace ov
