@@ -131,9 +131,9 @@ void SetupDialog::OnCheck() {
   session_.RunSetupScript(false);
   if (auto* log = CheckList()) {
     for (const auto& line : session_.CheckList()) log->AddLine(line);
+    log->Update();
   }
-  // The whole list on standard output too, a line each: the window's text is
-  // drawn on one line where the window is shown as text, and scripts read it.
+  // The whole list on standard output too, a line each, for scripts to read.
   std::printf("%s:\n", kCheckListTitle);
   for (const auto& line : session_.CheckList()) std::printf("  %s\n", line.c_str());
   std::fflush(stdout);
