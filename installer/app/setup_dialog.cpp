@@ -88,7 +88,7 @@ INT_PTR SetupDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM 
           self->OnOK();
           return TRUE;
         case IDCANCEL:
-          ConfirmQuit();
+          self->session_.ConfirmQuit();
           return TRUE;
         case kIdCheck:
           self->OnCheck();
@@ -171,7 +171,7 @@ void SetupDialog::ConfirmDirectories(const std::vector<int>& flagged) {
   if (RunDirConfirmDialog(window_, confirmation) == IDOK) {
     for (std::size_t i = 0; i < count; ++i) table[static_cast<std::size_t>(flagged[i])] = confirmation.directories[i];
   } else {
-    ConfirmQuit();
+    session_.ConfirmQuit();
   }
 }
 
