@@ -37,6 +37,12 @@ std::string chosen_module_path;
 std::string config_path;
 model_header* header = nullptr;
 ConversionTally tally;
+const char* current_step = "";  // the label announced last
+
+void announce(const char* label) {
+  current_step = label;
+  progress_announce(label);
+}
 
 // Before step 1: the pool, the integer stack, the inventory and a fresh
 // conf_record. False (and nothing kept) when an allocation fails.
@@ -74,7 +80,7 @@ void configure_model() {
       std::fclose(file);
     }
   }
-  progress_announce("2> CONFIGURATION");
+  announce("2> CONFIGURATION");
 }
 
 double unit_of(const model_header& h) {
@@ -139,33 +145,43 @@ void end_of_writing() {
   }
 }
 
+// The log says where the user stopped the conversion and what it had
+// processed by then, in the words of the messages' own count.
+void report_abort() {
+  const std::string line = vx_format("> Conversion aborted by the user during %s : %d entities processed", current_step,
+                                     tally.processed_entities);
+  write_log_line(("\n" + line).c_str());
+  vx_fprintf(message_stream(), "\n\n%s\n", line.c_str());
+}
+
 // Steps 1 to 9; the caller's guard runs step 10.
 int run_steps(const std::string& path, int model_number, CModelWriter& writer) {
   if (!open_conversion_files(path)) return kConversionCannotOpen;
-  progress_announce("1> OUVERTURE FICHIERS");
+  announce("1> OUVERTURE FICHIERS");
   configure_model();
   if (cancel_flag) return kConversionCancelled;
-  progress_announce("4> INIT_LECTURE");
+  announce("4> INIT_LECTURE");
   if (!load_model(path, model_number)) return kConversionLoadFailed;
   if (cancel_flag) return kConversionCancelled;
-  progress_announce("5> INVENTAIRE");
+  announce("5> INVENTAIRE");
   if (build_inventory() == 1) return kConversionCancelled;
-  progress_announce("6> POST_LECTURE");
+  announce("6> POST_LECTURE");
   read_catia_reports();
-  progress_announce("7> INIT_ECRITURE");
+  announce("7> INIT_ECRITURE");
   derive_output_names();
   log_under(log_base_name);
   if (cancel_flag) return kConversionCancelled;
-  progress_announce("8> TRAITEMENT FICHIER");
+  announce("8> TRAITEMENT FICHIER");
   const int walked = write_model(&writer);
   const WalkTally walk = last_walk_tally();
   tally.wire_entities = walk.wire;
   tally.hidden_entities = walk.hidden;
   tally.left_out_entities = walk.left_out;
+  if (walked != 0 && cancel_flag) tally.processed_entities = walk.processed;
   if (walked != 0) return kConversionWriteFailed;
-  progress_announce("9> POST_ECRITURE");
+  announce("9> POST_ECRITURE");
   end_of_writing();
-  progress_announce("10> FIN_TRAITEMENT");
+  announce("10> FIN_TRAITEMENT");
   return kConversionDone;
 }
 
@@ -201,7 +217,10 @@ int convert_model(const char* path, int, HWND owner, int model_number, CModelWri
   begin_conversion_files(catia_path);
   FinishOnExit finish;
   if (!writer) return kConversionWriteFailed;
-  return run_steps(catia_path, model_number, *writer);
+  current_step = "";
+  const int result = run_steps(catia_path, model_number, *writer);
+  if (cancel_flag && (result == kConversionCancelled || result == kConversionWriteFailed)) report_abort();
+  return result;
 }
 
 void finish_conversion() {

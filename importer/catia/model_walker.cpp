@@ -2,6 +2,7 @@
 // calls.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "catia/conversion.h"
 #include "catia/import_reports.h"
@@ -44,6 +45,7 @@ class ModelWalk {
   int run();
 
  private:
+  int walk();
   bool eligible(int index) const {
     const inventory_item& item = inv_.items[index];
     return item.use_count == 0 && !(item.blank_flag != 0 && conf_.visibility == -1);
@@ -66,7 +68,9 @@ class ModelWalk {
   void write_free_face(int index, int layer);
   void leave_out(int index, int type);
   void report_not_processed(int index, int type);
-  void count_what_is_not_carried();
+  void count_what_is_not_carried(bool reached_only);
+  void reach(int index, bool itself);
+  void tally_stop();
 
   CModelWriter& writer_;
   inventory& inv_;
@@ -76,6 +80,10 @@ class ModelWalk {
   std::string last_part_;
   bool extra_part_wanted_ = false;  // free faces and surfaces go into a part of their own
   int solids_ = 0;                  // what the first pass writes: the solids bar's whole
+  // The items the walk is past (a written solid's faces, every item the
+  // second pass went by), to say how far a stopped walk got.
+  std::vector<char> reached_;
+  int unprocessed_ = 0;  // items this walk reported "not process"
 };
 
 WalkTally walk_tally;
@@ -131,6 +139,7 @@ int ModelWalk::write_volume(int index, int n) {
     if (solid_progress(n, k + 1, children)) return 1;
   }
   close_part(name, only_part_);
+  reach(index, false);
   return 0;
 }
 
@@ -158,6 +167,7 @@ int ModelWalk::write_face_list(int index, int n) {
   }
   if (type == kSkin) name = detail::part_file_name(writer_.part_number());
   close_part(name, only_part_);
+  reach(index, false);
   return solid_progress(n, count, count);
 }
 
@@ -167,6 +177,8 @@ int ModelWalk::write_ditto(int index, int n) {
   const Item ditto(new_mapped_item());
   if (convert_catia_ditto(index, ditto.get(), 0) == 0)
     if (write_component(ditto.get(), &writer_) != 0) return 1;
+  // The second pass lets a placed DITTO pass as processed.
+  reach(index, true);
   // A cancel seen here ends the walk too: nothing more is written after Abort.
   return solid_progress(n, 1, 1);
 }
@@ -192,6 +204,7 @@ int ModelWalk::first_pass() {
 void ModelWalk::report_not_processed(int index, int type) {
   write_reader_log_line(vx_format("\ntraitement data : entity #%d type %d not process\n", index, type).c_str());
   ++inv_.counters[0][0];
+  ++unprocessed_;
 }
 
 void ModelWalk::write_other(int index, int type, int layer) {
@@ -298,8 +311,9 @@ void ModelWalk::leave_out(int index, int type) {
 
 // Wire entities are converted and dropped (the road carries solids and
 // faces); hidden ones are skipped unless masked entities are asked for.
-void ModelWalk::count_what_is_not_carried() {
+void ModelWalk::count_what_is_not_carried(bool reached_only) {
   for (int index = 0; index < count_; ++index) {
+    if (reached_only && !reached_[static_cast<std::size_t>(index)]) continue;
     const inventory_item& it = item(index);
     const bool wire = it.type == kPoint || it.type == kLine || it.type == kCurve || it.type == kEdge;
     const bool walked = wire || first_pass_type(it.type) || it.type == kSurface || it.type == kFace;
@@ -324,6 +338,7 @@ int ModelWalk::second_pass() {
   extra_part_wanted_ = free_area && conf_.faces == 0;
   int solid_layer = conf_.first_layer_solid;
   for (int index = 0; index < count_; ++index) {
+    reach(index, true);
     if (!eligible(index)) continue;
     const int type = item(index).type;
     int layer = conf_.layer_other_entities;
@@ -335,13 +350,49 @@ int ModelWalk::second_pass() {
   return 0;
 }
 
+// The item (or only what it lists) and, in turn, what they list.
+void ModelWalk::reach(int index, bool itself) {
+  std::vector<int> pending;
+  const auto push_children = [&](int of) {
+    const inventory_item& it = item(of);
+    if (it.child_list != nullptr)
+      for (int k = 0; k < it.child_count; ++k) pending.push_back(it.child_list[k]);
+  };
+  if (itself)
+    pending.push_back(index);
+  else
+    push_children(index);
+  while (!pending.empty()) {
+    const int next = pending.back();
+    pending.pop_back();
+    if (next < 0 || next >= count_ || reached_[static_cast<std::size_t>(next)]) continue;
+    reached_[static_cast<std::size_t>(next)] = 1;
+    push_children(next);
+  }
+}
+
+void ModelWalk::tally_stop() {
+  int reached = 0;
+  for (const char past : reached_) reached += past;
+  walk_tally.processed = reached - unprocessed_;
+  walk_tally.wire = walk_tally.hidden = 0;
+  count_what_is_not_carried(true);
+}
+
 int ModelWalk::run() {
+  reached_.assign(static_cast<std::size_t>(count_), 0);
+  const int result = walk();
+  if (result != 0) tally_stop();
+  return result;
+}
+
+int ModelWalk::walk() {
   writer_.Init(conf_.convert_plan_to_bspline > 0, conf_.read_analytique_surf == 0);
   writer_.set_part_number(0);
   // Nothing of an earlier model's walk (one an exception ended, say) carries over.
   detail::walker_state() = {};
   walk_tally = {};
-  count_what_is_not_carried();
+  count_what_is_not_carried(false);
   progress_open("Traitement & Ecriture des solides");
   if (!conf_.solid) {
     for (int index = 0; index < count_; ++index)

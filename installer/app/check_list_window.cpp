@@ -79,6 +79,10 @@ void CheckListWindow::ClearLines() {
   if (window_) SetDlgItemTextA(window_, kIdCheckListText, "");
 }
 
+void CheckListWindow::Update() {
+  if (window_) UpdateWindow(window_);
+}
+
 std::string CheckListWindow::Text() const {
   if (!window_) return {};
   const HWND edit = GetDlgItem(window_, kIdCheckListText);

@@ -22,6 +22,8 @@ class CheckListWindow {
   // Appends the text and a line break at the end of the log.
   void AddLine(const std::string& text);
   void ClearLines();
+  // Shows the lines added so far now, before the program goes on.
+  void Update();
   std::string Text() const;
 
  private:

@@ -88,7 +88,7 @@ INT_PTR SetupDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM 
           self->OnOK();
           return TRUE;
         case IDCANCEL:
-          ConfirmQuit();
+          self->session_.ConfirmQuit();
           return TRUE;
         case kIdCheck:
           self->OnCheck();
@@ -131,9 +131,9 @@ void SetupDialog::OnCheck() {
   session_.RunSetupScript(false);
   if (auto* log = CheckList()) {
     for (const auto& line : session_.CheckList()) log->AddLine(line);
+    log->Update();
   }
-  // The whole list on standard output too, a line each: the window's text is
-  // drawn on one line where the window is shown as text, and scripts read it.
+  // The whole list on standard output too, a line each, for scripts to read.
   std::printf("%s:\n", kCheckListTitle);
   for (const auto& line : session_.CheckList()) std::printf("  %s\n", line.c_str());
   std::fflush(stdout);
@@ -171,7 +171,7 @@ void SetupDialog::ConfirmDirectories(const std::vector<int>& flagged) {
   if (RunDirConfirmDialog(window_, confirmation) == IDOK) {
     for (std::size_t i = 0; i < count; ++i) table[static_cast<std::size_t>(flagged[i])] = confirmation.directories[i];
   } else {
-    ConfirmQuit();
+    session_.ConfirmQuit();
   }
 }
 

@@ -11,8 +11,8 @@
 
 namespace ov::setup {
 
-void ConfirmQuit() {
-  if (MessageBoxA(nullptr, "Confirm quit Installation ?", kInstallerTitle, MB_YESNO) == IDYES) ExitProcess(kExitQuit);
+void SetupSession::ConfirmQuit() {
+  if (MessageBoxA(nullptr, "Confirm quit Installation ?", kInstallerTitle, MB_YESNO) == IDYES) StopRun(kExitQuit);
 }
 
 std::optional<std::string> ReadScriptAppName(const std::string& scriptPath) {
@@ -96,6 +96,8 @@ void SetupSession::FinishRun() {
   AdvanceStep(8);
   extensions_.EndAll();
   lists_.Clear();
+  // What the run changed is the installation's now: quitting later keeps it.
+  undo_.clear();
   if (!real_) return;
   ShowEndOfRun();
   completed_ = true;

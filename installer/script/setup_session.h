@@ -87,6 +87,10 @@ class SetupSession {
   // The command line that uninstalls what the script installed.
   std::string UninstallCommand() const;
 
+  // Asks whether to quit; Yes takes back what the run in progress changed
+  // (see StopRun) and ends the process with exit code 1.
+  void ConfirmQuit();
+
  private:
   enum class SearchAnswer { NotAsked, Yes, No };
 
@@ -127,8 +131,9 @@ class SetupSession {
 
   bool AskForSearch();
   // Ends the process with the code after taking back what the run changed
-  // outside the files (variables, menu folders, links): a run that stops
-  // writes no uninstall entry that could remove them later.
+  // outside the files (variables, menu folders, links, data sources it
+  // made): a run that stops before the copy writes no uninstall entry that
+  // could remove them later.
   void StopRun(UINT exitCode);
   void OnStop(std::function<void()> undo) { undo_.push_back(std::move(undo)); }
   // The entry the index names, or nothing (logged) when it lies outside the table.
@@ -179,9 +184,6 @@ constexpr UINT kExitRegistrarMissing = 5;
 constexpr UINT kExitNotInstalled = 6;
 // The command line held a switch the installer does not know.
 constexpr UINT kExitUsage = 7;
-
-// Asks whether to quit; Yes ends the process with exit code 1.
-void ConfirmQuit();
 
 // The attribute list of an ODBC line's data source: "key=value" texts, each
 // ending in a zero, the list in a second zero.

@@ -6,6 +6,7 @@
 #include "install_paths.h"
 #include "platform/files.h"
 #include "platform/odbcinst.h"
+#include "platform/registry.h"
 #include "platform/shell_execute.h"
 #include "program_menu.h"
 #include "script_tokens.h"
@@ -16,6 +17,20 @@ namespace ov::setup {
 namespace {
 
 int ReadNumber(std::string& rest) { return ParseScriptNumber(SplitKeyword(rest, " ")); }
+
+// A system data source of that name, made by anyone.
+bool SystemDataSourceExists(const std::string& dataSource) {
+  HKEY key = nullptr;
+  const std::string path = "SOFTWARE\\ODBC\\ODBC.INI\\" + dataSource;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+void RemoveSystemDataSource(const std::string& driver, const std::string& dataSource) {
+  const std::string attributes = "DSN=" + dataSource + '\0' + '\0';
+  SQLConfigDataSource(nullptr, ODBC_REMOVE_SYS_DSN, driver.c_str(), attributes.c_str());
+}
 
 }  // namespace
 
@@ -52,7 +67,12 @@ void SetupSession::DoOdbc(std::string& rest) {
     checkList_.push_back("ODBC Source DSN=" + dataSource + " would be created");
     return;
   }
-  if (!SQLConfigDataSource(nullptr, ODBC_ADD_SYS_DSN, driver.c_str(), attributes.c_str())) {
+  // Only a source this run made goes when the run stops; one that was there
+  // stays, whoever made it.
+  const bool existed = SystemDataSourceExists(dataSource);
+  if (SQLConfigDataSource(nullptr, ODBC_ADD_SYS_DSN, driver.c_str(), attributes.c_str())) {
+    if (!existed) OnStop([driver, dataSource] { RemoveSystemDataSource(driver, dataSource); });
+  } else {
     DWORD code = 0;
     char message[256] = {};
     WORD length = 0;

@@ -30,6 +30,8 @@ class Backend {
   virtual void Shown(const Dialog& dialog) {}
   virtual void Changed(const Dialog& dialog, int controlIndex) {}
   virtual void Closed(const Dialog& dialog) {}
+  // The program asks that a shown dialog show its changes now (UpdateWindow).
+  virtual void Update(const Dialog& dialog) {}
 
   // The caller pumps messages while a modeless dialog is shown: the backend's
   // user may act on it now. What is pressed reaches the dialog through the

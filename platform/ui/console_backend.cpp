@@ -1,5 +1,6 @@
 #include "console_backend.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,6 +63,31 @@ std::string Safe(std::string_view text, bool oneLine = false) {
   return out;
 }
 
+// The lines of a multi-line text, split at its line ends ("\r\n", "\n" or
+// "\r"), each safe to show on one line; the line end after the last line
+// opens no empty line of its own.
+std::vector<std::string> TextLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.push_back(Safe(text.substr(start), true));
+      break;
+    }
+    lines.push_back(Safe(text.substr(start, end - start), true));
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return lines;
+}
+
+// How many lines the terminal shows; 0 when it does not say.
+std::size_t TerminalRows() {
+  struct winsize size {};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_row;
+}
+
 // A label as the person reads it: without its '&' accelerator marks and the
 // trailing colon and blanks that a form prompt adds itself.
 std::string Plain(const std::string& label) {
@@ -121,7 +147,7 @@ class ConsoleBackend : public Backend {
   ~ConsoleBackend() override { RestoreInterrupt(); }
 
   int ShowMessageBox(const MessageBoxSpec& box) override {
-    Leave();
+    Settle();
     std::string head = "\n== " + Safe(box.caption, true) + " ==";
     if (*box.IconName()) head += std::string(" (") + box.IconName() + ")";
     Write(head + '\n' + Safe(box.text) + '\n');
@@ -132,7 +158,7 @@ class ConsoleBackend : public Backend {
   }
 
   void ModalTurn(Dialog& dialog, UserInput& input) override {
-    Leave();
+    Settle();
     if (endOfInput_) return input.TakeDefault();
     Write("\n== " + Safe(dialog.title, true) + " ==\n");
     for (std::size_t i = 0; i < dialog.controls.size() && !dialog.ended && !dialog.destroyed; ++i)
@@ -148,6 +174,9 @@ class ConsoleBackend : public Backend {
   }
   void Changed(const Dialog& dialog, int) override {
     if (!dialog.modal) Draw(false);
+  }
+  void Update(const Dialog& dialog) override {
+    if (!dialog.modal && pending_) Draw(true);
   }
   void Closed(const Dialog& dialog) override {
     if (dialog.modal) return;
@@ -270,6 +299,11 @@ class ConsoleBackend : public Backend {
         return true;
       case ControlKind::Edit: {
         const std::string name = label.empty() ? "Field " + std::to_string(c.id) : label;
+        if (c.MultiLine() && (c.ReadOnly() || !c.enabled)) {
+          Write(name + ":\n");
+          for (const auto& line : TextLines(c.text)) Write("  " + line + '\n');
+          return true;
+        }
         if (c.ReadOnly() || !c.enabled) {
           Write(name + ": " + Safe(c.text, true) + '\n');
           return true;
@@ -373,6 +407,13 @@ class ConsoleBackend : public Backend {
   // Leaves the block where it is; what comes next starts below it.
   void Leave() { drawnLines_ = 0; }
 
+  // Leaves the block as the dialogs stand now: a change the redraw interval
+  // held back (the lines added to a log just before a prompt) is drawn first.
+  void Settle() {
+    if (pending_) Draw(true);
+    Leave();
+  }
+
   std::vector<std::string> Lines(const Dialog& d) const {
     std::vector<std::string> lines;
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - d.shownAt).count();
@@ -395,7 +436,12 @@ class ConsoleBackend : public Backend {
           current += Bar(c, !PercentFollows(d, i)) + ' ';
           break;
         case ControlKind::Edit:
-          if (c.ReadOnly())
+          if (c.MultiLine()) {
+            // A log or a note: each of its lines on a line of its own.
+            if (!current.empty()) lines.push_back(current);
+            current.clear();
+            for (const auto& line : TextLines(c.text)) lines.push_back("  " + line);
+          } else if (c.ReadOnly())
             current += Safe(c.text, true) + ' ';
           else
             current += "[" + Safe(c.text, true) + "] ";
@@ -427,8 +473,16 @@ class ConsoleBackend : public Backend {
     for (const auto& d : OpenDialogs())
       if (!d->modal && d->visible && d.get() != leaving) live_.push_back(d->handle);
     const auto t = Clock::now();
-    if (!now && t - lastDraw_ < kRedrawInterval) return;
+    if (!now && t - lastDraw_ < kRedrawInterval) {
+      pending_ = !live_.empty();
+      return;
+    }
     lastDraw_ = t;
+    pending_ = false;
+    // A block taller than the terminal cannot be gone back over: the new one
+    // starts below it.
+    const std::size_t rows = TerminalRows();
+    if (rows > 0 && drawnLines_ >= rows) drawnLines_ = 0;
     std::vector<std::string> lines;
     for (const auto& d : OpenDialogs())
       if (!d->modal && (d->visible || d.get() == leaving)) {
@@ -461,6 +515,7 @@ class ConsoleBackend : public Backend {
 
   bool endOfInput_ = false;
   std::size_t drawnLines_ = 0;
+  bool pending_ = false;  // a change not drawn yet
   Clock::time_point lastDraw_{};
   std::vector<HWND> live_;
   bool catching_ = false;

@@ -189,7 +189,12 @@ BOOL IsWindowEnabled(HWND hWnd) {
   return t.control() ? (t.control()->enabled ? TRUE : FALSE) : TRUE;
 }
 
-BOOL UpdateWindow(HWND hWnd) { return IsWindow(hWnd); }
+BOOL UpdateWindow(HWND hWnd) {
+  Target t = FindWindow(hWnd);
+  if (!t) return FALSE;
+  if (t.dialog->visible && !t.dialog->destroyed) CurrentBackend().Update(*t.dialog);
+  return TRUE;
+}
 
 LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR value) {
   Target t = FindWindow(hWnd);

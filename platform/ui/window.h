@@ -34,6 +34,7 @@ struct Control {
   bool IsDefaultButton() const { return kind == ControlKind::PushButton && ButtonType() == BS_DEFPUSHBUTTON; }
   bool MultipleSelection() const { return (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
   bool ReadOnly() const { return (style & ES_READONLY) != 0; }
+  bool MultiLine() const { return (style & ES_MULTILINE) != 0; }
   // Visible and enabled: the user can reach it.
   bool Usable() const { return visible && enabled; }
 };

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "bench_models.h"
 #include "catia/output_names.h"
 #include "catia/progress.h"
 #include "catia_testing/container_writer.h"
@@ -137,6 +138,7 @@ TEST_F(ConversionStepsTest, AbortDuringTheInventoryEndsWithTheLog) {
   EXPECT_EQ(cancel_flag, 1);
   EXPECT_EQ(writer.calls().size(), 0u);
   EXPECT_TRUE(Exists("ABORT.log"));
+  EXPECT_THAT(Read("ABORT.log"), HasSubstr("\n> Conversion aborted by the user during 5> INVENTAIRE : 0 entities processed\n"));
   EXPECT_FALSE(Exists("lect.rap"));
   EXPECT_FALSE(Exists("ecrit.rap"));
   ExpectAllReleased();
@@ -157,6 +159,35 @@ TEST_F(ConversionStepsTest, AbortDuringTheWritingIsAFailedWrite) {
   EXPECT_EQ(convert_model(path.c_str(), 0, nullptr, 1, &writer), kConversionWriteFailed);
   EXPECT_EQ(writer.Count("SavePart"), 0u);
   EXPECT_THAT(Read("LATE.log"), HasSubstr(kWriterLine));
+  ExpectAllReleased();
+}
+
+// Abort pressed as the second of three boxes starts: the first box's part is
+// saved, and the log and the tally count its six faces as processed.
+class SecondPartAbortingWriter : public ReportingWriter {
+ public:
+  void NewPartDocument() override {
+    ReportingWriter::NewPartDocument();
+    if (Count("NewPartDocument") == 2) cancel_flag = 1;
+  }
+};
+
+TEST_F(ConversionStepsTest, AbortDuringTheWritingLogsHowFarTheConversionGot) {
+  const std::string path = dir_.Write("boxes.model", import_bench::BoxesModel(3));
+  SecondPartAbortingWriter writer;
+  EXPECT_EQ(convert_model(path.c_str(), 0, nullptr, 1, &writer), kConversionWriteFailed);
+  ASSERT_EQ(writer.Count("SavePart"), 1u);
+  std::size_t saved_faces = 0;
+  for (const auto& call : writer.calls()) {
+    if (call.name == "SavePart") break;
+    saved_faces += call.name == "BeginFace";
+  }
+  EXPECT_EQ(saved_faces, 6u) << "a box";
+  EXPECT_EQ(last_conversion_tally().processed_entities, static_cast<int>(saved_faces));
+  const std::string log = Read(output_base_name + std::string(".log"));
+  EXPECT_THAT(log, HasSubstr("\n> Conversion aborted by the user during 8> TRAITEMENT FICHIER : 6 entities processed\n"))
+      << log;
+  EXPECT_THAT(Read("STDERR.QFG"), HasSubstr("> Conversion aborted by the user during 8> TRAITEMENT FICHIER : 6 "));
   ExpectAllReleased();
 }
 

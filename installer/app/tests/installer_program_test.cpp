@@ -490,6 +490,33 @@ TEST_F(InstallerProgram, TheConsoleDryRunListsEverythingAndChangesNothing) {
   EXPECT_FALSE(ov::PathExists("C:\\Demo"));
 }
 
+// On the console the dry run's window drew the first line of its log only:
+// the lines added after it came within one redraw and the main dialog's
+// prompt followed, and the log's line ends were drawn as one line.
+TEST_F(InstallerProgram, TheConsoleDryRunWindowShowsEveryLineOfItsLog) {
+  const std::vector<std::string> files = {"DMa.txt", "DMb.txt", "DMc.txt", "DMd.txt"};
+  std::string script = "AppName \"Demo\" DM 4\n";
+  for (const auto& file : files) {
+    script += "File 4 x 2004/01/01-00:00 1 0 0 x 0 " + file + "\n";
+    MakeFile("C:\\Inst\\" + file);
+  }
+  MakeFile("C:\\Inst\\setup.iov", script);
+  ov::SetEnv("D4", "C:\\Demo");
+  ov::SetEnv("OV_UI", "console");
+  const std::string command = "printf 'h\\nc\\ny\\n' | '" + ov::testing::BinDir() + "/OVInstaller' > '" +
+                              Host("C:\\Inst\\out.txt") + "' 2>&1";
+  EXPECT_EQ(ov::testing::RunProgram("/bin/sh", {"-c", command}), static_cast<int>(kExitQuit));
+  const std::string out = Output();
+  // The window's block as drawn last before the list on standard output.
+  const std::size_t list = out.find("Check Up list:\n");
+  const std::size_t window = out.rfind("== Check Up list ==", list);
+  ASSERT_NE(window, std::string::npos) << out;
+  const std::string block = out.substr(window, list - window);
+  for (const auto& file : files)
+    EXPECT_NE(block.find("\r\x1b[2K  Would copy C:\\Demo\\" + file + "\n"), std::string::npos) << file << "\n" << block;
+  EXPECT_FALSE(ov::PathExists("C:\\Demo"));
+}
+
 // Unattended, the uninstaller once answered Yes to the search for an
 // installation whose marker file had been deleted by hand, took the first
 // folder of that name on the drive (a user's backup) and deleted the script's

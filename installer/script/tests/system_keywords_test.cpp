@@ -87,6 +87,36 @@ TEST_F(SystemKeywords, ADataSourceNameThatNamesAnotherKeyIsRefused) {
   EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\ODBC\\ODBC.INI\\..\\Evil", "DBQ"), "");
 }
 
+// Quitting at the search question of a later SetDirAs line once left the
+// variable, menu folder, link and data source of the lines before it, with no
+// uninstall entry to remove them; and a data source that was there before
+// the run must stay.
+TEST_F(SystemKeywords, QuittingMidRunTakesBackWhatThisRunMadeAndNothingElse) {
+  using namespace std::string_literals;
+  const std::string theirs = "DSN=Shared\0DBQ=C:\\Theirs\\shared.mdb\0\0"s;
+  ASSERT_TRUE(SQLConfigDataSource(nullptr, ODBC_ADD_SYS_DSN, "Their driver", theirs.c_str()));
+  std::filesystem::remove_all(*ov::HostPath(kMenu));
+  WriteScript("AppName \"Demo\" DM 4\nSetEnv DEMO on\nMenu Demo\nLink \"Demo\\Tool\" tool.exe 6\n"
+              "ODBC Parts Driver 6 parts.mdb x\nODBC Shared Driver 6 shared.mdb x\n"
+              "SetDirAs 5 app.exe C:\\App5 \"The app\"\nFile 5 x 2004/01/01-00:00 1 0 0 x 0 app.exe\n");
+  ui_.Answer(IDCANCEL);  // find an existing installation?
+  ui_.Answer(IDYES);     // quit?
+  SetupSession session(Options(), engine_);
+  EXPECT_EQ(Run(session, true), static_cast<int>(kExitQuit));
+  EXPECT_NE(ui_.TranscriptText().find("Confirm quit Installation ?"), std::string::npos) << ui_.TranscriptText();
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Environment", 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_NE(RegQueryValueExA(key, "DEMO", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_FALSE(ov::PathExists(std::string(kMenu) + "\\Demo"));
+  EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\ODBC\\ODBC.INI\\ODBC Data Sources", "Parts"), "");
+  EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\ODBC\\ODBC.INI\\Parts", 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_NE(ReadRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\ODBC\\ODBC.INI\\ODBC Data Sources", "Shared"), "")
+      << "not this run's";
+  EXPECT_NE(ReadRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\ODBC\\ODBC.INI\\Shared", "DBQ"), "");
+  EXPECT_TRUE(engine_.calls.empty()) << "no file was copied";
+}
+
 TEST_F(SystemKeywords, Links) {
   const std::string menu = std::string(kMenu) + "\\";
   struct Case {

@@ -1,6 +1,6 @@
 // A program that shows one kind of prompt, for the tests that drive the
 // console backend through a pseudo-terminal and the scripted one through files.
-//   ui_console_demo box|hostile|chooser|form|progress
+//   ui_console_demo box|hostile|chooser|form|progress|log
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -124,6 +124,27 @@ int Progress() {
   return 0;
 }
 
+INT_PTR LogProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG ? TRUE : FALSE; }
+
+// A modeless log filled line after line at once, then a question: the lines
+// come faster than the block is redrawn.
+int Log() {
+  ov::DialogTemplate t("Check Up list", 0, 0, 300, 200);
+  t.Edit(1007, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER).PushButton(IDCANCEL, "Cancel");
+  HWND dlg = CreateDialogIndirectParamA(nullptr, &t, nullptr, &LogProc, 0);
+  ShowWindow(dlg, SW_SHOW);
+  std::size_t length = 0;
+  for (const char* line : {"Would copy C:\\Demo\\a.txt", "Would copy C:\\Demo\\b.txt", "Would copy C:\\Demo\\c.txt"}) {
+    SendDlgItemMessageA(dlg, 1007, EM_SETSEL, length, static_cast<LPARAM>(length));
+    SendDlgItemMessageA(dlg, 1007, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line));
+    SendDlgItemMessageA(dlg, 1007, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("\r\n"));
+    length += std::string(line).size() + 2;
+  }
+  std::printf("RESULT %d\n", MessageBoxA(nullptr, "Install now ?", "Orvane Installer", MB_YESNO));
+  DestroyWindow(dlg);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,6 +155,7 @@ int main(int argc, char** argv) {
   if (what == "chooser") status = Chooser();
   if (what == "form") status = Form();
   if (what == "progress") status = Progress();
+  if (what == "log") status = Log();
   std::fflush(stdout);
   return status;
 }

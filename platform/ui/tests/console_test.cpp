@@ -16,6 +16,7 @@ namespace {
 
 using ov::ui::testing::PtySession;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string Demo() { return ov::testing::BinDir() + "/ui_console_demo"; }
 
@@ -110,6 +111,25 @@ TEST(ConsoleUi, ABarWithItsDialogsPercentageBesideItShowsOnePercentage) {
   EXPECT_EQ(s.Finish(), 0);
   EXPECT_TRUE(std::regex_search(s.Output(), std::regex("Inventory \\[##+\\.*\\] [0-9]+ % "))) << s.Output();
   EXPECT_FALSE(std::regex_search(s.Output(), std::regex("[0-9]+% [0-9]+ %"))) << s.Output();
+}
+
+// The window of a log filled just before a question: the block drawn last
+// before the question holds every line of the log, each on its own line.
+TEST(ConsoleUi, AMultiLineLogShowsEachOfItsLinesBeforeTheNextPrompt) {
+  auto s = Console("log");
+  ASSERT_TRUE(s.WaitFor("== Orvane Installer ==")) << s.Output();
+  ASSERT_TRUE(s.WaitFor("(Enter: Yes)? ")) << s.Output();
+  s.Type("\n");
+  ASSERT_TRUE(s.WaitFor("RESULT 6")) << s.Output();
+  EXPECT_EQ(s.Finish(), 0);
+  const std::string out = s.Output();
+  const std::size_t question = out.find("== Orvane Installer ==");
+  const std::size_t lastBlock = out.rfind("== Check Up list ==", question);
+  ASSERT_NE(lastBlock, std::string::npos) << out;
+  const std::string block = out.substr(lastBlock, question - lastBlock);
+  for (const char* line : {"a.txt", "b.txt", "c.txt"})
+    EXPECT_THAT(block, HasSubstr(std::string("\r\x1b[2K  Would copy C:\\Demo\\") + line + "\r\n")) << block;
+  EXPECT_THAT(block, Not(HasSubstr("^M"))) << block;
 }
 
 TEST(ConsoleUi, OverriddenByOvUiUnattendedEvenOnATerminal) {

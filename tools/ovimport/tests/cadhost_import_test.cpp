@@ -278,7 +278,8 @@ TEST_F(CadhostImportTest, ARunPrintsNoDialogNoticeNorHeaderLinesUnlessVerbose) {
 }
 
 // Abort pressed in the progress dialog (what Ctrl-C does at a terminal): the
-// model is said aborted, its saved documents partial, no later file opened,
+// model is said aborted, its saved documents partial with what they hold
+// counted, the abort written into its log, no later file opened,
 // and the run ends with the status of an interrupt.
 TEST_F(CadhostImportTest, AbortIsSaidAndEndsTheRunWithTheStatusOfAnInterrupt) {
   const std::string several = Write("several.model", catia_testing::MakeAcceptanceModel("several").file);
@@ -290,8 +291,11 @@ TEST_F(CadhostImportTest, AbortIsSaidAndEndsTheRunWithTheStatusOfAnInterrupt) {
   const auto run = Run("cadhost", {"--save-dir", "out", several, box});
   UnsetEnv("OV_UI_SCRIPT");
   EXPECT_EQ(run.exitCode, 130) << run.output << run.errors;
+  // What was processed before the abort is the first box: its six faces.
   EXPECT_THAT(run.output, HasSubstr("model \"ACCEPT\" (1): aborted by the user, 1 document written (partial: the model "
-                                    "is incomplete)"));
+                                    "is incomplete), 6 entities processed, 0 errors"));
+  EXPECT_THAT(Read(work_ / "out" / "ACCEPT.log"),
+              HasSubstr("\n> Conversion aborted by the user during 8> TRAITEMENT FICHIER : 6 entities processed\n"));
   EXPECT_THAT(run.output, HasSubstr("file " + several + ": aborted by the user"));
   EXPECT_THAT(run.output, Not(HasSubstr("model \"BOX\"")));
   EXPECT_THAT(run.errors, HasSubstr("cadhost: aborted by the user: the documents saved before the abort are partial"));

@@ -34,6 +34,10 @@ struct WalkTally {
   int wire = 0;      // points, lines, curves and edges: converted, not written
   int hidden = 0;    // no-show entities skipped (GetMaskedEntities 0)
   int left_out = 0;  // free faces and surfaces that could not be converted
+  // After a walk the user stopped: the entities it had got past, counted as a
+  // finished walk counts them for the messages (what it reports "not
+  // process" left out); wire and hidden then count only those it got past.
+  int processed = 0;
 };
 WalkTally last_walk_tally();
 
