@@ -178,28 +178,27 @@ int compared(bool with_z) { return with_z ? 3 : 2; }
 
 double coordinate(const cartesian_point& p, int k) { return k == 0 ? p.x : (k == 1 ? p.y : p.z); }
 
-bool match(const cartesian_point& a, const cartesian_point& b, bool with_z) {
-  for (int k = 0; k < compared(with_z); ++k)
-    if (!(std::fabs(coordinate(a, k) - coordinate(b, k)) < 0.001)) return false;
-  return true;
-}
-
 double gap(const cartesian_point& a, const cartesian_point& b, bool with_z) {
   double sum = 0.0;
   for (int k = 0; k < compared(with_z); ++k) sum += std::fabs(coordinate(a, k) - coordinate(b, k));
   return sum;
 }
 
+// How near p comes to either end of a curve.
+double gap_to(const cartesian_point& p, const ends& curve, bool with_z) {
+  return std::min(gap(p, curve.start, with_z), gap(p, curve.end, with_z));
+}
+
 void orient_chain(composite_curve* c, bool with_z) {
   if (c == nullptr || c->segments == nullptr || c->segment_count < 2) return;
   const int n = c->segment_count;
   {
+    // The first runs on to the second: its end is the one nearer the second.
+    // Nearness, not a fixed distance, tells it for parts of any size and for
+    // ends left a little apart.
     const ends first = ends_of(c, 0);
     const ends second = ends_of(c, 1);
-    const ends last = ends_of(c, n - 1);
-    if (match(first.end, last.start, with_z) || match(first.end, last.end, with_z) ||
-        match(first.start, second.start, with_z) || match(first.start, second.end, with_z))
-      reverse_curve(curve_of(c, 0));
+    if (gap_to(first.start, second, with_z) < gap_to(first.end, second, with_z)) reverse_curve(curve_of(c, 0));
   }
   cartesian_point e = ends_of(c, 0).end;
   for (int i = 1; i < n; ++i) {

@@ -12,6 +12,7 @@
 #include "kernel/boundary_discretisation.h"
 #include "loop_list.h"
 #include "polygon_triangulation.h"
+#include "pole_runs.h"
 #include "side_owners.h"
 
 namespace ov::faceter {
@@ -35,6 +36,18 @@ constexpr std::size_t kLocalFlips = 4096;
 // Flips of the whole mesh at most, whatever its points: strips of a thousand
 // points and more a side are left partly as fans, for the refinement.
 constexpr std::size_t kMostFlips = 2'000'000;
+// Loop points this fraction of the face's size apart in space, or nearer, are
+// one point: rounding alone puts them apart.
+constexpr double kPoleSpread = 1e-12;
+// ...as are points this fraction of their distance from the origin apart.
+constexpr double kPoleRounding = 1e-14;
+// Turns of unfolding and refining.
+constexpr int kUnfoldRounds = 3;
+// Passes over the mesh that turn folded triangles at a pole back.
+constexpr int kUnfoldPasses = 16;
+// The surface's derivatives at a triangle's middle are taken over this
+// fraction of its shortest (u, v) side.
+constexpr double kDerivativeStep = 1e-3;
 
 std::uint32_t Key(USHORT a, USHORT b) { return std::uint32_t{a} << 16 | b; }
 
@@ -135,10 +148,8 @@ class Triangulation {
       if (!t1 || !t2) continue;
       const USHORT c = Third(*t1, a, b), d = Third(*t2, b, a);
       if (!(InCircle(At(a), At(b), At(c), At(d)) > kCircleEpsilon)) continue;
-      if (!(Cross(At(d), At(c), At(a)) > kTurnEpsilon) || !(Cross(At(c), At(d), At(b)) > kTurnEpsilon)) continue;
-      Unset(*t1), Unset(*t2);
-      Set(*t1, {d, c, a});
-      Set(*t2, {c, d, b});
+      if (!Flippable(a, b, c, d) || Folded({d, c, a}) || Folded({c, d, b})) continue;
+      Flip(*t1, *t2, a, b, c, d);
       --flips;
       if (touched) touched->insert(touched->end(), {*t1, *t2});
       sides.insert(sides.end(), {{a, d}, {d, b}, {b, c}, {c, a}});
@@ -153,6 +164,26 @@ class Triangulation {
       for (int k = 0; k < 3; ++k) sides.push_back({c[k], c[(k + 1) % 3]});
     const std::size_t points = store_.Count();
     Legalize(std::move(sides), nullptr, std::min(points * points / 2 + kLocalFlips, kMostFlips));
+  }
+
+  // The boundary points where the surface closes to one point along a side
+  // of its (u, v) box (a pole): a triangle with one corner there is laid
+  // in space as a fan round it.
+  void MarkPoles(PoleRuns poles) { poles_ = std::move(poles); }
+
+  // Triangles folded back at a pole flipped (UnfoldByFlip) until none is
+  // left or the passes run out. Answers whether any was flipped.
+  bool Unfold() {
+    if (poles_.Empty()) return false;
+    bool flipped = false;
+    for (int pass = 0; pass < kUnfoldPasses; ++pass) {
+      bool changed = false;
+      for (std::uint32_t t = 0; t < corners_.size(); ++t)
+        if (Folded(corners_[t]) && UnfoldByFlip(t)) changed = true;
+      if (!changed) break;
+      flipped = true;
+    }
+    return flipped;
   }
 
   // Splits interior sides whose middle lies off the surface, and puts a
@@ -178,6 +209,97 @@ class Triangulation {
     return owner;
   }
 
+  bool IsPole(USHORT v) const { return poles_.RunOf(v) != nullptr; }
+
+  // Where a vertex stands in (u, v) for a side or triangle that reaches it
+  // from `other`: a pole's point is the same for every (u, v) along it, and
+  // the side from it to other runs on the surface from the foot of other
+  // on the pole.
+  GeoVector2 UVSeenFrom(USHORT v, const GeoVector2& other) const {
+    const PoleRun* run = poles_.RunOf(v);
+    if (!run) return store_.VertexUV(v);
+    const GeoVector2 along = Sub2(run->to, run->from);
+    const double t = std::clamp(Dot2(Sub2(other, run->from), along) / Dot2(along, along), 0.0, 1.0);
+    return Add2(run->from, Scale2(along, t));
+  }
+
+  GeoVector2 MiddleOf(USHORT a, USHORT b) const {
+    return Scale2(Add2(UVSeenFrom(a, store_.VertexUV(b)), UVSeenFrom(b, store_.VertexUV(a))), 0.5);
+  }
+
+  GeoVector2 CentreOf(const Corners& c) const {
+    GeoVector2 sum{};
+    for (int k = 0; k < 3; ++k) {
+      const GeoVector2 others =
+          Scale2(Add2(store_.VertexUV(c[(k + 1) % 3]), store_.VertexUV(c[(k + 2) % 3])), 0.5);
+      sum = Add2(sum, UVSeenFrom(c[k], others));
+    }
+    return Scale2(sum, 1.0 / 3.0);
+  }
+
+  // Whether a triangle with one corner at a pole runs round it against the
+  // surface: its side in space turned from the way the surface's (u, v)
+  // winds there. Every triangle is counter-clockwise in (u, v).
+  bool Folded(const Corners& c) {
+    const int atPole = IsPole(c[0]) + IsPole(c[1]) + IsPole(c[2]);
+    if (atPole != 1) return false;
+    const GeoVector3& p0 = store_.EnsureVertexXYZ(c[0]);
+    const GeoVector3 normal =
+        Cross3(Sub3(store_.EnsureVertexXYZ(c[1]), p0), Sub3(store_.EnsureVertexXYZ(c[2]), p0));
+    const GeoVector2 a = store_.VertexUV(c[0]), b = store_.VertexUV(c[1]), d = store_.VertexUV(c[2]);
+    const GeoVector2 middle = CentreOf(c);
+    const double h = kDerivativeStep * std::min({Distance2(a, b), Distance2(b, d), Distance2(d, a)});
+    if (!(h > 0.0)) return false;
+    const GeoVector3 du =
+        Sub3(SurfacePointAt(surface_, Add2(middle, {h, 0})), SurfacePointAt(surface_, Sub2(middle, {h, 0})));
+    const GeoVector3 dv =
+        Sub3(SurfacePointAt(surface_, Add2(middle, {0, h})), SurfacePointAt(surface_, Sub2(middle, {0, h})));
+    return Dot3(normal, Cross3(du, dv)) < 0.0;
+  }
+
+  // Whether side a-b, between (a, b, c) and (b, a, d), can be turned into
+  // c-d: the two stay counter-clockwise in the frame.
+  bool Flippable(USHORT a, USHORT b, USHORT c, USHORT d) const {
+    return Cross(At(d), At(c), At(a)) > kTurnEpsilon && Cross(At(c), At(d), At(b)) > kTurnEpsilon;
+  }
+
+  void Flip(std::uint32_t t1, std::uint32_t t2, USHORT a, USHORT b, USHORT c, USHORT d) {
+    Unset(t1), Unset(t2);
+    Set(t1, {d, c, a});
+    Set(t2, {c, d, b});
+  }
+
+  // A folded triangle turned back by a flip across one of its sides that
+  // leaves neither new triangle folded; or else its corner that reaches
+  // farther along the pole taken out of the pole's fan by a flip across the
+  // side from the pole to it, which leaves the fan that much shorter.
+  bool UnfoldByFlip(std::uint32_t t) {
+    const Corners c = corners_[t];
+    for (int k = 0; k < 3; ++k)
+      if (FlipAcross(t, k, true)) return true;
+    int k = 0;
+    while (!IsPole(c[k])) ++k;
+    const GeoVector2 pole = store_.VertexUV(c[k]);
+    const auto reach = [&](USHORT v) { return Distance2(UVSeenFrom(c[k], store_.VertexUV(v)), pole); };
+    // Side k runs from the pole to the next corner, side k + 2 from the last to it.
+    const int side = reach(c[(k + 1) % 3]) >= reach(c[(k + 2) % 3]) ? k : (k + 2) % 3;
+    return FlipAcross(t, side, false);
+  }
+
+  // Flips side k of triangle t where the two stay counter-clockwise and, when
+  // asked, neither is folded.
+  bool FlipAcross(std::uint32_t t, int k, bool unfolded) {
+    const Corners c = corners_[t];
+    const USHORT a = c[k], b = c[(k + 1) % 3], third = c[(k + 2) % 3];
+    const auto t2 = Owner(b, a);
+    if (!t2) return false;
+    const USHORT d = Third(*t2, b, a);
+    if (!Flippable(a, b, third, d)) return false;
+    if (unfolded && (Folded({d, third, a}) || Folded({third, d, b}))) return false;
+    Flip(t, *t2, a, b, third, d);
+    return true;
+  }
+
   USHORT Third(std::uint32_t t, USHORT a, USHORT b) const {
     for (USHORT v : corners_[t])
       if (v != a && v != b) return v;
@@ -189,7 +311,7 @@ class Triangulation {
   // along them, so that a surface whose parameter runs unevenly is not
   // taken for a bent one.
   double SideDeviation(USHORT a, USHORT b) {
-    const GeoVector2 middle = Scale2(Add2(store_.VertexUV(a), store_.VertexUV(b)), 0.5);
+    const GeoVector2 middle = MiddleOf(a, b);
     const GeoVector3 point = SurfacePointAt(surface_, middle);
     double farthest = 0.0;
     for (const std::uint32_t t : {*Owner(a, b), *Owner(b, a)}) {
@@ -218,9 +340,7 @@ class Triangulation {
       if (deviation > farthest) farthest = deviation, worst = k;
     }
     if (worst >= 0) return SplitSide(c[worst], c[(worst + 1) % 3]);
-    GeoVector2 centre{};
-    for (USHORT v : c) centre = Add2(centre, store_.VertexUV(v));
-    centre = Scale2(centre, 1.0 / 3.0);
+    const GeoVector2 centre = CentreOf(c);
     const GeoVector3 point = SurfacePointAt(surface_, centre);
     const double deviation = DistanceToTriangle(point, store_.EnsureVertexXYZ(c[0]), store_.EnsureVertexXYZ(c[1]),
                                                 store_.EnsureVertexXYZ(c[2]));
@@ -229,8 +349,17 @@ class Triangulation {
     return Insert(t, centre, point);
   }
 
+  // At the side's middle as it runs on the surface, where that keeps the
+  // four triangles made counter-clockwise; at its middle in (u, v) else.
   std::vector<std::uint32_t> SplitSide(USHORT a, USHORT b) {
-    const GeoVector2 middle = Scale2(Add2(store_.VertexUV(a), store_.VertexUV(b)), 0.5);
+    GeoVector2 middle = MiddleOf(a, b);
+    if (IsPole(a) || IsPole(b)) {
+      const USHORT c = Third(*Owner(a, b), a, b), d = Third(*Owner(b, a), b, a);
+      const GeoVector2 m = frame_(middle);
+      const bool turns = Cross(At(a), m, At(c)) > kTurnEpsilon && Cross(m, At(b), At(c)) > kTurnEpsilon &&
+                         Cross(At(b), m, At(d)) > kTurnEpsilon && Cross(m, At(a), At(d)) > kTurnEpsilon;
+      if (!turns) middle = Scale2(Add2(store_.VertexUV(a), store_.VertexUV(b)), 0.5);
+    }
     return Split(a, b, middle, SurfacePointAt(surface_, middle));
   }
 
@@ -284,6 +413,7 @@ class Triangulation {
   const ScaledFrame& frame_;
   std::vector<Corners> corners_;
   SideOwners owners_;
+  PoleRuns poles_;
 };
 
 GeoBox2 BoxOf(const std::vector<BoundaryLoop>& loops) {
@@ -300,23 +430,57 @@ double SpaceSizeOf(const std::vector<BoundaryLoop>& loops) {
   return Length3(Sub3(box.Max(), box.Min()));
 }
 
+// Whether the surface takes the (u, v) from a to b to one point: at both
+// ends and between them, within the spread.
+bool SurfaceCloses(DMSurfaceEval& surface, const GeoVector2& a, const GeoVector2& b, double spread) {
+  const GeoVector3 p = SurfacePointAt(surface, a);
+  for (const double t : {0.25, 0.5, 0.75, 1.0})
+    if (!(Length3(Sub3(SurfacePointAt(surface, Lerp2(a, b, t)), p)) <= spread)) return false;
+  return true;
+}
+
+// How far apart points may lie that are one point but for rounding: a small
+// fraction of the face's size, or of the distance from the origin for a
+// face far from it.
+double PoleSpreadOf(const std::vector<BoundaryLoop>& loops) {
+  GeoBox3 box;
+  for (const BoundaryLoop& loop : loops)
+    for (const BoundaryPoint& p : loop) box.Extend(p.xyz);
+  if (box.IsEmpty()) return 0.0;
+  const double far = std::max(Length3(box.Min()), Length3(box.Max()));
+  return std::max(kPoleSpread * Length3(Sub3(box.Max(), box.Min())), kPoleRounding * far);
+}
+
 // The loops' points into the store, each with its place in space already
-// known, and into a loop list of their own.
-double LayLoops(VertexStore& store, LoopList& list, const std::vector<BoundaryLoop>& loops) {
+// known, and into a loop list of their own; the runs on a pole found, their
+// points laid at one place.
+double LayLoops(VertexStore& store, LoopList& list, const std::vector<BoundaryLoop>& loops, DMSurfaceEval& surface,
+                double poleSpread, PoleRuns& poles) {
   double twiceArea = 0.0;
   for (const BoundaryLoop& loop : loops) {
     if (loop.size() < 3) continue;
     twiceArea += TwiceSignedArea(loop);
-    bool first = true;
+    std::vector<USHORT> laid;
     for (const BoundaryPoint& p : loop) {
       const USHORT v = store.AddVertex(p.uv, kTagBoundary);
       store[v].xyz = p.xyz;
       store[v].xyzFlag = 1;
-      if (first)
+      if (laid.empty())
         list.StartLoop(v);
       else
         list.AppendLoopItem(v);
-      first = false;
+      laid.push_back(v);
+    }
+    const auto closes = [&](const GeoVector2& a, const GeoVector2& b) {
+      return SurfaceCloses(surface, a, b, poleSpread);
+    };
+    for (const std::vector<std::size_t>& run : FindPoleRuns(loop, poleSpread, closes)) {
+      std::vector<USHORT> vertices;
+      for (std::size_t k : run) {
+        vertices.push_back(laid[k]);
+        store[laid[k]].xyz = store[laid[run.front()]].xyz;
+      }
+      poles.Add(vertices, {loop[run.front()].uv, loop[run.back()].uv});
     }
   }
   return twiceArea;
@@ -340,7 +504,8 @@ bool FacetBoundaryMesh(MeshHolder& mesh, DMSurfaceEval& surface, const std::vect
 
   // The ears, without edge records: the mates come from the flipped mesh.
   LoopList list(store, points + 2 * loops.size());
-  const double twiceArea = LayLoops(store, list, loops);
+  PoleRuns poles;
+  const double twiceArea = LayLoops(store, list, loops, surface, PoleSpreadOf(loops), poles);
   if (list.LoopCount() == 0 || !(twiceArea > 0.0)) return false;
   const ULONG options = mesh.options;
   mesh.options &= ~kOptionMates;
@@ -356,8 +521,13 @@ bool FacetBoundaryMesh(MeshHolder& mesh, DMSurfaceEval& surface, const std::vect
   }
   if (!(std::abs(twiceCut - twiceArea) <= 1e-7 * twiceArea)) return false;
 
+  triangles.MarkPoles(std::move(poles));
   triangles.LegalizeAll();
-  triangles.Refine(tolerances, kShortestSplit * SpaceSizeOf(loops));
+  // Flips that unfold leave triangles the refinement has not looked at, and
+  // its splits may fold a fan again: the two take turns a few times.
+  const double shortest = kShortestSplit * SpaceSizeOf(loops);
+  triangles.Refine(tolerances, shortest);
+  for (int round = 0; round < kUnfoldRounds && triangles.Unfold(); ++round) triangles.Refine(tolerances, shortest);
 
   mesh.ResetTriangles(triangles.Count());
   for (std::size_t t = 0; t < triangles.Count(); ++t) {

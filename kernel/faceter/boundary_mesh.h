@@ -7,7 +7,10 @@
 // there, until the mesh lies within the interior tolerance of the surface.
 // Boundary sides are never split and no point is moved, so the mesh's
 // boundary is exactly the loops' chords; every vertex added lies inside the
-// face.
+// face. Where the surface closes to one point along part of a loop (a pole:
+// a cone's apex), the triangles reaching it are judged as they lie on the
+// surface, and kept fanning round it in order: none is laid back over its
+// neighbours (pole_runs.h).
 #include <vector>
 
 #include "kernel/dm_eval.h"

@@ -106,9 +106,6 @@ class AcceptanceOleDMTest : public OleDMTest, public ::testing::WithParamInterfa
 
 TEST_P(AcceptanceOleDMTest, ServedSavedReloadedAndDrawnAsTheModelIs) {
   const auto& [name, road] = GetParam();
-  // Open: the true cone's drawing leaves one side at its apex unpaired (its
-  // solid is sound and outward; the B-spline roads draw it closed).
-  if (name == "apex_cone" && road.analytic) GTEST_SKIP() << "the analytic cone's drawing at its apex is open";
   const AcceptanceModel model = catia_testing::MakeAcceptanceModel(name);
   write_option(kUseOLEDMSew, road.sew ? 1 : 0);
   if (road.analytic) write_option(kConvertAnalyticalSurfaces, 1);

@@ -3,6 +3,7 @@
 // reversal, chain orientation and four-sided boundaries.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,30 @@ TEST_F(FaceBoundaryTest, ReverseCompositeOfThreeAndTrimmedCurves) {
   arc->trim1[0].parameter = 1;
   reverse_curve(SelectOf(arc));
   EXPECT_EQ(arc->trim1[0].parameter, 1.0);
+}
+
+// A closed chain of a thin triangle, its first side long and the second
+// short, the ends of consecutive sides apart by a billionth of the size (as
+// curves approximated apart leave them): oriented alike whatever the size,
+// from a micrometre model in millimetres to one of ten kilometres, with the
+// first side stored either way round.
+TEST_F(FaceBoundaryTest, ChainsAreOrientedAlikeAtEverySize) {
+  for (const double size : {1e-3, 1.0, 1e7})
+    for (const bool firstBackwards : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "size " << size << (firstBackwards ? ", first backwards" : ""));
+      const double slack = 1e-9 * size;
+      const Xyz a{0, 0, 0}, b{0.9 * size, 0, 0}, c{0.1 * size, 0.05 * size, 0};
+      const Xyz b2{b[0] + slack, b[1], 0}, c2{c[0], c[1] + slack, 0}, a2{a[0] - slack, a[1], 0};
+      composite_curve* chain = new_composite_curve();
+      SetSegments(chain, {firstBackwards ? Linear(b, a) : Linear(a, b), Linear(b2, c), Linear(c2, a2)});
+      orient_curve_chain(chain);
+      for (int i = 0; i < chain->segment_count; ++i) {
+        cartesian_point e, s;
+        curve_end_point(boundary_segment_curve(chain, i), &e);
+        curve_start_point(boundary_segment_curve(chain, (i + 1) % chain->segment_count), &s);
+        EXPECT_LE(std::hypot(e.x - s.x, e.y - s.y), 2 * slack) << "after side " << i;
+      }
+    }
 }
 
 TEST_F(FaceBoundaryTest, OrientClosedAndOpenChains) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -226,20 +227,32 @@ MeshOnSurface ReadSpaceMesh(IOVFaceter& faceter) {
   return mesh;
 }
 
+// The (u, v) of a point of a triangle by its weights at the corners.
+GeoVector2 PlainUV(const MeshOnSurface& mesh, const std::array<USHORT, 3>& t, const double (&w)[3]) {
+  GeoVector2 uv{};
+  for (int k = 0; k < 3; ++k) uv.x += w[k] * mesh.uv[t[k]].x, uv.y += w[k] * mesh.uv[t[k]].y;
+  return uv;
+}
+
 // The largest distance of the surface from the triangles' planes, at each
 // triangle's middle, its sides' middles and between those and its corners,
-// the surface's points taken where the (u, v) of the triangle says.
-double LargestDeviation(const MeshOnSurface& mesh, DMSurfaceEval& surface) {
+// the surface's points taken where the (u, v) of the triangle says. A
+// triangle whose corners lie on one line in space has no plane to be off.
+template <class UVOf = decltype(&PlainUV)>
+double LargestDeviation(const MeshOnSurface& mesh, DMSurfaceEval& surface, UVOf uvOf = &PlainUV) {
   static const double kWeights[][3] = {{1. / 3, 1. / 3, 1. / 3}, {0.5, 0.5, 0},       {0, 0.5, 0.5},
                                        {0.5, 0, 0.5},            {2. / 3, 1. / 6, 1. / 6}, {1. / 6, 2. / 3, 1. / 6},
                                        {1. / 6, 1. / 6, 2. / 3}, {0.25, 0.75, 0},     {0.75, 0.25, 0}};
   double largest = 0.0;
   for (const auto& t : mesh.triangles) {
     const GeoVector3 a = mesh.xyz[t[0]], b = mesh.xyz[t[1]], c = mesh.xyz[t[2]];
-    const GeoVector3 normal = Normalized3(Cross3(Sub3(b, a), Sub3(c, a)));
+    const GeoVector3 cross = Cross3(Sub3(b, a), Sub3(c, a));
+    const double longest = std::max({Length3(Sub3(b, a)), Length3(Sub3(c, b)), Length3(Sub3(a, c))});
+    if (!(Length3(cross) > 1e-9 * longest * longest)) continue;
+    const GeoVector3 normal = Normalized3(cross);
     for (const auto& w : kWeights) {
-      double uv[2] = {}, p[3];
-      for (int k = 0; k < 3; ++k) uv[0] += w[k] * mesh.uv[t[k]].x, uv[1] += w[k] * mesh.uv[t[k]].y;
+      const GeoVector2 at = uvOf(mesh, t, w);
+      double uv[2] = {at.x, at.y}, p[3];
       EXPECT_EQ(surface.ParamsToPoints(1, uv, p), S_OK);
       largest = std::max(largest, std::abs(Dot3(Sub3({p[0], p[1], p[2]}, a), normal)));
     }
@@ -287,5 +300,93 @@ TEST_F(SharedBoundaryTest, ASplineFaceIsDrawnWithinADeviationOfItsSizeWithTriang
   EXPECT_LT(counts[3], 20000);
 }
 
+// ---- A cone closing at its apex ------------------------------------------------
+
+// The corners of a mesh in space, welded where they are the very same point.
+std::vector<std::size_t> WeldedCorners(const MeshOnSurface& mesh) {
+  std::vector<std::size_t> id(mesh.xyz.size());
+  for (std::size_t i = 0; i < mesh.xyz.size(); ++i) {
+    id[i] = i;
+    for (std::size_t j = 0; j < i; ++j)
+      if (Length3(Sub3(mesh.xyz[i], mesh.xyz[j])) == 0.0) {
+        id[i] = id[j];
+        break;
+      }
+  }
+  return id;
+}
+
+// A point of a triangle of a cone's side whose apex is at v = h: a corner at
+// the apex is the same point for every u, and the point lies on the cone's
+// line through the apex at the u its other corners' weights give.
+struct ApexUV {
+  double h;
+  GeoVector2 operator()(const MeshOnSurface& mesh, const std::array<USHORT, 3>& t, const double (&w)[3]) const {
+    double u = 0.0, weight = 0.0;
+    for (int k = 0; k < 3; ++k)
+      if (mesh.uv[t[k]].y != h) u += w[k] * mesh.uv[t[k]].x, weight += w[k];
+    GeoVector2 uv = PlainUV(mesh, t, w);
+    if (weight > 0.0 && weight < 1.0) uv.x = u / weight;
+    return uv;
+  }
+};
+
+struct ApexCone {
+  double axisZ;  // the axis along +z or -z: the cone's u runs either way round
+  double height;
+  int pieces;    // faces round the axis
+};
+
+// Pieces of a cone's side, from its base circle up to its apex, where the
+// (u, v) side v = height is one point in space for every u. The triangles
+// round the apex must fan round it in order: none turned over against the
+// others (a fold, its triangles laid back to back over their neighbours),
+// and no side drawn twice the same way once the apex's points are one;
+// and the mesh lies within the tolerance of the surface there as elsewhere.
+TEST_F(SharedBoundaryTest, AConeFaceClosingAtItsApexFansRoundItWithoutAFold) {
+  const double r = 0.02;
+  const ApexCone cones[] = {{1, 0.03, 4},  {-1, 0.03, 4}, {1, 0.03, 3},  {1, 0.01, 2},
+                            {-1, 0.01, 6}, {1, 0.1, 4},   {-1, 0.005, 4}, {1, 0.005, 6}};
+  for (const ApexCone& cone : cones) {
+    ComPtr<IOVGeoCone3> geometry;
+    ASSERT_EQ(CoCreateInstance(CLSID_OVGeoCone3, nullptr, CLSCTX_INPROC_SERVER, IID_IOVGeoCone3, geometry.PutVoid()),
+              S_OK);
+    double base[3] = {0, 0, 0}, axis[3] = {0, 0, cone.axisZ}, x[3] = {1, 0, 0};
+    ASSERT_EQ(geometry->SetConeData2(base, axis, x, r, std::atan2(-r, cone.height), 1), S_OK);
+    ComPtr<DMSurfaceEval> surface;
+    ASSERT_EQ(geometry.As(surface), S_OK);
+    const double h = cone.height, step = 2 * kPi / cone.pieces;
+    for (int q = 0; q < cone.pieces; ++q) {
+      SCOPED_TRACE(::testing::Message() << "axis " << cone.axisZ << " z, height " << h << ", piece " << q << " of "
+                                        << cone.pieces);
+      const double u0 = q * step - kPi, u1 = u0 + step;
+      const auto face = MakeFaceOn(surface, {{{u0, 0}, {u1, 0}, {u1, h}, {u0, h}}}, GeoBox2::FromPoints({u0, 0}, {u1, h}));
+      ComPtr<IOVFaceter> faceter = NewFaceter();
+      const double tolerance = 1e-3 * std::hypot(2 * r, h);
+      ASSERT_EQ(Triangulate(*faceter.get(), face, tolerance, kShared), S_OK);
+      EXPECT_TRUE(static_cast<Faceter*>(faceter.get())->State().trimmed);
+      const MeshOnSurface mesh = ReadSpaceMesh(*faceter.get());
+      ASSERT_FALSE(mesh.triangles.empty());
+      const std::vector<std::size_t> id = WeldedCorners(mesh);
+      std::map<std::pair<std::size_t, std::size_t>, int> uses;
+      int along = 0, against = 0;
+      for (const auto& t : mesh.triangles) {
+        const GeoVector3 a = mesh.xyz[t[0]], b = mesh.xyz[t[1]], c = mesh.xyz[t[2]];
+        const GeoVector3 normal = Cross3(Sub3(b, a), Sub3(c, a));
+        const double longest = std::max({Length3(Sub3(b, a)), Length3(Sub3(c, b)), Length3(Sub3(a, c))});
+        if (!(Length3(normal) > 1e-9 * longest * longest)) continue;  // a needle at the apex: no side to show
+        for (int k = 0; k < 3; ++k) ++uses[{id[t[k]], id[t[(k + 1) % 3]]}];
+        double uv[2], n[3];
+        const GeoVector2 middle = ApexUV{h}(mesh, t, {1. / 3, 1. / 3, 1. / 3});
+        uv[0] = middle.x, uv[1] = middle.y;
+        ASSERT_EQ(surface->GetNormals(1, uv, n), S_OK);
+        (Dot3(normal, {n[0], n[1], n[2]}) > 0.0 ? along : against) += 1;
+      }
+      EXPECT_TRUE(along == 0 || against == 0) << along << " triangles one way, " << against << " the other";
+      for (const auto& [side, count] : uses) EXPECT_EQ(count, 1) << "side " << side.first << "-" << side.second;
+      EXPECT_LE(LargestDeviation(mesh, *surface.get(), ApexUV{h}), tolerance);
+    }
+  }
+}
 }  // namespace
 }  // namespace ov::faceter::testing
