@@ -4,6 +4,9 @@
 // and offered for them. Filling fresh memory is what a large stream costs
 // most: on our virtual machines 10 MiB copied into new small pages took
 // 40-50 ms, into new large pages 1-4 ms, into memory already touched 0.5 ms.
+// So the block of a stream that goes away is kept for the next large stream
+// of the process (one block, of at most kSpareLimit bytes): a program that
+// saves one large document after another reuses touched memory.
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -19,6 +22,9 @@ class StreamBuffer {
   explicit StreamBuffer(std::vector<BYTE> bytes) : small_(std::move(bytes)), size_(small_.size()) {}
   StreamBuffer(const StreamBuffer& other);
   StreamBuffer& operator=(const StreamBuffer&) = delete;
+  ~StreamBuffer();
+
+  static constexpr std::size_t kSpareLimit = std::size_t{64} << 20;
 
   std::size_t size() const { return size_; }
   std::span<const BYTE> View() const { return {Data(), size_}; }
