@@ -37,9 +37,12 @@ class NewFileGuard {
   std::string path_;
 };
 
-// Puts an empty compound file in place. A transacted storage leaves a file
-// that is already there alone until its first Commit, so that a crash before
-// then keeps the previous document.
+// Puts an empty compound file in place of a missing one. A file that is
+// already there stays until the first Commit (or the release of a direct
+// root): a crash before then keeps the previous document, and the new one is
+// written once rather than first empty and then whole. Whether it can be
+// replaced is asked at once, so that a direct root released without a
+// Commit does not fail unseen.
 void PrepareFile(FileContext& file, const OLECHAR* name, DWORD mode, const ElementPtr& root) {
   std::optional<FileStamp> existing;
   bool claimed = true;
@@ -53,7 +56,8 @@ void PrepareFile(FileContext& file, const OLECHAR* name, DWORD mode, const Eleme
     file.path = ClaimTemporaryFile();
   }
   NewFileGuard guard(claimed ? file.path : std::string());
-  if (existing && (mode & STGM_TRANSACTED)) {
+  if (existing) {
+    CheckReplaceable(file.path);
     file.stamp = existing;
     file.dirty = true;
   } else {

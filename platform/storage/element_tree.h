@@ -12,6 +12,7 @@
 
 #include "file_source.h"
 #include "platform/stream.h"
+#include "stream_buffer.h"
 
 namespace ov::stg {
 
@@ -41,25 +42,33 @@ constexpr int kMaxStorageDepth = 128;
 // A stream's bytes: its own, or a run of the file it was read from, shared
 // (by the copies of the element too) until the stream is first changed.
 // Opening a file thus leaves a large stream in the file until it is read.
+// Its own bytes are shared by the copies of the element as well (a
+// transacted storage's working copy and the state it commits), and copied
+// only when one of them changes.
 class StreamBytes {
  public:
   StreamBytes() = default;
-  StreamBytes(std::vector<BYTE> bytes) : own_(std::move(bytes)) {}  // NOLINT: a stream is its bytes
+  StreamBytes(std::vector<BYTE> bytes);  // NOLINT: a stream is its bytes
 
   // All the bytes (a shared run is fetched from its file first).
   std::span<const BYTE> View() const;
-  std::size_t size() const { return file_ ? size_ : own_.size(); }
+  std::size_t size() const { return file_ ? size_ : own_ ? own_->size() : 0; }
   bool empty() const { return size() == 0; }
   // Copies count bytes from position (which must lie within) to to.
   void CopyOut(std::size_t position, std::size_t count, BYTE* to) const;
-  // The bytes to change, made the stream's own first.
-  std::vector<BYTE>& Mutable();
-  void assign(std::size_t count, BYTE value) { Mutable().assign(count, value); }
+  // Copies count bytes to position; a gap from the end to position reads as zeros.
+  void Write(std::size_t position, const BYTE* bytes, std::size_t count);
+  // Cuts or extends the bytes to count; bytes added are zero.
+  void Resize(std::size_t count);
+  void assign(std::size_t count, BYTE value);
   // Refers to size bytes of file from offset, which the file must hold.
   void Share(std::shared_ptr<FileSource> file, std::size_t offset, std::size_t size);
 
  private:
-  std::vector<BYTE> own_;
+  // The bytes to change: made this stream's own and no one else's first.
+  StreamBuffer& Own();
+
+  std::shared_ptr<StreamBuffer> own_;  // null for no bytes
   std::shared_ptr<FileSource> file_;  // set while the bytes are shared
   std::size_t offset_ = 0;
   std::size_t size_ = 0;

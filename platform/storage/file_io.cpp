@@ -1,6 +1,7 @@
 #include "file_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,6 +97,15 @@ FileStamp SaveFile(const std::string& path, const cfb::FileImage& image, bool du
   } catch (const std::system_error& e) {
     throw ComError(ResultOf(e, STG_E_WRITEFAULT));
   }
+}
+
+void CheckReplaceable(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw ComError(STG_E_ACCESSDENIED);
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    throw ComError(ResultOf(std::system_error(errno, std::generic_category()), STG_E_ACCESSDENIED));
 }
 
 void ClaimNewFile(const std::string& path) {

@@ -41,6 +41,10 @@ std::optional<FileStamp> StampOf(const std::string& path);
 // STG_E_ACCESSDENIED, STG_E_MEDIUMFULL or STG_E_WRITEFAULT on failure, which
 // leaves the previous file as it was.
 FileStamp SaveFile(const std::string& path, const cfb::FileImage& image, bool durable = true);
+// Whether the file at path could be replaced now: STG_E_ACCESSDENIED when it
+// is a folder or its folder takes no new files, STG_E_PATHNOTFOUND when the
+// folder is missing.
+void CheckReplaceable(const std::string& path);
 // Makes an empty file where there is none, so that no one else takes the
 // name; STG_E_FILEALREADYEXISTS when there is one.
 void ClaimNewFile(const std::string& path);

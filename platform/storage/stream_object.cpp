@@ -48,14 +48,7 @@ class StreamObject : public IStream {
       if (cb == 0) return;
       std::uint64_t end = position_ + cb;
       if (end > cfb::kMaxStreamSize) throw ComError(STG_E_MEDIUMFULL);
-      std::vector<BYTE>& data = Data().Mutable();
-      const auto* bytes = static_cast<const BYTE*>(pv);
-      // What lies within the stream is overwritten, the rest appended: each
-      // byte is stored once, with no zero fill before it.
-      if (position_ > data.size()) data.resize(position_);
-      const std::size_t inside = std::min<std::uint64_t>(cb, data.size() - position_);
-      if (inside) std::memcpy(data.data() + position_, bytes, inside);
-      data.insert(data.end(), bytes + inside, bytes + cb);
+      Data().Write(position_, static_cast<const BYTE*>(pv), cb);
       position_ = end;
       opened_->MarkChanged();
       if (pcbWritten) *pcbWritten = cb;
@@ -74,7 +67,7 @@ class StreamObject : public IStream {
     return Guarded(*opened_, [&] {
       opened_->CheckWritable();
       if (libNewSize.QuadPart > cfb::kMaxStreamSize) throw ComError(STG_E_MEDIUMFULL);
-      Data().Mutable().resize(libNewSize.QuadPart);
+      Data().Resize(libNewSize.QuadPart);
       opened_->MarkChanged();
     });
   }

@@ -71,10 +71,12 @@ void SetCounters(benchmark::State& state, const Shape& shape) {
 
 // ---- This system ---------------------------------------------------------------
 
-void OurWrite(const std::string& path, const Shape& shape) {
+// Direct, as the peer writes; transacted, as the part server saves documents.
+void OurWrite(const std::string& path, const Shape& shape, DWORD transacted = 0) {
   const std::u16string name(path.begin(), path.end());
   ComPtr<IStorage> root;
-  if (StgCreateDocfile(name.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, root.Put()) != S_OK)
+  if (StgCreateDocfile(name.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | transacted, 0,
+                       root.Put()) != S_OK)
     std::abort();
   for (int i = 0; i < shape.count; ++i) {
     const std::string text = StreamName(i);
@@ -115,6 +117,14 @@ void BM_Write(benchmark::State& state) {
   SetCounters(state, shape);
 }
 BENCHMARK(BM_Write)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WriteTransacted(benchmark::State& state) {
+  const Shape& shape = kShapes[state.range(0)];
+  const std::string path = FilePath("ours-transacted", static_cast<int>(state.range(0)));
+  for (auto _ : state) OurWrite(path, shape, STGM_TRANSACTED);
+  SetCounters(state, shape);
+}
+BENCHMARK(BM_WriteTransacted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Read(benchmark::State& state) {
   const Shape& shape = kShapes[state.range(0)];

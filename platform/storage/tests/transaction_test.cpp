@@ -3,6 +3,8 @@
 // and opening do with the file that is there.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/com.h"
 #include "storage_test_support.h"
 
@@ -120,6 +122,32 @@ TEST_F(Transactions, DirectStoragesWriteOnCommitAndOnRelease) {
   stream.Reset();
   root.Reset();
   EXPECT_EQ(GetStream(*OpenFile(path).get(), u"Contents"), (std::vector<BYTE>{'a', 'b', 'c', 'd', 'e', 'f'}));
+}
+
+// A direct root created over a document leaves it in place too, until the
+// new one is written whole by a Commit or by the release: the document is
+// not first replaced by an empty one. A name that cannot take a file fails
+// at once.
+TEST_F(Transactions, DirectCreationOverADocumentKeepsItUntilTheNewOneIsWritten) {
+  PutStream(*CreateFile(path, kCreateDirect).get(), u"Previous", Pattern(10, 1));
+  {
+    auto root = CreateFile(path, kCreateDirect);
+    EXPECT_EQ(OnDisk(), std::vector<std::u16string>{u"Previous"}) << "a crash now keeps the previous document";
+    PutStream(*root.get(), u"Next", Pattern(10, 2));
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    EXPECT_EQ(OnDisk(), std::vector<std::u16string>{u"Next"});
+  }
+  {
+    auto root = CreateFile(path, kCreateDirect);
+    EXPECT_EQ(OnDisk(), std::vector<std::u16string>{u"Next"});
+  }
+  EXPECT_EQ(OnDisk(), std::vector<std::u16string>{}) << "the release writes the new, empty document";
+  EXPECT_EQ(folder.Files(), std::vector<std::string>{"doc.stg"});
+
+  std::filesystem::create_directory(folder.Path("folder"));
+  ComPtr<IStorage> storage;
+  EXPECT_EQ(StgCreateDocfile(folder.Name("folder").c_str(), kCreateDirect, 0, storage.Put()), STG_E_ACCESSDENIED);
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Path("folder")));
 }
 
 TEST_F(Transactions, CommitOnlyIfCurrentRefusesAFileReplacedMeanwhile) {
