@@ -81,16 +81,24 @@ VrmlText::Block& VrmlText::BlockFor(bool wide, std::size_t count) {
   return block;
 }
 
+// A long run goes into blocks of the largest size, so that the text can be
+// handed out block by block, each let go once copied.
 void VrmlText::PutNarrow(std::string_view latin1) {
-  if (latin1.empty()) return;
-  BlockFor(false, latin1.size()).narrow.append(latin1);
-  size_ += latin1.size();
+  while (!latin1.empty()) {
+    const std::string_view piece = latin1.substr(0, kLargestBlock);
+    BlockFor(false, piece.size()).narrow.append(piece);
+    size_ += piece.size();
+    latin1.remove_prefix(piece.size());
+  }
 }
 
 void VrmlText::PutWide(std::u16string_view text) {
-  if (text.empty()) return;
-  BlockFor(true, text.size()).chars.append(text);
-  size_ += text.size();
+  while (!text.empty()) {
+    const std::u16string_view piece = text.substr(0, kLargestBlock);
+    BlockFor(true, piece.size()).chars.append(piece);
+    size_ += piece.size();
+    text.remove_prefix(piece.size());
+  }
 }
 
 // ASCII runs go in as they are; the bytes between them are whole UTF-8
@@ -165,18 +173,39 @@ std::u16string VrmlText::Text() const {
   return text;
 }
 
-BSTR VrmlText::ToBstr() const {
-  if (size_ > (std::numeric_limits<UINT>::max() - 8) / sizeof(OLECHAR)) throw ComError(E_OUTOFMEMORY);
-  BSTR text = SysAllocStringLen(nullptr, static_cast<UINT>(size_));
+namespace {
+
+BSTR NewBstrOf(std::size_t size) {
+  if (size > (std::numeric_limits<UINT>::max() - 8) / sizeof(OLECHAR)) throw ComError(E_OUTOFMEMORY);
+  BSTR text = SysAllocStringLen(nullptr, static_cast<UINT>(size));
   if (!text) throw ComError(E_OUTOFMEMORY);
+  return text;
+}
+
+}  // namespace
+
+OLECHAR* VrmlText::CopyBlock(const Block& block, OLECHAR* at) {
+  if (block.wide) return std::copy(block.chars.begin(), block.chars.end(), at);
+  return std::transform(block.narrow.begin(), block.narrow.end(), at,
+                        [](char c) { return static_cast<OLECHAR>(static_cast<unsigned char>(c)); });
+}
+
+BSTR VrmlText::ToBstr() const {
+  BSTR text = NewBstrOf(size_);
   OLECHAR* at = text;
-  for (const Block& block : blocks_) {
-    if (block.wide)
-      at = std::copy(block.chars.begin(), block.chars.end(), at);
-    else
-      at = std::transform(block.narrow.begin(), block.narrow.end(), at,
-                          [](char c) { return static_cast<OLECHAR>(static_cast<unsigned char>(c)); });
+  for (const Block& block : blocks_) at = CopyBlock(block, at);
+  return text;
+}
+
+BSTR VrmlText::TakeBstr() {
+  BSTR text = NewBstrOf(size_);
+  OLECHAR* at = text;
+  for (Block& block : blocks_) {
+    at = CopyBlock(block, at);
+    block = Block{};
   }
+  blocks_.clear();
+  size_ = 0;
   return text;
 }
 

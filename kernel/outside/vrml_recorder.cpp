@@ -98,8 +98,12 @@ HRESULT VrmlRecorder::GetVrmlText(BSTR* text) {
   return ComBoundary([&] {
     Deref(text) = nullptr;
     VrmlText made;
-    made.Append(scene_.Vrml2Nodes());
-    *text = made.ToBstr();
+    {
+      // A large scene's nodes are let go before the BSTR is made of them.
+      const std::string nodes = scene_.Vrml2Nodes();
+      made.Append(nodes);
+    }
+    *text = made.TakeBstr();
   });
 }
 

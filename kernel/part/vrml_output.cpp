@@ -102,7 +102,7 @@ HRESULT Export(BSTR* out, Writer write) {
     Deref(out) = nullptr;
     VrmlText text;
     write(text);
-    *out = text.ToBstr();
+    *out = text.TakeBstr();
   });
 }
 

@@ -92,11 +92,20 @@ TEST(VrmlTextTest, LongTextsOfAnyCharactersComeOutWhole) {
   const std::u16string large((1 << 20) + 5, u'x');  // one child larger than any block
   text.Child(large);
   expected += large + u"\r\n";
+  const std::u16string wideLarge((1 << 20) + 3, u'\u2713');
+  text.Child(wideLarge);
+  expected += wideLarge + u"\r\n";
   ASSERT_EQ(text.size(), expected.size());
   EXPECT_TRUE(text.Text() == expected);
   BSTR made = text.ToBstr();
   EXPECT_TRUE(BstrChars(made) == expected);
   SysFreeString(made);
+  // Handed out block by block, the same text; nothing is left behind.
+  BSTR taken = text.TakeBstr();
+  EXPECT_TRUE(BstrChars(taken) == expected);
+  SysFreeString(taken);
+  EXPECT_EQ(text.size(), 0u);
+  EXPECT_TRUE(text.Text().empty());
 }
 
 // A child that wrote itself into the text gets the line end Child would give

@@ -55,6 +55,10 @@ class VrmlText {
   std::u16string Text() const;
   // A new BSTR of the text; E_OUTOFMEMORY when it cannot be made.
   BSTR ToBstr() const;
+  // The same, letting each block go once it is copied, so that a large text
+  // is held about once beside its BSTR rather than twice. The text is empty
+  // afterwards; when the BSTR cannot be made it stays as it was.
+  BSTR TakeBstr();
 
  private:
   struct Block {
@@ -63,6 +67,7 @@ class VrmlText {
     std::u16string chars;  // any characters
   };
 
+  static OLECHAR* CopyBlock(const Block& block, OLECHAR* at);
   void PutNarrow(std::string_view latin1);
   void Put(std::u16string_view text);
   void PutWide(std::u16string_view text);
