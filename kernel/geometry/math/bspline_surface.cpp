@@ -182,19 +182,12 @@ SurfaceDerivatives FromTaylor(const Homogeneous3 (&h)[order + 1][order + 1], dou
   return FromHomogeneous(H, order);
 }
 
-// Makes range t's span, its basis polynomials written at to ((p + 1)^2
-// doubles, x^k's row k) with its start and scale, unless range holds t
-// already; false for a span without a power form.
-bool EnterSpan(KnotSpanRange& range, std::span<const double> knots, int poleCount, int degree, double t, double* to,
-               double& start, double& scale) {
-  if (range.Contains(t)) return true;
-  SpanPowerForm form;
-  if (!range.Find(knots, poleCount, degree, t) || !form.Build(knots, range.span, degree)) return false;
-  const auto width = static_cast<std::size_t>(degree) + 1;
-  for (std::size_t k = 0; k < width; ++k) std::copy_n(form.coefficients[k].data(), width, to + k * width);
-  start = form.start;
-  scale = form.scale;
-  return true;
+// Makes range t's span (unless it holds t already) and form its basis
+// polynomials; false for a span without a power form.
+bool EnterSpan(KnotSpanRange& range, std::span<const double> knots, int poleCount, int degree, double t,
+               SpanPowerForm& form) {
+  if (!range.Contains(t) && !range.Find(knots, poleCount, degree, t)) return false;
+  return form.Build(knots, range.span, degree);
 }
 
 }  // namespace
@@ -207,18 +200,16 @@ NurbsSurfaceEvaluator::NurbsSurfaceEvaluator(const BSplineSurfaceData& surface)
       weighted_(std::any_of(surface.weights.begin(), surface.weights.end(), [](double w) { return w != 1.0; })) {}
 
 std::size_t NurbsSurfaceEvaluator::BytesHeld() const {
-  return sizeof(*this) + forms_.capacity() * sizeof(double) +
-         (plain_.patch.capacity() + plain_.rows.capacity()) * sizeof(GeoVector3) +
-         (weightedKept_.patch.capacity() + weightedKept_.rows.capacity()) * sizeof(Homogeneous3);
+  return sizeof(*this) + plain_.capacity() * sizeof(GeoVector3) + homogeneous_.capacity() * sizeof(Homogeneous3);
 }
 
 template <>
-NurbsSurfaceEvaluator::Kept<GeoVector3>& NurbsSurfaceEvaluator::KeptOf<GeoVector3>() {
+std::vector<GeoVector3>& NurbsSurfaceEvaluator::KeptOf<GeoVector3>() {
   return plain_;
 }
 template <>
-NurbsSurfaceEvaluator::Kept<Homogeneous3>& NurbsSurfaceEvaluator::KeptOf<Homogeneous3>() {
-  return weightedKept_;
+std::vector<Homogeneous3>& NurbsSurfaceEvaluator::KeptOf<Homogeneous3>() {
+  return homogeneous_;
 }
 
 SurfaceDerivatives NurbsSurfaceEvaluator::D1(double u, double v) { return WithD1Normal(Evaluate(u, v, 1)); }
@@ -247,7 +238,7 @@ GeoVector3 NurbsSurfaceEvaluator::PointAs(double u, double v) {
   u = u < firstU_ ? firstU_ : u;
   v = v < firstV_ ? firstV_ : v;
   if (!RowThrough<Value, 0>(u, v)) return NurbsSurfacePoint(surface_, u, v);
-  const Value* row = KeptOf<Value>().rows.data();
+  const Value* row = RowOf<Value>();
   const double x = (u - uStart_) * uScale_;
   Value h = row[surface_.du];
   for (int k = surface_.du - 1; k >= 0; --k) HornerStep(h, x, row[k]);
@@ -267,7 +258,7 @@ SurfaceDerivatives NurbsSurfaceEvaluator::At(double u, double v) {
 template <class Value, int order>
 SurfaceDerivatives NurbsSurfaceEvaluator::OnRow(double u) {
   const int du = surface_.du;
-  const Value* rows = KeptOf<Value>().rows.data();
+  const Value* rows = RowOf<Value>();
   const auto width = static_cast<std::size_t>(du) + 1;
   const double x = (u - uStart_) * uScale_;
   Value h[order + 1][order + 1];
@@ -280,8 +271,7 @@ SurfaceDerivatives NurbsSurfaceEvaluator::OnRow(double u) {
 template <class Value, int order>
 bool NurbsSurfaceEvaluator::RowThrough(double u, double v) {
   if (!uRange_.Contains(u) || !vRange_.Contains(v)) {
-    if (!EnterSpans(u, v)) return false;
-    BuildPatch<Value>();
+    if (!BuildPatch<Value>(u, v)) return false;
   } else if (v == rowV_ && rowOrder_ >= order) {
     return true;
   }
@@ -289,40 +279,37 @@ bool NurbsSurfaceEvaluator::RowThrough(double u, double v) {
   return true;
 }
 
-// Finds the spans that changed and their basis polynomials; the kept row
-// goes with the patch.
-bool NurbsSurfaceEvaluator::EnterSpans(double u, double v) {
-  rowOrder_ = -1;
-  if (!cacheable_) return false;
-  const BSplineSurfaceData& s = surface_;
-  const auto wu = static_cast<std::size_t>(s.du) + 1;
-  const auto wv = static_cast<std::size_t>(s.dv) + 1;
-  forms_.resize(wu * wu + wv * wv);
-  const bool found = EnterSpan(vRange_, s.knotsV, s.nv, s.dv, v, forms_.data() + wu * wu, vStart_, vScale_) &&
-                     EnterSpan(uRange_, s.knotsU, s.nu, s.du, u, forms_.data(), uStart_, uScale_);
-  if (!found) uRange_.span = vRange_.span = -1;
-  return found;
-}
-
-// patch[k (dv + 1) + l] = sum over j of the y^l coefficient of N_j times
-// the x^k coefficient of pole row j along u.
+// Finds the spans of (u, v) and folds their basis polynomials with the
+// poles: patch[k (dv + 1) + l] = sum over j of the y^l coefficient of N_j
+// times the x^k coefficient of pole row j along u. The kept row goes with
+// the patch.
 template <class Value>
-void NurbsSurfaceEvaluator::BuildPatch() {
+bool NurbsSurfaceEvaluator::BuildPatch(double u, double v) {
+  rowOrder_ = -1;
   const BSplineSurfaceData& s = surface_;
+  SpanPowerForm formU, formV;
+  if (!cacheable_ || !EnterSpan(vRange_, s.knotsV, s.nv, s.dv, v, formV) ||
+      !EnterSpan(uRange_, s.knotsU, s.nu, s.du, u, formU)) {
+    uRange_.span = vRange_.span = -1;
+    return false;
+  }
+  uStart_ = formU.start, uScale_ = formU.scale, vStart_ = formV.start, vScale_ = formV.scale;
   const auto wu = static_cast<std::size_t>(s.du) + 1;
   const auto wv = static_cast<std::size_t>(s.dv) + 1;
-  const double* formU = forms_.data();
-  const double* formV = forms_.data() + wu * wu;
-  std::vector<Value>& patch = KeptOf<Value>().patch;
-  patch.assign(wu * wv, Value{});
+  std::vector<Value>& kept = KeptOf<Value>();
+  // Room for the row of every order at once, so that it never grows.
+  if (kept.empty()) kept.resize(wu * wv + (kMaxBasisDerivative + 1) * wu);
+  Value* patch = kept.data();
+  std::fill_n(patch, wu * wv, Value{});
   for (std::size_t j = 0; j < wv; ++j) {
     const std::size_t first = (static_cast<std::size_t>(vRange_.span) + j - (wv - 1)) * static_cast<std::size_t>(s.nu) +
                               static_cast<std::size_t>(uRange_.span) - (wu - 1);
     for (std::size_t k = 0; k < wu; ++k) {
-      const Value alongU = SumOf<Value>(formU + k * wu, s.du + 1, &s.poles[first], &s.weights[first]);
-      for (std::size_t l = 0; l < wv; ++l) AddScaled(patch[k * wv + l], alongU, formV[l * wv + j]);
+      const Value alongU = SumOf<Value>(formU.coefficients[k].data(), s.du + 1, &s.poles[first], &s.weights[first]);
+      for (std::size_t l = 0; l < wv; ++l) AddScaled(patch[k * wv + l], alongU, formV.coefficients[l][j]);
     }
   }
+  return true;
 }
 
 // rows[l (du + 1) + k]: the l-th v derivative at v of the patch's x^k
@@ -331,10 +318,8 @@ template <class Value, int order>
 void NurbsSurfaceEvaluator::FoldRow(double v) {
   const auto wu = static_cast<std::size_t>(surface_.du) + 1;
   const auto wv = static_cast<std::size_t>(surface_.dv) + 1;
-  Kept<Value>& kept = KeptOf<Value>();
-  if (kept.rows.size() < (order + 1) * wu) kept.rows.resize((order + 1) * wu);
-  Value* rows = kept.rows.data();
-  const Value* patch = kept.patch.data();
+  const Value* patch = KeptOf<Value>().data();
+  Value* rows = RowOf<Value>();
   const double y = (v - vStart_) * vScale_;
   const double f1 = DerivativeFactor(1, vScale_), f2 = DerivativeFactor(2, vScale_);
   for (std::size_t k = 0; k < wu; ++k) {

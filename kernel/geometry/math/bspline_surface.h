@@ -104,17 +104,17 @@ class NurbsSurfaceEvaluator {
   using Homogeneous3 = Homogeneous<GeoVector3>;
 
   // The kept polynomials, of Value GeoVector3 (weights all 1) or
-  // Homogeneous3.
+  // Homogeneous3. The patch: coefficient of x^k y^l at [k (dv + 1) + l];
+  // after it the row: its l-th v derivative's coefficient of x^k at
+  // [(dv + 1)(du + 1) + l (du + 1) + k].
   template <class Value>
-  struct Kept {
-    // The patch: coefficient of x^k y^l at patch[k (dv + 1) + l].
-    std::vector<Value> patch;
-    // The row: its l-th v derivative's coefficient of x^k at rows[l (du + 1) + k].
-    std::vector<Value> rows;
-  };
+  std::vector<Value>& KeptOf();
+  template <class Value>
+  Value* RowOf() {
+    return KeptOf<Value>().data() + PatchSize();
+  }
+  std::size_t PatchSize() const { return std::size_t(surface_.du + 1) * std::size_t(surface_.dv + 1); }
 
-  template <class Value>
-  Kept<Value>& KeptOf();
   template <class Value, int order>
   SurfaceDerivatives At(double u, double v);
   template <class Value>
@@ -125,9 +125,8 @@ class NurbsSurfaceEvaluator {
   // order; false when the point's spans have no power form.
   template <class Value, int order>
   bool RowThrough(double u, double v);
-  bool EnterSpans(double u, double v);
   template <class Value>
-  void BuildPatch();
+  bool BuildPatch(double u, double v);
   template <class Value, int order>
   void FoldRow(double v);
 
@@ -135,16 +134,14 @@ class NurbsSurfaceEvaluator {
   double firstU_, firstV_;  // below these the surface evaluates at them
   bool cacheable_;          // knots that never decrease: a span found holds for its range
   bool weighted_;           // some weight other than 1: the quotient rule applies
-  // The kept patch's spans, and their basis polynomials (coefficient of x^k
-  // of N_j at forms_[k (du + 1) + j], those of y after the u ones).
+  // The kept patch's spans; x = (u - uStart_) uScale_, y likewise.
   KnotSpanRange uRange_, vRange_;
   double uStart_ = 0.0, uScale_ = 1.0, vStart_ = 0.0, vScale_ = 1.0;
-  std::vector<double> forms_;
   // The kept row's v, and the highest v derivative it holds (-1: none).
   double rowV_ = 0.0;
   int rowOrder_ = -1;
-  Kept<GeoVector3> plain_;
-  Kept<Homogeneous3> weightedKept_;
+  std::vector<GeoVector3> plain_;
+  std::vector<Homogeneous3> homogeneous_;
 };
 
 // The principal curvatures from the fundamental forms of a D2 frame: the
