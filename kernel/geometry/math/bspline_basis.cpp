@@ -160,30 +160,30 @@ bool SpanPowerForm::Build(std::span<const double> knots, int span, int p) {
   const double length = knots[span + 1] - start;
   if (!(length > 0.0)) return false;
   scale = 1.0 / length;
-  // n[r][k]: the coefficient of x^k of the r-th function of the degree so far.
-  double n[kMaxOrder][kMaxOrder] = {};
-  n[0][0] = 1.0;
+  // coefficients[k][r]: the coefficient of x^k of the r-th function of the
+  // degree so far; only the entries of that degree are ever read.
+  auto& c = coefficients;
+  c[0][0] = 1.0;
   for (int j = 1; j <= p; ++j) {
-    double saved[kMaxOrder] = {};
+    double saved[kMaxOrder];
+    std::fill_n(saved, j + 1, 0.0);
     for (int r = 0; r < j; ++r) {
       const double right = knots[span + r + 1] - start;     // U_(s+r+1) - t = right - length x
       const double left = start - knots[span + 1 - j + r];  // t - U_(s+1-j+r) = left + length x
       const double inverse = 1.0 / (knots[span + r + 1] - knots[span + 1 - j + r]);
       double temp[kMaxOrder];
-      for (int k = 0; k < j; ++k) temp[k] = n[r][k] * inverse;
-      n[r][0] = saved[0] + right * temp[0];
+      for (int k = 0; k < j; ++k) temp[k] = c[k][r] * inverse;
+      c[0][r] = saved[0] + right * temp[0];
       saved[0] = left * temp[0];
       for (int k = 1; k < j; ++k) {
-        n[r][k] = saved[k] + right * temp[k] - length * temp[k - 1];
+        c[k][r] = saved[k] + right * temp[k] - length * temp[k - 1];
         saved[k] = left * temp[k] + length * temp[k - 1];
       }
-      n[r][j] = saved[j] - length * temp[j - 1];
+      c[j][r] = saved[j] - length * temp[j - 1];
       saved[j] = length * temp[j - 1];
     }
-    for (int k = 0; k <= j; ++k) n[j][k] = saved[k];
+    for (int k = 0; k <= j; ++k) c[k][j] = saved[k];
   }
-  for (int k = 0; k <= p; ++k)
-    for (int j = 0; j <= p; ++j) coefficients[k][j] = n[j][k];
   degree = p;
   return true;
 }
