@@ -12,17 +12,18 @@
 //
 // The object calls Invalidate after every change of its data, and the next
 // call builds a new evaluator. The classes are free-threaded, yet a lock
-// taken per call would cost a third of a point: the kept evaluator belongs
-// to the first thread that calls (claimed once), and calls from any other
-// thread evaluate with one of their own. The answers are the same to the bit
-// either way, as an evaluator's answer depends on the data and the
-// parameters only, never on what it was asked before.
+// taken per call would cost a fifth of a point asked alone: the kept
+// evaluator belongs to the first thread that calls (claimed once), and calls
+// from any other thread evaluate with one of their own. The answers are the
+// same to the bit either way, as an evaluator's answer depends on the data
+// and the parameters only, never on what it was asked before.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace ov::geometry {
 
