@@ -102,10 +102,10 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
     return ComBoundary([&] {
       RefuseEmptyBatch(count);
       RequireArrays(params, points);
-      kept_.With(Curve(), [&](NurbsCurveEvaluator<Point>& at) {
-        const auto param = [params](ULONG i) { return params[i]; };
-        InSpanOrder(count, param, [&](ULONG i) { Layout::Write(points, i, at.At(params[i])); });
-      });
+      const auto at = kept_.Take(Curve());
+      if (count == 1) return Layout::Write(points, 0, at->At(params[0]));
+      InSpanOrder(count, [params](ULONG i) { return params[i]; },
+                  [&](ULONG i) { Layout::Write(points, i, at->At(params[i])); });
     });
   }
 

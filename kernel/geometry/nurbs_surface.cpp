@@ -7,7 +7,6 @@
 // arguments passed their checks; GetPeriodicity and IsSameSurface, which read
 // no data, answer as always.
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <utility>
 
@@ -54,9 +53,7 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
   Data data_;
 
   // Called after every change of data_.
-  void DataReplaced() {
-    for (auto& kept : kept_) kept.Invalidate();
-  }
+  void DataReplaced() { kept_.Invalidate(); }
 
   // ---- IOVGeoNurbsSurface ----
   // IsRational is not read: the weights are always copied. Counts the
@@ -148,7 +145,7 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
     return ComBoundary([&] {
       RefuseEmptyBatch(count);
       RequireArrays(uv, points);
-      InSpanOrderWith(0, uv, count, [&](NurbsSurfaceEvaluator& at, ULONG i) {
+      InSpanOrderWith(uv, count, [&](NurbsSurfaceEvaluator& at, ULONG i) {
         StoreVector3(points, i, at.Point(U(uv, i), V(uv, i)));
       });
     });
@@ -158,7 +155,7 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
     return ComBoundary([&] {
       RefuseEmptyBatch(count);
       RequireArrays(uv, normals);
-      InSpanOrderWith(1, uv, count, [&](NurbsSurfaceEvaluator& at, ULONG i) {
+      InSpanOrderWith(uv, count, [&](NurbsSurfaceEvaluator& at, ULONG i) {
         StoreVector3(normals, i, at.D1(U(uv, i), V(uv, i)).normal);
       });
     });
@@ -170,7 +167,7 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
       RefuseEmptyBatch(count);
       Deref(uv);
       if (!first && !second) throw ComError(E_INVALIDARG);
-      InSpanOrderWith(1, uv, count, [&](NurbsSurfaceEvaluator& at, ULONG i) {
+      InSpanOrderWith(uv, count, [&](NurbsSurfaceEvaluator& at, ULONG i) {
         const SurfaceDerivatives d = at.D1(U(uv, i), V(uv, i));
         if (first) StoreVector3(first, i, d.Sv);
         if (second) StoreVector3(second, i, d.Su);
@@ -187,7 +184,7 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
       RefuseEmptyBatch(count);
       Deref(uv);
       if (directions) throw ComError(E_NOTIMPL);
-      InSpanOrderWith(2, uv, count, [&](NurbsSurfaceEvaluator& at, ULONG i) {
+      InSpanOrderWith(uv, count, [&](NurbsSurfaceEvaluator& at, ULONG i) {
         const PrincipalCurvatures k = CurvaturesOf(at.D2(U(uv, i), V(uv, i)));
         if (curvature1) curvature1[i] = k.larger;
         if (curvature2) curvature2[i] = k.smaller;
@@ -212,10 +209,10 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
           if (out) StoreVector3(out, i, value);
       };
       if (extra6 || extra7) {
-        InSpanOrderWith(2, uv, 1, write);
+        InSpanOrderWith(uv, 1, write);
         return E_NOTIMPL;
       }
-      InSpanOrderWith(2, uv, count, write);
+      InSpanOrderWith(uv, count, write);
       return S_OK;
     });
   }
@@ -233,13 +230,13 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
   static double U(const double* uv, ULONG i) { return uv[2 * std::size_t{i}]; }
   static double V(const double* uv, ULONG i) { return uv[2 * std::size_t{i} + 1]; }
   // visit(evaluator, i) for the count points of uv, row by row and span by
-  // span, with the evaluator kept for derivatives up to order (a point and
-  // its normal, as the faceter asks them in turn, each keep their own).
+  // span, with the kept evaluator (one for every derivative order: a point
+  // and its normal, as the faceter asks them in turn, share its row).
   template <class Visit>
-  void InSpanOrderWith(int order, const double* uv, ULONG count, Visit visit) {
-    kept_[static_cast<std::size_t>(order)].With(Surface(), [&](NurbsSurfaceEvaluator& at) {
-      InSpanOrder(count, [uv](ULONG i) { return std::pair{V(uv, i), U(uv, i)}; }, [&](ULONG i) { visit(at, i); });
-    });
+  void InSpanOrderWith(const double* uv, ULONG count, Visit&& visit) {
+    const auto at = kept_.Take(Surface());
+    if (count == 1) return visit(*at, 0);
+    InSpanOrder(count, [uv](ULONG i) { return std::pair{V(uv, i), U(uv, i)}; }, [&](ULONG i) { visit(*at, i); });
   }
 
   // The data of a surface that has some; E_FAIL for an empty one.
@@ -248,8 +245,7 @@ class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
     return data_;
   }
 
-  // By the highest derivative order its methods ask for: 0, 1 and 2.
-  std::array<KeptEvaluator<NurbsSurfaceEvaluator, Data>, kMaxBasisDerivative + 1> kept_;
+  KeptEvaluator<NurbsSurfaceEvaluator, Data> kept_;
 };
 
 }  // namespace

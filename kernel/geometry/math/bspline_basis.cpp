@@ -149,20 +149,40 @@ void BasisFunctionDerivatives(std::span<const double> knots, int span, int degre
     for (int j = 0; j <= degree; ++j) ders[k][j] = 0.0;
 }
 
+// The triangular Cox-de Boor scheme of BasisFunctions on polynomials in
+// x = (t - start) / length instead of on values: t - U_i is the line
+// (start - U_i) + length x, and the scheme's denominators U_(s+r+1) -
+// U_(s+r+1-j) hold no t, so a span costs p (p + 1) / 2 divisions and no
+// derivative rows.
 bool SpanPowerForm::Build(std::span<const double> knots, int span, int p) {
   if (p > kMaxDegree) return false;
   start = knots[span];
   const double length = knots[span + 1] - start;
   if (!(length > 0.0)) return false;
   scale = 1.0 / length;
-  std::array<BasisRow, kMaxBSplineOrder> ders;
-  BasisDerivativeRows(knots, span, p, start, p, ders.data());
-  // Taylor coefficients about the span's start in x = (t - start) / length:
-  // N^(k)(start) length^k / k!.
-  double factor = 1.0;
-  for (int k = 0; k <= p; ++k) {
-    for (int j = 0; j <= p; ++j) coefficients[k][j] = ders[k][j] * factor;
-    factor *= length / (k + 1);
+  // coefficients[k][r]: the coefficient of x^k of the r-th function of the
+  // degree so far; only the entries of that degree are ever read.
+  auto& c = coefficients;
+  c[0][0] = 1.0;
+  for (int j = 1; j <= p; ++j) {
+    double saved[kMaxOrder];
+    std::fill_n(saved, j + 1, 0.0);
+    for (int r = 0; r < j; ++r) {
+      const double right = knots[span + r + 1] - start;     // U_(s+r+1) - t = right - length x
+      const double left = start - knots[span + 1 - j + r];  // t - U_(s+1-j+r) = left + length x
+      const double inverse = 1.0 / (knots[span + r + 1] - knots[span + 1 - j + r]);
+      double temp[kMaxOrder];
+      for (int k = 0; k < j; ++k) temp[k] = c[k][r] * inverse;
+      c[0][r] = saved[0] + right * temp[0];
+      saved[0] = left * temp[0];
+      for (int k = 1; k < j; ++k) {
+        c[k][r] = saved[k] + right * temp[k] - length * temp[k - 1];
+        saved[k] = left * temp[k] + length * temp[k - 1];
+      }
+      c[j][r] = saved[j] - length * temp[j - 1];
+      saved[j] = length * temp[j - 1];
+    }
+    for (int k = 0; k <= j; ++k) c[k][j] = saved[k];
   }
   degree = p;
   return true;

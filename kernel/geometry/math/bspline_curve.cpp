@@ -1,5 +1,8 @@
 #include "bspline_curve.h"
 
+#include <algorithm>
+#include <type_traits>
+
 namespace ov::geometry {
 
 template <class Point>
@@ -12,33 +15,88 @@ Point NurbsCurvePoint(const BSplineCurveData<Point>& curve, double t) {
   return WeightedSum(N.data(), p + 1, &curve.poles[s - p], &curve.weights[s - p]).Projected();
 }
 
+namespace {
+
+template <class Point>
+Point ProjectedOf(const Point& p) {
+  return p;
+}
+template <class Point>
+Point ProjectedOf(const Homogeneous<Point>& h) {
+  return h.Projected();
+}
+
+// sum over j of c[j] (w_j P_j, w_j), or of c[j] P_j with the weights all 1
+// (the same bits: c[j] 1.0 is c[j]).
+template <class Value, class Point>
+Value SumOf(const double* c, int count, const Point* poles, const double* weights) {
+  if constexpr (std::is_same_v<Value, Point>) {
+    Point sum;
+    for (int j = 0; j < count; ++j) AddScaled(sum, poles[j], c[j]);
+    return sum;
+  } else {
+    return WeightedSum(c, count, poles, weights);
+  }
+}
+
+}  // namespace
+
 template <class Point>
 NurbsCurveEvaluator<Point>::NurbsCurveEvaluator(const BSplineCurveData<Point>& curve)
-    : curve_(curve), cacheable_(FirstDecreasingKnot(curve.knots) < 0) {}
+    : curve_(curve),
+      first_(curve.knots[0]),
+      cacheable_(FirstDecreasingKnot(curve.knots) < 0),
+      weighted_(std::any_of(curve.weights.begin(), curve.weights.end(), [](double w) { return w != 1.0; })) {}
+
+template <class Point>
+std::size_t NurbsCurveEvaluator<Point>::BytesHeld() const {
+  return sizeof(*this) + plain_.capacity() * sizeof(Point) + homogeneous_.capacity() * sizeof(Homogeneous<Point>);
+}
 
 template <class Point>
 Point NurbsCurveEvaluator<Point>::At(double t) {
+  return weighted_ ? AtAs<Homogeneous<Point>>(t) : AtAs<Point>(t);
+}
+
+template <class Point>
+template <class Value>
+Point NurbsCurveEvaluator<Point>::AtAs(double t) {
+  std::vector<Value>& coefficients = [this]() -> std::vector<Value>& {
+    if constexpr (std::is_same_v<Value, Point>)
+      return plain_;
+    else
+      return homogeneous_;
+  }();
+  t = t < first_ ? first_ : t;
+  if (!range_.Contains(t) && !EnterSpan(t, coefficients)) return NurbsCurvePoint(curve_, t);
   const int p = curve_.degree;
-  t = ClampToFirstKnot(curve_.knots, t);
-  if (!range_.Contains(t)) {
-    SpanPowerForm form;
-    if (!cacheable_ || !range_.Find(curve_.knots, curve_.PoleCount(), p, t) ||
-        !form.Build(curve_.knots, range_.span, p)) {
-      range_.span = -1;
-      return NurbsCurvePoint(curve_, t);
-    }
-    // The span's basis polynomials folded with its poles: one polynomial per
-    // homogeneous coordinate.
-    const int first = range_.span - p;
-    for (int k = 0; k <= p; ++k)
-      coefficients_[k] = WeightedSum(form.coefficients[k].data(), p + 1, &curve_.poles[first], &curve_.weights[first]);
-    start_ = form.start;
-    scale_ = form.scale;
-  }
   const double x = (t - start_) * scale_;
-  Homogeneous<Point> h = coefficients_[p];
-  for (int k = p - 1; k >= 0; --k) HornerStep(h, x, coefficients_[k]);
-  return h.Projected();
+  Value h = coefficients[static_cast<std::size_t>(p)];
+  for (int k = p - 1; k >= 0; --k) HornerStep(h, x, coefficients[static_cast<std::size_t>(k)]);
+  return ProjectedOf(h);
+}
+
+// The span's basis polynomials folded with its poles: one polynomial per
+// coordinate. False (no span kept) where the span has no power form.
+template <class Point>
+template <class Value>
+bool NurbsCurveEvaluator<Point>::EnterSpan(double t, std::vector<Value>& coefficients) {
+  const int p = curve_.degree;
+  SpanPowerForm form;
+  if (!cacheable_ || !range_.Find(curve_.knots, curve_.PoleCount(), p, t) ||
+      !form.Build(curve_.knots, range_.span, p)) {
+    range_.span = -1;
+    return false;
+  }
+  const std::size_t first = static_cast<std::size_t>(range_.span - p);
+  coefficients.resize(static_cast<std::size_t>(p) + 1);
+  for (int k = 0; k <= p; ++k)
+    coefficients[static_cast<std::size_t>(k)] =
+        SumOf<Value>(form.coefficients[static_cast<std::size_t>(k)].data(), p + 1, &curve_.poles[first],
+                     &curve_.weights[first]);
+  start_ = form.start;
+  scale_ = form.scale;
+  return true;
 }
 
 template <class Point>

@@ -64,22 +64,38 @@ Point NurbsCurvePoint(const BSplineCurveData<Point>& curve, double t);
 // On each span the homogeneous curve (w P, w) is a polynomial of degree p; the
 // evaluator keeps that of the span it used last, in power form, and evaluates
 // it by Horner's rule: parameters that stay on a span (the usual order) cost
-// p + 1 multiply-adds per coordinate and no search. Agrees with
-// NurbsCurvePoint to rounding. The curve must outlive the evaluator and stay
-// unchanged; one evaluator serves one thread.
+// p + 1 multiply-adds per coordinate and no search. With weights all 1 the
+// weight is left out (and the division by it). Agrees with NurbsCurvePoint to
+// rounding; its answer depends on the curve and the parameter only. What it
+// keeps is sized by the degree (BytesHeld). The curve must outlive the
+// evaluator and stay unchanged; one evaluator serves one thread.
 template <class Point>
 class NurbsCurveEvaluator {
  public:
   explicit NurbsCurveEvaluator(const BSplineCurveData<Point>& curve);
   Point At(double t);
 
+  // The bytes the evaluator takes, itself and what it allocated: what an
+  // object that keeps one pays for it.
+  std::size_t BytesHeld() const;
+
  private:
+  template <class Value>
+  Point AtAs(double t);
+  template <class Value>
+  bool EnterSpan(double t, std::vector<Value>& coefficients);
+
   const BSplineCurveData<Point>& curve_;
+  double first_;    // below it the curve evaluates at it
   bool cacheable_;  // knots that never decrease: a span found holds for its range
+  bool weighted_;   // some weight other than 1
   KnotSpanRange range_;
   double start_ = 0.0;
   double scale_ = 1.0;
-  std::array<Homogeneous<Point>, SpanPowerForm::kMaxOrder> coefficients_;  // of x^k, k = 0 .. p
+  // The kept span's polynomial, coefficients of x^k for k = 0 .. p: of the
+  // curve itself when the weights are all 1, else of (w P, w).
+  std::vector<Point> plain_;
+  std::vector<Homogeneous<Point>> homogeneous_;
 };
 
 // The box of the poles (which contains the curve when the weights are

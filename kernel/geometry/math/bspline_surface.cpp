@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 
 #include "bspline_basis.h"
 
@@ -123,12 +124,11 @@ SurfaceDerivatives NurbsSurfaceD2(const BSplineSurfaceData& surface, double u, d
 
 namespace {
 
-void HornerStep(double& v, double x, double c) { v = v * x + c; }
-
 // The polynomial c[0] + c[1] x + ... + c[p] x^p at x in h[0] and, for
-// k = 1 .. top, its k-th derivative divided by k! in h[k].
+// k = 1 .. top, its k-th derivative divided by k! in h[k]. h[k] is computed
+// the same way whatever top is.
 template <int top, class Value>
-void HornerWithDerivatives(const Value* c, int p, double x, Value* h) {
+[[gnu::always_inline]] inline void HornerWithDerivatives(const Value* c, int p, double x, Value* h) {
   h[0] = c[p];
   if constexpr (top >= 1) h[1] = {};
   if constexpr (top >= 2) h[2] = {};
@@ -143,14 +143,74 @@ void HornerWithDerivatives(const Value* c, int p, double x, Value* h) {
 // into the d-th derivative by t.
 double DerivativeFactor(int d, double scale) { return d == 0 ? 1.0 : d == 1 ? scale : 2.0 * scale * scale; }
 
+GeoVector3 Scaled(const GeoVector3& v, double s) { return Scale3(v, s); }
 Homogeneous3 Scaled(const Homogeneous3& h, double s) { return {Scale3(h.point, s), h.weight * s}; }
+
+GeoVector3 ProjectedOf(const GeoVector3& v) { return v; }
+GeoVector3 ProjectedOf(const Homogeneous3& h) { return h.Projected(); }
+
+// sum over j of c[j] (w_j P_j, w_j), or of c[j] P_j with the weights all 1
+// (the same bits: c[j] 1.0 is c[j]).
+template <class Value>
+Value SumOf(const double* c, int count, const GeoVector3* poles, const double* weights) {
+  if constexpr (std::is_same_v<Value, Homogeneous3>) {
+    return WeightedSum(c, count, poles, weights);
+  } else {
+    GeoVector3 sum;
+    for (int j = 0; j < count; ++j) AddScaled(sum, poles[j], c[j]);
+    return sum;
+  }
+}
+
+// The derivatives from Taylor coefficients: h[l][k] is the k-th u one of the
+// l-th v derivative, f1 and f2 turn the first and second u ones into
+// derivatives. Weights all 1: the homogeneous derivatives are the surface's own.
+template <int order>
+SurfaceDerivatives FromTaylor(const GeoVector3 (&h)[order + 1][order + 1], double f1, double f2) {
+  SurfaceDerivatives d;
+  d.S = h[0][0];
+  if constexpr (order >= 1) d.Su = Scale3(h[0][1], f1), d.Sv = h[1][0];
+  if constexpr (order >= 2) d.Suu = Scale3(h[0][2], f2), d.Suv = Scale3(h[1][1], f1), d.Svv = h[2][0];
+  return d;
+}
+
+template <int order>
+SurfaceDerivatives FromTaylor(const Homogeneous3 (&h)[order + 1][order + 1], double f1, double f2) {
+  HomogeneousDerivatives H;
+  for (int l = 0; l <= order; ++l)
+    for (int k = 0; k + l <= order; ++k) H[k][l] = Scaled(h[l][k], k == 0 ? 1.0 : k == 1 ? f1 : f2);
+  return FromHomogeneous(H, order);
+}
+
+// Makes range t's span (unless it holds t already) and form its basis
+// polynomials; false for a span without a power form.
+bool EnterSpan(KnotSpanRange& range, std::span<const double> knots, int poleCount, int degree, double t,
+               SpanPowerForm& form) {
+  if (!range.Contains(t) && !range.Find(knots, poleCount, degree, t)) return false;
+  return form.Build(knots, range.span, degree);
+}
 
 }  // namespace
 
 NurbsSurfaceEvaluator::NurbsSurfaceEvaluator(const BSplineSurfaceData& surface)
     : surface_(surface),
+      firstU_(surface.knotsU[0]),
+      firstV_(surface.knotsV[0]),
       cacheable_(FirstDecreasingKnot(surface.knotsU) < 0 && FirstDecreasingKnot(surface.knotsV) < 0),
       weighted_(std::any_of(surface.weights.begin(), surface.weights.end(), [](double w) { return w != 1.0; })) {}
+
+std::size_t NurbsSurfaceEvaluator::BytesHeld() const {
+  return sizeof(*this) + plain_.capacity() * sizeof(GeoVector3) + homogeneous_.capacity() * sizeof(Homogeneous3);
+}
+
+template <>
+std::vector<GeoVector3>& NurbsSurfaceEvaluator::KeptOf<GeoVector3>() {
+  return plain_;
+}
+template <>
+std::vector<Homogeneous3>& NurbsSurfaceEvaluator::KeptOf<Homogeneous3>() {
+  return homogeneous_;
+}
 
 SurfaceDerivatives NurbsSurfaceEvaluator::D1(double u, double v) { return WithD1Normal(Evaluate(u, v, 1)); }
 
@@ -161,129 +221,113 @@ SurfaceDerivatives NurbsSurfaceEvaluator::SecondDerivatives(double u, double v) 
 }
 
 GeoVector3 NurbsSurfaceEvaluator::Point(double u, double v) {
-  u = ClampToFirstKnot(surface_.knotsU, u);
-  v = ClampToFirstKnot(surface_.knotsV, v);
-  const bool onRow = v == rowV_ && rowOrder_ >= 0 && uRange_.Contains(u) && vRange_.Contains(v);
-  if (!onRow && !RowThrough(u, v, 0)) return NurbsSurfacePoint(surface_, u, v);
-  const Row& row = rows_[0];
-  const double x = (u - uForm_.start) * uForm_.scale;
-  Homogeneous3 h = row[static_cast<std::size_t>(surface_.du)];
-  for (int k = surface_.du - 1; k >= 0; --k) HornerStep(h, x, row[static_cast<std::size_t>(k)]);
-  return weighted_ ? h.Projected() : h.point;
+  return weighted_ ? PointAs<Homogeneous3>(u, v) : PointAs<GeoVector3>(u, v);
 }
 
 SurfaceDerivatives NurbsSurfaceEvaluator::Evaluate(double u, double v, int order) {
-  u = ClampToFirstKnot(surface_.knotsU, u);
-  v = ClampToFirstKnot(surface_.knotsV, v);
-  if (!RowThrough(u, v, order)) return EvaluateNurbsSurface(surface_, u, v, order);
   switch (order) {
-    case 0: return OnRow<0>(u);
-    case 1: return OnRow<1>(u);
-    default: return OnRow<2>(u);
+    case 0: return weighted_ ? At<Homogeneous3, 0>(u, v) : At<GeoVector3, 0>(u, v);
+    case 1: return weighted_ ? At<Homogeneous3, 1>(u, v) : At<GeoVector3, 1>(u, v);
+    default: return weighted_ ? At<Homogeneous3, 2>(u, v) : At<GeoVector3, 2>(u, v);
   }
+}
+
+// One Horner pass along the kept row, the same as OnRow<Value, 0>.
+template <class Value>
+GeoVector3 NurbsSurfaceEvaluator::PointAs(double u, double v) {
+  u = u < firstU_ ? firstU_ : u;
+  v = v < firstV_ ? firstV_ : v;
+  if (!RowThrough<Value, 0>(u, v)) return NurbsSurfacePoint(surface_, u, v);
+  const Value* row = RowOf<Value>();
+  const double x = (u - uStart_) * uScale_;
+  Value h = row[surface_.du];
+  for (int k = surface_.du - 1; k >= 0; --k) HornerStep(h, x, row[k]);
+  return ProjectedOf(h);
+}
+
+template <class Value, int order>
+SurfaceDerivatives NurbsSurfaceEvaluator::At(double u, double v) {
+  u = u < firstU_ ? firstU_ : u;
+  v = v < firstV_ ? firstV_ : v;
+  if (!RowThrough<Value, order>(u, v)) return EvaluateNurbsSurface(surface_, u, v, order);
+  return OnRow<Value, order>(u);
 }
 
 // One Horner pass along the kept row per v order, with as many u
 // derivatives carried as the order leaves.
-template <int order>
-SurfaceDerivatives NurbsSurfaceEvaluator::OnRow(double u) const {
+template <class Value, int order>
+SurfaceDerivatives NurbsSurfaceEvaluator::OnRow(double u) {
   const int du = surface_.du;
-  const double x = (u - uForm_.start) * uForm_.scale;
-  const double f1 = DerivativeFactor(1, uForm_.scale), f2 = DerivativeFactor(2, uForm_.scale);
-  // h[l][k]: the k-th u Taylor coefficient of the l-th v derivative.
-  Homogeneous3 h[order + 1][order + 1];
-  HornerWithDerivatives<order>(rows_[0].data(), du, x, h[0]);
-  if constexpr (order >= 1) HornerWithDerivatives<order - 1>(rows_[1].data(), du, x, h[1]);
-  if constexpr (order >= 2) HornerWithDerivatives<0>(rows_[2].data(), du, x, h[2]);
-  if (!weighted_) {
-    // Weights all 1: the weight polynomial is 1 up to rounding, its
-    // derivatives 0, and the homogeneous derivatives are the surface's own.
-    SurfaceDerivatives d;
-    d.S = h[0][0].point;
-    if constexpr (order >= 1) d.Su = Scale3(h[0][1].point, f1), d.Sv = h[1][0].point;
-    if constexpr (order >= 2)
-      d.Suu = Scale3(h[0][2].point, f2), d.Suv = Scale3(h[1][1].point, f1), d.Svv = h[2][0].point;
-    return d;
-  }
-  HomogeneousDerivatives H;
-  for (int l = 0; l <= order; ++l)
-    for (int k = 0; k + l <= order; ++k) H[k][l] = Scaled(h[l][k], k == 0 ? 1.0 : k == 1 ? f1 : f2);
-  return FromHomogeneous(H, order);
+  const Value* rows = RowOf<Value>();
+  const auto width = static_cast<std::size_t>(du) + 1;
+  const double x = (u - uStart_) * uScale_;
+  Value h[order + 1][order + 1];
+  HornerWithDerivatives<order>(rows, du, x, h[0]);
+  if constexpr (order >= 1) HornerWithDerivatives<order - 1>(rows + width, du, x, h[1]);
+  if constexpr (order >= 2) HornerWithDerivatives<0>(rows + 2 * width, du, x, h[2]);
+  return FromTaylor<order>(h, DerivativeFactor(1, uScale_), DerivativeFactor(2, uScale_));
 }
 
-// Makes the kept row that of (u, v) (both clamped) for derivatives up to
-// order; false when the point's spans have no power form.
-bool NurbsSurfaceEvaluator::RowThrough(double u, double v, int order) {
-  if (!cacheable_) return false;
+template <class Value, int order>
+bool NurbsSurfaceEvaluator::RowThrough(double u, double v) {
   if (!uRange_.Contains(u) || !vRange_.Contains(v)) {
-    rowOrder_ = -1;
-    if (!BuildPatch(u, v)) {
-      uRange_.span = vRange_.span = -1;
-      return false;
-    }
+    if (!BuildPatch<Value>(u, v)) return false;
+  } else if (v == rowV_ && rowOrder_ >= order) {
+    return true;
   }
-  if (!(rowOrder_ >= order && v == rowV_)) FoldRow(v, order);
+  FoldRow<Value, order>(v);
   return true;
 }
 
-// Finds the spans that changed and folds the patch's pole rows along u.
+// Finds the spans of (u, v) and folds their basis polynomials with the
+// poles: patch[k (dv + 1) + l] = sum over j of the y^l coefficient of N_j
+// times the x^k coefficient of pole row j along u. The kept row goes with
+// the patch.
+template <class Value>
 bool NurbsSurfaceEvaluator::BuildPatch(double u, double v) {
+  rowOrder_ = -1;
   const BSplineSurfaceData& s = surface_;
-  if (!vRange_.Contains(v) && !(vRange_.Find(s.knotsV, s.nv, s.dv, v) && vForm_.Build(s.knotsV, vRange_.span, s.dv)))
+  SpanPowerForm formU, formV;
+  if (!cacheable_ || !EnterSpan(vRange_, s.knotsV, s.nv, s.dv, v, formV) ||
+      !EnterSpan(uRange_, s.knotsU, s.nu, s.du, u, formU)) {
+    uRange_.span = vRange_.span = -1;
     return false;
-  if (!uRange_.Contains(u) && !(uRange_.Find(s.knotsU, s.nu, s.du, u) && uForm_.Build(s.knotsU, uRange_.span, s.du)))
-    return false;
-  const auto du = static_cast<std::size_t>(s.du);
-  const auto dv = static_cast<std::size_t>(s.dv);
-  alongU_.resize((du + 1) * (dv + 1));
-  for (std::size_t j = 0; j <= dv; ++j) {
-    const std::size_t first = (static_cast<std::size_t>(vRange_.span) - dv + j) * static_cast<std::size_t>(s.nu) +
-                              static_cast<std::size_t>(uRange_.span) - du;
-    for (std::size_t k = 0; k <= du; ++k)
-      alongU_[j * (du + 1) + k] =
-          WeightedSum(uForm_.coefficients[k].data(), s.du + 1, &s.poles[first], &s.weights[first]);
+  }
+  uStart_ = formU.start, uScale_ = formU.scale, vStart_ = formV.start, vScale_ = formV.scale;
+  const auto wu = static_cast<std::size_t>(s.du) + 1;
+  const auto wv = static_cast<std::size_t>(s.dv) + 1;
+  std::vector<Value>& kept = KeptOf<Value>();
+  // Room for the row of every order at once, so that it never grows.
+  if (kept.empty()) kept.resize(wu * wv + (kMaxBasisDerivative + 1) * wu);
+  Value* patch = kept.data();
+  std::fill_n(patch, wu * wv, Value{});
+  for (std::size_t j = 0; j < wv; ++j) {
+    const std::size_t first = (static_cast<std::size_t>(vRange_.span) + j - (wv - 1)) * static_cast<std::size_t>(s.nu) +
+                              static_cast<std::size_t>(uRange_.span) - (wu - 1);
+    for (std::size_t k = 0; k < wu; ++k) {
+      const Value alongU = SumOf<Value>(formU.coefficients[k].data(), s.du + 1, &s.poles[first], &s.weights[first]);
+      for (std::size_t l = 0; l < wv; ++l) AddScaled(patch[k * wv + l], alongU, formV.coefficients[l][j]);
+    }
   }
   return true;
 }
 
-// rows_[l][k] = sum over j of the l-th v derivative of N_j at v times
-// pole row j's coefficient of x^k.
-template <int order>
-void NurbsSurfaceEvaluator::FoldRowUpTo(double v) {
-  const int dv = surface_.dv;
-  const auto width = static_cast<std::size_t>(surface_.du) + 1;
-  const double y = (v - vForm_.start) * vForm_.scale;
-  double factor[order + 1];
-  for (int l = 0; l <= order; ++l) factor[l] = DerivativeFactor(l, vForm_.scale);
-  for (int j = 0; j <= dv; ++j) {
-    // N_j's polynomial, the coefficients a column of the form, and its
-    // derivatives by y divided by l!.
-    const auto column = static_cast<std::size_t>(j);
-    double n[order + 1] = {};
-    n[0] = vForm_.coefficients[static_cast<std::size_t>(dv)][column];
-    for (int k = dv - 1; k >= 0; --k) {
-      if constexpr (order >= 2) HornerStep(n[2], y, n[1]);
-      if constexpr (order >= 1) HornerStep(n[1], y, n[0]);
-      HornerStep(n[0], y, vForm_.coefficients[static_cast<std::size_t>(k)][column]);
-    }
-    const Homogeneous3* poleRow = &alongU_[column * width];
-    for (int l = 0; l <= order; ++l) {
-      const double f = n[l] * factor[l];
-      Row& row = rows_[static_cast<std::size_t>(l)];
-      if (j == 0) {
-        for (std::size_t k = 0; k < width; ++k) row[k] = {Scale3(poleRow[k].point, f), poleRow[k].weight * f};
-      } else {
-        for (std::size_t k = 0; k < width; ++k) AddScaled(row[k], poleRow[k], f);
-      }
-    }
-  }
-}
-
-void NurbsSurfaceEvaluator::FoldRow(double v, int order) {
-  switch (order) {
-    case 0: FoldRowUpTo<0>(v); break;
-    case 1: FoldRowUpTo<1>(v); break;
-    default: FoldRowUpTo<2>(v); break;
+// rows[l (du + 1) + k]: the l-th v derivative at v of the patch's x^k
+// coefficient, by Horner's rule along y.
+template <class Value, int order>
+void NurbsSurfaceEvaluator::FoldRow(double v) {
+  const auto wu = static_cast<std::size_t>(surface_.du) + 1;
+  const auto wv = static_cast<std::size_t>(surface_.dv) + 1;
+  const Value* patch = KeptOf<Value>().data();
+  Value* rows = RowOf<Value>();
+  const double y = (v - vStart_) * vScale_;
+  const double f1 = DerivativeFactor(1, vScale_), f2 = DerivativeFactor(2, vScale_);
+  for (std::size_t k = 0; k < wu; ++k) {
+    Value n[order + 1];
+    HornerWithDerivatives<order>(patch + k * wv, surface_.dv, y, n);
+    rows[k] = n[0];
+    if constexpr (order >= 1) rows[wu + k] = Scaled(n[1], f1);
+    if constexpr (order >= 2) rows[2 * wu + k] = Scaled(n[2], f2);
   }
   rowV_ = v;
   rowOrder_ = order;

@@ -9,6 +9,7 @@
 // is Sv x Su, normalised, which is the orientation the faceter and the
 // topology have always been given; curvature signs follow it.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -70,18 +71,20 @@ SurfaceDerivatives NurbsSurfaceD1(const BSplineSurfaceData& surface, double u, d
 SurfaceDerivatives NurbsSurfaceD2(const BSplineSurfaceData& surface, double u, double v);
 
 // Evaluates one surface at many (u, v), as a batch or a run of one-point
-// calls asks. On the span patch of the last point the evaluator keeps the
-// poles of the patch folded with the basis polynomials of its u span (each
-// pole row a polynomial in u) and the basis polynomials of its v span. A
-// point at a new v folds those rows with the v basis there into one
-// polynomial along u per v derivative order (the row, kept for the points
-// at the same v); a point is then one Horner pass along the row per order.
-// A walk by rows folds once per row; one by columns, once per point, for
-// (du + 1)(dv + 1) multiply-adds and no search, basis or division. Every
-// answer is computed the same way whatever was asked before, so it is the
-// same to the bit as a fresh evaluator's. Agrees with EvaluateNurbsSurface,
-// NurbsSurfaceD1 and NurbsSurfaceD2 to rounding. The surface must outlive
-// the evaluator and stay unchanged; one evaluator serves one thread.
+// calls asks. On the span patch of the last point the surface is a
+// polynomial in x (along u) and y (along v); the evaluator keeps its
+// coefficients, the poles of the patch folded with the basis polynomials of
+// both spans. A point at a new v folds them along y by Horner's rule into one
+// polynomial along x per v derivative order (the row, kept for the points at
+// the same v); a point is then one Horner pass along the row per order. A
+// walk by rows folds once per row, one by columns once per point, for
+// (du + 1)(dv + 1) multiply-adds and no search, basis or division; with
+// weights all 1 the weight is left out of both. Every answer is computed the
+// same way whatever was asked before, so it is the same to the bit as a fresh
+// evaluator's, and one evaluator serves every derivative order. Agrees with
+// EvaluateNurbsSurface, NurbsSurfaceD1 and NurbsSurfaceD2 to rounding. What
+// it keeps is sized by the surface's degrees (BytesHeld). The surface must
+// outlive the evaluator and stay unchanged; one evaluator serves one thread.
 class NurbsSurfaceEvaluator {
  public:
   explicit NurbsSurfaceEvaluator(const BSplineSurfaceData& surface);
@@ -93,32 +96,52 @@ class NurbsSurfaceEvaluator {
   // The derivatives of D2 without its normal.
   SurfaceDerivatives SecondDerivatives(double u, double v);
 
+  // The bytes the evaluator takes, itself and what it allocated: what an
+  // object that keeps one pays for it.
+  std::size_t BytesHeld() const;
+
  private:
   using Homogeneous3 = Homogeneous<GeoVector3>;
-  // A polynomial along u: the coefficients of x^k.
-  using Row = std::array<Homogeneous3, SpanPowerForm::kMaxOrder>;
 
-  bool RowThrough(double u, double v, int order);
-  template <int order>
-  SurfaceDerivatives OnRow(double u) const;
+  // The kept polynomials, of Value GeoVector3 (weights all 1) or
+  // Homogeneous3. The patch: coefficient of x^k y^l at [k (dv + 1) + l];
+  // after it the row: its l-th v derivative's coefficient of x^k at
+  // [(dv + 1)(du + 1) + l (du + 1) + k].
+  template <class Value>
+  std::vector<Value>& KeptOf();
+  template <class Value>
+  Value* RowOf() {
+    return KeptOf<Value>().data() + PatchSize();
+  }
+  std::size_t PatchSize() const { return std::size_t(surface_.du + 1) * std::size_t(surface_.dv + 1); }
+
+  template <class Value, int order>
+  SurfaceDerivatives At(double u, double v);
+  template <class Value>
+  GeoVector3 PointAs(double u, double v);
+  template <class Value, int order>
+  SurfaceDerivatives OnRow(double u);
+  // Makes the kept row that of (u, v) (both clamped) for derivatives up to
+  // order; false when the point's spans have no power form.
+  template <class Value, int order>
+  bool RowThrough(double u, double v);
+  template <class Value>
   bool BuildPatch(double u, double v);
-  void FoldRow(double v, int order);
-  template <int order>
-  void FoldRowUpTo(double v);
+  template <class Value, int order>
+  void FoldRow(double v);
 
   const BSplineSurfaceData& surface_;
-  bool cacheable_;  // knots that never decrease: a span found holds for its range
-  bool weighted_;   // some weight other than 1: the quotient rule applies
-  // The kept patch: its spans, their basis polynomials, and pole row j of
-  // the patch along u at alongU_[j (du + 1) + k].
+  double firstU_, firstV_;  // below these the surface evaluates at them
+  bool cacheable_;          // knots that never decrease: a span found holds for its range
+  bool weighted_;           // some weight other than 1: the quotient rule applies
+  // The kept patch's spans; x = (u - uStart_) uScale_, y likewise.
   KnotSpanRange uRange_, vRange_;
-  SpanPowerForm uForm_, vForm_;
-  std::vector<Homogeneous3> alongU_;
-  // The kept row: rows_[l] is the l-th v derivative at rowV_, for l up to
-  // rowOrder_ (-1 keeps none).
+  double uStart_ = 0.0, uScale_ = 1.0, vStart_ = 0.0, vScale_ = 1.0;
+  // The kept row's v, and the highest v derivative it holds (-1: none).
   double rowV_ = 0.0;
   int rowOrder_ = -1;
-  std::array<Row, kMaxBasisDerivative + 1> rows_;
+  std::vector<GeoVector3> plain_;
+  std::vector<Homogeneous3> homogeneous_;
 };
 
 // The principal curvatures from the fundamental forms of a D2 frame: the

@@ -65,11 +65,19 @@ BSplineCurveData<GeoVector3> Spiral(int degree, const std::vector<double>& inter
   return c;
 }
 
+// Weights all 1, which the evaluators leave out.
+template <class Data>
+Data Unweighted(Data d) {
+  d.weights.assign(d.weights.size(), 1.0);
+  return d;
+}
+
 const std::vector<BSplineCurveData<GeoVector3>> kCurves = {
     Spiral(2, {0.2, 0.5, 0.5, 0.75}),
     Spiral(3, {0.1, 0.15, 0.3, 0.3, 0.45, 0.6, 0.8, 0.9}),
     Spiral(7, {0.2, 0.35, 0.35, 0.7}),
     Spiral(10, {0.4}),  // above the power form's degrees: the basis every time
+    Unweighted(Spiral(3, {0.1, 0.15, 0.3, 0.3, 0.45, 0.6, 0.8, 0.9})),
 };
 
 // Knots, ends, points between, both sides of the range, a repeat, and jumps
@@ -323,6 +331,7 @@ BSplineSurfaceData WavyPatch(int du, int dv, const std::vector<double>& interior
 const std::vector<BSplineSurfaceData> kSurfaces = {
     WavyPatch(3, 2, {0.25, 0.5, 0.5}, {0.4, 0.7}),
     WavyPatch(10, 1, {0.4}, {0.6}),  // above the power form's degrees along u
+    Unweighted(WavyPatch(3, 3, {0.3, 0.6}, {0.25, 0.5, 0.75})),
 };
 
 // (u, v) pairs: knots, corners, outside the range, repeats and jumps; the
@@ -394,6 +403,7 @@ TEST_F(NurbsOnePoint, EveryChangeOfASurfaceReachesTheNextCallOfEachMethod) {
   movedKnot.knotsU[4] = 0.3;  // u's span of 0.4 keeps its ends, not its polynomial
   auto movedKnotV = before;
   movedKnotV.knotsV[4] = 0.65;
+  const auto unweighted = Unweighted(before);
 
   struct Change {
     const char* name;
@@ -409,6 +419,7 @@ TEST_F(NurbsOnePoint, EveryChangeOfASurfaceReachesTheNextCallOfEachMethod) {
       {"a pole through SetBSplineData", set(movedPole)},
       {"a u knot through SetBSplineData", set(movedKnot)},
       {"a v knot through SetBSplineData", set(movedKnotV)},
+      {"weights made all 1 through SetBSplineData", set(unweighted)},
       {"a record loaded",
        [&](NurbsOnePoint& self, IOVGeoNurbsSurface* surface) {
          EXPECT_EQ(LoadRecord(surface, Saved(self.Surface(movedPole).get())), S_OK);
@@ -424,6 +435,62 @@ TEST_F(NurbsOnePoint, EveryChangeOfASurfaceReachesTheNextCallOfEachMethod) {
     const std::vector<double> now = SurfaceAnswers(eval.get(), true);
     EXPECT_NE(now, old);
     EXPECT_EQ(Bits(now), Bits(SurfaceAnswers(Query<DMSurfaceEval>(Surface(after)).get(), true)));
+  }
+}
+
+// A grid asked one point per call, walked by rows (u fastest) and by columns
+// (every point a new v), each point asked for its point and then its second
+// derivatives as a writer and a faceter ask: every answer is the batch's and
+// a fresh object's to the bit, for weights all 1 and not.
+TEST_F(NurbsOnePoint, GridWalkedByRowsOrColumnsGivesTheBatchsBits) {
+  constexpr int kSide = 7;
+  for (const auto& s : {kSurfaces[0], kSurfaces[2]}) {
+    std::vector<double> rows, columns;  // (u, v) pairs of each walk
+    for (int j = 0; j < kSide; ++j)
+      for (int i = 0; i < kSide; ++i) {
+        const double a = -0.05 + 1.1 * i / (kSide - 1), b = -0.05 + 1.1 * j / (kSide - 1);
+        rows.insert(rows.end(), {a, b});
+        columns.insert(columns.end(), {b, a});
+      }
+    for (const auto* walk : {&rows, &columns}) {
+      SCOPED_TRACE(walk == &rows ? "rows" : "columns");
+      const std::size_t n = walk->size() / 2;
+      const auto answers = [&](DMSurfaceEval* eval, std::size_t at, ULONG count) {
+        // Blocks of 3 count: points, Sv, Su, Svv, Suv, Suu.
+        std::vector<double> out(18 * count);
+        const auto block = [&](int b) { return &out[3 * count * std::size_t(b)]; };
+        const double* uv = &(*walk)[2 * at];
+        EXPECT_EQ(eval->ParamsToPoints(count, uv, block(0)), S_OK);
+        EXPECT_EQ(eval->GetSecondDerivatives(count, uv, block(1), block(2), block(3), block(4), block(5), nullptr,
+                                             nullptr),
+                  S_OK);
+        return out;
+      };
+      auto eval = Query<DMSurfaceEval>(Surface(s));
+      std::vector<double> single, fresh;
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::vector<double> one = answers(eval.get(), i, 1);
+        single.insert(single.end(), one.begin(), one.end());
+        const std::vector<double> own = answers(Query<DMSurfaceEval>(Surface(s)).get(), i, 1);
+        fresh.insert(fresh.end(), own.begin(), own.end());
+      }
+      EXPECT_EQ(Bits(single), Bits(fresh));
+      // The batch holds each block for all points.
+      const std::vector<double> batch = answers(eval.get(), 0, static_cast<ULONG>(n));
+      std::vector<double> interleaved;
+      for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t b = 0; b < 6; ++b)
+          interleaved.insert(interleaved.end(), &batch[3 * n * b + 3 * i], &batch[3 * n * b + 3 * i + 3]);
+      EXPECT_EQ(Bits(single), Bits(interleaved));
+      for (std::size_t i = 0; i < n; ++i) {
+        const double u = std::max((*walk)[2 * i], 0.0), v = std::max((*walk)[2 * i + 1], 0.0);
+        if (u > 1.0 || v > 1.0) continue;  // extrapolated
+        const GeoVector3 expected = reference::DeBoorSurfacePoint(s, u, v);
+        EXPECT_NEAR(single[18 * i], expected.x, 1e-12) << u << ", " << v;
+        EXPECT_NEAR(single[18 * i + 1], expected.y, 1e-12) << u << ", " << v;
+        EXPECT_NEAR(single[18 * i + 2], expected.z, 1e-12) << u << ", " << v;
+      }
+    }
   }
 }
 

@@ -3,7 +3,11 @@
 // span safeguards, the shape refusals and the principal-curvature cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <string>
@@ -221,6 +225,79 @@ TEST(NurbsCurveEvaluator, AgreesWithTheOnePointEvaluator) {
   }
 }
 
+// The power form of a span gives the basis functions of BasisFunctions at
+// every t of the span, at every degree it serves, beside knots of every
+// multiplicity; spans of no length and higher degrees have none.
+TEST(SpanPowerForm, GivesTheBasisFunctionsOnItsSpan) {
+  for (int p = 0; p <= SpanPowerForm::kMaxDegree; ++p) {
+    SCOPED_TRACE(p);
+    std::vector<double> knots(p + 1, 0.0);
+    knots.push_back(0.13);
+    knots.insert(knots.end(), std::max(p, 1), 0.41);  // a knot of multiplicity p inside
+    knots.insert(knots.end(), {0.47, 0.9});
+    knots.insert(knots.end(), p + 1, 1.0);
+    const int n = static_cast<int>(knots.size()) - p - 1;
+    int spans = 0;
+    for (int s = p; s < n; ++s) {
+      if (!(knots[s] < knots[s + 1])) continue;
+      ++spans;
+      SpanPowerForm form;
+      ASSERT_TRUE(form.Build(knots, s, p));
+      for (double a : {0.0, 0.21, 0.5, 0.77, 1.0}) {
+        const double t = knots[s] + a * (knots[s + 1] - knots[s]);
+        BasisRow expected;
+        BasisFunctions(knots, s, p, t, expected);
+        const double x = (t - form.start) * form.scale;
+        for (int j = 0; j <= p; ++j) {
+          double value = form.coefficients[p][j];
+          for (int k = p - 1; k >= 0; --k) value = value * x + form.coefficients[k][j];
+          EXPECT_NEAR(value, expected[j], 1e-11) << "span " << s << ", t " << t << ", N_" << j;
+        }
+      }
+    }
+    EXPECT_EQ(spans, 5);
+  }
+  SpanPowerForm form;
+  EXPECT_FALSE(form.Build(std::vector<double>{0, 0, 0.5, 0.5, 1, 1}, 2, 1));  // [0.5, 0.5)
+  const std::vector<double> high = ClampedKnots(SpanPowerForm::kMaxDegree + 2, SpanPowerForm::kMaxDegree + 1);
+  EXPECT_FALSE(form.Build(high, SpanPowerForm::kMaxDegree + 1, SpanPowerForm::kMaxDegree + 1));
+}
+
+// Doubles compared as their bits: -0.0 is not 0.0, and a NaN matches itself.
+std::vector<std::uint64_t> BitsOf(std::initializer_list<double> values) {
+  std::vector<std::uint64_t> bits;
+  for (double v : values) bits.push_back(std::bit_cast<std::uint64_t>(v));
+  return bits;
+}
+std::vector<std::uint64_t> BitsOf(const GeoVector3& p) { return BitsOf({p.x, p.y, p.z}); }
+
+// A kept curve evaluator answers a fresh one's bits whatever it was asked
+// before (forwards, backwards, off the ends, on knots), with weights all 1
+// as with weights; its state is sized by the degree.
+TEST(NurbsCurveEvaluator, AnswersAreAFreshEvaluatorsToTheBit) {
+  std::vector<double> params = {0.5, -0.5, 1.25, 0.3};
+  for (int i = 0; i <= 40; ++i) params.push_back(i / 40.0);
+  for (int i = 40; i >= 0; i -= 3) params.push_back(i / 40.0);
+  for (int p : {1, 3, 7, 9, 10}) {
+    for (bool rational : {false, true}) {
+      SCOPED_TRACE(std::to_string(p) + (rational ? " rational" : ""));
+      BSplineCurveData<GeoVector3> c = RandomCurve<GeoVector3>(p + 9, p, 51u + p);
+      if (!rational) c.weights.assign(c.weights.size(), 1.0);
+      params.insert(params.end(), c.knots.begin(), c.knots.end());
+      NurbsCurveEvaluator<GeoVector3> kept(c);
+      for (double t : params) {
+        NurbsCurveEvaluator<GeoVector3> fresh(c);
+        const GeoVector3 expected = fresh.At(t);
+        EXPECT_EQ(BitsOf(kept.At(t)), BitsOf(expected)) << "t = " << t;
+        EXPECT_LE(Distance(expected, NurbsCurvePoint(c, t)), 1e-12 * (1 + Length3(expected))) << "t = " << t;
+      }
+      if (p == 3) {
+        EXPECT_LE(kept.BytesHeld(), rational ? 256u : 224u);
+      }
+    }
+  }
+}
+
 // ---- Surfaces -----------------------------------------------------------------
 
 struct SurfaceCase {
@@ -339,6 +416,86 @@ TEST(NurbsSurfaceEvaluator, EveryWalkOrderAgreesAtEveryOrder) {
           }
         }
       }
+}
+
+// What a surface evaluator answers, as bits: every field.
+std::vector<std::uint64_t> BitsOf(const SurfaceDerivatives& d) {
+  std::vector<std::uint64_t> bits;
+  for (const GeoVector3& v : {d.S, d.Su, d.Sv, d.Suu, d.Suv, d.Svv, d.normal}) {
+    const std::vector<std::uint64_t> b = BitsOf(v);
+    bits.insert(bits.end(), b.begin(), b.end());
+  }
+  return bits;
+}
+
+// One evaluator asked for every kind of answer in turn, as a server object's
+// kept one is: walking a grid by rows, by columns, and scattered (off the
+// patch too), each answer is a fresh evaluator's to the bit, whichever path
+// (kept row, new row, new patch) computed it, with weights all 1 or not.
+TEST(NurbsSurfaceEvaluator, AnswersAreAFreshEvaluatorsToTheBitInEveryWalkAndOrderMix) {
+  constexpr int kSide = 9;
+  const auto grid = [](int i) { return -0.1 + 1.2 * i / (kSide - 1); };
+  using Walk = std::pair<double, double> (*)(int step, double (*grid)(int));
+  const std::pair<const char*, Walk> walks[] = {
+      {"rows", [](int i, double (*g)(int)) { return std::pair{g(i % kSide), g(i / kSide)}; }},
+      {"columns", [](int i, double (*g)(int)) { return std::pair{g(i / kSide), g(i % kSide)}; }},
+      {"scattered",
+       [](int i, double (*g)(int)) { return std::pair{g((i * 5) % kSide), g((i * 7 + i / kSide) % kSide)}; }},
+  };
+  // The kinds of answer, asked in a cycle that differs from point to point.
+  const auto ask = [](NurbsSurfaceEvaluator& at, int kind, double u, double v) {
+    switch (kind) {
+      case 0: {
+        SurfaceDerivatives d;
+        d.S = at.Point(u, v);
+        return d;
+      }
+      case 1: return at.D1(u, v);
+      case 2: return at.D2(u, v);
+      case 3: return at.SecondDerivatives(u, v);
+      default: return at.Evaluate(u, v, kind - 4);
+    }
+  };
+  for (const SurfaceCase& c : kSurfaces)
+    for (const auto& [name, walk] : walks) {
+      SCOPED_TRACE(std::string(c.name) + ", " + name);
+      const BSplineSurfaceData s = RandomSurface(c.nu, c.nv, c.du, c.dv, c.rational, 23u + c.du * 3 + c.dv);
+      NurbsSurfaceEvaluator kept(s);
+      for (int i = 0; i < kSide * kSide; ++i) {
+        const auto [u, v] = walk(i, grid);
+        for (int kind : {(i * 3) % 7, (i + 2) % 7}) {
+          NurbsSurfaceEvaluator fresh(s);
+          EXPECT_EQ(BitsOf(ask(kept, kind, u, v)), BitsOf(ask(fresh, kind, u, v)))
+              << "kind " << kind << " at " << u << ", " << v;
+        }
+      }
+    }
+}
+
+// What an evaluator keeps is sized by the surface's degrees and serves every
+// derivative order: a bicubic patch asked for points, normals and second
+// derivatives holds about a kilobyte, a bilinear one less than half that.
+TEST(NurbsSurfaceEvaluator, KeepsStateSizedByTheDegrees) {
+  struct Case {
+    const char* name;
+    int n, degree;
+    bool rational;
+    std::size_t bound;
+  } cases[] = {
+      {"bilinear", 4, 1, false, 480},         {"rational bilinear", 4, 1, true, 560},
+      {"bicubic", 8, 3, false, 1024},         {"rational bicubic", 8, 3, true, 1280},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BSplineSurfaceData s = RandomSurface(c.n, c.n, c.degree, c.degree, c.rational, 29u);
+    NurbsSurfaceEvaluator at(s);
+    for (double t : {0.1, 0.5, 0.9}) {
+      at.Point(t, t);
+      at.D1(t, 1 - t);
+      at.D2(1 - t, t);
+    }
+    EXPECT_LE(at.BytesHeld(), c.bound);
+  }
 }
 
 // Below the first knots a surface evaluates at them; the normal of a frame
