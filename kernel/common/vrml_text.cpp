@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "platform/com_error.h"
 #include "platform/guid.h"
@@ -83,23 +84,24 @@ VrmlText::Block& VrmlText::BlockFor(bool wide, std::size_t count) {
 
 // A long run goes into blocks of the largest size, so that the text can be
 // handed out block by block, each let go once copied.
-void VrmlText::PutNarrow(std::string_view latin1) {
-  while (!latin1.empty()) {
-    const std::string_view piece = latin1.substr(0, kLargestBlock);
-    BlockFor(false, piece.size()).narrow.append(piece);
-    size_ += piece.size();
-    latin1.remove_prefix(piece.size());
-  }
-}
-
-void VrmlText::PutWide(std::u16string_view text) {
+template <class View>
+void VrmlText::PutRun(View text) {
+  constexpr bool kWide = std::is_same_v<View, std::u16string_view>;
   while (!text.empty()) {
-    const std::u16string_view piece = text.substr(0, kLargestBlock);
-    BlockFor(true, piece.size()).chars.append(piece);
+    const View piece = text.substr(0, kLargestBlock);
+    Block& block = BlockFor(kWide, piece.size());
+    if constexpr (kWide)
+      block.chars.append(piece);
+    else
+      block.narrow.append(piece);
     size_ += piece.size();
     text.remove_prefix(piece.size());
   }
 }
+
+void VrmlText::PutNarrow(std::string_view latin1) { PutRun(latin1); }
+
+void VrmlText::PutWide(std::u16string_view text) { PutRun(text); }
 
 // ASCII runs go in as they are; the bytes between them are whole UTF-8
 // sequences (every byte of one is past ASCII), decoded as such.

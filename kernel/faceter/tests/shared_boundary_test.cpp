@@ -124,17 +124,23 @@ TEST_F(SharedBoundaryTest, LoopsThatCannotBeCutFallBackToThePlainMesh) {
   }
 }
 
+// The geometry server's cylinder of radius 1 about the z axis.
+ComPtr<DMSurfaceEval> UnitCylinder() {
+  ComPtr<IOVGeoCylinder3> cylinder;
+  ComPtr<DMSurfaceEval> surface;
+  double base[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, x[3] = {1, 0, 0};
+  if (CoCreateInstance(CLSID_OVGeoCylinder3, nullptr, CLSCTX_INPROC_SERVER, IID_IOVGeoCylinder3,
+                       cylinder.PutVoid()) != S_OK ||
+      cylinder->SetCylinderData2(base, axis, x, 1.0) != S_OK || cylinder.As(surface) != S_OK)
+    return {};
+  return surface;
+}
+
 // A cylinder of radius 1 asked for a deviation of a nanometre would take
 // some 10^9 points: the refinement stops at the cap with a sound mesh.
 TEST_F(SharedBoundaryTest, RefinementStopsAtTheVertexCap) {
-  ComPtr<IOVGeoCylinder3> cylinder;
-  ASSERT_EQ(CoCreateInstance(CLSID_OVGeoCylinder3, nullptr, CLSCTX_INPROC_SERVER, IID_IOVGeoCylinder3,
-                             cylinder.PutVoid()),
-            S_OK);
-  double base[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, x[3] = {1, 0, 0};
-  ASSERT_EQ(cylinder->SetCylinderData2(base, axis, x, 1.0), S_OK);
-  ComPtr<DMSurfaceEval> surface;
-  ASSERT_EQ(cylinder.As(surface), S_OK);
+  const ComPtr<DMSurfaceEval> surface = UnitCylinder();
+  ASSERT_TRUE(surface);
   const Polygon half = {{0, 0}, {kPi, 0}, {kPi, 1}, {0, 1}};
   const auto face = MakeFaceOn(surface, {half}, GeoBox2::FromPoints({0, 0}, {kPi, 1}));
   ASSERT_EQ(Triangulate(*faceter_.get(), face, 1e-9, kShared), S_OK);
@@ -150,14 +156,8 @@ TEST_F(SharedBoundaryTest, RefinementStopsAtTheVertexCap) {
 // The loops' ears come out as fans from the corners, and turning them into
 // the strip takes flips that grow with the square of the rim's points.
 TEST_F(SharedBoundaryTest, ACylindersSideBetweenItsRimsIsOneStrip) {
-  ComPtr<IOVGeoCylinder3> cylinder;
-  ASSERT_EQ(CoCreateInstance(CLSID_OVGeoCylinder3, nullptr, CLSCTX_INPROC_SERVER, IID_IOVGeoCylinder3,
-                             cylinder.PutVoid()),
-            S_OK);
-  double base[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, x[3] = {1, 0, 0};
-  ASSERT_EQ(cylinder->SetCylinderData2(base, axis, x, 1.0), S_OK);
-  ComPtr<DMSurfaceEval> surface;
-  ASSERT_EQ(cylinder.As(surface), S_OK);
+  const ComPtr<DMSurfaceEval> surface = UnitCylinder();
+  ASSERT_TRUE(surface);
   const double height = 2.5;
   const Polygon side = {{0, 0}, {2 * kPi, 0}, {2 * kPi, height}, {0, height}};
   const auto face = MakeFaceOn(surface, {side}, GeoBox2::FromPoints({0, 0}, {2 * kPi, height}));

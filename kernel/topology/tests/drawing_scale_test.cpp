@@ -9,28 +9,11 @@
 #include <vector>
 
 #include "drawn_solids.h"
-#include "kernel/part_interfaces.h"
-#include "kernel/vrml_interfaces.h"
-#include "platform/owned_values.h"
 
 namespace ov::topology::testing {
 namespace {
 
-class DrawingScaleTest : public DrawnSolidTest {
- protected:
-  static std::string VrmlOf(const ComPtr<IOVSolid>& solid) {
-    ComPtr<IOVPart> part;
-    EXPECT_EQ(CoCreateInstance(CLSID_OVPart, nullptr, CLSCTX_INPROC_SERVER, IID_IOVPart, part.PutVoid()), S_OK);
-    EXPECT_EQ(part->putref_Solid(As<IDispatch>(ComPtr<IUnknown>(solid.get())).get()), S_OK);
-    ComPtr<IOVVrml> vrml;
-    EXPECT_EQ(part->QueryInterface(IID_IOVVrml, vrml.PutVoid()), S_OK);
-    BSTR text = nullptr;
-    EXPECT_EQ(vrml->ExportVRML(2.0f, &text), S_OK);
-    std::string written = BstrUtf8(text);
-    SysFreeString(text);
-    return written;
-  }
-};
+using DrawingScaleTest = DrawnSolidTest;
 
 TEST_F(DrawingScaleTest, SolidsFromMicrometresToKilometresDrawClosed) {
   struct Case {
@@ -62,7 +45,7 @@ TEST_F(DrawingScaleTest, SolidsFromMicrometresToKilometresDrawClosed) {
     ExpectWithinBox(triangles, c.spec, 1e-3);
 
     if (!c.throughVrml) continue;
-    const std::vector<DrawnTriangle> inVrml = TrianglesOfVrml(VrmlOf(solid));
+    const std::vector<DrawnTriangle> inVrml = TrianglesOfVrml(PartVrmlOf(solid));
     ASSERT_EQ(inVrml.size(), triangles.size());
     EXPECT_NEAR(ShapeOf(inVrml, c.spec.inside).volume, c.spec.volume, 0.01 * c.spec.volume);
   }

@@ -2,6 +2,9 @@
 
 #include "kernel/dm_render.h"
 #include "kernel/geo_box.h"
+#include "kernel/part_interfaces.h"
+#include "kernel/vrml_interfaces.h"
+#include "platform/owned_values.h"
 
 #include <algorithm>
 #include <cmath>
@@ -268,6 +271,21 @@ std::vector<DrawnTriangle> TrianglesOfVrml(const std::string& text) {
     }
   }
   return triangles;
+}
+
+std::string PartVrmlOf(const ComPtr<IOVSolid>& solid) {
+  ComPtr<IOVPart> part;
+  EXPECT_EQ(CoCreateInstance(CLSID_OVPart, nullptr, CLSCTX_INPROC_SERVER, IID_IOVPart, part.PutVoid()), S_OK);
+  if (!part) return {};
+  EXPECT_EQ(part->putref_Solid(As<IDispatch>(ComPtr<IUnknown>(solid.get())).get()), S_OK);
+  ComPtr<IOVVrml> vrml;
+  EXPECT_EQ(part->QueryInterface(IID_IOVVrml, vrml.PutVoid()), S_OK);
+  if (!vrml) return {};
+  BSTR text = nullptr;
+  EXPECT_EQ(vrml->ExportVRML(2.0f, &text), S_OK);
+  std::string written = BstrUtf8(text);
+  SysFreeString(text);
+  return written;
 }
 
 }  // namespace ov::topology::testing

@@ -219,4 +219,8 @@ MeshShape ShapeOf(const std::vector<DrawnTriangle>& triangles, const GeoVector3&
 // ended by -1. The normals are not read (they count as pointing out).
 std::vector<DrawnTriangle> TrianglesOfVrml(const std::string& text);
 
+// The VRML 2.0 text, as UTF-8, of a part of the part server holding the solid
+// (drawn through the recorder); each failing call is a test failure.
+std::string PartVrmlOf(const ComPtr<IOVSolid>& solid);
+
 }  // namespace ov::topology::testing

@@ -11,9 +11,6 @@
 
 #include "drawn_solids.h"
 #include "kernel/dm_render.h"
-#include "kernel/part_interfaces.h"
-#include "kernel/vrml_interfaces.h"
-#include "platform/owned_values.h"
 #include "testing/recording_renderer.h"
 #include "testing/solid_checker.h"
 
@@ -51,15 +48,7 @@ TEST_F(SolidDrawingTest, ReorientedSolidsDrawClosedMeshesThatWindOutward) {
     EXPECT_EQ(shape.normalsInward, 0u);
 
     // The same solid in a part, written as VRML 2.0 through the recorder.
-    ComPtr<IOVPart> part;
-    ASSERT_EQ(CoCreateInstance(CLSID_OVPart, nullptr, CLSCTX_INPROC_SERVER, IID_IOVPart, part.PutVoid()), S_OK);
-    ASSERT_EQ(part->putref_Solid(As<IDispatch>(ComPtr<IUnknown>(solid.get())).get()), S_OK);
-    ComPtr<IOVVrml> vrml;
-    ASSERT_EQ(part->QueryInterface(IID_IOVVrml, vrml.PutVoid()), S_OK);
-    BSTR text = nullptr;
-    ASSERT_EQ(vrml->ExportVRML(2.0f, &text), S_OK);
-    const std::string written = BstrUtf8(text);
-    SysFreeString(text);
+    const std::string written = PartVrmlOf(solid);
     const std::vector<DrawnTriangle> inVrml = TrianglesOfVrml(written);
     EXPECT_EQ(inVrml.size(), triangles.size());
     const MeshShape inVrmlShape = ShapeOf(inVrml, c.spec.inside);

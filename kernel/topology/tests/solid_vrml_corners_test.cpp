@@ -14,9 +14,6 @@
 #include <vector>
 
 #include "drawn_solids.h"
-#include "kernel/part_interfaces.h"
-#include "kernel/vrml_interfaces.h"
-#include "platform/owned_values.h"
 #include "testing/solid_checker.h"
 
 namespace ov::topology::testing {
@@ -114,15 +111,7 @@ TEST_F(SolidVrmlCornersTest, CornersComeBackThroughCoordIndexEachPairListedOnce)
     const std::vector<DrawnTriangle> drawn = DrawShaded(solid);
     ASSERT_FALSE(drawn.empty());
 
-    ComPtr<IOVPart> part;
-    ASSERT_EQ(CoCreateInstance(CLSID_OVPart, nullptr, CLSCTX_INPROC_SERVER, IID_IOVPart, part.PutVoid()), S_OK);
-    ASSERT_EQ(part->putref_Solid(As<IDispatch>(ComPtr<IUnknown>(solid.get())).get()), S_OK);
-    ComPtr<IOVVrml> vrml;
-    ASSERT_EQ(part->QueryInterface(IID_IOVVrml, vrml.PutVoid()), S_OK);
-    BSTR text = nullptr;
-    ASSERT_EQ(vrml->ExportVRML(2.0f, &text), S_OK);
-    const std::string written = BstrUtf8(text);
-    SysFreeString(text);
+    const std::string written = PartVrmlOf(solid);
 
     const std::vector<FaceSet> sets = FaceSetsOf(written);
     ASSERT_FALSE(sets.empty());

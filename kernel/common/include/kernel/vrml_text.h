@@ -55,8 +55,8 @@ class VrmlText {
   std::u16string Text() const;
   // A new BSTR of the text; E_OUTOFMEMORY when it cannot be made.
   BSTR ToBstr() const;
-  // The same, letting each block go once it is copied, so that a large text
-  // is held about once beside its BSTR rather than twice. The text is empty
+  // The same, letting each block go once it is copied, so that the caller
+  // goes on without the text's blocks beside its BSTR. The text is empty
   // afterwards; when the BSTR cannot be made it stays as it was.
   BSTR TakeBstr();
 
@@ -68,6 +68,8 @@ class VrmlText {
   };
 
   static OLECHAR* CopyBlock(const Block& block, OLECHAR* at);
+  template <class View>
+  void PutRun(View text);
   void PutNarrow(std::string_view latin1);
   void Put(std::u16string_view text);
   void PutWide(std::u16string_view text);
