@@ -1,15 +1,25 @@
 #include "setup_session.h"
 
 #include <iostream>
+#include <optional>
 
 #include "platform/files.h"
 #include "platform/shell.h"
+#include "platform/stop_signals.h"
 #include "platform/ui.h"
 #include "product_record.h"
 #include "run_status.h"
 #include "script_tokens.h"
 
 namespace ov::setup {
+
+namespace {
+
+const char* StopWord(int status) {
+  return status == ov::StopSignalsNoted::kInterrupted ? "aborted by the user" : "terminated";
+}
+
+}  // namespace
 
 void SetupSession::ConfirmQuit() {
   if (MessageBoxA(nullptr, "Confirm quit Installation ?", kInstallerTitle, MB_YESNO) == IDYES) StopRun(kExitQuit);
@@ -32,6 +42,7 @@ SetupSession::SetupSession(SetupOptions options, FileQueueEngine& engine)
 
 void SetupSession::RunSetupScript(bool real) {
   real_ = real;
+  copying_ = false;
   completed_ = false;
   if (!real) checkList_.clear();
   PrepareRootDirsForRun(rootDirs_);
@@ -43,14 +54,22 @@ void SetupSession::RunSetupScript(bool real) {
 
   const auto script = ov::ReadFileBytes(options_.scriptPath);
   if (!script) return;
+  // A dry run changes nothing, so a stop signal may end it where it lands.
+  std::optional<ov::StopSignalsNoted> stops;
+  if (real) stops.emplace();
   lineNumber_ = 0;
   for (const auto& text : SplitScriptLines(*script)) {
     ++lineNumber_;
     std::string rest = text;
     const std::string keyword = SplitKeyword(rest, " ");
     Interpret(keyword, rest);
+    StopIfSignalled();
   }
   FinishRun();
+  if (const int status = ov::StopSignalsNoted::Noted(); real && status != 0) {
+    std::cerr << "OVInstaller: " << StopWord(status) << " after the files were installed\n";
+    ExitProcess(static_cast<UINT>(status));
+  }
 }
 
 void SetupSession::Interpret(const std::string& keyword, std::string& rest) {
@@ -87,6 +106,9 @@ void SetupSession::FinishRun() {
   AdvanceStep(4);
   const std::vector<std::string> newlyShared = LeaveCountedSharedFiles();
   if (real_) {
+    // Files half copied cannot be taken back: a stop from here on waits for
+    // the end of the run, which records them for the uninstaller.
+    copying_ = true;
     engine_.ProcessFileQueues(lists_, options_.testMode, [this](int step) { AdvanceStep(step); });
   } else {
     DescribeFileQueues(lists_, options_.testMode, checkList_);
@@ -134,6 +156,7 @@ std::vector<std::string> SetupSession::LeaveCountedSharedFiles() {
 }
 
 void SetupSession::AdvanceStep(int step) {
+  StopIfSignalled();
   if (step_ >= step) return;
   if (step_ < 3 && step > 2 && confirmHandler_) {
     std::vector<int> flagged;
@@ -150,6 +173,13 @@ void SetupSession::StopRun(UINT exitCode) {
   for (auto undo = undo_.rbegin(); undo != undo_.rend(); ++undo) (*undo)();
   undo_.clear();
   ExitProcess(exitCode);
+}
+
+void SetupSession::StopIfSignalled() {
+  const int status = ov::StopSignalsNoted::Noted();
+  if (!real_ || copying_ || status == 0) return;
+  std::cerr << "OVInstaller: " << StopWord(status) << "; what this run set is taken back\n";
+  StopRun(static_cast<UINT>(status));
 }
 
 void SetupSession::Skip(const std::string& why) { Log("line " + std::to_string(lineNumber_) + " skipped: " + why); }

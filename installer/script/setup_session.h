@@ -135,6 +135,9 @@ class SetupSession {
   // made): a run that stops before the copy writes no uninstall entry that
   // could remove them later.
   void StopRun(UINT exitCode);
+  // A stop signal noted during a real run (Ctrl-C, a kill) stops it as
+  // quitting does, with the status the signal stands for (130, 143).
+  void StopIfSignalled();
   void OnStop(std::function<void()> undo) { undo_.push_back(std::move(undo)); }
   // The entry the index names, or nothing (logged) when it lies outside the table.
   std::string* Entry(int index, int count, const char* keyword);
@@ -159,6 +162,7 @@ class SetupSession {
   SearchAnswer searchAnswer_ = SearchAnswer::NotAsked;
   std::string workingSource_;
   bool real_ = false;
+  bool copying_ = false;  // the real run's files are being copied
   int lineNumber_ = 0;
   bool completed_ = false;
   std::vector<std::string> checkList_;

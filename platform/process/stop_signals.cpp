@@ -114,4 +114,37 @@ StopSignalsHeld::StopSignalsHeld() : saved_(std::make_unique<SavedMask>()) {
 
 StopSignalsHeld::~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_->mask, nullptr); }
 
+namespace {
+
+volatile sig_atomic_t noted = 0;
+
+extern "C" void NoteStopSignal(int signal) {
+  if (noted == 0) noted = signal;
+}
+
+}  // namespace
+
+struct StopSignalsNoted::SavedActions {
+  struct sigaction interrupt {};
+  struct sigaction terminate {};
+};
+
+// No SA_RESTART: a blocking read returns EINTR, so a program waiting on its
+// user sees the stop at once.
+StopSignalsNoted::StopSignalsNoted() : saved_(std::make_unique<SavedActions>()) {
+  noted = 0;
+  struct sigaction action {};
+  action.sa_handler = &NoteStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, &saved_->interrupt);
+  sigaction(SIGTERM, &action, &saved_->terminate);
+}
+
+StopSignalsNoted::~StopSignalsNoted() {
+  sigaction(SIGINT, &saved_->interrupt, nullptr);
+  sigaction(SIGTERM, &saved_->terminate, nullptr);
+}
+
+int StopSignalsNoted::Noted() { return noted == 0 ? 0 : 128 + noted; }
+
 }  // namespace ov

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "describe.h"
+#include "platform/stop_signals.h"
 #include "user_input.h"
 #include "window.h"
 
@@ -221,7 +222,8 @@ class ConsoleBackend : public Backend {
     for (;;) {
       char c = 0;
       const ssize_t n = ::read(STDIN_FILENO, &c, 1);
-      if (n < 0 && errno == EINTR) continue;
+      // A stop the program acts on itself ends the prompt as the end of input would.
+      if (n < 0 && errno == EINTR && !StopSignalsNoted::Noted()) continue;
       if (n <= 0) {
         endOfInput_ = true;
         return !line.empty();

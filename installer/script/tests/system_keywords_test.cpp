@@ -1,4 +1,5 @@
 // ODBC, execute, Menu and Link.
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -115,6 +116,64 @@ TEST_F(SystemKeywords, QuittingMidRunTakesBackWhatThisRunMadeAndNothingElse) {
       << "not this run's";
   EXPECT_NE(ReadRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\ODBC\\ODBC.INI\\Shared", "DBQ"), "");
   EXPECT_TRUE(engine_.calls.empty()) << "no file was copied";
+}
+
+// A stop signal (Ctrl-C at the console, a kill from a script) during a real
+// run once ended the process where it landed, leaving the run's variables,
+// menu folders and links behind. Now it stops the run as quitting does.
+TEST_F(SystemKeywords, AStopSignalDuringTheRunTakesBackWhatItSet) {
+  struct Case {
+    int signal;
+    int status;
+    const char* said;
+  } cases[] = {{SIGINT, 130, "OVInstaller: aborted by the user; what this run set is taken back"},
+               {SIGTERM, 143, "OVInstaller: terminated; what this run set is taken back"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    std::filesystem::remove_all(*ov::HostPath(kMenu));
+    ov::SetShellHandler([&](const std::string&, const std::string& file) {
+      if (file.find("stop") != std::string::npos) std::raise(c.signal);
+      return true;
+    });
+    WriteScript("AppName \"Demo\" DM 4\nSetEnv DEMO on\nMenu Demo\nexecute stop.bat\n"
+                "Link \"Demo\\Tool\" tool.exe 6\nSetDirAs 5 app.exe C:\\App5 \"The app\"\n"
+                "File 5 x 2004/01/01-00:00 1 0 0 x 0 app.exe\n");
+    auto options = Options();
+    options.autoMode = true;
+    SetupSession session(options, engine_);
+    ::testing::internal::CaptureStderr();
+    const std::optional<int> status = Run(session, true);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.status);
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, "Environment", "DEMO"), "");
+    EXPECT_FALSE(ov::PathExists(std::string(kMenu) + "\\Demo"));
+    EXPECT_TRUE(engine_.calls.empty()) << "no file was copied";
+  }
+}
+
+// Files half copied cannot be taken back; a stop while they are copied
+// waits for the run to record them for the uninstaller, then ends it.
+TEST_F(SystemKeywords, AStopSignalWhileFilesAreCopiedEndsTheRunWhenItIsRecorded) {
+  WriteScript("AppName \"Demo\" DM 4\nSetEnv DEMO on\nSetDirAs 5 app.exe C:\\App5 \"The app\"\n"
+              "File 5 x 2004/01/01-00:00 1 0 0 x 0 app.exe\n");
+  auto options = Options();
+  options.autoMode = true;
+  ui_.Answer(IDNO);  // find an existing installation?
+  SetupSession session(options, engine_);
+  session.SetStepHandler([](int, int to) {
+    if (to == 5) std::raise(SIGINT);
+  });
+  ::testing::internal::CaptureStderr();
+  const std::optional<int> status = Run(session, true);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 130);
+  EXPECT_NE(said.find("OVInstaller: aborted by the user after the files were installed"), std::string::npos) << said;
+  EXPECT_EQ(engine_.calls.size(), 1u);
+  EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, "Environment", "DEMO"), "on");
+  EXPECT_NE(ReadRegistryString(HKEY_LOCAL_MACHINE,
+                               "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo", "UninstallString"),
+            "");
 }
 
 TEST_F(SystemKeywords, Links) {

@@ -55,4 +55,27 @@ class OV_PLATFORM_API StopSignalsHeld {
   std::unique_ptr<SavedMask> saved_;
 };
 
+// While it lives, SIGINT and SIGTERM do not end the process by themselves:
+// the first one is noted, a read or wait under way returns early, and the
+// program asks Noted() where it can stop whole, takes back what it must and
+// exits with the status the signal stands for. For work whose steps are
+// undone in order (an installer's run), which no signal handler may do.
+class OV_PLATFORM_API StopSignalsNoted {
+ public:
+  StopSignalsNoted();
+  ~StopSignalsNoted();
+  StopSignalsNoted(const StopSignalsNoted&) = delete;
+  StopSignalsNoted& operator=(const StopSignalsNoted&) = delete;
+
+  // 0 while no stop signal came; else the status a shell gives a process the
+  // signal ended: 130 for SIGINT, 143 for SIGTERM.
+  static int Noted();
+  // The status 130 of Ctrl-C, to tell the user's stop from a termination.
+  static constexpr int kInterrupted = 130;
+
+ private:
+  struct SavedActions;
+  std::unique_ptr<SavedActions> saved_;
+};
+
 }  // namespace ov

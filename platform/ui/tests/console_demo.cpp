@@ -1,12 +1,13 @@
 // A program that shows one kind of prompt, for the tests that drive the
 // console backend through a pseudo-terminal and the scripted one through files.
-//   ui_console_demo box|hostile|chooser|form|progress|log
+//   ui_console_demo box|hostile|chooser|form|progress|log|stopped-box
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
 
 #include "platform/dialog_template.h"
+#include "platform/stop_signals.h"
 #include "platform/ui.h"
 
 namespace {
@@ -145,6 +146,15 @@ int Log() {
   return 0;
 }
 
+// A prompt of a program that acts on stop signals itself: Ctrl-C ends the
+// prompt as the end of input does, and the program sees the stop noted.
+int StoppedBox() {
+  const ov::StopSignalsNoted stops;
+  const int answer = MessageBoxA(nullptr, "Install now ?", "Orvane Installer", MB_YESNO);
+  std::printf("RESULT %d noted %d\n", answer, ov::StopSignalsNoted::Noted());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,6 +166,7 @@ int main(int argc, char** argv) {
   if (what == "form") status = Form();
   if (what == "progress") status = Progress();
   if (what == "log") status = Log();
+  if (what == "stopped-box") status = StoppedBox();
   std::fflush(stdout);
   return status;
 }

@@ -59,6 +59,17 @@ TEST(ConsoleUi, ControlCharactersInTextsCannotActOnTheTerminal) {
   EXPECT_EQ(s.Output().find('\a'), std::string::npos);
 }
 
+// A program that takes back its own work on Ctrl-C (an installer's run) once
+// sat at the prompt until the user answered it: the read went on after the
+// signal.
+TEST(ConsoleUi, CtrlCEndsThePromptOfAProgramThatActsOnStopsItself) {
+  auto s = Console("stopped-box");
+  ASSERT_TRUE(s.WaitFor("(Enter: Yes)? ")) << s.Output();
+  s.Type("\x03");
+  EXPECT_TRUE(s.WaitFor(" noted 130\r\n")) << s.Output();
+  EXPECT_EQ(s.Finish(), 0);
+}
+
 TEST(ConsoleUi, ListIsANumberedChoiceOfSeveralEntries) {
   auto s = Console("chooser");
   ASSERT_TRUE(s.WaitFor("== Catia to SOLIDWORKS ==")) << s.Output();
