@@ -22,14 +22,13 @@ LoadedModel& loaded() {
 
 void EntryIndex::Build(const std::vector<catia_dir_entry>& entries) {
   slots_.clear();
+  const auto ascending = [](const catia_dir_entry& a, const catia_dir_entry& b) { return a.number >= b.number; };
+  if (std::adjacent_find(entries.begin(), entries.end(), ascending) == entries.end()) return;
   slots_.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i)
     slots_.push_back({entries[i].number, static_cast<std::int32_t>(i)});
-  const auto by_number = [](const Slot& a, const Slot& b) { return a.number < b.number; };
-  // Directories number their records in order, so the sort is seldom needed;
-  // a stable one keeps a repeated number's entries in directory order.
-  if (!std::is_sorted(slots_.begin(), slots_.end(), by_number))
-    std::stable_sort(slots_.begin(), slots_.end(), by_number);
+  // A stable sort keeps a repeated number's entries in directory order.
+  std::stable_sort(slots_.begin(), slots_.end(), [](const Slot& a, const Slot& b) { return a.number < b.number; });
   std::size_t kept = 0;
   for (const Slot& slot : slots_) {
     if (kept > 0 && slots_[kept - 1].number == slot.number)
@@ -40,7 +39,12 @@ void EntryIndex::Build(const std::vector<catia_dir_entry>& entries) {
   slots_.resize(kept);
 }
 
-int EntryIndex::Find(int number) const {
+int EntryIndex::Find(const std::vector<catia_dir_entry>& entries, int number) const {
+  if (slots_.empty()) {
+    const auto at = std::lower_bound(entries.begin(), entries.end(), number,
+                                     [](const catia_dir_entry& entry, int wanted) { return entry.number < wanted; });
+    return at != entries.end() && at->number == number ? static_cast<int>(at - entries.begin()) : -1;
+  }
   const auto at = std::lower_bound(slots_.begin(), slots_.end(), number,
                                    [](const Slot& slot, int wanted) { return slot.number < wanted; });
   return at != slots_.end() && at->number == number ? at->index : -1;
@@ -222,7 +226,7 @@ int lookup_entity(int number, int* error) {
     *error = kNumberAboveHighest;
     return -1;
   }
-  const int found = model.index.Find(number);
+  const int found = model.Find(number);
   if (found < 0) *error = kNumberNotPresent;
   return found;
 }
@@ -269,7 +273,7 @@ bool model_loaded() { return detail::loaded().loaded; }
 int entry_count() { return static_cast<int>(detail::loaded().entries.size()); }
 catia_dir_entry& entry_at(int index) { return detail::loaded().entries[static_cast<std::size_t>(index)]; }
 
-int find_entry(int number) { return detail::loaded().index.Find(number); }
+int find_entry(int number) { return detail::loaded().Find(number); }
 
 int highest_number() { return detail::loaded().highest; }
 int loaded_float_format() { return detail::loaded().float_format; }

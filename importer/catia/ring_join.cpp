@@ -29,14 +29,14 @@ bool IsStructural(const catia_dir_entry& entry) {
 }
 
 catia_dir_entry* EntryOf(LoadedModel& model, int number) {
-  const int found = model.index.Find(number);
+  const int found = model.Find(number);
   return found < 0 ? nullptr : &model.entries[static_cast<std::size_t>(found)];
 }
 
 // The next record of the structural ring, or null at a link outside the
 // directory (or a record without inline data).
 catia_dir_entry* NextStructural(LoadedModel& model, const catia_dir_entry& entry) {
-  const int index = model.index.Find(entry.number);
+  const int index = model.Find(entry.number);
   int error = 0;
   const int link = inline_link(index, &error);
   return error ? nullptr : EntryOf(model, link);
@@ -112,9 +112,9 @@ int JoinRings(LoadedModel& model, int ring_start, int index35) {
 
 void FindClosedRings(LoadedModel& model) {
   const std::size_t count = model.entries.size();
-  const int fallback = model.index.Find(model.chain_start);
+  const int fallback = model.Find(model.chain_start);
   const auto successor = [&](std::size_t i) {
-    const int found = model.index.Find(model.entries[i].next);
+    const int found = model.Find(model.entries[i].next);
     return found < 0 ? fallback : found;
   };
   // 0 not seen, 1 on the current path, 2 settled.

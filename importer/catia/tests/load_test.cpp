@@ -311,15 +311,17 @@ TEST(EntryIndexTest, FindsEachNumberAndOfARepeatedOneTheLastRecord) {
     std::vector<std::pair<int, int>> found;  // number, index (-1: absent)
   } const cases[] = {
       {{1, 4, 9, 16}, {{1, 0}, {4, 1}, {9, 2}, {16, 3}, {0, -1}, {5, -1}, {17, -1}}},
+      {{1, 4, 4, 16}, {{1, 0}, {4, 2}, {16, 3}, {5, -1}}},
       {{16, 4, 9, 1}, {{1, 3}, {4, 1}, {9, 2}, {16, 0}, {2, -1}}},
       {{7, 3, 7, 2, 7}, {{7, 4}, {3, 1}, {2, 3}, {5, -1}}},
       {{5, 5}, {{5, 1}}},
       {{}, {{0, -1}, {1, -1}}},
   };
   for (const auto& c : cases) {
+    const std::vector<catia_dir_entry> entries = entries_of(c.numbers);
     detail::EntryIndex index;
-    index.Build(entries_of(c.numbers));
-    for (const auto& [number, at] : c.found) EXPECT_EQ(index.Find(number), at) << number;
+    index.Build(entries);
+    for (const auto& [number, at] : c.found) EXPECT_EQ(index.Find(entries, number), at) << number;
   }
 }
 
