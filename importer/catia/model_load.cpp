@@ -41,6 +41,14 @@ void EntryIndex::Build(const std::vector<catia_dir_entry>& entries) {
 
 int EntryIndex::Find(const std::vector<catia_dir_entry>& entries, int number) const {
   if (slots_.empty()) {
+    if (entries.empty() || number < entries.front().number || number > entries.back().number) return -1;
+    // Numbers in order are nearly always spread evenly (a fixed step, or the
+    // word positions of records of like length): the entry an even spread
+    // puts the number at is tried before the search.
+    const std::int64_t first = entries.front().number, span = std::int64_t{entries.back().number} - first;
+    const auto guess = static_cast<std::size_t>(
+        span > 0 ? (number - first) * static_cast<std::int64_t>(entries.size() - 1) / span : 0);
+    if (entries[guess].number == number) return static_cast<int>(guess);
     const auto at = std::lower_bound(entries.begin(), entries.end(), number,
                                      [](const catia_dir_entry& entry, int wanted) { return entry.number < wanted; });
     return at != entries.end() && at->number == number ? static_cast<int>(at - entries.begin()) : -1;
