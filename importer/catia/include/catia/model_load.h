@@ -28,8 +28,8 @@
 
 namespace ov::catia {
 
-// One directory record as read. Packed to 52 bytes: a model holds one a
-// record, and the directory of a large model counts hundreds of thousands.
+// One directory record as read, packed to 52 bytes: a loaded model holds one
+// for each record, and a large model's directory counts hundreds of thousands.
 struct catia_dir_entry {
   std::int32_t number;
   std::int32_t next;
