@@ -39,17 +39,19 @@ std::int64_t CatiaFile::Size() const {
   return size < 0 ? 0 : size;
 }
 
+// Sized once, to what the file holds from offset: a section that claims more
+// than the file has allocates no more than the file, and one that fits takes
+// its exact size (a vector grown as it reads holds up to twice its bytes).
 std::vector<std::uint8_t> CatiaFile::ReadAt(std::int64_t offset, std::int64_t n) {
   std::vector<std::uint8_t> bytes;
-  if (!file_ || offset < 0 || n <= 0 || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return bytes;
-  constexpr std::int64_t kChunk = 1 << 16;
-  while (static_cast<std::int64_t>(bytes.size()) < n) {
-    const auto want = static_cast<std::size_t>(std::min(kChunk, n - static_cast<std::int64_t>(bytes.size())));
-    const std::size_t had = bytes.size();
-    bytes.resize(had + want);
-    const std::size_t got = std::fread(bytes.data() + had, 1, want, file_);
-    bytes.resize(had + got);
-    if (got < want) break;
+  if (!file_ || offset < 0 || n <= 0) return bytes;
+  const std::int64_t held = Size() - offset;
+  if (held <= 0 || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return bytes;
+  bytes.resize(static_cast<std::size_t>(std::min(n, held)));
+  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file_);
+  if (got < bytes.size()) {
+    bytes.resize(got);
+    bytes.shrink_to_fit();
   }
   return bytes;
 }

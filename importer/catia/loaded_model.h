@@ -1,8 +1,8 @@
 #pragma once
 // The loaded model's state, shared by the load and the ring join.
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "catia/model_load.h"
@@ -28,11 +28,35 @@ struct ModelLookups {
   std::array<double, 6> thicknesses{};
 };
 
+// Entry indices by entity number. A directory numbered in order, each
+// number once (as implicit numbers always are), is searched as it stands;
+// any other keeps one (number, index) pair an entry, sorted by number: 8
+// bytes an entry where a hash map took five times that. Of entries sharing a
+// number the last in the directory is found.
+class EntryIndex {
+ public:
+  void Build(const std::vector<catia_dir_entry>& entries);
+  // The index in entries (those Build was given) of number, or -1.
+  int Find(const std::vector<catia_dir_entry>& entries, int number) const;
+  std::size_t BytesHeld() const { return slots_.capacity() * sizeof(Slot); }
+
+ private:
+  struct Slot {
+    std::int32_t number;
+    std::int32_t index;
+  };
+  std::vector<Slot> slots_;  // empty when the entries are in order
+};
+
+// Every container is sized once from the directory it is read from.
 struct LoadedModel {
   bool loaded = false;
   std::vector<catia_dir_entry> entries;
-  std::vector<std::vector<std::uint8_t>> inline_copies;
-  std::unordered_map<int, int> index;  // entity number -> entry index
+  std::vector<std::uint8_t> inline_bytes;  // every entry's, in directory order
+  EntryIndex index;                         // entity number -> entry index
+
+  // The index of the entry numbered number, or -1.
+  int Find(int number) const { return index.Find(entries, number); }
   int highest = 0;
   int float_format = 0;
   std::vector<std::uint8_t> data_section;

@@ -1,5 +1,6 @@
 #include "catia/model_load.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "catia/byte_cursor.h"
@@ -17,6 +18,44 @@ namespace detail {
 LoadedModel& loaded() {
   static LoadedModel model;
   return model;
+}
+
+void EntryIndex::Build(const std::vector<catia_dir_entry>& entries) {
+  slots_.clear();
+  const auto ascending = [](const catia_dir_entry& a, const catia_dir_entry& b) { return a.number >= b.number; };
+  if (std::adjacent_find(entries.begin(), entries.end(), ascending) == entries.end()) return;
+  slots_.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    slots_.push_back({entries[i].number, static_cast<std::int32_t>(i)});
+  // A stable sort keeps a repeated number's entries in directory order.
+  std::stable_sort(slots_.begin(), slots_.end(), [](const Slot& a, const Slot& b) { return a.number < b.number; });
+  std::size_t kept = 0;
+  for (const Slot& slot : slots_) {
+    if (kept > 0 && slots_[kept - 1].number == slot.number)
+      slots_[kept - 1] = slot;
+    else
+      slots_[kept++] = slot;
+  }
+  slots_.resize(kept);
+}
+
+int EntryIndex::Find(const std::vector<catia_dir_entry>& entries, int number) const {
+  if (slots_.empty()) {
+    if (entries.empty() || number < entries.front().number || number > entries.back().number) return -1;
+    // Numbers in order are nearly always spread evenly (a fixed step, or the
+    // word positions of records of like length): the entry an even spread
+    // puts the number at is tried before the search.
+    const std::int64_t first = entries.front().number, span = std::int64_t{entries.back().number} - first;
+    const auto guess = static_cast<std::size_t>(
+        span > 0 ? (number - first) * static_cast<std::int64_t>(entries.size() - 1) / span : 0);
+    if (entries[guess].number == number) return static_cast<int>(guess);
+    const auto at = std::lower_bound(entries.begin(), entries.end(), number,
+                                     [](const catia_dir_entry& entry, int wanted) { return entry.number < wanted; });
+    return at != entries.end() && at->number == number ? static_cast<int>(at - entries.begin()) : -1;
+  }
+  const auto at = std::lower_bound(slots_.begin(), slots_.end(), number,
+                                   [](const Slot& slot, int wanted) { return slot.number < wanted; });
+  return at != slots_.end() && at->number == number ? at->index : -1;
 }
 
 }  // namespace detail
@@ -55,9 +94,19 @@ catia_dir_entry ReadRecord(std::span<const std::uint8_t> record, std::size_t wor
   return entry;
 }
 
-// Reads the directory records, in order, up to a length below 2 words or a
-// record that would run past the section.
-void ReadDirectory(const std::vector<std::uint8_t>& section, detail::LoadedModel& model, SpecialRecords& special) {
+// The records ReadDirectory takes from a section and their inline bytes, so
+// that the entries and the inline store are each allocated once, at their
+// size: a section grown entry by entry held up to twice its entries.
+struct DirectoryCounts {
+  std::size_t records = 0;
+  std::size_t inline_bytes = 0;
+};
+
+// Calls take(record, at) for each directory record, in order, up to a length
+// below 2 words or a record that would run past the section; records below
+// the fixed part are passed over.
+template <class Take>
+void ForEachRecord(const std::vector<std::uint8_t>& section, Take&& take) {
   ByteCursor cursor(section);
   while (cursor.remaining() >= 2) {
     const std::size_t at = cursor.position();
@@ -65,19 +114,36 @@ void ReadDirectory(const std::vector<std::uint8_t>& section, detail::LoadedModel
     if (words < 2 || static_cast<std::size_t>(words) * 8 > section.size() - at) break;
     const auto record = std::span<const std::uint8_t>(section).subspan(at, static_cast<std::size_t>(words) * 8);
     cursor.Seek(at + record.size());
-    if (words < kFixedPartWords) continue;
+    if (words >= kFixedPartWords) take(record, at);
+  }
+}
+
+DirectoryCounts CountRecords(const std::vector<std::uint8_t>& section) {
+  DirectoryCounts counts;
+  ForEachRecord(section, [&counts](std::span<const std::uint8_t> record, std::size_t) {
+    ++counts.records;
+    counts.inline_bytes += record.size() - kFixedPartBytes;
+  });
+  return counts;
+}
+
+// Reads the directory records into the model, in order.
+void ReadDirectory(const std::vector<std::uint8_t>& section, detail::LoadedModel& model, SpecialRecords& special) {
+  const DirectoryCounts counts = CountRecords(section);
+  model.entries.reserve(counts.records);
+  model.inline_bytes.reserve(counts.inline_bytes);
+  ForEachRecord(section, [&](std::span<const std::uint8_t> record, std::size_t at) {
     bool implicit = false;
     catia_dir_entry entry = ReadRecord(record, at / 8, &implicit);
     special.any_implicit |= implicit;
-    const int index = static_cast<int>(model.entries.size());
-    model.inline_copies.emplace_back(record.begin() + kFixedPartBytes, record.end());
+    entry.inline_offset = static_cast<std::uint32_t>(model.inline_bytes.size());
+    model.inline_bytes.insert(model.inline_bytes.end(), record.begin() + kFixedPartBytes, record.end());
     model.entries.push_back(entry);
-    model.index[entry.number] = index;
     model.highest = std::max(model.highest, static_cast<int>(entry.number));
-  }
+  });
+  model.index.Build(model.entries);
   for (std::size_t i = 0; i < model.entries.size(); ++i) {
-    auto& entry = model.entries[i];
-    entry.inline_data = entry.inline_length > 0 ? model.inline_copies[i].data() : nullptr;
+    const auto& entry = model.entries[i];
     const int index = static_cast<int>(i);
     if (entry.type != 0) continue;
     if (entry.subtype == 35 && entry.inline_length > 0) {
@@ -168,12 +234,9 @@ int lookup_entity(int number, int* error) {
     *error = kNumberAboveHighest;
     return -1;
   }
-  const auto found = model.index.find(number);
-  if (found == model.index.end()) {
-    *error = kNumberNotPresent;
-    return -1;
-  }
-  return found->second;
+  const int found = model.Find(number);
+  if (found < 0) *error = kNumberNotPresent;
+  return found;
 }
 
 int entity_type(int number, int* error) {
@@ -182,12 +245,26 @@ int entity_type(int number, int* error) {
 }
 
 int inline_link(int index, int* error) {
-  const auto& entry = detail::loaded().entries[static_cast<std::size_t>(index)];
-  if (entry.inline_length < 8) {
+  const auto bytes = inline_bytes(index);
+  if (bytes.size() < 8) {
     *error = kRingStartMissing;
     return 0;
   }
-  return be_number24(std::span<const std::uint8_t, 4>(entry.inline_data + 4, 4));
+  return be_number24(bytes.subspan<4, 4>());
+}
+
+std::span<const std::uint8_t> inline_bytes(int index) {
+  const auto& model = detail::loaded();
+  const auto& entry = model.entries[static_cast<std::size_t>(index)];
+  if (entry.inline_length <= 0) return {};
+  return std::span<const std::uint8_t>(model.inline_bytes)
+      .subspan(entry.inline_offset, static_cast<std::size_t>(entry.inline_length));
+}
+
+std::size_t model_bytes_held() {
+  const auto& model = detail::loaded();
+  return model.data_section.capacity() + model.entries.capacity() * sizeof(catia_dir_entry) +
+         model.inline_bytes.capacity() + model.index.BytesHeld() + model.on_cycle.capacity() / 8;
 }
 
 void close_model() {
@@ -204,11 +281,7 @@ bool model_loaded() { return detail::loaded().loaded; }
 int entry_count() { return static_cast<int>(detail::loaded().entries.size()); }
 catia_dir_entry& entry_at(int index) { return detail::loaded().entries[static_cast<std::size_t>(index)]; }
 
-int find_entry(int number) {
-  const auto& index = detail::loaded().index;
-  const auto found = index.find(number);
-  return found == index.end() ? -1 : found->second;
-}
+int find_entry(int number) { return detail::loaded().Find(number); }
 
 int highest_number() { return detail::loaded().highest; }
 int loaded_float_format() { return detail::loaded().float_format; }
@@ -222,9 +295,8 @@ bool on_closed_ring(int index) {
 }
 
 std::vector<int> inline_word_list(int index) {
-  const auto& entry = entry_at(index);
   std::vector<int> words;
-  ByteCursor cursor(std::span<const std::uint8_t>(entry.inline_data, static_cast<std::size_t>(entry.inline_length)));
+  ByteCursor cursor(inline_bytes(index));
   while (cursor.remaining() >= 4) words.push_back(cursor.Number24());
   return words;
 }

@@ -29,14 +29,14 @@ bool IsStructural(const catia_dir_entry& entry) {
 }
 
 catia_dir_entry* EntryOf(LoadedModel& model, int number) {
-  const auto found = model.index.find(number);
-  return found == model.index.end() ? nullptr : &model.entries[static_cast<std::size_t>(found->second)];
+  const int found = model.Find(number);
+  return found < 0 ? nullptr : &model.entries[static_cast<std::size_t>(found)];
 }
 
 // The next record of the structural ring, or null at a link outside the
 // directory (or a record without inline data).
 catia_dir_entry* NextStructural(LoadedModel& model, const catia_dir_entry& entry) {
-  const int index = model.index.at(entry.number);
+  const int index = model.Find(entry.number);
   int error = 0;
   const int link = inline_link(index, &error);
   return error ? nullptr : EntryOf(model, link);
@@ -112,11 +112,10 @@ int JoinRings(LoadedModel& model, int ring_start, int index35) {
 
 void FindClosedRings(LoadedModel& model) {
   const std::size_t count = model.entries.size();
-  const auto chain = model.index.find(model.chain_start);
-  const int fallback = chain == model.index.end() ? -1 : chain->second;
+  const int fallback = model.Find(model.chain_start);
   const auto successor = [&](std::size_t i) {
-    const auto found = model.index.find(model.entries[i].next);
-    return found == model.index.end() ? fallback : found->second;
+    const int found = model.Find(model.entries[i].next);
+    return found < 0 ? fallback : found;
   };
   // 0 not seen, 1 on the current path, 2 settled.
   std::vector<std::uint8_t> state(count, 0);

@@ -169,18 +169,22 @@ void TransformPCurve(DMCurve2Eval* curve, const GeoTransform2& map) {
 
 }  // namespace
 
+// The surface points of every 2D curve end are asked for in one call: a NURBS
+// surface asked point by point keeps an evaluator from its third call on,
+// which every face of an imported model would then hold; a batch answers each
+// point as a call of its own would.
 void SetHalfEdgeSenses(const LoopRecord& loop) {
   const std::vector<const CoedgeRecord*> coedges = CoedgesOf(loop);
   if (coedges.empty()) return;
   const ComPtr<DMSurfaceEval> surface = FaceSurfaceEval(FaceOf(loop).get());
-  for (const CoedgeRecord* coedge : coedges) {
-    GeoVector2 a, b;
-    PCurveEnds(Use(coedge->hedge), a, b);
-    const GeoVector3 p0 = SurfacePointAt(surface.get(), a);
-    const GeoVector3 p1 = SurfacePointAt(surface.get(), b);
-    IUnknown* edge = Use(Deref(coedge->edge).edge);
-    const int sense = SenseFromPCurve(p0, p1, EdgeStartPoint(edge), EdgeEndPoint(edge));
-    CheckCall(coedge->hedge->SetSense(sense), IID_IOVHEdge);
+  std::vector<GeoVector2> ends(2 * coedges.size());
+  for (std::size_t i = 0; i < coedges.size(); ++i) PCurveEnds(Use(coedges[i]->hedge), ends[2 * i], ends[2 * i + 1]);
+  std::vector<GeoVector3> points(ends.size());
+  CheckCall(Use(surface)->ParamsToPoints(static_cast<ULONG>(ends.size()), &ends[0].x, &points[0].x));
+  for (std::size_t i = 0; i < coedges.size(); ++i) {
+    IUnknown* edge = Use(Deref(coedges[i]->edge).edge);
+    const int sense = SenseFromPCurve(points[2 * i], points[2 * i + 1], EdgeStartPoint(edge), EdgeEndPoint(edge));
+    CheckCall(coedges[i]->hedge->SetSense(sense), IID_IOVHEdge);
   }
 }
 

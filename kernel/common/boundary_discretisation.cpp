@@ -25,6 +25,14 @@ double DistanceFromLine(const GeoVector3& p, const GeoVector3& origin, const Geo
 
 GeoVector2 Midpoint2(const GeoVector2& a, const GeoVector2& b) { return {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0}; }
 
+// A coedge's starting span as the subdivision first judges it: its ends, its
+// midpoint and the surface point under the middle of its straight (u, v)
+// chord.
+struct FirstSpan {
+  SpanEnd a, m, b;
+  GeoVector3 chord_middle;
+};
+
 // The recursion of SubdivideCurveOnSurface. The limits are fixed once the
 // starting span's midpoint is known (ChordLimitsFor, by the surface images).
 class SpanSubdivider {
@@ -40,6 +48,17 @@ class SpanSubdivider {
     const SpanEnd m = Midpoint(a, b);
     limits_ = ChordLimitsFor(how_.tolerances, SpanSize(a.point, m.point, b.point));
     Judge(a, m, b, 0, 0);
+  }
+
+  // Run with the starting span's points already evaluated.
+  void Run(const FirstSpan& span) {
+    limits_ = ChordLimitsFor(how_.tolerances, SpanSize(span.a.point, span.m.point, span.b.point));
+    if (MustSplit(span.a, span.m, span.b, &span.chord_middle)) {
+      Span(span.a, span.m, 1, 1);
+      Span(span.m, span.b, 1, 0);
+    } else {
+      Keep(span.a, span.b);
+    }
   }
 
  private:
@@ -74,7 +93,10 @@ class SpanSubdivider {
     return polyline_.Count() - first_ + waiting + 1 < limits_.records;
   }
 
-  bool MustSplit(const SpanEnd& a, const SpanEnd& m, const SpanEnd& b) const {
+  // chord_middle: the surface point under the middle of the straight (u, v)
+  // chord from a to b when it is known, else null.
+  bool MustSplit(const SpanEnd& a, const SpanEnd& m, const SpanEnd& b,
+                 const GeoVector3* chord_middle = nullptr) const {
     const SubdivisionTolerances& tol = how_.tolerances;
     const GeoVector3 toA = Sub3(a.point, m.point);
     const GeoVector3 toB = Sub3(b.point, m.point);
@@ -89,7 +111,8 @@ class SpanSubdivider {
     if (!how_.curve) return false;
     // The straight (u, v) chord between the ends must stay near the surface
     // chord too, or the mesh built on it would leave the tolerance.
-    if (!StraightChordDeviates(a.uv, b.uv, a.point, chord)) return false;
+    const GeoVector3 middle = chord_middle ? *chord_middle : SurfacePointAt(surface_, Midpoint2(a.uv, b.uv));
+    if (!(DistanceFromLine(middle, a.point, chord) > limits_.deviation)) return false;
     return !PassesAcrossSeam(a, b, chord);
   }
 
@@ -153,15 +176,57 @@ double PeriodShift(double d, double period, double tolerance) {
 // The diagonal of the box of the loop's coedge ends on the surface: the size
 // its chords are measured against. 0 for a loop of one closed coedge, whose
 // own size then stands in.
-double LoopExtent(const std::vector<ComPtr<DMCurve2Eval>>& curves, DMSurfaceEval& surface) {
+double LoopExtent(const std::vector<FirstSpan>& spans) {
   GeoBox3 box;
-  for (const auto& curve : curves) {
-    const auto [t0, t1] = ParamRangeOf(Deref(curve.get()));
-    const Curve2EvalPoints curvePoint(Deref(curve.get()));
-    box.Extend(SurfacePointAt(surface, curvePoint(t0)));
-    box.Extend(SurfacePointAt(surface, curvePoint(t1)));
+  for (const FirstSpan& span : spans) {
+    box.Extend(span.a.point);
+    box.Extend(span.b.point);
   }
   return box.IsEmpty() ? 0.0 : Length3(Sub3(box.Max(), box.Min()));
+}
+
+// The starting spans of the curves, their points asked for in one
+// ParamsToPoints call a curve and one for the surface. A NURBS object asked
+// point by point keeps an evaluator from its third call on, and the loop
+// passes of an import, asking each curve and surface a point at a time,
+// left one behind on nearly every object of the model; a batch answers each
+// point as a call of its own would, to the bit. The point under the middle
+// of each straight (u, v) chord is asked with the others though a span that
+// splits at once never needs it: a curve's starting span on a plane-like
+// surface nearly always asks for it.
+std::vector<FirstSpan> FirstSpansOf(const std::vector<DMCurve2Eval*>& curves, DMSurfaceEval& surface) {
+  std::vector<FirstSpan> spans(curves.size());
+  std::vector<GeoVector2> uv;
+  uv.reserve(4 * curves.size());
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    DMCurve2Eval& curve = Deref(curves[i]);
+    const auto [t0, t1] = ParamRangeOf(curve);
+    const double params[3] = {t0, t1, (t0 + t1) / 2.0};
+    GeoVector2 at[3];
+    RaiseIfFailed(curve.ParamsToPoints(3, params, &at[0].x));
+    FirstSpan& span = spans[i];
+    span.a = {at[0], {}, params[0]};
+    span.b = {at[1], {}, params[1]};
+    span.m = {at[2], {}, params[2]};
+    uv.insert(uv.end(), {span.a.uv, span.b.uv, span.m.uv, Midpoint2(span.a.uv, span.b.uv)});
+  }
+  if (uv.empty()) return spans;
+  std::vector<GeoVector3> points(uv.size());
+  RaiseIfFailed(surface.ParamsToPoints(static_cast<ULONG>(uv.size()), &uv[0].x, &points[0].x));
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    spans[i].a.point = points[4 * i];
+    spans[i].b.point = points[4 * i + 1];
+    spans[i].m.point = points[4 * i + 2];
+    spans[i].chord_middle = points[4 * i + 3];
+  }
+  return spans;
+}
+
+void DiscretizeFirstSpan(SegmentList2& polyline, DMCurve2Eval& curve, const SurfaceSubdivision& how,
+                         const FirstSpan& span) {
+  SurfaceSubdivision onCurve = how;
+  onCurve.curve = &curve;
+  SpanSubdivider(polyline, onCurve).Run(span);
 }
 
 }  // namespace
@@ -195,33 +260,29 @@ void DiscretizeLoop(SegmentList2& polyline, DMLoopTopology& loop, DMSurfaceEval&
   how.periodic = how.periods.u.period != 0.0;
   how.tolerances = {borderTolerance, turningLimit, lengthFloor};
 
-  std::vector<ComPtr<DMCurve2Eval>> curves;
+  std::vector<ComPtr<DMCurve2Eval>> held;
   for (;;) {
     ComPtr<IUnknown> coedge;
     ULONG fetched = 0;
     if (coedges->Next(1, coedge.Put(), &fetched) != S_OK) break;
     ComPtr<DMCurve2Eval> curve;
     RaiseIfFailed(Deref(coedge.get()).QueryInterface(IID_DMCurve2Eval, curve.PutVoid()));
-    curves.push_back(std::move(curve));
+    held.push_back(std::move(curve));
   }
-  how.tolerances.extent = LoopExtent(curves, surface);
+  std::vector<DMCurve2Eval*> curves;
+  curves.reserve(held.size());
+  for (const auto& curve : held) curves.push_back(curve.get());
+  const std::vector<FirstSpan> spans = FirstSpansOf(curves, surface);
+  how.tolerances.extent = LoopExtent(spans);
   SegmentList2 scratch;
-  for (const auto& curve : curves) DiscretizeCoedge(scratch, Deref(curve.get()), how);
+  for (std::size_t i = 0; i < curves.size(); ++i) DiscretizeFirstSpan(scratch, *curves[i], how, spans[i]);
   UnwrapPeriodicLoop(scratch, surface, lengthFloor);
   for (const auto& record : scratch.Records()) polyline.Append(record);
 }
 
 void DiscretizeCoedge(SegmentList2& polyline, DMCurve2Eval& curve, const SurfaceSubdivision& how) {
   DMSurfaceEval& surface = Deref(how.surface);
-  const auto [t0, t1] = ParamRangeOf(curve);
-  const Curve2EvalPoints curvePoint(curve);
-  SpanEnd a{curvePoint(t0), {}, t0};
-  SpanEnd b{curvePoint(t1), {}, t1};
-  a.point = SurfacePointAt(surface, a.uv);
-  b.point = SurfacePointAt(surface, b.uv);
-  SurfaceSubdivision onCurve = how;
-  onCurve.curve = &curve;
-  SubdivideCurveOnSurface(polyline, onCurve, a, b);
+  DiscretizeFirstSpan(polyline, curve, how, FirstSpansOf({&curve}, surface).front());
 }
 
 void SubdivideCurveOnSurface(SegmentList2& polyline, const SurfaceSubdivision& how, const SpanEnd& a,

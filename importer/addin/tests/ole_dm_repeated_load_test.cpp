@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "catia/model_list.h"
+#include "catia/model_load.h"
 #include "catia_samples.h"
 #include "ole_dm_fixture.h"
 #include "platform/com.h"
@@ -54,6 +56,33 @@ TEST_F(OleDMRepeatedLoadTest, EveryLoadOfAColouredFileGivesTheSolidsTheFirstGave
   EXPECT_NE(other, once);
   EXPECT_EQ(Load(first), once);
   EXPECT_EQ(Load(second), other);
+}
+
+// The model as read (its data section, directory entries and index) serves
+// the conversion only: once Load returns, before any client saves the
+// solids, none of it is held, and the next Load reads its file afresh.
+TEST_F(OleDMRepeatedLoadTest, TheModelAsReadIsGoneOnceLoadReturns) {
+  const std::string file = WriteBytes(Path("held.model"), ColouredTetrahedronModel(1.0, 0x0F3));
+  int count = 0, error = 0;
+  catia::gimnum_scan(file.c_str(), &count, &error);
+  ASSERT_EQ(error, 0);
+  const int model = 1;
+  catia::gimrea_load(&model, file.c_str(), 0, 0, 0, &error);
+  ASSERT_EQ(error, 0);
+  // What a loaded model holds: its data section at the least.
+  int data_length = 0, data_offset = 0;
+  catia::model_data_section(model, &data_length, &data_offset);
+  ASSERT_GT(data_length, 0);
+  EXPECT_GE(catia::model_bytes_held(), static_cast<std::size_t>(data_length));
+  catia::free_model();
+
+  const std::string once = Load(file);
+  ASSERT_NE(once.find("solid: "), std::string::npos) << once;
+  EXPECT_FALSE(catia::model_loaded());
+  EXPECT_EQ(catia::model_bytes_held(), 0u);
+  EXPECT_FALSE(catia::model_list_held());
+  EXPECT_EQ(Load(file), once);
+  EXPECT_EQ(catia::model_bytes_held(), 0u);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <set>
 #include <string>
 
+#include "catia/catia_file.h"
 #include "catia/error_codes.h"
 #include "catia/model_list.h"
 #include "catia/model_load.h"
 #include "catia_test_support.h"
 #include "catia_testing/model_writer.h"
+#include "loaded_model.h"
 
 namespace ov::catia {
 namespace {
@@ -153,7 +155,7 @@ TEST_F(LoadTest, InlineDataOnlyBeyondFiveWords) {
   int error = 0;
   const int five_index = lookup_entity(w.NumberOf(five), &error);
   EXPECT_EQ(entry_at(five_index).inline_length, 0);
-  EXPECT_EQ(entry_at(five_index).inline_data, nullptr);
+  EXPECT_TRUE(inline_bytes(five_index).empty());
   EXPECT_EQ(inline_link(five_index, &error), 0);
   EXPECT_EQ(error, kRingStartMissing);
   error = 0;
@@ -234,6 +236,94 @@ TEST_F(LoadTest, FailuresReportTheirCodes) {
     c.damage_file(entry);
     EXPECT_EQ(Load({entry}), c.error);
     EXPECT_FALSE(model_loaded());
+  }
+}
+
+// A read holds the bytes it got and no more: a section that fits the file
+// takes its exact size, one claiming far more than the file holds takes what
+// the file has from its offset, and nothing past the end takes nothing.
+TEST(CatiaFileReadTest, AReadHoldsExactlyTheBytesThereWhateverItClaims) {
+  catia_test::TempDir dir;
+  std::vector<std::uint8_t> bytes(100000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+  CatiaFile file;
+  ASSERT_TRUE(file.Open(dir.Write("bytes.bin", bytes)));
+  struct {
+    std::int64_t offset, claimed;
+    std::size_t got;
+  } const cases[] = {{0, 100000, 100000},
+                     {1000, 90000, 90000},
+                     {0, std::int64_t{1} << 40, 100000},
+                     {30000, std::int64_t{1} << 40, 70000},
+                     {100000, 16, 0},
+                     {200000, 16, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    const std::vector<std::uint8_t> read = file.ReadAt(c.offset, c.claimed);
+    ASSERT_EQ(read.size(), c.got);
+    EXPECT_EQ(read.capacity(), c.got);
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), bytes.begin() + std::min<std::int64_t>(c.offset, 100000)));
+  }
+}
+
+// A directory of N records is held as N entries, their inline bytes once and
+// an index of N numbers, beside the data section as the file has it: not the
+// doubled capacities of containers grown record by record.
+TEST_F(LoadTest, ALoadedModelHoldsItsRecordsAtTheirCount) {
+  ModelWriter w;
+  constexpr int kRecords = 3000;
+  std::size_t inline_total = 0;
+  for (int i = 0; i < kRecords; ++i) {
+    const Handle record = w.Add(i % 3 == 0 ? 6 : 1);
+    if (i % 3 == 0) w.at(record).inline_words = {catia_testing::Literal(i), catia_testing::Literal(4)};
+    w.at(record).sections = {{3, w.NewContent().Real(i).Real(2).Real(3).bytes()}};
+  }
+  ASSERT_EQ(Load({w.Entry("MANY")}), 0);
+  ASSERT_GE(entry_count(), kRecords);
+  int data_length = 0, data_offset = 0;
+  model_data_section(1, &data_length, &data_offset);
+  ASSERT_GT(data_length, 0);
+  for (int i = 0; i < entry_count(); ++i) inline_total += inline_bytes(i).size();
+  const std::size_t entries = static_cast<std::size_t>(entry_count());
+  const std::size_t most = static_cast<std::size_t>(data_length) + entries * (sizeof(catia_dir_entry) + 8) +
+                           inline_total + entries / 8 + 8;
+  EXPECT_LE(model_bytes_held(), most);
+  EXPECT_GE(model_bytes_held(), static_cast<std::size_t>(data_length) + entries * sizeof(catia_dir_entry));
+  // Every record is still found by its number and reads its own inline words.
+  for (int i = 0; i < entry_count(); ++i) {
+    ASSERT_EQ(find_entry(entry_at(i).number), i);
+    EXPECT_EQ(inline_bytes(i).size(), static_cast<std::size_t>(entry_at(i).inline_length));
+  }
+  free_model();
+  EXPECT_EQ(model_bytes_held(), 0u);
+}
+
+// The index by number: of records that repeat a number the last in the
+// directory is found, in a directory numbered out of order as in one in order.
+TEST(EntryIndexTest, FindsEachNumberAndOfARepeatedOneTheLastRecord) {
+  const auto entries_of = [](std::vector<int> numbers) {
+    std::vector<catia_dir_entry> entries(numbers.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i) entries[i].number = numbers[i];
+    return entries;
+  };
+  struct {
+    std::vector<int> numbers;
+    std::vector<std::pair<int, int>> found;  // number, index (-1: absent)
+  } const cases[] = {
+      {{1, 4, 9, 16}, {{1, 0}, {4, 1}, {9, 2}, {16, 3}, {0, -1}, {5, -1}, {17, -1}}},
+      {{1, 4, 4, 16}, {{1, 0}, {4, 2}, {16, 3}, {5, -1}}},
+      {{10, 13, 16, 19, 22}, {{10, 0}, {16, 2}, {22, 4}, {9, -1}, {14, -1}, {23, -1}}},
+      {{1, 2, 3, 50, 1000}, {{1, 0}, {3, 2}, {50, 3}, {1000, 4}, {49, -1}, {999, -1}}},
+      {{16, 4, 9, 1}, {{1, 3}, {4, 1}, {9, 2}, {16, 0}, {2, -1}}},
+      {{7, 3, 7, 2, 7}, {{7, 4}, {3, 1}, {2, 3}, {5, -1}}},
+      {{5, 5}, {{5, 1}}},
+      {{}, {{0, -1}, {1, -1}}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<catia_dir_entry> entries = entries_of(c.numbers);
+    detail::EntryIndex index;
+    index.Build(entries);
+    for (const auto& [number, at] : c.found) EXPECT_EQ(index.Find(entries, number), at) << number;
   }
 }
 

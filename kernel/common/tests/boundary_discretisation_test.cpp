@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel/curve_eval_points.h"
+#include "kernel/geo_box.h"
 #include "kernel/host_surface_interfaces.h"
 #include "platform/com_error.h"
 #include "testing/surface_fakes.h"
@@ -180,6 +182,106 @@ TEST(DiscretizeLoopTest, SeamCorrectionAppliesOnlyWhenTheUPeriodIsSet) {
     else
       EXPECT_GT(polyline.Count(), 10u);
   }
+}
+
+// The loop's chords as the subdivision makes them from points asked one at a
+// time: each coedge's ends and the loop's extent from single calls, then the
+// span subdivision from those ends and the seam unwrapping.
+SegmentList2 LoopAskedPointByPoint(FakeLoop& loop, DMSurfaceEval& surface, double tolerance) {
+  SurfaceSubdivision how;
+  how.surface = &surface;
+  how.periods = ReadSurfacePeriods(surface);
+  how.periodic = how.periods.u.period != 0.0;
+  how.tolerances = {tolerance, kTurningLimit, kLengthFloor};
+  std::vector<std::pair<SpanEnd, SpanEnd>> ends;
+  GeoBox3 box;
+  for (const auto& coedge : loop.coedges) {
+    const auto [t0, t1] = ParamRangeOf(*coedge.get());
+    const Curve2EvalPoints at(*coedge.get());
+    SpanEnd a{at(t0), {}, t0}, b{at(t1), {}, t1};
+    a.point = SurfacePointAt(surface, a.uv);
+    b.point = SurfacePointAt(surface, b.uv);
+    box.Extend(a.point);
+    box.Extend(b.point);
+    ends.emplace_back(a, b);
+  }
+  how.tolerances.extent = Length3(Sub3(box.Max(), box.Min()));
+  SegmentList2 polyline;
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    SurfaceSubdivision onCurve = how;
+    onCurve.curve = loop.coedges[i].get();
+    SubdivideCurveOnSurface(polyline, onCurve, ends[i].first, ends[i].second);
+  }
+  UnwrapPeriodicLoop(polyline, surface, kLengthFloor);
+  return polyline;
+}
+
+bool SameBits(const GeoVector2& a, const GeoVector2& b) {
+  return std::bit_cast<std::uint64_t>(a.x) == std::bit_cast<std::uint64_t>(b.x) &&
+         std::bit_cast<std::uint64_t>(a.y) == std::bit_cast<std::uint64_t>(b.y);
+}
+
+// The loop's points are asked for a curve and a surface at a time, and the
+// chords are those of points asked one by one, to the bit: straight and
+// curved coedges, on a plane and across a cylinder's seam, at tolerances that
+// keep the starting spans whole and ones that split them.
+TEST(DiscretizeLoopTest, BatchedPointsGiveTheChordsOfPointsAskedOneByOne) {
+  struct Case {
+    const char* name;
+    bool cylinder;
+    std::function<std::vector<ComPtr<ComObject<FakeCurve2>>>()> coedges;
+  };
+  const Case cases[] = {
+      {"lines and an arc on a plane", false,
+       [] {
+         return std::vector<ComPtr<ComObject<FakeCurve2>>>{MakeSegment({0, 0}, {1, 0}),
+                                                           MakeArc({1, 1}, 1.0, -kPi / 2, 0.0),
+                                                           MakeSegment({2, 1}, {0, 1}), MakeSegment({0, 1}, {0, 0})};
+       }},
+      {"a full circle on a plane", false,
+       [] { return std::vector<ComPtr<ComObject<FakeCurve2>>>{MakeArc({0.3, -0.2}, 0.7, 0.0, 2 * kPi)}; }},
+      {"a band across the cylinder's seam", true,
+       [] {
+         return std::vector<ComPtr<ComObject<FakeCurve2>>>{
+             MakeSegment({5.8, 0}, {kTwoPi, 0}), MakeSegment({0, 0}, {0.5, 0}), MakeSegment({0.5, 0}, {0.5, 1}),
+             MakeSegment({0.5, 1}, {0, 1}),      MakeSegment({kTwoPi, 1}, {5.8, 1}),
+             MakeSegment({5.8, 1}, {5.8, 0}, true)};
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const double tolerance : {1e-1, 1e-3, 1e-6}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(tolerance));
+      auto surface = c.cylinder ? MakeCylinder() : MakePlane();
+      auto loop = ComObject<FakeLoop>::Create();
+      loop->coedges = c.coedges();
+      const SegmentList2 expected = LoopAskedPointByPoint(*loop.get(), *surface.get(), tolerance);
+      SegmentList2 polyline;
+      DiscretizeLoop(polyline, *loop.get(), *surface.get(), tolerance, kTurningLimit, kLengthFloor);
+      ASSERT_GE(expected.Count(), loop->coedges.size());
+      ASSERT_EQ(polyline.Count(), expected.Count());
+      for (std::uint32_t i = 0; i < expected.Count(); ++i) {
+        EXPECT_TRUE(SameBits(polyline[i].p0, expected[i].p0)) << "record " << i;
+        EXPECT_TRUE(SameBits(polyline[i].p1, expected[i].p1)) << "record " << i;
+      }
+    }
+  }
+}
+
+// A loop of straight coedges whose starting spans stay whole asks its surface
+// once for every point it needs: a NURBS surface asked point by point keeps
+// an evaluator after its second call, which every face of an imported model
+// would then hold.
+TEST(DiscretizeLoopTest, AStraightLoopAsksItsSurfaceOnce) {
+  auto plane = MakePlane();
+  auto loop = ComObject<FakeLoop>::Create();
+  loop->coedges = {MakeSegment({0, 0}, {2, 0}), MakeSegment({2, 0}, {2, 1}), MakeSegment({2, 1}, {0, 1}),
+                   MakeSegment({0, 1}, {0, 0})};
+  SegmentList2 polyline;
+  DiscretizeLoop(polyline, *loop.get(), *plane.get(), 1e-3, kTurningLimit, kLengthFloor);
+  ASSERT_EQ(polyline.Count(), 4u);
+  EXPECT_TRUE(SameBits(polyline[1].p0, {2, 0}));
+  EXPECT_TRUE(SameBits(polyline[3].p1, {0, 0}));
+  EXPECT_EQ(plane->pointCalls, 1);
 }
 
 // A band around the cylinder's seam: from u = 5.8 up to the seam at 2 pi,

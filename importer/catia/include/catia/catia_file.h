@@ -34,8 +34,8 @@ class CatiaFile {
   bool Rewind();
   std::int64_t Size() const;
 
-  // Up to n bytes from offset: fewer when the file ends first. Memory grows
-  // with the bytes read, not with n.
+  // Up to n bytes from offset: fewer when the file ends first. The answer
+  // holds exactly the bytes read, never n when the file holds fewer.
   std::vector<std::uint8_t> ReadAt(std::int64_t offset, std::int64_t n);
 
  private:

@@ -28,19 +28,21 @@
 
 namespace ov::catia {
 
+// One directory record as read, packed to 52 bytes: a loaded model holds one
+// for each record, and a large model's directory counts hundreds of thousands.
 struct catia_dir_entry {
   std::int32_t number;
   std::int32_t next;
   std::int32_t previous;
+  std::int32_t data_length;
+  std::int32_t data_offset;
+  std::int32_t inline_length;
+  std::uint32_t inline_offset;  // of its inline bytes in the model's store of them
   std::int16_t type;
   std::int16_t subtype;
   std::int16_t mark;
-  std::int32_t data_length;
-  std::int32_t data_offset;
+  std::int16_t short_attribute;
   std::uint8_t attributes[15];  // record bytes 7-21
-  std::int32_t short_attribute;
-  std::int32_t inline_length;
-  const std::uint8_t* inline_data;  // null when there is none
 };
 
 // Loads model N of the last scan. error: 0; 8001 data section empty or cut
@@ -79,8 +81,14 @@ int detail_start();
 // a number outside the directory counting as a link to the chain start).
 bool on_closed_ring(int index);
 
+// The inline bytes of entry `index` (record bytes 40 on); empty when it has none.
+std::span<const std::uint8_t> inline_bytes(int index);
 // The inline words of an entry (24-bit numbers), all of them.
 std::vector<int> inline_word_list(int index);
+// What the loaded model holds in memory, in bytes: its data section, its
+// entries, their inline bytes and the index by number.
+std::size_t model_bytes_held();
+
 // The data block of the entry (of its data holder, inline bytes 4-7, for
 // lines and curves, types 2 and 3); nullopt when the block does not lie
 // inside the data section or is shorter than its 16-byte head.
