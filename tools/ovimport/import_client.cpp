@@ -21,6 +21,7 @@
 #include "pending_files.h"
 #include "platform/com.h"
 #include "platform/com_ptr.h"
+#include "platform/free_memory.h"
 #include "platform/library.h"
 #include "platform/owned_values.h"
 #include "platform/process.h"
@@ -188,6 +189,8 @@ class Client {
     if (!fs::exists(document)) return Fail("the server saved no document of " + file.string());
     const std::optional<ModelBox> box = BoxOf(server);
     server.Reset();
+    // What the import freed would stay resident under the drawing's peak.
+    GiveFreeHeapMemoryBack();
     if (beforeDrawing_) beforeDrawing_();
     DrawingFile drawn(files.Temporary(Document::Drawing));
     if (const int code = Draw(document, solids, drawn); code != kMade) return code;
