@@ -183,14 +183,15 @@ class Client {
   int Save(ComPtr<IOVCATIAOleDM> server, const fs::path& file, const fs::path& folder, int solids) {
     PendingFiles files(folder, file.stem().string());
     const fs::path document = files.Temporary(Document::Part);
+    // The saved document's stream is mapped in pages of its own, not taken
+    // from the heap: what the import has freed would stay resident beneath it.
+    GiveFreeHeapMemoryBack();
     if (const HRESULT saved = server->SaveAsOVP(BstrText(document.string()).get()); FAILED(saved))
       return Fail("SaveAsOVP failed (" + Hex(saved) + ")");
     // S_OK with nothing written is the server's answer when it holds no solid.
     if (!fs::exists(document)) return Fail("the server saved no document of " + file.string());
     const std::optional<ModelBox> box = BoxOf(server);
     server.Reset();
-    // What the import freed would stay resident under the drawing's peak.
-    GiveFreeHeapMemoryBack();
     if (beforeDrawing_) beforeDrawing_();
     DrawingFile drawn(files.Temporary(Document::Drawing));
     if (const int code = Draw(document, solids, drawn); code != kMade) return code;
