@@ -88,7 +88,7 @@ Eye FittedEye(const ModelBox& box) {
   return eye;
 }
 
-std::string Framed(const std::string& vrml, const ModelBox& box) {
+std::string Frame(bool afterLineEnd, const ModelBox& box) {
   const double r = Radius(box);
   const Eye eye = FittedEye(box);
   const auto& p = eye.position;
@@ -101,23 +101,27 @@ std::string Framed(const std::string& vrml, const ModelBox& box) {
                             " " + Number(p[2]) + "\n  orientation " + Number(o[0]) + " " + Number(o[1]) + " " +
                             Number(o[2]) + " " + Number(o[3]) + "\n  fieldOfView " + Number(kFieldOfView) +
                             "\n  description \"The whole model\"\n}\n";
-  // After the server's text, which stays whole and first (a reader may take
-  // its first node for the drawing); a viewer binds the first Viewpoint and
-  // NavigationInfo of the file, wherever they stand, and these are the only ones.
-  const bool lineEnded = !vrml.empty() && vrml.back() == '\n';
-  return vrml + (lineEnded ? "" : "\n") + "# Framed on the model's box by ovimport\n" + frame;
+  return (afterLineEnd ? "" : "\n") + std::string("# Framed on the model's box by ovimport\n") + frame;
+}
+
+// After the server's text, which stays whole and first (a reader may take
+// its first node for the drawing); a viewer binds the first Viewpoint and
+// NavigationInfo of the file, wherever they stand, and these are the only ones.
+std::string Framed(const std::string& vrml, const ModelBox& box) {
+  return vrml + Frame(!vrml.empty() && vrml.back() == '\n', box);
 }
 
 // A face has three corners at least: three indices that are no -1 ending
 // a face, in one coordIndex.
-bool DrawsAFace(const std::string& vrml) {
+bool DrawsAFace(std::string_view vrml) {
   for (std::size_t at = vrml.find("coordIndex"); at != std::string::npos; at = vrml.find("coordIndex", at + 1)) {
     const std::size_t open = vrml.find('[', at);
     const std::size_t close = vrml.find(']', open);
     if (open == std::string::npos || close == std::string::npos) return false;
     int corners = 0;
-    const char* p = vrml.c_str() + open + 1;
-    const char* end = vrml.c_str() + close;
+    // strtol stops at the closing bracket at the latest.
+    const char* p = vrml.data() + open + 1;
+    const char* end = vrml.data() + close;
     while (p < end) {
       char* next = nullptr;
       const long index = std::strtol(p, &next, 10);

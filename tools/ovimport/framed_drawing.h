@@ -12,6 +12,7 @@
 // side of the window).
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace ov::ovimport {
 
@@ -37,9 +38,12 @@ Eye FittedEye(const ModelBox& box);
 // The drawing, as it was, followed by the NavigationInfo and Viewpoint
 // fitted to the box.
 std::string Framed(const std::string& vrml, const ModelBox& box);
+// What Framed puts after a drawing: its comment line and nodes, after a line
+// end of their own unless the drawing ended with one.
+std::string Frame(bool afterLineEnd, const ModelBox& box);
 
 // Whether the drawing holds a face: an IndexedFaceSet's coordIndex with an
 // index in it. A solid whose drawing holds none came out empty.
-bool DrawsAFace(const std::string& vrml);
+bool DrawsAFace(std::string_view vrml);
 
 }  // namespace ov::ovimport

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,14 +12,16 @@
 #include "addin/ole_dm_interfaces.h"
 #include "catia/catia_input.h"
 #include "catia/import_reports.h"
+#include "document_drawing.h"
+#include "drawing_file.h"
 #include "framed_drawing.h"
 #include "kernel/dm_render.h"
 #include "kernel/part_interfaces.h"
-#include "kernel/vrml_interfaces.h"
 #include "model_choice.h"
 #include "pending_files.h"
 #include "platform/com.h"
 #include "platform/com_ptr.h"
+#include "platform/free_memory.h"
 #include "platform/library.h"
 #include "platform/owned_values.h"
 #include "platform/process.h"
@@ -182,23 +183,22 @@ class Client {
   int Save(ComPtr<IOVCATIAOleDM> server, const fs::path& file, const fs::path& folder, int solids) {
     PendingFiles files(folder, file.stem().string());
     const fs::path document = files.Temporary(Document::Part);
+    // The saved document's stream is mapped in pages of its own, not taken
+    // from the heap: what the import has freed would stay resident beneath it.
+    GiveFreeHeapMemoryBack();
     if (const HRESULT saved = server->SaveAsOVP(BstrText(document.string()).get()); FAILED(saved))
       return Fail("SaveAsOVP failed (" + Hex(saved) + ")");
     // S_OK with nothing written is the server's answer when it holds no solid.
     if (!fs::exists(document)) return Fail("the server saved no document of " + file.string());
     const std::optional<ModelBox> box = BoxOf(server);
     server.Reset();
-    std::string vrml;
     if (beforeDrawing_) beforeDrawing_();
-    if (const int code = Draw(document, solids, vrml); code != kMade) return code;
-    if (!DrawsAFace(vrml))
+    DrawingFile drawn(files.Temporary(Document::Drawing));
+    if (const int code = Draw(document, solids, drawn); code != kMade) return code;
+    if (!drawn.DrawsAFace())
       return Fail("nothing made of " + file.string() + ": the drawing of its " + Solids(solids) +
                   " is empty (no face came out of the faceter); see the reports in " + folder.string());
-    {
-      std::ofstream text(files.Temporary(Document::Drawing), std::ios::binary | std::ios::trunc);
-      text << (box ? Framed(vrml, *box) : vrml);
-      if (!text.flush()) return Fail("cannot write " + files.Temporary(Document::Drawing).string());
-    }
+    if (!drawn.Close(box)) return Fail("cannot write " + files.Temporary(Document::Drawing).string());
     std::error_code failed;
     if (!files.Commit(failed)) return Fail("cannot put the documents in place: " + failed.message());
     // Stopped from here on, the run has made its documents all the same.
@@ -219,8 +219,9 @@ class Client {
     return kMade;
   }
 
-  // The saved document read back through the part server, drawn as VRML 2.0.
-  int Draw(const fs::path& document, int solids, std::string& vrml) {
+  // The saved document read back through the part server, drawn as VRML 2.0
+  // into the drawing's file piece by piece.
+  int Draw(const fs::path& document, int solids, DrawingFile& drawing) {
     const CLSID& clsid = solids == 1 ? CLSID_OVPart : CLSID_OVAssembly;
     ComPtr<IOVParts> parts;
     const HRESULT made = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER,
@@ -229,12 +230,9 @@ class Client {
     if (FAILED(made)) return Fail("the part server cannot be made (" + Hex(made) + ")");
     if (const HRESULT loaded = parts->LoadFrom(BstrText(document.string()).get()); FAILED(loaded))
       return Fail("the saved document does not load (" + Hex(loaded) + ")");
-    ComPtr<IOVVrml> drawn;
-    if (FAILED(parts->QueryInterface(IID_IOVVrml, drawn.PutVoid()))) return Fail("the document cannot be drawn");
-    BstrText text;
-    if (const HRESULT exported = drawn->ExportVRML(2.0f, text.Put()); FAILED(exported))
-      return Fail("ExportVRML failed (" + Hex(exported) + ")");
-    vrml = BstrUtf8(text.get());
+    const HRESULT drawn = DrawDocument(*parts.get(), [&](std::string_view piece) { drawing.Write(piece); });
+    if (drawn == E_NOINTERFACE) return Fail("the document cannot be drawn");
+    if (FAILED(drawn)) return Fail("ExportVRML failed (" + Hex(drawn) + ")");
     return kMade;
   }
 
