@@ -16,7 +16,9 @@
 // evaluator belongs to the first thread that calls (claimed once), and calls
 // from any other thread evaluate with one of their own. The answers are the
 // same to the bit either way, as an evaluator's answer depends on the data
-// and the parameters only, never on what it was asked before.
+// and the parameters only, never on what it was asked before. For the same
+// reason the process's bound on kept evaluators (kept_budget.h) may let go
+// of one between calls without changing any answer.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +26,8 @@
 #include <optional>
 #include <thread>
 #include <utility>
+
+#include "kept_budget.h"
 
 namespace ov::geometry {
 
@@ -35,16 +39,37 @@ class KeptEvaluator {
   KeptEvaluator() = default;
   KeptEvaluator(const KeptEvaluator&) = delete;
   KeptEvaluator& operator=(const KeptEvaluator&) = delete;
+  ~KeptEvaluator() { LetGo(); }
 
   void Invalidate() { version_.fetch_add(1, std::memory_order_relaxed); }
 
+ private:
+  // A kept evaluator as the process's budget counts it.
+  struct Held final : KeptNode {
+    explicit Held(const Data& data) : evaluator(data) {
+      bytes = sizeof(Held) - sizeof(Evaluator) + evaluator.BytesHeld();
+    }
+    Evaluator evaluator;
+  };
+
+  Held* Kept() const { return static_cast<Held*>(kept_); }
+
+ public:
   // The evaluator of data for one call, which must be the data the object
   // changes only with an Invalidate after: the kept one, else one of the
   // lease's own.
   class Lease {
    public:
-    Lease(KeptEvaluator& from, const Data& data) : at_(from.Owned() ? from.Kept(data) : nullptr) {
-      if (!at_) at_ = &own_.emplace(data);
+    Lease(KeptEvaluator& from, const Data& data) : kept_(from.Owned() ? from.Kept(data) : nullptr) {
+      if (kept_) {
+        kept_->inUse = true;  // not to be let go while this lease lasts
+        at_ = &kept_->evaluator;
+      } else {
+        at_ = &own_.emplace(data);
+      }
+    }
+    ~Lease() {
+      if (kept_) kept_->inUse = false;
     }
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
@@ -53,6 +78,7 @@ class KeptEvaluator {
     Evaluator* operator->() const { return at_; }
 
    private:
+    Held* kept_;
     Evaluator* at_;
     std::optional<Evaluator> own_;
   };
@@ -68,9 +94,12 @@ class KeptEvaluator {
 
   // What the object pays for its kept evaluator: this and the evaluator's
   // BytesHeld. Read between calls, from the thread that owns it.
-  std::size_t BytesHeld() const { return sizeof(*this) + (kept_ ? kept_->BytesHeld() : 0); }
+  std::size_t BytesHeld() const { return sizeof(*this) + (kept_ ? Kept()->evaluator.BytesHeld() : 0); }
 
  private:
+  // Lets go of the kept evaluator, if any.
+  void LetGo() { delete KeptBudget::Process().Take(&kept_); }
+
   // Whether the calling thread owns the kept state, claiming it when no
   // thread does yet. Only the owner ever touches calls_, keptVersion_ and kept_.
   bool Owned() {
@@ -82,10 +111,10 @@ class KeptEvaluator {
 
   // The kept evaluator, made when this call is past the fresh ones; null
   // when the call is to use one of its own.
-  Evaluator* Kept(const Data& data) {
+  Held* Kept(const Data& data) {
     const std::uint64_t version = version_.load(std::memory_order_relaxed);
     if (keptVersion_ != version) {
-      kept_.reset();
+      LetGo();
       calls_ = 0;
       keptVersion_ = version;
     }
@@ -94,16 +123,17 @@ class KeptEvaluator {
         ++calls_;
         return nullptr;
       }
-      kept_ = std::make_unique<Evaluator>(data);
+      KeptBudget::Process().Keep(new Held(data), &kept_);
     }
-    return kept_.get();
+    return Kept();
   }
 
   std::atomic<std::thread::id> owner_{};
   std::atomic<std::uint64_t> version_{0};
   std::uint64_t keptVersion_ = 0;
   std::uint32_t calls_ = 0;  // since the last change, while nothing is kept
-  std::unique_ptr<Evaluator> kept_;
+  // A Held, owned; the budget may empty it between calls (under its lock).
+  KeptNode* kept_ = nullptr;
 };
 
 }  // namespace ov::geometry

@@ -46,4 +46,8 @@ HRESULT Edge::SetEndVertex(IOVVertex* pVertex) {
   return ComBoundary([&] { end_ = Ref<Vertex>(EntityOf<Vertex>(pVertex)); });
 }
 
+HalfEdge* Edge::Owner() const { return owner_.get(); }
+Vertex* Edge::StartVertex() const { return start_.get(); }
+Vertex* Edge::EndVertex() const { return end_.get(); }
+
 }  // namespace ov::topology

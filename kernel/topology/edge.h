@@ -76,9 +76,9 @@ class Edge : public Entity,
   void SaveFields(RecordWriter& writer);
   RecordCommit LoadFields(RecordReader& reader);
 
-  HalfEdge* Owner() const { return owner_.get(); }
-  Vertex* StartVertex() const { return start_.get(); }
-  Vertex* EndVertex() const { return end_.get(); }
+  HalfEdge* Owner() const;
+  Vertex* StartVertex() const;
+  Vertex* EndVertex() const;
   DMCurve3Eval* Curve() const { return curve_.get(); }
   bool HasCurve() const { return noCurve_ == 0; }
   double ParamMin() const { return paramMin_; }
@@ -91,9 +91,9 @@ class Edge : public Entity,
   Ref<Vertex> start_;
   Ref<Vertex> end_;
   ComPtr<DMCurve3Eval> curve_;
-  LONG noCurve_ = 1;
   double paramMin_ = 0.0;
   double paramMax_ = 1.0;
+  LONG noCurve_ = 1;  // last, where the object's reference count can sit beside it
 };
 
 }  // namespace ov::topology

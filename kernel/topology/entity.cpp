@@ -25,12 +25,47 @@ const IID& BuildingInterfaceOf(EntityKind kind) {
   return IID_NULL;
 }
 
+// What a retired entity answers for its cell: empty, and never freed, so a
+// link made to an entity while it dies reads as absent like every other.
+LifeCell* RetiredCell() {
+  static LifeCell retired{nullptr, 1};
+  return &retired;
+}
+
 }  // namespace
 
-Entity::Entity() : cell_(std::make_shared<LifeCell>(LifeCell{this})) {}
+void HoldCell(LifeCell* cell) {
+  if (cell && cell != RetiredCell()) cell->holders.fetch_add(1, std::memory_order_relaxed);
+}
+
+void LetGoOfCell(LifeCell* cell) {
+  if (cell && cell != RetiredCell() && cell->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete cell;
+}
+
+Entity::Entity() = default;
 
 // Each class retires itself first; this is only the backstop.
 Entity::~Entity() { Retire(); }
+
+LifeCell* Entity::Cell() {
+  LifeCell* cell = cell_.load(std::memory_order_acquire);
+  if (!cell) {
+    auto* made = new LifeCell{this, 1};  // the entity's own hold
+    if (cell_.compare_exchange_strong(cell, made, std::memory_order_acq_rel))
+      cell = made;
+    else
+      delete made;  // another thread made it first: cell is theirs
+  }
+  HoldCell(cell);
+  return cell;
+}
+
+void Entity::Retire() {
+  LifeCell* cell = cell_.exchange(RetiredCell(), std::memory_order_acq_rel);
+  if (!cell || cell == RetiredCell()) return;
+  cell->entity = nullptr;
+  LetGoOfCell(cell);
+}
 
 HRESULT Entity::InterfaceSupportsErrorInfo(REFIID riid) { return riid == BuildingInterfaceOf(Kind()) ? S_OK : S_FALSE; }
 

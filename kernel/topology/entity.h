@@ -8,7 +8,8 @@
 // (Link<T>) are back pointers: owners, ring neighbours, mates. An uncounted
 // link reads as absent once its target has died, so a structure released in
 // any order never leaves a dangling owner, mate or neighbour behind.
-#include <memory>
+#include <atomic>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -38,48 +39,94 @@ namespace ov::topology {
 class Entity;
 
 // Shared by an entity and every uncounted link to it; the entity empties it
-// when it dies.
+// when it dies, and the last of them to let go frees it. It is made when the
+// first link to the entity is, so an entity nothing links to pays nothing.
 struct LifeCell {
   Entity* entity;
+  std::atomic<std::uint32_t> holders;  // the entity while it lives, and each link
 };
 
-// An uncounted link to an entity of class T. It keeps the target's pointer
-// beside the shared cell, so reading it needs no complete type.
+// Holds cell once more; lets go of it, freeing it with the last holder.
+void HoldCell(LifeCell* cell);
+void LetGoOfCell(LifeCell* cell);
+
+class Entity : public IOVTopologyEntity, public AttributeHolder, public MonikerSourceUnsupported {
+ public:
+  Entity();
+  ~Entity();
+  Entity(const Entity&) = delete;
+  Entity& operator=(const Entity&) = delete;
+
+  IOVTopologyEntity* Self() { return this; }
+  // The entity's cell, held once more for the caller's link.
+  LifeCell* Cell();
+
+  // ISupportErrorInfo: S_OK for the class's building interface.
+  HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override;
+
+ protected:
+  // The first step of every entity's destructor: from here on, links to it
+  // read as absent, before it releases what it counts.
+  void Retire();
+
+ private:
+  std::atomic<LifeCell*> cell_{nullptr};
+};
+
+// An uncounted link to an entity of class T: a pointer to the target's cell,
+// read through it. Reading it needs T complete.
 template <class T>
 class Link {
  public:
   Link() = default;
-  T* get() const { return cell_ && cell_->entity ? target_ : nullptr; }
-  T* operator->() const { return get(); }
-  explicit operator bool() const { return get() != nullptr; }
-  void Set(T* target) {
-    cell_ = target ? target->Cell() : nullptr;
-    target_ = target;
+  Link(const Link& other) : cell_(other.cell_) { HoldCell(cell_); }
+  Link(Link&& other) noexcept : cell_(std::exchange(other.cell_, nullptr)) {}
+  Link& operator=(Link other) noexcept {
+    std::swap(cell_, other.cell_);
+    return *this;
   }
-  void Reset() { Set(nullptr); }
+  ~Link() { LetGoOfCell(cell_); }
+
+  T* get() const { return cell_ ? static_cast<T*>(cell_->entity) : nullptr; }
+  T* operator->() const { return get(); }
+  explicit operator bool() const { return cell_ && cell_->entity; }
+  void Set(T* target) { *this = Link(target ? target->Cell() : nullptr); }
+  void Reset() { *this = Link(); }
 
  private:
-  std::shared_ptr<const LifeCell> cell_;
-  T* target_ = nullptr;
+  explicit Link(LifeCell* held) : cell_(held) {}  // takes over a hold of the cell
+
+  LifeCell* cell_ = nullptr;
 };
 
-// A counted link to an entity of class T.
+// A counted link to an entity of class T. Reading it needs T complete.
 template <class T>
 class Ref {
  public:
   Ref() = default;
-  explicit Ref(T* target) : held_(target ? target->Self() : nullptr), target_(target) {}
-  T* get() const { return target_; }
-  T* operator->() const { return target_; }
-  explicit operator bool() const { return target_ != nullptr; }
+  explicit Ref(T* target) : held_(target ? target->Self() : nullptr) {
+    if (held_) held_->AddRef();
+  }
+  Ref(const Ref& other) : held_(other.held_) {
+    if (held_) held_->AddRef();
+  }
+  Ref(Ref&& other) noexcept : held_(std::exchange(other.held_, nullptr)) {}
+  // The old target is released once this holds the new one.
+  Ref& operator=(Ref other) noexcept {
+    std::swap(held_, other.held_);
+    return *this;
+  }
+  ~Ref() { Reset(); }
+
+  T* get() const { return static_cast<T*>(static_cast<Entity*>(held_)); }
+  T* operator->() const { return get(); }
+  explicit operator bool() const { return held_ != nullptr; }
   void Reset() {
-    target_ = nullptr;
-    held_.Reset();
+    if (IOVTopologyEntity* leaving = std::exchange(held_, nullptr)) leaving->Release();
   }
 
  private:
-  ComPtr<IOVTopologyEntity> held_;
-  T* target_ = nullptr;
+  IOVTopologyEntity* held_ = nullptr;
 };
 
 // An ordered list of counted children of class T, in AddSubTopo order. The
@@ -131,28 +178,6 @@ class EntityList {
 
  private:
   ComList<IOVTopologyEntity> list_;
-};
-
-class Entity : public IOVTopologyEntity, public AttributeHolder, public MonikerSourceUnsupported {
- public:
-  Entity();
-  ~Entity();
-  Entity(const Entity&) = delete;
-  Entity& operator=(const Entity&) = delete;
-
-  IOVTopologyEntity* Self() { return this; }
-  std::shared_ptr<const LifeCell> Cell() const { return cell_; }
-
-  // ISupportErrorInfo: S_OK for the class's building interface.
-  HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override;
-
- protected:
-  // The first step of every entity's destructor: from here on, links to it
-  // read as absent, before it releases what it counts.
-  void Retire() { cell_->entity = nullptr; }
-
- private:
-  std::shared_ptr<LifeCell> cell_;
 };
 
 // The entity of kind T::kKind behind an interface pointer of this server, or

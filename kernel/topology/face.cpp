@@ -69,4 +69,6 @@ void Face::ReleaseLoops() {
   loops_.Clear();
 }
 
+Shell* Face::Owner() const { return owner_.get(); }
+
 }  // namespace ov::topology

@@ -86,7 +86,7 @@ class Face : public Entity,
   void SaveFields(RecordWriter& writer);
   RecordCommit LoadFields(RecordReader& reader);
 
-  Shell* Owner() const { return owner_.get(); }
+  Shell* Owner() const;
   void SetOwnerLink(Shell* owner);
   const EntityList<Loop>& Loops() const { return loops_; }
   DMSurfaceEval* Surface() const { return surface_.get(); }

@@ -112,4 +112,7 @@ Vertex* HalfEdge::EndVertex() const {
   return sense_ == 1 ? edge->EndVertex() : edge->StartVertex();
 }
 
+Loop* HalfEdge::Owner() const { return owner_.get(); }
+Edge* HalfEdge::EdgeOf() const { return edge_.get(); }
+
 }  // namespace ov::topology

@@ -86,8 +86,8 @@ class HalfEdge : public Entity,
   void SaveFields(RecordWriter& writer);
   RecordCommit LoadFields(RecordReader& reader);
 
-  Loop* Owner() const { return owner_.get(); }
-  Edge* EdgeOf() const { return edge_.get(); }
+  Loop* Owner() const;
+  Edge* EdgeOf() const;
   HalfEdge* Previous() const { return previous_.get(); }
   HalfEdge* Next() const { return next_.get(); }
   HalfEdge* Mate() const { return mate_.get(); }
@@ -115,11 +115,12 @@ class HalfEdge : public Entity,
   Link<HalfEdge> previous_;
   Link<HalfEdge> next_;
   Link<HalfEdge> mate_;
-  LONG sense_ = 1;
   ComPtr<DMCurve2Eval> curve_;
-  LONG noCurve_ = 1;
   double paramMin_ = 0.0;
   double paramMax_ = 1.0;
+  // Side by side, so that neither pads the object to a whole word.
+  LONG sense_ = 1;
+  LONG noCurve_ = 1;
 };
 
 }  // namespace ov::topology

@@ -1,6 +1,9 @@
 // OVLoop: adding and removing half-edges, its membership rules and negation.
 #include "loop.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "face.h"
 #include "half_edge.h"
 #include "ring_walk.h"
@@ -15,10 +18,14 @@ void Loop::SetOwnerLink(Face* owner) { owner_.Set(owner); }
 
 void Loop::Resync(HalfEdge* h) {
   const bool member = h->Owner() == this || First() == h;
-  if (member)
-    members_.try_emplace(h, h);
-  else
-    members_.erase(h);
+  const auto at = std::ranges::lower_bound(members_, h, std::less<>(), &Ref<HalfEdge>::get);
+  const bool listed = at != members_.end() && at->get() == h;
+  if (member && !listed) {
+    members_.emplace(at, h);
+  } else if (!member && listed) {
+    const Ref<HalfEdge> leaving = std::move(*at);
+    members_.erase(at);  // leaving releases below, once the members are consistent
+  }
 }
 
 void Loop::SetFirst(HalfEdge* first) {
@@ -69,5 +76,8 @@ void Loop::NegateLoop() {
     h->NegateAs2DCurve();
   });
 }
+
+Face* Loop::Owner() const { return owner_.get(); }
+HalfEdge* Loop::First() const { return first_.get(); }
 
 }  // namespace ov::topology

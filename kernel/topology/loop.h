@@ -6,7 +6,7 @@
 // serve navigation, so re-adding, removing, moving a half-edge between loops
 // and rings linked past AddSubTopo can neither leak a half-edge nor release it
 // twice, and a loaded loop holds its whole ring.
-#include <unordered_map>
+#include <vector>
 
 #include "entity.h"
 #include "entity_persist.h"
@@ -54,8 +54,8 @@ class Loop : public Entity,
   void SaveFields(RecordWriter& writer);
   RecordCommit LoadFields(RecordReader& reader);
 
-  Face* Owner() const { return owner_.get(); }
-  HalfEdge* First() const { return first_.get(); }
+  Face* Owner() const;
+  HalfEdge* First() const;
   void SetOwnerLink(Face* owner);
 
   // Reverses the ring: every half-edge swaps its previous and next links and
@@ -76,7 +76,9 @@ class Loop : public Entity,
 
   Link<Face> owner_;
   Link<HalfEdge> first_;
-  std::unordered_map<const HalfEdge*, Ref<HalfEdge>> members_;
+  // Ordered by address: a loop's half-edges are made one after another and
+  // mostly added in that order, so a new member lands at or near the end.
+  std::vector<Ref<HalfEdge>> members_;
 };
 
 }  // namespace ov::topology

@@ -35,4 +35,6 @@ void Shell::ReleaseFaces() {
   faces_.Clear();
 }
 
+Solid* Shell::Owner() const { return owner_.get(); }
+
 }  // namespace ov::topology

@@ -49,7 +49,7 @@ class Shell : public Entity,
   void SaveFields(RecordWriter& writer);
   RecordCommit LoadFields(RecordReader& reader);
 
-  Solid* Owner() const { return owner_.get(); }
+  Solid* Owner() const;
   void SetOwnerLink(Solid* owner);
   const EntityList<Face>& Faces() const { return faces_; }
 

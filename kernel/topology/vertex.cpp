@@ -28,4 +28,6 @@ bool Vertex::Position(GeoVector3& position) const {
   return true;
 }
 
+Edge* Vertex::Owner() const { return owner_.get(); }
+
 }  // namespace ov::topology

@@ -46,7 +46,7 @@ class Vertex : public Entity,
   void SaveFields(RecordWriter& writer);
   RecordCommit LoadFields(RecordReader& reader);
 
-  Edge* Owner() const { return owner_.get(); }
+  Edge* Owner() const;
   IOVDMPoint* Point() const { return point_.get(); }
   // The point's position; false when there is no point or it gives none.
   bool Position(GeoVector3& position) const;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <thread>
 
@@ -11,6 +12,7 @@
 
 namespace {
 
+using ov::geometry::KeptBudget;
 using ov::geometry::KeptEvaluator;
 
 // Counts the evaluators made and reports a fixed size.
@@ -98,6 +100,84 @@ TEST(KeptEvaluator, AnotherThreadNeverUsesTheKeptEvaluator) {
   first.join();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(CallOn(theirs, data).madeFor, 1);
   EXPECT_EQ(theirs.BytesHeld(), kNothingKept);
+}
+
+// Calls data until kept keeps an evaluator.
+void KeepOne(Kept& kept, const int& data) {
+  for (std::uint32_t i = 0; i <= Kept::kFreshCalls; ++i) CallOn(kept, data);
+  ASSERT_EQ(kept.BytesHeld(), kOneKept);
+}
+
+// The process's bound set for one test, and the one before put back after.
+class KeptBudgetTest : public ::testing::Test {
+ protected:
+  // What one kept evaluator counts for in the budget.
+  static std::size_t OneCounted() {
+    Kept kept;
+    const int data = 1;
+    const std::size_t before = KeptBudget::Process().Held();
+    KeepOne(kept, data);
+    return KeptBudget::Process().Held() - before;
+  }
+  void SetUp() override { before_ = KeptBudget::Process().Bound(); }
+  void TearDown() override { KeptBudget::Process().SetBound(before_); }
+
+  std::size_t before_ = 0;
+};
+
+// Past the bound the oldest are let go; an object let go of answers from an
+// evaluator made anew at its next call, which it keeps again.
+TEST_F(KeptBudgetTest, LetsGoOfTheOldestKeptEvaluatorsPastTheBound) {
+  const std::size_t one = OneCounted();
+  ASSERT_GT(one, CountingEvaluator::kHeld);
+  const std::size_t held = KeptBudget::Process().Held();
+  KeptBudget::Process().SetBound(held + 3 * one);
+  const int data = 5;
+  {
+    std::array<Kept, 5> objects;
+    for (Kept& kept : objects) KeepOne(kept, data);
+    EXPECT_EQ(KeptBudget::Process().Held(), held + 3 * one);
+    for (std::size_t i = 0; i < objects.size(); ++i)
+      EXPECT_EQ(objects[i].BytesHeld(), i < 2 ? kNothingKept : kOneKept) << "object " << i;
+
+    const Call again = CallOn(objects[0], data);
+    EXPECT_EQ(again.madeFor, 1);
+    EXPECT_EQ(objects[0].BytesHeld(), kOneKept);
+    EXPECT_EQ(objects[2].BytesHeld(), kNothingKept);  // now the oldest
+    EXPECT_EQ(CallOn(objects[0], data).used, again.used);
+  }
+  EXPECT_EQ(KeptBudget::Process().Held(), held);  // the objects' deaths let go of the rest
+}
+
+// An evaluator in use is not let go however far past the bound, nor is the
+// one just kept; both go once neither is in use and another is kept.
+TEST_F(KeptBudgetTest, KeepsWhatIsInUseAndWhatWasJustKept) {
+  KeptBudget::Process().SetBound(0);
+  const int data = 2;
+  Kept outer, inner, later;
+  for (std::uint32_t i = 0; i < Kept::kFreshCalls; ++i) CallOn(outer, data);
+  outer.With(data, [&](CountingEvaluator& at) {
+    KeepOne(inner, data);
+    EXPECT_EQ(outer.BytesHeld(), kOneKept);  // in use: kept
+    EXPECT_EQ(&at.data, &data);
+    return 0;
+  });
+  EXPECT_EQ(inner.BytesHeld(), kOneKept);
+  KeepOne(later, data);
+  EXPECT_EQ(outer.BytesHeld(), kNothingKept);
+  EXPECT_EQ(inner.BytesHeld(), kNothingKept);
+}
+
+// A thread lets go only of its own: another thread's kept evaluator stays,
+// whatever the bound.
+TEST_F(KeptBudgetTest, LeavesOtherThreadsKeptEvaluatorsAlone) {
+  KeptBudget::Process().SetBound(0);
+  const int data = 4;
+  Kept theirs, mine;
+  std::thread other([&] { KeepOne(theirs, data); });
+  other.join();
+  KeepOne(mine, data);
+  EXPECT_EQ(theirs.BytesHeld(), kOneKept);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 // callers that must not hold them refuse them before appending.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -24,19 +25,36 @@ class ComList {
   ComList() = default;
   ComList(const ComList&) = delete;
   ComList& operator=(const ComList&) = delete;
-  ComList(ComList&&) noexcept = default;
-  ComList& operator=(ComList&&) noexcept = default;
+  ComList(ComList&& other) noexcept { Take(other); }
+  ComList& operator=(ComList&& other) noexcept {
+    if (this != &other) {
+      ComList leaving(std::move(*this));
+      Take(other);
+    }
+    return *this;
+  }
+  ~ComList() {
+    for (I* item : *this)
+      if (item) item->Release();
+    if (OnHeap()) delete[] many_;
+  }
 
   // Adds a reference to item.
-  void Append(I* item) { items_.emplace_back(item); }
-  void Append(Item item) { items_.push_back(std::move(item)); }
+  void Append(I* item) {
+    if (item) item->AddRef();
+    Push(item);
+  }
+  void Append(Item item) { Push(item.Detach()); }
 
   // Removes the first occurrence of item; false when it is not listed.
   bool RemoveFirst(I* item) {
-    auto it = std::ranges::find(items_, item, &Item::get);
-    if (it == items_.end()) return false;
-    Item leaving = std::move(*it);
-    items_.erase(it);
+    I** items = Data();
+    I** end = items + size_;
+    I** at = std::find(items, end, item);
+    if (at == end) return false;
+    const Item leaving = Item::Attach(*at);
+    std::move(at + 1, end, at);
+    --size_;
     return true;  // leaving releases here, after the list is consistent again
   }
 
@@ -46,28 +64,26 @@ class ComList {
   template <class Match>
   std::size_t RemoveIf(Match&& match) {
     std::vector<Item> leaving;
-    auto kept = items_.begin();
-    for (auto it = items_.begin(); it != items_.end(); ++it) {
-      if (match(it->get()))
-        leaving.push_back(std::move(*it));
+    I** items = Data();
+    std::uint32_t kept = 0;
+    for (std::uint32_t i = 0; i < size_; ++i) {
+      if (match(items[i]))
+        leaving.push_back(Item::Attach(items[i]));
       else
-        *kept++ = std::move(*it);
+        items[kept++] = items[i];
     }
-    items_.erase(kept, items_.end());
+    size_ = kept;
     return leaving.size();
   }
 
-  bool Contains(I* item) const { return std::ranges::find(items_, item, &Item::get) != items_.end(); }
+  bool Contains(I* item) const { return std::find(begin(), end(), item) != end(); }
 
   // Empties the list, releasing every item once.
-  void Clear() {
-    std::vector<Item> leaving;
-    leaving.swap(items_);
-  }
+  void Clear() { ComList leaving(std::move(*this)); }
 
-  std::size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
-  I* operator[](std::size_t i) const { return items_[i].get(); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  I* operator[](std::size_t i) const { return Data()[i]; }
 
   // Iteration yields the raw pointers, in list order.
   class const_iterator {
@@ -78,27 +94,62 @@ class ComList {
     using reference = I*;
     using pointer = void;
     const_iterator() = default;
-    explicit const_iterator(typename std::vector<Item>::const_iterator it) : it_(it) {}
-    I* operator*() const { return it_->get(); }
+    explicit const_iterator(I* const* at) : at_(at) {}
+    I* operator*() const { return *at_; }
     const_iterator& operator++() {
-      ++it_;
+      ++at_;
       return *this;
     }
     const_iterator operator++(int) {
       auto old = *this;
-      ++it_;
+      ++at_;
       return old;
     }
     bool operator==(const const_iterator&) const = default;
 
    private:
-    typename std::vector<Item>::const_iterator it_;
+    I* const* at_ = nullptr;
   };
-  const_iterator begin() const { return const_iterator(items_.begin()); }
-  const_iterator end() const { return const_iterator(items_.end()); }
+  const_iterator begin() const { return const_iterator(Data()); }
+  const_iterator end() const { return const_iterator(Data() + size_); }
 
  private:
-  std::vector<Item> items_;
+  // Most lists hold one item (an entity's label, a face's loop): that one is
+  // kept in place of the pointer to the array, which is made for a second.
+  bool OnHeap() const { return capacity_ > 1; }
+  I** Data() { return OnHeap() ? many_ : &one_; }
+  I* const* Data() const { return OnHeap() ? many_ : &one_; }
+
+  // Adds item, whose reference the list takes over.
+  void Push(I* item) {
+    if (size_ == capacity_) Grow();
+    Data()[size_++] = item;
+  }
+  void Grow() {
+    const std::uint32_t capacity = capacity_ * 2;
+    I** grown = new I*[capacity];
+    std::copy(Data(), Data() + size_, grown);
+    if (OnHeap()) delete[] many_;
+    many_ = grown;
+    capacity_ = capacity;
+  }
+  // Takes other's items, leaving it empty.
+  void Take(ComList& other) noexcept {
+    if (other.OnHeap())
+      many_ = other.many_;
+    else
+      one_ = other.one_;
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 1);
+    other.one_ = nullptr;
+  }
+
+  union {
+    I* one_ = nullptr;  // while capacity_ is 1
+    I** many_;          // beyond: capacity_ items, size_ of them listed
+  };
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = 1;
 };
 
 }  // namespace ov

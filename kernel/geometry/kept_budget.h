@@ -1,0 +1,72 @@
+#pragma once
+// The bound on what the NURBS objects of the process keep between calls,
+// together. An imported model asks most of its objects a few times each, one
+// after another; without a bound every object asked past its fresh calls
+// would keep its evaluator for as long as the model lives, and a model ten
+// times larger would keep ten times as much. With it, once the total is past
+// the bound, the oldest kept evaluators are let go: the objects they belonged
+// to answer the same, from an evaluator made anew when next asked.
+//
+// A kept evaluator is only ever touched by the thread that owns it (see
+// kept_evaluator.h), so a thread lets go only of its own, and never of one it
+// is using. The budget's lists change under its lock: when an evaluator is
+// kept, when it is let go and when its object dies; never on a call that
+// finds its evaluator kept.
+#include <cstddef>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace ov::geometry {
+
+// One kept evaluator as the budget sees it.
+struct KeptNode {
+  virtual ~KeptNode() = default;
+
+  KeptNode** slot = nullptr;  // the holder's pointer to this node
+  KeptNode* older = nullptr;  // in its thread's list
+  KeptNode* newer = nullptr;
+  std::size_t bytes = 0;
+  std::thread::id owner;
+  bool inUse = false;  // read and written by the owner only
+};
+
+class KeptBudget {
+ public:
+  static constexpr std::size_t kDefaultBound = std::size_t{2} << 20;
+
+  // The budget of the process's geometry objects.
+  static KeptBudget& Process();
+
+  explicit KeptBudget(std::size_t bound) : bound_(bound) {}
+  KeptBudget(const KeptBudget&) = delete;
+  KeptBudget& operator=(const KeptBudget&) = delete;
+
+  // Stores node in *slot and counts it, as the newest of the calling thread,
+  // which owns it. Then, while the total is past the bound, lets go of the
+  // calling thread's oldest nodes not in use, node itself excepted: each is
+  // taken out of its slot and deleted.
+  void Keep(KeptNode* node, KeptNode** slot);
+
+  // Takes the node out of *slot, uncounted, for the caller to delete; null
+  // when the slot holds none. Any thread.
+  KeptNode* Take(KeptNode** slot);
+
+  std::size_t Held() const;
+  std::size_t Bound() const;
+  void SetBound(std::size_t bound);
+
+ private:
+  struct Ends {
+    KeptNode* oldest = nullptr;
+    KeptNode* newest = nullptr;
+  };
+  void Unlink(Ends& ends, KeptNode* node);
+
+  mutable std::mutex mutex_;
+  std::unordered_map<std::thread::id, Ends> threads_;
+  std::size_t held_ = 0;
+  std::size_t bound_;
+};
+
+}  // namespace ov::geometry

@@ -1,0 +1,134 @@
+// What the entities of an imported model cost in memory: the bytes asked of
+// operator new to make each through the class factory, to link a ring of
+// half-edges into a loop, and to label an entity with one attribute. A model
+// holds tens of thousands of half-edges, so a few bytes more each is
+// megabytes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+
+#include "counted_new.h"
+#include "kernel/attribute_holder_interfaces.h"
+#include "kernel/kernel_ids.h"
+#include "kernel/topology_interfaces.h"
+#include "platform/com.h"
+#include "platform/com_module.h"
+#include "platform/com_object.h"
+#include "platform/com_ptr.h"
+
+namespace ov::topology {
+namespace {
+
+using ov::testing::AskedBy;
+
+// An attribute that is only an object to hold.
+class Marker : public ISupportErrorInfo {
+ public:
+  OV_INTERFACE_TABLE(Marker, OV_INTERFACE(ISupportErrorInfo))
+  HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID) override { return S_FALSE; }
+};
+
+class TopologyFootprint : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(CoInitialize(nullptr), S_OK); }
+  void TearDown() override {
+    EXPECT_EQ(ServerModule().LockCount(), 0);
+    CoUninitialize();
+  }
+
+  // The bytes to make one object of clsid through its factory, the factory
+  // already in hand (a model makes many).
+  template <class I>
+  static std::size_t BytesToMake(const CLSID& clsid, ComPtr<I>& made) {
+    ComPtr<IClassFactory> factory;
+    EXPECT_EQ(ServerModule().GetClassObject(clsid, IID_IClassFactory, factory.PutVoid()), S_OK);
+    return AskedBy([&] { EXPECT_EQ(factory->CreateInstance(nullptr, IidOf<I>(), made.PutVoid()), S_OK); }).bytes;
+  }
+
+  template <class I, class From>
+  static ComPtr<I> As(const ComPtr<From>& object) {
+    ComPtr<I> result;
+    EXPECT_EQ(object->QueryInterface(IidOf<I>(), result.PutVoid()), S_OK);
+    return result;
+  }
+};
+
+TEST_F(TopologyFootprint, EntitiesTakeAtMostTheirShare) {
+  struct Case {
+    const char* name;
+    const CLSID* clsid;
+    std::size_t most;
+  };
+  const Case cases[] = {
+      {"half-edge", &CLSID_OVHEdge, 176}, {"edge", &CLSID_OVEdge, 152}, {"vertex", &CLSID_OVVertex, 112},
+      {"loop", &CLSID_OVLoop, 168},       {"face", &CLSID_OVFace, 168},
+  };
+  for (const Case& c : cases) {
+    ComPtr<IUnknown> made;
+    const std::size_t bytes = BytesToMake(*c.clsid, made);
+    std::printf("%s: %zu bytes\n", c.name, bytes);
+    EXPECT_LE(bytes, c.most) << c.name;
+  }
+}
+
+// A ring of four half-edges with their mates, chained and added to a loop:
+// made and linked, each half-edge takes at most 220 bytes, the loop's list
+// of members included.
+TEST_F(TopologyFootprint, ARingOfHalfEdgesWithTheirMatesTakesAtMost220BytesEach) {
+  std::array<ComPtr<IOVHEdge>, 4> ring;
+  std::array<ComPtr<IOVHEdge>, 4> mates;
+  std::size_t made = 0;
+  for (std::size_t i = 0; i < ring.size(); ++i)
+    made += BytesToMake(CLSID_OVHEdge, ring[i]) + BytesToMake(CLSID_OVHEdge, mates[i]);
+  ComPtr<IOVLoop> loop;
+  BytesToMake(CLSID_OVLoop, loop);
+  const std::size_t linking = AskedBy([&] {
+                                for (std::size_t i = 0; i < ring.size(); ++i) {
+                                  EXPECT_EQ(ring[i]->SetMate(mates[i].get()), S_OK);
+                                  EXPECT_EQ(ring[(i + 1) % ring.size()]->ChainAfter(ring[i].get()), S_OK);
+                                  EXPECT_EQ(loop->AddSubTopo(ring[i].get()), S_OK);
+                                }
+                              }).bytes;
+  std::printf("eight half-edges: %zu bytes, linked: %zu bytes\n", made, linking);
+  EXPECT_LE(made + linking, 8 * 220u);
+
+  // Linked as asked: each half-edge's next is the one after it, its mate its own.
+  auto coedge = As<DMCoedgeTopology>(ring[0]);
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    ComPtr<DMCoedgeTopology> next, partner;
+    ASSERT_EQ(coedge->GetNext(next.Put()), S_OK);
+    ASSERT_EQ(coedge->GetPartner(partner.Put()), S_OK);
+    EXPECT_EQ(As<IUnknown>(next), As<IUnknown>(ring[(i + 1) % ring.size()]));
+    EXPECT_EQ(As<IUnknown>(partner), As<IUnknown>(mates[i]));
+    coedge = next;
+  }
+}
+
+// The label the import puts on every face, half-edge and edge is one
+// attribute: holding it asks for nothing beyond the attribute itself.
+TEST_F(TopologyFootprint, OneAttributeIsHeldWithoutAListOfItsOwn) {
+  ComPtr<IOVHEdge> halfEdge;
+  BytesToMake(CLSID_OVHEdge, halfEdge);
+  auto holder = As<IOVAttributeHolder>(halfEdge);
+  const auto marker = ComObject<Marker>::Create();
+  const auto first = AskedBy([&] { EXPECT_EQ(holder->AddAttribute(marker.get()), S_OK); });
+  std::printf("one attribute held: %zu bytes in %zu blocks\n", first.bytes, first.blocks);
+  EXPECT_EQ(first.bytes, 0u);
+
+  // A second one is still held, and both are listed in order.
+  const auto second = ComObject<Marker>::Create();
+  ASSERT_EQ(holder->AddAttribute(second.get()), S_OK);
+  ComPtr<IEnumUnknown> listed;
+  ASSERT_EQ(holder->EnumAllAttributes(listed.Put()), S_OK);
+  std::array<IUnknown*, 3> items{};
+  ULONG fetched = 0;
+  EXPECT_EQ(listed->Next(3, items.data(), &fetched), S_FALSE);
+  ASSERT_EQ(fetched, 2u);
+  EXPECT_EQ(items[0], static_cast<ISupportErrorInfo*>(marker.get()));
+  EXPECT_EQ(items[1], static_cast<ISupportErrorInfo*>(second.get()));
+  for (ULONG i = 0; i < fetched; ++i) items[i]->Release();
+}
+
+}  // namespace
+}  // namespace ov::topology
