@@ -122,9 +122,7 @@ SpillFile* InPlaceSpill(const std::string& path, const cfb::FileImage& image) {
   return first.spill;
 }
 
-FileStamp Place(reg::Replacement& file, const cfb::FileImage& image, bool durable) {
-  if (ftruncate(file.fd(), static_cast<off_t>(image.Size())) != 0)
-    throw std::system_error(errno, std::generic_category(), "cannot size " + file.temporary());
+FileStamp Place(reg::Replacement& file, bool durable) {
   return StampFrom(file.Place(durable ? reg::Durability::kSynced : reg::Durability::kUnsynced));
 }
 
@@ -136,13 +134,22 @@ FileStamp SaveFile(const std::string& path, const cfb::FileImage& image, bool du
     if (SpillFile* spill = InPlaceSpill(path, image)) {
       // The first stream is in place: the rest of the file goes after it, the header before.
       reg::Replacement& file = spill->replacement();
-      WriteImagePieces(file.fd(), SpillFile::kBase + pieces[1].file.count, pieces.subspan(2), file.temporary(), durable);
-      WriteImagePieces(file.fd(), 0, pieces.first(1), file.temporary(), durable);
-      return Place(file, image, durable);
+      const std::uint64_t streamEnd = SpillFile::kBase + pieces[1].file.count;
+      try {
+        WriteImagePieces(file.fd(), streamEnd, pieces.subspan(2), file.temporary(), durable);
+        WriteImagePieces(file.fd(), 0, pieces.first(1), file.temporary(), durable);
+        return Place(file, durable);
+      } catch (...) {
+        // The stream's file is left holding the stream alone, as before.
+        if (ftruncate(file.fd(), static_cast<off_t>(streamEnd)) != 0) {
+          // It stays longer; the stream reads none of what lies past its bytes.
+        }
+        throw;
+      }
     }
     reg::Replacement file(path);
     WriteImagePieces(file.fd(), 0, pieces, file.temporary(), durable);
-    return Place(file, image, durable);
+    return Place(file, durable);
   } catch (const std::system_error& e) {
     throw ComError(ResultOf(e, STG_E_WRITEFAULT));
   }
