@@ -148,6 +148,7 @@ FileStamp SaveFile(const std::string& path, const cfb::FileImage& image, bool du
       }
     }
     reg::Replacement file(path);
+    if (durable) ReserveSpace(file.fd(), 0, image.Size());
     WriteImagePieces(file.fd(), 0, pieces, file.temporary(), durable);
     return Place(file, durable);
   } catch (const std::system_error& e) {

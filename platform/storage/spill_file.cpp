@@ -62,8 +62,14 @@ std::unique_ptr<SpillFile> SpillFile::Beside(const std::string& target) {
   }
 }
 
+void ReserveSpace(int fd, std::uint64_t offset, std::uint64_t count) {
+  // Only a hint: a file system without it, or short of room, answers the writes instead.
+  if (count >= kReservedFrom) (void)fallocate(fd, 0, static_cast<off_t>(offset), static_cast<off_t>(count));
+}
+
 void SpillFile::Write(std::uint64_t position, const BYTE* bytes, std::size_t count, bool startWriteBack) {
   if (!startWriteBack) return WriteAt(fd(), kBase + position, bytes, count);
+  ReserveSpace(fd(), kBase + position, count);
   // A chunk at a time, so that the disk works on one while the next is copied.
   for (std::size_t done = 0; done < count;) {
     const std::size_t n = std::min(count - done, reg::kWriteBackChunk);

@@ -47,6 +47,15 @@ class SpillFile {
   reg::Replacement file_;
 };
 
+// Gives the file fd its blocks for [offset, offset + count) at once when
+// that is kReservedFrom bytes or more, so that its bytes can lie in one run of
+// the disk. In a plain program on ext4, 10 MiB written and synced that way
+// took 10-15% less time than with the blocks found as each mebibyte went to
+// the disk; asked mebibyte by mebibyte it did worse, so smaller runs (a
+// stream growing a mebibyte at a time) are left to the file system.
+inline constexpr std::uint64_t kReservedFrom = std::uint64_t{2} << 20;
+void ReserveSpace(int fd, std::uint64_t offset, std::uint64_t count);
+
 // Reads count bytes of the file fd from offset; STG_E_READFAULT when it holds fewer.
 void ReadFileBytes(int fd, std::uint64_t offset, std::size_t count, BYTE* to);
 
