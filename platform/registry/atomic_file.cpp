@@ -33,48 +33,6 @@ FileVersion VersionOf(const struct stat& st) {
 }
 
 
-// Data to be synced is handed to the kernel a chunk at a time, each chunk's
-// write-back started at once: the disk then works while the next chunk is
-// copied, and the sync at the end waits for the last chunks only (a third
-// less time for 10 MiB on ext4 than one write and a sync).
-constexpr std::size_t kWriteBackChunk = std::size_t{1} << 20;
-
-// Writes the pieces in order from the start of the new file fd.
-void WriteAll(int fd, std::span<const std::string_view> pieces, const std::string& path, bool startWriteBack) {
-  std::vector<iovec> left;
-  left.reserve(pieces.size());
-  for (std::string_view piece : pieces)
-    if (!piece.empty()) left.push_back({const_cast<char*>(piece.data()), piece.size()});
-  const std::size_t limit = startWriteBack ? kWriteBackChunk : SIZE_MAX;
-  std::vector<iovec> batch;
-  std::size_t at = 0;
-  off_t offset = 0;
-  while (at < left.size()) {
-    batch.clear();
-    std::size_t bytes = 0;
-    for (std::size_t k = at; k < left.size() && batch.size() < IOV_MAX && bytes < limit; ++k) {
-      const std::size_t take = std::min(left[k].iov_len, limit - bytes);
-      batch.push_back({left[k].iov_base, take});
-      bytes += take;
-    }
-    ssize_t written = writev(fd, batch.data(), static_cast<int>(batch.size()));
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      ThrowErrno("cannot write " + path);
-    }
-    // Only a hint: a failed write-back shows in the sync that follows.
-    if (startWriteBack && written > 0) sync_file_range(fd, offset, written, SYNC_FILE_RANGE_WRITE);
-    offset += written;
-    // A short write stops anywhere, even inside a piece.
-    auto done = static_cast<std::size_t>(written);
-    while (at < left.size() && done >= left[at].iov_len) done -= left[at++].iov_len;
-    if (done > 0) {
-      left[at].iov_base = static_cast<char*>(left[at].iov_base) + done;
-      left[at].iov_len -= done;
-    }
-  }
-}
-
 // A new file beside path that no other writer can have picked: the process id
 // tells processes apart, the counter threads and earlier attempts.
 // The name is registered for removal on a stop signal before the file is
@@ -201,26 +159,68 @@ OpenFile ReplaceFile(const std::string& path, std::string_view text) {
 }
 
 OpenFile ReplaceFile(const std::string& path, std::span<const std::string_view> pieces, Durability durability) {
-  struct stat previous {};
-  bool replacing = stat(path.c_str(), &previous) == 0;
-  std::string tempPath;
   // A program stopped by a signal meanwhile (ovimport saving a document)
   // leaves no temporary behind.
-  std::unique_ptr<RemovedOnStop> pending;
-  UniqueFd fd = CreateTemporary(path, tempPath, pending);
-  try {
-    if (replacing && fchmod(fd.get(), previous.st_mode & 07777) != 0) ThrowErrno("cannot set the mode of " + tempPath);
-    WriteAll(fd.get(), pieces, tempPath, durability == Durability::kSynced);
-    if (durability == Durability::kSynced && fsync(fd.get()) != 0) ThrowErrno("cannot sync " + tempPath);
-    UniqueFd replaced = replacing ? HoldReplaced(path, previous) : UniqueFd();
-    if (rename(tempPath.c_str(), path.c_str()) != 0) ThrowErrno("cannot rename " + tempPath + " to " + path);
-    ReleaseAside(std::move(replaced));
-  } catch (...) {
-    unlink(tempPath.c_str());
-    throw;
+  Replacement replacement(path);
+  WritePieces(replacement.fd(), 0, pieces, replacement.temporary(), durability == Durability::kSynced);
+  FileVersion version = replacement.Place(durability);
+  return {replacement.TakeFile(), version};
+}
+
+std::uint64_t WritePieces(int fd, std::uint64_t offset, std::span<const std::string_view> pieces,
+                          const std::string& path, bool startWriteBack) {
+  std::vector<iovec> left;
+  left.reserve(pieces.size());
+  for (std::string_view piece : pieces)
+    if (!piece.empty()) left.push_back({const_cast<char*>(piece.data()), piece.size()});
+  const std::size_t limit = startWriteBack ? kWriteBackChunk : SIZE_MAX;
+  std::vector<iovec> batch;
+  std::size_t at = 0;
+  while (at < left.size()) {
+    batch.clear();
+    std::size_t bytes = 0;
+    for (std::size_t k = at; k < left.size() && batch.size() < IOV_MAX && bytes < limit; ++k) {
+      const std::size_t take = std::min(left[k].iov_len, limit - bytes);
+      batch.push_back({left[k].iov_base, take});
+      bytes += take;
+    }
+    ssize_t written = pwritev(fd, batch.data(), static_cast<int>(batch.size()), static_cast<off_t>(offset));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno("cannot write " + path);
+    }
+    if (written == 0) throw std::system_error(std::make_error_code(std::errc::io_error), "cannot write " + path);
+    // Only a hint: a failed write-back shows in the sync that follows.
+    if (startWriteBack) sync_file_range(fd, static_cast<off_t>(offset), written, SYNC_FILE_RANGE_WRITE);
+    offset += static_cast<std::uint64_t>(written);
+    // A short write stops anywhere, even inside a piece.
+    auto done = static_cast<std::size_t>(written);
+    while (at < left.size() && done >= left[at].iov_len) done -= left[at++].iov_len;
+    if (done > 0) {
+      left[at].iov_base = static_cast<char*>(left[at].iov_base) + done;
+      left[at].iov_len -= done;
+    }
   }
-  FileVersion version = VersionOf(fd.get(), path);
-  return {std::move(fd), version};
+  return offset;
+}
+
+Replacement::Replacement(std::string path) : path_(std::move(path)) { fd_ = CreateTemporary(path_, tempPath_, pending_); }
+
+Replacement::~Replacement() {
+  if (!placed_ && fd_) unlink(tempPath_.c_str());
+}
+
+FileVersion Replacement::Place(Durability durability) {
+  struct stat previous {};
+  const bool replacing = stat(path_.c_str(), &previous) == 0;
+  if (replacing && fchmod(fd_.get(), previous.st_mode & 07777) != 0) ThrowErrno("cannot set the mode of " + tempPath_);
+  if (durability == Durability::kSynced && fsync(fd_.get()) != 0) ThrowErrno("cannot sync " + tempPath_);
+  UniqueFd replaced = replacing ? HoldReplaced(path_, previous) : UniqueFd();
+  if (rename(tempPath_.c_str(), path_.c_str()) != 0) ThrowErrno("cannot rename " + tempPath_ + " to " + path_);
+  placed_ = true;
+  pending_.reset();
+  ReleaseAside(std::move(replaced));
+  return VersionOf(fd_.get(), path_);
 }
 
 }  // namespace ov::reg

@@ -7,6 +7,22 @@
 #include "sector_table.h"
 
 namespace ov::cfb {
+namespace {
+
+std::uint32_t AddSmallChain(ChainWriter& mini, const stg::StreamBytes& data) {
+  if (std::optional<std::span<const Byte>> bytes = data.InMemory()) return mini.AddChain(*bytes);
+  return mini.AddOwnedChain(data.Copy());
+}
+
+// A large stream's bytes where they are: referenced in memory, or named as a
+// run of the file that holds them.
+std::uint32_t AddLargeChain(ChainWriter& sectors, const stg::StreamBytes& data) {
+  FileImage pieces;
+  data.AppendTo(pieces);
+  return sectors.AddChain(std::move(pieces));
+}
+
+}  // namespace
 
 FileImage WriteCompoundImage(const stg::Element& root, std::uint16_t majorVersion) {
   Header header;
@@ -18,9 +34,9 @@ FileImage WriteCompoundImage(const stg::Element& root, std::uint16_t majorVersio
   std::vector<DirectoryRecord> records = LayoutDirectory(root);
   for (DirectoryRecord& record : records) {
     if (record.type != kTypeStream) continue;
-    const std::span<const Byte> data = record.element->data.View();
+    const stg::StreamBytes& data = record.element->data;
     record.size = data.size();
-    record.startSector = data.size() < kMiniStreamCutoff ? mini.AddChain(data) : sectors.AddChain(data);
+    record.startSector = data.size() < kMiniStreamCutoff ? AddSmallChain(mini, data) : AddLargeChain(sectors, data);
   }
   records[0].size = mini.ByteCount();
   records[0].startSector = sectors.AddOwnedChain(mini.Image().Flatten());

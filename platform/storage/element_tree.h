@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "file_image.h"
 #include "file_source.h"
 #include "platform/stream.h"
 #include "stream_buffer.h"
@@ -44,29 +46,36 @@ constexpr int kMaxStorageDepth = 128;
 // Opening a file thus leaves a large stream in the file until it is read.
 // Its own bytes are shared by the copies of the element as well (a
 // transacted storage's working copy and the state it commits), and copied
-// only when one of them changes.
+// only when one of them changes. Large ones are kept in a file beside the
+// document when the writer names it (see StreamBuffer).
 class StreamBytes {
  public:
   StreamBytes() = default;
   StreamBytes(std::vector<BYTE> bytes);  // NOLINT: a stream is its bytes
 
-  // All the bytes (a shared run is fetched from its file first).
-  std::span<const BYTE> View() const;
   std::size_t size() const { return file_ ? size_ : own_ ? own_->size() : 0; }
   bool empty() const { return size() == 0; }
+  // All the bytes when they are in memory; nullopt when some lie in a file.
+  std::optional<std::span<const BYTE>> InMemory() const;
+  // All the bytes, copied.
+  std::vector<BYTE> Copy() const;
+  // Adds the bytes to image where they are: memory referenced, file runs named.
+  void AppendTo(cfb::FileImage& image) const;
   // Copies count bytes from position (which must lie within) to to.
   void CopyOut(std::size_t position, std::size_t count, BYTE* to) const;
-  // Copies count bytes to position; a gap from the end to position reads as zeros.
-  void Write(std::size_t position, const BYTE* bytes, std::size_t count);
+  // Copies count bytes to position; a gap from the end to position reads as
+  // zeros. beside: the document's file, beside which large bytes may be kept
+  // (null: in memory).
+  void Write(std::size_t position, const BYTE* bytes, std::size_t count, const std::string* beside = nullptr);
   // Cuts or extends the bytes to count; bytes added are zero.
-  void Resize(std::size_t count);
+  void Resize(std::size_t count, const std::string* beside = nullptr);
   void assign(std::size_t count, BYTE value);
   // Refers to size bytes of file from offset, which the file must hold.
   void Share(std::shared_ptr<FileSource> file, std::size_t offset, std::size_t size);
 
  private:
   // The bytes to change: made this stream's own and no one else's first.
-  StreamBuffer& Own();
+  StreamBuffer& Own(const std::string* beside);
 
   std::shared_ptr<StreamBuffer> own_;  // null for no bytes
   std::shared_ptr<FileSource> file_;  // set while the bytes are shared

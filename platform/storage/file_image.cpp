@@ -3,24 +3,32 @@
 #include <array>
 #include <cassert>
 
+#include "spill_file.h"
+
 namespace ov::cfb {
 
 void FileImage::Append(std::span<const Byte> bytes) {
   if (bytes.empty()) return;
-  pieces_.push_back(bytes);
+  pieces_.push_back({bytes, {}});
   size_ += bytes.size();
+}
+
+void FileImage::Append(const FileRange& range) {
+  if (range.count == 0) return;
+  pieces_.push_back({{}, range});
+  size_ += range.count;
 }
 
 std::span<const Byte> FileImage::AppendOwned(std::vector<Byte> bytes) {
   const std::vector<Byte>& kept = owned_.emplace_back(std::move(bytes));
-  Append(kept);
+  Append(std::span<const Byte>(kept));
   return kept;
 }
 
 void FileImage::AppendZeros(std::size_t count) {
   static constexpr std::array<Byte, kMaxZeroRun> kZeros{};
   assert(count <= kZeros.size());
-  Append(std::span(kZeros).first(count));
+  Append(std::span<const Byte>(kZeros).first(count));
 }
 
 void FileImage::AppendImage(FileImage&& other) {
@@ -34,7 +42,15 @@ void FileImage::AppendImage(FileImage&& other) {
 std::vector<Byte> FileImage::Flatten() const {
   std::vector<Byte> bytes;
   bytes.reserve(size_);
-  for (std::span<const Byte> piece : pieces_) bytes.insert(bytes.end(), piece.begin(), piece.end());
+  for (const ImagePiece& piece : pieces_) {
+    if (!piece.InFile()) {
+      bytes.insert(bytes.end(), piece.bytes.begin(), piece.bytes.end());
+      continue;
+    }
+    const std::size_t at = bytes.size();
+    bytes.resize(at + piece.file.count);
+    stg::ReadFileBytes(piece.file.fd, piece.file.offset, piece.file.count, bytes.data() + at);
+  }
   return bytes;
 }
 

@@ -13,6 +13,7 @@
 #include "../registry/atomic_file.h"
 #include "platform/com_error.h"
 #include "platform/storage.h"
+#include "spill_file.h"
 
 namespace ov::stg {
 namespace {
@@ -86,14 +87,70 @@ std::optional<FileStamp> StampOf(const std::string& path) {
   }
 }
 
+namespace {
+
+// Writes pieces into fd from offset: runs of bytes in memory gathered into as
+// few writes as they allow, runs of files copied inside the kernel.
+void WriteImagePieces(int fd, std::uint64_t offset, std::span<const cfb::ImagePiece> pieces, const std::string& path,
+                      bool startWriteBack) {
+  std::vector<std::string_view> memory;
+  const auto writeMemory = [&] {
+    offset = reg::WritePieces(fd, offset, memory, path, startWriteBack);
+    memory.clear();
+  };
+  for (const cfb::ImagePiece& piece : pieces) {
+    if (!piece.InFile()) {
+      memory.emplace_back(reinterpret_cast<const char*>(piece.bytes.data()), piece.bytes.size());
+      continue;
+    }
+    writeMemory();
+    CopyFileBytes(piece.file.fd, piece.file.offset, fd, offset, piece.file.count, startWriteBack);
+    offset += piece.file.count;
+  }
+  writeMemory();
+}
+
+// The stream file that already holds the image's first stream where the image
+// puts it, so that the image can be completed around it: a file beside path
+// that is no document yet.
+SpillFile* InPlaceSpill(const std::string& path, const cfb::FileImage& image) {
+  const std::span<const cfb::ImagePiece> pieces = image.Pieces();
+  if (pieces.size() < 2 || pieces[0].Size() != SpillFile::kBase) return nullptr;
+  const cfb::FileRange& first = pieces[1].file;
+  if (!pieces[1].InFile() || !first.spill || first.offset != SpillFile::kBase) return nullptr;
+  if (first.spill->placed() || first.spill->target() != path) return nullptr;
+  return first.spill;
+}
+
+FileStamp Place(reg::Replacement& file, bool durable) {
+  return StampFrom(file.Place(durable ? reg::Durability::kSynced : reg::Durability::kUnsynced));
+}
+
+}  // namespace
+
 FileStamp SaveFile(const std::string& path, const cfb::FileImage& image, bool durable) {
   try {
-    std::vector<std::string_view> pieces;
-    pieces.reserve(image.Pieces().size());
-    for (std::span<const cfb::Byte> piece : image.Pieces())
-      pieces.emplace_back(reinterpret_cast<const char*>(piece.data()), piece.size());
-    const auto durability = durable ? reg::Durability::kSynced : reg::Durability::kUnsynced;
-    return StampFrom(reg::ReplaceFile(path, pieces, durability).version);
+    const std::span<const cfb::ImagePiece> pieces = image.Pieces();
+    if (SpillFile* spill = InPlaceSpill(path, image)) {
+      // The first stream is in place: the rest of the file goes after it, the header before.
+      reg::Replacement& file = spill->replacement();
+      const std::uint64_t streamEnd = SpillFile::kBase + pieces[1].file.count;
+      try {
+        WriteImagePieces(file.fd(), streamEnd, pieces.subspan(2), file.temporary(), durable);
+        WriteImagePieces(file.fd(), 0, pieces.first(1), file.temporary(), durable);
+        return Place(file, durable);
+      } catch (...) {
+        // The stream's file is left holding the stream alone, as before.
+        if (ftruncate(file.fd(), static_cast<off_t>(streamEnd)) != 0) {
+          // It stays longer; the stream reads none of what lies past its bytes.
+        }
+        throw;
+      }
+    }
+    reg::Replacement file(path);
+    if (durable) ReserveSpace(file.fd(), 0, image.Size());
+    WriteImagePieces(file.fd(), 0, pieces, file.temporary(), durable);
+    return Place(file, durable);
   } catch (const std::system_error& e) {
     throw ComError(ResultOf(e, STG_E_WRITEFAULT));
   }

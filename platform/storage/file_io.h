@@ -37,7 +37,9 @@ std::optional<std::vector<cfb::Byte>> LoadFilePrefix(const std::string& path, st
 // nullopt when there is no file.
 std::optional<FileStamp> StampOf(const std::string& path);
 // Replaces the file (or makes it) with the image's bytes, synced to the disk
-// before it takes the name unless durable is false. STG_E_PATHNOTFOUND,
+// before it takes the name unless durable is false. When the image's first
+// stream lies in a stream file beside path already (see SpillFile), that file
+// is completed around it and becomes the new version. STG_E_PATHNOTFOUND,
 // STG_E_ACCESSDENIED, STG_E_MEDIUMFULL or STG_E_WRITEFAULT on failure, which
 // leaves the previous file as it was.
 FileStamp SaveFile(const std::string& path, const cfb::FileImage& image, bool durable = true);

@@ -21,6 +21,8 @@ constexpr std::size_t kDirectCopy = 64 * 1024;
 // A fetch reads on this far past what was asked for: a table or the directory
 // is read sector by sector, and is mostly laid out in one piece.
 constexpr std::size_t kReadAhead = 256 * 1024 / kBlock;  // blocks
+// What a small read of a stream in the file fetches at once.
+constexpr std::size_t kWindow = 256 * 1024;
 
 [[noreturn]] void ReadFault() { throw ComError(STG_E_READFAULT); }
 
@@ -59,13 +61,34 @@ std::span<const cfb::Byte> FileSource::Bytes(std::size_t offset, std::size_t cou
 }
 
 void FileSource::CopyOut(std::size_t offset, std::size_t count, cfb::Byte* to) {
-  if (fd_ && count >= kDirectCopy) {
-    if (offset > size_ || count > size_ - offset) ReadFault();
-    ReadFromFile(offset, count, to);
+  if (!fd_ || count == 0) {
+    const std::span<const cfb::Byte> bytes = Bytes(offset, count);
+    if (count) std::memcpy(to, bytes.data(), count);
     return;
   }
-  const std::span<const cfb::Byte> bytes = Bytes(offset, count);
-  if (count) std::memcpy(to, bytes.data(), count);
+  if (offset > size_ || count > size_ - offset) ReadFault();
+  if (count >= kDirectCopy) return ReadFromFile(offset, count, to);
+  std::lock_guard lock(mutex_);
+  const bool fetched = std::all_of(fetched_.begin() + static_cast<std::ptrdiff_t>(offset / kBlock),
+                                   fetched_.begin() + static_cast<std::ptrdiff_t>((offset + count - 1) / kBlock + 1),
+                                   [](bool b) { return b; });
+  if (fetched) {
+    std::memcpy(to, bytes_ + offset, count);
+    return;
+  }
+  // A stream read piece by piece comes through the window, which is all the
+  // memory its reading takes: the buffer is kept for the file's tables.
+  if (offset < windowStart_ || offset + count > windowStart_ + window_.size()) {
+    window_.resize(std::min(std::max(kWindow, count), size_ - offset));
+    windowStart_ = offset;
+    try {
+      ReadFromFile(offset, window_.size(), window_.data());
+    } catch (...) {
+      window_.clear();
+      throw;
+    }
+  }
+  std::memcpy(to, window_.data() + (offset - windowStart_), count);
 }
 
 void FileSource::ReadFromFile(std::size_t offset, std::size_t count, cfb::Byte* to) const {

@@ -4,7 +4,8 @@
 // parts that describe the file (header, tables, directory, small streams) are
 // read into one buffer of the file's size as they are needed; a large stream
 // stays in the file, so that a caller's Read takes its bytes straight from
-// there, copied once.
+// there, copied once; small Reads of it go through a window of the file that
+// moves along with them, so reading a large stream holds little of it.
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,8 @@ class FileSource {
   std::size_t size() const { return size_; }
   // Whether the bytes stay in an open file (so that streams may refer to it).
   bool IsFile() const { return static_cast<bool>(fd_); }
+  // The open file (IsFile()).
+  int fd() const { return fd_.get(); }
 
   // The bytes [offset, offset + count), fetched first where not yet read; they
   // stay valid and unchanged as long as the source. STG_E_READFAULT when the
@@ -45,6 +48,8 @@ class FileSource {
   const cfb::Byte* bytes_;               // the buffer, or the bytes given
   std::mutex mutex_;                     // over fetched_ and the fetching
   std::vector<bool> fetched_;            // by block
+  std::vector<cfb::Byte> window_;        // the bytes last fetched for a small read of a stream
+  std::size_t windowStart_ = 0;
 };
 
 }  // namespace ov::stg

@@ -184,6 +184,14 @@ std::uint32_t ChainWriter::AddOwnedChain(std::vector<Byte> bytes) {
   return first;
 }
 
+std::uint32_t ChainWriter::AddChain(FileImage&& pieces) {
+  if (pieces.Size() == 0) return kEndOfChain;
+  const std::uint32_t first = AddLinks(pieces.Size());
+  image_.AppendImage(std::move(pieces));
+  image_.AppendZeros(links_.size() * unit_ - image_.Size());
+  return first;
+}
+
 std::vector<Byte> EncodeTable(const std::vector<std::uint32_t>& links, std::size_t sectorSize) {
   std::size_t perSector = sectorSize / 4;
   std::vector<Byte> bytes(CeilDiv(links.size(), perSector) * sectorSize, Byte{0xFF});  // free entries

@@ -91,6 +91,8 @@ class ChainWriter {
   std::uint32_t AddChain(std::span<const Byte> bytes);
   // The same for bytes the writer keeps.
   std::uint32_t AddOwnedChain(std::vector<Byte> bytes);
+  // The same for the bytes of pieces (which may name runs of files).
+  std::uint32_t AddChain(FileImage&& pieces);
 
   std::size_t Unit() const { return unit_; }
   // The units laid out so far, in bytes.

@@ -1,6 +1,8 @@
 #include "storage_copy.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "platform/com_error.h"
 #include "platform/com_ptr.h"
@@ -10,15 +12,30 @@ namespace {
 
 constexpr DWORD kChildMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
+void WriteWhole(IStream& stream, const BYTE* bytes, ULONG count) {
+  ULONG written = 0;
+  RaiseIfFailed(stream.Write(bytes, count, &written));
+  if (written != count) throw ComError(STG_E_MEDIUMFULL);
+}
+
 void CopyStream(IStorage& dest, const Element& element, const std::u16string& name) {
   ComPtr<IStream> stream;
   RaiseIfFailed(dest.CreateStream(name.c_str(), kChildMode | STGM_CREATE, 0, 0, stream.Put()));
-  const std::span<const BYTE> data = element.data.View();
+  const StreamBytes& data = element.data;
+  if (std::optional<std::span<const BYTE>> bytes = data.InMemory()) {
+    for (std::size_t at = 0; at < bytes->size();) {
+      auto chunk = static_cast<ULONG>(std::min<std::size_t>(bytes->size() - at, 1u << 30));
+      WriteWhole(*stream.get(), bytes->data() + at, chunk);
+      at += chunk;
+    }
+    return;
+  }
+  // Bytes in a file come through a bounded buffer.
+  std::vector<BYTE> buffer(std::min<std::size_t>(data.size(), std::size_t{1} << 20));
   for (std::size_t at = 0; at < data.size();) {
-    auto chunk = static_cast<ULONG>(std::min<std::size_t>(data.size() - at, 1u << 30));
-    ULONG written = 0;
-    RaiseIfFailed(stream->Write(data.data() + at, chunk, &written));
-    if (written != chunk) throw ComError(STG_E_MEDIUMFULL);
+    const auto chunk = static_cast<ULONG>(std::min(buffer.size(), data.size() - at));
+    data.CopyOut(at, chunk, buffer.data());
+    WriteWhole(*stream.get(), buffer.data(), chunk);
     at += chunk;
   }
 }

@@ -48,7 +48,7 @@ class StreamObject : public IStream {
       if (cb == 0) return;
       std::uint64_t end = position_ + cb;
       if (end > cfb::kMaxStreamSize) throw ComError(STG_E_MEDIUMFULL);
-      Data().Write(position_, static_cast<const BYTE*>(pv), cb);
+      Data().Write(position_, static_cast<const BYTE*>(pv), cb, &opened_->file->path);
       position_ = end;
       opened_->MarkChanged();
       if (pcbWritten) *pcbWritten = cb;
@@ -67,7 +67,7 @@ class StreamObject : public IStream {
     return Guarded(*opened_, [&] {
       opened_->CheckWritable();
       if (libNewSize.QuadPart > cfb::kMaxStreamSize) throw ComError(STG_E_MEDIUMFULL);
-      Data().Resize(libNewSize.QuadPart);
+      Data().Resize(libNewSize.QuadPart, &opened_->file->path);
       opened_->MarkChanged();
     });
   }
