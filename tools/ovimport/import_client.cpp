@@ -192,6 +192,10 @@ class Client {
     if (!fs::exists(document)) return Fail("the server saved no document of " + file.string());
     const std::optional<ModelBox> box = BoxOf(server);
     server.Reset();
+    // The imported model's pages, freed now, would stay resident while the
+    // document is read back: the reader's objects do not fit the holes the
+    // import's left, and would take fresh pages above them.
+    GiveFreeHeapMemoryBack();
     if (beforeDrawing_) beforeDrawing_();
     DrawingFile drawn(files.Temporary(Document::Drawing));
     if (const int code = Draw(document, solids, drawn); code != kMade) return code;
