@@ -3,12 +3,15 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <mutex>
+
 
 namespace ov {
 
 // The registered names form a list that the handler walks. It changes only
-// with the stop signals blocked, and the programs that register names run
-// one thread, so the handler never meets a list half changed.
+// with the stop signals blocked in the changing thread and under a lock
+// among threads (the document storage registers its temporaries from
+// whichever thread saves).
 struct RemovedOnStop::Entry {
   std::string path;
   Entry* previous = nullptr;
@@ -18,6 +21,7 @@ struct RemovedOnStop::Entry {
 namespace {
 
 RemovedOnStop::Entry* pending = nullptr;
+std::mutex pendingChanges;
 // The notes, kept as plain bytes the handler can write without allocating.
 std::string* notes[2] = {nullptr, nullptr};
 
@@ -86,6 +90,7 @@ void CatchStopSignals(const std::string& interruptNote, const std::string& termi
 
 RemovedOnStop::RemovedOnStop(std::string path) : entry_(new Entry{std::move(path)}) {
   const Blocked blocked;
+  const std::lock_guard lock(pendingChanges);
   entry_->next = pending;
   if (pending) pending->previous = entry_;
   pending = entry_;
@@ -94,6 +99,7 @@ RemovedOnStop::RemovedOnStop(std::string path) : entry_(new Entry{std::move(path
 RemovedOnStop::~RemovedOnStop() {
   {
     const Blocked blocked;
+    const std::lock_guard lock(pendingChanges);
     if (entry_->previous)
       entry_->previous->next = entry_->next;
     else

@@ -7,6 +7,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "testing/temp_registry.h"
 
@@ -72,6 +75,27 @@ TEST_F(StopSignalsTest, AHoldDefersTheStopToItsEnd) {
   EXPECT_EXIT(StopDuringHold(pending, done), ::testing::KilledBySignal(SIGTERM), "test: terminated");
   EXPECT_TRUE(fs::exists(done));
   EXPECT_FALSE(fs::exists(done.string() + ".after"));
+  EXPECT_FALSE(fs::exists(pending));
+}
+
+// Names registered and let go from several threads at once (documents saved
+// on threads of their own), then a stop: the list is whole, and the name
+// still registered goes.
+void StopAfterThreadsRegistered(const fs::path& pending) {
+  CatchStopSignals("test: aborted by the user\n", "");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < 2000; ++i) const RemovedOnStop name("never-" + std::to_string(t) + "-" + std::to_string(i));
+    });
+  const RemovedOnStop registered(pending.string());
+  for (auto& thread : threads) thread.join();
+  std::raise(SIGINT);
+}
+
+TEST_F(StopSignalsTest, NamesRegisteredFromManyThreadsKeepTheListWhole) {
+  const fs::path pending = Touch("doc.ovp.tmp");
+  EXPECT_EXIT(StopAfterThreadsRegistered(pending), ::testing::KilledBySignal(SIGINT), "^test: aborted by the user\n$");
   EXPECT_FALSE(fs::exists(pending));
 }
 
