@@ -1,44 +1,13 @@
 // B-spline points asked one after another allocate nothing after the first:
 // a curve sampled at many parameters costs no more allocations than one
-// sampled at a few. This program counts every operator new it makes (its
-// own process, so nothing else is counted with it).
+// sampled at a few. This program counts every operator new it makes.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "geometry_builders.h"
+#include "testing/counted_new.h"
 #include "toolkit/discretisation.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-void* Counted(std::size_t size) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size == 0 ? 1 : size);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (void* block = Counted(size)) return block;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  if (void* block = Counted(size)) return block;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Counted(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Counted(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace {
 
@@ -63,11 +32,12 @@ class BSplineAllocationTest : public PoolTest {
     long made[2] = {};
     for (int k = 0; k < 2; ++k) {
       polyline* line = new_polyline();
-      const long before = g_allocations.load();
+      const long before = static_cast<long>(ov::testing::BlocksAsked());
       sample_curve_uniform(k == 0 ? curve : straight, 0.0, 1.0, line);
-      made[k] = g_allocations.load() - before;
+      made[k] = static_cast<long>(ov::testing::BlocksAsked()) - before;
       EXPECT_EQ(line->point_count, count);
     }
+    EXPECT_GT(made[0], 0) << "the counter sees the knots expanded";
     return made[0] - made[1];
   }
 };
@@ -113,9 +83,9 @@ TEST_F(BSplineAllocationTest, SurfacePointsAfterTheFirstAllocateNothing) {
   nurbs_surface_point_evaluator surface(s);
   cartesian_point p;
   surface.point_at(0.0, 0.0, &p);
-  const long before = g_allocations.load();
+  const long before = static_cast<long>(ov::testing::BlocksAsked());
   for (int k = 0; k <= 1000; ++k) surface.point_at(k / 1000.0, 1.0 - k / 1000.0, &p);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(static_cast<long>(ov::testing::BlocksAsked()) - before, 0);
   // (1, 0): the pole at the far u end, weighted 1.5.
   EXPECT_XYZ_NEAR(Coordinates(&p), (Xyz{2, 0, 0}), 1e-15);
 }

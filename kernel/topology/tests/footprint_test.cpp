@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdio>
 
-#include "counted_new.h"
+#include "testing/counted_new.h"
 #include "kernel/attribute_holder_interfaces.h"
 #include "kernel/kernel_ids.h"
 #include "kernel/topology_interfaces.h"
@@ -69,6 +69,7 @@ TEST_F(TopologyFootprint, EntitiesTakeAtMostTheirShare) {
     const std::size_t bytes = BytesToMake(*c.clsid, made);
     std::printf("%s: %zu bytes\n", c.name, bytes);
     EXPECT_LE(bytes, c.most) << c.name;
+    EXPECT_GT(bytes, 0u) << c.name << ": the counter sees the entity made";
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The bytes a program asks of operator new, counted by the replacement that
-// counted_new.cpp links into it (one program per replacement: nothing else
-// is counted with it).
+// linking ovtestingcountednew puts into it (one program per replacement:
+// nothing else is counted with it).
 #include <cstddef>
 
 namespace ov::testing {

@@ -1,5 +1,5 @@
 // The replacement operator new behind counted_new.h.
-#include "counted_new.h"
+#include "testing/counted_new.h"
 
 #include <atomic>
 #include <cstdlib>
