@@ -1,8 +1,6 @@
 #include "identity_ids.h"
 
 #include <algorithm>
-#include <bit>
-#include <utility>
 
 #include "graph_memory.h"
 
@@ -65,27 +63,35 @@ void IdentityIds::Prefetch(const void* object) const {
   __builtin_prefetch(&SlotsOf(slots_)[hash & (size_ - 1)]);
 }
 
+// The smallest table that holds count ids at most half full.
+std::size_t IdentityIds::SizeFor(std::size_t count) {
+  std::size_t size = kFirstSize;
+  while (2 * count > size) size *= 2;
+  return size;
+}
+
 void IdentityIds::AddLast() {
   const auto entry = static_cast<std::uint32_t>(objects_.size());
-  if (2 * objects_.size() > size_) GrowTo(size_ == 0 ? kFirstSize : 2 * size_);
+  if (2 * objects_.size() > size_) GrowTo(SizeFor(objects_.size()));
   Place({entry, Hash(objects_.back().get())});
+  placed_ = objects_.size();
 }
 
 // Memory much larger than the table just used (a large save, then small ones)
 // is given back rather than kept for a graph that may not come again.
 void IdentityIds::Clear() {
-  if (size_ * kKeptMemoryFactor < CapacityOf(slots_) + CapacityOf(spare_)) {
+  if (size_ * kKeptMemoryFactor < CapacityOf(slots_)) {
     slots_ = LargeBlock();
-    spare_ = LargeBlock();
   } else {
     std::fill_n(SlotsOf(slots_), size_, kFree);
   }
   size_ = 0;
+  placed_ = 0;
   recent_.fill({nullptr, -1});
 }
 
 void IdentityIds::Reserve(std::size_t more) {
-  const std::size_t wanted = std::bit_ceil(std::max(2 * (objects_.size() + more), kFirstSize));
+  const std::size_t wanted = SizeFor(objects_.size() + more);
   if (wanted > size_) GrowTo(wanted);
 }
 
@@ -97,16 +103,18 @@ void IdentityIds::Place(Slot slot) {
   slots[i] = slot;
 }
 
-// The slots are placed again from their kept hashes, in the old table's order.
+// The ids are placed again from the list, in id order: hashing its addresses
+// reads the list alone, not the objects, and the old table can go first.
 void IdentityIds::GrowTo(std::size_t size) {
-  const std::size_t oldSize = size_;
-  if (CapacityOf(spare_) < size) spare_ = LargeBlock(size * sizeof(Slot));
-  std::swap(slots_, spare_);
+  if (CapacityOf(slots_) < size) {
+    slots_ = LargeBlock();
+    slots_ = LargeBlock(size * sizeof(Slot));
+  } else {
+    std::fill_n(SlotsOf(slots_), size_, kFree);
+  }
   size_ = size;
-  const Slot* old = SlotsOf(spare_);
-  for (std::size_t i = 0; i < oldSize; ++i)
-    if (old[i].entry != 0) Place(old[i]);
-  std::fill_n(SlotsOf(spare_), oldSize, kFree);
+  for (std::size_t id = 0; id < placed_; ++id)
+    Place({static_cast<std::uint32_t>(id + 1), Hash(objects_[id].get())});
 }
 
 }  // namespace ov::persist

@@ -22,9 +22,14 @@
 // neighbour just written), which are then answered from a few kilobytes that
 // stay in the first-level cache.
 //
+// Growing places the ids again from the list of objects, whose addresses give
+// their hashes, so the old table is given back before the new one is taken:
+// a save's largest growth never holds both, and no memory is kept beside the
+// table (16 to 32 bytes an object, at most half full).
+//
 // The table's memory outlives a save (Clear keeps it): a service that saves a
-// large model again does not fault 16 bytes an object in anew, nor grow the
-// table step by step when the graph announces its size (Reserve).
+// large model again does not fault it in anew, nor grow the table step by step
+// when the graph announces its size (Reserve).
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -53,6 +58,9 @@ class IdentityIds {
   void Clear();
   // Makes room for objects.size() + more ids without growing again.
   void Reserve(std::size_t more);
+
+  // The bytes the table holds, kept or in use.
+  std::size_t MemoryBytes() const { return slots_.size(); }
   // Asks the processor to fetch what a Find of object will read: a hint given
   // a few look-ups ahead, for objects whose turn is known to come.
   void Prefetch(const void* object) const;
@@ -72,6 +80,7 @@ class IdentityIds {
 
   static std::uint32_t Hash(const void* object);
   static std::size_t RecentIndex(std::uint32_t hash);
+  static std::size_t SizeFor(std::size_t count);
   void Place(Slot slot);
   void GrowTo(std::size_t size);
   static Slot* SlotsOf(const LargeBlock& block) { return static_cast<Slot*>(block.data()); }
@@ -79,13 +88,13 @@ class IdentityIds {
 
   const std::vector<ComPtr<IUnknown>>& objects_;  // by id
   // The table is the first size_ slots of slots_ (a power of two, at most
-  // half full); spare_ is the memory the table last grew out of, kept for
-  // the next growth. Every slot outside the table is free. A graph that
-  // refers to its objects out of the order they were made reads a large table
-  // at random places: it lies in large pages where the system has them.
+  // half full), which may be larger when kept from an earlier save.
+  // Every slot outside the table is free. A graph that refers to its objects
+  // out of the order they were made reads a large table at random places: it
+  // lies in large pages where the system has them.
   LargeBlock slots_;
-  LargeBlock spare_;
   std::size_t size_ = 0;
+  std::size_t placed_ = 0;  // ids in the table: the first placed_ of the list
   std::array<Recent, 256> recent_;  // by RecentIndex; a null object for none
 };
 

@@ -2,6 +2,7 @@
 // id again, however densely the objects lie, and no other address finds one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "identity_ids.h"
@@ -65,6 +66,30 @@ TEST(IdentityIds, FilledAgainAfterClearFindsOnlyTheNewIds) {
       const bool entered = i >= round.first && i < round.first + round.count;
       ASSERT_EQ(ids.Find(&stubs[i]), entered ? static_cast<LONG>(i - round.first) : -1) << round.first << " " << i;
     }
+  }
+}
+
+// A save of a large model holds the table beside everything else it has in
+// memory: 8 bytes a slot, at least a quarter full once it has grown, and
+// nothing kept beside it, at every size it passes through, growing or
+// reserved ahead.
+TEST(IdentityIds, HoldsAtMostThirtyTwoBytesAnObject) {
+  constexpr std::size_t kBytesPerObject = 32;
+  std::vector<Stub> stubs(100'000);
+  for (const std::size_t reserve : {std::size_t{0}, stubs.size()}) {
+    std::vector<ov::ComPtr<IUnknown>> objects;
+    IdentityIds ids(objects);
+    ids.Reserve(reserve);
+    EXPECT_LE(ids.MemoryBytes(), kBytesPerObject * std::max<std::size_t>(reserve, 64));
+    for (std::size_t i = 0; i < stubs.size(); ++i) {
+      objects.emplace_back(&stubs[i]);
+      ids.AddLast();
+      if (objects.size() >= 64) {
+        ASSERT_LE(ids.MemoryBytes(), kBytesPerObject * std::max(reserve, objects.size())) << reserve;
+      }
+    }
+    ASSERT_GT(ids.MemoryBytes(), 0u);
+    for (std::size_t i = 0; i < stubs.size(); ++i) ASSERT_EQ(ids.Find(&stubs[i]), static_cast<LONG>(i)) << i;
   }
 }
 
