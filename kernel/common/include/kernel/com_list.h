@@ -41,10 +41,14 @@ class ComList {
 
   // Adds a reference to item.
   void Append(I* item) {
+    MakeRoom();
     if (item) item->AddRef();
-    Push(item);
+    Data()[size_++] = item;
   }
-  void Append(Item item) { Push(item.Detach()); }
+  void Append(Item item) {
+    MakeRoom();
+    Data()[size_++] = item.Detach();
+  }
 
   // Removes the first occurrence of item; false when it is not listed.
   bool RemoveFirst(I* item) {
@@ -120,10 +124,10 @@ class ComList {
   I** Data() { return OnHeap() ? many_ : &one_; }
   I* const* Data() const { return OnHeap() ? many_ : &one_; }
 
-  // Adds item, whose reference the list takes over.
-  void Push(I* item) {
+  // Room for one more item, made before its reference is taken: a growth
+  // that fails leaves the caller's reference where it was.
+  void MakeRoom() {
     if (size_ == capacity_) Grow();
-    Data()[size_++] = item;
   }
   void Grow() {
     const std::uint32_t capacity = capacity_ * 2;
