@@ -102,11 +102,21 @@ class DataSectionTest : public ::testing::Test {
     }
     return blocks;
   }
-  // Every holder's block as the whole section held at the load.
+  // Every holder's block as the file holds it, where its directory record
+  // places it (each entity here holds its own block).
   Blocks AsLoaded() {
     Load(std::size_t{1} << 40);
     holders_ = Holders();
-    Blocks blocks = ReadIn(holders_);
+    std::ifstream file(path_, std::ios::binary);
+    Blocks blocks;
+    for (const int index : holders_) {
+      const catia_dir_entry& entry = entry_at(index);
+      std::vector<std::uint8_t> bytes(static_cast<std::size_t>(entry.data_length) * 8);
+      file.seekg(section_offset_ + (std::int64_t{entry.data_offset} - 1) * 8);
+      file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      EXPECT_TRUE(file.good()) << index;
+      blocks.push_back(std::move(bytes));
+    }
     free_model();
     return blocks;
   }
@@ -199,7 +209,9 @@ TEST_F(DataSectionTest, WithoutLettingGoTheSectionStaysWholeWhateverTheFile) {
 TEST_F(DataSectionTest, AFileShortenedOrChangedAfterTheLoadFailsWhereItIsReadAgain) {
   const Blocks loaded = AsLoaded();
   const std::size_t last = holders_.size() - 1;
-  const auto shorten = [this] { std::filesystem::resize_file(path_, static_cast<std::uintmax_t>(section_offset_) + 100); };
+  const auto shorten = [this] {
+    std::filesystem::resize_file(path_, static_cast<std::uintmax_t>(section_offset_) + 100);
+  };
   const auto change = [this] {
     std::fstream file(path_, std::ios::in | std::ios::out | std::ios::binary);
     file.seekp(section_offset_ + 20);
