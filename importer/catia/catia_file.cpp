@@ -46,14 +46,19 @@ std::vector<std::uint8_t> CatiaFile::ReadAt(std::int64_t offset, std::int64_t n)
   std::vector<std::uint8_t> bytes;
   if (!file_ || offset < 0 || n <= 0) return bytes;
   const std::int64_t held = Size() - offset;
-  if (held <= 0 || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return bytes;
+  if (held <= 0) return bytes;
   bytes.resize(static_cast<std::size_t>(std::min(n, held)));
-  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file_);
+  const std::size_t got = ReadInto(offset, bytes);
   if (got < bytes.size()) {
     bytes.resize(got);
     bytes.shrink_to_fit();
   }
   return bytes;
+}
+
+std::size_t CatiaFile::ReadInto(std::int64_t offset, std::span<std::uint8_t> into) {
+  if (!file_ || offset < 0 || into.empty() || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return 0;
+  return std::fread(into.data(), 1, into.size(), file_);
 }
 
 }  // namespace ov::catia

@@ -218,7 +218,19 @@ int convert_model(const char* path, int, HWND owner, int model_number, CModelWri
   FinishOnExit finish;
   if (!writer) return kConversionWriteFailed;
   current_step = "";
-  const int result = run_steps(catia_path, model_number, *writer);
+  int result = kConversionLoadFailed;
+  const LettingGoOfReadData letting_go;
+  try {
+    result = run_steps(catia_path, model_number, *writer);
+  } catch (const ModelFileChanged& changed) {
+    // The model's data let go of behind the conversion was needed again and
+    // the file no longer holds it: the conversion stops where it was, as a
+    // load that failed, rather than go on with data that is not the model's.
+    const std::string line = vx_format("> ERROR #%d in gimrea : %s", kDataSectionMissing, changed.what());
+    write_log_line(("\n" + line).c_str());
+    vx_fprintf(message_stream(), "\n%s\n", line.c_str());
+    return kConversionLoadFailed;
+  }
   if (cancel_flag && (result == kConversionCancelled || result == kConversionWriteFailed)) report_abort();
   return result;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catia/model_load.h"
+#include "data_section.h"
 
 namespace ov::catia::detail {
 
@@ -59,7 +60,7 @@ struct LoadedModel {
   int Find(int number) const { return index.Find(entries, number); }
   int highest = 0;
   int float_format = 0;
-  std::vector<std::uint8_t> data_section;
+  DataSection data_section;
   int chain_start = 0;
   int model_root = 0;
   int detail_start = -1;

@@ -161,7 +161,7 @@ void ReadDirectory(const std::vector<std::uint8_t>& section, detail::LoadedModel
 // Directories of implicit numbers leave the data length to the data block.
 void ReadDataLengthsFromBlocks(detail::LoadedModel& model) {
   for (auto& entry : model.entries) {
-    ByteCursor cursor(model.data_section);
+    ByteCursor cursor(model.data_section.loaded_bytes());
     const std::int64_t at = (std::int64_t{entry.data_offset} - 1) * 8 + 4;
     entry.data_length = 0;
     if (entry.data_offset >= 1 && cursor.Seek(static_cast<std::size_t>(at))) {
@@ -178,8 +178,8 @@ int LoadSections(int model_number, detail::LoadedModel& model) {
   if (data_length <= 0) return kDataSectionMissing;
   if (directory_length <= 0) return kDirectorySectionMissing;
   auto& file = detail::catia_file();
-  model.data_section = file.ReadAt(data_offset, data_length);
-  if (static_cast<int>(model.data_section.size()) != data_length) return kDataSectionMissing;
+  if (!model.data_section.Read(file, data_offset, static_cast<std::size_t>(data_length), data_release_step()))
+    return kDataSectionMissing;
   const auto directory = file.ReadAt(directory_offset, directory_length);
   if (static_cast<int>(directory.size()) != directory_length) return kDirectorySectionMissing;
   SpecialRecords special;
@@ -263,7 +263,7 @@ std::span<const std::uint8_t> inline_bytes(int index) {
 
 std::size_t model_bytes_held() {
   const auto& model = detail::loaded();
-  return model.data_section.capacity() + model.entries.capacity() * sizeof(catia_dir_entry) +
+  return model.data_section.BytesHeld() + model.entries.capacity() * sizeof(catia_dir_entry) +
          model.inline_bytes.capacity() + model.index.BytesHeld() + model.on_cycle.capacity() / 8;
 }
 
@@ -276,6 +276,16 @@ void free_model() {
   close_model();
   free_model_list();
 }
+
+std::size_t& data_release_step() {
+  static std::size_t bytes = std::size_t{1} << 20;
+  return bytes;
+}
+
+LettingGoOfReadData::LettingGoOfReadData() { ++detail::letting_go_of_read_data(); }
+LettingGoOfReadData::~LettingGoOfReadData() { --detail::letting_go_of_read_data(); }
+
+ModelFileChanged::ModelFileChanged() : std::runtime_error("the CATIA file changed while its model was read") {}
 
 bool model_loaded() { return detail::loaded().loaded; }
 int entry_count() { return static_cast<int>(detail::loaded().entries.size()); }
@@ -311,12 +321,12 @@ std::optional<std::span<const std::uint8_t>> entity_data_block(int index) {
     if (holder < 0) return std::nullopt;
   }
   const auto& owner = entry_at(holder);
-  const auto& section = detail::loaded().data_section;
+  auto& section = detail::loaded().data_section;
   const std::int64_t start = (std::int64_t{owner.data_offset} - 1) * 8;
   const std::int64_t length = std::int64_t{owner.data_length} * 8;
   if (owner.data_offset < 1 || length < 16 || start + length > static_cast<std::int64_t>(section.size()))
     return std::nullopt;
-  return std::span<const std::uint8_t>(section).subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+  return section.Block(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
 }
 
 }  // namespace ov::catia

@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "catia/conversion_steps.h"
 #include "catia/import_entry.h"
+#include "catia/import_outcome.h"
+#include "catia/model_load.h"
+#include "catia_testing/acceptance_models.h"
 #include "catia_testing/container_writer.h"
 #include "catia_testing/conversion_builders.h"
 #include "catia_testing/entity_builders.h"
@@ -64,6 +70,22 @@ class DescribedWriter : public ov::testing::RecordingModelWriter {
   std::vector<std::string>* out_;
 };
 
+// Shortens the CATIA file to its first `keep` bytes when the writing starts,
+// as another program might while the conversion runs.
+class ShorteningWriter : public DescribedWriter {
+ public:
+  ShorteningWriter(std::vector<std::string>* out, std::string path, std::uintmax_t keep)
+      : DescribedWriter(out), path_(std::move(path)), keep_(keep) {}
+  void Init(bool plane_flag, bool analytic_flag) override {
+    if (!path_.empty()) std::filesystem::resize_file(std::exchange(path_, {}), keep_);
+    DescribedWriter::Init(plane_flag, analytic_flag);
+  }
+
+ private:
+  std::string path_;
+  std::uintmax_t keep_;
+};
+
 // 256 colour words from `first` on, each the next.
 std::vector<std::uint16_t> ColourWords(std::uint16_t first) {
   std::vector<std::uint16_t> words;
@@ -85,6 +107,15 @@ class RepeatedImportTest : public DriverTest {
     std::vector<Handle> faces;
     for (int i = 0; i < surfaces; ++i) faces.push_back(AddFace(w, AddSurface(w), 1));
     AddSolid(w, faces);
+    return dir_.Write(file, WriteContainer({w.Entry(name)}));
+  }
+  // A coloured model of `faces` faces on one surface each, in one solid.
+  std::string WriteColouredFaces(const std::string& file, const std::string& name, int faces) {
+    ModelWriter w;
+    AddColourTable(w, ColourWords(0x123));
+    std::vector<Handle> handles;
+    for (int i = 0; i < faces; ++i) handles.push_back(AddFace(w, AddSurface(w), 1));
+    AddSolid(w, handles);
     return dir_.Write(file, WriteContainer({w.Entry(name)}));
   }
   // Imports the file; answers its writer's description and its log.
@@ -110,6 +141,58 @@ TEST_F(RepeatedImportTest, EveryImportOfAColouredModelWritesWhatTheFirstWrote) {
   EXPECT_NE(other, once);
   EXPECT_EQ(Import(first, "FIRST.log"), once);
   EXPECT_EQ(Import(second, "SECOND.log"), other);
+}
+
+// The model's data let go of page by page behind the conversion, as a large
+// model's is megabyte by megabyte: the same calls and the same log as with
+// the whole section kept, models read in file order as models coming back
+// to a record of their own (the colour table) and to DITTO details.
+TEST_F(RepeatedImportTest, AnImportLettingGoOfEveryPageItPassesWritesTheSame) {
+  const std::size_t step = data_release_step();
+  std::vector<std::pair<std::string, std::string>> files;  // path, log
+  for (const auto& model : {MakeSolidRowModel(40, 10), MakeAcceptanceModel("ditto"), MakeAcceptanceModel("several"),
+                            MakeAcceptanceModel("free_surface")})
+    files.emplace_back(dir_.Write(model.name + ".model", model.file), model.modelName + ".log");
+  files.emplace_back(WriteColouredFaces("coloured.model", "COLOURED", 600), "COLOURED.log");
+  for (const auto& [path, log] : files) {
+    SCOPED_TRACE(path);
+    data_release_step() = std::size_t{1} << 40;
+    const std::string kept = Import(path, log);
+    ASSERT_NE(kept.find("SavePart"), std::string::npos) << kept;
+    data_release_step() = 4096;
+    const std::string let_go = Import(path, log);
+    data_release_step() = step;
+    EXPECT_EQ(let_go, kept);
+  }
+}
+
+// A file shortened while the conversion runs: a conversion that finds what
+// it reads again still in the file goes on unchanged; one that does not
+// stops with a load error, its log saying so, and nothing left open.
+TEST_F(RepeatedImportTest, AFileShortenedWhileItIsConvertedEndsInALoadErrorOrNotAtAll) {
+  const std::size_t step = data_release_step();
+  const auto model = MakeSolidRowModel(40, 0);
+  const std::string path = dir_.Write("row.model", model.file), log = model.modelName + ".log";
+  data_release_step() = 4096;
+  const std::string whole = Import(path, log);
+  for (const std::uintmax_t keep : {std::uintmax_t{model.file.size() / 2}, std::uintmax_t{4096}}) {
+    SCOPED_TRACE(keep);
+    set_writer_factory([&]() -> std::unique_ptr<CModelWriter> {
+      return std::make_unique<ShorteningWriter>(&made_, path, keep);
+    });
+    const std::string cut = Import(path, log);
+    if (keep > 4096) {
+      EXPECT_EQ(cut, whole);
+      EXPECT_EQ(import_outcomes().back().result, kConversionDone);
+    } else {
+      EXPECT_EQ(import_outcomes().back().result, kConversionLoadFailed);
+      const std::string error = "> ERROR #8001 in gimrea : the CATIA file changed while its model was read";
+      EXPECT_NE(cut.find(error), std::string::npos) << cut;
+      EXPECT_NE(Read("STDERR.QFG").find(error), std::string::npos);
+    }
+    dir_.Write("row.model", model.file);
+  }
+  data_release_step() = step;
 }
 
 }  // namespace

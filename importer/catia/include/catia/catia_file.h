@@ -4,7 +4,9 @@
 // bytes the file holds: a short read is reported, never padded.
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,9 @@ class CatiaFile {
   // Up to n bytes from offset: fewer when the file ends first. The answer
   // holds exactly the bytes read, never n when the file holds fewer.
   std::vector<std::uint8_t> ReadAt(std::int64_t offset, std::int64_t n);
+  // Up to into.size() bytes from offset into `into`; answers how many were
+  // read (fewer when the file ends first, 0 when it cannot be read there).
+  std::size_t ReadInto(std::int64_t offset, std::span<std::uint8_t> into);
 
  private:
   std::FILE* file_ = nullptr;

@@ -21,8 +21,10 @@
 //
 // Every walk is bounded by the number of entries: a ring that does not come
 // back to its start in that many steps fails the load with kRingNeverCloses.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <span>
 #include <vector>
 
@@ -85,13 +87,41 @@ bool on_closed_ring(int index);
 std::span<const std::uint8_t> inline_bytes(int index);
 // The inline words of an entry (24-bit numbers), all of them.
 std::vector<int> inline_word_list(int index);
-// What the loaded model holds in memory, in bytes: its data section, its
-// entries, their inline bytes and the index by number.
+// What the loaded model holds in memory, in bytes: its data section (but
+// what was let go of), its entries, their inline bytes and the index by number.
 std::size_t model_bytes_held();
+
+// The data section is let go of behind the conversion in stretches of this
+// many bytes (whole pages): 1 MB unless set; a load takes the value it finds.
+std::size_t& data_release_step();
+
+// While one lives, the loaded model's data section is let go of behind its
+// reader (entity_data_block), which may then throw ModelFileChanged: the
+// conversion keeps one and stops on that exception. Without one (the
+// exported interrogation routines, which must not throw) the section stays
+// whole to the end of the model.
+class LettingGoOfReadData {
+ public:
+  LettingGoOfReadData();
+  ~LettingGoOfReadData();
+  LettingGoOfReadData(const LettingGoOfReadData&) = delete;
+  LettingGoOfReadData& operator=(const LettingGoOfReadData&) = delete;
+};
+
+// A block let go of could not be read from the file again as it was loaded:
+// the file was shortened or changed since.
+class ModelFileChanged : public std::runtime_error {
+ public:
+  ModelFileChanged();
+};
 
 // The data block of the entry (of its data holder, inline bytes 4-7, for
 // lines and curves, types 2 and 3); nullopt when the block does not lie
-// inside the data section or is shorter than its 16-byte head.
+// inside the data section or is shorter than its 16-byte head. The block
+// stays readable through the next call as well, not longer: while a
+// LettingGoOfReadData lives the section is let go of behind the reader, and
+// read again from the file when a later call comes back to it
+// (ModelFileChanged when the file no longer holds it).
 std::optional<std::span<const std::uint8_t>> entity_data_block(int index);
 
 }  // namespace ov::catia

@@ -1,0 +1,46 @@
+#pragma once
+// Zeroed memory mapped on its own, in whole pages, whose pages can be given
+// back to the system one stretch at a time while the rest stays in use: a
+// large buffer read once from front to back need not stay resident behind
+// its reader. A page given back reads as zeros afterwards (it is not the
+// bytes it held); writing it takes memory again.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/export.h"
+
+namespace ov {
+
+class OV_PLATFORM_API PageBuffer {
+ public:
+  // The system's page: what Release gives back is made of whole ones.
+  static std::size_t PageSize();
+
+  PageBuffer() = default;
+  // bytes zeroed bytes (none for 0), starting on a page; throws
+  // std::bad_alloc when the memory cannot be had.
+  explicit PageBuffer(std::size_t bytes);
+  ~PageBuffer();
+  PageBuffer(PageBuffer&& other) noexcept;
+  PageBuffer& operator=(PageBuffer&& other) noexcept;
+  PageBuffer(const PageBuffer&) = delete;
+  PageBuffer& operator=(const PageBuffer&) = delete;
+
+  std::span<std::uint8_t> bytes() const { return {data_, size_}; }
+  std::size_t size() const { return size_; }
+
+  // Gives back the whole pages inside [offset, offset + length) (cut at the
+  // buffer's end); a page only partly inside keeps its bytes. Answers the
+  // number of bytes given back.
+  std::size_t Release(std::size_t offset, std::size_t length);
+
+ private:
+  void Unmap() noexcept;
+
+  std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t mapped_ = 0;  // size_ rounded up to whole pages
+};
+
+}  // namespace ov

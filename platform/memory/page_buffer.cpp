@@ -1,0 +1,68 @@
+#include "platform/page_buffer.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+namespace ov {
+
+std::size_t PageBuffer::PageSize() {
+  static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return page;
+}
+
+PageBuffer::PageBuffer(std::size_t bytes) {
+  if (bytes == 0) return;
+  const std::size_t page = PageSize();
+  if (bytes > SIZE_MAX - page) throw std::bad_alloc();
+  const std::size_t mapped = (bytes + page - 1) / page * page;
+  // Private and anonymous: no file stands behind the pages, so none can
+  // vanish under a reader the way a shortened file's mapped pages do.
+  void* block = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+  data_ = static_cast<std::uint8_t*>(block);
+  size_ = bytes;
+  mapped_ = mapped;
+}
+
+PageBuffer::~PageBuffer() { Unmap(); }
+
+PageBuffer::PageBuffer(PageBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      mapped_(std::exchange(other.mapped_, 0)) {}
+
+PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
+  if (this != &other) {
+    Unmap();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    mapped_ = std::exchange(other.mapped_, 0);
+  }
+  return *this;
+}
+
+std::size_t PageBuffer::Release(std::size_t offset, std::size_t length) {
+  if (offset >= size_) return 0;
+  const std::size_t page = PageSize();
+  const std::size_t end = length >= size_ - offset ? mapped_ : offset + length;
+  const std::size_t first = (offset + page - 1) / page * page;
+  const std::size_t last = end / page * page;
+  if (first >= last) return 0;
+  // Anonymous private pages given back this way come back zeroed on their
+  // next touch; nothing else about the mapping changes.
+  if (madvise(data_ + first, last - first, MADV_DONTNEED) != 0) return 0;
+  return std::min(last, size_) - first;
+}
+
+void PageBuffer::Unmap() noexcept {
+  if (data_) munmap(data_, mapped_);
+  data_ = nullptr;
+  size_ = 0;
+  mapped_ = 0;
+}
+
+}  // namespace ov

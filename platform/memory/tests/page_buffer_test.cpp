@@ -1,0 +1,114 @@
+// Page buffers: zeroed, writable, starting on a page; pages given back leave
+// the resident set and read as zeros, the pages around them keep their bytes,
+// and writing takes a given-back page again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "platform/page_buffer.h"
+
+namespace {
+
+using ov::PageBuffer;
+
+// Resident kilobytes of the mapping that holds address, from the process's
+// own memory map; -1 when no mapping holds it.
+long ResidentKb(const void* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::ifstream smaps("/proc/self/smaps");
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    std::uintptr_t start = 0, end = 0;
+    char dash = 0;
+    if (std::istringstream range(line); range >> std::hex >> start >> dash >> end && dash == '-') {
+      inside = start <= at && at < end;
+      continue;
+    }
+    if (inside && line.rfind("Rss:", 0) == 0) return std::stol(line.substr(4));
+  }
+  return -1;
+}
+
+std::uint8_t Pattern(std::size_t i) { return static_cast<std::uint8_t>(i * 7 + 1); }
+
+void Fill(const PageBuffer& buffer) {
+  const auto bytes = buffer.bytes();
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = Pattern(i);
+}
+
+// Whether bytes [from, to) read as zeros (zero) or as the pattern.
+bool Reads(const PageBuffer& buffer, std::size_t from, std::size_t to, bool zero) {
+  for (std::size_t i = from; i < to; ++i)
+    if (buffer.bytes()[i] != (zero ? 0 : Pattern(i))) return false;
+  return true;
+}
+
+TEST(PageBufferTest, StartsZeroedOnAPageAndHoldsWhatIsWritten) {
+  const std::size_t page = PageBuffer::PageSize();
+  ASSERT_GE(page, 4096u);
+  for (const std::size_t size : {std::size_t{1}, page - 1, page, 3 * page + 5}) {
+    const PageBuffer buffer(size);
+    ASSERT_EQ(buffer.size(), size);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.bytes().data()) % page, 0u);
+    EXPECT_TRUE(Reads(buffer, 0, size, true)) << size;
+    Fill(buffer);
+    EXPECT_TRUE(Reads(buffer, 0, size, false)) << size;
+  }
+  EXPECT_EQ(PageBuffer(0).bytes().data(), nullptr);
+}
+
+// A stretch given back loses only its whole pages: the bytes of the pages it
+// cuts into, and all outside it, stay.
+TEST(PageBufferTest, GivesBackTheWholePagesInsideAStretchOnly) {
+  const std::size_t page = PageBuffer::PageSize();
+  struct Case {
+    std::size_t offset, length;  // asked for
+    std::size_t from, to;        // read as zeros afterwards
+  };
+  const std::size_t size = 8 * page + 100;
+  for (const Case& c : {Case{page, 2 * page, page, 3 * page}, Case{page + 1, 3 * page, 2 * page, 4 * page},
+                        Case{page + 1, page, 0, 0}, Case{0, page - 1, 0, 0}, Case{5 * page, 10 * page, 5 * page, size},
+                        Case{size, page, 0, 0}, Case{7 * page, 0, 0, 0}}) {
+    PageBuffer buffer(size);
+    Fill(buffer);
+    EXPECT_EQ(buffer.Release(c.offset, c.length), c.to - c.from) << c.offset << "+" << c.length;
+    EXPECT_TRUE(Reads(buffer, 0, c.from, false)) << c.offset << "+" << c.length;
+    EXPECT_TRUE(Reads(buffer, c.from, c.to, true)) << c.offset << "+" << c.length;
+    EXPECT_TRUE(Reads(buffer, std::max(c.from, c.to), size, false)) << c.offset << "+" << c.length;
+  }
+}
+
+TEST(PageBufferTest, PagesGivenBackLeaveTheResidentSetAndAreTakenAgainWhenWritten) {
+  const std::size_t page = PageBuffer::PageSize();
+  const std::size_t size = 1024 * page;
+  PageBuffer buffer(size);
+  Fill(buffer);
+  const long full = ResidentKb(buffer.bytes().data());
+  ASSERT_GE(full, static_cast<long>(size / 1024));
+  EXPECT_EQ(buffer.Release(0, size - 16 * page), size - 16 * page);
+  EXPECT_LE(ResidentKb(buffer.bytes().data()), full - static_cast<long>((size - 64 * page) / 1024));
+  Fill(buffer);
+  EXPECT_TRUE(Reads(buffer, 0, size, false));
+  EXPECT_GE(ResidentKb(buffer.bytes().data()), static_cast<long>(size / 1024));
+}
+
+TEST(PageBufferTest, MovesItsPagesOver) {
+  PageBuffer buffer(5000);
+  Fill(buffer);
+  const std::uint8_t* bytes = buffer.bytes().data();
+  PageBuffer other = std::move(buffer);
+  EXPECT_EQ(buffer.size(), 0u);
+  EXPECT_EQ(buffer.Release(0, 5000), 0u);
+  EXPECT_EQ(other.bytes().data(), bytes);
+  EXPECT_TRUE(Reads(other, 0, 5000, false));
+  buffer = std::move(other);
+  EXPECT_EQ(buffer.bytes().data(), bytes);
+  EXPECT_EQ(other.bytes().data(), nullptr);
+}
+
+}  // namespace
