@@ -93,4 +93,28 @@ TEST(IdentityIds, HoldsAtMostThirtyTwoBytesAnObject) {
   }
 }
 
+// A save of a large model holds its list of objects and their table beside
+// the whole model, at every size it passes through: the list 8 bytes an
+// object and room for a few thousand more, the table under 14 bytes an object
+// (8-byte slots, more than half full) once past the large page it is rounded
+// to, growing step by step or reserved ahead.
+TEST(IdentityIds, ListAndTableHoldAboutTwentyTwoBytesAnObject) {
+  constexpr std::size_t kListSlack = std::size_t{1} << 20;
+  constexpr std::size_t kTableSlack = std::size_t{2} << 20;
+  std::vector<Stub> stubs(400'000);
+  for (const std::size_t reserve : {std::size_t{0}, stubs.size()}) {
+    std::vector<ov::ComPtr<IUnknown>> objects;
+    IdentityIds ids(objects);
+    ids.Reserve(reserve);
+    for (std::size_t i = 0; i < stubs.size(); ++i) {
+      objects.emplace_back(&stubs[i]);
+      ids.AddLast();
+      const std::size_t n = objects.size();
+      ASSERT_LE(objects.capacity() * sizeof(objects[0]), 8 * n + kListSlack) << n;
+      ASSERT_LE(ids.MemoryBytes(), 14 * std::max(reserve, n) + kTableSlack) << reserve << " " << n;
+    }
+    for (std::size_t i = 0; i < stubs.size(); ++i) ASSERT_EQ(ids.Find(&stubs[i]), static_cast<LONG>(i)) << i;
+  }
+}
+
 }  // namespace
