@@ -4,9 +4,10 @@
 //
 // A save of a large model holds this list beside the whole model. A vector
 // held up to twice the entries it needed, and while it doubled, a copy
-// besides (24 MB at two million objects, for 16 MB of entries). Here the
-// entries lie in chunks of a fixed size that never move: growing takes one
-// more chunk, and at most one chunk is ever unused.
+// besides (at 1.9 million objects, 19.5 MB for 15 MB of entries, 29 MB while
+// it doubled), and the blocks it outgrew stayed in the heap. Here the entries
+// lie in chunks of a fixed size that never move: growing takes one more
+// chunk, and at most one chunk is ever unused.
 #include <cstddef>
 #include <memory>
 #include <vector>
