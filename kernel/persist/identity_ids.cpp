@@ -24,9 +24,9 @@ bool MostFull(std::size_t count, std::size_t size) { return count * 4 > size * 3
 IdentityIds::Spread IdentityIds::SpreadOf(const void* object) {
   // The page's number is mixed (objects lie at regular strides, which a plain
   // multiply maps to regular strides of slots, and linear probing turns those
-  // into long runs); the offset within the page is added as it is, so the
-  // objects of one page have their slots in one stretch of the table, in
-  // address order. Objects made one after another mostly share pages and are
+  // into long runs); the offset within the page is added, kSpread slots for
+  // every 8 bytes, so the objects of one page have their slots in one stretch
+  // of the table, in address order. Objects made one after another mostly share pages and are
   // mostly referred to one after another: their look-ups then read slots a
   // little further on each, which the caches fetch ahead, instead of a random
   // slot each. Objects are at least 8 bytes apart, so a page's objects never
