@@ -9,23 +9,31 @@ namespace ov::persist {
 namespace {
 
 constexpr std::size_t kFirstSize = 64;
-// Addresses as the table spreads them: by page, and within a page by 8 bytes.
+// Addresses as the table spreads them: by page, and within a page by 8 bytes,
+// each 8 bytes kSpread slots after the last.
 constexpr unsigned kPageBits = 12;
 constexpr std::uint64_t kPageSize = std::uint64_t{1} << kPageBits;
 constexpr unsigned kSlotBits = 3;
+constexpr std::uint32_t kSpread = 16;
+// The table is at most three quarters full (MostFull), and three fifths full
+// once grown (SizeFor): a growth adds a quarter.
+bool MostFull(std::size_t count, std::size_t size) { return count * 4 > size * 3; }
 
 }  // namespace
 
-std::uint32_t IdentityIds::Hash(const void* object) {
+IdentityIds::Spread IdentityIds::SpreadOf(const void* object) {
   // The page's number is mixed (objects lie at regular strides, which a plain
   // multiply maps to regular strides of slots, and linear probing turns those
-  // into long runs); the offset within the page is added as it is, so the
-  // objects of one page have their slots in one stretch of the table, in
-  // address order. Objects made one after another mostly share pages and are
-  // mostly referred to one after another: their look-ups then read neighbouring
-  // slots, which the caches hold, instead of a random slot each. Objects are at
-  // least 8 bytes apart, so a page's objects never crowd more than one slot
-  // each into their stretch.
+  // into long runs); the offset within the page is added, kSpread slots for
+  // every 8 bytes, so the objects of one page have their slots in one stretch
+  // of the table, in address order. Objects made one after another mostly share pages and are
+  // mostly referred to one after another: their look-ups then read slots a
+  // little further on each, which the caches fetch ahead, instead of a random
+  // slot each. Objects are at least 8 bytes apart, so a page's objects never
+  // take more than one slot in kSpread of their stretch: linear probing over
+  // stretches more crowded than that ran into one another's runs (at three
+  // quarters full, objects 40 bytes apart took 50 times the probes of objects
+  // at random places; spread out, about as many).
   const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
   std::uint64_t h = address >> kPageBits;
   h ^= h >> 33;
@@ -33,7 +41,15 @@ std::uint32_t IdentityIds::Hash(const void* object) {
   h ^= h >> 33;
   h *= 0xC4CEB9FE1A85EC53ull;
   h ^= h >> 33;
-  return static_cast<std::uint32_t>(h) + static_cast<std::uint32_t>((address & (kPageSize - 1)) >> kSlotBits);
+  return {static_cast<std::uint32_t>(h), static_cast<std::uint32_t>((address & (kPageSize - 1)) >> kSlotBits) * kSpread};
+}
+
+// The page's stretch starts at its mixed number scaled to the table's size,
+// and wraps around at the end (more than once only in a table smaller than a
+// stretch).
+std::size_t IdentityIds::Home(Spread spread) const {
+  const std::size_t home = static_cast<std::size_t>((std::uint64_t{spread.page} * size_) >> 32) + spread.offset;
+  return home < size_ ? home : home % size_;
 }
 
 // The slots of neighbouring objects share the hash's high bits; the recent
@@ -41,16 +57,16 @@ std::uint32_t IdentityIds::Hash(const void* object) {
 std::size_t IdentityIds::RecentIndex(std::uint32_t hash) { return (hash * 0x9E3779B9u) >> 24; }
 
 LONG IdentityIds::Find(const void* object) {
-  const std::uint32_t hash = Hash(object);
+  const Spread spread = SpreadOf(object);
+  const std::uint32_t hash = Hash(spread);
   Recent& recent = recent_[RecentIndex(hash)];
   if (recent.object == object) return recent.id;
   if (size_ == 0) return -1;
   const Slot* slots = SlotsOf(slots_);
-  const std::size_t mask = size_ - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = Home(spread);; i = i + 1 < size_ ? i + 1 : 0) {
     const Slot slot = slots[i];
     if (slot.entry == 0) return -1;
-    if (slot.hash == hash && objects_[slot.entry - 1].get() == object) {
+    if (slot.hash == hash && objects_[slot.entry - 1] == object) {
       recent = {object, static_cast<LONG>(slot.entry - 1)};
       return recent.id;
     }
@@ -59,21 +75,15 @@ LONG IdentityIds::Find(const void* object) {
 
 void IdentityIds::Prefetch(const void* object) const {
   if (size_ == 0) return;
-  const std::uint32_t hash = Hash(object);
-  __builtin_prefetch(&SlotsOf(slots_)[hash & (size_ - 1)]);
+  __builtin_prefetch(&SlotsOf(slots_)[Home(SpreadOf(object))]);
 }
 
-// The smallest table that holds count ids at most half full.
-std::size_t IdentityIds::SizeFor(std::size_t count) {
-  std::size_t size = kFirstSize;
-  while (2 * count > size) size *= 2;
-  return size;
-}
+std::size_t IdentityIds::SizeFor(std::size_t count) { return std::max(kFirstSize, count * 5 / 3 + 1); }
 
 void IdentityIds::AddLast() {
   const auto entry = static_cast<std::uint32_t>(objects_.size());
-  if (2 * objects_.size() > size_) GrowTo(SizeFor(objects_.size()));
-  Place({entry, Hash(objects_.back().get())});
+  if (MostFull(objects_.size(), size_)) GrowTo(SizeFor(objects_.size()));
+  Place(entry, SpreadOf(objects_[entry - 1]));
   placed_ = objects_.size();
 }
 
@@ -91,30 +101,31 @@ void IdentityIds::Clear() {
 }
 
 void IdentityIds::Reserve(std::size_t more) {
-  const std::size_t wanted = SizeFor(objects_.size() + more);
-  if (wanted > size_) GrowTo(wanted);
+  const std::size_t count = objects_.size() + more;
+  if (MostFull(count, size_)) GrowTo(SizeFor(count));
 }
 
-void IdentityIds::Place(Slot slot) {
+void IdentityIds::Place(std::uint32_t entry, Spread spread) {
   Slot* slots = SlotsOf(slots_);
-  const std::size_t mask = size_ - 1;
-  std::size_t i = slot.hash & mask;
-  while (slots[i].entry != 0) i = (i + 1) & mask;
-  slots[i] = slot;
+  std::size_t i = Home(spread);
+  while (slots[i].entry != 0) i = i + 1 < size_ ? i + 1 : 0;
+  slots[i] = {entry, Hash(spread)};
 }
 
 // The ids are placed again from the list, in id order: hashing its addresses
-// reads the list alone, not the objects, and the old table can go first.
+// reads the list alone, not the objects, and the old table can go first. A
+// new block is used whole: it is rounded up to large pages, which are
+// resident whole once touched.
 void IdentityIds::GrowTo(std::size_t size) {
   if (CapacityOf(slots_) < size) {
     slots_ = LargeBlock();
     slots_ = LargeBlock(size * sizeof(Slot));
+    size = CapacityOf(slots_);
   } else {
     std::fill_n(SlotsOf(slots_), size_, kFree);
   }
   size_ = size;
-  for (std::size_t id = 0; id < placed_; ++id)
-    Place({static_cast<std::uint32_t>(id + 1), Hash(objects_[id].get())});
+  for (std::size_t id = 0; id < placed_; ++id) Place(static_cast<std::uint32_t>(id + 1), SpreadOf(objects_[id]));
 }
 
 }  // namespace ov::persist

@@ -11,30 +11,34 @@
 // large graph), and growing the table places ids without reading the objects.
 //
 // The hash keeps the objects of one memory page together, in address order,
-// in one stretch of the table (Hash says how). A graph refers to its objects
-// mostly in about the order they were made, and objects made one after
+// in one stretch of the table (SpreadOf says how). A graph refers to its
+// objects mostly in about the order they were made, and objects made one after
 // another mostly lie in the same pages: at a million objects a random slot of
 // a 16 MB table was a miss to memory per reference (with small pages, a page
-// walk besides), where neighbouring slots are mostly in the cache already.
+// walk besides), where slots met in order are fetched ahead by the caches.
 //
 // In front of the table, a few recently found objects by hash: graphs refer
 // again and again to the objects they referred to last (a shared parent, the
 // neighbour just written), which are then answered from a few kilobytes that
 // stay in the first-level cache.
 //
-// Growing places the ids again from the list of objects, whose addresses give
-// their hashes, so the old table is given back before the new one is taken:
+// A save holds the table beside the whole model, so it is kept between 60 %
+// and 75 % full (10.7 to 13.3 bytes an object) rather than between a quarter
+// and a half in steps of a power of two (16 to 32): a page's stretch begins
+// at a slot scaled from its hash to the table's size (a multiply, not a
+// mask), so any size serves. Growing by a quarter places the ids again more
+// often (about five times each in all, against twice), which reads the list
+// alone, in order. The old table is given back before the new one is taken:
 // a save's largest growth never holds both, and no memory is kept beside the
-// table (16 to 32 bytes an object, at most half full).
+// table.
 //
 // The table's memory outlives a save (Clear keeps it): a service that saves a
 // large model again does not fault it in anew, nor grow the table step by step
 // when the graph announces its size (Reserve).
 #include <array>
 #include <cstdint>
-#include <vector>
 
-#include "platform/com_ptr.h"
+#include "object_list.h"
 #include "platform/large_block.h"
 #include "platform/unknown.h"
 
@@ -45,7 +49,7 @@ class IdentityIds {
   // objects: the save's objects by id, which the table refers to; it must
   // outlive the table and only ever grow at its end (or be emptied, followed
   // by Clear).
-  explicit IdentityIds(const std::vector<ComPtr<IUnknown>>& objects) : objects_(objects) {
+  explicit IdentityIds(const ObjectList& objects) : objects_(objects) {
     recent_.fill({nullptr, -1});
   }
 
@@ -69,7 +73,7 @@ class IdentityIds {
   // All zero bytes are a free slot, as fresh memory comes.
   struct Slot {
     std::uint32_t entry;  // the id + 1; 0 for a free slot
-    std::uint32_t hash;   // of the object's address; its low bits are the home slot
+    std::uint32_t hash;   // of the object's address (Hash)
   };
   static constexpr Slot kFree{0, 0};
 
@@ -78,17 +82,26 @@ class IdentityIds {
     LONG id;
   };
 
-  static std::uint32_t Hash(const void* object);
+  // Where an object's address sends it: its page's mixed number and its
+  // place in the page's stretch.
+  struct Spread {
+    std::uint32_t page;
+    std::uint32_t offset;
+  };
+  static Spread SpreadOf(const void* object);
+  static std::uint32_t Hash(Spread spread) { return spread.page + spread.offset; }
   static std::size_t RecentIndex(std::uint32_t hash);
+  // The table that holds count ids three fifths full.
   static std::size_t SizeFor(std::size_t count);
-  void Place(Slot slot);
+  std::size_t Home(Spread spread) const;
+  void Place(std::uint32_t entry, Spread spread);
   void GrowTo(std::size_t size);
   static Slot* SlotsOf(const LargeBlock& block) { return static_cast<Slot*>(block.data()); }
   static std::size_t CapacityOf(const LargeBlock& block) { return block.size() / sizeof(Slot); }
 
-  const std::vector<ComPtr<IUnknown>>& objects_;  // by id
-  // The table is the first size_ slots of slots_ (a power of two, at most
-  // half full), which may be larger when kept from an earlier save.
+  const ObjectList& objects_;  // by id
+  // The table is the first size_ slots of slots_ (at most three quarters
+  // full), which may be larger when kept from an earlier save.
   // Every slot outside the table is free. A graph that refers to its objects
   // out of the order they were made reads a large table at random places: it
   // lies in large pages where the system has them.

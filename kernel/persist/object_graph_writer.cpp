@@ -1,6 +1,5 @@
 #include "object_graph_writer.h"
 
-#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -13,7 +12,7 @@ namespace ov::persist {
 
 ObjectGraphWriter::~ObjectGraphWriter() {
   ids_.Clear();  // before the releases, which may start another save
-  ReleaseInOrder(objects_);
+  objects_.ReleaseInOrder();
 }
 
 void ObjectGraphWriter::WriteGraph(IUnknown* root) {
@@ -21,16 +20,12 @@ void ObjectGraphWriter::WriteGraph(IUnknown* root) {
   WriteReference(root);
   // objects_ grows while bodies are written; the index catches up with it.
   for (std::size_t id = 0; id < objects_.size(); ++id) {
-    if (id + kObjectsAhead < objects_.size()) PrefetchObject(objects_[id + kObjectsAhead].get());
-    WriteBody(objects_[id].get());
+    if (id + kObjectsAhead < objects_.size()) PrefetchObject(objects_[id + kObjectsAhead]);
+    WriteBody(objects_[id]);
   }
 }
 
-void ObjectGraphWriter::ExpectReferences(std::size_t count) {
-  if (objects_.capacity() - objects_.size() < count)
-    objects_.reserve(std::max(objects_.size() + count, 2 * objects_.capacity()));
-  ids_.Reserve(count);
-}
+void ObjectGraphWriter::ExpectReferences(std::size_t count) { ids_.Reserve(count); }
 
 void ObjectGraphWriter::ExpectReference(IUnknown* object) {
   PrefetchObject(object);
@@ -73,7 +68,7 @@ void ObjectGraphWriter::WriteReference(IUnknown* object) {
   const CLSID clsid = ClassOf(identity.get());
   if (objects_.size() >= static_cast<std::size_t>(std::numeric_limits<LONG>::max())) throw ComError(E_OUTOFMEMORY);
   const auto id = static_cast<LONG>(objects_.size());
-  objects_.push_back(std::move(identity));
+  objects_.PushBack(std::move(identity));
   ids_.AddLast();
   out_.I32(id);
   out_.ClassId(clsid);

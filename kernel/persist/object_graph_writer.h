@@ -8,10 +8,10 @@
 //   IPersistStream                        its own Save on the stream
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "graph_format.h"
 #include "identity_ids.h"
+#include "object_list.h"
 #include "kernel/persist_interfaces.h"
 #include "platform/com_ptr.h"
 #include "kernel/stream_record.h"
@@ -23,8 +23,8 @@ namespace ov::persist {
 // objects and of their ids (both empty between saves), so that saving a large
 // model again neither faults that memory in nor grows it step by step.
 struct SaveMemory {
-  std::vector<ComPtr<IUnknown>> objects;  // by id
-  IdentityIds ids{objects};               // identity -> id
+  ObjectList objects;        // by id
+  IdentityIds ids{objects};  // identity -> id
 };
 
 class ObjectGraphWriter final : private ReferenceWriter {
@@ -58,9 +58,9 @@ class ObjectGraphWriter final : private ReferenceWriter {
 
   StreamRecordWriter out_;
   IOVPersist* service_;
-  std::vector<ComPtr<IUnknown>>& objects_;              // by id
-  IdentityIds& ids_;                                    // identity -> id
-  std::unordered_map<std::u16string, CLSID> progIds_;   // CLSIDFromProgID, once per name
+  ObjectList& objects_;                                // by id
+  IdentityIds& ids_;                                   // identity -> id
+  std::unordered_map<std::u16string, CLSID> progIds_;  // CLSIDFromProgID, once per name
 
   // The body being written.
   LONG schema_ = -1;

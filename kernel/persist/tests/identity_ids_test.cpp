@@ -27,12 +27,12 @@ struct Stub : IUnknown {
 TEST(IdentityIds, FindsEveryIdAndNothingElse) {
   std::vector<Stub> stubs(200'000);
   for (const std::size_t stride : {2, 512, 513}) {  // in stubs of 8 bytes
-    std::vector<ov::ComPtr<IUnknown>> objects;
+    ov::persist::ObjectList objects;
     IdentityIds ids(objects);
     EXPECT_EQ(ids.Find(&stubs[0]), -1) << "an empty table";
     for (std::size_t i = 0; i < stubs.size(); i += stride) {  // in address order
       ASSERT_EQ(ids.Find(&stubs[i]), -1) << stride << " " << i;
-      objects.emplace_back(&stubs[i]);
+      objects.PushBack(ov::ComPtr<IUnknown>(&stubs[i]));
       ids.AddLast();
     }
     for (std::size_t i = 0; i < stubs.size(); i += stride) {
@@ -47,19 +47,19 @@ TEST(IdentityIds, FindsEveryIdAndNothingElse) {
 // is found, everything of the new one is.
 TEST(IdentityIds, FilledAgainAfterClearFindsOnlyTheNewIds) {
   std::vector<Stub> stubs(3'000);
-  std::vector<ov::ComPtr<IUnknown>> objects;
+  ov::persist::ObjectList objects;
   IdentityIds ids(objects);
   struct Round {
     std::size_t first, count, reserve;
   };
   for (const Round round : {Round{0, 2'000, 0}, Round{1'000, 1'500, 1'500}, Round{2'500, 10, 0}, Round{0, 3'000, 100}}) {
-    objects.clear();
+    objects.ReleaseInOrder();
     ids.Clear();
     ids.Reserve(round.reserve);
     for (std::size_t i = round.first; i < round.first + round.count; ++i) {
       ids.Prefetch(&stubs[i]);
       ASSERT_EQ(ids.Find(&stubs[i]), -1) << i;
-      objects.emplace_back(&stubs[i]);
+      objects.PushBack(ov::ComPtr<IUnknown>(&stubs[i]));
       ids.AddLast();
     }
     for (std::size_t i = 0; i < stubs.size(); ++i) {
@@ -77,18 +77,42 @@ TEST(IdentityIds, HoldsAtMostThirtyTwoBytesAnObject) {
   constexpr std::size_t kBytesPerObject = 32;
   std::vector<Stub> stubs(100'000);
   for (const std::size_t reserve : {std::size_t{0}, stubs.size()}) {
-    std::vector<ov::ComPtr<IUnknown>> objects;
+    ov::persist::ObjectList objects;
     IdentityIds ids(objects);
     ids.Reserve(reserve);
     EXPECT_LE(ids.MemoryBytes(), kBytesPerObject * std::max<std::size_t>(reserve, 64));
     for (std::size_t i = 0; i < stubs.size(); ++i) {
-      objects.emplace_back(&stubs[i]);
+      objects.PushBack(ov::ComPtr<IUnknown>(&stubs[i]));
       ids.AddLast();
       if (objects.size() >= 64) {
         ASSERT_LE(ids.MemoryBytes(), kBytesPerObject * std::max(reserve, objects.size())) << reserve;
       }
     }
     ASSERT_GT(ids.MemoryBytes(), 0u);
+    for (std::size_t i = 0; i < stubs.size(); ++i) ASSERT_EQ(ids.Find(&stubs[i]), static_cast<LONG>(i)) << i;
+  }
+}
+
+// A save of a large model holds its list of objects and their table beside
+// the whole model, at every size it passes through: the list 8 bytes an
+// object and room for a few thousand more, the table under 14 bytes an object
+// (8-byte slots, more than half full) once past the large page it is rounded
+// to, growing step by step or reserved ahead.
+TEST(IdentityIds, ListAndTableHoldAboutTwentyTwoBytesAnObject) {
+  constexpr std::size_t kListSlack = std::size_t{1} << 20;
+  constexpr std::size_t kTableSlack = std::size_t{2} << 20;
+  std::vector<Stub> stubs(400'000);
+  for (const std::size_t reserve : {std::size_t{0}, stubs.size()}) {
+    ov::persist::ObjectList objects;
+    IdentityIds ids(objects);
+    ids.Reserve(reserve);
+    for (std::size_t i = 0; i < stubs.size(); ++i) {
+      objects.PushBack(ov::ComPtr<IUnknown>(&stubs[i]));
+      ids.AddLast();
+      const std::size_t n = objects.size();
+      ASSERT_LE(objects.MemoryBytes(), 8 * n + kListSlack) << n;
+      ASSERT_LE(ids.MemoryBytes(), 14 * std::max(reserve, n) + kTableSlack) << reserve << " " << n;
+    }
     for (std::size_t i = 0; i < stubs.size(); ++i) ASSERT_EQ(ids.Find(&stubs[i]), static_cast<LONG>(i)) << i;
   }
 }
