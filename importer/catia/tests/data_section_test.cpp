@@ -13,7 +13,6 @@
 #include <numeric>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,31 +23,15 @@
 #include "catia_testing/container_writer.h"
 #include "catia_testing/encoding.h"
 #include "catia_testing/model_writer.h"
+#include "testing/mapping_lines.h"
 
 namespace ov::catia {
 namespace {
 
 using catia_testing::ModelWriter;
+using ov::testing::ResidentKb;
 
 constexpr std::size_t kPage = 4096;
-
-// Resident kilobytes of the mapping that holds address, from the process's
-// own memory map; -1 when no mapping holds it.
-long ResidentKb(const void* address) {
-  const auto at = reinterpret_cast<std::uintptr_t>(address);
-  std::ifstream smaps("/proc/self/smaps");
-  bool inside = false;
-  for (std::string line; std::getline(smaps, line);) {
-    std::uintptr_t start = 0, end = 0;
-    char dash = 0;
-    if (std::istringstream range(line); range >> std::hex >> start >> dash >> end && dash == '-') {
-      inside = start <= at && at < end;
-      continue;
-    }
-    if (inside && line.rfind("Rss:", 0) == 0) return std::stol(line.substr(4));
-  }
-  return -1;
-}
 
 using Blocks = std::vector<std::vector<std::uint8_t>>;
 

@@ -6,35 +6,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <new>
-#include <sstream>
 #include <string>
 #include <utility>
 
 #include "platform/large_block.h"
+#include "testing/mapping_lines.h"
 
 namespace {
 
 using ov::LargeBlock;
 
-// The flags of the mapping that holds address ("" for none), from the
-// process's own memory map.
-std::string MappingFlags(const void* address) {
-  const auto at = reinterpret_cast<std::uintptr_t>(address);
-  std::ifstream smaps("/proc/self/smaps");
-  bool inside = false;
-  for (std::string line; std::getline(smaps, line);) {
-    std::uintptr_t start = 0, end = 0;
-    char dash = 0;
-    if (std::istringstream range(line); range >> std::hex >> start >> dash >> end && dash == '-') {
-      inside = start <= at && at < end;
-      continue;
-    }
-    if (inside && line.rfind("VmFlags:", 0) == 0) return line;
-  }
-  return "";
-}
+// The flags of the mapping that holds address ("" for none).
+std::string MappingFlags(const void* address) { return ov::testing::MappingLine(address, "VmFlags:"); }
 
 bool AllZero(const LargeBlock& block) {
   const auto* bytes = static_cast<const unsigned char*>(block.data());

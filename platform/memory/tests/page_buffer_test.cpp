@@ -5,34 +5,16 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 
 #include "platform/page_buffer.h"
+#include "testing/mapping_lines.h"
 
 namespace {
 
 using ov::PageBuffer;
-
-// Resident kilobytes of the mapping that holds address, from the process's
-// own memory map; -1 when no mapping holds it.
-long ResidentKb(const void* address) {
-  const auto at = reinterpret_cast<std::uintptr_t>(address);
-  std::ifstream smaps("/proc/self/smaps");
-  bool inside = false;
-  for (std::string line; std::getline(smaps, line);) {
-    std::uintptr_t start = 0, end = 0;
-    char dash = 0;
-    if (std::istringstream range(line); range >> std::hex >> start >> dash >> end && dash == '-') {
-      inside = start <= at && at < end;
-      continue;
-    }
-    if (inside && line.rfind("Rss:", 0) == 0) return std::stol(line.substr(4));
-  }
-  return -1;
-}
+using ov::testing::ResidentKb;
 
 std::uint8_t Pattern(std::size_t i) { return static_cast<std::uint8_t>(i * 7 + 1); }
 
