@@ -1,8 +1,15 @@
 #include "kept_budget.h"
 
+#include <atomic>
 #include <utility>
 
 namespace ov::geometry {
+
+std::uint32_t ThisThreadNumber() {
+  static std::atomic<std::uint32_t> next{1};
+  thread_local const std::uint32_t mine = next.fetch_add(1, std::memory_order_relaxed);
+  return mine;
+}
 
 KeptBudget& KeptBudget::Process() {
   static KeptBudget budget(kDefaultBound);

@@ -14,7 +14,11 @@
 // call builds a new evaluator. The classes are free-threaded, yet a lock
 // taken per call would cost a fifth of a point asked alone: the kept
 // evaluator belongs to the first thread that calls (claimed once), and calls
-// from any other thread evaluate with one of their own. The answers are the
+// from any other thread evaluate with one of their own.
+//
+// Every NURBS object carries this bookkeeping, evaluated or not, so it is
+// kept to 16 bytes: the owner is the thread's small number (not its 8-byte
+// id), and a change is a flag the owner clears, not a version it compares. The answers are the
 // same to the bit either way, as an evaluator's answer depends on the data
 // and the parameters only, never on what it was asked before. For the same
 // reason the process's bound on kept evaluators (kept_budget.h) may let go
@@ -24,7 +28,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "kept_budget.h"
@@ -41,7 +44,7 @@ class KeptEvaluator {
   KeptEvaluator& operator=(const KeptEvaluator&) = delete;
   ~KeptEvaluator() { LetGo(); }
 
-  void Invalidate() { version_.fetch_add(1, std::memory_order_relaxed); }
+  void Invalidate() { changed_.store(true, std::memory_order_relaxed); }
 
  private:
   // A kept evaluator as the process's budget counts it.
@@ -101,22 +104,21 @@ class KeptEvaluator {
   void LetGo() { delete KeptBudget::Process().Take(&kept_); }
 
   // Whether the calling thread owns the kept state, claiming it when no
-  // thread does yet. Only the owner ever touches calls_, keptVersion_ and kept_.
+  // thread does yet. Only the owner ever touches calls_ and kept_, and
+  // clears changed_.
   bool Owned() {
-    const std::thread::id me = std::this_thread::get_id();
-    std::thread::id owner = owner_.load(std::memory_order_relaxed);
+    const std::uint32_t me = ThisThreadNumber();
+    std::uint32_t owner = owner_.load(std::memory_order_relaxed);
     if (owner == me) return true;
-    return owner == std::thread::id{} && owner_.compare_exchange_strong(owner, me, std::memory_order_acq_rel);
+    return owner == 0 && owner_.compare_exchange_strong(owner, me, std::memory_order_acq_rel);
   }
 
   // The kept evaluator, made when this call is past the fresh ones; null
   // when the call is to use one of its own.
   Held* Kept(const Data& data) {
-    const std::uint64_t version = version_.load(std::memory_order_relaxed);
-    if (keptVersion_ != version) {
+    if (changed_.load(std::memory_order_relaxed) && changed_.exchange(false, std::memory_order_relaxed)) {
       LetGo();
       calls_ = 0;
-      keptVersion_ = version;
     }
     if (!kept_) {
       if (calls_ < kFreshCalls) {
@@ -128,12 +130,11 @@ class KeptEvaluator {
     return Kept();
   }
 
-  std::atomic<std::thread::id> owner_{};
-  std::atomic<std::uint64_t> version_{0};
-  std::uint64_t keptVersion_ = 0;
-  std::uint32_t calls_ = 0;  // since the last change, while nothing is kept
   // A Held, owned; the budget may empty it between calls (under its lock).
   KeptNode* kept_ = nullptr;
+  std::atomic<std::uint32_t> owner_{0};  // a ThisThreadNumber, 0 for none yet
+  std::uint8_t calls_ = 0;               // since the last change, while nothing is kept
+  std::atomic<bool> changed_{false};     // since the owner last looked
 };
 
 }  // namespace ov::geometry
