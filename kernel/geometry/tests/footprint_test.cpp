@@ -73,8 +73,8 @@ HRESULT GivePlane(IOVGeoPlane3* plane) {
   return plane->SetPlaneData2(origin.data(), normal.data(), xDirection.data());
 }
 
-// The most each may take. Before it was slimmed, a straight pcurve took 280
-// bytes in four blocks: the object 200 (of it 96 for three vectors and the
+// The most each may take. Before it was slimmed, a straight pcurve took 288
+// bytes in four blocks: the object 208 (of it 96 for three vectors and the
 // flags, 40 for the kept evaluator's bookkeeping) and its poles, knots and
 // weights in three blocks of their own. Now it takes 184 in two: the object
 // 120 (its arrays behind one pointer, the bookkeeping in 16 bytes) and one
