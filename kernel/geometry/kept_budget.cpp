@@ -1,23 +1,8 @@
 #include "kept_budget.h"
 
-#include <atomic>
 #include <utility>
 
 namespace ov::geometry {
-
-namespace {
-
-std::atomic<std::uint32_t> g_nextThreadNumber{1};
-// Constant-initialised, so reading it costs no initialisation check; 0 until
-// the thread first asks.
-thread_local std::uint32_t t_threadNumber = 0;
-
-}  // namespace
-
-std::uint32_t ThisThreadNumber() {
-  if (t_threadNumber == 0) t_threadNumber = g_nextThreadNumber.fetch_add(1, std::memory_order_relaxed);
-  return t_threadNumber;
-}
 
 KeptBudget& KeptBudget::Process() {
   static KeptBudget budget(kDefaultBound);

@@ -13,16 +13,11 @@
 // kept, when it is let go and when its object dies; never on a call that
 // finds its evaluator kept.
 #include <cstddef>
-#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
 
 namespace ov::geometry {
-
-// The calling thread's number, 1 for the first thread that asks, 2 for the
-// next and so on; never 0. Four bytes where a std::thread::id takes eight.
-std::uint32_t ThisThreadNumber();
 
 // One kept evaluator as the budget sees it.
 struct KeptNode {

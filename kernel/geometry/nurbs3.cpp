@@ -75,12 +75,13 @@ std::vector<double> PackedPoles(std::span<const GeoVector3> poles) {
   return packed;
 }
 
+// The curve object is the last base, so the reference count fills its padding.
 class OVGeoNurbs3 : public GeometryObject<OVGeoNurbs3>,
                     public DualInterface<IOVDispGeoNurbs3>,
                     public IOVGeoNurbs3,
                     public IOVGeoBoundedCurve3,
-                    public NurbsCurveObject<GeoVector3, DMCurve3Eval, DMBSplineCurve3Data>,
-                    public DMBSplineCurve3Data {
+                    public DMBSplineCurve3Data,
+                    public NurbsCurveObject<GeoVector3, DMCurve3Eval, DMBSplineCurve3Data> {
  public:
   OV_INTERFACE_TABLE(OVGeoNurbs3, OV_INTERFACE_AS(IID_IDispatch, IOVDispGeoNurbs3), OV_INTERFACE(IOVGeoNurbs3),
                      OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(IOVGeoCurve3), OV_INTERFACE(IOVGeoBoundedCurve3),

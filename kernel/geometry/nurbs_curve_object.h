@@ -276,7 +276,9 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
     });
   }
 
-  KeptEvaluator<NurbsCurveEvaluator<Point>, Data> kept_;
+  // Last, and free to overlap: the reference count of a class that has this
+  // as its last base goes into its padding.
+  [[no_unique_address]] KeptEvaluator<NurbsCurveEvaluator<Point>, Data> kept_;
 };
 
 }  // namespace ov::geometry

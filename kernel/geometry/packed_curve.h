@@ -17,6 +17,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <utility>
 
 #include "bspline_curve.h"
 
@@ -35,8 +36,20 @@ class PackedCurve {
 
   PackedCurve() = default;
   PackedCurve(const PackedCurve& other) { *this = other; }
-  PackedCurve(PackedCurve&&) noexcept = default;
-  PackedCurve& operator=(PackedCurve&&) noexcept = default;
+  // A curve moved from holds no data (its flags stay).
+  PackedCurve(PackedCurve&& other) noexcept { *this = std::move(other); }
+  PackedCurve& operator=(PackedCurve&& other) noexcept {
+    if (this == &other) return *this;
+    block_ = std::move(other.block_);
+    poleCount_ = std::exchange(other.poleCount_, 0);
+    degree_ = std::exchange(other.degree_, 0);
+    sharedOnes_ = std::exchange(other.sharedOnes_, false);
+    planar = other.planar;
+    closed = other.closed;
+    secondFlag = other.secondFlag;
+    periodic = other.periodic;
+    return *this;
+  }
   PackedCurve& operator=(const PackedCurve& other) {
     if (this == &other) return *this;
     const Arrays to = Reset(other.PoleCount(), other.degree_, other.Weights());

@@ -77,9 +77,10 @@ HRESULT GivePlane(IOVGeoPlane3* plane) {
 // bytes in four blocks: the object 208 (of it 96 for three vectors and the
 // flags, 40 for the kept evaluator's bookkeeping) and its poles, knots and
 // weights in three blocks of their own. Now it takes 184 in two: the object
-// 120 (its arrays behind one pointer, the bookkeeping in 16 bytes) and one
-// block of poles and knots, its weights of 1 shared. A line takes 128 and a
-// plane 216, nearly all of it interface tables and coordinates.
+// 120 (its arrays behind one pointer, the bookkeeping in 18 bytes with the
+// reference count in their padding) and one block of poles and knots, its
+// weights of 1 shared. A line takes 128 and a plane 216, nearly all of it
+// interface tables and coordinates.
 TEST_F(GeometryFootprint, ImportedGeometryTakesAtMostItsShare) {
   const std::size_t pcurve = BytesToMake<IOVGeoNurbs2>(FactoryOf_OVGeoNurbs2(), GiveStraightPCurve);
   const std::size_t line = BytesToMake<IOVGeoLine3>(FactoryOf_OVGeoLine3(), GiveLine);
