@@ -14,11 +14,19 @@
 // call builds a new evaluator. The classes are free-threaded, yet a lock
 // taken per call would cost a fifth of a point asked alone: the kept
 // evaluator belongs to the first thread that calls (claimed once), and calls
-// from any other thread evaluate with one of their own. The answers are the
-// same to the bit either way, as an evaluator's answer depends on the data
-// and the parameters only, never on what it was asked before. For the same
-// reason the process's bound on kept evaluators (kept_budget.h) may let go
-// of one between calls without changing any answer.
+// from any other thread evaluate with one of their own.
+//
+// The answers are the same to the bit either way, as an evaluator's answer
+// depends on the data and the parameters only, never on what it was asked
+// before. For the same reason the process's bound on kept evaluators
+// (kept_budget.h) may let go of one between calls without changing any
+// answer.
+//
+// Every NURBS object carries this bookkeeping, evaluated or not, so it is
+// kept small: a change is a flag the owner clears, not a version it
+// compares, and the members end in 6 bytes of padding that an object
+// declaring it [[no_unique_address]] as its last member fills with its own
+// (the reference count): 18 bytes where there were 40.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +49,7 @@ class KeptEvaluator {
   KeptEvaluator& operator=(const KeptEvaluator&) = delete;
   ~KeptEvaluator() { LetGo(); }
 
-  void Invalidate() { version_.fetch_add(1, std::memory_order_relaxed); }
+  void Invalidate() { changed_.store(true, std::memory_order_relaxed); }
 
  private:
   // A kept evaluator as the process's budget counts it.
@@ -101,7 +109,8 @@ class KeptEvaluator {
   void LetGo() { delete KeptBudget::Process().Take(&kept_); }
 
   // Whether the calling thread owns the kept state, claiming it when no
-  // thread does yet. Only the owner ever touches calls_, keptVersion_ and kept_.
+  // thread does yet. Only the owner ever touches calls_ and kept_, and
+  // clears changed_.
   bool Owned() {
     const std::thread::id me = std::this_thread::get_id();
     std::thread::id owner = owner_.load(std::memory_order_relaxed);
@@ -112,11 +121,9 @@ class KeptEvaluator {
   // The kept evaluator, made when this call is past the fresh ones; null
   // when the call is to use one of its own.
   Held* Kept(const Data& data) {
-    const std::uint64_t version = version_.load(std::memory_order_relaxed);
-    if (keptVersion_ != version) {
-      LetGo();
+    if (changed_.load(std::memory_order_relaxed) && changed_.exchange(false, std::memory_order_relaxed)) {
+      if (kept_) LetGo();  // the budget's lock only when there is something to let go of
       calls_ = 0;
-      keptVersion_ = version;
     }
     if (!kept_) {
       if (calls_ < kFreshCalls) {
@@ -128,12 +135,11 @@ class KeptEvaluator {
     return Kept();
   }
 
-  std::atomic<std::thread::id> owner_{};
-  std::atomic<std::uint64_t> version_{0};
-  std::uint64_t keptVersion_ = 0;
-  std::uint32_t calls_ = 0;  // since the last change, while nothing is kept
   // A Held, owned; the budget may empty it between calls (under its lock).
   KeptNode* kept_ = nullptr;
+  std::atomic<std::thread::id> owner_{};
+  std::uint8_t calls_ = 0;            // since the last change, while nothing is kept
+  std::atomic<bool> changed_{false};  // since the owner last looked
 };
 
 }  // namespace ov::geometry

@@ -12,11 +12,12 @@ namespace {
 
 // The class has no dual interface of its own: it hands out its IOVChangeCount
 // for IDispatch, which offers no type information.
+// The curve object is the last base, so the reference count fills its padding.
 class OVGeoNurbs2 : public GeometryObject<OVGeoNurbs2>,
                     public IOVGeoNurbs2,
                     public IOVGeoBoundedCurve2,
-                    public NurbsCurveObject<GeoVector2, DMCurve2Eval, DMBSplineCurve2Data>,
-                    public DMBSplineCurve2Data {
+                    public DMBSplineCurve2Data,
+                    public NurbsCurveObject<GeoVector2, DMCurve2Eval, DMBSplineCurve2Data> {
  public:
   OV_INTERFACE_TABLE(OVGeoNurbs2, OV_INTERFACE(IOVGeoNurbs2), OV_INTERFACE_AS(IID_IDispatch, IOVChangeCount),
                      OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(IOVGeoCurve2), OV_INTERFACE(IOVGeoBoundedCurve2),

@@ -69,18 +69,19 @@ GeoVector3 VectorFromVariant(const VARIANT& value) {
   return LoadVector3(xyz);
 }
 
-std::vector<double> PackedPoles(const std::vector<GeoVector3>& poles) {
+std::vector<double> PackedPoles(std::span<const GeoVector3> poles) {
   std::vector<double> packed(3 * poles.size());
   for (std::size_t i = 0; i < poles.size(); ++i) StoreVector3(packed.data(), i, poles[i]);
   return packed;
 }
 
+// The curve object is the last base, so the reference count fills its padding.
 class OVGeoNurbs3 : public GeometryObject<OVGeoNurbs3>,
                     public DualInterface<IOVDispGeoNurbs3>,
                     public IOVGeoNurbs3,
                     public IOVGeoBoundedCurve3,
-                    public NurbsCurveObject<GeoVector3, DMCurve3Eval, DMBSplineCurve3Data>,
-                    public DMBSplineCurve3Data {
+                    public DMBSplineCurve3Data,
+                    public NurbsCurveObject<GeoVector3, DMCurve3Eval, DMBSplineCurve3Data> {
  public:
   OV_INTERFACE_TABLE(OVGeoNurbs3, OV_INTERFACE_AS(IID_IDispatch, IOVDispGeoNurbs3), OV_INTERFACE(IOVGeoNurbs3),
                      OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(IOVGeoCurve3), OV_INTERFACE(IOVGeoBoundedCurve3),
@@ -139,11 +140,11 @@ class OVGeoNurbs3 : public GeometryObject<OVGeoNurbs3>,
       const HRESULT created = CoCreateInstance(CLSID_OVGeoPolyline3, nullptr, CLSCTX_INPROC_SERVER,
                                                IidOf<IOVGeoPolyline3>(), polyline.PutVoid());
       if (FAILED(created)) return created;
-      std::vector<double> poles = PackedPoles(data_.poles);
+      std::vector<double> poles = PackedPoles(data_.Poles());
       // The polyline ignores the plane vector; the second pole is what the
       // kernel has always passed.
-      double* planeVector = data_.poles.size() >= 2 ? poles.data() + 3 : nullptr;
-      polyline->SetPolylineData(static_cast<ULONG>(data_.poles.size()), poles.data(),
+      double* planeVector = data_.Poles().size() >= 2 ? poles.data() + 3 : nullptr;
+      polyline->SetPolylineData(static_cast<ULONG>(data_.Poles().size()), poles.data(),
                                 static_cast<CHAR>(data_.closed & 0xFF), static_cast<CHAR>(data_.planar & 0xFF),
                                 planeVector);
       *Result = polyline.Detach();

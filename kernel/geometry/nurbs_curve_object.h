@@ -21,6 +21,7 @@
 #include "kept_evaluator.h"
 #include "kernel/chord_queries.h"
 #include "nurbs_records.h"
+#include "packed_curve.h"
 #include "platform/com_error.h"
 #include "kernel/dm_unsupported.h"
 
@@ -39,7 +40,7 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
   static constexpr int kDim = Layout::kDim;
 
  public:
-  using Data = BSplineCurveData<Point>;
+  using Data = PackedCurve<Point>;
   static void WriteData(StreamRecordWriter& w, const Data& d) { WriteCurveRecord(w, d); }
   static void ReadData(StreamRecordReader& r, Data& d) { ReadCurveRecord(r, d); }
   Data data_;
@@ -56,7 +57,7 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
   HRESULT STDMETHODCALLTYPE GetExtents(double* minCorner, double* maxCorner) override {
     return ComBoundary([&] {
       Deref(minCorner), Deref(maxCorner);
-      const GeoBox<Point> box = PoleBox(data_);
+      const GeoBox<Point> box = PoleBox(data_.Poles());
       Layout::Write(minCorner, 0, box.Min());
       Layout::Write(maxCorner, 0, box.Max());
     });
@@ -66,8 +67,8 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
     return ComBoundary([&] {
       Deref(start), Deref(end);
       const Data& c = Curve();
-      Layout::Write(start, 0, c.poles.front());
-      Layout::Write(end, 0, c.poles.back());
+      Layout::Write(start, 0, c.Poles().front());
+      Layout::Write(end, 0, c.Poles().back());
     });
   }
 
@@ -90,10 +91,10 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
       const Data& c = Curve();
       FillIfGiven(deviations, count, 0.0);
       FillIfGiven(flags, count, LONG{0});
-      const CurveEnds<Point> ends{c.poles.front(), c.poles.back(), c.FirstKnot(), c.LastKnot()};
+      const CurveEnds<Point> ends{c.Poles().front(), c.Poles().back(), c.FirstKnot(), c.LastKnot()};
       WithCurveAt([&](auto at) {
         ProjectPointsByChords(at, ends, std::span(points, std::size_t{count} * kDim), std::span(params, count),
-                              kChordQueryTolerances, c.knots);
+                              kChordQueryTolerances, c.Knots());
       });
     });
   }
@@ -120,14 +121,15 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
         RefuseEmptyBatch(count);
         RequireArrays(params, tangents);
         const Data& c = Curve();
-        const std::size_t n = c.poles.size();
+        const std::span<const Point> poles = c.Poles();
+        const std::size_t n = poles.size();
         if (n < 2) throw ComError(E_FAIL);  // one pole: no direction to report
         for (ULONG i = 0; i < count; ++i) {
           Point tangent;
           if (NearlyEqual(params[i], c.FirstKnot()))
-            tangent = Sub3(c.poles[1], c.poles[0]);
+            tangent = Sub3(poles[1], poles[0]);
           else if (NearlyEqual(params[i], c.LastKnot()))
-            tangent = Sub3(c.poles[n - 1], c.poles[n - 2]);
+            tangent = Sub3(poles[n - 1], poles[n - 2]);
           else
             return E_NOTIMPL;
           Layout::Write(tangents, i, tangent);
@@ -143,7 +145,7 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
       Deref(param);
       const Data& c = Curve();
       *param = WithCurveAt([&](auto at) {
-        return ParamAtLengthByChords(at, c.FirstKnot(), c.LastKnot(), start, length, kChordQueryTolerances, c.knots);
+        return ParamAtLengthByChords(at, c.FirstKnot(), c.LastKnot(), start, length, kChordQueryTolerances, c.Knots());
       });
     });
   }
@@ -154,7 +156,7 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
       Deref(length);
       const Data& c = Curve();
       *length = WithCurveAt([&](auto at) {
-        return LengthBetweenByChords(at, c.FirstKnot(), c.LastKnot(), t0, t1, kChordQueryTolerances, c.knots);
+        return LengthBetweenByChords(at, c.FirstKnot(), c.LastKnot(), t0, t1, kChordQueryTolerances, c.Knots());
       });
     });
   }
@@ -182,7 +184,7 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
     return ComBoundary([&] {
       Deref(result);
       Point end;
-      if (!data_.Empty()) end = side == 0 ? data_.poles.front() : data_.poles.back();
+      if (!data_.Empty()) end = side == 0 ? data_.Poles().front() : data_.Poles().back();
       Layout::Write(result, 0, end);
     });
   }
@@ -190,10 +192,10 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
   // GetBSplineInfo without the 3D extras; all outputs already checked.
   void WriteInfo(LONG& order, LONG& poleCount, LONG& knotCount, BYTE& rational, BYTE& closed, BYTE& periodic) const {
     const Data& c = Curve();
-    order = c.degree + 1;
+    order = c.Degree() + 1;
     poleCount = c.PoleCount();
-    knotCount = static_cast<LONG>(c.knots.size());
-    rational = c.weights.empty() ? 0 : 1;  // weights are always held once data were set
+    knotCount = static_cast<LONG>(c.Knots().size());
+    rational = c.Weights().empty() ? 0 : 1;  // weights are always held once data were set
     closed = static_cast<BYTE>(c.closed);
     periodic = static_cast<BYTE>(c.periodic);
   }
@@ -207,12 +209,12 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
       if (weightCount != 0) Deref(weights);
       Deref(knots);
       const Data& c = Curve();
-      if (poleCount > c.PoleCount() || knotCount > static_cast<LONG>(c.knots.size()) || weightCount < 0 ||
+      if (poleCount > c.PoleCount() || knotCount > static_cast<LONG>(c.Knots().size()) || weightCount < 0 ||
           weightCount > c.PoleCount())
         throw ComError(E_INVALIDARG);
-      std::copy_n(c.weights.begin(), weightCount, weights);
-      for (LONG i = 0; i < poleCount; ++i) Layout::Write(poles, i, c.poles[i]);
-      std::copy_n(c.knots.begin(), knotCount, knots);
+      std::copy_n(c.Weights().begin(), weightCount, weights);
+      for (LONG i = 0; i < poleCount; ++i) Layout::Write(poles, i, c.Poles()[i]);
+      std::copy_n(c.Knots().begin(), knotCount, knots);
     });
   }
 
@@ -223,18 +225,13 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
                std::span<const double> knots, std::span<const double> weights) {
     RequireNonDecreasingKnots(knots);
     Data staged;
-    staged.degree = order - 1;
     staged.closed = flags.closed;
     staged.periodic = flags.periodic;
     staged.planar = flags.planar;
     staged.secondFlag = data_.secondFlag;
-    staged.knots.assign(knots.begin(), knots.end());
-    if (weights.empty())
-      staged.weights.assign(poleCount, 1.0);
-    else
-      staged.weights.assign(weights.begin(), weights.end());
-    staged.poles.resize(poleCount);
-    for (int i = 0; i < poleCount; ++i) staged.poles[i] = Layout::Read(poles.data(), i);
+    const typename Data::Arrays to = staged.Reset(poleCount, order - 1, weights);
+    std::ranges::copy(knots, to.knots.begin());
+    for (int i = 0; i < poleCount; ++i) to.poles[i] = Layout::Read(poles.data(), i);
     data_ = std::move(staged);
     DataReplaced();
   }
@@ -279,7 +276,9 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
     });
   }
 
-  KeptEvaluator<NurbsCurveEvaluator<Point>, Data> kept_;
+  // Last, and free to overlap: the reference count of a class that has this
+  // as its last base goes into its padding.
+  [[no_unique_address]] KeptEvaluator<NurbsCurveEvaluator<Point>, Data> kept_;
 };
 
 }  // namespace ov::geometry

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -35,7 +36,7 @@ std::vector<Point> ReadPoints(StreamRecordReader& r, std::int64_t count) {
 }
 
 template <class T>
-void WriteArray(StreamRecordWriter& w, const std::vector<T>& values) {
+void WriteArray(StreamRecordWriter& w, std::span<const T> values) {
   for (const T& value : values) {
     if constexpr (std::is_same_v<T, double>)
       w.F64(value);
@@ -53,28 +54,32 @@ std::int64_t CheckedKnotCount(std::int64_t poleCount, std::int64_t degree) {
 }
 
 template <class Point>
-void WriteCurve(StreamRecordWriter& w, const BSplineCurveData<Point>& c, bool withPlanar) {
+void WriteCurve(StreamRecordWriter& w, const PackedCurve<Point>& c, bool withPlanar) {
   w.I32(c.PoleCount());
-  w.I32(c.degree);
-  WriteArray(w, c.knots);
-  WriteArray(w, c.weights);
-  WriteArray(w, c.poles);
+  w.I32(c.Degree());
+  WriteArray(w, c.Knots());
+  WriteArray(w, c.Weights());
+  WriteArray(w, c.Poles());
   if (withPlanar) w.I32(c.planar);
   w.I32(c.closed);
   w.I32(c.secondFlag);
   w.I32(c.periodic);
 }
 
+// The arrays are read whole before they are packed: a count the stream does
+// not back ends the read before any block sized by it is made.
 template <class Point>
-void ReadCurve(StreamRecordReader& r, BSplineCurveData<Point>& c, bool withPlanar) {
+void ReadCurve(StreamRecordReader& r, PackedCurve<Point>& c, bool withPlanar) {
   const std::int64_t n = r.I32();
   const std::int32_t degree = r.I32();
   const std::int64_t knotCount = CheckedKnotCount(n, degree);
-  c.degree = degree;
-  c.knots = ReadDoubles(r, knotCount);
-  RequireNonDecreasingKnots(c.knots);
-  c.weights = ReadDoubles(r, n);
-  c.poles = ReadPoints<Point>(r, n);
+  const std::vector<double> knots = ReadDoubles(r, knotCount);
+  RequireNonDecreasingKnots(knots);
+  const std::vector<double> weights = ReadDoubles(r, n);
+  const std::vector<Point> poles = ReadPoints<Point>(r, n);
+  const typename PackedCurve<Point>::Arrays to = c.Reset(static_cast<int>(n), n == 0 ? 0 : degree, weights);
+  std::ranges::copy(knots, to.knots.begin());
+  std::ranges::copy(poles, to.poles.begin());
   if (withPlanar) c.planar = r.I32();
   c.closed = r.I32();
   c.secondFlag = r.I32();
@@ -83,24 +88,24 @@ void ReadCurve(StreamRecordReader& r, BSplineCurveData<Point>& c, bool withPlana
 
 }  // namespace
 
-void WriteCurveRecord(StreamRecordWriter& w, const BSplineCurveData<GeoVector3>& curve) {
+void WriteCurveRecord(StreamRecordWriter& w, const PackedCurve<GeoVector3>& curve) {
   WriteCurve(w, curve, true);
 }
-void WriteCurveRecord(StreamRecordWriter& w, const BSplineCurveData<GeoVector2>& curve) {
+void WriteCurveRecord(StreamRecordWriter& w, const PackedCurve<GeoVector2>& curve) {
   WriteCurve(w, curve, false);
 }
-void ReadCurveRecord(StreamRecordReader& r, BSplineCurveData<GeoVector3>& curve) { ReadCurve(r, curve, true); }
-void ReadCurveRecord(StreamRecordReader& r, BSplineCurveData<GeoVector2>& curve) { ReadCurve(r, curve, false); }
+void ReadCurveRecord(StreamRecordReader& r, PackedCurve<GeoVector3>& curve) { ReadCurve(r, curve, true); }
+void ReadCurveRecord(StreamRecordReader& r, PackedCurve<GeoVector2>& curve) { ReadCurve(r, curve, false); }
 
 void WriteSurfaceRecord(StreamRecordWriter& w, const BSplineSurfaceData& s) {
   w.I32(s.nu);
   w.I32(s.nv);
   w.I32(s.du);
   w.I32(s.dv);
-  WriteArray(w, s.knotsU);
-  WriteArray(w, s.knotsV);
-  WriteArray(w, s.weights);
-  WriteArray(w, s.poles);
+  WriteArray<double>(w, s.knotsU);
+  WriteArray<double>(w, s.knotsV);
+  WriteArray<double>(w, s.weights);
+  WriteArray<GeoVector3>(w, s.poles);
   w.I32(s.planar);
   w.I32(s.closedU);
   w.I32(s.closedV);

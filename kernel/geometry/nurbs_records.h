@@ -16,14 +16,15 @@
 // fills the staged copy that Load commits only once the whole record was read.
 #include "bspline_curve.h"
 #include "bspline_surface.h"
+#include "packed_curve.h"
 #include "kernel/stream_record.h"
 
 namespace ov::geometry {
 
-void WriteCurveRecord(StreamRecordWriter& w, const BSplineCurveData<GeoVector3>& curve);
-void WriteCurveRecord(StreamRecordWriter& w, const BSplineCurveData<GeoVector2>& curve);
-void ReadCurveRecord(StreamRecordReader& r, BSplineCurveData<GeoVector3>& curve);
-void ReadCurveRecord(StreamRecordReader& r, BSplineCurveData<GeoVector2>& curve);
+void WriteCurveRecord(StreamRecordWriter& w, const PackedCurve<GeoVector3>& curve);
+void WriteCurveRecord(StreamRecordWriter& w, const PackedCurve<GeoVector2>& curve);
+void ReadCurveRecord(StreamRecordReader& r, PackedCurve<GeoVector3>& curve);
+void ReadCurveRecord(StreamRecordReader& r, PackedCurve<GeoVector2>& curve);
 
 void WriteSurfaceRecord(StreamRecordWriter& w, const BSplineSurfaceData& surface);
 void ReadSurfaceRecord(StreamRecordReader& r, BSplineSurfaceData& surface);

@@ -6,7 +6,7 @@
 namespace ov::geometry {
 
 template <class Point>
-Point NurbsCurvePoint(const BSplineCurveData<Point>& curve, double t) {
+Point NurbsCurvePoint(const BSplineCurveView<Point>& curve, double t) {
   const int p = curve.degree;
   t = ClampToFirstKnot(curve.knots, t);
   const int s = FindKnotSpan(curve.knots, curve.PoleCount(), p, t);
@@ -42,11 +42,25 @@ Value SumOf(const double* c, int count, const Point* poles, const double* weight
 }  // namespace
 
 template <class Point>
-NurbsCurveEvaluator<Point>::NurbsCurveEvaluator(const BSplineCurveData<Point>& curve)
-    : curve_(curve),
-      first_(curve.knots[0]),
+NurbsCurveEvaluator<Point>::NurbsCurveEvaluator(const BSplineCurveView<Point>& curve)
+    : poles_(curve.poles.data()),
+      knots_(curve.knots.data()),
+      weights_(curve.weights.data()),
+      poleCount_(curve.PoleCount()),
+      degree_(static_cast<std::int16_t>(curve.degree)),
       cacheable_(FirstDecreasingKnot(curve.knots) < 0),
       weighted_(std::any_of(curve.weights.begin(), curve.weights.end(), [](double w) { return w != 1.0; })) {}
+
+template <class Point>
+BSplineCurveView<Point> NurbsCurveEvaluator<Point>::Curve() const {
+  const std::size_t n = static_cast<std::size_t>(poleCount_);
+  return {{poles_, n}, Knots(), {weights_, n}, degree_};
+}
+
+template <class Point>
+std::span<const double> NurbsCurveEvaluator<Point>::Knots() const {
+  return {knots_, static_cast<std::size_t>(poleCount_) + static_cast<std::size_t>(degree_) + 1};
+}
 
 template <class Point>
 std::size_t NurbsCurveEvaluator<Point>::BytesHeld() const {
@@ -67,9 +81,9 @@ Point NurbsCurveEvaluator<Point>::AtAs(double t) {
     else
       return homogeneous_;
   }();
-  t = t < first_ ? first_ : t;
-  if (!range_.Contains(t) && !EnterSpan(t, coefficients)) return NurbsCurvePoint(curve_, t);
-  const int p = curve_.degree;
+  t = t < knots_[0] ? knots_[0] : t;
+  if (!range_.Contains(t) && !EnterSpan(t, coefficients)) return NurbsCurvePoint(Curve(), t);
+  const int p = degree_;
   const double x = (t - start_) * scale_;
   Value h = coefficients[static_cast<std::size_t>(p)];
   for (int k = p - 1; k >= 0; --k) HornerStep(h, x, coefficients[static_cast<std::size_t>(k)]);
@@ -81,10 +95,9 @@ Point NurbsCurveEvaluator<Point>::AtAs(double t) {
 template <class Point>
 template <class Value>
 bool NurbsCurveEvaluator<Point>::EnterSpan(double t, std::vector<Value>& coefficients) {
-  const int p = curve_.degree;
+  const int p = degree_;
   SpanPowerForm form;
-  if (!cacheable_ || !range_.Find(curve_.knots, curve_.PoleCount(), p, t) ||
-      !form.Build(curve_.knots, range_.span, p)) {
+  if (!cacheable_ || !range_.Find(Knots(), poleCount_, p, t) || !form.Build(Knots(), range_.span, p)) {
     range_.span = -1;
     return false;
   }
@@ -92,25 +105,24 @@ bool NurbsCurveEvaluator<Point>::EnterSpan(double t, std::vector<Value>& coeffic
   coefficients.resize(static_cast<std::size_t>(p) + 1);
   for (int k = 0; k <= p; ++k)
     coefficients[static_cast<std::size_t>(k)] =
-        SumOf<Value>(form.coefficients[static_cast<std::size_t>(k)].data(), p + 1, &curve_.poles[first],
-                     &curve_.weights[first]);
+        SumOf<Value>(form.coefficients[static_cast<std::size_t>(k)].data(), p + 1, poles_ + first, weights_ + first);
   start_ = form.start;
   scale_ = form.scale;
   return true;
 }
 
 template <class Point>
-GeoBox<Point> PoleBox(const BSplineCurveData<Point>& curve) {
+GeoBox<Point> PoleBox(std::span<const Point> poles) {
   GeoBox<Point> box;
-  for (const Point& pole : curve.poles) box.Extend(pole);
+  for (const Point& pole : poles) box.Extend(pole);
   return box;
 }
 
-template GeoVector3 NurbsCurvePoint(const BSplineCurveData<GeoVector3>&, double);
-template GeoVector2 NurbsCurvePoint(const BSplineCurveData<GeoVector2>&, double);
+template GeoVector3 NurbsCurvePoint(const BSplineCurveView<GeoVector3>&, double);
+template GeoVector2 NurbsCurvePoint(const BSplineCurveView<GeoVector2>&, double);
 template class NurbsCurveEvaluator<GeoVector3>;
 template class NurbsCurveEvaluator<GeoVector2>;
-template GeoBox3 PoleBox(const BSplineCurveData<GeoVector3>&);
-template GeoBox2 PoleBox(const BSplineCurveData<GeoVector2>&);
+template GeoBox3 PoleBox(std::span<const GeoVector3>);
+template GeoBox2 PoleBox(std::span<const GeoVector2>);
 
 }  // namespace ov::geometry

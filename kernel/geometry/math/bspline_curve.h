@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "bspline_basis.h"
@@ -36,6 +37,18 @@ struct PointLayout<GeoVector2> {
   static void Write(double* array, std::size_t i, const GeoVector2& p) { StoreVector2(array, i, p); }
 };
 
+// A curve's arrays where they are held, with its degree: what the evaluators
+// read, whether the curve is a BSplineCurveData or packed into one block.
+template <class Point>
+struct BSplineCurveView {
+  std::span<const Point> poles;     // n
+  std::span<const double> knots;    // n + degree + 1
+  std::span<const double> weights;  // n
+  std::int32_t degree = 0;
+
+  int PoleCount() const { return static_cast<int>(poles.size()); }
+};
+
 template <class Point>
 struct BSplineCurveData {
   std::vector<Point> poles;     // n
@@ -53,12 +66,17 @@ struct BSplineCurveData {
   int PoleCount() const { return static_cast<int>(poles.size()); }
   double FirstKnot() const { return knots.front(); }
   double LastKnot() const { return knots.back(); }
+  operator BSplineCurveView<Point>() const { return {poles, knots, weights, degree}; }
 };
 
 // The curve point at t: below U[0] the first point; beyond the last knot the
 // last span extrapolated. Requires a non-empty curve of valid counts.
 template <class Point>
-Point NurbsCurvePoint(const BSplineCurveData<Point>& curve, double t);
+Point NurbsCurvePoint(const BSplineCurveView<Point>& curve, double t);
+template <class Point>
+Point NurbsCurvePoint(const BSplineCurveData<Point>& curve, double t) {
+  return NurbsCurvePoint(BSplineCurveView<Point>(curve), t);
+}
 
 // Evaluates one curve at many parameters, as a batch or a chord query asks.
 // On each span the homogeneous curve (w P, w) is a polynomial of degree p; the
@@ -72,7 +90,7 @@ Point NurbsCurvePoint(const BSplineCurveData<Point>& curve, double t);
 template <class Point>
 class NurbsCurveEvaluator {
  public:
-  explicit NurbsCurveEvaluator(const BSplineCurveData<Point>& curve);
+  explicit NurbsCurveEvaluator(const BSplineCurveView<Point>& curve);
   Point At(double t);
 
   // The bytes the evaluator takes, itself and what it allocated: what an
@@ -85,8 +103,16 @@ class NurbsCurveEvaluator {
   template <class Value>
   bool EnterSpan(double t, std::vector<Value>& coefficients);
 
-  const BSplineCurveData<Point>& curve_;
-  double first_;    // below it the curve evaluates at it
+  BSplineCurveView<Point> Curve() const;
+  std::span<const double> Knots() const;
+
+  // The curve's arrays, held as bare pointers and counts: an evaluator is
+  // kept by many objects, and three spans would take twice the room.
+  const Point* poles_;
+  const double* knots_;  // below knots_[0] the curve evaluates at it
+  const double* weights_;
+  std::int32_t poleCount_;
+  std::int16_t degree_;
   bool cacheable_;  // knots that never decrease: a span found holds for its range
   bool weighted_;   // some weight other than 1
   KnotSpanRange range_;
@@ -101,6 +127,6 @@ class NurbsCurveEvaluator {
 // The box of the poles (which contains the curve when the weights are
 // positive), starting from the empty box.
 template <class Point>
-GeoBox<Point> PoleBox(const BSplineCurveData<Point>& curve);
+GeoBox<Point> PoleBox(std::span<const Point> poles);
 
 }  // namespace ov::geometry

@@ -667,6 +667,67 @@ TEST_F(NurbsCurve, RecordsAreByteExactAndLoadBack) {
   EXPECT_EQ(Saved(flat.get()), CubicRecord(false, -3)) << "no planar flag in 2D";
 }
 
+// A straight 2D curve of n poles (i, -i) and order 2, as the setters take it,
+// with the weights given (none: not rational).
+CurveInput Staircase(int n, std::vector<double> weights) {
+  CurveInput c{2, {}, {0}, std::move(weights)};
+  for (int i = 0; i < n; ++i) c.poles.insert(c.poles.end(), {double(i), -double(i)});
+  for (int i = 0; i < n; ++i) c.knots.push_back(i);
+  c.knots.push_back(n - 1);
+  return c;
+}
+
+// Its record, written field by field: weights as given, 1 each when none.
+std::vector<BYTE> StaircaseRecord(const CurveInput& c) {
+  const int n = static_cast<int>(c.poles.size() / 2);
+  RecordBytes r;
+  r.Int32(1).Int32(0).Int32(n).Int32(1);
+  for (double knot : c.knots) r.Doubles({knot});
+  for (int i = 0; i < n; ++i) r.Doubles({c.weights.empty() ? 1.0 : c.weights[i]});
+  for (double coordinate : c.poles) r.Doubles({coordinate});
+  r.Int32(0).Int32(0).Int32(0);  // closed, second flag, periodic
+  return r.bytes();
+}
+
+// Weights of 1 need not be held by each curve; whatever a curve holds them
+// as, few poles or many, given or implied, it answers, saves and loads back
+// exactly the weights it was given, and one weight off 1 is kept too.
+TEST_F(NurbsCurve, WeightsAreAnsweredAndSavedAsGivenAtEveryPoleCount) {
+  for (const int n : {2, 63, 64, 65, 200}) {
+    for (const int off : {-1, 0, n - 1}) {  // which weight is not 1 (-1: none)
+      for (const bool given : {true, false}) {
+        if (!given && off >= 0) continue;
+        std::vector<double> weights;
+        if (given) weights.assign(n, 1.0);
+        if (off >= 0) weights[off] = 1.5;
+        const CurveInput input = Staircase(n, weights);
+        SCOPED_TRACE(std::to_string(n) + " poles, weight " + std::to_string(off) + (given ? " given" : ""));
+        auto curve = Make2(input);
+        const std::vector<BYTE> record = StaircaseRecord(input);
+        EXPECT_EQ(Saved(curve.get()), record);
+
+        auto data = Query<DMBSplineCurve2Data>(curve);
+        std::vector<double> uv(2 * n), k(n + 2), w(n);
+        ASSERT_EQ(data->GetBSplineData(n, n + 2, n, uv.data(), k.data(), w.data()), S_OK);
+        EXPECT_EQ(uv, input.poles);
+        EXPECT_EQ(k, input.knots);
+        std::vector<double> expected(n, 1.0);
+        if (off >= 0) expected[off] = 1.5;
+        EXPECT_EQ(w, expected);
+
+        auto loaded = Create<IOVGeoNurbs2>(CLSID_OVGeoNurbs2);
+        ASSERT_EQ(Load(loaded.get(), record), S_OK);
+        EXPECT_EQ(Saved(loaded.get()), record);
+        // On a straight curve the point at knot i is pole i, whatever the weights.
+        const double last = n - 1;
+        double point[2] = {};
+        ASSERT_EQ(Query<DMCurve2Eval>(loaded)->ParamsToPoints(1, &last, point), S_OK);
+        EXPECT_EQ(std::vector<double>(point, point + 2), std::vector<double>({last, -last}));
+      }
+    }
+  }
+}
+
 // The second flag is set by nothing but a record, and survives a round trip.
 TEST_F(NurbsCurve, SecondFlagSurvivesLoadAndSave) {
   std::vector<BYTE> record = CubicRecord(true, 0);
