@@ -1,6 +1,8 @@
 #include "ole_dm_fixture.h"
 
+#include <algorithm>
 #include <random>
+#include <string>
 
 #include "catia/conversion_steps.h"
 #include "platform/com.h"
@@ -14,9 +16,11 @@ void OleDMTest::SetUp() {
   previous_directory_ = std::filesystem::current_path();
   // A random part: the same test may run at once from another build tree,
   // and a fixture's address repeats from process to process.
-  dir_ = std::filesystem::temp_directory_path() /
-         ("oledm_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-          std::to_string(std::random_device{}()));
+  // A parameterised test's name holds a '/': it would make a folder inside a
+  // folder that TearDown does not remove.
+  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(name.begin(), name.end(), '/', '_');
+  dir_ = std::filesystem::temp_directory_path() / ("oledm_" + name + "_" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(dir_);
   std::filesystem::current_path(dir_);
   // config.qfg is looked up beside the module: here, in the private directory.
