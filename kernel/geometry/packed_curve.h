@@ -44,10 +44,7 @@ class PackedCurve {
     poleCount_ = std::exchange(other.poleCount_, 0);
     degree_ = std::exchange(other.degree_, 0);
     sharedOnes_ = std::exchange(other.sharedOnes_, false);
-    planar = other.planar;
-    closed = other.closed;
-    secondFlag = other.secondFlag;
-    periodic = other.periodic;
+    CopyFlags(other);
     return *this;
   }
   PackedCurve& operator=(const PackedCurve& other) {
@@ -55,10 +52,7 @@ class PackedCurve {
     const Arrays to = Reset(other.PoleCount(), other.degree_, other.Weights());
     std::ranges::copy(other.Poles(), to.poles.begin());
     std::ranges::copy(other.Knots(), to.knots.begin());
-    planar = other.planar;
-    closed = other.closed;
-    secondFlag = other.secondFlag;
-    periodic = other.periodic;
+    CopyFlags(other);
     return *this;
   }
 
@@ -112,6 +106,12 @@ class PackedCurve {
   std::int32_t periodic = 0;  // only GetPeriodicity reads it
 
  private:
+  void CopyFlags(const PackedCurve& other) {
+    planar = other.planar;
+    closed = other.closed;
+    secondFlag = other.secondFlag;
+    periodic = other.periodic;
+  }
   std::size_t Count() const { return static_cast<std::size_t>(poleCount_); }
   std::size_t KnotCount() const { return poleCount_ == 0 ? 0 : Count() + static_cast<std::size_t>(degree_) + 1; }
   const Point* PolesAt() const {
