@@ -129,6 +129,12 @@ struct Placement {
     for (int i = 0; i < 3; ++i) q[i] = r[3 * i] * p[0] + r[3 * i + 1] * p[1] + r[3 * i + 2] * p[2] + t[i];
     return q;
   }
+  // A direction turned, not moved.
+  VrmlPoint Turn(const VrmlPoint& d) const {
+    VrmlPoint q;
+    for (int i = 0; i < 3; ++i) q[i] = r[3 * i] * d[0] + r[3 * i + 1] * d[1] + r[3 * i + 2] * d[2];
+    return q;
+  }
   // This placement after the inner one.
   Placement After(const Placement& inner) const {
     Placement result;
@@ -179,18 +185,40 @@ void AddShape(const Node& shape, const Placement& placement, VrmlBody& body) {
   const auto* points = Numbers(*coord->second.nodes.front(), "point");
   const auto* indexes = Numbers(set, "coordIndex");
   if (!points || !indexes) throw std::runtime_error("a face set without points or indexes");
-  std::vector<VrmlPoint> polygon;
-  for (double index : *indexes) {
+  // The normals, by their own index list or else by the points'.
+  const std::vector<double>* normals = nullptr;
+  if (const auto normal = set.fields.find("normal"); normal != set.fields.end() && !normal->second.nodes.empty())
+    normals = Numbers(*normal->second.nodes.front(), "vector");
+  const std::vector<double>* normalIndexes = Numbers(set, "normalIndex");
+  if (normalIndexes && normalIndexes->empty()) normalIndexes = nullptr;
+  if (normalIndexes && normalIndexes->size() != indexes->size())
+    throw std::runtime_error("a normal index list that does not follow the points'");
+  std::vector<VrmlPoint> polygon, turned;
+  auto close = [&] {
+    if (!polygon.empty()) {
+      body.polygons.push_back(polygon);
+      body.normals.push_back(turned);
+    }
+    polygon.clear();
+    turned.clear();
+  };
+  for (std::size_t k = 0; k < indexes->size(); ++k) {
+    const double index = (*indexes)[k];
     if (index < 0) {
-      if (!polygon.empty()) body.polygons.push_back(polygon);
-      polygon.clear();
+      close();
       continue;
     }
     const auto i = static_cast<std::size_t>(index);
     if (3 * i + 2 >= points->size()) throw std::runtime_error("an index past the points");
     polygon.push_back(placement.Apply({(*points)[3 * i], (*points)[3 * i + 1], (*points)[3 * i + 2]}));
+    if (!normals) continue;
+    const double n = normalIndexes ? (*normalIndexes)[k] : index;
+    if (n < 0) throw std::runtime_error("a normal index that ends no polygon");
+    const auto j = static_cast<std::size_t>(n);
+    if (3 * j + 2 >= normals->size()) throw std::runtime_error("an index past the normals");
+    turned.push_back(placement.Turn({(*normals)[3 * j], (*normals)[3 * j + 1], (*normals)[3 * j + 2]}));
   }
-  if (!polygon.empty()) body.polygons.push_back(polygon);
+  close();
 }
 
 void Collect(const Node& node, const Placement& placement, VrmlBody& body) {

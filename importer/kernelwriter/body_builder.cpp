@@ -1,7 +1,8 @@
 // The kernel writer's bodies. BeginBody starts a solid with its one shell;
 // EndBody finishes every loop written since the part began:
 //   1. edges and their vertices (shared by position through the vertex table,
-//      within the knit gap held to a share of the body's size),
+//      within the knit gap held to a share of the body's size, the ends
+//      gathered as end_clusters.h says),
 //   2. each half-edge's sense from its 2D curve,
 //   3. the loop's tolerance, then the coedge chain and, on the first loop of
 //      a periodic face, the fit of its 2D curves into the surface's period,
@@ -9,6 +10,12 @@
 // reorientation) before the solid goes to the owner.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "end_clusters.h"
 
 #include "kernelwriter/ole_dm_writer.h"
 #include "loop_passes.h"
@@ -19,10 +26,11 @@
 namespace ov {
 namespace {
 
-// A vertex at point: the first of the table within tolerance, else a new one
-// (owned by edge) added to the table.
-ComPtr<IOVVertex> VertexAt(VertexTable& vertices, const GeoVector3& point, double tolerance, IOVEdge* edge) {
-  if (const ComPtr<DMVertexTopology> near = vertices.FindNear(point, tolerance))
+// A vertex at point: the first of the table's first `earlier` entries within
+// tolerance, else a new one (owned by edge) added to the table.
+ComPtr<IOVVertex> VertexAt(VertexTable& vertices, const GeoVector3& point, double tolerance, IOVEdge* edge,
+                           std::size_t earlier) {
+  if (const ComPtr<DMVertexTopology> near = vertices.FindNear(point, tolerance, earlier))
     return QueryKernel<IOVVertex>(near);
   ComPtr<IOVVertex> vertex = CreateKernelObject<IOVVertex>(CLSID_OVVertex);
   ComPtr<IOVGeoPoint3> geometry = CreateKernelObject<IOVGeoPoint3>(CLSID_OVGeoPoint3);
@@ -34,8 +42,63 @@ ComPtr<IOVVertex> VertexAt(VertexTable& vertices, const GeoVector3& point, doubl
   return vertex;
 }
 
+// The body's edge ends, each gathered with those its vertex is shared by
+// (end_clusters.h), and each gathering's vertex once made.
+class BodyVertices {
+ public:
+  BodyVertices(const ItemList<LoopRecord>& loops, VertexTable& vertices, double tolerance)
+      : vertices_(vertices), tolerance_(tolerance), earlier_(static_cast<std::size_t>(vertices.count())) {
+    std::vector<GeoVector3> ends;
+    std::vector<bool> apart;
+    for (auto* node = loops.head(); node && node->item->tolerance < 0.0; node = node->next)
+      node->item->coedges.ForEach([&](CoedgeRecord* coedge) {
+        EdgeRecord* record = coedge->edge;
+        if (!record || record->edge || index_.contains(record)) return;
+        index_.emplace(record, ends.size());
+        ends.push_back(record->start_point);
+        ends.push_back(record->end_point);
+        apart.push_back(EndsApart(*record));
+      });
+    ends_ = ends;
+    clusters_.emplace(ends, apart, tolerance);
+    made_.resize(ends.size());
+  }
+
+  // The vertex of the record's start (0) or end (1); made at its gathering's
+  // first end, or the first vertex of an earlier body near that.
+  ComPtr<IOVVertex> At(const EdgeRecord& record, int end, IOVEdge* edge) {
+    const auto found = index_.find(&record);
+    if (found == index_.end())
+      return VertexAt(vertices_, end ? record.end_point : record.start_point, tolerance_, edge, SIZE_MAX);
+    const std::size_t first = clusters_->FirstOf(found->second + static_cast<std::size_t>(end));
+    if (!made_[first]) made_[first] = VertexAt(vertices_, ends_[first], tolerance_, edge, earlier_);
+    return made_[first];
+  }
+
+ private:
+  // Whether the edge's ends are two corners: a closed edge runs far from its
+  // ends (a whole circle), a short one stays within the tolerance of them.
+  bool EndsApart(const EdgeRecord& record) const {
+    const GeoVector3 &a = record.start_point, &b = record.end_point;
+    if (!(Length3(Sub3(a, b)) < tolerance_) || !record.curve) return false;
+    const double middle = (record.range_start + record.range_end) / 2;
+    double p[3];
+    if (FAILED(record.curve->ParamsToPoints(1, &middle, p))) return false;
+    const GeoVector3 m{p[0], p[1], p[2]};
+    return Length3(Sub3(m, a)) < tolerance_ && Length3(Sub3(m, b)) < tolerance_;
+  }
+
+  VertexTable& vertices_;
+  double tolerance_;
+  std::size_t earlier_;
+  std::unordered_map<const EdgeRecord*, std::size_t> index_;
+  std::vector<GeoVector3> ends_;
+  std::optional<EndClusters> clusters_;
+  std::vector<ComPtr<IOVVertex>> made_;
+};
+
 // The edge of a coedge record, with its curve, label, range and vertices.
-void MakeEdge(CoedgeRecord& coedge, VertexTable& vertices, double tolerance) {
+void MakeEdge(CoedgeRecord& coedge, BodyVertices& vertices) {
   EdgeRecord& record = Deref(coedge.edge);
   record.edge = CreateKernelObject<IOVEdge>(CLSID_OVEdge);
   IOVEdge* edge = Use(record.edge);
@@ -49,9 +112,9 @@ void MakeEdge(CoedgeRecord& coedge, VertexTable& vertices, double tolerance) {
     CheckCall(edge->SetGeometry(nullptr), IID_IOVEdge);
   }
   CheckCall(edge->SetParamExtents(&range[0], &range[1]), IID_IOVEdge);
-  const ComPtr<IOVVertex> start = VertexAt(vertices, record.start_point, tolerance, edge);
+  const ComPtr<IOVVertex> start = vertices.At(record, 0, edge);
   CheckCall(edge->SetStartVertex(start.get()), IID_IOVEdge);
-  const ComPtr<IOVVertex> end = VertexAt(vertices, record.end_point, tolerance, edge);
+  const ComPtr<IOVVertex> end = vertices.At(record, 1, edge);
   CheckCall(edge->SetEndVertex(end.get()), IID_IOVEdge);
   CheckCall(edge->SetOwner(Use(coedge.hedge)), IID_IOVEdge);
 }
@@ -102,10 +165,11 @@ void COleDMWriter::BeginBody() {
 void COleDMWriter::EndBody() {
   const double tolerance =
       BodyTolerance(read_option_value(kKnitGapWidth, kDefaultKnitGapWidth), BodySize(store_.loops()));
+  BodyVertices vertices(store_.loops(), vertices_, tolerance);
   for (auto* node = store_.loops().head(); node && node->item->tolerance < 0.0; node = node->next) {
     LoopRecord* loop = node->item;
     loop->coedges.ForEach([&](CoedgeRecord* coedge) {
-      if (!Deref(coedge->edge).edge) MakeEdge(*coedge, vertices_, tolerance);
+      if (!Deref(coedge->edge).edge) MakeEdge(*coedge, vertices);
       CheckCall(Use(coedge->hedge)->SetEdge(coedge->edge->edge.get()), IID_IOVHEdge);
     });
     SetHalfEdgeSenses(*loop);

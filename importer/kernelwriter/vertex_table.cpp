@@ -54,7 +54,7 @@ void VertexTable::Reindex(double size) const {
   indexed_ = count_;
 }
 
-ComPtr<DMVertexTopology> VertexTable::FindNear(const GeoVector3& point, double distance) const {
+ComPtr<DMVertexTopology> VertexTable::FindNear(const GeoVector3& point, double distance, std::size_t limit) const {
   if (count_ == 0 || !(distance > 0.0)) return nullptr;
   if (distance != cell_size_ || indexed_ != count_) Reindex(distance);
   const CellKey centre = CellOf(point, distance);
@@ -65,7 +65,7 @@ ComPtr<DMVertexTopology> VertexTable::FindNear(const GeoVector3& point, double d
         const auto cell = cells_.find(CellKey{centre.x + dx, centre.y + dy, centre.z + dz});
         if (cell == cells_.end()) continue;
         for (std::size_t i : cell->second) {
-          if (i < best && Length3(Sub3(entries_[i].position, point)) < distance) best = i;
+          if (i < best && i < limit && Length3(Sub3(entries_[i].position, point)) < distance) best = i;
         }
       }
     }

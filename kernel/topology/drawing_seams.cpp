@@ -39,18 +39,21 @@ struct BoundarySide {
 std::uint64_t Pair(std::uint32_t a, std::uint32_t b) { return std::uint64_t{a} << 32 | b; }
 
 // The sides each face's triangles use once and not the other way: its
-// boundary, seams within the face included.
+// boundary, seams within the face included. A vertex copied to show another
+// normal is the vertex it copies.
 std::vector<BoundarySide> OpenSides(const std::vector<DrawnFace>& faces) {
   std::vector<BoundarySide> sides;
   std::unordered_map<std::uint64_t, int> uses;
   for (std::uint32_t f = 0; f < faces.size(); ++f) {
-    const auto& triangles = faces[f].triangles;
+    const DrawnFace& face = faces[f];
+    const auto& triangles = face.triangles;
+    auto original = [&](std::uint32_t v) { return v < face.copyOf.size() ? face.copyOf[v] : v; };
     uses.clear();
     for (const DrawnCorners& t : triangles)
-      for (int k = 0; k < 3; ++k) ++uses[Pair(t[k], t[(k + 1) % 3])];
+      for (int k = 0; k < 3; ++k) ++uses[Pair(original(t[k]), original(t[(k + 1) % 3]))];
     for (std::uint32_t i = 0; i < triangles.size(); ++i)
       for (int k = 0; k < 3; ++k) {
-        const std::uint32_t a = triangles[i][k], b = triangles[i][(k + 1) % 3];
+        const std::uint32_t a = original(triangles[i][k]), b = original(triangles[i][(k + 1) % 3]);
         if (uses[Pair(a, b)] == 1 && !uses.contains(Pair(b, a))) sides.push_back({f, i, k});
       }
   }
@@ -94,23 +97,6 @@ class PointGrid {
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
 };
 
-// Union by the smaller number: a cluster's root is its first point.
-class Clusters {
- public:
-  explicit Clusters(std::size_t n) : parent_(n) { std::iota(parent_.begin(), parent_.end(), 0u); }
-  std::uint32_t Root(std::uint32_t i) {
-    while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
-    return i;
-  }
-  void Join(std::uint32_t a, std::uint32_t b) {
-    a = Root(a), b = Root(b);
-    if (a != b) parent_[std::max(a, b)] = std::min(a, b);
-  }
-
- private:
-  std::vector<std::uint32_t> parent_;
-};
-
 // Whether a cell edge this long keeps coordinates and cell numbers exact
 // enough to find every neighbour.
 bool UsableCell(double cell, const GeoBox3& box) {
@@ -121,9 +107,19 @@ bool UsableCell(double cell, const GeoBox3& box) {
   return std::max({far.x, far.y, far.z}) / cell < 1e15;
 }
 
-// The faces' boundary points, welded: every point within the gap of another
-// is moved onto its cluster's first point. Answers each boundary point's
-// cluster (the number of its first point) and fills points.
+// Two points of one face's boundary this much closer than the gap are one
+// point drawn twice (a seam's two sides, a pinch such as a cone's apex):
+// they may share a cluster.
+constexpr double kSameFacePoint = 1e-6;
+
+// The faces' boundary points, welded: points of different faces within the
+// gap of each other are joined, nearest first, into clusters that are never
+// wider than the gap and hold no two distinct points of one face; every point
+// is then moved onto its cluster's first point. A face's own boundary is thus
+// never folded onto itself, and no point moves farther than the gap, however
+// many points lie within the gap of one another (a thin face, a small
+// circle). Answers each boundary point's cluster (the number of its first
+// point) and fills points.
 class BoundaryWeld {
  public:
   BoundaryWeld(std::vector<DrawnFace>& faces, const std::vector<BoundarySide>& sides, double gap) {
@@ -131,33 +127,30 @@ class BoundaryWeld {
     GeoBox3 box;
     for (const BoundarySide& s : sides)
       for (int end = 0; end < 2; ++end) {
-        const std::uint32_t v = faces[s.face].triangles[s.triangle][(s.corner + end) % 3];
+        const std::uint32_t v = CopiedFrom(faces[s.face], faces[s.face].triangles[s.triangle][(s.corner + end) % 3]);
         if (number.emplace(Pair(s.face, v), static_cast<std::uint32_t>(points_.size())).second) {
           points_.push_back({s.face, v});
           box.Extend(faces[s.face].vertices[v].point);
         }
       }
     number_ = std::move(number);
-    Clusters clusters(points_.size());
-    if (UsableCell(gap, box)) {
-      PointGrid grid(gap);
-      for (std::uint32_t i = 0; i < points_.size(); ++i) {
-        const GeoVector3& p = PointOf(faces, i);
-        grid.Near(p, gap, [&](std::uint32_t j) {
-          if (Length3(Sub3(PointOf(faces, j), p)) <= gap) clusters.Join(i, j);
-        });
-        grid.Add(p, i);
-      }
-    }
     root_.resize(points_.size());
-    for (std::uint32_t i = 0; i < points_.size(); ++i) root_[i] = clusters.Root(i);
+    std::iota(root_.begin(), root_.end(), 0u);
+    members_.resize(points_.size());
+    faces_.resize(points_.size());
+    for (std::uint32_t i = 0; i < points_.size(); ++i) members_[i] = {i}, faces_[i] = {points_[i].face};
+    if (UsableCell(gap, box)) Join(faces, Candidates(faces, gap), gap);
+    members_.clear();
     // Roots first, so each is read before any point moves onto it.
     for (std::uint32_t i = 0; i < points_.size(); ++i)
       faces[points_[i].face].vertices[points_[i].vertex].point = PointOf(faces, root_[i]);
+    for (DrawnFace& face : faces)
+      for (std::uint32_t v = 0; v < face.copyOf.size(); ++v)
+        face.vertices[v].point = face.vertices[face.copyOf[v]].point;
   }
 
-  std::uint32_t ClusterOf(std::uint32_t face, std::uint32_t vertex) const {
-    return root_[number_.at(Pair(face, vertex))];
+  std::uint32_t ClusterOf(const std::vector<DrawnFace>& faces, std::uint32_t face, std::uint32_t vertex) const {
+    return root_[number_.at(Pair(face, CopiedFrom(faces[face], vertex)))];
   }
   // The clusters, each by its first point.
   std::vector<std::uint32_t> Roots() const {
@@ -166,14 +159,84 @@ class BoundaryWeld {
       if (root_[i] == i) roots.push_back(i);
     return roots;
   }
+  // Whether a point of the face is in the cluster.
+  bool Holds(std::uint32_t cluster, std::uint32_t face) const {
+    const auto& faces = faces_[cluster];
+    return std::binary_search(faces.begin(), faces.end(), face);
+  }
   const GeoVector3& PointOf(const std::vector<DrawnFace>& faces, std::uint32_t i) const {
     return faces[points_[i].face].vertices[points_[i].vertex].point;
   }
 
  private:
+  struct Candidate {
+    double distance;
+    std::uint32_t a, b;
+  };
+
+  static std::uint32_t CopiedFrom(const DrawnFace& face, std::uint32_t v) {
+    return v < face.copyOf.size() ? face.copyOf[v] : v;
+  }
+
+  // Every two points within the gap that may share a cluster, nearest first.
+  std::vector<Candidate> Candidates(const std::vector<DrawnFace>& faces, double gap) const {
+    std::vector<Candidate> candidates;
+    PointGrid grid(gap);
+    for (std::uint32_t i = 0; i < points_.size(); ++i) {
+      const GeoVector3& p = PointOf(faces, i);
+      grid.Near(p, gap, [&](std::uint32_t j) {
+        const double distance = Length3(Sub3(PointOf(faces, j), p));
+        if (!(distance <= gap)) return;
+        if (points_[i].face == points_[j].face && !(distance <= kSameFacePoint * gap)) return;
+        candidates.push_back({distance, j, i});
+      });
+      grid.Add(p, i);
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
+      return x.distance != y.distance ? x.distance < y.distance : x.a != y.a ? x.a < y.a : x.b < y.b;
+    });
+    return candidates;
+  }
+
+  // Joins the candidates' clusters, nearest first, where the joined cluster
+  // stays within the gap and holds two points of one face only where they
+  // are one point. A join refused stays refused: a cluster only grows.
+  void Join(const std::vector<DrawnFace>& faces, const std::vector<Candidate>& candidates, double gap) {
+    std::unordered_set<std::uint64_t> refused;
+    for (const Candidate& c : candidates) {
+      std::uint32_t a = root_[c.a], b = root_[c.b];
+      if (a == b || refused.contains(Pair(std::min(a, b), std::max(a, b)))) continue;
+      if (!MayJoin(faces, a, b, gap)) {
+        refused.insert(Pair(std::min(a, b), std::max(a, b)));
+        continue;
+      }
+      if (b < a) std::swap(a, b);  // the cluster keeps its first point
+      for (std::uint32_t m : members_[b]) root_[m] = a;
+      members_[a].insert(members_[a].end(), members_[b].begin(), members_[b].end());
+      std::vector<std::uint32_t> both;
+      std::set_union(faces_[a].begin(), faces_[a].end(), faces_[b].begin(), faces_[b].end(), std::back_inserter(both));
+      faces_[a] = std::move(both);
+      members_[b].clear();
+      faces_[b].clear();
+    }
+  }
+
+  bool MayJoin(const std::vector<DrawnFace>& faces, std::uint32_t a, std::uint32_t b, double gap) const {
+    for (std::uint32_t i : members_[a])
+      for (std::uint32_t j : members_[b]) {
+        const double distance = Length3(Sub3(PointOf(faces, i), PointOf(faces, j)));
+        if (!(distance <= gap)) return false;
+        if (points_[i].face == points_[j].face && !(distance <= kSameFacePoint * gap)) return false;
+      }
+    return true;
+  }
+
   std::vector<BoundaryPoint> points_;
   std::unordered_map<std::uint64_t, std::uint32_t> number_;
   std::vector<std::uint32_t> root_;
+  std::vector<std::vector<std::uint32_t>> members_;
+  // Per cluster (by its first point), the faces it holds points of, in order.
+  std::vector<std::vector<std::uint32_t>> faces_;
 };
 
 // A cluster put into a face's boundary side at t along it.
@@ -185,7 +248,11 @@ struct Insertion {
 };
 
 // For each face, the clusters of the other faces' boundaries that lie on one
-// of its boundary sides, each on the nearest such side.
+// of its boundary sides, each on the nearest such side. A cluster that holds
+// a point of the face is on its boundary already, and one that stands off a
+// side farther than it lies along it from either end is beside the side's
+// end rather than on the side (the far side of a face narrower than the
+// gap): neither is put in, which would fold the face.
 std::vector<std::vector<Insertion>> FindInsertions(const std::vector<DrawnFace>& faces,
                                                    const std::vector<BoundarySide>& sides, const BoundaryWeld& weld,
                                                    double gap) {
@@ -198,7 +265,7 @@ std::vector<std::vector<Insertion>> FindInsertions(const std::vector<DrawnFace>&
   for (std::size_t i = 0; i < sides.size(); ++i) {
     const BoundarySide& s = sides[i];
     const DrawnCorners& t = faces[s.face].triangles[s.triangle];
-    ends[i] = {weld.ClusterOf(s.face, t[s.corner]), weld.ClusterOf(s.face, t[(s.corner + 1) % 3])};
+    ends[i] = {weld.ClusterOf(faces, s.face, t[s.corner]), weld.ClusterOf(faces, s.face, t[(s.corner + 1) % 3])};
     total += Length3(Sub3(weld.PointOf(faces, ends[i][1]), weld.PointOf(faces, ends[i][0])));
   }
   const double cell = std::max(sides.empty() ? 0.0 : total / static_cast<double>(sides.size()), 4.0 * gap);
@@ -219,11 +286,12 @@ std::vector<std::vector<Insertion>> FindInsertions(const std::vector<DrawnFace>&
       const GeoVector3 centre = Lerp3(a, b, static_cast<double>(k) / static_cast<double>(steps));
       grid.Near(centre, 0.5 * cell + tolerance, [&](std::uint32_t q) {
         if (q == ends[i][0] || q == ends[i][1] || !seen.insert(q).second) return;
+        if (weld.Holds(q, sides[i].face)) return;
         const GeoVector3 aq = Sub3(weld.PointOf(faces, q), a);
         const double t = Dot3(aq, d) / (length * length);
         if (!(t > 0.0 && t < 1.0)) return;
         const double distance = Length3(Sub3(aq, Scale3(d, t)));
-        if (!(distance <= tolerance)) return;
+        if (!(distance <= tolerance) || !(distance <= std::min(t, 1.0 - t) * length)) return;
         auto [it, added] = best[sides[i].face].try_emplace(q, Insertion{i, q, t, distance});
         if (!added && distance < it->second.distance) it->second = {i, q, t, distance};
       });

@@ -1,6 +1,10 @@
 #include "drawn_face.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <unordered_map>
 #include <utility>
 
 #include "face.h"
@@ -53,8 +57,12 @@ class VertexReader {
     RaiseIfFailed(faceter_.GetUV(vertex, uv));
     index_[vertex] = static_cast<std::uint32_t>(face_.vertices.size());
     face_.vertices.push_back({point, {-normal[0], -normal[1], -normal[2]}, {uv[0] * scale_.x, uv[1] * scale_.y}});
+    uv_.push_back({uv[0], uv[1]});
     return index_[vertex];
   }
+
+  // Each vertex's (u, v), by its number in the drawing.
+  const std::vector<GeoVector2>& UV() const { return uv_; }
 
  private:
   static constexpr std::uint32_t kUnread = UINT32_MAX;
@@ -62,7 +70,155 @@ class VertexReader {
   DrawnFace& face_;
   GeoVector2 scale_;
   std::vector<std::uint32_t> index_;
+  std::vector<GeoVector2> uv_;
 };
+
+// A surface has no normal where one of its derivatives vanishes or the two
+// are parallel, as along the side of a patch drawn together into a cone's
+// apex or a sphere's pole: there the one computed is rounding, pointing
+// anywhere. Each derivative is weighed by the face's (u, v) span, so that
+// a parameterisation uneven between u and v is not taken for one.
+constexpr double kNoNormal = 1e-6;
+// Ways into a triangle from its corner, as fractions of the way to its
+// middle, where its normal is looked for at a point with no normal: the
+// nearest first, which is the surface's normal along that way.
+constexpr double kWaysIn[] = {1e-3, 1e-2, 1e-1, 1.0};
+
+class PinchedNormals {
+ public:
+  explicit PinchedNormals(Face& face) : face_(face) {
+    const GeoBox2& box = face.ParamBox();
+    if (!box.IsEmpty()) low_ = box.Min(), high_ = box.Max();
+    span_ = Sub2(high_, low_);
+    if (!(span_.x > 0.0) || !std::isfinite(span_.x)) low_.x = -HUGE_VAL, high_.x = HUGE_VAL, span_.x = 1.0;
+    if (!(span_.y > 0.0) || !std::isfinite(span_.y)) low_.y = -HUGE_VAL, high_.y = HUGE_VAL, span_.y = 1.0;
+  }
+
+  // Whether the surface has a normal at uv; a surface that gives no points
+  // there says nothing against the normal it gives.
+  bool HasNormal(const GeoVector2& uv) {
+    const Derivatives d = At(uv);
+    return !d.known || (d.u > kNoNormal * d.v && d.v > kNoNormal * d.u && d.across > kNoNormal * d.u * d.v);
+  }
+
+  // The side to show where the way from `corner` towards `target` (the
+  // middle of the triangle's opposite side) leaves it; the zero vector,
+  // which drawing answers by the triangle's own normal, where no point along
+  // it has a normal. Where the surface is drawn together along a whole side
+  // of its (u, v) domain (one derivative vanishes), every point of that side
+  // is the corner: the way starts from the one across from the target, so
+  // that it runs along the triangle rather than across the pinch.
+  GeoVector3 ShownAlong(const GeoVector2& corner, const GeoVector2& target) {
+    GeoVector2 start = corner;
+    if (const Derivatives d = At(corner); d.known) {
+      if (d.u <= kNoNormal * d.v) start.x = target.x;
+      else if (d.v <= kNoNormal * d.u) start.y = target.y;
+    }
+    for (double way : kWaysIn) {
+      const GeoVector2 uv = Lerp2(start, target, way);
+      if (!HasNormal(uv)) continue;
+      double normal[3];
+      if (FAILED(face_.GetNormals(1, &uv.x, normal))) continue;
+      const GeoVector3 shown{-normal[0], -normal[1], -normal[2]};
+      if (std::abs(Length3(shown) - 1.0) < 1e-3) return shown;
+    }
+    return {};
+  }
+
+ private:
+  // The derivatives' lengths, each weighed by the face's span along it, and
+  // that of their cross product, from points a little either side within
+  // the face's (u, v) box (every surface gives points; not every one gives
+  // derivatives); not known where no points come.
+  struct Derivatives {
+    bool known = false;
+    double u = 0.0, v = 0.0, across = 0.0;
+  };
+
+  Derivatives At(const GeoVector2& uv) {
+    GeoVector3 along[2];
+    for (int k = 0; k < 2; ++k) {
+      const double low = k ? low_.y : low_.x, high = k ? high_.y : high_.x, step = kStep * (k ? span_.y : span_.x);
+      const double at = k ? uv.y : uv.x;
+      const double a = std::clamp(at - step, std::min(low, at), std::max(high, at));
+      const double b = std::clamp(at + step, std::min(low, at), std::max(high, at));
+      if (!(b > a)) return {};
+      GeoVector2 ends[2] = {uv, uv};
+      (k ? ends[0].y : ends[0].x) = a;
+      (k ? ends[1].y : ends[1].x) = b;
+      double points[6];
+      if (FAILED(face_.ParamsToPoints(2, &ends[0].x, points))) return {};
+      const double span = k ? span_.y : span_.x;
+      along[k] = Scale3(Sub3({points[3], points[4], points[5]}, {points[0], points[1], points[2]}), span / (b - a));
+    }
+    Derivatives d{true, Length3(along[0]), Length3(along[1]), Length3(Cross3(along[0], along[1]))};
+    if (!std::isfinite(d.u) || !std::isfinite(d.v) || !std::isfinite(d.across)) return {};
+    return d;
+  }
+
+  // The step, as a fraction of the span, between the points a derivative is
+  // taken from.
+  static constexpr double kStep = 1e-6;
+
+  Face& face_;
+  GeoVector2 low_{-HUGE_VAL, -HUGE_VAL}, high_{HUGE_VAL, HUGE_VAL}, span_{1.0, 1.0};
+};
+
+// The vertices of the mesh's boundary (sides used once): the only places a
+// face's surface can lack a normal, which happens along its (u, v) domain's
+// sides, and the face's loops run there.
+std::vector<bool> OnBoundary(const DrawnFace& face) {
+  std::unordered_map<std::uint64_t, int> uses;
+  auto pair = [](std::uint32_t a, std::uint32_t b) { return std::uint64_t{a} << 32 | b; };
+  for (const DrawnCorners& t : face.triangles)
+    for (int k = 0; k < 3; ++k) ++uses[pair(t[k], t[(k + 1) % 3])];
+  std::vector<bool> boundary(face.vertices.size(), false);
+  for (const DrawnCorners& t : face.triangles)
+    for (int k = 0; k < 3; ++k)
+      if (!uses.contains(pair(t[(k + 1) % 3], t[k]))) boundary[t[k]] = boundary[t[(k + 1) % 3]] = true;
+  return boundary;
+}
+
+// A vertex where the surface has no normal shows, in each triangle round it,
+// the surface's normal along the way into that triangle: a copy of it per
+// triangle after the first. An average over the triangles would lie in none
+// of their tangent planes (round a cone's apex it lies nearly flat).
+void ShowPinches(Face& face, DrawnFace& drawn, const std::vector<GeoVector2>& uv) {
+  PinchedNormals normals(face);
+  const std::vector<bool> boundary = OnBoundary(drawn);
+  std::vector<bool> pinched(drawn.vertices.size(), false);
+  bool any = false;
+  for (std::uint32_t v = 0; v < drawn.vertices.size(); ++v) {
+    if (!boundary[v]) continue;
+    const GeoVector3& shown = drawn.vertices[v].shown;
+    pinched[v] = !(std::abs(Length3(shown) - 1.0) < 1e-3) || !normals.HasNormal(uv[v]);
+    any = any || pinched[v];
+  }
+  if (!any) return;
+  const std::size_t read = drawn.vertices.size();
+  drawn.copyOf.resize(read);
+  std::iota(drawn.copyOf.begin(), drawn.copyOf.end(), 0u);
+  std::vector<bool> used(read, false);
+  for (DrawnCorners& t : drawn.triangles) {
+    const DrawnCorners read_corners = t;
+    for (int k = 0; k < 3; ++k) {
+      std::uint32_t& corner = t[k];
+      if (corner >= read || !pinched[corner]) continue;
+      const GeoVector2 across = Scale2(Add2(uv[read_corners[(k + 1) % 3]], uv[read_corners[(k + 2) % 3]]), 0.5);
+      const GeoVector3 shown = normals.ShownAlong(uv[corner], across);
+      if (used[corner]) {
+        DrawnVertex copy = drawn.vertices[corner];
+        copy.shown = shown;
+        drawn.copyOf.push_back(corner);
+        corner = static_cast<std::uint32_t>(drawn.vertices.size());
+        drawn.vertices.push_back(copy);
+      } else {
+        drawn.vertices[corner].shown = shown;
+        used[corner] = true;
+      }
+    }
+  }
+}
 
 GeoVector3 WindingOf(const DrawnFace& face, const DrawnCorners& t) {
   const GeoVector3& p0 = face.vertices[t[0]].point;
@@ -104,6 +260,7 @@ DrawnFace MeshForDrawing(Face& face) {
     for (int k = 0; k < 3; ++k) corners[k] = reader.Read(t.vertex[k], t.point[k]);
     drawn.triangles.push_back(corners);
   }
+  ShowPinches(face, drawn, reader.UV());
   TurnToShownSide(drawn);
   return drawn;
 }

@@ -29,6 +29,11 @@ struct DrawnFace {
   std::vector<DrawnCorners> triangles;
   // How far a side of the mesh's boundary may lie from the edges it follows.
   double border = 0.0;
+  // Where the surface has no normal (a cone's apex, a sphere's pole) a vertex
+  // is drawn once per triangle round it, each copy with the normal of that
+  // triangle's way from it: the vertex each one copies, or itself. Empty
+  // when nothing is copied; the copies are one point.
+  std::vector<std::uint32_t> copyOf;
 };
 
 // A face's drawing is within this fraction of its own extent of its surface.

@@ -34,6 +34,10 @@
 // has it shrunk in proportion, so that its own distinct corners never
 // coincide within it.
 //
+// A pair that would merge two vertices another edge runs between is no
+// pair: those are two corners of a face narrower than the tolerance, whose
+// far side lies within it.
+//
 // B brings the vertices of its former edge along: where they are other
 // vertex objects than A's edge's ends at the same places, every edge of the
 // shell that used one of B's is moved onto A's, so that B's ring still ends
@@ -157,6 +161,20 @@ class VertexUsers {
     for (const auto& [edge, seen] : met)
       for (Vertex* v : {edge->StartVertex(), edge->EndVertex()})
         if (v) Append(IdOf(v), edge);
+  }
+
+  // Whether an edge other than `a` and `b` runs between the two vertices.
+  bool Joined(const Vertex* one, const Vertex* other, const Edge* a, const Edge* b) const {
+    const std::size_t id = Find(one);
+    if (id == kNoId) return false;
+    for (std::uint32_t l = chains_[id].head; l != kNoLink; l = links_[l].next) {
+      const Edge* edge = links_[l].edge.get();
+      if (!edge || edge == a || edge == b) continue;
+      if ((edge->StartVertex() == one && edge->EndVertex() == other) ||
+          (edge->StartVertex() == other && edge->EndVertex() == one))
+        return true;
+    }
+    return false;
   }
 
   // Every edge that used `gone` uses `kept` instead; kept inherits them.
@@ -463,9 +481,24 @@ class Sewer {
       return true;
     }
     const Pairing pairing = CompareCurves(*edgeA, *edgeB, tolerance_);
-    if (pairing == Pairing::None) return false;
+    if (pairing == Pairing::None || WouldFold(*edgeA, *edgeB, pairing)) return false;
     Join(a, b, pairing);
     return true;
+  }
+
+  // Whether the pair would merge two vertices that another edge runs
+  // between: the far side of a face narrower than the tolerance (a thin
+  // chamfer) seen as the same edge. Merging them would draw that face
+  // together into a line and fold its neighbours, so the pair is no pair.
+  bool WouldFold(const Edge& edgeA, const Edge& edgeB, Pairing pairing) const {
+    const bool reversed = pairing == Pairing::Reversed;
+    const std::pair<const Vertex*, const Vertex*> ends[] = {
+        {edgeB.StartVertex(), reversed ? edgeA.EndVertex() : edgeA.StartVertex()},
+        {edgeB.EndVertex(), reversed ? edgeA.StartVertex() : edgeA.EndVertex()},
+    };
+    for (auto [gone, kept] : ends)
+      if (gone && kept && gone != kept && users_.Joined(gone, kept, &edgeA, &edgeB)) return true;
+    return false;
   }
 
   // B's edge may die when B lets go of it, so every use of it comes first.

@@ -114,6 +114,17 @@ std::vector<Arc> CircleLoop(const Frame& f, double cu, double cv, double r) {
   return loop;
 }
 
+// The straight sides of a polygon in the frame's (u, v), in the given order.
+std::vector<Arc> PolygonLoop(const Frame& f, const std::vector<std::array<double, 2>>& corners) {
+  std::vector<Arc> loop;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const auto& a = corners[i];
+    const auto& b = corners[(i + 1) % corners.size()];
+    loop.push_back(PlaneArc(f, {a[0], b[0] - a[0]}, {a[1], b[1] - a[1]}));
+  }
+  return loop;
+}
+
 Handle PlaneFace(ModelWriter& w, const Frame& f, const std::vector<Arc>& loop) {
   return Face(w, AddPlaneFrame(w, f.o, f.u, f.v), true, loop);
 }
@@ -243,7 +254,96 @@ AcceptanceModel CylinderModel(const std::string& name, double s) {
   return Finish(name, w, faces, solid);
 }
 
+// A cylinder of radius r and length h (mm) along z from the origin: its side
+// one face over four patches, closed by a seam, and two discs.
+AcceptanceModel PinModel(const std::string& name, double r, double h) {
+  ModelWriter w;
+  const Vec3 base{0, 0, 0};
+  Row row;
+  for (int q = 0; q < 4; ++q) row.push_back(RevolutionPatch(base, r, r, h, q));
+  std::vector<Handle> faces = {Face(w, RevolutionSurface(w, row, base, r, r, h, 0.0, 2 * kPi), false, RowLoop(row))};
+  const Frame bottom{base, {0, 1, 0}, {1, 0, 0}}, top{Plus(base, {0, 0, h}), {1, 0, 0}, {0, 1, 0}};
+  faces.push_back(PlaneFace(w, bottom, CircleLoop(bottom, 0, 0, r)));
+  faces.push_back(PlaneFace(w, top, CircleLoop(top, 0, 0, r)));
+  KnownSolid solid;
+  solid.box = InMetres({-r, -r, 0}, {r, r, h});
+  solid.volume = kPi * r * r * h * 1e-9;
+  solid.curved = true;
+  return Finish(name, w, faces, solid);
+}
+
+// A 40 x 30 x 20 box whose edge between the top (z = 20) and the front
+// (y = 0) is cut by a chamfer at 45 degrees, `width` across: the top starts
+// at y = d and the front ends at z = 20 - d, d = width / sqrt 2; the ends
+// are pentagons. Each plane's U x V points out of the solid.
+AcceptanceModel ChamferBoxModel(const std::string& name, double width) {
+  ModelWriter w;
+  const double a = 40, b = 30, c = 20, d = width / std::numbers::sqrt2;
+  const Frame bottom{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, top{{0, d, c}, {1, 0, 0}, {0, 1, 0}},
+      front{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, back{{0, b, 0}, {0, 0, 1}, {1, 0, 0}},
+      left{{0, 0, 0}, {0, 0, 1}, {0, 1, 0}}, right{{a, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+      chamfer{{0, 0, c - d}, {1, 0, 0}, {0, std::numbers::sqrt2 / 2, std::numbers::sqrt2 / 2}};
+  const std::vector<Handle> faces = {
+      PlaneFace(w, bottom, RectangleLoop(bottom, b, a)),
+      PlaneFace(w, top, RectangleLoop(top, a, b - d)),
+      PlaneFace(w, front, RectangleLoop(front, a, c - d)),
+      PlaneFace(w, chamfer, RectangleLoop(chamfer, a, width)),
+      PlaneFace(w, back, RectangleLoop(back, c, a)),
+      // The left's (u, v) is (z, y), the right's (y, z).
+      PlaneFace(w, left, PolygonLoop(left, {{0, 0}, {c - d, 0}, {c, d}, {c, b}, {0, b}})),
+      PlaneFace(w, right, PolygonLoop(right, {{0, 0}, {b, 0}, {b, c}, {d, c}, {0, c - d}})),
+  };
+  KnownSolid solid;
+  solid.box = InMetres({0, 0, 0}, {a, b, c});
+  solid.volume = (a * b * c - a * d * d / 2) * 1e-9;
+  return Finish(name, w, faces, solid);
+}
+
+// A sphere of radius r about the origin, of eight faces: a quarter of each
+// hemisphere, each on one patch r (X(v) arc(u), Z(v)) where (X, Z) follows
+// the quarter circle from the pole to the equator, so that the patch's side
+// at the pole is that one point.
+AcceptanceModel PolesSphereModel(const std::string& name, double r) {
+  ModelWriter w;
+  std::vector<Handle> faces;
+  for (int half = 0; half < 2; ++half) {
+    // From the south pole up to the equator, or from the equator up to the
+    // north pole: v runs north in both, u counter-clockwise seen from above.
+    const auto meridian = QuarterArc(half == 0 ? -kPi / 2 : 0.0);
+    for (int q = 0; q < 4; ++q) {
+      const auto arc = QuarterArc(q * kPi / 2);
+      Patch p;
+      p.ndu = 4;
+      p.ndv = 4;
+      for (auto& c : p.c) c.assign(16, 0.0);
+      for (std::size_t l = 0; l < 4; ++l) {
+        for (std::size_t m = 0; m < 4; ++m)
+          for (std::size_t k = 0; k < 2; ++k) p.c[k][l * 4 + m] = r * meridian[0][l] * arc[k][m];
+        p.c[2][l * 4] = r * meridian[1][l];
+      }
+      const Row row = {p};
+      faces.push_back(Face(w, RowSurface(w, row), false, RowLoop(row)));
+    }
+  }
+  KnownSolid solid;
+  solid.box = InMetres({-r, -r, -r}, {r, r, r});
+  solid.volume = 4.0 / 3.0 * kPi * r * r * r * 1e-9;
+  solid.curved = true;
+  solid.pointSides = 8;
+  return Finish(name, w, faces, solid);
+}
+
 }  // namespace
+
+AcceptanceModel MakePinModel(double radius, double length) {
+  return PinModel("pin_r" + std::to_string(radius) + "mm", radius, length);
+}
+
+AcceptanceModel MakeChamferBoxModel(double width) {
+  return ChamferBoxModel("chamfer_box_" + std::to_string(width) + "mm", width);
+}
+
+AcceptanceModel MakePolesSphereModel() { return PolesSphereModel("poles_sphere", 25); }
 
 std::vector<std::string> SizeModelShapes() { return {"box", "cylinder"}; }
 

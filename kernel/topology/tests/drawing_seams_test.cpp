@@ -186,5 +186,68 @@ TEST_F(DrawingSeamsTest, FacesThatCarryTheirEdgesDifferentlyDrawClosed) {
   }
 }
 
+// The area of the triangles whose winding faces within a degree of `normal`.
+double AreaFacing(const std::vector<DrawnTriangle>& triangles, const GeoVector3& normal) {
+  double area = 0.0;
+  for (const DrawnTriangle& t : triangles) {
+    const GeoVector3 winding = Cross3(Sub3(t.points[1], t.points[0]), Sub3(t.points[2], t.points[0]));
+    const double twice = Length3(winding);
+    if (twice > 0.0 && Dot3(winding, Normalized3(normal)) > std::cos(kPi / 180) * twice) area += twice / 2;
+  }
+  return area;
+}
+
+// Features narrower than the gap the drawing closes between faces (0.1 mm
+// here): a small circle's points lie within the gap of one another, and so do
+// the two long sides of a thin face. Each face must keep its own boundary,
+// and the faces still meet.
+struct ThinCase {
+  std::string name;
+  SolidSpec spec;
+  bool unsewn;
+  double volumeTolerance;  // relative
+  // A face narrower than the gap: its outward normal and area, drawn as such.
+  GeoVector3 narrowNormal{};
+  double narrowArea = 0.0;
+};
+
+TEST_F(DrawingSeamsTest, FeaturesNarrowerThanTheGapKeepTheirShape) {
+  const double chamfer = 4e-6;  // across
+  const double leg = chamfer / std::numbers::sqrt2;
+  // A 30 x 20 section, its corner at (30, 20) cut at 45 degrees, 40 long.
+  const SolidSpec chamfered = Prism(
+      "chamfered box", {{0, 0}, {0.03, 0}, {0.03, 0.02 - leg}, {0.03 - leg, 0.02}, {0, 0.02}}, 0.04);
+  const std::vector<ThinCase> cases = {
+      {"a circle of 0.5 mm in a 10 cm shell", Revolved("pin", {0.01, -0.02}, 5e-4, 5e-4, 0.1, 1), true, 0.01},
+      {"a pin of 0.5 mm, sewn", Revolved("pin", {0.01, -0.02}, 5e-4, 5e-4, 0.1, 1), false, 0.01},
+      {"a pin of 0.5 mm in quarters", Revolved("pin", {0.01, -0.02}, 5e-4, 5e-4, 0.1, 4), true, 0.01},
+      {"a pin of 2 mm", Revolved("pin", {0, 0}, 2e-3, 2e-3, 0.1, 1), true, 0.01},
+      {"a pin of 5 mm", Revolved("pin", {0, 0}, 5e-3, 5e-3, 0.1, 1), true, 0.01},
+      {"a cone of 0.3 to 0.6 mm", Revolved("cone", {0, 0}, 3e-4, 6e-4, 0.1, 2), true, 0.01},
+      {"a box with a chamfer 0.004 mm across", chamfered, true, 1e-9, {1, 1, 0}, 0.04 * chamfer},
+      {"a box with a chamfer 0.004 mm across, sewn", chamfered, false, 1e-9, {1, 1, 0}, 0.04 * chamfer},
+  };
+  for (const ThinCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SolidSpec spec = c.spec;
+    if (c.unsewn) Unsew(spec);
+    TurnFacesInward(spec);
+    const ComPtr<IOVSolid> solid = Build(spec);
+    const std::vector<DrawnTriangle> triangles = DrawShaded(solid);
+    if (triangles.empty()) {
+      ADD_FAILURE() << "nothing drawn";
+      continue;
+    }
+    const MeshShape shape = ShapeOf(triangles, spec.inside);
+    EXPECT_EQ(shape.sidesNotPaired, 0u);
+    EXPECT_NEAR(shape.volume, spec.volume, c.volumeTolerance * spec.volume);
+    EXPECT_EQ(shape.windingInward, 0u);
+    ExpectWithinBox(triangles, spec, c.volumeTolerance < 1e-6 ? 1e-9 : 1e-4);
+    if (c.narrowArea > 0.0) {
+      EXPECT_NEAR(AreaFacing(triangles, c.narrowNormal), c.narrowArea, 1e-6 * c.narrowArea);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ov::topology::testing

@@ -16,17 +16,13 @@ namespace ov::topology::testing {
 
 namespace {
 constexpr double kPi = std::numbers::pi;
-}  // namespace
 
-// A box of the given size from the corner c: vertex v at c + (v & 1, v >> 1 & 1,
-// v >> 2 & 1) * size, each face's plane framed along its first side.
-SolidSpec Box(GeoVector3 c, GeoVector3 size) {
-  SolidSpec spec{"box", {}, {}, {}, size.x * size.y * size.z, Add3(c, Scale3(size, 0.5)), c, Add3(c, size)};
-  for (int v = 0; v < 8; ++v)
-    spec.vertices.push_back(Add3(c, {(v & 1) * size.x, (v >> 1 & 1) * size.y, (v >> 2 & 1) * size.z}));
+// Plane faces over rings of the spec's vertices, each turning
+// counter-clockwise seen from outside and framed along its first side, with
+// one straight edge per pair of vertices.
+void AddPlaneFaces(SolidSpec& spec, const std::vector<std::vector<int>>& rings) {
   std::map<std::pair<int, int>, int> edgeOf;
-  for (const CubeFace& face : kCubeFaces) {
-    const auto& ring = face.vertices;
+  for (const std::vector<int>& ring : rings) {
     const GeoVector3 o = spec.vertices[ring[0]];
     const GeoVector3 x = Normalized3(Sub3(spec.vertices[ring[1]], o));
     const GeoVector3 n = Normalized3(Cross3(x, Sub3(spec.vertices[ring[2]], spec.vertices[ring[1]])));
@@ -37,8 +33,8 @@ SolidSpec Box(GeoVector3 c, GeoVector3 size) {
     };
     FaceSpec& f = spec.faces.emplace_back();
     f.surface = DrawnSolidTest::Plane(o, n, x);
-    for (int k = 0; k < 4; ++k) {
-      const int a = ring[k], b = ring[(k + 1) % 4];
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+      const int a = ring[k], b = ring[(k + 1) % ring.size()];
       const auto key = std::minmax(a, b);
       if (!edgeOf.contains(key)) {
         edgeOf[key] = static_cast<int>(spec.edges.size());
@@ -47,6 +43,44 @@ SolidSpec Box(GeoVector3 c, GeoVector3 size) {
       f.loop.push_back(DrawnSolidTest::LineUse(edgeOf[key], a > b, uv(a), uv(b)));
     }
   }
+}
+
+}  // namespace
+
+// A box of the given size from the corner c: vertex v at c + (v & 1, v >> 1 & 1,
+// v >> 2 & 1) * size, each face's plane framed along its first side.
+SolidSpec Box(GeoVector3 c, GeoVector3 size) {
+  SolidSpec spec{"box", {}, {}, {}, size.x * size.y * size.z, Add3(c, Scale3(size, 0.5)), c, Add3(c, size)};
+  for (int v = 0; v < 8; ++v)
+    spec.vertices.push_back(Add3(c, {(v & 1) * size.x, (v >> 1 & 1) * size.y, (v >> 2 & 1) * size.z}));
+  std::vector<std::vector<int>> rings;
+  for (const CubeFace& face : kCubeFaces) rings.emplace_back(face.vertices.begin(), face.vertices.end());
+  AddPlaneFaces(spec, rings);
+  return spec;
+}
+
+SolidSpec Prism(const std::string& name, const std::vector<GeoVector2>& section, double h) {
+  const int n = static_cast<int>(section.size());
+  double twiceArea = 0.0;
+  GeoVector2 low{HUGE_VAL, HUGE_VAL}, high{-HUGE_VAL, -HUGE_VAL}, sum{};
+  for (int k = 0; k < n; ++k) {
+    const GeoVector2 &a = section[k], &b = section[(k + 1) % n];
+    twiceArea += a.x * b.y - a.y * b.x;
+    low = {std::min(low.x, a.x), std::min(low.y, a.y)};
+    high = {std::max(high.x, a.x), std::max(high.y, a.y)};
+    sum = Add2(sum, a);
+  }
+  const GeoVector2 middle = Scale2(sum, 1.0 / n);
+  SolidSpec spec{name, {}, {}, {}, twiceArea / 2 * h, {middle.x, middle.y, h / 2}, {low.x, low.y, 0}, {high.x, high.y, h}};
+  for (double z : {0.0, h})
+    for (const GeoVector2& p : section) spec.vertices.push_back({p.x, p.y, z});
+  std::vector<std::vector<int>> rings;
+  std::vector<int> bottom, top;
+  for (int k = n; k-- > 0;) bottom.push_back(k);
+  for (int k = 0; k < n; ++k) top.push_back(n + k);
+  rings = {bottom, top};
+  for (int k = 0; k < n; ++k) rings.push_back({k, (k + 1) % n, n + (k + 1) % n, n + k});
+  AddPlaneFaces(spec, rings);
   return spec;
 }
 

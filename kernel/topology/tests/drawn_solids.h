@@ -173,6 +173,10 @@ class DrawnSolidTest : public GeometryServerTest {
 // v >> 2 & 1) * size, each face's plane framed along its first side.
 SolidSpec Box(GeoVector3 c, GeoVector3 size);
 
+// A prism over the convex polygon `section` (counter-clockwise in the xy
+// plane), from z = 0 to z = h: two polygon ends and a rectangle per side.
+SolidSpec Prism(const std::string& name, const std::vector<GeoVector2>& section, double h);
+
 // A solid of revolution about the z axis through (cx, cy), from z = 0 to
 // z = h, with radius r0 at the bottom and r1 at the top (a cylinder when
 // equal), its side cut into `pieces` faces by seams at u = 2 pi k / pieces

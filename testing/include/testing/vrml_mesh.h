@@ -4,7 +4,8 @@
 //
 // The reader knows what this system writes: Group and Transform nodes
 // (translation, rotation) over Shape nodes whose IndexedFaceSet lists its
-// points in a Coordinate node and its polygons in coordIndex. Every child of
+// points in a Coordinate node, its polygons in coordIndex, and a normal per
+// point in a Normal node (by normalIndex when it has one). Every child of
 // the outermost Group that is a Transform is one body; the Shapes directly
 // under it are one body together.
 //
@@ -24,6 +25,9 @@ using VrmlPoint = std::array<double, 3>;
 // One body's polygons, their points already placed by the enclosing transforms.
 struct VrmlBody {
   std::vector<std::vector<VrmlPoint>> polygons;
+  // Per polygon, the normal written for each corner (turned as its points
+  // are); none for a polygon of a face set without normals.
+  std::vector<std::vector<VrmlPoint>> normals;
 };
 
 // Throws std::runtime_error for text it cannot read.

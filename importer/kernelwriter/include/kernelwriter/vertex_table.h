@@ -27,8 +27,8 @@ class VertexTable {
   void Add(const ComPtr<DMVertexTopology>& vertex, const GeoVector3& position);
 
   // The first entry, in the order of storing, whose position lies nearer to
-  // point than distance; null when there is none.
-  ComPtr<DMVertexTopology> FindNear(const GeoVector3& point, double distance) const;
+  // point than distance, among the first `limit`; null when there is none.
+  ComPtr<DMVertexTopology> FindNear(const GeoVector3& point, double distance, std::size_t limit = SIZE_MAX) const;
 
   // Starts a new part: the count becomes 0. The entries stay referenced until
   // they are replaced or the table is destroyed.

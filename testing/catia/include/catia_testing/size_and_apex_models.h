@@ -1,7 +1,8 @@
 #pragma once
 // CATIA models of exactly known shape that stress what depends on a part's
 // size and on boundaries that shrink to a point: the same box and cylinder
-// from a micrometre to ten kilometres, and a cone that closes at its apex.
+// from a micrometre to ten kilometres, a cone that closes at its apex and a
+// sphere closing at its poles, and features thinner than a drawing's gap.
 // Written in millimetres with the layouts of acceptance_models.h (faces on
 // planes and on patch grids, boundary arcs with their own 3D curves), and
 // described by the same AcceptanceModel.
@@ -26,5 +27,18 @@ std::vector<std::string> SizeModelShapes();
 // top side is the apex itself (its boundary arc there runs along v = 1 in
 // (u, v) over a 3D curve that is one point), and the base disc.
 AcceptanceModel MakeApexConeModel();
+
+// Thin features, lengths in millimetres. A pin: a cylinder of the given
+// radius and length along z from the origin, its side one face over four
+// patches closed by a seam, and two discs.
+AcceptanceModel MakePinModel(double radius, double length);
+// A 40 x 30 x 20 box from the origin whose edge between the top (z = 20) and
+// the front (y = 0) is cut by a 45-degree chamfer `width` across: a face
+// narrower than any gap a drawing closes.
+AcceptanceModel MakeChamferBoxModel(double width);
+
+// A sphere of radius 25 (mm) about the origin, of eight faces, a quarter of
+// a hemisphere each, on patches whose side at the pole is that one point.
+AcceptanceModel MakePolesSphereModel();
 
 }  // namespace ov::catia_testing

@@ -1,0 +1,102 @@
+#include "end_clusters.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace ov {
+
+namespace {
+
+struct Pair {
+  double distance;
+  std::size_t a, b;
+};
+
+// Cells as wide as the tolerance: two ends nearer than it lie in the same or
+// neighbouring cells. Cells far out clamp to the outermost, merely crowded.
+std::array<std::int64_t, 3> CellOf(const GeoVector3& p, double size) {
+  std::array<std::int64_t, 3> cell{};
+  const double c[3] = {p.x / size, p.y / size, p.z / size};
+  for (int k = 0; k < 3; ++k) {
+    const double f = std::floor(c[k]);
+    constexpr double kLimit = 4.0e18;
+    cell[static_cast<std::size_t>(k)] =
+        !(f > -kLimit) ? static_cast<std::int64_t>(-kLimit) : !(f < kLimit) ? static_cast<std::int64_t>(kLimit)
+                                                                              : static_cast<std::int64_t>(f);
+  }
+  return cell;
+}
+
+std::uint64_t KeyOf(const std::array<std::int64_t, 3>& c) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (std::int64_t x : c) h = (h ^ static_cast<std::uint64_t>(x)) * 0x100000001b3ULL;
+  return h;
+}
+
+// Every two ends nearer than the tolerance, nearest first.
+std::vector<Pair> NearPairs(const std::vector<GeoVector3>& ends, double tolerance) {
+  std::vector<Pair> pairs;
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells;
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    const auto centre = CellOf(ends[i], tolerance);
+    for (std::int64_t dx = -1; dx <= 1; ++dx)
+      for (std::int64_t dy = -1; dy <= 1; ++dy)
+        for (std::int64_t dz = -1; dz <= 1; ++dz) {
+          const auto cell = cells.find(KeyOf({centre[0] + dx, centre[1] + dy, centre[2] + dz}));
+          if (cell == cells.end()) continue;
+          for (std::size_t j : cell->second) {
+            const double distance = Length3(Sub3(ends[j], ends[i]));
+            if (distance < tolerance) pairs.push_back({distance, j, i});
+          }
+        }
+    cells[KeyOf(centre)].push_back(i);
+  }
+  std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) {
+    return x.distance != y.distance ? x.distance < y.distance : x.a != y.a ? x.a < y.a : x.b < y.b;
+  });
+  return pairs;
+}
+
+}  // namespace
+
+EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<bool>& apart, double tolerance)
+    : first_(ends.size()) {
+  std::iota(first_.begin(), first_.end(), std::size_t{0});
+  if (!(tolerance > 0.0) || !std::isfinite(tolerance)) return;
+  std::vector<std::vector<std::size_t>> members(ends.size());
+  for (std::size_t i = 0; i < ends.size(); ++i) members[i] = {i};
+  const double onePoint = kOnePointFraction * tolerance;
+  auto mayJoin = [&](std::size_t a, std::size_t b) {
+    for (std::size_t i : members[a])
+      for (std::size_t j : members[b]) {
+        const double distance = Length3(Sub3(ends[i], ends[j]));
+        if (!(distance < tolerance)) return false;
+        const bool sameEdge = i / 2 == j / 2;
+        if (sameEdge && i / 2 < apart.size() && apart[i / 2] && !(distance <= onePoint)) return false;
+      }
+    return true;
+  };
+  std::unordered_set<std::uint64_t> refused;
+  auto key = [](std::size_t a, std::size_t b) { return std::uint64_t{a} << 32 ^ std::uint64_t{b}; };
+  for (const Pair& p : NearPairs(ends, tolerance)) {
+    std::size_t a = first_[p.a], b = first_[p.b];
+    if (a == b) continue;
+    if (b < a) std::swap(a, b);
+    if (refused.contains(key(a, b))) continue;
+    if (!mayJoin(a, b)) {
+      refused.insert(key(a, b));
+      continue;
+    }
+    for (std::size_t m : members[b]) first_[m] = a;
+    members[a].insert(members[a].end(), members[b].begin(), members[b].end());
+    members[b].clear();
+  }
+}
+
+}  // namespace ov

@@ -1,0 +1,34 @@
+#pragma once
+// The end points of a body's edges gathered into the points their vertices
+// stand at. Ends of different edges lying within the vertex tolerance of each
+// other are gathered, nearest first, as long as a gathering stays narrower
+// than the tolerance and does not take both ends of an edge that must keep
+// them apart: a face narrower than the tolerance (a thin chamfer) keeps its
+// corners, and no end is moved farther than the tolerance, however many ends
+// lie within it of one another.
+#include <cstddef>
+#include <vector>
+
+#include "kernel/geo_vector.h"
+
+namespace ov {
+
+class EndClusters {
+ public:
+  // ends[2k] and ends[2k + 1] are the start and end of edge k; apart[k] says
+  // that edge k's ends are two corners (a short edge, not one closed on
+  // itself), which share a vertex only where they are one point.
+  EndClusters(const std::vector<GeoVector3>& ends, const std::vector<bool>& apart, double tolerance);
+
+  // The first end, in the order given, of the gathering that holds `end`.
+  std::size_t FirstOf(std::size_t end) const { return first_[end]; }
+
+ private:
+  std::vector<std::size_t> first_;
+};
+
+// Two ends of one edge closer than this fraction of the tolerance are one
+// point (a degenerate edge, as at a cone's apex).
+inline constexpr double kOnePointFraction = 1e-6;
+
+}  // namespace ov

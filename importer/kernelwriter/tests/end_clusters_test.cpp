@@ -1,0 +1,112 @@
+// Edge ends gathered into vertices: ends of neighbouring edges within the
+// tolerance share one, but never two corners of a face narrower than the
+// tolerance, and no end moves farther than the tolerance.
+#include "end_clusters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace ov {
+namespace {
+
+constexpr double kTolerance = 1e-4;
+
+// The edges of closed polygons, each from corner i to corner i + 1, with
+// their corners given per face: neighbouring faces repeat the corners they
+// share, as a file that was never sewn gives them.
+struct Edges {
+  std::vector<GeoVector3> ends;
+  std::vector<bool> apart;
+  void Polygon(const std::vector<GeoVector3>& corners) {
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      const GeoVector3 &a = corners[i], &b = corners[(i + 1) % corners.size()];
+      ends.push_back(a);
+      ends.push_back(b);
+      apart.push_back(Length3(Sub3(a, b)) < kTolerance);  // a straight edge shorter than the tolerance
+    }
+  }
+};
+
+// How many vertices the ends make, and how far the farthest end lies from
+// the point of its vertex (its gathering's first end).
+struct Gathered {
+  std::size_t vertices = 0;
+  double farthest = 0.0;
+};
+
+Gathered Gather(const Edges& edges) {
+  const EndClusters clusters(edges.ends, edges.apart, kTolerance);
+  Gathered g;
+  for (std::size_t i = 0; i < edges.ends.size(); ++i) {
+    const std::size_t first = clusters.FirstOf(i);
+    EXPECT_EQ(clusters.FirstOf(first), first) << "end " << i << " gathered under an end gathered elsewhere";
+    if (first == i) ++g.vertices;
+    g.farthest = std::max(g.farthest, Length3(Sub3(edges.ends[i], edges.ends[first])));
+  }
+  return g;
+}
+
+TEST(EndClusters, NeighboursShareAVertexAndAThinFaceKeepsItsCorners) {
+  const double d = 4e-6 / std::sqrt(2.0);  // a chamfer 0.004 mm across
+  struct Case {
+    std::string name;
+    Edges edges;
+    std::size_t vertices;
+  };
+  std::vector<Case> cases;
+  {
+    Edges e;  // two squares sharing a side, their copies 3e-5 apart
+    e.Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    e.Polygon({{1 + 3e-5, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1 + 3e-5, 1, 0}});
+    cases.push_back({"two squares a little apart", e, 6});
+  }
+  {
+    Edges e;  // a chamfer strip and the two faces beside it, x from 0 to 0.04
+    const GeoVector3 a0{0, d, 0.02}, a1{0.04, d, 0.02}, b0{0, 0, 0.02 - d}, b1{0.04, 0, 0.02 - d};
+    e.Polygon({a0, a1, {0.04, 0.03, 0.02}, {0, 0.03, 0.02}});  // top
+    e.Polygon({b0, {0, 0, 0}, {0.04, 0, 0}, b1});              // front
+    e.Polygon({b0, b1, a1, a0});                               // the chamfer
+    cases.push_back({"a chamfer narrower than the tolerance", e, 8});
+  }
+  {
+    Edges e;  // the chamfer's faces in the other order
+    const GeoVector3 a0{0, d, 0.02}, a1{0.04, d, 0.02}, b0{0, 0, 0.02 - d}, b1{0.04, 0, 0.02 - d};
+    e.Polygon({b0, b1, a1, a0});
+    e.Polygon({b0, {0, 0, 0}, {0.04, 0, 0}, b1});
+    e.Polygon({a0, a1, {0.04, 0.03, 0.02}, {0, 0.03, 0.02}});
+    cases.push_back({"a chamfer, the strip first", e, 8});
+  }
+  {
+    Edges e;  // a chain of ends 6e-5 apart: no gathering is wider than the tolerance
+    for (int k = 0; k < 3; ++k) {
+      e.ends.push_back({k * 6e-5, 0, 0});
+      e.ends.push_back({k * 6e-5, 1, 0});
+      e.apart.push_back(false);
+    }
+    cases.push_back({"a chain of ends each within the tolerance of the next", e, 4});
+  }
+  {
+    Edges e;  // a whole circle: one edge whose ends are one point
+    e.ends = {{1, 0, 0}, {1, 0, 1e-12}};
+    e.apart = {false};
+    cases.push_back({"a closed edge", e, 1});
+  }
+  {
+    Edges e;  // a degenerate edge at an apex: its ends are one point even when short
+    e.ends = {{0, 0, 1}, {0, 0, 1}};
+    e.apart = {true};
+    cases.push_back({"an edge that is one point", e, 1});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Gathered g = Gather(c.edges);
+    EXPECT_EQ(g.vertices, c.vertices);
+    EXPECT_LT(g.farthest, kTolerance);
+  }
+}
+
+}  // namespace
+}  // namespace ov
