@@ -80,6 +80,10 @@ namespace {
 constexpr double kSewTolerance = 0.2 * 0.001;
 constexpr double kSewFraction = 0.01;
 constexpr double kShortSpan = 1e-6;  // of the projection's chain, for the ordinary tolerance
+// An edge whose ends and middle lie this fraction of the tolerance apart is
+// one point (a side drawn together into an apex or a pole). A short edge is
+// not: the end of a face narrower than the tolerance pairs with its copy.
+constexpr double kOnePoint = 1e-6;
 
 // The tolerance for the shell's size; the fixed one when that cannot be told.
 double SewToleranceFor(const Shell& shell) {
@@ -126,7 +130,8 @@ Pairing CompareCurves(DMCurve3Eval& a, DMCurve3Eval& b, double tolerance) {
 
   const Pairing found = reversed ? Pairing::Reversed : Pairing::Direct;
   const GeoVector3 MA = atA((a0 + a1) / 2);
-  if (Distance(A0, A1) < tolerance && Distance(A0, MA) < tolerance) return Pairing::None;
+  const double onePoint = kOnePoint * tolerance;
+  if (Distance(A0, A1) <= onePoint && Distance(A0, MA) <= onePoint) return Pairing::None;
   const GeoVector3 MB = atB((b0 + b1) / 2);
   if (Distance(MA, MB) < tolerance) return found;
   return ProjectPointOnCurve3(b, b0, b1, MA, tolerance) < tolerance ? found : Pairing::None;

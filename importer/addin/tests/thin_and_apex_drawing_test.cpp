@@ -3,9 +3,10 @@
 // document, read back through the part server and written as VRML 2.0.
 //
 // Pins as thin as half a millimetre and a chamfer a few micrometres across
-// are narrower than the gap the drawing closes between faces: each must still
-// be drawn closed, with its volume and box, every face of it (the chamfer
-// faces its own way). A cone's apex and a sphere's poles are points where the
+// are narrower than the gap the drawing closes between faces and the
+// tolerances that share vertices and sew edges: each must still be served
+// with every face (sewn whole when asked) and drawn closed, with its volume
+// and box, every face of it (the chamfer faces its own way). A cone's apex and a sphere's poles are points where the
 // surface has no normal: the normal written at each corner there must be the
 // surface's along that triangle, not a direction lying in no tangent plane.
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include "ole_dm_fixture.h"
 #include "platform/com.h"
 #include "platform/owned_values.h"
+#include "testing/solid_checker.h"
 #include "testing/vrml_mesh.h"
 #include "toolkit/addin_options.h"
 
@@ -128,6 +130,26 @@ TEST_P(ThinAndApexDrawingTest, DrawnClosedWithEveryFaceAndNormalsOnTheSurface) {
   write_option(kUseOLEDMSew, road.sew ? 1 : 0);
   if (road.analytic) write_option(kConvertAnalyticalSurfaces, 1);
   ASSERT_EQ(server_->Load(Wide(WriteModel(model)).c_str(), 0), S_OK) << ::testing::PrintToString(ui_->Transcript());
+
+  // The solid served: every face there, and sewn whole where sewing is asked
+  // for (nothing runs along a side that is one point).
+  const catia_testing::KnownSolid& known = model.solids.front();
+  ComPtr<DMSolidEnum> all;
+  ASSERT_EQ(server_->EnumSolids(all.Put()), S_OK);
+  IUnknown* first = nullptr;
+  ASSERT_EQ(all->Next(1, &first, nullptr), S_OK);
+  const auto served = ComPtr<IUnknown>::Attach(first);
+  const auto report = testing::InspectSolid(served.get());
+  EXPECT_EQ(report.faces, known.faceNumbers.size()) << report.Describe();
+  if (road.sew && known.pointSides == 0) {
+    EXPECT_TRUE(testing::IsClosedShell(report)) << report.Describe();
+  } else {
+    EXPECT_TRUE(testing::IsSoundShell(report)) << report.Describe();
+    if (road.sew) {
+      EXPECT_EQ(report.unmated, static_cast<std::size_t>(known.pointSides)) << report.Describe();
+    }
+  }
+
   const std::string saved = Path("thin.ovp");
   ASSERT_EQ(server_->SaveAsOVP(BstrText(saved).get()), S_OK);
   const std::string vrml = SavedDrawing(saved);

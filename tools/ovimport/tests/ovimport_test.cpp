@@ -11,6 +11,7 @@
 #include "catia_testing/drawn_solids.h"
 #include "catia_testing/container_writer.h"
 #include "catia_testing/corrupter.h"
+#include "catia_testing/size_and_apex_models.h"
 #include "import_programs.h"
 #include "testing/vrml_mesh.h"
 
@@ -202,6 +203,27 @@ TEST_P(OvimportLayoutTest, SolidIsDrawnClosedWhereTheFilePutsIt) {
 INSTANTIATE_TEST_SUITE_P(Models, OvimportLayoutTest,
                          ::testing::Values("crossing_vault_2x2", "crossing_vault_3x2", "lone_ditto"),
                          [](const ::testing::TestParamInfo<const char*>& model) { return std::string(model.param); });
+
+// Features narrower than the gap the drawing closes between faces: a pin of
+// half a millimetre, 100 long, and a box with a chamfer 0.004 mm across.
+// Each is made and drawn closed, with its volume and box.
+TEST_F(OvimportTest, ThinFeaturesAreMadeAndDrawnWhole) {
+  struct Case {
+    const char* name;
+    catia_testing::AcceptanceModel model;
+  };
+  const Case cases[] = {
+      {"pin", catia_testing::MakePinModel(0.5, 100)},
+      {"chamfer", catia_testing::MakeChamferBoxModel(0.004)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = Write(std::string(c.name) + ".model", c.model.file);
+    const auto run = Run("ovimport", {file});
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    ExpectDrawn(work_ / (std::string(c.name) + ".wrl"), c.model.solids);
+  }
+}
 
 }  // namespace
 }  // namespace ov::import_test
