@@ -137,8 +137,7 @@ class BoundaryWeld {
     root_.resize(points_.size());
     std::iota(root_.begin(), root_.end(), 0u);
     members_.resize(points_.size());
-    faces_.resize(points_.size());
-    for (std::uint32_t i = 0; i < points_.size(); ++i) members_[i] = {i}, faces_[i] = {points_[i].face};
+    for (std::uint32_t i = 0; i < points_.size(); ++i) members_[i] = {i};
     if (UsableCell(gap, box)) Join(faces, Candidates(faces, gap), gap);
     members_.clear();
     // Roots first, so each is read before any point moves onto it.
@@ -158,11 +157,6 @@ class BoundaryWeld {
     for (std::uint32_t i = 0; i < root_.size(); ++i)
       if (root_[i] == i) roots.push_back(i);
     return roots;
-  }
-  // Whether a point of the face is in the cluster.
-  bool Holds(std::uint32_t cluster, std::uint32_t face) const {
-    const auto& faces = faces_[cluster];
-    return std::binary_search(faces.begin(), faces.end(), face);
   }
   const GeoVector3& PointOf(const std::vector<DrawnFace>& faces, std::uint32_t i) const {
     return faces[points_[i].face].vertices[points_[i].vertex].point;
@@ -213,11 +207,7 @@ class BoundaryWeld {
       if (b < a) std::swap(a, b);  // the cluster keeps its first point
       for (std::uint32_t m : members_[b]) root_[m] = a;
       members_[a].insert(members_[a].end(), members_[b].begin(), members_[b].end());
-      std::vector<std::uint32_t> both;
-      std::set_union(faces_[a].begin(), faces_[a].end(), faces_[b].begin(), faces_[b].end(), std::back_inserter(both));
-      faces_[a] = std::move(both);
       members_[b].clear();
-      faces_[b].clear();
     }
   }
 
@@ -235,8 +225,6 @@ class BoundaryWeld {
   std::unordered_map<std::uint64_t, std::uint32_t> number_;
   std::vector<std::uint32_t> root_;
   std::vector<std::vector<std::uint32_t>> members_;
-  // Per cluster (by its first point), the faces it holds points of, in order.
-  std::vector<std::vector<std::uint32_t>> faces_;
 };
 
 // A cluster put into a face's boundary side at t along it.
@@ -248,11 +236,10 @@ struct Insertion {
 };
 
 // For each face, the clusters of the other faces' boundaries that lie on one
-// of its boundary sides, each on the nearest such side. A cluster that holds
-// a point of the face is on its boundary already, and one that stands off a
-// side farther than it lies along it from either end is beside the side's
-// end rather than on the side (the far side of a face narrower than the
-// gap): neither is put in, which would fold the face.
+// of its boundary sides, each on the nearest such side. A cluster that stands
+// off a side farther than it lies along it from either end is beside the
+// side's end rather than on the side (the far corner of a face narrower than
+// the gap): it is not put in, which would fold the face.
 std::vector<std::vector<Insertion>> FindInsertions(const std::vector<DrawnFace>& faces,
                                                    const std::vector<BoundarySide>& sides, const BoundaryWeld& weld,
                                                    double gap) {
@@ -286,7 +273,6 @@ std::vector<std::vector<Insertion>> FindInsertions(const std::vector<DrawnFace>&
       const GeoVector3 centre = Lerp3(a, b, static_cast<double>(k) / static_cast<double>(steps));
       grid.Near(centre, 0.5 * cell + tolerance, [&](std::uint32_t q) {
         if (q == ends[i][0] || q == ends[i][1] || !seen.insert(q).second) return;
-        if (weld.Holds(q, sides[i].face)) return;
         const GeoVector3 aq = Sub3(weld.PointOf(faces, q), a);
         const double t = Dot3(aq, d) / (length * length);
         if (!(t > 0.0 && t < 1.0)) return;
