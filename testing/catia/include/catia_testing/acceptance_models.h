@@ -68,7 +68,8 @@ struct AcceptanceModel {
 // bspline_1x3, cylinder, cylinder_quarters, cone, cone_quarters, box_hole,
 // curved_top, skin, ditto, several, free_surface, then the models of
 // crossing_arc_models.h and lone_ditto_models.h, and box_10um, box_10km,
-// cylinder_10um, cylinder_10km and apex_cone of size_and_apex_models.h.
+// cylinder_10um, cylinder_10km and apex_cone of size_and_apex_models.h, and the
+// models of turned_models.h.
 std::vector<std::string> AcceptanceModelNames();
 // Besides those, models a whole import cannot make whole, with what it must
 // still deliver: box_beside_bad_surface (a box, and a free surface whose data
