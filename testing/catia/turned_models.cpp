@@ -16,12 +16,28 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 // The shape: the radius as a polynomial in v over [0, 1] (the height's
-// share), the height, and the analytic kind of its section 51 (0: none).
+// share), the height, the analytic kind of its section 51 (0: none), and
+// the angle the side's grid leaves uncovered (0: a whole turn).
 struct Turned {
   Poly radius;
   double height = 0.0;
   int kind = 0;
+  double gap = 0.0;
 };
+
+// The cubic that follows the unit circle from angle `from` over `span`
+// counter-clockwise: x and y polynomials.
+std::array<Poly, 2> ArcCubic(double from, double span) {
+  const double to = from + span, k = 4.0 / 3.0 * std::tan(span / 4);
+  const double p0[2] = {std::cos(from), std::sin(from)}, p3[2] = {std::cos(to), std::sin(to)};
+  const double t0[2] = {-std::sin(from), std::cos(from)}, t3[2] = {-std::sin(to), std::cos(to)};
+  std::array<Poly, 2> r;
+  for (std::size_t c = 0; c < 2; ++c) {
+    const double p1 = p0[c] + k * t0[c], p2 = p3[c] - k * t3[c];
+    r[c] = {p0[c], 3 * (p1 - p0[c]), 3 * (p0[c] - 2 * p1 + p2), -p0[c] + 3 * p1 - 3 * p2 + p3[c]};
+  }
+  return r;
+}
 
 const Vec3 kBase{30, -20, 10};
 
@@ -52,7 +68,8 @@ Handle SpaceSpline(ModelWriter& w, const std::vector<Curve3>& pieces) {
 // Quarter q of the side, counter-clockwise seen from above, facing away from
 // the axis: P(u, v) = base + R(v) arc(u) + h v z.
 Patch SidePatch(const Turned& t, int q) {
-  const auto arc = QuarterArc(q * kPi / 2);
+  const double span = (2 * kPi - t.gap) / 4;
+  const auto arc = ArcCubic(q * span, span);
   Patch p;
   p.ndu = 4;
   p.ndv = static_cast<int>(std::max<std::size_t>(t.radius.size(), 2));
@@ -174,6 +191,7 @@ AcceptanceModel TurnedModel(const std::string& name, const Turned& t) {
                Times({kBase.x + widest, kBase.y + widest, kBase.z + t.height}, unit)};
   solid.volume = volume * unit * unit * unit;
   solid.curved = true;
+  solid.bulges = widest > std::max(r0, r1);
   for (const Handle f : faces) solid.faceNumbers.push_back(w.NumberOf(f));
   model.solids = {solid};
   return model;
@@ -188,6 +206,7 @@ AcceptanceModel MakeTurnedModel(const std::string& name) {
   if (name == "turned_frustum") return TurnedModel(name, {{30, -15}, 40, 9});
   // 20 + 24 v (1 - v): 26 half way up.
   if (name == "turned_barrel") return TurnedModel(name, {{20, 24, -24}, 50, 0});
+  if (name == "turned_open_side") return TurnedModel(name, {{20}, 50, 0, 0.3});
   throw std::invalid_argument("no turned model " + name);
 }
 

@@ -36,6 +36,9 @@ struct KnownSolid {
   // Boundary sides that are one point (a cone's apex): nothing runs along
   // them, so sewing mates no coedge of theirs.
   int pointSides = 0;
+  // A face reaches the box inside its boundary (a barrel's bulge), where a
+  // drawing's facets pass within their chord error of it, not through it.
+  bool bulges = false;
 };
 
 // A bicubic polynomial P(s, t) over s, t in [0, 1], spread over an nu x nv

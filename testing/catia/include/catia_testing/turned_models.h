@@ -14,6 +14,12 @@
 //   turned_barrel    radius 20 at both rims bulging to 26 half way up,
 //                    height 50, a polynomial grid without section 51
 //
+// Besides those (not listed by TurnedModelNames):
+//   turned_open_side  the cylinder without section 51 whose grid stops 0.3
+//                     rad short of a whole turn: its rims do not close, so
+//                     the side bounds nothing and cannot be drawn (the discs
+//                     are whole); an import must say so.
+//
 // The rims and the discs' circles are the quarter-circle cubics of
 // polynomials.h: the shapes' volumes and boxes are those of true circles to
 // within their 2.7e-4 of the radius.
