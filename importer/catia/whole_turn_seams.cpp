@@ -160,28 +160,47 @@ int whole_range_apart(const Uv& from, const Uv& to, const GridShape& shape, doub
   return -1;
 }
 
-// The boundary as a rim, its segments first turned round the loop so that it
-// starts where it crosses the grid's side, when it crosses it at a junction.
+// The boundary as a rim. Its 2D curves were set end to start by their plain
+// distances, which know nothing of the seam: a curve across it from its
+// neighbour may have been turned the wrong way. So each is turned (in 2D
+// only, as that ordering does) to start where the one before ends, on either
+// side of the seam, and the segments are then taken round the loop to start
+// where it crosses the seam. Nothing changes unless the boundary is a rim.
 std::optional<Rim> rim_of(boundary_curve* b, const GridShape& shape, double tolerance) {
   const SegmentSlot slot = slot_of(b);
   if (slot.count == nullptr || *slot.segments == nullptr || *slot.count < 1) return std::nullopt;
   const int n = *slot.count;
-  std::vector<Uv> first(static_cast<std::size_t>(n)), last(static_cast<std::size_t>(n));
+  const auto at = [](int i) { return static_cast<std::size_t>(i); };
+  std::vector<Uv> first(at(n)), last(at(n));
   for (int i = 0; i < n; ++i)
-    if (!ends_of((*slot.segments)[i], first[static_cast<std::size_t>(i)], last[static_cast<std::size_t>(i)]))
-      return std::nullopt;
-  // The junctions that do not meet: at most one, a whole range across.
+    if (!ends_of((*slot.segments)[i], first[at(i)], last[at(i)])) return std::nullopt;
+  const auto joins = [&](const Uv& a, const Uv& c) {
+    return meet(a, c, tolerance) || whole_range_apart(a, c, shape, tolerance) >= 0;
+  };
+  std::vector<bool> turn(at(n), false);
+  const auto flip = [&](int i) {
+    turn[at(i)] = !turn[at(i)];
+    std::swap(first[at(i)], last[at(i)]);
+  };
+  if (n > 1 && !joins(last[0], first[1]) && !joins(last[0], last[1]) &&
+      (joins(first[0], first[1]) || joins(first[0], last[1])))
+    flip(0);
+  for (int i = 1; i < n; ++i)
+    if (!joins(last[at(i - 1)], first[at(i)]) && joins(last[at(i - 1)], last[at(i)])) flip(i);
+  // The junctions that do not meet: exactly one, a whole range across.
   int crossing = 0;
   int jumps = 0;
   for (int i = 0; i < n; ++i) {
-    const Uv& end = last[static_cast<std::size_t>((i + n - 1) % n)];
-    const Uv& start = first[static_cast<std::size_t>(i)];
+    const Uv& end = last[at((i + n - 1) % n)];
+    const Uv& start = first[at(i)];
     if (meet(end, start, tolerance)) continue;
     if (whole_range_apart(end, start, shape, tolerance) < 0) return std::nullopt;
     crossing = i;
     ++jumps;
   }
   if (jumps != 1) return std::nullopt;
+  for (int i = 0; i < n; ++i)
+    if (turn[at(i)]) reverse_curve(detail::segment_pcurve_curve((*slot.segments)[i]));
   std::rotate(*slot.segments, *slot.segments + crossing, *slot.segments + n);
   std::rotate(first.begin(), first.begin() + crossing, first.end());
   std::rotate(last.begin(), last.begin() + crossing, last.end());
