@@ -83,11 +83,17 @@ struct GridShape {
   std::array<bool, 2> closed{};  // along u, along v
 };
 
-// Whether the grid's two sides across each direction lie on one another.
-GridShape shape_of(const patch_grid_surface& g) {
+GridShape ranges_of(const patch_grid_surface& g) {
   GridShape shape;
   shape.start = {g.u_start, g.v_start};
   shape.end = {g.u_end, g.v_end};
+  return shape;
+}
+
+// Whether the grid's two sides across each direction lie on one another;
+// its size on the way.
+void close_where_it_closes(const patch_grid_surface& g, GridShape& shape) {
+  shape.closed = {false, false};
   Xyz low{HUGE_VAL, HUGE_VAL, HUGE_VAL}, high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   const auto at = [&](int d, double along, double across) {
     return d == 0 ? grid_point(g, along, across) : grid_point(g, across, along);
@@ -99,7 +105,7 @@ GridShape shape_of(const patch_grid_surface& g) {
       for (std::size_t k = 0; k < 3; ++k) low[k] = std::min(low[k], p[k]), high[k] = std::max(high[k], p[k]);
     }
   shape.size = distance(low, high);
-  if (!(shape.size > 0.0) || !std::isfinite(shape.size)) return shape;
+  if (!(shape.size > 0.0) || !std::isfinite(shape.size)) return;
   for (int d = 0; d < 2; ++d) {
     const auto dd = static_cast<std::size_t>(d), other = 1 - dd;
     bool closed = shape.end[dd] > shape.start[dd];
@@ -109,7 +115,6 @@ GridShape shape_of(const patch_grid_surface& g) {
     }
     shape.closed[dd] = closed;
   }
-  return shape;
 }
 
 // One boundary's segment array, wherever the boundary record keeps it.
@@ -141,6 +146,10 @@ struct Rim {
   int boundary = -1;
   int direction = -1;
   Uv start{}, end{};
+  // What makes the boundary's segments run so: the 2D curves to turn, and
+  // the segment to start from.
+  std::vector<bool> turn;
+  int crossing = 0;
 };
 
 bool meet(const Uv& a, const Uv& b, double tolerance) {
@@ -160,12 +169,12 @@ int whole_range_apart(const Uv& from, const Uv& to, const GridShape& shape, doub
   return -1;
 }
 
-// The boundary as a rim. Its 2D curves were set end to start by their plain
-// distances, which know nothing of the seam: a curve across it from its
-// neighbour may have been turned the wrong way. So each is turned (in 2D
-// only, as that ordering does) to start where the one before ends, on either
-// side of the seam, and the segments are then taken round the loop to start
-// where it crosses the seam. Nothing changes unless the boundary is a rim.
+// The boundary as a rim, if it is one; nothing is changed yet. Its 2D
+// curves were set end to start by their plain distances, which know nothing
+// of the seam: a curve across it from its neighbour may have been turned the
+// wrong way. So each is to be turned (in 2D only, as that ordering does) to
+// start where the one before ends, on either side of the seam, and the
+// segments taken round the loop to start where it crosses the seam.
 std::optional<Rim> rim_of(boundary_curve* b, const GridShape& shape, double tolerance) {
   const SegmentSlot slot = slot_of(b);
   if (slot.count == nullptr || *slot.segments == nullptr || *slot.count < 1) return std::nullopt;
@@ -199,17 +208,23 @@ std::optional<Rim> rim_of(boundary_curve* b, const GridShape& shape, double tole
     ++jumps;
   }
   if (jumps != 1) return std::nullopt;
-  for (int i = 0; i < n; ++i)
-    if (turn[at(i)]) reverse_curve(detail::segment_pcurve_curve((*slot.segments)[i]));
-  std::rotate(*slot.segments, *slot.segments + crossing, *slot.segments + n);
-  std::rotate(first.begin(), first.begin() + crossing, first.end());
-  std::rotate(last.begin(), last.begin() + crossing, last.end());
   Rim rim;
-  rim.start = first.front();
-  rim.end = last.back();
+  rim.start = first[at(crossing)];
+  rim.end = last[at((crossing + n - 1) % n)];
   rim.direction = whole_range_apart(rim.start, rim.end, shape, tolerance);
   if (rim.direction < 0) return std::nullopt;
+  rim.turn = std::move(turn);
+  rim.crossing = crossing;
   return rim;
+}
+
+// The boundary's segments made to run as the rim says.
+void lay_rim(boundary_curve* b, const Rim& rim) {
+  const SegmentSlot slot = slot_of(b);
+  composite_curve_segment** segments = *slot.segments;
+  for (int i = 0; i < *slot.count; ++i)
+    if (rim.turn[static_cast<std::size_t>(i)]) reverse_curve(detail::segment_pcurve_curve(segments[i]));
+  std::rotate(segments, segments + rim.crossing, segments + *slot.count);
 }
 
 // The boundary's segments in the other order, each curve (in (u, v) and in
@@ -308,23 +323,81 @@ composite_curve_segment* seam_segment(const patch_grid_surface& g, int direction
   return segment;
 }
 
+// The outer boundary's segments replaced by `loop`.
+void set_outer(boundary_curve* outer, const std::vector<composite_curve_segment*>& loop) {
+  const SegmentSlot slot = slot_of(outer);
+  auto* segments = detail::pool_array<composite_curve_segment*>(loop.size());
+  std::copy(loop.begin(), loop.end(), segments);
+  st_free(*slot.segments);
+  *slot.segments = segments;
+  *slot.count = static_cast<int>(loop.size());
+}
+
+// One rim, the face's outer boundary, on a grid whose side across from it
+// is one point (a cone's apex, a dome's pole): the face is all of the grid
+// between them, bounded by the rim, the seam up to the point, the grid's side
+// there (a side of no length) and the seam back.
+void close_at_point(curve_bounded_surface* face, const patch_grid_surface& g, const GridShape& shape, const Rim& rim,
+                    double tolerance) {
+  boundary_curve* outer = face->boundaries[rim.boundary];
+  if (outer->kind != outer_boundary_curve::kCode) return;
+  const int d = rim.direction;
+  const auto fixed = static_cast<std::size_t>(d), across = 1 - fixed;
+  double side = 0.0;
+  if (std::abs(rim.start[across] - shape.start[across]) <= tolerance)
+    side = shape.end[across];
+  else if (std::abs(rim.start[across] - shape.end[across]) <= tolerance)
+    side = shape.start[across];
+  else
+    return;
+  Uv corner{}, other{};
+  corner[fixed] = shape.start[fixed];
+  corner[across] = side;
+  const Xyz point = grid_point(g, corner[0], corner[1]);
+  for (int k = 1; k <= kClosureSamples; ++k) {
+    other = corner;
+    other[fixed] = shape.start[fixed] + (shape.end[fixed] - shape.start[fixed]) * k / kClosureSamples;
+    if (distance(grid_point(g, other[0], other[1]), point) > kSpaceShare * shape.size) return;
+  }
+  Uv up = rim.end, back = rim.start;
+  up[across] = side;
+  back[across] = side;
+  lay_rim(outer, rim);
+  const SegmentSlot slot = slot_of(outer);
+  std::vector<composite_curve_segment*> loop(*slot.segments, *slot.segments + *slot.count);
+  loop.push_back(seam_segment(g, d, rim.end, up));
+  loop.push_back(seam_segment(g, 1 - d, up, back));
+  loop.push_back(seam_segment(g, d, back, rim.start));
+  set_outer(outer, loop);
+}
+
 }  // namespace
 
 void seam_whole_turn_boundaries(curve_bounded_surface* face) {
-  if (face == nullptr || face->boundaries == nullptr || face->boundary_count < 2) return;
+  if (face == nullptr || face->boundaries == nullptr || face->boundary_count < 1) return;
   const patch_grid_surface* g = grid_of(face->basis_surface);
   if (g == nullptr) return;
-  const GridShape shape = shape_of(*g);
-  if (!shape.closed[0] && !shape.closed[1]) return;
+  // Rims are looked for in (u, v) as if the grid closed both ways, which
+  // costs nothing; only a face that has one has its grid sampled.
+  GridShape shape = ranges_of(*g);
   const double tolerance =
       kParameterShare * std::max(shape.end[0] - shape.start[0], shape.end[1] - shape.start[1]);
-  std::vector<Rim> rims;
-  for (int b = 0; b < face->boundary_count; ++b) {
-    if (auto rim = rim_of(face->boundaries[b], shape, tolerance)) {
-      rim->boundary = b;
-      rims.push_back(*rim);
+  const auto rims_of = [&] {
+    std::vector<Rim> rims;
+    for (int b = 0; b < face->boundary_count; ++b) {
+      if (auto rim = rim_of(face->boundaries[b], shape, tolerance)) {
+        rim->boundary = b;
+        rims.push_back(*rim);
+      }
     }
-  }
+    return rims;
+  };
+  shape.closed = {true, true};
+  if (rims_of().empty()) return;
+  close_where_it_closes(*g, shape);
+  if (!shape.closed[0] && !shape.closed[1]) return;
+  std::vector<Rim> rims = rims_of();
+  if (rims.size() == 1) return close_at_point(face, *g, shape, rims[0], tolerance);
   // Two rims round the same direction, one of them the face's outer boundary
   // (the loop they make together takes its place).
   if (rims.size() != 2 || rims[0].direction != rims[1].direction) return;
@@ -339,6 +412,8 @@ void seam_whole_turn_boundaries(curve_bounded_surface* face) {
   const auto across = 1 - fixed;
   // Two rims at the same place across bound nothing between them.
   if (std::abs(keep.start[across] - join.start[across]) <= tolerance) return;
+  lay_rim(kept, keep);
+  lay_rim(joined, join);
   // The second rim starts on the side of the grid where the first ends.
   if (std::abs(join.start[fixed] - keep.end[fixed]) > tolerance) reverse_rim(joined, join);
 

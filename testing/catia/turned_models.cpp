@@ -156,14 +156,16 @@ AcceptanceModel TurnedModel(const std::string& name, const Turned& t) {
     a.end = 2 * kPi;
     AddAnalyticSection(w, surface, a);
   }
+  // A side that closes at its apex has no top rim and no top disc.
+  const bool apex = r1 == 0.0;
   const Handle bottom_rim = Rim(w, surface, row, 0.0, true);
-  const Handle top_rim = Rim(w, surface, row, 1.0, false);
-  const std::vector<Handle> faces = {
-      AddBoundedFace(w, {bottom_rim, top_rim}, {1, 1}),
+  std::vector<Handle> faces = {
+      apex ? AddBoundedFace(w, {bottom_rim}, {1})
+           : AddBoundedFace(w, {bottom_rim, Rim(w, surface, row, 1.0, false)}, {1, 1}),
       // The bottom's U runs along y: the world's x is its angle pi / 2.
       Disc(w, kBase, {0, 1, 0}, {1, 0, 0}, r0, kPi / 2),
-      Disc(w, Plus(kBase, {0, 0, t.height}), {1, 0, 0}, {0, 1, 0}, r1, 0.0),
   };
+  if (!apex) faces.push_back(Disc(w, Plus(kBase, {0, 0, t.height}), {1, 0, 0}, {0, 1, 0}, r1, 0.0));
   AddSolid(w, faces);
   AddLineThicknesses(w, {0.13f, 0.25f, 0.35f, 0.5f, 0.7f, 1.0f});
   w.SetRecord35Ring(Record35Ring::kAfterRoot);
@@ -192,6 +194,7 @@ AcceptanceModel TurnedModel(const std::string& name, const Turned& t) {
   solid.volume = volume * unit * unit * unit;
   solid.curved = true;
   solid.bulges = widest > std::max(r0, r1);
+  solid.pointSides = apex ? 1 : 0;
   for (const Handle f : faces) solid.faceNumbers.push_back(w.NumberOf(f));
   model.solids = {solid};
   return model;
@@ -199,13 +202,16 @@ AcceptanceModel TurnedModel(const std::string& name, const Turned& t) {
 
 }  // namespace
 
-std::vector<std::string> TurnedModelNames() { return {"turned_cylinder", "turned_frustum", "turned_barrel"}; }
+std::vector<std::string> TurnedModelNames() {
+  return {"turned_cylinder", "turned_frustum", "turned_barrel", "turned_cone"};
+}
 
 AcceptanceModel MakeTurnedModel(const std::string& name) {
   if (name == "turned_cylinder") return TurnedModel(name, {{20}, 50, 7});
   if (name == "turned_frustum") return TurnedModel(name, {{30, -15}, 40, 9});
   // 20 + 24 v (1 - v): 26 half way up.
   if (name == "turned_barrel") return TurnedModel(name, {{20, 24, -24}, 50, 0});
+  if (name == "turned_cone") return TurnedModel(name, {{20, -20}, 40, 9});
   if (name == "turned_open_side") return TurnedModel(name, {{20}, 50, 0, 0.3});
   throw std::invalid_argument("no turned model " + name);
 }

@@ -23,11 +23,13 @@ using namespace catia_testing;
 constexpr double kPi = std::numbers::pi;
 constexpr double kTol = 1e-9;
 
-// A barrel about the z axis through (30, -20) from z = 10: radius
-// 20 + 24 v (1 - v) at height 50 v, over four patches each a quarter turn
-// (`turn` of them; less than 1 leaves the grid open).
-std::vector<Patch> Barrel(double turn = 1.0) {
-  const Poly radius{20, 24, -24};
+const Poly kBarrel{20, 24, -24};  // 20 + 24 v (1 - v): 26 half way up
+const Poly kCone{20, -20};        // closing at its apex at v = 1
+
+// A turned side about the z axis through (30, -20) from z = 10: the radius
+// at height 50 v, over four patches each a quarter turn (`turn` of them; less
+// than 1 leaves the grid open).
+std::vector<Patch> Turned(const Poly& radius, double turn) {
   std::vector<Patch> row;
   for (int q = 0; q < 4; ++q) {
     const double span = 2 * kPi * turn / 4, from = q * span, to = from + span, k = 4.0 / 3.0 * std::tan(span / 4);
@@ -35,12 +37,12 @@ std::vector<Patch> Barrel(double turn = 1.0) {
     const double t0[2] = {-std::sin(from), std::cos(from)}, t3[2] = {-std::sin(to), std::cos(to)};
     Patch p;
     p.ndu = 4;
-    p.ndv = 3;
-    for (auto& c : p.c) c.assign(12, 0.0);
+    p.ndv = static_cast<int>(radius.size());
+    for (auto& c : p.c) c.assign(static_cast<std::size_t>(4 * p.ndv), 0.0);
     for (std::size_t c = 0; c < 2; ++c) {
       const double p1 = p0[c] + k * t0[c], p2 = p3[c] - k * t3[c];
       const double arc[4] = {p0[c], 3 * (p1 - p0[c]), 3 * (p0[c] - 2 * p1 + p2), -p0[c] + 3 * p1 - 3 * p2 + p3[c]};
-      for (std::size_t l = 0; l < 3; ++l)
+      for (std::size_t l = 0; l < radius.size(); ++l)
         for (std::size_t m = 0; m < 4; ++m) p.c[c][l * 4 + m] = radius[l] * arc[m];
     }
     p.c[0][0] += 30;
@@ -120,6 +122,7 @@ struct Case {
   std::vector<std::vector<std::array<int, 3>>> boundaries;
   double turn = 1.0;
   bool seamed = true;
+  const Poly* radius = &kBarrel;
 };
 
 TEST_F(ConversionTest, AFaceOverAWholeTurnBoundedByItsRimsGetsTheSeam) {
@@ -130,11 +133,13 @@ TEST_F(ConversionTest, AFaceOverAWholeTurnBoundedByItsRimsGetsTheSeam) {
       {"a rim of two arcs listed from the middle of the turn", {{{0, 2, 4}, {0, 0, 2}}, {{1, 4, 0}}}},
       {"a rim of three arcs crossing the side between two of them", {{{0, 2, 3}, {0, 3, 4}, {0, 0, 2}}, {{1, 4, 0}}}},
       {"a grid short of a whole turn: no seam", {{{0, 0, 4}}, {{1, 4, 0}}}, 0.95, false},
-      {"one rim only: no seam", {{{0, 0, 4}}}, 1.0, false},
+      {"one rim only, the other side a circle: no seam", {{{0, 0, 4}}}, 1.0, false},
+      {"one rim, the other side the apex", {{{0, 0, 4}}}, 1.0, true, &kCone},
+      {"one rim at the apex's side: no seam", {{{1, 4, 0}}}, 1.0, false, &kCone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<Patch> row = Barrel(c.turn);
+    const std::vector<Patch> row = Turned(*c.radius, c.turn);
     ModelWriter w;
     const Handle surface = Grid(w, row);
     std::vector<Handle> arcs;
@@ -156,7 +161,9 @@ TEST_F(ConversionTest, AFaceOverAWholeTurnBoundedByItsRimsGetsTheSeam) {
     ASSERT_EQ(f->boundary_count, 1);
     const outer_boundary_curve* outer = f->boundaries[0]->outer;
     const int n = outer->segment_count;
-    ASSERT_EQ(n, static_cast<int>(arcs.size()) + 2);
+    // Two rims and the seam twice, or one rim, the seam up to the apex, the
+    // apex's side and the seam back.
+    ASSERT_EQ(n, static_cast<int>(arcs.size()) + (c.boundaries.size() == 2 ? 2 : 3));
     // The loop closes in (u, v), and every curve's 3D curve runs where its
     // 2D curve lies on the grid.
     int seams = 0;
@@ -183,14 +190,14 @@ TEST_F(ConversionTest, AFaceOverAWholeTurnBoundedByItsRimsGetsTheSeam) {
         continue;
       }
       // A seam: up or down a side of the grid, the way its 2D curve runs,
-      // its middle bulging to 26.
+      // its middle where the grid's is.
       ++seams;
       EXPECT_TRUE(a[0] == 0.0 || a[0] == 4.0) << a[0];
       EXPECT_NEAR(std::abs(b[1] - a[1]), 1.0, kTol);
       EXPECT_LE(Distance(p, pa), kSpaceTol);
       EXPECT_LE(Distance(q, pb), kSpaceTol);
       eval_curve_point(sc->curve_3d, (t0 + t1) / 2, &m);
-      EXPECT_LE(Distance(m, {30 + 26, -20, 35}), kSpaceTol);
+      EXPECT_LE(Distance(m, At(row, a[0], 0.5)), kSpaceTol);
     }
     EXPECT_EQ(seams, 2);
     free_model();

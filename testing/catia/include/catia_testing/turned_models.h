@@ -13,6 +13,10 @@
 //                    section 51 of kind 9
 //   turned_barrel    radius 20 at both rims bulging to 26 half way up,
 //                    height 50, a polynomial grid without section 51
+//   turned_cone      radius 20 at the bottom closing at its apex 40 up,
+//                    section 51 of kind 9: the side is bounded by its bottom
+//                    rim alone (the grid's top side is the apex), and there
+//                    is no top disc
 //
 // Besides those (not listed by TurnedModelNames):
 //   turned_open_side  the cylinder without section 51 whose grid stops 0.3
