@@ -4,7 +4,9 @@
 // surface is the same place, so neither rim bounds anything in (u, v): the
 // face's side lies between them. They are joined into one loop by the seam,
 // which the loop runs along twice (up one side of the grid and down the
-// other): rim, seam, the other rim, the seam back. Every writer then meets
+// other): rim, seam, the other rim, the seam back. A side that closes at an
+// apex has one rim, the grid's side across from it being one point: the loop
+// runs rim, seam, the point's side, the seam back. Every writer then meets
 // the ordinary boundary of a face over its grid's box.
 #include <algorithm>
 #include <array>
