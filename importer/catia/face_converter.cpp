@@ -157,6 +157,7 @@ void convert_catia_face(int source, curve_bounded_surface* target, int flag) {
   const bool on_plane = type == kPlane;
   target->basis_surface = new_support(surface, type);
   build_boundaries(target, counts, arcs, on_plane ? 1 : 0);
+  if (!on_plane) seam_whole_turn_boundaries(target);
   const conf_record* conf = current_conf();
   if (conf && conf->frontiere_catia) close_boundary_gaps(target);
   apply_surface_options(target, surface, on_plane);

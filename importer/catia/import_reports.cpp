@@ -39,7 +39,7 @@ int left_out_count(const std::string& catia_path) {
   std::ifstream messages(kept_report_name(catia_path, kMessages), std::ios::binary);
   int count = 0;
   for (std::string line; std::getline(messages, line);)
-    if (line.find(kLeftOutMark) != std::string::npos) ++count;
+    if (line.find(kLeftOutMark) != std::string::npos || line.find(kNotDrawnMark) != std::string::npos) ++count;
   return count;
 }
 

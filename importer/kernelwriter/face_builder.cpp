@@ -1,9 +1,12 @@
 // The kernel writer's faces: BeginFace and EndFace for a face of the neutral
 // model, CreateSurface for a whole face over surface data with one loop along
 // its (u, v) box.
+#include "catia/import_reports.h"
 #include "kernelwriter/ole_dm_writer.h"
 #include "topology_building.h"
 #include "toolkit/curve_ends.h"
+#include "toolkit/messages.h"
+#include "toolkit/vx_format.h"
 
 namespace ov {
 namespace {
@@ -106,6 +109,8 @@ void COleDMWriter::BeginFace(curve_bounded_surface* face, bool no_3d_boundary) {
   has_parameter_transform_ = 0;
   range_from_surface_ = 0;
   first_loop_pending_ = 1;
+  face_number_ = neutral.head.source_number;
+  face_bounds_nothing_ = 0;
   const int code = neutral.basis_surface ? neutral.basis_surface->code : 0;
   if (code == kPlaneCode) {
     face_planar_ = 1;
@@ -136,6 +141,13 @@ void COleDMWriter::BeginFace(curve_bounded_surface* face, bool no_3d_boundary) {
 
 void COleDMWriter::EndFace() {
   if (!range_from_surface_ && face_) SetFaceExtents(face_.get(), face_box_.Min(), face_box_.Max());
+  // Its loops come back onto themselves: what the face bounds cannot be
+  // drawn, and a host takes no such loop. The solid keeps the face (its
+  // edges are its neighbours' too); the reports name it.
+  if (face_ && face_bounds_nothing_)
+    vx_fprintf(message_stream(), "\n> face #%d bounds no area on its surface: %s\n", face_number_,
+               catia::kNotDrawnMark);
+  face_bounds_nothing_ = 0;
   has_parameter_transform_ = 0;
   face_planar_ = 0;
   periodic_kind_ = 0;

@@ -111,6 +111,32 @@ void PlaceCurvelessEdges(const std::vector<CoedgeRecord*>& coedges, DMSurfaceEva
   }
 }
 
+// Below this share of the square of its (u, v) extent, what a loop's
+// control polygons enclose is no area: the loop runs out and back.
+constexpr double kNoAreaShare = 1e-9;
+
+// Whether the loop's 2D curves, as their control polygons joined end to
+// start, enclose no area. The polygons follow their curves closely enough to
+// tell a loop round something from one that comes back over its own way.
+bool EnclosesNoArea(const std::vector<CoedgeRecord*>& coedges) {
+  std::vector<GeoVector2> points;
+  for (const CoedgeRecord* coedge : coedges) {
+    const std::vector<double>& poles = coedge->pcurve->poles;
+    for (std::size_t i = 0; i + 1 < poles.size(); i += 2) points.push_back({poles[i], poles[i + 1]});
+  }
+  if (points.empty()) return false;
+  GeoBox2 box;
+  double twice = 0.0;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const GeoVector2& a = points[i];
+    const GeoVector2& b = points[(i + 1) % points.size()];
+    twice += a.x * b.y - a.y * b.x;
+    box.Extend(a);
+  }
+  const double extent = std::max(box.Max().x - box.Min().x, box.Max().y - box.Min().y);
+  return !(std::fabs(twice / 2.0) > kNoAreaShare * extent * extent);
+}
+
 }  // namespace
 
 void COleDMWriter::BeginLoop() {
@@ -220,6 +246,7 @@ void COleDMWriter::EndLoop() {
   if (!loop.made_by_create_surface && !coedges.empty()) {
     AverageLoopJunctions(coedges);
     PlaceCurvelessEdges(coedges, FaceSurfaceEval(face_.get()).get());
+    if (loop.first_loop) face_bounds_nothing_ = EnclosesNoArea(coedges) ? 1 : 0;
   }
   for (CoedgeRecord* coedge : coedges)
     if (!coedge->pcurve->curve) GivePCurve(*coedge->pcurve, Use(coedge->hedge));

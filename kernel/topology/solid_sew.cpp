@@ -122,16 +122,28 @@ Pairing CompareCurves(DMCurve3Eval& a, DMCurve3Eval& b, double tolerance) {
   const GeoVector3 B1 = atB(b1);
   const double d0 = Distance(A0, B0);
   const double d1 = Distance(A0, B1);
-  const bool reversed = d1 < d0;  // a tie (a closed b) counts as direct
+  const bool reversed = d1 < d0;  // a tie (a closed b) is settled below
   if (!((reversed ? d1 : d0) < tolerance)) return Pairing::None;
 
   const GeoVector3 A1 = atA(a1);
   if (!(Distance(A1, reversed ? B0 : B1) < tolerance)) return Pairing::None;
 
-  const Pairing found = reversed ? Pairing::Reversed : Pairing::Direct;
+  Pairing found = reversed ? Pairing::Reversed : Pairing::Direct;
   const GeoVector3 MA = atA((a0 + a1) / 2);
   const double onePoint = kOnePoint * tolerance;
   if (Distance(A0, A1) <= onePoint && Distance(A0, MA) <= onePoint) return Pairing::None;
+  const bool closed = Distance(A0, A1) < tolerance;
+  if (closed) {
+    // Both curves start and end at one place, so their ends tell no way
+    // round: a's point a quarter along lies on b a quarter along when they
+    // run the same way, three quarters along when they run opposite ways.
+    // Taken as direct, a disc's rim and the side's rim it bounds would run
+    // the same way on the one edge, and one of the faces come out turned.
+    const GeoVector3 QA = atA(a0 + (a1 - a0) / 4);
+    const double along = Distance(QA, atB(b0 + (b1 - b0) / 4));
+    const double against = Distance(QA, atB(b1 - (b1 - b0) / 4));
+    found = against < along ? Pairing::Reversed : Pairing::Direct;
+  }
   const GeoVector3 MB = atB((b0 + b1) / 2);
   if (Distance(MA, MB) < tolerance) return found;
   return ProjectPointOnCurve3(b, b0, b1, MA, tolerance) < tolerance ? found : Pairing::None;

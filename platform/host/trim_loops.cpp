@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "call_text.h"
 #include "vector_math.h"
@@ -41,6 +42,54 @@ double ParameterExtent(const Surface& surface, const std::vector<LoopCurve>& cur
       }
   }
   return std::max(high[0] - low[0], high[1] - low[1]);
+}
+
+// Points along each curve when a loop's area is measured.
+constexpr int kAreaSamples = 32;
+// A loop bounds no area when it encloses less than this share of the square
+// of its (u, v) extent: a loop that runs out and back over itself, or along a
+// line.
+constexpr double kNoAreaShare = 1e-9;
+
+// Why the loop bounds nothing on the surface, measured in (u, v): its curves
+// sampled there (space curves through the surface's parameters, an angle
+// carried on across its turn) and the area they enclose. None when it bounds
+// some, or cannot be told: space curves on a B-spline (which has no
+// parameters of a point here), or a loop that runs once round a revolution
+// and so bounds a side only together with another such loop.
+std::optional<std::string> AreaFault(const Surface& surface, const std::vector<LoopCurve>& curves) {
+  std::vector<std::array<double, 2>> uv;
+  for (const LoopCurve& curve : curves) {
+    const auto [t0, t1] = curve.spline.Domain();
+    for (int k = 0; k < kAreaSamples; ++k) {
+      const Xyz p = BSplinePoint(curve.spline, t0 + (t1 - t0) * k / kAreaSamples);
+      if (!curve.space) {
+        uv.push_back({p[0], p[1]});
+        continue;
+      }
+      const auto at = SurfaceParameters(surface, p);
+      if (!at) return std::nullopt;
+      uv.push_back(*at);
+    }
+  }
+  if (uv.size() < 2) return std::nullopt;
+  if (surface.kind == SurfaceKind::Revolution && curves.front().space) {
+    constexpr double kTurn = 2 * std::numbers::pi;
+    for (std::size_t i = 1; i < uv.size(); ++i) uv[i][0] -= kTurn * std::round((uv[i][0] - uv[i - 1][0]) / kTurn);
+    if (std::abs(uv.back()[0] - uv.front()[0]) > std::numbers::pi) return std::nullopt;
+  }
+  std::array<double, 2> low{HUGE_VAL, HUGE_VAL}, high{-HUGE_VAL, -HUGE_VAL};
+  double twice = 0.0;
+  for (std::size_t i = 0; i < uv.size(); ++i) {
+    const auto& a = uv[i];
+    const auto& b = uv[(i + 1) % uv.size()];
+    twice += a[0] * b[1] - a[1] * b[0];
+    for (std::size_t c = 0; c < 2; ++c) low[c] = std::min(low[c], a[c]), high[c] = std::max(high[c], a[c]);
+  }
+  const double extent = std::max(high[0] - low[0], high[1] - low[1]);
+  if (std::abs(twice / 2) > kNoAreaShare * extent * extent) return std::nullopt;
+  return "the loop bounds no area in (u, v) (" + NumberText(std::abs(twice / 2)) + " over a range of " +
+         NumberText(extent) + "): it runs back over itself or along a line";
 }
 
 }  // namespace
@@ -95,7 +144,7 @@ std::optional<std::string> LoopFault(const Surface& surface, const TrimLoop& loo
       return CurveText(i) + "its end is " + NumberText(gap) + " from the start of curve " + std::to_string(next) +
              (space ? "" : " in (u, v)") + ", more than " + NumberText(allowed);
   }
-  return std::nullopt;
+  return AreaFault(surface, curves);
 }
 
 std::vector<std::vector<Xyz>> LoopCurvePoints(const Surface& surface, const TrimLoop& loop, int samples) {

@@ -13,6 +13,7 @@
 #include "catia_testing/model_writer.h"
 #include "catia_testing/polynomials.h"
 #include "catia_testing/size_and_apex_models.h"
+#include "catia_testing/turned_models.h"
 
 namespace ov::catia_testing {
 namespace {
@@ -666,6 +667,7 @@ std::vector<std::string> AcceptanceModelNames() {
           "curved_top",  "skin",     "ditto",             "several",     "free_surface"};
   for (const auto& more : {CrossingArcModelNames(), LoneDittoModelNames()}) names.insert(names.end(), more.begin(), more.end());
   for (const char* sized : {"box_10um", "box_10km", "cylinder_10um", "cylinder_10km", "apex_cone"}) names.push_back(sized);
+  for (const std::string& turned : TurnedModelNames()) names.push_back(turned);
   return names;
 }
 
@@ -691,6 +693,7 @@ AcceptanceModel MakeAcceptanceModel(const std::string& name) {
   if (name == "free_surface") return FreeSurfaceModel(name);
   if (name.starts_with("crossing_")) return MakeCrossingArcModel(name);
   if (name.starts_with("lone_ditto")) return MakeLoneDittoModel(name);
+  if (name.starts_with("turned_")) return MakeTurnedModel(name);
 
   if (name == "box_beside_bad_surface") return BoxBesideBadSurfaceModel(name);
   if (name == "box_with_wires") return BoxWithWiresModel(name);

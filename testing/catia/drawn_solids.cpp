@@ -11,6 +11,9 @@
 namespace ov::catia_testing {
 namespace {
 
+// A drawing's facets stay within this share of a face's size of its surface.
+constexpr double kChordShare = 1e-3;
+
 double Size(const KnownSolid& known) {
   const auto& b = known.box;
   return std::max({b.max.x - b.min.x, b.max.y - b.min.y, b.max.z - b.min.z});
@@ -59,7 +62,8 @@ void ExpectDrawnAsKnown(const std::string& vrml, const std::vector<KnownSolid>& 
       EXPECT_EQ(facts.openEdges, 0u) << "of " << facts.edges << " edges";
       EXPECT_NEAR(facts.volume, known.volume, (known.curved ? 1e-2 : 1e-9) * known.volume);
     }
-    EXPECT_LE(BoxDistance(facts, known), (known.curved ? curvedBox : 1e-9) * Size(known));
+    const double boxShare = known.bulges ? std::max(curvedBox, kChordShare) : known.curved ? curvedBox : 1e-9;
+    EXPECT_LE(BoxDistance(facts, known), boxShare * Size(known));
   }
 }
 

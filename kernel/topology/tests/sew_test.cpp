@@ -246,9 +246,18 @@ TEST_F(SewTest, CurvesPairWhenTheirEndsAndMiddlesLieWithinTheTolerance) {
        [] { return Arc({0, 0, 1}, {-1, 0, 0}, 0, kPi); }, Outcome::Apart},
       {"a's middle found on b by projection", segment, spike, Outcome::Direct},
       {"b, on the later face, does not look back for a", spike, segment, Outcome::Apart},
-      {"closed curves running opposite ways tie at the start and count as direct",
+      // Closed curves tie at their ends; which way they run round is told
+      // along them.
+      {"closed curves running opposite ways: reversed",
        [] { return Polyline({0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0}); },
-       [] { return Polyline({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 0}); }, Outcome::Direct},
+       [] { return Polyline({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 0}); }, Outcome::Reversed},
+      {"closed curves running the same way: direct",
+       [] { return Polyline({0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0}); },
+       [] { return Polyline({0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0}); }, Outcome::Direct},
+      {"whole circles running opposite ways: reversed", [] { return Arc({0, 0, 1}, {1, 0, 0}, 0, 2 * kPi); },
+       [] { return Arc({0, 0, -1}, {1, 0, 0}, 0, 2 * kPi); }, Outcome::Reversed},
+      {"whole circles running the same way: direct", [] { return Arc({0, 0, 1}, {1, 0, 0}, 0, 2 * kPi); },
+       [] { return Arc({0, 0, 1}, {1, 0, 0}, 0, 2 * kPi); }, Outcome::Direct},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

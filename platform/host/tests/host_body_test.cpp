@@ -118,6 +118,23 @@ TEST_F(BodyTest, HostRefusesTrimmingLoopsItCannotTrimBy) {
     l.poles = {0, 0, 5, 1, 0, 5, 0, 1, 5, 0, 0.5, 5};
   });
   cases.push_back({"sides that do not meet", ThreeSides(0.25), "curve 0: its end is 0.25 from the start of curve 1"});
+  // Loops that close but bound nothing: a side out along u and straight back
+  // (as a rim of a whole turn, closed by a segment back over it, would be),
+  // three points on a line, and the same out and back in space.
+  add("out and back over itself", "bounds no area", [](LoopArrays& l) {
+    l.count = 2;
+    l.orders = {2, 2};
+    l.dimensions = {2, 2};
+    l.knotCounts = {7, 4};
+    l.poleCounts = {5, 2};
+    l.knots = {0, 0, 1, 2, 3, 4, 4, 0, 0, 1, 1};
+    l.poles = {0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 4, 0, 0, 0};
+  });
+  add("along a line", "bounds no area", [](LoopArrays& l) { l.poles = {0, 0, 1, 1, 2, 2, 0, 0}; });
+  add("a space loop out and back", "bounds no area", [](LoopArrays& l) {
+    l.dimensions = {-3};
+    l.poles = {0, 0, 5, 1, 0, 5, 2, 0, 5, 0, 0, 5};
+  });
 
   auto surface = MakePlane(*body.get());
   for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 // Faces and free surfaces written straight into the host body.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <utility>
 
 #include "kernelwriter/kernel_calls.h"
@@ -153,9 +155,25 @@ class LoopReversalTest : public FacesTest, public ::testing::WithParamInterface<
 TEST_P(LoopReversalTest, OuterLoopsCounterClockwiseHolesClockwise) {
   const ReversalCase& c = GetParam();
   WriteFace("F1", {{*c.points, c.outer}});
-  const host::TrimLoop& loop = Body().surfaces[0]->loops.at(0);
   const std::vector<Uv>& points = *c.points;
   const Uv expected = c.reversed ? points[points.size() - 2] : points[1];
+  if (c.points == &kFlat) {
+    // A loop that bounds nothing: sent as it came, refused by the host as a
+    // real host refuses it, and the face kept over its box.
+    const auto& entries = session_->journal.Entries();
+    const auto sent = std::find_if(entries.rbegin(), entries.rend(), [](const host::JournalEntry& e) {
+      return e.line.starts_with("HostSurface.AddTrimmingLoop");
+    });
+    ASSERT_NE(sent, entries.rend());
+    EXPECT_NE(sent->refusal.find("bounds no area"), std::string::npos) << sent->refusal;
+    std::ostringstream poles;
+    poles << "poles=[" << points[0].first << "," << points[0].second << "," << expected.first << ","
+          << expected.second << ",";
+    EXPECT_NE(sent->line.find(poles.str()), std::string::npos) << sent->line;
+    EXPECT_EQ(ReportLines(), (std::vector<std::string>{"Error : can't create trim surface #F1 "}));
+    return;
+  }
+  const host::TrimLoop& loop = Body().surfaces[0]->loops.at(0);
   EXPECT_DOUBLE_EQ(loop.poles.at(2), expected.first);
   EXPECT_DOUBLE_EQ(loop.poles.at(3), expected.second);
 }

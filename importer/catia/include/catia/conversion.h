@@ -55,6 +55,14 @@ select_ref* boundary_3d_curve(int arc);
 void orient_boundary_pcurves(int count, select_ref** curves);
 void clamp_boundary_pcurves(int count, select_ref** curves, const select_ref* basis);
 void close_boundary_gaps(curve_bounded_surface* face);
+// A face on a patch grid that closes on itself, bounded by two rims that each
+// run round the whole turn (from one side of the grid across to the other,
+// which is the same place): the rims become one outer boundary joined by the
+// seam, run along twice (rim, seam, the other rim, the seam back), and the
+// second rim's boundary goes. One rim whose grid closes at a point across
+// from it (a cone's apex) becomes rim, seam, the point's side, the seam
+// back. Any other face is left as it is.
+void seam_whole_turn_boundaries(curve_bounded_surface* face);
 
 // Solids, skins and DITTOs.
 int convert_catia_solid(int source, int** faces, entity_header* header, int flag);

@@ -14,6 +14,9 @@ namespace ov::catia {
 // A line in the messages of a conversion that left an entity out (it could
 // not be converted; the rest of the model was written).
 inline constexpr const char* kLeftOutMark = "could not be converted: left out";
+// A line in the messages of a conversion that made a face with nothing to
+// draw (its loops enclose no area on its surface): the drawing leaves it out.
+inline constexpr const char* kNotDrawnMark = "it cannot be drawn: left out of the drawing";
 
 // "BASE.<report>" for the CATIA file at path.
 std::string kept_report_name(const std::string& catia_path, const char* report);
@@ -21,7 +24,8 @@ std::string kept_report_name(const std::string& catia_path, const char* report);
 void start_file_reports(const std::string& catia_path);
 // After each conversion: its two reports are appended to the file's.
 void keep_model_reports(const std::string& catia_path);
-// How many entities the last import of the file left out, from its kept messages.
+// How many entities the last import of the file left out, or made but with
+// nothing to draw, from its kept messages.
 int left_out_count(const std::string& catia_path);
 
 }  // namespace ov::catia

@@ -171,6 +171,10 @@ class COleDMWriter : public CModelWriter {
   std::int32_t split_count_ = 0;
   GeoTransform2 lower_split_transform_;
   GeoTransform2 upper_split_transform_;
+  // The face's entity number, and whether its first loop encloses no area
+  // in (u, v): such a face has no side to draw, which the reports say.
+  std::int32_t face_number_ = 0;
+  std::uint8_t face_bounds_nothing_ = 0;
 
   // The loop being built and the ends of its half-edge ring.
   LoopRecord* current_loop_ = nullptr;

@@ -38,7 +38,11 @@ std::optional<std::string> SurfaceFault(const Surface& surface);
 // first one's start) within the knit tolerance. Curves in (u, v) are measured
 // in (u, v), the tolerance taken relative to the face's parameter range (the
 // B-spline's knot box, else the loop's own box) when that exceeds 1; space
-// curves in space. None when it takes it.
+// curves in space. A loop that bounds no area in (u, v) is refused too: one
+// that runs out and back over itself, or along a line (space curves are
+// measured through the surface's parameters where it has them; a space loop
+// once round a revolution bounds a side only with another and is taken).
+// None when it takes it.
 std::optional<std::string> LoopFault(const Surface& surface, const TrimLoop& loop, double knitTolerance);
 
 // The loop's curves in space, in the order sent: each one's points from its

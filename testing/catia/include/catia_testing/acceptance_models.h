@@ -36,6 +36,9 @@ struct KnownSolid {
   // Boundary sides that are one point (a cone's apex): nothing runs along
   // them, so sewing mates no coedge of theirs.
   int pointSides = 0;
+  // A face reaches the box inside its boundary (a barrel's bulge), where a
+  // drawing's facets pass within their chord error of it, not through it.
+  bool bulges = false;
 };
 
 // A bicubic polynomial P(s, t) over s, t in [0, 1], spread over an nu x nv
@@ -68,7 +71,8 @@ struct AcceptanceModel {
 // bspline_1x3, cylinder, cylinder_quarters, cone, cone_quarters, box_hole,
 // curved_top, skin, ditto, several, free_surface, then the models of
 // crossing_arc_models.h and lone_ditto_models.h, and box_10um, box_10km,
-// cylinder_10um, cylinder_10km and apex_cone of size_and_apex_models.h.
+// cylinder_10um, cylinder_10km and apex_cone of size_and_apex_models.h, and the
+// models of turned_models.h.
 std::vector<std::string> AcceptanceModelNames();
 // Besides those, models a whole import cannot make whole, with what it must
 // still deliver: box_beside_bad_surface (a box, and a free surface whose data

@@ -6,7 +6,9 @@
 // when the solid is closed, and in its box. Curved solids are drawn within
 // the faceting's chord error, so their volume is held to 1% and their box to
 // a millionth of their size (or curvedBox of it: a turned solid's extreme
-// points lie between facet vertices); solids of planes to a billionth.
+// points lie between facet vertices, and a solid whose face bulges to its box
+// inside its boundary is held to the chord error, a thousandth); solids of
+// planes to a billionth.
 //
 //   ExpectDrawnAsKnown(vrml, MakeAcceptanceModel("ditto").solids);
 #include <string>

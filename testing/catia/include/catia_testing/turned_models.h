@@ -1,0 +1,41 @@
+#pragma once
+// Turned parts as a modeller writes them: the side is ONE face on a 1 x 4
+// patch grid that covers the whole turn, bounded by its two rims and by no
+// seam. Each rim is one boundary arc (type 249) of four pieces, one per
+// patch, over a 3D spline (247) of four arcs; the bottom rim runs with the
+// patch index at v = 0 (the face's first boundary), the top rim against it at
+// v = 1. Each end disc is a plane face bounded by one arc of four pieces that
+// starts where the rims start. Lengths in millimetres, the axis along z
+// through (30, -20) from z = 10 up.
+//
+//   turned_cylinder  radius 20, height 50, the grid with section 51 of kind 7
+//   turned_frustum   radius 30 at the bottom, 15 at the top, height 40,
+//                    section 51 of kind 9
+//   turned_barrel    radius 20 at both rims bulging to 26 half way up,
+//                    height 50, a polynomial grid without section 51
+//   turned_cone      radius 20 at the bottom closing at its apex 40 up,
+//                    section 51 of kind 9: the side is bounded by its bottom
+//                    rim alone (the grid's top side is the apex), and there
+//                    is no top disc
+//
+// Besides those (not listed by TurnedModelNames):
+//   turned_open_side  the cylinder without section 51 whose grid stops 0.3
+//                     rad short of a whole turn: its rims do not close, so
+//                     the side bounds nothing and cannot be drawn (the discs
+//                     are whole); an import must say so.
+//
+// The rims and the discs' circles are the quarter-circle cubics of
+// polynomials.h: the shapes' volumes and boxes are those of true circles to
+// within their 2.7e-4 of the radius.
+#include <string>
+#include <vector>
+
+#include "catia_testing/acceptance_models.h"
+
+namespace ov::catia_testing {
+
+std::vector<std::string> TurnedModelNames();
+// Throws std::invalid_argument for a name not listed above.
+AcceptanceModel MakeTurnedModel(const std::string& name);
+
+}  // namespace ov::catia_testing

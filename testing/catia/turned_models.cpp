@@ -1,0 +1,219 @@
+#include "catia_testing/turned_models.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+#include "catia_testing/container_writer.h"
+#include "catia_testing/entity_builders.h"
+#include "catia_testing/polynomials.h"
+
+namespace ov::catia_testing {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// The shape: the radius as a polynomial in v over [0, 1] (the height's
+// share), the height, the analytic kind of its section 51 (0: none), and
+// the angle the side's grid leaves uncovered (0: a whole turn).
+struct Turned {
+  Poly radius;
+  double height = 0.0;
+  int kind = 0;
+  double gap = 0.0;
+};
+
+// The cubic that follows the unit circle from angle `from` over `span`
+// counter-clockwise: x and y polynomials.
+std::array<Poly, 2> ArcCubic(double from, double span) {
+  const double to = from + span, k = 4.0 / 3.0 * std::tan(span / 4);
+  const double p0[2] = {std::cos(from), std::sin(from)}, p3[2] = {std::cos(to), std::sin(to)};
+  const double t0[2] = {-std::sin(from), std::cos(from)}, t3[2] = {-std::sin(to), std::cos(to)};
+  std::array<Poly, 2> r;
+  for (std::size_t c = 0; c < 2; ++c) {
+    const double p1 = p0[c] + k * t0[c], p2 = p3[c] - k * t3[c];
+    r[c] = {p0[c], 3 * (p1 - p0[c]), 3 * (p0[c] - 2 * p1 + p2), -p0[c] + 3 * p1 - 3 * p2 + p3[c]};
+  }
+  return r;
+}
+
+const Vec3 kBase{30, -20, 10};
+
+double RadiusAt(const Poly& radius, double v) {
+  double r = 0.0;
+  for (std::size_t i = radius.size(); i-- > 0;) r = r * v + radius[i];
+  return r;
+}
+
+// A 3D spline (247) of one arc per piece, every arc of the pieces' highest
+// degree.
+Handle SpaceSpline(ModelWriter& w, const std::vector<Curve3>& pieces) {
+  std::size_t degree = 1;
+  for (const Curve3& piece : pieces)
+    for (const Poly& p : piece.c)
+      for (std::size_t i = 0; i < p.size(); ++i)
+        if (p[i] != 0.0) degree = std::max(degree, i);
+  SplineSpec spline;
+  spline.last = static_cast<int>(pieces.size());
+  for (const Curve3& piece : pieces) {
+    SplineArc arc;
+    for (int k = 0; k < 3; ++k) arc.c[k] = Padded(piece.c[k], degree + 1);
+    spline.arcs.push_back(arc);
+  }
+  return AddCurveSplineRecord(w, spline);
+}
+
+// Quarter q of the side, counter-clockwise seen from above, facing away from
+// the axis: P(u, v) = base + R(v) arc(u) + h v z.
+Patch SidePatch(const Turned& t, int q) {
+  const double span = (2 * kPi - t.gap) / 4;
+  const auto arc = ArcCubic(q * span, span);
+  Patch p;
+  p.ndu = 4;
+  p.ndv = static_cast<int>(std::max<std::size_t>(t.radius.size(), 2));
+  for (auto& c : p.c) c.assign(static_cast<std::size_t>(p.ndu * p.ndv), 0.0);
+  for (std::size_t l = 0; l < t.radius.size(); ++l)
+    for (std::size_t m = 0; m < 4; ++m)
+      for (std::size_t k = 0; k < 2; ++k) p.c[k][l * 4 + m] = t.radius[l] * arc[k][m];
+  p.c[0][0] += kBase.x;
+  p.c[1][0] += kBase.y;
+  p.c[2][0] = kBase.z;
+  p.c[2][4] = t.height;
+  return p;
+}
+
+// A rim of the side as one boundary arc: a piece per patch at v, each in its
+// patch's own (u, v), with the patch index (up) or against it.
+Handle Rim(ModelWriter& w, Handle surface, const std::vector<Patch>& row, double v, bool up) {
+  SplineSpec pcurve;
+  pcurve.last = static_cast<int>(row.size());
+  std::vector<Curve3> space;
+  for (std::size_t k = 0; k < row.size(); ++k) {
+    const std::size_t i = up ? k : row.size() - 1 - k;
+    const Poly u = up ? Poly{0, 1} : Poly{1, -1};
+    SplineArc piece;
+    // On a surface the first list runs along v and its index counts along v.
+    piece.c[0] = Padded({v}, 2);
+    piece.c[1] = u;
+    piece.pu = 1;
+    piece.pv = static_cast<int>(i) + 1;
+    pcurve.arcs.push_back(piece);
+    space.push_back(row[i].Along(u, {v}));
+  }
+  return AddBoundaryArc(w, surface, pcurve, SpaceSpline(w, space));
+}
+
+// A disc: a plane face whose one boundary arc of four pieces is the circle
+// of radius r about the frame's origin, counter-clockwise about U x V from
+// the frame's angle `start`.
+Handle Disc(ModelWriter& w, Vec3 o, Vec3 u, Vec3 v, double r, double start) {
+  const Handle plane = AddPlaneFrame(w, o, u, v);
+  SplineSpec pcurve;
+  pcurve.last = 4;
+  std::vector<Curve3> space;
+  for (int q = 0; q < 4; ++q) {
+    const auto arc = QuarterArc(start + q * kPi / 2);
+    SplineArc piece;
+    piece.c[0] = Scale(arc[0], r);
+    piece.c[1] = Scale(arc[1], r);
+    pcurve.arcs.push_back(piece);
+    Curve3 c;
+    const double oo[3] = {o.x, o.y, o.z}, uu[3] = {u.x, u.y, u.z}, vv[3] = {v.x, v.y, v.z};
+    for (int k = 0; k < 3; ++k) c.c[k] = Add(Add(Scale(piece.c[0], uu[k]), Scale(piece.c[1], vv[k])), Poly{oo[k]});
+    space.push_back(c);
+  }
+  const Handle arc = AddBoundaryArc(w, plane, pcurve, SpaceSpline(w, space));
+  return AddBoundedFace(w, {arc}, {1});
+}
+
+AcceptanceModel TurnedModel(const std::string& name, const Turned& t) {
+  ModelWriter w;
+  std::vector<Patch> row;
+  for (int q = 0; q < 4; ++q) row.push_back(SidePatch(t, q));
+  SurfaceSpec grid;
+  grid.nu = 4;
+  grid.nv = 1;
+  for (const Patch& p : row) {
+    PatchSpec spec;
+    spec.ndu = p.ndu;
+    spec.ndv = p.ndv;
+    for (int k = 0; k < 3; ++k) spec.c[k] = p.c[k];
+    grid.patches.push_back(spec);
+  }
+  const Handle surface = AddPatchSurface(w, grid);
+  const double r0 = RadiusAt(t.radius, 0.0), r1 = RadiusAt(t.radius, 1.0);
+  if (t.kind != 0) {
+    AnalyticSpec a;
+    a.kind = t.kind;
+    a.a = kBase;
+    a.b = Plus(kBase, {0, 0, t.height});
+    a.r1 = r0;
+    a.r2 = r1;
+    a.d = {1, 0, 0};
+    a.start = 0.0;
+    a.end = 2 * kPi;
+    AddAnalyticSection(w, surface, a);
+  }
+  // A side that closes at its apex has no top rim and no top disc.
+  const bool apex = r1 == 0.0;
+  const Handle bottom_rim = Rim(w, surface, row, 0.0, true);
+  std::vector<Handle> faces = {
+      apex ? AddBoundedFace(w, {bottom_rim}, {1})
+           : AddBoundedFace(w, {bottom_rim, Rim(w, surface, row, 1.0, false)}, {1, 1}),
+      // The bottom's U runs along y: the world's x is its angle pi / 2.
+      Disc(w, kBase, {0, 1, 0}, {1, 0, 0}, r0, kPi / 2),
+  };
+  if (!apex) faces.push_back(Disc(w, Plus(kBase, {0, 0, t.height}), {1, 0, 0}, {0, 1, 0}, r1, 0.0));
+  AddSolid(w, faces);
+  AddLineThicknesses(w, {0.13f, 0.25f, 0.35f, 0.5f, 0.7f, 1.0f});
+  w.SetRecord35Ring(Record35Ring::kAfterRoot);
+
+  AcceptanceModel model;
+  model.name = name;
+  model.modelName = "TURNED";
+  model.file = WriteContainer({w.Entry(model.modelName)});
+  const double unit = model.unit;
+  // The volume of the turned radius, by Simpson's rule (exact for the
+  // polynomials of degree 4 and less that the squared radii are), and the
+  // widest radius, sampled finely.
+  constexpr int kSteps = 1000;
+  double volume = 0.0, widest = 0.0;
+  for (int i = 0; i <= kSteps; ++i) {
+    const double v = static_cast<double>(i) / kSteps;
+    const double r = RadiusAt(t.radius, v);
+    const double weight = i == 0 || i == kSteps ? 1.0 : (i % 2 ? 4.0 : 2.0);
+    volume += weight * r * r;
+    widest = std::max(widest, r);
+  }
+  volume *= kPi * t.height / (3.0 * kSteps);
+  KnownSolid solid;
+  solid.box = {Times({kBase.x - widest, kBase.y - widest, kBase.z}, unit),
+               Times({kBase.x + widest, kBase.y + widest, kBase.z + t.height}, unit)};
+  solid.volume = volume * unit * unit * unit;
+  solid.curved = true;
+  solid.bulges = widest > std::max(r0, r1);
+  solid.pointSides = apex ? 1 : 0;
+  for (const Handle f : faces) solid.faceNumbers.push_back(w.NumberOf(f));
+  model.solids = {solid};
+  return model;
+}
+
+}  // namespace
+
+std::vector<std::string> TurnedModelNames() {
+  return {"turned_cylinder", "turned_frustum", "turned_barrel", "turned_cone"};
+}
+
+AcceptanceModel MakeTurnedModel(const std::string& name) {
+  if (name == "turned_cylinder") return TurnedModel(name, {{20}, 50, 7});
+  if (name == "turned_frustum") return TurnedModel(name, {{30, -15}, 40, 9});
+  // 20 + 24 v (1 - v): 26 half way up.
+  if (name == "turned_barrel") return TurnedModel(name, {{20, 24, -24}, 50, 0});
+  if (name == "turned_cone") return TurnedModel(name, {{20, -20}, 40, 9});
+  if (name == "turned_open_side") return TurnedModel(name, {{20}, 50, 0, 0.3});
+  throw std::invalid_argument("no turned model " + name);
+}
+
+}  // namespace ov::catia_testing
