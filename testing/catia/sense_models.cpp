@@ -225,7 +225,19 @@ AcceptanceModel MakeSensedCylinderModel(const std::string& name, FaceSense side,
     const Patch patch = QuarterPatch(base, r, h, q, side.uvInward);
     std::vector<Arc> loop = PatchLoop(patch);
     if (side.clockwise) loop = Reversed(loop);
-    faces.push_back(Face(w, PatchSurface(w, patch), false, loop));
+    const Handle surface = PatchSurface(w, patch);
+    // The analytic section of the quarter: the cylinder about the z axis
+    // from angle q pi / 2 to (q + 1) pi / 2, whichever way its patch runs.
+    AnalyticSpec analytic;
+    analytic.kind = 7;
+    analytic.a = base;
+    analytic.b = Plus(base, {0, 0, h});
+    analytic.r1 = analytic.r2 = r;
+    analytic.d = {1, 0, 0};
+    analytic.start = q * kPi / 2;
+    analytic.end = (q + 1) * kPi / 2;
+    AddAnalyticSection(w, surface, analytic);
+    faces.push_back(Face(w, surface, false, loop));
   }
   const Frame bottom{base, {0, 1, 0}, {1, 0, 0}}, top{Plus(base, {0, 0, h}), {1, 0, 0}, {0, 1, 0}};
   faces.push_back(PlaneFace(w, bottom, {}, r, discs));

@@ -62,6 +62,19 @@ TEST_P(FaceSenseHostTest, EveryHostFaceHasItsOutsideOut) {
   for (const auto& face : body->faces)
     if (const auto why = FaceNotOutward(*face, middle)) ADD_FAILURE() << "host face " << face->index << ": " << *why;
 
+  // The road's own kinds of surface reach the host: planes kept as planes,
+  // a cylinder's quarters as surfaces of revolution.
+  const auto holds = [&](host::SurfaceKind kind) {
+    return std::ranges::any_of(body->faces, [&](const auto& face) { return face->surface && face->surface->kind == kind; });
+  };
+  const std::string option = road.option ? road.option : "";
+  if (option == kConvertPlanarSurfaces) {
+    EXPECT_TRUE(holds(host::SurfaceKind::Plane));
+  }
+  if (option == kConvertAnalyticalSurfaces && known.curved) {
+    EXPECT_TRUE(holds(host::SurfaceKind::Revolution));
+  }
+
   const double size = std::max({known.box.max.x - known.box.min.x, known.box.max.y - known.box.min.y,
                                 known.box.max.z - known.box.min.z});
   ExpectLoopsClose(*body, size);
@@ -77,6 +90,8 @@ constexpr Road kRoads[] = {
     {"defaults", nullptr, 0},
     {"sewn", kUseOLEDMSew, 1},
     {"space_curves", kUseOLEDM2DCurvesForSW, 0},
+    {"planes", kConvertPlanarSurfaces, 1},
+    {"analytic", kConvertAnalyticalSurfaces, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Models, FaceSenseHostTest,

@@ -98,6 +98,7 @@ double SixVolumeOfFace(IUnknown* face, double tolerance) {
 struct Road {
   const char* label;
   bool sew;
+  bool analytic = false;  // cylinders from their analytic sections
 };
 void PrintTo(const Road& road, std::ostream* out) { *out << road.label; }
 
@@ -139,6 +140,7 @@ TEST_P(FaceSenseOleDMTest, EveryFaceHasItsOutsideOutAndTheDrawingIsTheSolid) {
   const AcceptanceModel model = c.make();
   const KnownSolid& known = model.solids.front();
   write_option(kUseOLEDMSew, road.sew ? 1 : 0);
+  if (road.analytic) write_option(kConvertAnalyticalSurfaces, 1);
   ASSERT_EQ(server_->Load(Wide(WriteModel(model)).c_str(), 0), S_OK) << ::testing::PrintToString(ui_->Transcript());
   const ComPtr<IUnknown> solid = TheServedSolid();
   ASSERT_TRUE(solid);
@@ -171,7 +173,7 @@ std::string TestName(const ::testing::TestParamInfo<std::tuple<SenseCase, Road>>
   return std::get<0>(param.param).label + "_" + std::get<1>(param.param).label;
 }
 
-constexpr Road kRoads[] = {{"unsewn", false}, {"sewn", true}};
+constexpr Road kRoads[] = {{"unsewn", false}, {"sewn", true}, {"analytic", false, true}};
 
 INSTANTIATE_TEST_SUITE_P(Models, FaceSenseOleDMTest,
                          ::testing::Combine(::testing::ValuesIn(SenseCases()), ::testing::ValuesIn(kRoads)), TestName);

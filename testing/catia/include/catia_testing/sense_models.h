@@ -34,7 +34,8 @@ using BoxSenses = std::array<FaceSense, 6>;
 AcceptanceModel MakeSensedBoxModel(const std::string& name, const BoxSenses& senses);
 
 // The cylinder's four side quarters (written first) take `side`, its two
-// discs (bottom, top) `discs`.
+// discs (bottom, top) `discs`; each quarter's surface carries the analytic
+// section of its cylinder.
 AcceptanceModel MakeSensedCylinderModel(const std::string& name, FaceSense side, FaceSense discs);
 
 }  // namespace ov::catia_testing
