@@ -11,7 +11,12 @@
 //   3. OrientShellByRayParity: every face's sense is made to agree with the
 //      winding of its own triangulation; then one ray, cast from the first
 //      triangulated face along its normal, counts the shell's triangles it
-//      meets, and an odd count turns the whole shell over.
+//      meets, and an odd count turns the whole shell over. Faces that are
+//      not joined along their edges (a shell that was not sewn) keep the
+//      sides their source gave them, which need not agree: each group of
+//      joined faces casts a ray of its own as well, and a group whose ray
+//      disagrees with the first one is turned by its own, where both rays
+//      are sure of the material's side.
 //
 // The starting triangle is met at t = 0 and counts, so a ray that leaves the
 // shell at once meets it once and turns the shell: the faces come to rest
@@ -29,8 +34,10 @@
 // parameter of a point P along it (D . (P - O)); T0, T1, T2 a triangle's
 // corners, e1 = T1 - T0 and e2 = T2 - T0 its sides.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -345,28 +352,117 @@ class HitList {
   std::vector<double> params_;
 };
 
-// The box of every vertex of the face's mesh. (The faceter's own extent is the
-// empty box, whose centre, the world origin, says nothing about the face.)
-GeoBox3 MeshBox(IOVFaceter& faceter) {
+// A face's mesh as the ray pass keeps it: its triangles' corners, and the box
+// of every vertex of the mesh. (The faceter's own extent is the empty box,
+// whose centre, the world origin, says nothing about the face.)
+struct KeptMesh {
+  std::vector<std::array<GeoVector3, 3>> triangles;
+  GeoBox3 box;
+};
+
+KeptMesh KeepMesh(IOVFaceter& faceter, USHORT triangleCount) {
+  KeptMesh kept;
   USHORT count = 0;
   RaiseIfFailed(faceter.GetVerticesCount(&count));
-  GeoBox3 box;
   for (USHORT i = 0; i < count; ++i) {
     double xyz[3];
     RaiseIfFailed(faceter.GetVertexXYZ(i, xyz));
-    box.Extend({xyz[0], xyz[1], xyz[2]});
+    kept.box.Extend({xyz[0], xyz[1], xyz[2]});
   }
-  return box;
-}
-
-void AddHitsWithFace(const Ray& ray, IOVFaceter& faceter, USHORT triangleCount, HitList& hits) {
-  const GeoBox3 box = MeshBox(faceter);
-  if (box.IsEmpty() || !MayMeet(ray, box)) return;
+  kept.triangles.reserve(triangleCount);
   for (USHORT k = 0; k < triangleCount; ++k) {
     const MeshTriangle triangle = ReadTriangle(faceter, k);
-    if (auto hit = RayMeetsTriangle(ray, triangle.point)) hits.Add(ray, *hit);
+    kept.triangles.push_back({triangle.point[0], triangle.point[1], triangle.point[2]});
+  }
+  return kept;
+}
+
+void AddHitsWithFace(const Ray& ray, const KeptMesh& mesh, HitList& hits) {
+  if (mesh.box.IsEmpty() || !MayMeet(ray, mesh.box)) return;
+  for (const auto& corners : mesh.triangles) {
+    const GeoVector3 T[3] = {corners[0], corners[1], corners[2]};
+    if (auto hit = RayMeetsTriangle(ray, T)) hits.Add(ray, *hit);
   }
 }
+
+// The faces' mesh boxes in a tree, so that a ray is tested against the few
+// faces near it rather than against every face of the shell: a node's box
+// holds its faces' boxes, and a node the ray cannot meet holds no face the
+// ray meets (the sphere about a box holds every box inside it).
+class FaceBoxTree {
+ public:
+  explicit FaceBoxTree(const std::vector<KeptMesh>& meshes) : meshes_(meshes) {
+    std::vector<std::size_t> faces;
+    for (std::size_t i = 0; i < meshes.size(); ++i)
+      if (!meshes[i].box.IsEmpty()) faces.push_back(i);
+    order_ = faces;
+    if (!order_.empty()) Build(0, order_.size());
+  }
+
+  // The faces whose boxes the ray may meet, in face order.
+  std::vector<std::size_t> Near(const Ray& ray) const {
+    std::vector<std::size_t> found;
+    if (nodes_.empty()) return found;
+    std::vector<std::size_t> pending{0};
+    while (!pending.empty()) {
+      const Node& node = nodes_[pending.back()];
+      pending.pop_back();
+      if (!MayMeet(ray, node.box)) continue;
+      if (node.left == kNone) {
+        found.insert(found.end(), order_.begin() + static_cast<std::ptrdiff_t>(node.begin),
+                     order_.begin() + static_cast<std::ptrdiff_t>(node.end));
+      } else {
+        pending.push_back(node.left);
+        pending.push_back(node.right);
+      }
+    }
+    std::ranges::sort(found);
+    return found;
+  }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kLeafFaces = 4;
+
+  struct Node {
+    GeoBox3 box;
+    std::size_t begin = 0, end = 0;  // the node's faces in order_
+    std::size_t left = kNone, right = kNone;
+  };
+
+  static double Centre(const GeoBox3& box, int axis) {
+    const GeoVector3 lo = box.Min(), hi = box.Max();
+    return axis == 0 ? lo.x + hi.x : axis == 1 ? lo.y + hi.y : lo.z + hi.z;
+  }
+
+  // The faces order_[begin, end) split at the median of their boxes' middles
+  // along the node box's longest side, until a few are left.
+  std::size_t Build(std::size_t begin, std::size_t end) {
+    const std::size_t index = nodes_.size();
+    nodes_.push_back({{}, begin, end, kNone, kNone});
+    GeoBox3 box;
+    for (std::size_t i = begin; i < end; ++i) BoxUnion(box, meshes_[order_[i]].box);
+    nodes_[index].box = box;
+    if (end - begin <= kLeafFaces) return index;
+    const GeoVector3 size = Sub3(box.Max(), box.Min());
+    const int axis = size.x >= size.y && size.x >= size.z ? 0 : size.y >= size.z ? 1 : 2;
+    const std::size_t middle = begin + (end - begin) / 2;
+    std::nth_element(order_.begin() + static_cast<std::ptrdiff_t>(begin),
+                     order_.begin() + static_cast<std::ptrdiff_t>(middle),
+                     order_.begin() + static_cast<std::ptrdiff_t>(end), [&](std::size_t a, std::size_t b) {
+                       return Centre(meshes_[a].box, axis) < Centre(meshes_[b].box, axis);
+                     });
+    const std::size_t left = Build(begin, middle);
+    const std::size_t right = Build(middle, end);
+    nodes_[index].left = left;
+    nodes_[index].right = right;
+    return index;
+  }
+
+  const std::vector<KeptMesh>& meshes_;
+  std::vector<std::size_t> order_;
+  std::vector<Node> nodes_;
+};
 
 enum class Turning { Clockwise, CounterClockwise, Undecided };
 
@@ -429,42 +525,81 @@ MeshTolerances Shrunk(const MeshTolerances& tolerances, const Lengths& lengths) 
   return {lengths.Length(tolerances.interior), lengths.Length(tolerances.border)};
 }
 
-class RayParity {
- public:
-  explicit RayParity(const Lengths& lengths) : lengths_(lengths), hits_(lengths.Length(kSameHit)) {}
+// Where a ray may start from a face, and along which way: the middle of its
+// first proper triangle, along the face's normal there.
+struct Probe {
+  GeoVector3 origin;
+  GeoVector3 direction;
+};
 
-  // Makes the face's sense agree with its mesh, casts the ray from the first
-  // face that has one, and adds the ray's hits with the face's triangles.
-  // n is the first proper triangle's normal, turned as the face's first loop turns;
-  // N the face's own normal at the triangle's first corner. A face whose
-  // loop turns neither way, or whose first triangle or surface there has no
-  // normal, keeps its sense and casts no ray.
+// What the pass learns of one face.
+struct VisitedFace {
+  KeptMesh mesh;
+  std::optional<Probe> probe;  // none when the face cannot tell its outside
+};
+
+// The faces of one shell, each made to agree with its own mesh, and the rays
+// cast among them.
+class ShellRays {
+ public:
+  explicit ShellRays(const Lengths& lengths) : lengths_(lengths) {}
+
+  // Makes the face's sense agree with its mesh and keeps the mesh. n is the
+  // first proper triangle's normal, turned as the face's first loop turns; N
+  // the face's own normal at the triangle's first corner. A face whose loop
+  // turns neither way, or whose first triangle or surface there has no
+  // normal, keeps its sense and gives no probe.
   void Visit(Face& face) {
+    VisitedFace& visited = faces_.emplace_back();
     const Turning turning = FirstLoopTurning(face, lengths_);
     // Every failure to make the faceter is answered as it came.
     const FaceMesh mesh =
         TriangulateFace(face, Shrunk(kRayMeshTolerances, lengths_), NoFaceterInterface::AsFailure);
-    if (mesh.triangleCount == 0) return;  // no triangle to take a normal from, none for the ray to meet
+    if (mesh.triangleCount == 0) return;  // no triangle to take a normal from, none for a ray to meet
     IOVFaceter& faceter = *mesh.faceter.get();
+    visited.mesh = KeepMesh(faceter, mesh.triangleCount);
 
     const std::optional<MeshTriangle> proper = FirstProperTriangle(faceter, mesh.triangleCount);
-    if (!proper) return;  // no triangle with a plane: no normal to take, none for the ray to meet
+    if (!proper) return;  // no triangle with a plane: no normal to take
     const MeshTriangle& first = *proper;
     GeoVector3 n = Normalized3(Cross3(Sub3(first.point[1], first.point[0]), Sub3(first.point[2], first.point[0])));
     if (turning == Turning::Clockwise) n = Negate3(n);
     double uv[2];
     GeoVector3 N = NormalOfTriangle(face, faceter, first, n, uv);
     const bool decided = turning != Turning::Undecided && IsDirection(n) && IsDirection(N);
-    if (decided && Dot3(N, n) > 0.0) {
+    if (!decided) return;
+    if (Dot3(N, n) > 0.0) {
       BYTE reversed = 0;
       RaiseIfFailed(face.IsReversed(&reversed));
       RaiseIfFailed(face.SetSense(reversed ? 1 : -1));
       N = NormalAt(face, uv);
     }
-    if (!ray_ && decided) ray_ = CastFrom(Centroid(first.point), N);
-    if (ray_) AddHitsWithFace(*ray_, faceter, mesh.triangleCount, hits_);
+    visited.probe = Probe{Centroid(first.point), N};
   }
 
+  std::size_t size() const { return faces_.size(); }
+  const std::optional<Probe>& ProbeOf(std::size_t face) const { return faces_[face].probe; }
+
+  // The hits of the ray cast from face `from` along its probe, or against
+  // it: the faces from `from` on, then those before it, as the pass meets
+  // them (of hits at nearly one parameter the first met counts).
+  std::size_t Hits(std::size_t from, bool along) {
+    if (!tree_) {
+      meshes_.clear();
+      for (VisitedFace& face : faces_) meshes_.push_back(std::move(face.mesh));
+      tree_.emplace(meshes_);
+    }
+    const Probe& probe = *faces_[from].probe;
+    const Ray ray = CastFrom(probe.origin, along ? probe.direction : Negate3(probe.direction));
+    std::vector<std::size_t> near = tree_->Near(ray);
+    const auto split = std::ranges::lower_bound(near, from);
+    std::rotate(near.begin(), split, near.end());
+    HitList hits(lengths_.Length(kSameHit));
+    for (std::size_t face : near) AddHitsWithFace(ray, meshes_[face], hits);
+    return hits.Count();
+  }
+
+ private:
   // The mesh's first triangle, or the first after it that has a plane where
   // it does not (two corners at a cone's apex, at other (u, v)).
   std::optional<MeshTriangle> FirstProperTriangle(IOVFaceter& faceter, USHORT count) const {
@@ -476,18 +611,6 @@ class RayParity {
     return std::nullopt;
   }
 
-  // The hits of the ray, cast since, with a face visited before it was.
-  void CountLater(Face& face) {
-    const FaceMesh mesh =
-        TriangulateFace(face, Shrunk(kRayMeshTolerances, lengths_), NoFaceterInterface::AsFailure);
-    if (mesh.triangleCount > 0) AddHitsWithFace(*ray_, *mesh.faceter.get(), mesh.triangleCount, hits_);
-  }
-
-  // Whether a ray was cast, and so whether its count says anything.
-  bool Cast() const { return ray_.has_value(); }
-  std::size_t HitCount() const { return hits_.Count(); }
-
- private:
   Ray CastFrom(const GeoVector3& origin, const GeoVector3& direction) const {
     Ray ray{origin, direction};
     ray.tmax = lengths_.rayLength;
@@ -497,25 +620,88 @@ class RayParity {
   }
 
   Lengths lengths_;
-  std::optional<Ray> ray_;
-  HitList hits_;
+  std::vector<VisitedFace> faces_;
+  std::vector<KeptMesh> meshes_;  // the faces' meshes once every face is visited
+  std::optional<FaceBoxTree> tree_;
 };
 
-// expected 1 turns the shell over when the count is odd, 0 when it is even.
-// The ray starts from the first face that can tell its outside; the faces
-// before it are met again once it is cast.
+// The faces joined through mated half-edges: each face's group, numbered
+// from 0 in the order of the groups' first faces.
+std::vector<std::size_t> MatedGroups(const std::vector<Face*>& faces) {
+  std::unordered_map<const Face*, std::size_t> index;
+  for (std::size_t i = 0; i < faces.size(); ++i) index.emplace(faces[i], i);
+  std::vector<std::size_t> parent(faces.size());
+  for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+  auto root = [&](std::size_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    ForEachMatedHalfEdge(*faces[i], [&](const HalfEdge&, const HalfEdge& mate) {
+      const auto other = index.find(FaceOf(mate));
+      if (other == index.end()) return;
+      const std::size_t a = root(i), b = root(other->second);
+      if (a != b) parent[std::max(a, b)] = std::min(a, b);
+    });
+  std::vector<std::size_t> group(faces.size());
+  std::unordered_map<std::size_t, std::size_t> numbered;
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    group[i] = numbered.emplace(root(i), numbered.size()).first->second;
+  return group;
+}
+
+// What one ray says of the faces it starts from: whether they are to be
+// turned, and whether the line it runs on crosses the shell an even number
+// of times (it goes in as often as it comes out), without which the count
+// says nothing of where the material is.
+struct Verdict {
+  bool turn = false;
+  bool sure = false;
+};
+
+Verdict VerdictFrom(ShellRays& rays, std::size_t face, int expected) {
+  const std::size_t along = rays.Hits(face, true);
+  const bool odd = along % 2 == 1;
+  Verdict verdict;
+  verdict.turn = (odd && expected == 1) || (!odd && expected == 0);
+  // Both counts hold the starting triangle, met at t = 0.
+  verdict.sure = (along + rays.Hits(face, false)) % 2 == 1;
+  return verdict;
+}
+
+// The ray starts from the first face that can tell its outside and decides
+// for the whole shell. The faces of a shell need not agree, though: an
+// import gives every face the side its source says, and faces not joined
+// along their edges are not made to agree with each other. So every group of
+// joined faces casts a ray of its own too; a group whose ray is sure of the
+// material's side and disagrees with the first ray's (itself sure) is turned
+// by its own ray. A shell whose groups agree is turned as a whole, as the
+// first ray says.
 void OrientShellByRayParity(const Shell& shell, int expected, const Lengths& lengths) {
-  RayParity parity(lengths);
-  std::vector<Face*> before;
-  for (Face* face : shell.Faces().Items()) {
-    parity.Visit(*face);
-    if (!parity.Cast()) before.push_back(face);
+  std::vector<Face*> faces;
+  for (Face* face : shell.Faces().Items()) faces.push_back(face);
+  ShellRays rays(lengths);
+  for (Face* face : faces) rays.Visit(*face);
+  std::optional<std::size_t> first;
+  for (std::size_t i = 0; i < rays.size() && !first; ++i)
+    if (rays.ProbeOf(i)) first = i;
+  if (!first) return;  // no face could tell its outside: the shell stays as built
+
+  const Verdict whole = VerdictFrom(rays, *first, expected);
+  std::vector<bool> turn(faces.size(), whole.turn);
+  if (whole.sure) {
+    const std::vector<std::size_t> group = MatedGroups(faces);
+    std::vector<std::optional<Verdict>> verdicts(faces.size());
+    verdicts[group[*first]] = whole;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+      if (verdicts[group[i]] || !rays.ProbeOf(i)) continue;
+      verdicts[group[i]] = VerdictFrom(rays, i, expected);
+    }
+    for (std::size_t i = 0; i < faces.size(); ++i)
+      if (const auto& own = verdicts[group[i]]; own && own->sure) turn[i] = own->turn;
   }
-  if (!parity.Cast()) return;  // no face could tell its outside: the shell stays as built
-  for (Face* face : before) parity.CountLater(*face);
-  const bool odd = parity.HitCount() % 2 == 1;
-  if ((odd && expected == 1) || (!odd && expected == 0))
-    for (Face* face : shell.Faces().Items()) face->NegateFace();
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    if (turn[i]) faces[i]->NegateFace();
 }
 
 }  // namespace

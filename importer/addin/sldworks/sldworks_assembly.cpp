@@ -33,9 +33,8 @@ GeoTransform3 YReflection() {
   return reflection;
 }
 
-// Reads the placement into the instance; answers whether it turns the
-// component inside out.
-bool PlaceInstance(const transformation_operator_3d& placement, ComponentInstance& instance) {
+// Reads the placement into the instance.
+void PlaceInstance(const transformation_operator_3d& placement, ComponentInstance& instance) {
   GeoVector3 x = DirectionOr(placement.axis1, {1.0, 0.0, 0.0});
   GeoVector3 y = DirectionOr(placement.axis2, {0.0, 1.0, 0.0});
   GeoVector3 z = DirectionOr(placement.axis3, {0.0, 0.0, 1.0});
@@ -54,6 +53,18 @@ bool PlaceInstance(const transformation_operator_3d& placement, ComponentInstanc
   StoreVector(instance.transform + 3, y);
   StoreVector(instance.transform + 6, z);
   StoreVector(instance.transform + 9, origin);
+}
+
+// The instance's placement seen through the reflection that negates y: the
+// y of each axis and of the origin change sign.
+void ReflectInY(ComponentInstance& instance) {
+  for (int k = 1; k < 12; k += 3) instance.transform[k] = -instance.transform[k];
+}
+
+// Whether the instance's placement turns its component inside out.
+bool TurnsInsideOut(const ComponentInstance& instance) {
+  const double* t = instance.transform;
+  const GeoVector3 x{t[0], t[1], t[2]}, y{t[3], t[4], t[5]}, z{t[6], t[7], t[8]};
   return Dot3(Cross3(x, y), z) < 0.0;
 }
 
@@ -103,15 +114,26 @@ ComponentRecord* CSldWorksWriter::FindOrAddRecord(std::int32_t index, std::uint8
 
 void CSldWorksWriter::BeginAssembly(const char* name, const char* short_name, std::int32_t) {
   set_part_number(part_number() + 1);
+  // A level written for a mirrored instance is the mirror image of the
+  // detail: everything it holds is seen through the reflection.
+  const bool mirrored = !levels_.empty() && levels_.back().pending && levels_.back().pending->record &&
+                        levels_.back().pending->record->mirrored != 0;
   AssemblyLevel& level = levels_.emplace_back();
   level.name = name ? name : "";
   level.short_name = short_name ? short_name : "";
+  level.mirrored = mirrored;
 }
 
 void CSldWorksWriter::BeginComponent(std::int32_t detail_number, transformation_operator_3d* placement,
                                      bool* already_written) {
   auto instance = std::make_unique<ComponentInstance>();
-  if (placement && PlaceInstance(*placement, *instance)) instance->mirrored = 1;
+  if (placement) PlaceInstance(*placement, *instance);
+  // Inside the mirror image of a detail, each component is the mirror image
+  // of the one the detail holds: placed through the reflection, and of the
+  // other hand (a mirrored component becomes a plain one and the other way).
+  const bool inside_mirror = !levels_.empty() && levels_.back().mirrored;
+  if (inside_mirror) ReflectInY(*instance);
+  if (TurnsInsideOut(*instance)) instance->mirrored = 1;
   bool found = false;
   instance->record = FindOrAddRecord(detail_number, instance->mirrored, found);
   if (already_written) *already_written = found;
@@ -123,7 +145,14 @@ void CSldWorksWriter::BeginComponent(std::int32_t detail_number, transformation_
   // A component outside every level has nowhere to go: its record is kept,
   // its placement is not.
   if (!levels_.empty()) levels_.back().pending = std::move(instance);
-  if (mirrored) SetTransform(YReflection());
+  // The component's geometry is written through the reflection exactly when
+  // the component is mirrored: one that is not, met inside a mirrored one,
+  // does not inherit the enclosing reflection.
+  if (mirrored) {
+    SetTransform(YReflection());
+  } else if (placement_active()) {
+    EndTransform();
+  }
 }
 
 void CSldWorksWriter::SetTransform(const GeoTransform3& placement) {

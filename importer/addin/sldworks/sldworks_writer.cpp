@@ -140,7 +140,11 @@ void CSldWorksWriter::EndBody() {
     if (direct) {
       TransferBodyDirect(host_.get(), part_.get(), container.get());
     } else {
-      TransferBodyBySurfaces(host_.get(), part_.get(), container.get(), tolerance, use_2d_curves);
+      // The kernel writer reorients a solid unless told not to; then each
+      // face's outside is the side away from its normal.
+      const FaceOutside outside =
+          read_option_int(kUseOLEDMReorientate, 1) > 0 ? FaceOutside::kAgainstNormal : FaceOutside::kSurfaceSide;
+      TransferBodyBySurfaces(host_.get(), part_.get(), container.get(), tolerance, use_2d_curves, outside);
     }
   } else {
     CheckHost<HostBody>(Use(body_)->FinishBody());

@@ -1,6 +1,7 @@
 #include "transfer/body_transfer.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "host_values.h"
@@ -104,21 +105,46 @@ void TransferLoop(DMLoopTopology& loop, bool turned, const FaceSurface& surface,
 }
 
 // The loops as the kernel runs them in (u, v); a reoriented solid runs some
-// against the way the host wants them, and those go turned.
-std::vector<bool> KernelLoopsToTurn(const std::vector<ComPtr<DMLoopTopology>>& loops, bool face_reversed) {
+// against the way the host wants them, and those go turned. A host surface
+// that faces out of the material wants each face on its loops' left in the
+// host's own (u, v), where the map takes the loops.
+std::vector<bool> KernelLoopsToTurn(const std::vector<ComPtr<DMLoopTopology>>& loops, bool face_reversed,
+                                    const FaceSurface& surface, FaceOutside outside) {
   std::vector<std::vector<GeoVector2>> points;
   for (const ComPtr<DMLoopTopology>& loop : loops) points.push_back(LoopPoints(*Use(loop)));
-  return LoopsToTurn(points, face_reversed);
+  if (outside == FaceOutside::kSurfaceSide) return LoopsToTurn(points, face_reversed);
+  if (surface.map_applies_to_2d)
+    for (auto& loop : points)
+      for (GeoVector2& p : loop) p = Xform2Apply(surface.map, p);
+  return LoopsToTurn(points, false);
+}
+
+// Where the face's material lies, from its normal at the middle of its
+// parameter box (the face's normal is the same way round all over its
+// surface); none where the surface has no normal there.
+std::optional<FaceMaterial> MaterialOf(DMSurfaceEval& evaluation, bool reversed) {
+  double low[2] = {}, high[2] = {};
+  CheckCall(evaluation.GetParamRange(low, high));
+  const double uv[2] = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2};
+  FaceMaterial material;
+  CheckCall(evaluation.ParamsToPoints(1, uv, &material.point.x));
+  CheckCall(evaluation.GetNormals(1, uv, &material.inward.x));
+  material.reversed = reversed;
+  if (!(Length3(material.inward) > 0.5)) return std::nullopt;
+  return material;
 }
 
 // True when the host made a face of it.
-bool TransferFace(HostBody& body, DMFaceTopology& face, double tolerance, bool use_2d_curves) {
+bool TransferFace(HostBody& body, DMFaceTopology& face, double tolerance, bool use_2d_curves, FaceOutside outside) {
   BYTE reversed = 0;
   CheckCall(face.IsReversed(&reversed), IidOf<DMFaceTopology>());
   ComPtr<DMSurfaceEval> evaluation = QueryKernel<DMSurfaceEval>(&face);
-  const FaceSurface surface = MakeFaceSurface(body, *Use(evaluation));
+  std::optional<FaceMaterial> material;
+  if (outside == FaceOutside::kAgainstNormal) material = MaterialOf(*Use(evaluation), reversed != 0);
+  const FaceSurface surface = MakeFaceSurface(body, *Use(evaluation), material);
   const std::vector<ComPtr<DMLoopTopology>> loops = FaceLoops(face);
-  const std::vector<bool> turned = KernelLoopsToTurn(loops, reversed != 0);
+  const std::vector<bool> turned =
+      KernelLoopsToTurn(loops, reversed != 0, surface, material ? outside : FaceOutside::kSurfaceSide);
   for (std::size_t i = 0; i < loops.size(); ++i)
     TransferLoop(*Use(loops[i]), turned[i], surface, tolerance, use_2d_curves);
   LONG status = 0;
@@ -169,7 +195,7 @@ void AttachCatiaIds(HostPartDocument& part, HostBody& body, const std::vector<Co
 void SetAttributeDefinitionSource(AttributeDefinitionSource source) { definition_source = source; }
 
 void TransferBodyBySurfaces(HostApplication*, HostPartDocument* part, DMSolidContainer* container, double tolerance,
-                            bool use_2d_curves) {
+                            bool use_2d_curves, FaceOutside outside) {
   if (!part) throw KernelCallError(E_POINTER, IidOf<HostPartDocument>());
   if (!container) throw KernelCallError(E_POINTER, IidOf<DMSolidContainer>());
   ComPtr<HostBody> body;
@@ -178,7 +204,7 @@ void TransferBodyBySurfaces(HostApplication*, HostPartDocument* part, DMSolidCon
   if (!solid) return;
   std::vector<ComPtr<DMFaceTopology>> made;
   for (const ComPtr<DMFaceTopology>& face : SolidFaces(*solid.get()))
-    if (TransferFace(*Use(body), *Use(face), tolerance, use_2d_curves)) made.push_back(face);
+    if (TransferFace(*Use(body), *Use(face), tolerance, use_2d_curves, outside)) made.push_back(face);
   CheckCall(Use(body)->FinishBody(), IidOf<HostBody>());
   AttachCatiaIds(*part, *body.get(), made);
 }

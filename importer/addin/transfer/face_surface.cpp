@@ -1,5 +1,6 @@
 #include "transfer/face_surface.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -33,11 +34,21 @@ GeoVector3 PointAt(DMSurfaceEval& surface, double u, double v) {
   return point;
 }
 
-ComPtr<HostSurface> PlaneSurface(HostBody& body, DMSurfaceEval& surface) {
+// Whether a host surface whose own normal at the face is `natural` would
+// face into the material.
+bool FacesInward(const GeoVector3& natural, const std::optional<FaceMaterial>& material) {
+  return material && Dot3(natural, material->inward) > 0.0;
+}
+
+// The host plane's U x V is the normal it is given.
+ComPtr<HostSurface> PlaneSurface(HostBody& body, DMSurfaceEval& surface, const std::optional<FaceMaterial>& material,
+                                 bool& turned) {
   GeoVector3 point, normal;
   CheckCall(KindData<DMPlaneData>(surface)->GetPlaneData(&point.x, &normal.x), IidOf<DMPlaneData>());
   const double length = Length3(normal);
   if (length > 0.0) normal = DivScalar3(normal, length);
+  turned = FacesInward(normal, material);
+  if (turned) normal = Negate3(normal);
   OwnedVariant at, along;
   MakePoint(point, at);
   MakePoint(normal, along);
@@ -76,7 +87,27 @@ std::array<double, 2> ConeRange(double radius, double half_angle) {
   return {-std::fmin(to_apex, kProfileReach), kProfileReach};
 }
 
-ComPtr<HostSurface> ConeSurface(HostBody& body, DMSurfaceEval& surface) {
+// The unit direction from the axis through `point` out to p, square to it;
+// none (zero) on the axis.
+GeoVector3 AwayFromAxis(const GeoVector3& p, const GeoVector3& point, const GeoVector3& axis) {
+  const GeoVector3 d = Sub3(p, point);
+  const GeoVector3 out = Sub3(d, Scale3(axis, Dot3(d, axis)));
+  const double length = Length3(out);
+  return length > kDirectionFloor ? DivScalar3(out, length) : GeoVector3{};
+}
+
+// The host turns the profile by u about the axis: at a point a distance out
+// along `out`, U runs along axis x out and V along the profile, so U x V is
+// (axis x out) x profile. Turning about the reversed axis faces it the other
+// way round, the profile kept.
+GeoVector3 RevolutionAxis(const GeoVector3& axis, const GeoVector3& out, const GeoVector3& profile,
+                          const std::optional<FaceMaterial>& material, bool& turned) {
+  turned = FacesInward(Cross3(Cross3(axis, out), profile), material);
+  return turned ? Negate3(axis) : axis;
+}
+
+ComPtr<HostSurface> ConeSurface(HostBody& body, DMSurfaceEval& surface, const std::optional<FaceMaterial>& material,
+                                bool& turned) {
   GeoVector3 point, axis;
   double radius = 0.0, half_angle = 0.0;
   BYTE expanding = 0;
@@ -87,15 +118,26 @@ ComPtr<HostSurface> ConeSurface(HostBody& body, DMSurfaceEval& surface) {
   const double length = Length3(d);
   if (length > kDirectionFloor) d = DivScalar3(d, length);
   const GeoVector3 generator = Add3(Scale3(d, std::sin(half_angle)), Scale3(axis, std::cos(half_angle)));
-  return RevolutionSurface(body, start, generator, point, axis, ConeRange(radius, half_angle));
+  GeoVector3 about = axis;
+  turned = false;
+  if (material) {
+    const GeoVector3 out = AwayFromAxis(material->point, point, axis);
+    const GeoVector3 profile = Add3(Scale3(out, std::sin(half_angle)), Scale3(axis, std::cos(half_angle)));
+    about = RevolutionAxis(axis, out, profile, material, turned);
+  }
+  return RevolutionSurface(body, start, generator, point, about, ConeRange(radius, half_angle));
 }
 
-ComPtr<HostSurface> CylinderSurface(HostBody& body, DMSurfaceEval& surface) {
+ComPtr<HostSurface> CylinderSurface(HostBody& body, DMSurfaceEval& surface,
+                                    const std::optional<FaceMaterial>& material, bool& turned) {
   GeoVector3 point, axis;
   double radius = 0.0;
   CheckCall(KindData<DMCylinderData>(surface)->GetCylinderData(&point.x, &axis.x, &radius),
             IidOf<DMCylinderData>());
-  return RevolutionSurface(body, PointAt(surface, 0.0, 0.0), axis, point, axis, kCylinderRange);
+  GeoVector3 about = axis;
+  turned = false;
+  if (material) about = RevolutionAxis(axis, AwayFromAxis(material->point, point, axis), axis, material, turned);
+  return RevolutionSurface(body, PointAt(surface, 0.0, 0.0), axis, point, about, kCylinderRange);
 }
 
 // Poles (x, y, z) widened in place to (x, y, z, w) when there are weights.
@@ -111,7 +153,26 @@ std::vector<double> SurfacePoles(const std::vector<double>& coordinates, const s
   return poles;
 }
 
-ComPtr<HostSurface> BSplineSurface(HostBody& body, DMSurfaceEval& surface) {
+// The same surface with u run the other way: each row of poles along u (u
+// runs fastest) reversed, and the u knots mirrored within their range.
+void ReverseU(std::vector<double>& coordinates, std::vector<double>& weights, std::vector<double>& u_knots,
+              std::size_t u_count, std::size_t v_count) {
+  for (std::size_t j = 0; j < v_count; ++j)
+    for (std::size_t i = 0, k = u_count - 1; i < k; ++i, --k) {
+      for (std::size_t c = 0; c < 3; ++c) std::swap(coordinates[3 * (j * u_count + i) + c], coordinates[3 * (j * u_count + k) + c]);
+      if (!weights.empty()) std::swap(weights[j * u_count + i], weights[j * u_count + k]);
+    }
+  const double sum = u_knots.front() + u_knots.back();
+  std::ranges::reverse(u_knots);
+  for (double& knot : u_knots) knot = sum - knot;
+}
+
+// A host B-spline's U x V is Su x Sv; the kernel's normal is Sv x Su, so the
+// host surface faces against the kernel surface: the face's own side when
+// the face runs against its surface. Turned round, its u runs the other way
+// and the map takes the kernel's u there.
+ComPtr<HostSurface> BSplineSurface(HostBody& body, DMSurfaceEval& surface, const std::optional<FaceMaterial>& material,
+                                   bool& turned, GeoTransform2& map) {
   ComPtr<DMBSplineSurfaceData> data = KindData<DMBSplineSurfaceData>(surface);
   LONG order[2] = {}, pole_count[2] = {}, knot_count[2] = {};
   BYTE rational = 0, closed[2] = {}, periodic[2] = {}, planar = 0;
@@ -130,6 +191,15 @@ ComPtr<HostSurface> BSplineSurface(HostBody& body, DMSurfaceEval& surface) {
   CheckCall(data->GetBSplineData(total_count, knot_count[0], knot_count[1], rational ? total_count : 0,
                                  coordinates.data(), u_knots.data(), v_knots.data(), weights.data()),
             IidOf<DMBSplineSurfaceData>());
+
+  turned = material && material->reversed && !u_knots.empty() && pole_count[0] > 0;
+  if (turned) {
+    const double sum = u_knots.front() + u_knots.back();
+    ReverseU(coordinates, weights, u_knots, static_cast<std::size_t>(pole_count[0]),
+             static_cast<std::size_t>(pole_count[1]));
+    map.matrix = GeoMatrix2{{-1.0, 0.0, 0.0, 1.0}};
+    map.translation = {sum, 0.0};
+  }
 
   // v order and v pole count first, as the host reads its surfaces.
   const LONG header[8] = {order[1], order[0], pole_count[1], pole_count[0], 0, 0, rational ? 4 : 3, 0};
@@ -163,21 +233,22 @@ GeoTransform2 ParameterMap(HostSurface& host, DMSurfaceEval& surface) {
   return map;
 }
 
-FaceSurface MakeFaceSurface(HostBody& body, DMSurfaceEval& surface) {
+FaceSurface MakeFaceSurface(HostBody& body, DMSurfaceEval& surface, const std::optional<FaceMaterial>& material) {
   GUID kind = GUID_NULL;
   CheckCall(surface.GetTypeIID(&kind));
   FaceSurface result;
   if (kind == IidOf<DMBSplineSurfaceData>()) {
-    result.surface = BSplineSurface(body, surface);
+    result.surface = BSplineSurface(body, surface, material, result.turned, result.map);
     result.bspline = true;
+    result.map_applies_to_2d = result.turned;
     return result;
   }
   if (kind == IidOf<DMPlaneData>())
-    result.surface = PlaneSurface(body, surface);
+    result.surface = PlaneSurface(body, surface, material, result.turned);
   else if (kind == IidOf<DMConeData>())
-    result.surface = ConeSurface(body, surface);
+    result.surface = ConeSurface(body, surface, material, result.turned);
   else if (kind == IidOf<DMCylinderData>())
-    result.surface = CylinderSurface(body, surface);
+    result.surface = CylinderSurface(body, surface, material, result.turned);
   else
     return result;
   result.map = ParameterMap(*Use(result.surface), surface);

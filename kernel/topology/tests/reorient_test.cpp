@@ -401,6 +401,52 @@ TEST_F(ReorientTest, EveryStartOfACubeSettlesInOneOrientation) {
   }
 }
 
+// A cube whose faces are not joined along their edges (an import that was
+// not sewn) with faces turned over: a face turned against the others is not
+// turned back by the propagation, which has no mates to follow, so each face
+// is turned by a ray of its own and every face settles with its normal into
+// the cube and its loop counter-clockwise about it. Faces that agree settle
+// as the joined cube does, turned as a whole.
+TEST_F(ReorientTest, EveryFaceOfACubeNotJoinedAlongItsEdgesSettlesInward) {
+  UseFaceterServer();
+  struct Case {
+    std::string name;
+    std::vector<int> turned;  // faces turned over before the call
+  };
+  const std::vector<Case> cases = {
+      {"none turned", {}},
+      {"all turned", {0, 1, 2, 3, 4, 5}},
+      {"the first turned", {0}},
+      {"the last turned", {5}},
+      {"all but the first turned", {1, 2, 3, 4, 5}},
+      {"every other turned", {0, 2, 4}},
+      {"half turned, the first not", {1, 3, 4}},
+  };
+  for (const bool settledFirst : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + (settledFirst ? ", from the settled cube" : ", from the cube as built"));
+      Cube cube = BuildRealCube({});
+      if (settledFirst) {
+        EXPECT_EQ(cube.solid->Negate(), S_OK);
+      }
+      for (const auto& h : cube.halfEdges) {
+        ASSERT_EQ(h->SetMate(nullptr), S_OK);
+      }
+      for (int f : c.turned) EntityOf<Face>(cube.faces[f].get())->NegateFace();
+      ASSERT_EQ(cube.solid->Reorientate(), S_OK);
+      for (int f = 0; f < 6; ++f) {
+        const auto surface = As<DMSurfaceEval>(ComPtr<IUnknown>(cube.faces[f].get()));
+        double uv[2] = {0.5, 0.5}, n[3], centre[3];
+        ASSERT_EQ(surface->GetNormals(1, uv, n), S_OK);
+        ASSERT_EQ(surface->ParamsToPoints(1, uv, centre), S_OK);
+        const GeoVector3 outward = Sub3({centre[0], centre[1], centre[2]}, {0.5, 0.5, 0.5});
+        EXPECT_LT(Dot3({n[0], n[1], n[2]}, outward), 0.0) << "face " << f;
+        EXPECT_GT(TurnOf(cube.loops[f]) * EntityOf<Face>(cube.faces[f].get())->Sense(), 0.0) << "face " << f;
+      }
+    }
+  }
+}
+
 // Faces turned over, or only their senses flipped, at random, on cubes far
 // from the world origin and turned out of the axes: through the faceter
 // server itself, every start settles in the state of the cube at the origin,

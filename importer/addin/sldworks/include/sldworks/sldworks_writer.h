@@ -64,6 +64,8 @@ struct AssemblyLevel {
   std::string short_name;
   std::vector<std::unique_ptr<ComponentInstance>> instances;
   std::unique_ptr<ComponentInstance> pending;
+  // Written for a mirrored instance: the mirror image of its detail.
+  bool mirrored = false;
 };
 
 // The face parameter box: u min, v min, u max, v max.

@@ -7,13 +7,25 @@
 
 namespace ov {
 
+// Which side of each kernel face the host takes as the face's outside.
+enum class FaceOutside {
+  // The side the kernel surface faces, whatever the face's sense: a solid
+  // that was not reoriented says nothing more.
+  kSurfaceSide,
+  // The side away from the face's normal: a reoriented solid's faces have
+  // their normals into the material.
+  kAgainstNormal,
+};
+
 // Every face of the container's first solid becomes a host surface trimmed
 // by its loops; the host knits them when the body is finished, and each host
 // face gets the CatiaID attribute of its kernel face. tolerance bounds the
 // gaps a loop may have to go as space curves; use_2d_curves sends every loop
-// as curves in the surface's parameters.
+// as curves in the surface's parameters. A host takes a face's outside from
+// its surface's own normal: each host surface faces the side `outside` names,
+// and its loops run with the face on their left seen from there.
 void TransferBodyBySurfaces(HostApplication* host, HostPartDocument* part, DMSolidContainer* container,
-                            double tolerance, bool use_2d_curves);
+                            double tolerance, bool use_2d_curves, FaceOutside outside = FaceOutside::kSurfaceSide);
 
 // The first solid's topology handed to the host modeller as one table; no
 // attributes are attached.

@@ -1,0 +1,252 @@
+#include "catia_testing/sense_models.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "catia_testing/container_writer.h"
+#include "catia_testing/entity_builders.h"
+#include "catia_testing/model_writer.h"
+#include "catia_testing/polynomials.h"
+
+namespace ov::catia_testing {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// A boundary arc: its (u, v) polynomials (local to its patch of a one-patch
+// surface, or in a plane's own parameters) and its 3D curve.
+struct Arc {
+  Poly u, v;
+  Curve3 space;
+};
+
+// The same arc run from its end to its start.
+Arc Reversed(const Arc& a) {
+  const Poly back{1.0, -1.0};
+  Arc r{Compose(a.u, back), Compose(a.v, back), {}};
+  for (int k = 0; k < 3; ++k) r.space.c[k] = Compose(a.space.c[k], back);
+  return r;
+}
+
+// The loop run the other way round: the arcs in reverse order, each reversed.
+std::vector<Arc> Reversed(const std::vector<Arc>& loop) {
+  std::vector<Arc> r;
+  for (auto it = loop.rbegin(); it != loop.rend(); ++it) r.push_back(Reversed(*it));
+  return r;
+}
+
+// A line record when the curve is straight, else a spline.
+Handle SpaceCurve(ModelWriter& w, const Curve3& curve) {
+  std::size_t degree = 0;
+  for (const Poly& p : curve.c)
+    for (std::size_t i = 0; i < p.size(); ++i)
+      if (p[i] != 0.0) degree = std::max(degree, i);
+  if (degree <= 1) {
+    LineSpec line;
+    line.origin = {Padded(curve.c[0], 2)[0], Padded(curve.c[1], 2)[0], Padded(curve.c[2], 2)[0]};
+    line.direction = {Padded(curve.c[0], 2)[1], Padded(curve.c[1], 2)[1], Padded(curve.c[2], 2)[1]};
+    return AddCurveLineRecord(w, line);
+  }
+  SplineSpec spline;
+  SplineArc arc;
+  for (int k = 0; k < 3; ++k) arc.c[k] = Padded(curve.c[k], degree + 1);
+  spline.arcs = {arc};
+  return AddCurveSplineRecord(w, spline);
+}
+
+// A face of one loop; a plane lists u then v, a patch grid v then u.
+Handle Face(ModelWriter& w, Handle support, bool plane, const std::vector<Arc>& loop) {
+  std::vector<Handle> arcs;
+  for (const Arc& a : loop) {
+    const std::size_t k = std::max(a.u.size(), a.v.size());
+    SplineArc pcurve_arc;
+    pcurve_arc.c[0] = Padded(plane ? a.u : a.v, k);
+    pcurve_arc.c[1] = Padded(plane ? a.v : a.u, k);
+    SplineSpec pcurve;
+    pcurve.arcs = {pcurve_arc};
+    arcs.push_back(AddBoundaryArc(w, support, pcurve, SpaceCurve(w, a.space)));
+  }
+  return AddBoundedFace(w, arcs, {static_cast<int>(loop.size())});
+}
+
+struct Frame {
+  Vec3 o, u, v;
+  Curve3 Image(const Poly& a, const Poly& b) const {
+    Curve3 r;
+    const double uo[3] = {u.x, u.y, u.z}, vo[3] = {v.x, v.y, v.z}, oo[3] = {o.x, o.y, o.z};
+    for (int k = 0; k < 3; ++k) r.c[k] = Add(Add(Scale(a, uo[k]), Scale(b, vo[k])), Poly{oo[k]});
+    return r;
+  }
+  // The same plane with u and v exchanged: its U x V the other way.
+  Frame Swapped() const { return {o, v, u}; }
+};
+
+// Counter-clockwise in the frame's (u, v).
+std::vector<Arc> PolygonLoop(const Frame& f, const std::vector<std::array<double, 2>>& corners) {
+  std::vector<Arc> loop;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const auto& a = corners[i];
+    const auto& b = corners[(i + 1) % corners.size()];
+    const Poly u{a[0], b[0] - a[0]}, v{a[1], b[1] - a[1]};
+    loop.push_back(Arc{u, v, f.Image(u, v)});
+  }
+  return loop;
+}
+
+// A circle of four quarter arcs about the frame's origin, counter-clockwise.
+std::vector<Arc> CircleLoop(const Frame& f, double r) {
+  std::vector<Arc> loop;
+  for (int q = 0; q < 4; ++q) {
+    const auto arc = QuarterArc(q * kPi / 2);
+    const Poly u = Scale(arc[0], r), v = Scale(arc[1], r);
+    loop.push_back(Arc{u, v, f.Image(u, v)});
+  }
+  return loop;
+}
+
+// A plane face whose outward normal is frame.u x frame.v and whose outline
+// is counter-clockwise about it in `corners` (or a circle of radius r when
+// there are none), written with the sense asked for.
+Handle PlaneFace(ModelWriter& w, const Frame& frame, const std::vector<std::array<double, 2>>& corners, double r,
+                 FaceSense sense) {
+  Frame written = frame;
+  std::vector<std::array<double, 2>> swapped;
+  for (const auto& c : corners) swapped.push_back({c[1], c[0]});
+  if (sense.uvInward) written = frame.Swapped();
+  // In the written (u, v) the loop turns counter-clockwise unless the sense
+  // asks otherwise. Swapping u and v mirrors the corners' turning, so they are
+  // run backwards; the circle is drawn in the written (u, v) itself.
+  std::vector<Arc> loop;
+  if (corners.empty()) {
+    loop = CircleLoop(written, r);
+  } else if (sense.uvInward) {
+    loop = Reversed(PolygonLoop(written, swapped));
+  } else {
+    loop = PolygonLoop(written, corners);
+  }
+  if (sense.clockwise) loop = Reversed(loop);
+  return Face(w, AddPlaneFrame(w, written.o, written.u, written.v), true, loop);
+}
+
+// Quarter q of the side of the cylinder of radius r about the z axis through
+// `base`, from base.z up by h, as one patch P(u, v) = base + r arc(u) + v h z:
+// the arc runs counter-clockwise seen from above when the patch faces away
+// from the axis, clockwise when it faces the axis.
+Patch QuarterPatch(Vec3 base, double r, double h, int q, bool facing_axis) {
+  const auto arc = facing_axis ? QuarterArc((q + 1) * kPi / 2, -1) : QuarterArc(q * kPi / 2);
+  Patch p;
+  p.ndu = 4;
+  p.ndv = 2;
+  for (auto& c : p.c) c.assign(8, 0.0);
+  for (std::size_t m = 0; m < 4; ++m)
+    for (std::size_t k = 0; k < 2; ++k) p.c[k][m] = r * arc[k][m];
+  p.c[0][0] += base.x;
+  p.c[1][0] += base.y;
+  p.c[2][0] = base.z;
+  p.c[2][4] = h;
+  return p;
+}
+
+Handle PatchSurface(ModelWriter& w, const Patch& patch) {
+  SurfaceSpec s;
+  PatchSpec spec;
+  spec.ndu = patch.ndu;
+  spec.ndv = patch.ndv;
+  for (int k = 0; k < 3; ++k) spec.c[k] = patch.c[k];
+  s.patches = {spec};
+  return AddPatchSurface(w, s);
+}
+
+// The patch's boundary, counter-clockwise in (u, v).
+std::vector<Arc> PatchLoop(const Patch& p) {
+  const Poly up{0, 1}, down{1, -1}, zero{0}, one{1};
+  const std::array<std::array<Poly, 2>, 4> sides = {{{up, zero}, {one, up}, {down, one}, {zero, down}}};
+  std::vector<Arc> loop;
+  for (const auto& [u, v] : sides) loop.push_back(Arc{u, v, p.Along(u, v)});
+  return loop;
+}
+
+std::vector<int> Numbers(const ModelWriter& w, const std::vector<Handle>& faces) {
+  std::vector<int> numbers;
+  for (Handle f : faces) numbers.push_back(w.NumberOf(f));
+  return numbers;
+}
+
+AcceptanceModel Finish(const std::string& name, ModelWriter& w, const std::vector<Handle>& faces, KnownSolid solid) {
+  AddSolid(w, faces);
+  AddLineThicknesses(w, {0.13f, 0.25f, 0.35f, 0.5f, 0.7f, 1.0f});
+  w.SetRecord35Ring(Record35Ring::kAfterRoot);
+  AcceptanceModel model;
+  model.name = name;
+  model.modelName = "SENSED";
+  model.file = WriteContainer({w.Entry(model.modelName)});
+  solid.faceNumbers = Numbers(w, faces);
+  model.solids = {solid};
+  return model;
+}
+
+Box3 InMetres(Vec3 min, Vec3 max) { return {Times(min, 0.001), Times(max, 0.001)}; }
+
+}  // namespace
+
+AcceptanceModel MakeSensedBoxModel(const std::string& name, const BoxSenses& senses) {
+  ModelWriter w;
+  const double a = 40, b = 30, c = 20;
+  // Each frame's U x V points out of the box.
+  const Frame frames[6] = {
+      {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}},  // bottom, -z
+      {{0, 0, c}, {1, 0, 0}, {0, 1, 0}},  // top, +z
+      {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},  // front, -y
+      {{0, b, 0}, {0, 0, 1}, {1, 0, 0}},  // back, +y
+      {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},  // left, -x
+      {{a, 0, 0}, {0, 1, 0}, {0, 0, 1}},  // right, +x
+  };
+  const double extent[6][2] = {{b, a}, {a, b}, {a, c}, {c, a}, {c, b}, {b, c}};
+  std::vector<Handle> faces;
+  for (std::size_t k = 0; k < 6; ++k) {
+    const double wide = extent[k][0], high = extent[k][1];
+    faces.push_back(PlaneFace(w, frames[k], {{0, 0}, {wide, 0}, {wide, high}, {0, high}}, 0.0, senses[k]));
+  }
+  KnownSolid solid;
+  solid.box = InMetres({0, 0, 0}, {a, b, c});
+  solid.volume = a * b * c * 1e-9;
+  return Finish(name, w, faces, solid);
+}
+
+AcceptanceModel MakeSensedCylinderModel(const std::string& name, FaceSense side, FaceSense discs) {
+  ModelWriter w;
+  const double r = 20, h = 50;
+  const Vec3 base{0, 0, 0};
+  std::vector<Handle> faces;
+  for (int q = 0; q < 4; ++q) {
+    const Patch patch = QuarterPatch(base, r, h, q, side.uvInward);
+    std::vector<Arc> loop = PatchLoop(patch);
+    if (side.clockwise) loop = Reversed(loop);
+    const Handle surface = PatchSurface(w, patch);
+    // The analytic section of the quarter: the cylinder about the z axis
+    // from angle q pi / 2 to (q + 1) pi / 2, whichever way its patch runs.
+    AnalyticSpec analytic;
+    analytic.kind = 7;
+    analytic.a = base;
+    analytic.b = Plus(base, {0, 0, h});
+    analytic.r1 = analytic.r2 = r;
+    analytic.d = {1, 0, 0};
+    analytic.start = q * kPi / 2;
+    analytic.end = (q + 1) * kPi / 2;
+    AddAnalyticSection(w, surface, analytic);
+    faces.push_back(Face(w, surface, false, loop));
+  }
+  const Frame bottom{base, {0, 1, 0}, {1, 0, 0}}, top{Plus(base, {0, 0, h}), {1, 0, 0}, {0, 1, 0}};
+  faces.push_back(PlaneFace(w, bottom, {}, r, discs));
+  faces.push_back(PlaneFace(w, top, {}, r, discs));
+  KnownSolid solid;
+  solid.box = InMetres({-r, -r, 0}, {r, r, h});
+  solid.volume = kPi * r * r * h * 1e-9;
+  solid.curved = true;
+  return Finish(name, w, faces, solid);
+}
+
+}  // namespace ov::catia_testing
