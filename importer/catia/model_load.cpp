@@ -177,10 +177,17 @@ int LoadSections(int model_number, detail::LoadedModel& model) {
   model_directory_section(model_number, &directory_length, &directory_offset);
   if (data_length <= 0) return kDataSectionMissing;
   if (directory_length <= 0) return kDirectorySectionMissing;
+  // The sections' places come from the scan, which read the file as it was
+  // opened: each read is checked against that version, so that a file
+  // written over meanwhile is never loaded as a mix of the two (nor a file
+  // cut meanwhile taken for a short section).
   auto& file = detail::catia_file();
-  if (!model.data_section.Read(file, data_offset, static_cast<std::size_t>(data_length), data_release_step()))
-    return kDataSectionMissing;
+  const bool data_read =
+      model.data_section.Read(file, data_offset, static_cast<std::size_t>(data_length), data_release_step());
+  if (!file.Unchanged()) return kFileChanged;
+  if (!data_read) return kDataSectionMissing;
   const auto directory = file.ReadAt(directory_offset, directory_length);
+  if (!file.Unchanged()) return kFileChanged;
   if (static_cast<int>(directory.size()) != directory_length) return kDirectorySectionMissing;
   SpecialRecords special;
   ReadDirectory(directory, model, special);
@@ -285,7 +292,7 @@ std::size_t& data_release_step() {
 LettingGoOfReadData::LettingGoOfReadData() { ++detail::letting_go_of_read_data(); }
 LettingGoOfReadData::~LettingGoOfReadData() { --detail::letting_go_of_read_data(); }
 
-ModelFileChanged::ModelFileChanged() : std::runtime_error("the CATIA file changed while its model was read") {}
+ModelFileChanged::ModelFileChanged() : std::runtime_error(kFileChangedText) {}
 
 bool model_loaded() { return detail::loaded().loaded; }
 int entry_count() { return static_cast<int>(detail::loaded().entries.size()); }
