@@ -280,9 +280,11 @@ TEST_F(LoadTest, AFileThatChangesWhileItIsLoadedIsTheChangedFileError) {
     if (c.error == 0) {
       EXPECT_EQ(entry_count(), entries) << "the model as written";
     }
-    // The reads the case counted on took place; a change ends the load at the
-    // check after the read it came in (or the first, for one before the load).
-    EXPECT_EQ(reads.size(), c.read == 2 || c.error == 0 ? 2u : 1u) << "reads of the load";
+    // The reads the case counted on took place: the data section, then the
+    // directory twice (its records counted, then read). A change ends the
+    // load at the check after the section it came in (the data section's,
+    // for one before the load).
+    EXPECT_EQ(reads.size(), c.read == 2 || c.error == 0 ? 3u : 1u) << "reads of the load";
     free_model();
   }
 }
