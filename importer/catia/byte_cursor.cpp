@@ -9,49 +9,6 @@ ByteCursor::ByteCursor(std::span<const std::uint8_t> bytes, std::size_t at) : by
   at_ = ok_ ? at : bytes_.size();
 }
 
-bool ByteCursor::Take(std::size_t n) {
-  if (!ok_ || n > remaining()) {
-    ok_ = false;
-    return false;
-  }
-  return true;
-}
-
-bool ByteCursor::Seek(std::size_t at) {
-  if (!ok_ || at > bytes_.size()) return ok_ = false;
-  at_ = at;
-  return true;
-}
-
-bool ByteCursor::Skip(std::size_t n) {
-  if (!Take(n)) return false;
-  at_ += n;
-  return true;
-}
-
-std::uint8_t ByteCursor::Byte() {
-  if (!Take(1)) return 0;
-  return bytes_[at_++];
-}
-
-std::int16_t ByteCursor::Int16() {
-  if (!Take(2)) return 0;
-  const auto value = LoadBE<std::int16_t>(bytes_, at_);
-  at_ += 2;
-  return value;
-}
-
-std::int32_t ByteCursor::Int32() {
-  if (!Take(4)) return 0;
-  const auto value = LoadBE<std::int32_t>(bytes_, at_);
-  at_ += 4;
-  return value;
-}
-
-std::int32_t ByteCursor::Number24() {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(Int32()) & 0xFFFFFFu);
-}
-
 float ByteCursor::Single() {
   if (!Take(4)) return 0.0f;
   const auto value = LoadBE<float>(bytes_, at_);

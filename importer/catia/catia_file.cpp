@@ -1,13 +1,41 @@
 #include "catia/catia_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <optional>
 
 namespace ov::catia {
+
+namespace {
+
+std::optional<FileIdentity> IdentityOf(std::FILE* file) {
+  struct stat st {};
+  if (!file || fstat(fileno(file), &st) != 0) return std::nullopt;
+  constexpr std::int64_t kNs = 1'000'000'000;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                      static_cast<std::int64_t>(st.st_size), st.st_mtim.tv_sec * kNs + st.st_mtim.tv_nsec,
+                      st.st_ctim.tv_sec * kNs + st.st_ctim.tv_nsec};
+}
+
+}  // namespace
 
 bool CatiaFile::Open(const std::string& path) {
   Close();
   file_ = std::fopen(path.c_str(), "rb");
-  return file_ != nullptr;
+  if (!file_) return false;
+  const std::optional<FileIdentity> identity = IdentityOf(file_);
+  if (!identity) {
+    Close();
+    return false;
+  }
+  opened_ = *identity;
+  return true;
+}
+
+bool CatiaFile::Unchanged() const {
+  const std::optional<FileIdentity> now = IdentityOf(file_);
+  return now && *now == opened_;
 }
 
 void CatiaFile::Close() {
@@ -58,7 +86,9 @@ std::vector<std::uint8_t> CatiaFile::ReadAt(std::int64_t offset, std::int64_t n)
 
 std::size_t CatiaFile::ReadInto(std::int64_t offset, std::span<std::uint8_t> into) {
   if (!file_ || offset < 0 || into.empty() || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return 0;
-  return std::fread(into.data(), 1, into.size(), file_);
+  const std::size_t got = std::fread(into.data(), 1, into.size(), file_);
+  if (read_hook_) read_hook_(offset, into.size());
+  return got;
 }
 
 }  // namespace ov::catia

@@ -116,7 +116,10 @@ bool load_model(const std::string& path, int model_number) {
       MessageBoxA(nullptr, kTruncatedFileText, "Error 8002", MB_ICONERROR);
       ++tally.error_boxes;
     }
-    vx_fprintf(message_stream(), "\n> ERROR #%d in gimrea \n", error);
+    if (error == kFileChanged)
+      vx_fprintf(message_stream(), "\n> ERROR #%d in gimrea : %s\n", error, kFileChangedText);
+    else
+      vx_fprintf(message_stream(), "\n> ERROR #%d in gimrea \n", error);
     return false;
   }
   std::snprintf(input_name, sizeof input_name, "%s", name);
@@ -226,7 +229,7 @@ int convert_model(const char* path, int, HWND owner, int model_number, CModelWri
     // The model's data let go of behind the conversion was needed again and
     // the file no longer holds it: the conversion stops where it was, as a
     // load that failed, rather than go on with data that is not the model's.
-    const std::string line = vx_format("> ERROR #%d in gimrea : %s", kDataSectionMissing, changed.what());
+    const std::string line = vx_format("> ERROR #%d in gimrea : %s", kFileChanged, changed.what());
     write_log_line(("\n" + line).c_str());
     vx_fprintf(message_stream(), "\n%s\n", line.c_str());
     return kConversionLoadFailed;

@@ -47,7 +47,7 @@ bool DataSection::Read(CatiaFile& file, std::int64_t offset, std::size_t length,
   return true;
 }
 
-std::span<std::uint8_t> DataSection::StretchBytes(std::size_t stretch) const {
+std::span<std::uint8_t> DataSection::StretchBytes(std::size_t stretch) {
   const std::size_t start = stretch * step_;
   return buffer_.bytes().subspan(start, std::min(step_, buffer_.size() - start));
 }

@@ -42,7 +42,7 @@ class DataSection {
   enum class Stretch : std::uint8_t { kUnread, kRead, kLetGo, kKept };
   void Touch(std::size_t stretch);
   void LetGoBelow(std::size_t stretch);
-  std::span<std::uint8_t> StretchBytes(std::size_t stretch) const;
+  std::span<std::uint8_t> StretchBytes(std::size_t stretch);
 
   CatiaFile* file_ = nullptr;
   std::int64_t file_offset_ = 0;

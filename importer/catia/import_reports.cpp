@@ -1,5 +1,7 @@
 #include "catia/import_reports.h"
 
+#include "catia/error_codes.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -33,6 +35,13 @@ void keep_model_reports(const std::string& catia_path) {
     std::ofstream to(kept_report_name(catia_path, report), std::ios::binary | std::ios::app);
     to << from.rdbuf();
   }
+}
+
+bool changed_while_read(const std::string& catia_path) {
+  std::ifstream messages(kept_report_name(catia_path, kMessages), std::ios::binary);
+  for (std::string line; std::getline(messages, line);)
+    if (line.find(kFileChangedText) != std::string::npos) return true;
+  return false;
 }
 
 int left_out_count(const std::string& catia_path) {

@@ -40,6 +40,8 @@ class EntryIndex {
   // The index in entries (those Build was given) of number, or -1.
   int Find(const std::vector<catia_dir_entry>& entries, int number) const;
   std::size_t BytesHeld() const { return slots_.capacity() * sizeof(Slot); }
+  // Whether each number is on one entry only (the entries are in order).
+  bool Unique() const { return slots_.empty(); }
 
  private:
   struct Slot {
@@ -58,6 +60,12 @@ struct LoadedModel {
 
   // The index of the entry numbered number, or -1.
   int Find(int number) const { return index.Find(entries, number); }
+  // The same, tried first at index near: a walk along a ring mostly goes on
+  // to the entry after the one it is at, which is then found without a search.
+  int FindNear(int number, std::size_t near) const {
+    if (near < entries.size() && entries[near].number == number && index.Unique()) return static_cast<int>(near);
+    return Find(number);
+  }
   int highest = 0;
   int float_format = 0;
   DataSection data_section;

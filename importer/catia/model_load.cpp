@@ -102,45 +102,73 @@ struct DirectoryCounts {
   std::size_t inline_bytes = 0;
 };
 
-// Calls take(record, at) for each directory record, in order, up to a length
-// below 2 words or a record that would run past the section; records below
-// the fixed part are passed over.
-template <class Take>
-void ForEachRecord(const std::vector<std::uint8_t>& section, Take&& take) {
-  ByteCursor cursor(section);
-  while (cursor.remaining() >= 2) {
-    const std::size_t at = cursor.position();
-    const std::int16_t words = cursor.Int16();
-    if (words < 2 || static_cast<std::size_t>(words) * 8 > section.size() - at) break;
-    const auto record = std::span<const std::uint8_t>(section).subspan(at, static_cast<std::size_t>(words) * 8);
-    cursor.Seek(at + record.size());
-    if (words >= kFixedPartWords) take(record, at);
-  }
+// The directory is read from the file a stretch at a time into one buffer,
+// kept from load to load: a large model's directory (tens of megabytes) was
+// read whole into fresh memory, zeroed first, and then copied again record
+// by record. A stretch holds the longest record there is (32,767 words).
+constexpr std::size_t kDirectoryStretch = std::size_t{1} << 20;
+
+std::vector<std::uint8_t>& DirectoryBuffer() {
+  static std::vector<std::uint8_t> buffer;
+  if (buffer.empty()) buffer.resize(kDirectoryStretch);
+  return buffer;
 }
 
-DirectoryCounts CountRecords(const std::vector<std::uint8_t>& section) {
+// Calls take(record, at) for each directory record of the length bytes of
+// file from offset, in order, up to a length below 2 words or a record that
+// would run past the section; records below the fixed part are passed over.
+// False when the file holds fewer bytes than the section.
+template <class Take>
+bool ForEachRecord(CatiaFile& file, std::int64_t offset, std::size_t length, Take&& take) {
+  std::vector<std::uint8_t>& buffer = DirectoryBuffer();
+  std::size_t start = 0;  // of the buffer, in the section
+  std::size_t held = 0;   // bytes in the buffer
+  std::size_t at = 0;     // the next record, in the section
+  // Makes [at, at + n) of the section lie in the buffer.
+  const auto hold = [&](std::size_t n) {
+    if (at + n <= start + held) return true;
+    const std::size_t kept = start + held - at;
+    std::memmove(buffer.data(), buffer.data() + (at - start), kept);
+    start = at;
+    const std::size_t wanted = std::min(buffer.size() - kept, length - (start + kept));
+    held = kept + file.ReadInto(offset + static_cast<std::int64_t>(start + kept), {buffer.data() + kept, wanted});
+    return at + n <= start + held;
+  };
+  while (length - at >= 2) {
+    if (!hold(2)) return false;
+    const std::int16_t words = be_int16(std::span<const std::uint8_t, 2>(buffer.data() + (at - start), 2));
+    if (words < 2 || static_cast<std::size_t>(words) * 8 > length - at) break;
+    const std::size_t size = static_cast<std::size_t>(words) * 8;
+    if (!hold(size)) return false;
+    if (words >= kFixedPartWords) take(std::span<const std::uint8_t>(buffer.data() + (at - start), size), at);
+    at += size;
+  }
+  return true;
+}
+
+// Reads the directory records into the model, in order: counted first, so
+// that the entries and their inline bytes are had at their size, then read.
+// False when the file holds fewer bytes than the section.
+bool ReadDirectory(CatiaFile& file, std::int64_t offset, std::size_t length, detail::LoadedModel& model,
+                   SpecialRecords& special) {
   DirectoryCounts counts;
-  ForEachRecord(section, [&counts](std::span<const std::uint8_t> record, std::size_t) {
+  const bool whole = ForEachRecord(file, offset, length, [&counts](std::span<const std::uint8_t> record, std::size_t) {
     ++counts.records;
     counts.inline_bytes += record.size() - kFixedPartBytes;
   });
-  return counts;
-}
-
-// Reads the directory records into the model, in order.
-void ReadDirectory(const std::vector<std::uint8_t>& section, detail::LoadedModel& model, SpecialRecords& special) {
-  const DirectoryCounts counts = CountRecords(section);
+  if (!whole) return false;
   model.entries.reserve(counts.records);
   model.inline_bytes.reserve(counts.inline_bytes);
-  ForEachRecord(section, [&](std::span<const std::uint8_t> record, std::size_t at) {
-    bool implicit = false;
-    catia_dir_entry entry = ReadRecord(record, at / 8, &implicit);
-    special.any_implicit |= implicit;
-    entry.inline_offset = static_cast<std::uint32_t>(model.inline_bytes.size());
-    model.inline_bytes.insert(model.inline_bytes.end(), record.begin() + kFixedPartBytes, record.end());
-    model.entries.push_back(entry);
-    model.highest = std::max(model.highest, static_cast<int>(entry.number));
-  });
+  if (!ForEachRecord(file, offset, length, [&](std::span<const std::uint8_t> record, std::size_t at) {
+        bool implicit = false;
+        catia_dir_entry entry = ReadRecord(record, at / 8, &implicit);
+        special.any_implicit |= implicit;
+        entry.inline_offset = static_cast<std::uint32_t>(model.inline_bytes.size());
+        model.inline_bytes.insert(model.inline_bytes.end(), record.begin() + kFixedPartBytes, record.end());
+        model.entries.push_back(entry);
+        model.highest = std::max(model.highest, static_cast<int>(entry.number));
+      }))
+    return false;
   model.index.Build(model.entries);
   for (std::size_t i = 0; i < model.entries.size(); ++i) {
     const auto& entry = model.entries[i];
@@ -156,6 +184,7 @@ void ReadDirectory(const std::vector<std::uint8_t>& section, detail::LoadedModel
       special.detail_header = index;
     }
   }
+  return true;
 }
 
 // Directories of implicit numbers leave the data length to the data block.
@@ -177,13 +206,21 @@ int LoadSections(int model_number, detail::LoadedModel& model) {
   model_directory_section(model_number, &directory_length, &directory_offset);
   if (data_length <= 0) return kDataSectionMissing;
   if (directory_length <= 0) return kDirectorySectionMissing;
+  // The sections' places come from the scan, which read the file as it was
+  // opened: each read is checked against that version, so that a file
+  // written over meanwhile is never loaded as a mix of the two (nor a file
+  // cut meanwhile taken for a short section).
   auto& file = detail::catia_file();
-  if (!model.data_section.Read(file, data_offset, static_cast<std::size_t>(data_length), data_release_step()))
-    return kDataSectionMissing;
-  const auto directory = file.ReadAt(directory_offset, directory_length);
-  if (static_cast<int>(directory.size()) != directory_length) return kDirectorySectionMissing;
+  const bool data_read =
+      model.data_section.Read(file, data_offset, static_cast<std::size_t>(data_length), data_release_step());
+  if (!file.Unchanged()) return kFileChanged;
+  if (!data_read) return kDataSectionMissing;
+  if (file.Size() < std::int64_t{directory_offset} + directory_length) return kDirectorySectionMissing;
   SpecialRecords special;
-  ReadDirectory(directory, model, special);
+  const bool directory_read =
+      ReadDirectory(file, directory_offset, static_cast<std::size_t>(directory_length), model, special);
+  if (!file.Unchanged()) return kFileChanged;
+  if (!directory_read) return kDirectorySectionMissing;
   if (special.any_implicit) ReadDataLengthsFromBlocks(model);
   if (special.index35 < 0) return kRingStartMissing;
   if (const int error = detail::JoinRings(model, special.ring_start, special.index35)) return error;
@@ -285,7 +322,7 @@ std::size_t& data_release_step() {
 LettingGoOfReadData::LettingGoOfReadData() { ++detail::letting_go_of_read_data(); }
 LettingGoOfReadData::~LettingGoOfReadData() { --detail::letting_go_of_read_data(); }
 
-ModelFileChanged::ModelFileChanged() : std::runtime_error("the CATIA file changed while its model was read") {}
+ModelFileChanged::ModelFileChanged() : std::runtime_error(kFileChangedText) {}
 
 bool model_loaded() { return detail::loaded().loaded; }
 int entry_count() { return static_cast<int>(detail::loaded().entries.size()); }

@@ -80,7 +80,9 @@ int StringRings(LoadedModel& model, catia_dir_entry& chain, catia_dir_entry* tai
 bool JoinedRingCloses(LoadedModel& model, const catia_dir_entry& chain) {
   const catia_dir_entry* entry = &chain;
   for (std::size_t step = 0; step <= model.entries.size(); ++step) {
-    entry = EntryOf(model, entry->next);
+    const auto at = static_cast<std::size_t>(entry - model.entries.data());
+    const int found = model.FindNear(entry->next, at + 1);
+    entry = found < 0 ? nullptr : &model.entries[static_cast<std::size_t>(found)];
     if (!entry || entry == &chain) return true;
   }
   return false;
@@ -114,7 +116,7 @@ void FindClosedRings(LoadedModel& model) {
   const std::size_t count = model.entries.size();
   const int fallback = model.Find(model.chain_start);
   const auto successor = [&](std::size_t i) {
-    const int found = model.Find(model.entries[i].next);
+    const int found = model.FindNear(model.entries[i].next, i + 1);
     return found < 0 ? fallback : found;
   };
   // 0 not seen, 1 on the current path, 2 settled.

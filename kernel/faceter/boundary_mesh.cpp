@@ -48,6 +48,14 @@ constexpr int kUnfoldPasses = 16;
 // The surface's derivatives at a triangle's middle are taken over this
 // fraction of its shortest (u, v) side.
 constexpr double kDerivativeStep = 1e-3;
+// Triangles at a pole judged on the surface (Folded), at most, over the
+// face's whole faceting: this many a loop point, and this many for any face.
+// A sound face judges the few fans at its poles a few times; a damaged one
+// whose loops run along a pole over and over would judge every triangle
+// round it on every pass, for seconds. Past the bound the face is meshed
+// another way.
+constexpr std::size_t kFoldTestsPerPoint = 64;
+constexpr std::size_t kFoldTestsBase = 1 << 14;
 
 std::uint32_t Key(USHORT a, USHORT b) { return std::uint32_t{a} << 16 | b; }
 
@@ -117,8 +125,12 @@ class ScaledFrame {
 // of its directions are owned.
 class Triangulation {
  public:
-  Triangulation(VertexStore& store, DMSurfaceEval& surface, const ScaledFrame& frame)
-      : store_(store), surface_(surface), frame_(frame) {}
+  Triangulation(VertexStore& store, DMSurfaceEval& surface, const ScaledFrame& frame, std::size_t foldTests)
+      : store_(store), surface_(surface), frame_(frame), foldTestsLeft_(foldTests) {}
+
+  // Whether the pole tests ran past their bound: the mesh is then not to be
+  // used (triangles were taken for unfolded untested).
+  bool OverBound() const { return foldTestsLeft_ == 0; }
 
   std::size_t Count() const { return corners_.size(); }
   const Corners& operator[](std::size_t t) const { return corners_[t]; }
@@ -176,7 +188,7 @@ class Triangulation {
   bool Unfold() {
     if (poles_.Empty()) return false;
     bool flipped = false;
-    for (int pass = 0; pass < kUnfoldPasses; ++pass) {
+    for (int pass = 0; pass < kUnfoldPasses && !OverBound(); ++pass) {
       bool changed = false;
       for (std::uint32_t t = 0; t < corners_.size(); ++t)
         if (Folded(corners_[t]) && UnfoldByFlip(t)) changed = true;
@@ -192,7 +204,7 @@ class Triangulation {
   void Refine(const MeshTolerances& tolerances, double shortest) {
     std::deque<std::uint32_t> queue(corners_.size());
     std::iota(queue.begin(), queue.end(), 0u);
-    while (!queue.empty() && store_.Count() < kMaxRefinedVertices) {
+    while (!queue.empty() && store_.Count() < kMaxRefinedVertices && !OverBound()) {
       const std::uint32_t t = queue.front();
       queue.pop_front();
       std::vector<std::uint32_t> touched = RefineTriangle(t, kInteriorMargin * tolerances.interior, shortest);
@@ -242,7 +254,8 @@ class Triangulation {
   // winds there. Every triangle is counter-clockwise in (u, v).
   bool Folded(const Corners& c) {
     const int atPole = IsPole(c[0]) + IsPole(c[1]) + IsPole(c[2]);
-    if (atPole != 1) return false;
+    if (atPole != 1 || OverBound()) return false;
+    --foldTestsLeft_;
     const GeoVector3& p0 = store_.EnsureVertexXYZ(c[0]);
     const GeoVector3 normal =
         Cross3(Sub3(store_.EnsureVertexXYZ(c[1]), p0), Sub3(store_.EnsureVertexXYZ(c[2]), p0));
@@ -414,6 +427,7 @@ class Triangulation {
   std::vector<Corners> corners_;
   SideOwners owners_;
   PoleRuns poles_;
+  std::size_t foldTestsLeft_;
 };
 
 GeoBox2 BoxOf(const std::vector<BoundaryLoop>& loops) {
@@ -513,7 +527,7 @@ bool FacetBoundaryMesh(MeshHolder& mesh, DMSurfaceEval& surface, const std::vect
   mesh.options = options;
 
   const ScaledFrame frame(surface, box);
-  Triangulation triangles(store, surface, frame);
+  Triangulation triangles(store, surface, frame, kFoldTestsBase + kFoldTestsPerPoint * points);
   double twiceCut = 0.0;
   for (const FacetTriangle& t : mesh.Triangles()) {
     twiceCut += Cross(store.VertexUV(t.vertices[0]), store.VertexUV(t.vertices[1]), store.VertexUV(t.vertices[2]));
@@ -528,6 +542,7 @@ bool FacetBoundaryMesh(MeshHolder& mesh, DMSurfaceEval& surface, const std::vect
   const double shortest = kShortestSplit * SpaceSizeOf(loops);
   triangles.Refine(tolerances, shortest);
   for (int round = 0; round < kUnfoldRounds && triangles.Unfold(); ++round) triangles.Refine(tolerances, shortest);
+  if (triangles.OverBound()) return false;
 
   mesh.ResetTriangles(triangles.Count());
   for (std::size_t t = 0; t < triangles.Count(); ++t) {

@@ -27,7 +27,9 @@ inline constexpr std::size_t kMaxRefinedVertices = 20000;
 // counter-clockwise in (u, v), the holes clockwise; loops of fewer than
 // three points are left out). Answers false, with the mesh in no defined
 // state, when the loops cannot be cut wholly into triangles (crossing or
-// touching loops): the caller then meshes the face another way. Failing
+// touching loops), or the triangles at its poles take more work to lay than
+// a face of its loops' points should: the caller then meshes the face
+// another way. Failing
 // surface evaluations raise ComError.
 bool FacetBoundaryMesh(MeshHolder& mesh, DMSurfaceEval& surface, const std::vector<BoundaryLoop>& loops,
                        const MeshTolerances& tolerances);

@@ -172,8 +172,11 @@ bool MeshOnSharedBoundary(FaceterState& state, DMFaceTopology& face, DMSurfaceEv
   RaiseIfFailed(face.EnumLoops(enumerator.Put()));
   if (!enumerator) throw ComError(E_POINTER);
   std::vector<BoundaryLoop> loops;
-  for (ComPtr<DMLoopTopology> loop = NextLoop(*enumerator.get()); loop; loop = NextLoop(*enumerator.get()))
-    loops.push_back(SampleSharedLoop(*loop.get(), surface, tolerances.border));
+  SampleWork work;
+  for (ComPtr<DMLoopTopology> loop = NextLoop(*enumerator.get()); loop; loop = NextLoop(*enumerator.get())) {
+    loops.push_back(SampleSharedLoop(*loop.get(), surface, tolerances.border, work));
+    if (work.Exceeded()) return false;
+  }
   if (loops.empty() || loops.front().size() < 3) return false;
   // Loop 0 counter-clockwise, and the others turned with it.
   if (TwiceSignedArea(loops.front()) < 0.0)

@@ -66,13 +66,16 @@ bool VertexPoint(DMVertexTopology* vertex, GeoVector3& point) {
 // The coedge's (u, v) curve carried onto the surface.
 class CurveOnSurface {
  public:
-  CurveOnSurface(DMCurve2Eval& curve, DMSurfaceEval& surface)
-      : curve_(curve), surface_(surface), range_(ParamRangeOf(curve)) {}
+  CurveOnSurface(DMCurve2Eval& curve, DMSurfaceEval& surface, SampleWork& work)
+      : curve_(curve), surface_(surface), range_(ParamRangeOf(curve)), work_(work) {}
 
   double First() const { return range_.first; }
   double Last() const { return range_.second; }
   GeoVector2 UV(double s) const { return curve_(s); }
-  GeoVector3 At(double s) const { return SurfacePointAt(surface_, curve_(s)); }
+  GeoVector3 At(double s) const {
+    ++work_.evaluations;
+    return SurfacePointAt(surface_, curve_(s));
+  }
 
   // The parameter whose surface point is nearest q: Gauss-Newton from the
   // guess, and from the nearest of evenly spread probes when that ends far
@@ -118,6 +121,7 @@ class CurveOnSurface {
   Curve2EvalPoints curve_;
   DMSurfaceEval& surface_;
   std::pair<double, double> range_;
+  SampleWork& work_;
 };
 
 // The samples of an edge from its start to its end: the chords' ends by the
@@ -191,9 +195,10 @@ double SpreadOf(const std::vector<GeoVector3>& points) {
   return spread;
 }
 
-// Appends the coedge's points along its edge, its end left to the next coedge.
+// Appends the coedge's points along its edge, its end left to the next coedge;
+// stops where the face's work goes past its bound.
 bool AppendAlongEdge(BoundaryLoop& out, DMCoedgeTopology& coedge, const CurveOnSurface& along,
-                     double borderTolerance) {
+                     double borderTolerance, SampleWork& work) {
   ComPtr<DMEdgeTopology> edge;
   if (FAILED(coedge.GetEdge(edge.Put())) || !edge) return false;
   EdgeSamples samples;
@@ -207,7 +212,8 @@ bool AppendAlongEdge(BoundaryLoop& out, DMCoedgeTopology& coedge, const CurveOnS
   const double closeEnough = 1e-9 * SpreadOf(samples.points) + 1e-12;
   const double tFirst = samples.t.front(), tSpan = samples.t.back() - tFirst;
   out.push_back({along.UV(along.First()), samples.points.front()});
-  for (std::size_t k = 1; k < last; ++k) {
+  work.points += last;
+  for (std::size_t k = 1; k < last && !work.Exceeded(); ++k) {
     const double fraction = tSpan != 0.0 ? (samples.t[k] - tFirst) / tSpan : double(k) / double(last);
     const double guess = along.First() + (along.Last() - along.First()) * fraction;
     const double s = along.Locate(samples.points[k], guess, closeEnough);
@@ -270,7 +276,8 @@ void Unwrap(BoundaryLoop& loop, DMSurfaceEval& surface) {
 
 }  // namespace
 
-BoundaryLoop SampleSharedLoop(DMLoopTopology& loop, DMSurfaceEval& surface, double borderTolerance) {
+BoundaryLoop SampleSharedLoop(DMLoopTopology& loop, DMSurfaceEval& surface, double borderTolerance,
+                              SampleWork& work) {
   BoundaryLoop points;
   const std::vector<ComPtr<DMCoedgeTopology>> coedges = CoedgesOf(loop);
   if (coedges.empty()) return points;
@@ -278,9 +285,10 @@ BoundaryLoop SampleSharedLoop(DMLoopTopology& loop, DMSurfaceEval& surface, doub
   for (const ComPtr<DMCoedgeTopology>& coedge : coedges) {
     ComPtr<DMCurve2Eval> curve;
     RaiseIfFailed(coedge->QueryInterface(IidOf<DMCurve2Eval>(), curve.PutVoid()));
-    const CurveOnSurface along(*curve.get(), surface);
-    if (!AppendAlongEdge(points, *coedge.get(), along, borderTolerance))
+    const CurveOnSurface along(*curve.get(), surface, work);
+    if (!AppendAlongEdge(points, *coedge.get(), along, borderTolerance, work))
       AppendAlongCurve(points, *curve.get(), surface, periods, borderTolerance);
+    if (work.Exceeded()) return {};
   }
   DropRepeats(points);
   Unwrap(points, surface);

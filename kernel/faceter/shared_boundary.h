@@ -9,6 +9,7 @@
 //
 // A coedge without an edge, or whose edge has no 3D curve to evaluate, is
 // sampled along its own (u, v) curve instead.
+#include <cstddef>
 #include <vector>
 
 #include "kernel/dm_eval.h"
@@ -34,12 +35,30 @@ struct BoundaryPoint {
 // One closed chain, its last point joined back to its first (not repeated).
 using BoundaryLoop = std::vector<BoundaryPoint>;
 
+// The work of finding a face's edge points on its (u, v) curves, in surface
+// points evaluated, against a bound that grows with the points found: a
+// sound face finds each point from its first guess in a few steps, where a
+// face whose curves disagree with its edges (a damaged file) searches the
+// whole curve for every one. Shared by the face's loops.
+struct SampleWork {
+  // Evaluations a point may take on average, and those any face may take.
+  static constexpr std::size_t kPerPoint = 48;
+  static constexpr std::size_t kBase = 1 << 15;
+
+  std::size_t evaluations = 0;
+  std::size_t points = 0;
+  bool Exceeded() const { return evaluations > kBase + kPerPoint * points; }
+};
+
 // The loop's points coedge by coedge in the loop's order, each coedge from
 // its start (inclusive) to its end (the next coedge's start), made
 // continuous across the surface's seam; points that repeat the one before
 // in (u, v) and in space are dropped. A loop whose coedges cannot be
-// enumerated is empty. Failing calls raise ComError.
-BoundaryLoop SampleSharedLoop(DMLoopTopology& loop, DMSurfaceEval& surface, double borderTolerance);
+// enumerated is empty, and so is one whose work goes past its bound (then
+// work.Exceeded()): the face is to be meshed another way. Failing calls
+// raise ComError.
+BoundaryLoop SampleSharedLoop(DMLoopTopology& loop, DMSurfaceEval& surface, double borderTolerance,
+                              SampleWork& work);
 
 // Twice the signed (u, v) area the loop runs round: above 0 counter-clockwise.
 double TwiceSignedArea(const BoundaryLoop& loop);

@@ -4,6 +4,7 @@
 // probing and deletion by shifting back, so that the flips of a large mesh,
 // each two erasures and six settings, allocate nothing.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace ov::faceter {
@@ -61,10 +62,12 @@ class SideOwners {
   std::size_t Home(std::uint32_t key) const { return (key * 0x9E3779B1u) >> shift_; }
   std::size_t Next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
 
+  // The larger table is had before the old one is let go: a growth that
+  // fails (std::bad_alloc) leaves every owner where it was.
   void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    const std::size_t size = old.empty() ? 64 : 2 * old.size();
-    slots_.assign(size, Slot{});
+    std::vector<Slot> grown(slots_.empty() ? 64 : 2 * slots_.size());
+    std::vector<Slot> old = std::exchange(slots_, std::move(grown));
+    const std::size_t size = slots_.size();
     shift_ = 32;
     for (std::size_t s = size; s > 1; s >>= 1) --shift_;
     count_ = 0;

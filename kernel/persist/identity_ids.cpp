@@ -1,6 +1,9 @@
 #include "identity_ids.h"
 
 #include <algorithm>
+#include <limits>
+#include <new>
+#include <utility>
 
 #include "graph_memory.h"
 
@@ -80,10 +83,10 @@ void IdentityIds::Prefetch(const void* object) const {
 
 std::size_t IdentityIds::SizeFor(std::size_t count) { return std::max(kFirstSize, count * 5 / 3 + 1); }
 
+// Also enters any object an earlier call could not (its growth failed).
 void IdentityIds::AddLast() {
-  const auto entry = static_cast<std::uint32_t>(objects_.size());
   if (MostFull(objects_.size(), size_)) GrowTo(SizeFor(objects_.size()));
-  Place(entry, SpreadOf(objects_[entry - 1]));
+  for (std::size_t id = placed_; id < objects_.size(); ++id) Place(static_cast<std::uint32_t>(id + 1), SpreadOf(objects_[id]));
   placed_ = objects_.size();
 }
 
@@ -101,6 +104,8 @@ void IdentityIds::Clear() {
 }
 
 void IdentityIds::Reserve(std::size_t more) {
+  // No table holds more ids than a size_t counts of its slots.
+  if (more > std::numeric_limits<std::size_t>::max() / 2 / sizeof(Slot) - objects_.size()) throw std::bad_alloc();
   const std::size_t count = objects_.size() + more;
   if (MostFull(count, size_)) GrowTo(SizeFor(count));
 }
@@ -113,13 +118,16 @@ void IdentityIds::Place(std::uint32_t entry, Spread spread) {
 }
 
 // The ids are placed again from the list, in id order: hashing its addresses
-// reads the list alone, not the objects, and the old table can go first. A
-// new block is used whole: it is rounded up to large pages, which are
+// reads the list alone, not the objects. The new block is had before the old
+// one goes: a growth that fails (std::bad_alloc) leaves the table as it was,
+// so that the save can fail and the next Clear, Find or save still work on
+// it. A new block is used whole: it is rounded up to large pages, which are
 // resident whole once touched.
 void IdentityIds::GrowTo(std::size_t size) {
   if (CapacityOf(slots_) < size) {
-    slots_ = LargeBlock();
-    slots_ = LargeBlock(size * sizeof(Slot));
+    if (size > std::numeric_limits<std::size_t>::max() / sizeof(Slot)) throw std::bad_alloc();
+    LargeBlock grown(size * sizeof(Slot));
+    slots_ = std::move(grown);
     size = CapacityOf(slots_);
   } else {
     std::fill_n(SlotsOf(slots_), size_, kFree);

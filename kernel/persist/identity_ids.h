@@ -28,9 +28,9 @@
 // at a slot scaled from its hash to the table's size (a multiply, not a
 // mask), so any size serves. Growing by a quarter places the ids again more
 // often (about five times each in all, against twice), which reads the list
-// alone, in order. The old table is given back before the new one is taken:
-// a save's largest growth never holds both, and no memory is kept beside the
-// table.
+// alone, in order. A growth holds the old table and the new one for as long
+// as it places the ids again: a growth that fails keeps the old table whole.
+// No memory is kept beside the table.
 //
 // The table's memory outlives a save (Clear keeps it): a service that saves a
 // large model again does not fault it in anew, nor grow the table step by step
@@ -60,7 +60,8 @@ class IdentityIds {
 
   // Forgets every id (the list has been emptied); the memory stays.
   void Clear();
-  // Makes room for objects.size() + more ids without growing again.
+  // Makes room for objects.size() + more ids without growing again. Throws
+  // std::bad_alloc when that memory cannot be had, the table unchanged.
   void Reserve(std::size_t more);
 
   // The bytes the table holds, kept or in use.

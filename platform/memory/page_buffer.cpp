@@ -9,6 +9,10 @@
 
 namespace ov {
 
+namespace {
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+}  // namespace
+
 std::size_t PageBuffer::PageSize() {
   static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   return page;
@@ -23,6 +27,11 @@ PageBuffer::PageBuffer(std::size_t bytes) {
   // vanish under a reader the way a shortened file's mapped pages do.
   void* block = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (block == MAP_FAILED) throw std::bad_alloc();
+  // A large buffer is filled at once, whole (a file's section read into
+  // it): in large pages where the system has them, it takes one fault per
+  // 2 MB instead of one per page. Only advice; pages given back (Release)
+  // are given back all the same.
+  if (mapped >= kLargePage) madvise(block, mapped, MADV_HUGEPAGE);
   data_ = static_cast<std::uint8_t*>(block);
   size_ = bytes;
   mapped_ = mapped;

@@ -11,7 +11,7 @@
 #include <optional>
 #include <system_error>
 
-#include "atomic_file.h"
+#include "platform/atomic_file.h"
 #include "platform/process.h"
 #include "platform/registry_tree.h"
 

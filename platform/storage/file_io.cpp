@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "../registry/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "platform/com_error.h"
 #include "platform/storage.h"
 #include "spill_file.h"

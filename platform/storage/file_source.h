@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "../registry/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "cfb_format.h"
 
 namespace ov::stg {

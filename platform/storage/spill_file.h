@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "../registry/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "cfb_format.h"
 #include "platform/wintypes.h"
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include "catia_testing/container_writer.h"
 #include "catia_testing/entity_builders.h"
@@ -65,21 +66,18 @@ PolynomialGrid GridOf(const KnownPolynomial& known) {
   return g;
 }
 
-// A 3D curve record of one arc per piece: a line when every piece is straight
-// and there is one, else a spline.
-Handle SpaceCurve(ModelWriter& w, const std::vector<std::array<Poly, 3>>& pieces) {
+std::size_t DegreeOf(const std::vector<std::array<Poly, 3>>& pieces) {
   std::size_t degree = 0;
   for (const auto& piece : pieces)
     for (const Poly& p : piece)
       for (std::size_t i = 0; i < p.size(); ++i)
         if (p[i] != 0.0) degree = std::max(degree, i);
-  if (degree <= 1 && pieces.size() == 1) {
-    const auto& c = pieces.front();
-    LineSpec line;
-    line.origin = {Padded(c[0], 2)[0], Padded(c[1], 2)[0], Padded(c[2], 2)[0]};
-    line.direction = {Padded(c[0], 2)[1], Padded(c[1], 2)[1], Padded(c[2], 2)[1]};
-    return AddCurveLineRecord(w, line);
-  }
+  return degree;
+}
+
+// A spline of one arc per piece.
+SplineSpec SpaceSpline(const std::vector<std::array<Poly, 3>>& pieces) {
+  const std::size_t degree = DegreeOf(pieces);
   SplineSpec spline;
   spline.last = static_cast<int>(pieces.size());
   for (const auto& piece : pieces) {
@@ -87,13 +85,28 @@ Handle SpaceCurve(ModelWriter& w, const std::vector<std::array<Poly, 3>>& pieces
     for (int k = 0; k < 3; ++k) arc.c[k] = Padded(piece[static_cast<std::size_t>(k)], degree + 1);
     spline.arcs.push_back(arc);
   }
-  return AddCurveSplineRecord(w, spline);
+  return spline;
+}
+
+// A 3D curve record of one arc per piece: a line when every piece is straight
+// and there is one, else a spline.
+Handle SpaceCurve(ModelWriter& w, const std::vector<std::array<Poly, 3>>& pieces) {
+  const std::size_t degree = DegreeOf(pieces);
+  if (degree <= 1 && pieces.size() == 1) {
+    const auto& c = pieces.front();
+    LineSpec line;
+    line.origin = {Padded(c[0], 2)[0], Padded(c[1], 2)[0], Padded(c[2], 2)[0]};
+    line.direction = {Padded(c[0], 2)[1], Padded(c[1], 2)[1], Padded(c[2], 2)[1]};
+    return AddCurveLineRecord(w, line);
+  }
+  return AddCurveSplineRecord(w, SpaceSpline(pieces));
 }
 
 // One side of a face over the grid from grid point (U0, V0) to (U1, V1), along
 // u or v only and a whole number of patches long: one boundary arc with a
 // piece per patch, in the order the side runs.
-Handle GridSide(ModelWriter& w, Handle support, const PolynomialGrid& g, int u0, int v0, int u1, int v1) {
+Handle GridSide(ModelWriter& w, Handle support, const PolynomialGrid& g, int u0, int v0, int u1, int v1, int side,
+                const SideChange& change) {
   const int steps = std::max(std::abs(u1 - u0), std::abs(v1 - v0));
   const int du = (u1 > u0) - (u1 < u0), dv = (v1 > v0) - (v1 < v0);
   SplineSpec pcurve;
@@ -114,17 +127,21 @@ Handle GridSide(ModelWriter& w, Handle support, const PolynomialGrid& g, int u0,
     pcurve.arcs.push_back(piece);
     space.push_back(Along(g, Poly{from_u, static_cast<double>(du)}, Poly{from_v, static_cast<double>(dv)}));
   }
-  return AddBoundaryArc(w, support, pcurve, SpaceCurve(w, space));
+  if (!change) return AddBoundaryArc(w, support, pcurve, SpaceCurve(w, space));
+  SplineSpec spline = SpaceSpline(space);
+  change(side, pcurve, spline);
+  return AddBoundaryArc(w, support, pcurve, AddCurveSplineRecord(w, spline));
 }
 
 // The face over the whole grid, its outer boundary counter-clockwise in
 // (U, V): along u with the index, up v with it, back along u and down v
 // against it.
-Handle CrossingFace(ModelWriter& w, const PolynomialGrid& g) {
+Handle CrossingFace(ModelWriter& w, const PolynomialGrid& g, const SideChange& change = {}) {
   const Handle surface = AddPatchSurface(w, g.Spec());
   const int nu = g.nu, nv = g.nv;
-  const std::vector<Handle> arcs = {GridSide(w, surface, g, 0, 0, nu, 0), GridSide(w, surface, g, nu, 0, nu, nv),
-                                    GridSide(w, surface, g, nu, nv, 0, nv), GridSide(w, surface, g, 0, nv, 0, 0)};
+  const std::vector<Handle> arcs = {
+      GridSide(w, surface, g, 0, 0, nu, 0, 0, change), GridSide(w, surface, g, nu, 0, nu, nv, 1, change),
+      GridSide(w, surface, g, nu, nv, 0, nv, 2, change), GridSide(w, surface, g, 0, nv, 0, 0, 3, change)};
   return AddBoundedFace(w, arcs, {4});
 }
 
@@ -187,7 +204,7 @@ AcceptanceModel Finish(const std::string& name, ModelWriter& w, AcceptanceModel 
 }
 
 // X = 90 s, Y = 120 t, Z = 12 + 6 s t - 10 s^2 t + 8 s^3 + 4 t^2 - 5 t^3 (mm).
-AcceptanceModel SheetModel(const std::string& name, int nu, int nv) {
+AcceptanceModel SheetModel(const std::string& name, int nu, int nv, const SideChange& change = {}) {
   KnownPolynomial p;
   p.nu = nu;
   p.nv = nv;
@@ -200,7 +217,7 @@ AcceptanceModel SheetModel(const std::string& name, int nu, int nv) {
   p.a[2][0][2] = 4;
   p.a[2][0][3] = -5;
   ModelWriter w;
-  const Handle face = CrossingFace(w, GridOf(p));
+  const Handle face = CrossingFace(w, GridOf(p), change);
   AddSkin(w, {face});
   AcceptanceModel model = Finish(name, w, {});
   KnownSolid sheet;
@@ -217,7 +234,7 @@ AcceptanceModel SheetModel(const std::string& name, int nu, int nv) {
 // y: Z = c + 4 h s (1 - s) + g t at X = a s, Y = b t, highest along its back
 // edge. The top is one face over the grid; the four walls and the bottom are
 // planes.
-AcceptanceModel VaultModel(const std::string& name, int nu, int nv) {
+AcceptanceModel VaultModel(const std::string& name, int nu, int nv, const SideChange& change = {}) {
   const double a = 60, b = 40, c = 20, h = 8, g = 5;
   KnownPolynomial p;
   p.nu = nu;
@@ -234,7 +251,7 @@ AcceptanceModel VaultModel(const std::string& name, int nu, int nv) {
   const Frame front{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, back{{0, b, 0}, {0, 0, 1}, {1, 0, 0}},
       left{{0, 0, 0}, {0, 0, 1}, {0, 1, 0}}, right{{a, 0, 0}, {0, 1, 0}, {0, 0, 1}}, bottom{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
   const std::vector<Handle> faces = {
-      CrossingFace(w, GridOf(p)),
+      CrossingFace(w, GridOf(p), change),
       PlaneFace(w, front, {{Line(0, a), Line(0, 0)}, {Line(a, a), Line(0, c)}, {Line(a, 0), front_top},
                            {Line(0, 0), Line(c, 0)}}),
       PlaneFace(w, back, {{Line(0, c + g), Line(0, 0)}, {back_top, Line(0, a)}, {Line(c + g, 0), Line(a, a)},
@@ -263,6 +280,14 @@ AcceptanceModel VaultModel(const std::string& name, int nu, int nv) {
 
 std::vector<std::string> CrossingArcModelNames() {
   return {"crossing_sheet_1x2", "crossing_vault_2x2", "crossing_vault_3x2"};
+}
+
+AcceptanceModel MakeCrossingSheet(int nu, int nv, const SideChange& change) {
+  return SheetModel("crossing_sheet_" + std::to_string(nu) + "x" + std::to_string(nv), nu, nv, change);
+}
+
+AcceptanceModel MakeCrossingVault(int nu, int nv, const SideChange& change) {
+  return VaultModel("crossing_vault_" + std::to_string(nu) + "x" + std::to_string(nv), nu, nv, change);
 }
 
 AcceptanceModel MakeCrossingArcModel(const std::string& name) {

@@ -87,6 +87,8 @@ class Client {
     const ComSession com;
     ComPtr<IOVCATIAOleDM> server;
     if (const int code = Import(file, server); code != kMade) return code;
+    // What was read of a file that changed meanwhile may mix two versions of it.
+    if (catia::changed_while_read(file.string())) return NothingMade(file, "the file changed while it was read");
     LONG solids = 0;
     IOVCATIAPartsCollection* parts = nullptr;  // the server's own, not counted
     if (FAILED(server->get_Parts(&parts)) || !parts || FAILED(parts->get_Count(&solids)))

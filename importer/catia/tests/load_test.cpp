@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
 #include <functional>
 #include <set>
 #include <string>
@@ -12,6 +16,7 @@
 #include "catia_test_support.h"
 #include "catia_testing/model_writer.h"
 #include "loaded_model.h"
+#include "reader_state.h"
 
 namespace ov::catia {
 namespace {
@@ -200,6 +205,89 @@ struct LoadFailure {
   std::function<void(catia_testing::ContainerEntry&)> damage_file;
   int error;
 };
+
+// A file written over in place, cut or touched while it is loaded: at each
+// read of the load (the scan before it, the data section, the directory)
+// the load ends with the changed-file error, loads nothing, and never
+// answers a section error for a file cut under it. The same reads with the
+// file left alone load the model.
+TEST_F(LoadTest, AFileThatChangesWhileItIsLoadedIsTheChangedFileError) {
+  enum class Change { kNone, kWrittenOver, kCut, kTouched };
+  struct Case {
+    const char* label;
+    int read;  // the read after which the file changes: 0 before the load, 1 data section, 2 directory
+    Change change;
+    int error;
+  };
+  const Case cases[] = {
+      {"left alone", 2, Change::kNone, 0},
+      {"written over after the scan", 0, Change::kWrittenOver, kFileChanged},
+      {"written over while the data section is read", 1, Change::kWrittenOver, kFileChanged},
+      {"written over while the directory is read", 2, Change::kWrittenOver, kFileChanged},
+      {"cut while the data section is read", 1, Change::kCut, kFileChanged},
+      {"cut after the scan", 0, Change::kCut, kFileChanged},
+      {"touched while the directory is read", 2, Change::kTouched, kFileChanged},
+  };
+  ModelWriter w;
+  w.Add(1);
+  w.Add(2);
+  const auto bytes = catia_testing::WriteContainer({w.Entry("CHANGING")});
+  ASSERT_GT(bytes.size(), 400u);
+  const std::string path = dir_.Path("changing.model");
+  // The entries of the model loaded with nothing in the way.
+  ASSERT_EQ(Load({w.Entry("CHANGING")}), 0);
+  const int entries = entry_count();
+  ASSERT_GT(entries, 2);
+  free_model();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    dir_.Write("changing.model", bytes);
+    // The change comes a while after the file was written, as another
+    // program's would: the system's clock for file times is coarse.
+    const auto change = [&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      switch (c.change) {
+        case Change::kNone: break;
+        case Change::kWrittenOver: {
+          auto other = bytes;
+          for (std::size_t i = 320; i < other.size(); i += 97) other[i] ^= 0x5A;
+          std::FILE* file = std::fopen(path.c_str(), "r+b");
+          ASSERT_NE(file, nullptr);
+          ASSERT_EQ(std::fwrite(other.data(), 1, other.size(), file), other.size());
+          std::fclose(file);
+          break;
+        }
+        case Change::kCut: std::filesystem::resize_file(path, bytes.size() / 2); break;
+        case Change::kTouched:
+          std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(1));
+          break;
+      }
+    };
+    int count = 0, error = 0;
+    gimnum_scan(path.c_str(), &count, &error);
+    ASSERT_EQ(error, 0);
+    std::vector<std::int64_t> reads;  // the load's reads, by offset
+    detail::catia_file().SetReadHook([&](std::int64_t offset, std::size_t) {
+      reads.push_back(offset);
+      if (static_cast<int>(reads.size()) == c.read) change();
+    });
+    if (c.read == 0) change();
+    const int model = 1;
+    gimrea_load(&model, nullptr, 0, 0, 0, &error);
+    detail::catia_file().SetReadHook(nullptr);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(model_loaded(), c.error == 0);
+    if (c.error == 0) {
+      EXPECT_EQ(entry_count(), entries) << "the model as written";
+    }
+    // The reads the case counted on took place: the data section, then the
+    // directory twice (its records counted, then read). A change ends the
+    // load at the check after the section it came in (the data section's,
+    // for one before the load).
+    EXPECT_EQ(reads.size(), c.read == 2 || c.error == 0 ? 3u : 1u) << "reads of the load";
+    free_model();
+  }
+}
 
 TEST_F(LoadTest, FailuresReportTheirCodes) {
   const auto none_m = [](ModelWriter&) {};

@@ -186,7 +186,7 @@ TEST_F(RepeatedImportTest, AFileShortenedWhileItIsConvertedEndsInALoadErrorOrNot
       EXPECT_EQ(import_outcomes().back().result, kConversionDone);
     } else {
       EXPECT_EQ(import_outcomes().back().result, kConversionLoadFailed);
-      const std::string error = "> ERROR #8001 in gimrea : the CATIA file changed while its model was read";
+      const std::string error = "> ERROR #8011 in gimrea : the CATIA file changed while it was read";
       EXPECT_NE(cut.find(error), std::string::npos) << cut;
       EXPECT_NE(Read("STDERR.QFG").find(error), std::string::npos);
     }

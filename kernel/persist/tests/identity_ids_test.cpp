@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <new>
 #include <vector>
 
 #include "identity_ids.h"
@@ -114,6 +116,45 @@ TEST(IdentityIds, ListAndTableHoldAboutTwentyTwoBytesAnObject) {
       ASSERT_LE(ids.MemoryBytes(), 14 * std::max(reserve, n) + kTableSlack) << reserve << " " << n;
     }
     for (std::size_t i = 0; i < stubs.size(); ++i) ASSERT_EQ(ids.Find(&stubs[i]), static_cast<LONG>(i)) << i;
+  }
+}
+
+// A save that asks for more room than the process can have fails with
+// std::bad_alloc (the service answers E_OUTOFMEMORY) and leaves the table
+// whole: the ids it held are still found, the writer's Clear and a further
+// save work on it. Each size of table is tried: empty, never grown, grown
+// into its own mapped block. The room asked for is beyond any address space,
+// so no system can give it.
+TEST(IdentityIds, FailedGrowthLeavesTheTableWhole) {
+  constexpr std::size_t kBeyondAnyMemory = std::size_t{1} << 44;  // ids: 200 TB of table
+  std::vector<Stub> stubs(400'000);
+  for (const std::size_t before : {std::size_t{0}, std::size_t{10}, std::size_t{300'000}}) {
+    ov::persist::ObjectList objects;
+    IdentityIds ids(objects);
+    for (std::size_t i = 0; i < before; ++i) {
+      objects.PushBack(ov::ComPtr<IUnknown>(&stubs[i]));
+      ids.AddLast();
+    }
+    const std::size_t memory = ids.MemoryBytes();
+    EXPECT_THROW(ids.Reserve(kBeyondAnyMemory), std::bad_alloc) << before;
+    EXPECT_THROW(ids.Reserve(std::numeric_limits<std::size_t>::max() - before), std::bad_alloc) << before;
+    EXPECT_EQ(ids.MemoryBytes(), memory) << before;
+    // The failed save goes on no further: what it entered is still found.
+    for (std::size_t i = 0; i < before; ++i) ASSERT_EQ(ids.Find(&stubs[i]), static_cast<LONG>(i)) << before << " " << i;
+    EXPECT_EQ(ids.Find(&stubs[before]), -1) << before;
+    // The writer lets go of the save: the list is emptied, the table cleared.
+    objects.ReleaseInOrder();
+    ids.Clear();
+    for (std::size_t i = 0; i <= before; ++i) ASSERT_EQ(ids.Find(&stubs[i]), -1) << before << " " << i;
+    // A further save, larger than the first, through the same memory.
+    ids.Reserve(1'000);
+    for (std::size_t i = 0; i < stubs.size(); i += 3) {
+      ASSERT_EQ(ids.Find(&stubs[i]), -1) << before << " " << i;
+      objects.PushBack(ov::ComPtr<IUnknown>(&stubs[i]));
+      ids.AddLast();
+    }
+    for (std::size_t i = 0; i < stubs.size(); ++i)
+      ASSERT_EQ(ids.Find(&stubs[i]), i % 3 == 0 ? static_cast<LONG>(i / 3) : -1) << before << " " << i;
   }
 }
 

@@ -27,7 +27,9 @@ class OV_PLATFORM_API PageBuffer {
   PageBuffer(const PageBuffer&) = delete;
   PageBuffer& operator=(const PageBuffer&) = delete;
 
-  std::span<std::uint8_t> bytes() const { return {data_, size_}; }
+  // Writing takes the buffer itself: a const buffer's bytes are read only.
+  std::span<std::uint8_t> bytes() { return {data_, size_}; }
+  std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
   std::size_t size() const { return size_; }
 
   // Gives back the whole pages inside [offset, offset + length) (cut at the

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "platform/page_buffer.h"
@@ -18,7 +20,7 @@ using ov::testing::ResidentKb;
 
 std::uint8_t Pattern(std::size_t i) { return static_cast<std::uint8_t>(i * 7 + 1); }
 
-void Fill(const PageBuffer& buffer) {
+void Fill(PageBuffer& buffer) {
   const auto bytes = buffer.bytes();
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = Pattern(i);
 }
@@ -34,7 +36,7 @@ TEST(PageBufferTest, StartsZeroedOnAPageAndHoldsWhatIsWritten) {
   const std::size_t page = PageBuffer::PageSize();
   ASSERT_GE(page, 4096u);
   for (const std::size_t size : {std::size_t{1}, page - 1, page, 3 * page + 5}) {
-    const PageBuffer buffer(size);
+    PageBuffer buffer(size);
     ASSERT_EQ(buffer.size(), size);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.bytes().data()) % page, 0u);
     EXPECT_TRUE(Reads(buffer, 0, size, true)) << size;
@@ -77,6 +79,17 @@ TEST(PageBufferTest, PagesGivenBackLeaveTheResidentSetAndAreTakenAgainWhenWritte
   Fill(buffer);
   EXPECT_TRUE(Reads(buffer, 0, size, false));
   EXPECT_GE(ResidentKb(buffer.bytes().data()), static_cast<long>(size / 1024));
+}
+
+// A buffer handed out as const hands out its bytes to be read only.
+TEST(PageBufferTest, AConstBufferGivesItsBytesToReadOnly) {
+  static_assert(std::is_same_v<decltype(std::declval<const PageBuffer&>().bytes()), std::span<const std::uint8_t>>);
+  static_assert(std::is_same_v<decltype(std::declval<PageBuffer&>().bytes()), std::span<std::uint8_t>>);
+  PageBuffer buffer(100);
+  Fill(buffer);
+  const PageBuffer& seen = buffer;
+  EXPECT_EQ(seen.bytes().data(), buffer.bytes().data());
+  EXPECT_TRUE(Reads(seen, 0, 100, false));
 }
 
 TEST(PageBufferTest, MovesItsPagesOver) {

@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "../atomic_file.h"
+#include "platform/atomic_file.h"
 
 namespace ov::reg {
 namespace {

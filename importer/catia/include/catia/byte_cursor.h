@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 
+#include "platform/byte_order.h"
+
 namespace ov::catia {
 
 class ByteCursor {
@@ -24,13 +26,36 @@ class ByteCursor {
   std::size_t remaining() const { return bytes_.size() - at_; }
   std::span<const std::uint8_t> bytes() const { return bytes_; }
 
-  bool Seek(std::size_t at);
-  bool Skip(std::size_t n);
+  // The reads of whole records, here to be inlined: a large model's load
+  // reads a few million of them.
+  bool Seek(std::size_t at) {
+    if (!ok_ || at > bytes_.size()) return ok_ = false;
+    at_ = at;
+    return true;
+  }
+  bool Skip(std::size_t n) {
+    if (!Take(n)) return false;
+    at_ += n;
+    return true;
+  }
 
-  std::uint8_t Byte();
-  std::int16_t Int16();
-  std::int32_t Int32();
-  std::int32_t Number24();
+  std::uint8_t Byte() {
+    if (!Take(1)) return 0;
+    return bytes_[at_++];
+  }
+  std::int16_t Int16() {
+    if (!Take(2)) return 0;
+    const auto value = LoadBE<std::int16_t>(bytes_, at_);
+    at_ += 2;
+    return value;
+  }
+  std::int32_t Int32() {
+    if (!Take(4)) return 0;
+    const auto value = LoadBE<std::int32_t>(bytes_, at_);
+    at_ += 4;
+    return value;
+  }
+  std::int32_t Number24() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(Int32()) & 0xFFFFFFu); }
   float Single();   // big-endian IEEE
   double Double();  // big-endian IEEE
   // The next n bytes; empty (and failed) when fewer remain.
@@ -39,7 +64,13 @@ class ByteCursor {
   std::string Text(std::size_t n);
 
  private:
-  bool Take(std::size_t n);
+  bool Take(std::size_t n) {
+    if (!ok_ || n > remaining()) {
+      ok_ = false;
+      return false;
+    }
+    return true;
+  }
 
   std::span<const std::uint8_t> bytes_;
   std::size_t at_ = 0;

@@ -17,6 +17,11 @@ inline constexpr int kModelDataTooShort = 8009;
 // A ring whose walk does not come back to its start within as many steps as
 // the directory has entries (a cycle that skips its start).
 inline constexpr int kRingNeverCloses = 8010;
+// The file was written, cut or touched between its scan and the end of the
+// load (or a stretch of it read again later no longer holds what it held):
+// what was read may mix two versions, so nothing of it is converted.
+inline constexpr int kFileChanged = 8011;
+inline constexpr const char* kFileChangedText = "the CATIA file changed while it was read";
 inline constexpr int kNoDetailRing = 5053;
 
 // Lookups.

@@ -27,5 +27,8 @@ void keep_model_reports(const std::string& catia_path);
 // How many entities the last import of the file left out, or made but with
 // nothing to draw, from its kept messages.
 int left_out_count(const std::string& catia_path);
+// Whether a model of the last import of the file stopped because the file
+// changed while it was read, from its kept messages.
+bool changed_while_read(const std::string& catia_path);
 
 }  // namespace ov::catia

@@ -50,8 +50,9 @@ struct catia_dir_entry {
 // Loads model N of the last scan. error: 0; 8001 data section empty or cut
 // short; 8002 directory section empty or cut short; 8003 ring start or a
 // structural record missing; 8004 float format unknown; 8010 a ring that
-// never closes; -2 no model N. Result -1 (error 0) when the model has no
-// detail ring, else 0.
+// never closes; 8011 the file changed since the scan opened it (checked
+// after each section is read); -2 no model N. Result -1 (error 0) when the
+// model has no detail ring, else 0.
 int gimrea_load(const int* model, const char* path, int, int, int, int* error);
 
 // Index of the entry numbered `number`; -1 with error -1001 (negative or above

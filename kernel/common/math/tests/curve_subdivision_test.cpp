@@ -8,6 +8,7 @@
 #include <cmath>
 #include <span>
 #include <limits>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -50,6 +51,43 @@ TEST(SegmentList, GrowsFromSixteenAtTheFifthRecordThenByFour) {
   EXPECT_EQ(list.Cursor(), 0u);
   EXPECT_EQ(list.BlockSize(), 64u);
   EXPECT_EQ(list.GrowthCounter(), 4u);
+}
+
+// A record whose making fails on demand, as a growth whose memory cannot be
+// had fails: the list keeps the block and counter it had, every record in it,
+// and takes further records once memory comes again.
+struct FailingRecord {
+  static inline bool fail = false;
+  FailingRecord() {
+    if (fail) throw std::bad_alloc();
+  }
+  double t0 = 0.0;
+};
+
+TEST(SegmentList, FailedGrowthKeepsTheBlockAndItsRecords) {
+  for (const std::uint32_t full : {16u, 64u}) {  // growths that make room (the first one shrinks)
+    SegmentListOf<FailingRecord> list;
+    for (std::uint32_t i = 0; i < full; ++i) {
+      FailingRecord r;
+      r.t0 = i;
+      list.Append(r);
+    }
+    const std::uint32_t block = list.BlockSize();
+    const std::uint32_t counter = list.GrowthCounter();
+    FailingRecord next;
+    next.t0 = full;
+    FailingRecord::fail = true;
+    EXPECT_THROW(list.Append(next), std::bad_alloc) << full;
+    EXPECT_THROW(list.Append(next), std::bad_alloc) << full << ": no record past the block";
+    FailingRecord::fail = false;
+    EXPECT_EQ(list.BlockSize(), block) << full;
+    EXPECT_EQ(list.GrowthCounter(), counter) << full;
+    ASSERT_EQ(list.Count(), full);
+    list.Append(next);
+    ASSERT_EQ(list.Count(), full + 1);
+    EXPECT_EQ(list.GrowthCounter(), counter * 4) << full;
+    for (std::uint32_t i = 0; i <= full; ++i) ASSERT_EQ(list[i].t0, i) << full;
+  }
 }
 
 TEST(SegmentList, CursorWalkHandsOutRecordsInOrderThenNothing) {

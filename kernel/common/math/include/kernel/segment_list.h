@@ -79,8 +79,10 @@ class SegmentListOf {
     // A 32-bit counter cannot describe a larger block; a chain that long is
     // beyond any memory anyway.
     if (counter_ > UINT32_MAX / 4) throw std::length_error("chord list too long");
+    // The block first: a growth that fails leaves the counter at the block
+    // it has, so no later Append writes past it.
+    records_.resize(std::size_t{counter_} * 4);
     counter_ *= 4;
-    records_.resize(counter_);
   }
 
   std::vector<Record> records_;  // its size is the block size

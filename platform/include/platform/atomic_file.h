@@ -1,8 +1,9 @@
 #pragma once
-// The file operations that let several processes share one registry file:
-// versions replaced whole by rename, an exclusive lock for writers, and an
-// identity that tells a reader whether the file it parsed is still current.
-// Failures throw std::system_error naming the file.
+// The file operations that let several processes share one file (the
+// registry's, a compound document): versions replaced whole by rename, an
+// exclusive lock for writers, and an identity that tells a reader whether the
+// file it parsed is still current. Failures throw std::system_error naming
+// the file.
 #include <cstdint>
 #include <memory>
 #include <optional>
