@@ -8,6 +8,7 @@
 #include "install_paths.h"
 #include "platform/files.h"
 #include "platform/library.h"
+#include "platform/process.h"
 #include "platform/registry_lock.h"
 #include "platform/setupapi.h"
 #include "platform/ui.h"
@@ -77,7 +78,7 @@ bool ScriptReadable(const std::string& scriptPath) {
 // to change (its record, its files): the second waits until the first ends.
 std::unique_ptr<ov::RegistryNamedLock> LockProduct(const std::string& scriptPath) {
   const std::string product = ReadScriptAppName(scriptPath).value_or("");
-  if (product.empty()) return nullptr;
+  if (product.empty() || ov::GetEnv(kLockedProductVariable) == product) return nullptr;
   auto lock = std::make_unique<ov::RegistryNamedLock>("product " + product);
   if (lock->TryLock()) return lock;
   if (lock->Failed()) {

@@ -167,9 +167,10 @@ UninstallResult UninstallSession::RunUninstall() {
   }
   if (IsEntryName(appName_)) DeleteRegistryTree(HKEY_LOCAL_MACHINE, UninstallKey(appName_));
   // Standard error has named each component.
+  const bool unregistered = RegistrationFailures() == registrationFailuresBefore;
   MessageBoxA(owner_,
-              RegistrationFailures() > registrationFailuresBefore ? "Uninstallation is completed, but a component could not be unregistered"
-                                   : "Uninstallation is completed",
+              unregistered ? "Uninstallation is completed"
+                           : "Uninstallation is completed, but a component could not be unregistered",
               kInstallerTitle, MB_OK);
   return UninstallResult::Completed;
 }

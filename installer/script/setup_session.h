@@ -184,6 +184,10 @@ class SetupSession {
   int registrationFailuresAtStart_ = 0;  // in the order the changes were made
 };
 
+// What a run hands the package installers it starts: the product it holds
+// the lock of (a child of the same product runs under that lock).
+inline constexpr const char* kLockedProductVariable = "OVSetupLockedProduct";
+
 // The message boxes' caption.
 inline constexpr const char* kInstallerTitle = "OVInstaller";
 

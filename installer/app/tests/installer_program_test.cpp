@@ -636,7 +636,7 @@ TEST_F(InstallerProgram, AUsersFolderIsNeverTakenWithoutAPersonsYes) {
     EXPECT_EQ(Read(users + "PAmain.txt"), "the user's notes");
     EXPECT_EQ(Read(c.installedIn + "PAdata.txt"), "data");
     if (c.installedIn == product) {
-  EXPECT_EQ(Read(product + "PAmain.txt"), "the product's");
+      EXPECT_EQ(Read(product + "PAmain.txt"), "the product's");
     }
 
     ov::SetEnv("OV_UI", "unattended");
@@ -698,7 +698,7 @@ TEST_F(InstallerProgram, TwoInstallersAtOnceLoseNoCount) {
     }
     EXPECT_EQ(gone, c.count == 2 ? 0 : kFiles);
     if (c.count == 2) {
-  EXPECT_EQ(RunKeepingOutput({"/u", "Beta.iov"}, ""), 0) << Errors();
+      EXPECT_EQ(RunKeepingOutput({"/u", "Beta.iov"}, ""), 0) << Errors();
     }
     for (int i = 0; i < kFiles; ++i) {
       const std::string path = "C:\\WINDOWS\\system32\\s" + std::to_string(i) + ".dll";
@@ -800,7 +800,7 @@ TEST_F(InstallerProgram, AKillAtAnyMomentLeavesNothingAfterReinstallOrUninstall)
       ASSERT_TRUE(reached || c.reached()) << "the run ended before the moment: " << Read("C:\\Inst\\err.txt");
     }  // killed
     if (c.reinstall) {
-  ASSERT_EQ(RunKeepingOutput({"/Auto", "setup.iov"}, ""), 0) << Errors();
+      ASSERT_EQ(RunKeepingOutput({"/Auto", "setup.iov"}, ""), 0) << Errors();
     }
     EXPECT_EQ(RunKeepingOutput({"/u", "/Auto", "setup.iov"}, ""), 0) << Errors();
     int counts = 0, owns = 0, shares = 0;
@@ -812,7 +812,7 @@ TEST_F(InstallerProgram, AKillAtAnyMomentLeavesNothingAfterReinstallOrUninstall)
     EXPECT_EQ(counts, 0) << "counts left";
     EXPECT_EQ(owns, 0) << "own files left";
     if (c.reinstall) {
-  EXPECT_EQ(shares, 0) << "shared files left";
+      EXPECT_EQ(shares, 0) << "shared files left";
     }
     EXPECT_FALSE(ov::PathExists("C:\\Demo")) << "folders the installation made";
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
@@ -1079,7 +1079,7 @@ TEST_F(InstallerProgram, AnEntryThatRefersToItselfExpandsOnce) {
   MakeFile("C:\\Inst\\DMa.txt", "a");
   ov::SetEnv("D4", "C:\\Demo");
   ov::SetEnv("OV_UI", "unattended");
-  const std::string command = "timeout 60 '" + ov::testing::BinDir() + "/OVInstaller' /Auto setup.iov 2>/dev/null";
+  const std::string command = "timeout -s KILL 60 '" + ov::testing::BinDir() + "/OVInstaller' /Auto setup.iov 2>/dev/null";
   EXPECT_EQ(ov::testing::RunProgram("/bin/sh", {"-c", command}), 0);
   EXPECT_EQ(Read("C:\\Demo\\Sub\\DMa.txt"), "a");
   const std::string directories = std::string(kUninstallKey) + "\\Directories";
@@ -1158,6 +1158,20 @@ TEST_F(InstallerProgram, ASharedFolderGoesWithTheLastProductAndAFailedCopyCounts
     }
     EXPECT_FALSE(ov::PathExists("C:\\Demo")) << "a folder made for nothing";
   }
+}
+
+// A package of the same product as the installer that starts it runs under
+// the lock its parent holds, instead of waiting for a parent that waits for it.
+TEST_F(InstallerProgram, APackageOfTheSameProductDoesNotWaitForItsParent) {
+  MakeFile("C:\\Inst\\Same.iov", "AppName \"Demo\" DM 4\nFile 4 x 2004/01/01-00:00 0 0 0 x 0 DMpart.txt\n");
+  MakeFile("C:\\Inst\\DMpart.txt", "part");
+  MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\nPackageInstall Same \"" + ov::testing::BinDir() +
+                                      "/OVInstaller\" x Same.iov\n");
+  ov::SetEnv("D4", "C:\\Demo");
+  ov::SetEnv("OV_UI", "unattended");
+  const std::string command = "timeout -s KILL 60 '" + ov::testing::BinDir() + "/OVInstaller' /Auto setup.iov 2>/dev/null";
+  EXPECT_EQ(ov::testing::RunProgram("/bin/sh", {"-c", command}), 0);
+  EXPECT_EQ(Read("C:\\Demo\\DMpart.txt"), "part");
 }
 
 }  // namespace
