@@ -36,10 +36,10 @@ void NoteCopyFailure(const std::string& source, const std::string& target, const
 
 int CopyFailures() { return copyFailures; }
 
-void NoteRefusedFile(int line, const std::string& relativePath) {
+void NoteRefusedFile(int line, const std::string& relativePath, const std::string& why) {
   ++copyFailures;
-  std::fprintf(stderr, "OVInstaller: line %d: %s is outside the product's directory and was not installed\n", line,
-               relativePath.c_str());
+  const std::string what = relativePath.empty() ? std::string("the File line") : relativePath;
+  std::fprintf(stderr, "OVInstaller: line %d: %s %s and was not installed\n", line, what.c_str(), why.c_str());
 }
 
 void NoteRegistrationFailure(const std::string& component) {

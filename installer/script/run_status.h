@@ -13,9 +13,9 @@ void NoteCopyFailure(const std::string& source, const std::string& target);
 // The same with what stopped the copy.
 void NoteCopyFailure(const std::string& source, const std::string& target, const std::string& cause);
 int CopyFailures();
-// A File line the run refused (a path that leaves its directory): counted
-// as a file not installed.
-void NoteRefusedFile(int line, const std::string& relativePath);
+// A File line the run refused (a path that leaves its directory, or none),
+// and why: counted as a file not installed.
+void NoteRefusedFile(int line, const std::string& relativePath, const std::string& why);
 
 // A component whose registration (or unregistration) ran and failed.
 void NoteRegistrationFailure(const std::string& component);

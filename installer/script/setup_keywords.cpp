@@ -159,11 +159,16 @@ void SetupSession::DoFile(std::string& rest) {
     Skip("File directory " + std::to_string(index) + " is empty");
     return;
   }
+  if (relative.empty()) {
+    Skip("File names no file");
+    if (real_) NoteRefusedFile(lineNumber_, relative, "names no file");
+    return;
+  }
   if (!StaysInside(relative)) {
     // The uninstaller removes nothing outside the product's directories, so
     // a file put there could never be uninstalled.
     Skip("File path \"" + relative + "\" leaves its directory; it is not installed");
-    if (real_) NoteRefusedFile(lineNumber_, relative);
+    if (real_) NoteRefusedFile(lineNumber_, relative, "is outside the product's directory");
     return;
   }
   FILETIME date{};  // a date that does not read counts as the earliest

@@ -19,7 +19,8 @@ namespace {
 // any name is one file name and two names never share a file.
 std::string FileNameOf(const std::string& name) {
   std::string out;
-  for (const unsigned char c : name) {
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_') {
       out += static_cast<char>(c);
     } else {

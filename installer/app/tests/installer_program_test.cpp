@@ -938,7 +938,8 @@ TEST_F(InstallerProgram, AFileNameOutsideTheProductIsRefusedWithItsLine) {
                                     "File 4 x 2004/01/01-00:00 1 0 0 x 0 ..\\..\\Escape\\x.txt\n"
                                     "File 4 x 2004/01/01-00:00 1 0 0 x 0 C:\\Windows\\x.txt\n"
                                     "File 4 x 2004/01/01-00:00 1 0 0 x 0 D:\\Other\\x.txt\n"
-                                    "File 4 x 2004/01/01-00:00 1 0 0 x 0 \\rootdir\\x.txt\n");
+                                    "File 4 x 2004/01/01-00:00 1 0 0 x 0 \\rootdir\\x.txt\n"
+                                    "File 4 x 2004/01/01-00:00 1 0 0 x 0 \"\"\n");
   // Each name stands for a file of the media as the source path joins it.
   for (const char* source : {"C:\\Inst\\DMin.txt", "C:\\Escape\\x.txt", "C:\\Inst\\C:\\Windows\\x.txt",
                              "C:\\Inst\\D:\\Other\\x.txt", "C:\\Inst\\rootdir\\x.txt"}) {
@@ -949,15 +950,19 @@ TEST_F(InstallerProgram, AFileNameOutsideTheProductIsRefusedWithItsLine) {
   EXPECT_EQ(RunKeepingOutput({"/Auto", "setup.iov"}, ""), static_cast<int>(kExitCopyFailed)) << Errors();
   struct Case {
     int line;
-    const char* name;
-  } cases[] = {{3, "..\\..\\Escape\\x.txt"}, {4, "C:\\Windows\\x.txt"}, {5, "D:\\Other\\x.txt"}, {6, "\\rootdir\\x.txt"}};
+    const char* said;
+  } cases[] = {{3, "..\\..\\Escape\\x.txt is outside the product's directory"},
+               {4, "C:\\Windows\\x.txt is outside the product's directory"},
+               {5, "D:\\Other\\x.txt is outside the product's directory"},
+               {6, "\\rootdir\\x.txt is outside the product's directory"},
+               {7, "the File line names no file"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_NE(Errors().find("line " + std::to_string(c.line) + ": " + c.name +
-                            " is outside the product's directory and was not installed"),
+    SCOPED_TRACE(c.said);
+    EXPECT_NE(Errors().find("line " + std::to_string(c.line) + ": " + c.said + " and was not installed"),
               std::string::npos)
         << Errors();
   }
+  EXPECT_NE(Errors().find("5 files were not installed"), std::string::npos) << Errors();
   EXPECT_EQ(Read("C:\\Work\\Demo\\DMin.txt"), "x");
   for (const char* made : {"C:\\Work\\Demo\\C:", "C:\\Work\\Demo\\D:", "C:\\Work\\Demo\\rootdir", "C:\\Work\\Escape",
                            "C:\\Windows\\x.txt", "D:\\Other\\x.txt", "C:\\rootdir"}) {
