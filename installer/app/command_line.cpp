@@ -20,7 +20,8 @@ bool EqualsNoCase(const std::string& text, const std::string& word) {
 }
 
 void ParseParam(SetupCommandLine& line, const std::string& param, bool flag, const std::string& written) {
-  if (!param.empty() && param[0] == 'u') {
+  // Only a switch uninstalls: a script named update.iov is a script.
+  if (flag && !param.empty() && param[0] == 'u') {
     line.uninstall = true;
   } else if (flag && (EqualsNoCase(param, "U") || EqualsNoCase(param, "Uninstall"))) {
     line.uninstall = true;
@@ -33,6 +34,9 @@ void ParseParam(SetupCommandLine& line, const std::string& param, bool flag, con
     line.unknownSwitches.push_back(written);
   } else if (line.scriptPath.empty()) {
     line.scriptPath = param;
+  } else {
+    // A second script, or a word meant as something else: nothing to guess.
+    line.unusedParameters.push_back(written);
   }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The installer's command line. Each parameter is looked at alone (a flag
 // without its leading '/' or '-'):
-//   first character a lower-case 'u'   uninstall (a plain parameter too; it is
-//                                       then not the script);
+//   a switch whose first character is a lower-case 'u'   uninstall;
 //   starts with "Test", in any case     test mode;
 //   starts with "Auto", in any case     auto mode;
-//   otherwise                           the first plain parameter is the script.
+//   otherwise                           the first plain parameter is the script;
+//                                       any further one is not used, and the
+//                                       program refuses it as it does an
+//                                       unknown switch.
 // A switch spelt "U" or "Uninstall" in any case is taken as /u; any other
 // switch (such as /? or --help) is unknown: the program then shows its usage
 // and runs nothing.
@@ -23,6 +25,7 @@ struct SetupCommandLine {
   bool autoMode = false;
   std::string scriptPath;  // empty: the default script
   std::vector<std::string> unknownSwitches;  // as written
+  std::vector<std::string> unusedParameters;  // plain parameters after the script
 };
 
 inline constexpr const char* kDefaultScript = "setup.iov";

@@ -99,6 +99,9 @@ void UninstallDialog::OnOK() {
     case UninstallResult::NotInstalled:
       EndDialog(window_, kNotInstalled);
       break;
+    case UninstallResult::Incomplete:
+      EndDialog(window_, kIncomplete);
+      break;
     case UninstallResult::ScriptUnreadable:
       break;  // the dialog stays; Cancel closes it
   }

@@ -15,6 +15,8 @@ class UninstallDialog {
 
   // The dialog's result when the script's product is not installed.
   static constexpr INT_PTR kNotInstalled = 100;
+  // The result when files of the product could not be removed.
+  static constexpr INT_PTR kIncomplete = 101;
 
   // Runs the dialog modally; answers IDOK once an uninstall completed,
   // kNotInstalled when there was nothing to uninstall.

@@ -32,7 +32,9 @@ void Report(const Direction& direction, const std::string& text) {
 }
 
 void Check(const Direction& direction, const std::string& path, int result) {
-  if (result != 0) Report(direction, direction.failure + path);
+  if (result == 0) return;
+  Report(direction, direction.failure + path);
+  NoteRegistrationFailure(path);
 }
 
 void RunOVReg(const Direction& direction, const std::string& path) {

@@ -32,11 +32,13 @@ class CopyEngine final : public FileQueueEngine {
   int RebootAnswer() const { return rebootAnswer_; }
 
   std::vector<std::string> CreatedDirectories() const override { return createdDirectories_; }
+  std::optional<std::size_t> FilesInPlace() const override { return filesInPlace_; }
 
  private:
   HWND owner_;
   std::vector<std::string> createdDirectories_;
   int rebootAnswer_ = 0;
+  std::size_t filesInPlace_ = 0;
 };
 
 }  // namespace ov::setup

@@ -1,8 +1,10 @@
 #include "uninstall_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <unordered_set>
 
 #include "component_registration.h"
@@ -13,6 +15,7 @@
 #include "platform/registry.h"
 #include "platform/setupapi.h"
 #include "product_record.h"
+#include "run_status.h"
 #include "script_tokens.h"
 #include "setup_session.h"
 #include "shared_files.h"
@@ -66,6 +69,38 @@ class RemovableFolders {
   std::vector<std::string> roots_;
 };
 
+std::vector<std::string> RecordedFolders(const std::string& appName) {
+  std::vector<std::string> folders;
+  if (!IsEntryName(appName)) return folders;
+  const std::string key = UninstallKey(appName) + "\\" + kCreatedDirectoriesKey;
+  HKEY record = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &record) != ERROR_SUCCESS) return folders;
+  for (DWORD index = 0;; ++index) {
+    std::vector<char> name(32768);
+    DWORD length = static_cast<DWORD>(name.size());
+    if (RegEnumValueA(record, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    folders.emplace_back(name.data(), length);
+  }
+  RegCloseKey(record);
+  return folders;
+}
+
+// The default callback of the file queue, with a note of every file whose
+// deletion ended without an error.
+struct DeletionWatch {
+  void* defaultContext;
+  std::unordered_set<std::string> deleted;
+};
+
+UINT WatchDeletions(void* context, UINT notification, UINT_PTR param1, UINT_PTR param2) {
+  auto& watch = *static_cast<DeletionWatch*>(context);
+  if (notification == SPFILENOTIFY_ENDDELETE) {
+    const auto* paths = reinterpret_cast<const FILEPATHS_A*>(param1);
+    if (paths && paths->Target && paths->Win32Error == ERROR_SUCCESS) watch.deleted.insert(paths->Target);
+  }
+  return SetupDefaultQueueCallbackA(watch.defaultContext, notification, param1, param2);
+}
+
 }  // namespace
 
 UninstallSession::UninstallSession(UninstallOptions options) : options_(std::move(options)) {
@@ -84,9 +119,12 @@ UninstallResult UninstallSession::RunUninstall() {
     fromEnvironment_[static_cast<std::size_t>(n)] = ov::GetEnv(("D" + std::to_string(n)).c_str()).size() > 1;
   }
   step_ = 0;
+  const int registrationFailuresBefore = RegistrationFailures();
   removals_.clear();
   removed_.clear();
   roots_.clear();
+  lowered_.clear();
+  left_.clear();
 
   const auto script = ov::ReadFileBytes(options_.scriptPath);
   if (!script) return UninstallResult::ScriptUnreadable;
@@ -107,12 +145,50 @@ UninstallResult UninstallSession::RunUninstall() {
   AdvanceStep(4);
   AdvanceStep(8);
   RemoveEmptiedFolders();
-  removed_ = std::move(removals_);
+  for (auto& entry : removals_) {
+    if (std::find(left_.begin(), left_.end(), entry.target) == left_.end()) removed_.push_back(std::move(entry));
+  }
   removals_.clear();
-  if (IsEntryName(appName_)) DeleteRegistryTree(HKEY_LOCAL_MACHINE, UninstallKey(appName_));
   record_.reset();
-  MessageBoxA(owner_, "Uninstallation is completed", kInstallerTitle, MB_OK);
+  if (!left_.empty()) {
+    // Files that stay can still be uninstalled later: the entry and what it
+    // records of them stay too.
+    KeepRecordOfWhatIsLeft();
+    for (const auto& path : left_) {
+      std::fprintf(stderr, "OVInstaller: %s could not be removed; it stays recorded for the next uninstall\n",
+                   path.c_str());
+    }
+    const std::string text = "Uninstallation is not complete: " + std::to_string(left_.size()) +
+                             (left_.size() == 1 ? " file" : " files") + " could not be removed (" + left_.front() +
+                             (left_.size() > 1 ? ", ..." : "") + ")";
+    std::fprintf(stderr, "OVInstaller: %s\n", text.c_str());
+    MessageBoxA(owner_, text.c_str(), kInstallerTitle, MB_OK | MB_ICONERROR);
+    return UninstallResult::Incomplete;
+  }
+  if (IsEntryName(appName_)) DeleteRegistryTree(HKEY_LOCAL_MACHINE, UninstallKey(appName_));
+  // Standard error has named each component.
+  const bool unregistered = RegistrationFailures() == registrationFailuresBefore;
+  MessageBoxA(owner_,
+              unregistered ? "Uninstallation is completed"
+                           : "Uninstallation is completed, but a component could not be unregistered",
+              kInstallerTitle, MB_OK);
   return UninstallResult::Completed;
+}
+
+void UninstallSession::KeepRecordOfWhatIsLeft() {
+  if (!IsEntryName(appName_)) return;
+  const std::string record = UninstallKey(appName_) + "\\" + kSharedFilesKey;
+  for (const auto& path : lowered_) {
+    if (std::find(left_.begin(), left_.end(), path) != left_.end()) {
+      IncrementSharedDll(path);  // still in place, and still this product's use
+    } else {
+      HKEY key = nullptr;
+      if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, record.c_str(), 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+        RegDeleteValueA(key, path.c_str());
+        RegCloseKey(key);
+      }
+    }
+  }
 }
 
 void UninstallSession::ReportNotInstalled(const std::string& product) const {
@@ -192,7 +268,12 @@ void UninstallSession::DoSetDirSameAs(std::string& rest) {
   const int other = ParseScriptNumber(ParseScriptValue(rest));
   std::string* entry = Entry(index, kRootDirCount);
   if (!entry || !Entry(other, kRootDirCount)) return;
-  *entry = "%" + std::to_string(other) + "%\\" + tail;
+  if (other == index && !entry->empty()) {
+    // The entry's own reference stands for what the entry held until now.
+    *entry += "\\" + tail;
+  } else {
+    *entry = "%" + std::to_string(other) + "%\\" + tail;
+  }
   ExpandRootDirMacros(rootDirs_);
 }
 
@@ -205,10 +286,15 @@ void UninstallSession::DoFile(std::string& rest) {
   // Nothing outside the product's directory is deleted on a script's word.
   if (!root || root->empty() || relative.empty() || !StaysInside(relative)) return;
   const std::string target = JoinPath(*root, relative);
+  if (record_->Kept(target)) {
+    std::fprintf(stderr, "OVInstaller: %s was there before the installation and is not removed\n", target.c_str());
+    return;
+  }
   const bool shared = index == 0 || index == 10 || index == 11 || !WildcardMatch(relative, prefix_ + "*");
   if (shared) {
     // A count this product never raised is another product's to lower.
     if (record_->HasDirectories() && !record_->CountedShared(target)) return;
+    lowered_.push_back(target);
     if (!DecrementSharedDll(target)) return;
   }
   if (!FileExists(target)) {
@@ -239,18 +325,36 @@ void UninstallSession::RemoveInstalledFiles() {
   // The running program goes last, and only when it is one of the product's
   // own files (never a copy run from elsewhere, such as a build tree).
   bool ownProgramInstalled = false;
+  std::string ownTarget;
   for (const auto& entry : removals_) {
     if (IsOwnProgram(entry.target)) {
       ownProgramInstalled = true;
+      ownTarget = entry.target;
       continue;
     }
     SetupQueueDeleteA(queue.get(), entry.target.c_str(), nullptr);
   }
   if (ownProgramInstalled) SetupQueueDeleteA(queue.get(), options_.ownProgram.c_str(), nullptr);
-  void* context = SetupInitDefaultQueueCallback(owner_);
-  SetupCommitFileQueueA(owner_, queue.get(), SetupDefaultQueueCallbackA, context);
-  SetupTermDefaultQueueCallback(context);
+  DeletionWatch watch{SetupInitDefaultQueueCallback(owner_), {}};
+  SetupCommitFileQueueA(owner_, queue.get(), WatchDeletions, &watch);
+  SetupTermDefaultQueueCallback(watch.defaultContext);
   queue.reset();
+  // A deletion put off until the next start counts as done; one that failed,
+  // was skipped or never came (the commit aborted) leaves the file.
+  for (const auto& entry : removals_) {
+    const std::string& deleted = IsOwnProgram(entry.target) ? options_.ownProgram : entry.target;
+    if (!watch.deleted.contains(deleted) && FileExists(entry.target)) left_.push_back(entry.target);
+  }
+  // The running program goes at the next start; so do the folders the
+  // installation made for it, which it keeps from being empty until then.
+  if (ownProgramInstalled && FileExists(ownTarget)) {
+    std::set<std::string> made;
+    for (const auto& folder : RecordedFolders(appName_)) made.insert(UpperCase(folder));
+    for (std::string folder = GetDirectoryPart(ownTarget); made.contains(UpperCase(folder));
+         folder = GetDirectoryPart(folder)) {
+      MoveFileExA(folder.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    }
+  }
   AdvanceStep(6);
   AdvanceStep(7);
 }
@@ -270,6 +374,13 @@ void UninstallSession::RemoveEmptiedFolders() {
   std::unordered_set<std::string> seen;
   for (const auto& entry : removals_) {
     std::string folder = GetDirectoryPart(entry.target);
+    if (seen.insert(folder).second) folders.push_back(std::move(folder));
+  }
+  // Folders the installation made and left without a file (a run stopped
+  // before its copies) go too, the deepest first.
+  std::vector<std::string> made = RecordedFolders(appName_);
+  std::sort(made.begin(), made.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  for (auto& folder : made) {
     if (seen.insert(folder).second) folders.push_back(std::move(folder));
   }
   const RemovableFolders removable(appName_, roots_);

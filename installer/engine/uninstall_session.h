@@ -33,6 +33,7 @@ enum class UninstallResult {
   Completed,         // ended with "Uninstallation is completed"
   ScriptUnreadable,  // nothing done
   NotInstalled,      // no uninstall entry for the script's product: nothing done
+  Incomplete,        // files that could not be removed stay recorded under the entry
 };
 
 class UninstallSession {
@@ -57,6 +58,8 @@ class UninstallSession {
   int StepNumber() const { return step_; }
   // The files the last run removed (targets and register flags).
   const std::vector<FileEntry>& Removed() const { return removed_; }
+  // The files the last run could not remove.
+  const std::vector<std::string>& Left() const { return left_; }
 
  private:
   void Interpret(const std::string& keyword, std::string& rest);
@@ -67,6 +70,9 @@ class UninstallSession {
   void AdvanceStep(int step);
   void RemoveInstalledFiles();
   void RemoveEmptiedFolders();
+  // Keeps the entry for what is left: the counts of shared files left are
+  // raised again, the others' records go.
+  void KeepRecordOfWhatIsLeft();
   std::string* Entry(int index, int count);
   // The directory a File line's index names: the recorded one when the
   // installation recorded its directories.
@@ -88,6 +94,8 @@ class UninstallSession {
   std::vector<FileEntry> removals_;
   std::vector<FileEntry> removed_;
   std::vector<std::string> roots_;  // of the removed files
+  std::vector<std::string> lowered_;  // shared files whose count this run lowered
+  std::vector<std::string> left_;     // files the commit did not remove
   std::function<void(int, int)> stepHandler_;
   std::function<void(const std::string&)> captionHandler_;
 };

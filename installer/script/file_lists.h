@@ -2,6 +2,7 @@
 // What a run of the script hands the copy engine: three lists, and the engine
 // that acts on them in a real run.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,14 @@ struct FileLists {
   std::vector<FileEntry> upToDate;  // only registered again
   std::vector<FileEntry> toCopy;
   std::vector<std::string> toDelete;
+  // The product whose uninstall entry records the shared files it counts
+  // (SharedFiles); empty: the counts are raised without a record.
+  std::string product;
   void Clear() {
     upToDate.clear();
     toCopy.clear();
     toDelete.clear();
+    product.clear();
   }
 };
 
@@ -38,6 +43,9 @@ class FileQueueEngine {
   virtual void ProcessFileQueues(const FileLists& lists, bool testMode, const StepAdvance& advance) = 0;
   // The folders the last run made for its copies, outermost first.
   virtual std::vector<std::string> CreatedDirectories() const { return {}; }
+  // How many files of the last run are in place (copied, up to date, or a
+  // newer installed one kept); nothing when the engine does not tell.
+  virtual std::optional<std::size_t> FilesInPlace() const { return std::nullopt; }
 };
 
 // Whether the file would be registered: "reg" and "srg" always, "dll", "ocx"

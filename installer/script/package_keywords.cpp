@@ -107,6 +107,9 @@ std::vector<std::string> SetupSession::PackageEnvironment() const {
     environment.push_back("D" + std::to_string(n) + "=" + rootDirs_[static_cast<std::size_t>(n)]);
   }
   environment.emplace_back("OVSetupAuto=True");
+  // A package of the same product runs under this run's lock on the
+  // product, which it must not wait for: this run waits for it.
+  if (!appName_.empty()) environment.push_back(std::string(kLockedProductVariable) + "=" + appName_);
   return environment;
 }
 

@@ -26,10 +26,11 @@ ProductRecord::ProductRecord(const std::string& appName) {
   product_ = OpenForReading(HKEY_LOCAL_MACHINE, UninstallKey(appName));
   directories_ = OpenForReading(product_, kDirectoriesKey);
   shared_ = OpenForReading(product_, kSharedFilesKey);
+  kept_ = OpenForReading(product_, kKeptFilesKey);
 }
 
 ProductRecord::~ProductRecord() {
-  for (HKEY key : {shared_, directories_, product_}) {
+  for (HKEY key : {kept_, shared_, directories_, product_}) {
     if (key) RegCloseKey(key);
   }
 }
@@ -54,6 +55,8 @@ std::optional<std::string> ProductRecord::Directory(int index) const {
 
 bool ProductRecord::CountedShared(const std::string& path) const { return HasValue(shared_, path); }
 
+bool ProductRecord::Kept(const std::string& path) const { return HasValue(kept_, path); }
+
 void RecordDirectories(const std::string& appName, const RootDirTable& table) {
   const std::string key = UninstallKey(appName) + "\\" + kDirectoriesKey;
   RegDeleteTreeA(HKEY_LOCAL_MACHINE, key.c_str());  // a repair may have chosen others
@@ -65,6 +68,16 @@ void RecordDirectories(const std::string& appName, const RootDirTable& table) {
 
 void RecordSharedFile(const std::string& appName, const std::string& path) {
   WriteRegistryString(HKEY_LOCAL_MACHINE, UninstallKey(appName) + "\\" + kSharedFilesKey, path, "");
+}
+
+}  // namespace ov::setup
+
+namespace ov::setup {
+
+void RecordKeptFiles(const std::string& appName, const std::vector<std::string>& paths) {
+  const std::string key = UninstallKey(appName) + "\\" + kKeptFilesKey;
+  RegDeleteTreeA(HKEY_LOCAL_MACHINE, key.c_str());
+  for (const auto& path : paths) WriteRegistryString(HKEY_LOCAL_MACHINE, key, path, "");
 }
 
 }  // namespace ov::setup

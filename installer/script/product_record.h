@@ -5,6 +5,7 @@
 // product, whatever the number of repairs).
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/registry.h"
 #include "root_dirs.h"
@@ -16,6 +17,9 @@ namespace ov::setup {
 // empty value per counted shared file, named by its installed path.
 inline constexpr const char* kDirectoriesKey = "Directories";
 inline constexpr const char* kSharedFilesKey = "SharedFiles";
+// One empty value per file that stood where the product would have put one
+// of its own and was kept (not the product's: the uninstaller leaves it).
+inline constexpr const char* kKeptFilesKey = "KeptFiles";
 
 // The product's uninstall entry as the installation left it (read only).
 class ProductRecord {
@@ -32,16 +36,20 @@ class ProductRecord {
   bool HasDirectories() const { return directories_ != nullptr; }
   std::optional<std::string> Directory(int index) const;
   bool CountedShared(const std::string& path) const;
+  bool Kept(const std::string& path) const;
 
  private:
   HKEY product_ = nullptr;
   HKEY directories_ = nullptr;
   HKEY shared_ = nullptr;
+  HKEY kept_ = nullptr;
 };
 
 // Replaces the recorded directories by the table's non-empty entries.
 void RecordDirectories(const std::string& appName, const RootDirTable& table);
 void RecordSharedFile(const std::string& appName, const std::string& path);
+// Replaces the recorded kept files.
+void RecordKeptFiles(const std::string& appName, const std::vector<std::string>& paths);
 
 // Whether a script's AppName can name an uninstall entry: not empty, and no
 // backslash that would reach into another key.

@@ -31,12 +31,13 @@ std::string ProgramLinkPath(const std::string& name) {
   return link.size() > 260 ? std::string() : link;
 }
 
-std::string CreateProgramLink(const std::string& target, const std::string& name) {
+std::string CreateProgramLink(const std::string& target, const std::string& name, bool folder) {
   const std::string link = ProgramLinkPath(name);
   if (link.empty()) return {};
   const std::string file = ov::ShellLinkFile(link);
   const bool existed = ov::PathExists(file);
-  return ov::SaveShellLink(link, target) && !existed ? file : std::string();
+  const bool saved = folder ? ov::SaveShellLink(link, target, ov::LinkTargetKind::Folder) : ov::SaveShellLink(link, target);
+  return saved && !existed ? file : std::string();
 }
 
 }  // namespace ov::setup

@@ -10,7 +10,9 @@ namespace ov::setup {
 
 std::vector<std::string> SplitScriptLines(std::string_view text) {
   std::vector<std::string> lines;
-  std::size_t at = 0;
+  // A byte order mark that an editor put in front of a UTF-8 script is no
+  // part of its first keyword.
+  std::size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (at < text.size()) {
     std::string line;
     bool ended = false;

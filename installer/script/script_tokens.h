@@ -16,7 +16,8 @@ constexpr std::size_t kMaxScriptLine = 2046;
 
 // The script's lines: each ends at a newline (LF or CR LF, neither kept), at
 // kMaxScriptLine characters (a newline right after them still belongs to the
-// line), or at the end of the text.
+// line), or at the end of the text. A UTF-8 byte order mark at the start of
+// the text is skipped.
 std::vector<std::string> SplitScriptLines(std::string_view text);
 
 // The text before the first of the separators; removes it and the run of

@@ -5,6 +5,8 @@
 #include "platform/files.h"
 #include "platform/shell.h"
 #include "platform/ui.h"
+#include "product_record.h"
+#include "run_status.h"
 #include "script_tokens.h"
 #include "setup_session.h"
 
@@ -60,15 +62,27 @@ void SetupSession::DoCheckSolidWorks(std::string& rest) {
   if (MessageBoxA(nullptr, text.c_str(), kInstallerTitle, MB_OKCANCEL) == IDCANCEL) StopRun(kExitCheckRefused);
 }
 
+// The search takes the first folder of the drives that holds a file of the
+// marker's name, which may be anybody's: no answer is assumed for a person
+// (No is the default) and an unattended run does not search at all.
 bool SetupSession::AskForSearch() {
   if (searchAnswer_ == SearchAnswer::NotAsked) {
+    if (options_.autoMode) {
+      searchAnswer_ = SearchAnswer::No;
+      return false;
+    }
     const int answer =
         MessageBoxA(nullptr, "Do you want this program to find an existing installation ?", kInstallerTitle,
-                    MB_YESNOCANCEL);
+                    MB_YESNOCANCEL | MB_DEFBUTTON2);
     if (answer == IDCANCEL) ConfirmQuit();
     searchAnswer_ = answer == IDYES ? SearchAnswer::Yes : SearchAnswer::No;
   }
   return searchAnswer_ == SearchAnswer::Yes;
+}
+
+bool SetupSession::ConfirmFoundFolder(const std::string& folder) {
+  const std::string text = "An existing installation was found in " + folder + ". Install there ?";
+  return MessageBoxA(nullptr, text.c_str(), kInstallerTitle, MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }
 
 void SetupSession::DoSetDirAs(std::string& rest) {
@@ -90,8 +104,13 @@ void SetupSession::DoSetDirAs(std::string& rest) {
       for (const char* drive : {"C:\\", "D:\\"}) {
         std::string where;
         if (FindExistingInstallation(drive, name, where, skip, PumpMessages)) {
-          *entry = where;
-          found = true;
+          // The folder holds a file of that name, not necessarily this
+          // product: the person who asked for the search decides.
+          if (ConfirmFoundFolder(where)) {
+            *entry = where;
+            found = true;
+            adoptedFolders_.push_back(UpperCase(where));
+          }
           break;
         }
       }
@@ -99,8 +118,9 @@ void SetupSession::DoSetDirAs(std::string& rest) {
     if (!found) {
       *entry = defaultDirectory;
       auto& slot = confirm_[static_cast<std::size_t>(index)];
-      slot.flagged = true;
       slot.description = description;
+      // Unattended, the default is the answer: nobody is there to confirm it.
+      slot.flagged = !options_.autoMode;
     }
   }
   ExpandRootDirMacros(rootDirs_);
@@ -113,7 +133,12 @@ void SetupSession::DoSetDirSameAs(std::string& rest) {
   const int other = ParseScriptNumber(ParseScriptValue(rest));
   std::string* entry = Entry(index, kRootDirCount, "SetDirSameAs");
   if (!entry || !Entry(other, kRootDirCount, "SetDirSameAs")) return;
-  *entry = "%" + std::to_string(other) + "%\\" + tail;
+  if (other == index && !entry->empty()) {
+    // The entry's own reference stands for what the entry held until now.
+    *entry += "\\" + tail;
+  } else {
+    *entry = "%" + std::to_string(other) + "%\\" + tail;
+  }
   ExpandRootDirMacros(rootDirs_);
 }
 
@@ -134,6 +159,18 @@ void SetupSession::DoFile(std::string& rest) {
     Skip("File directory " + std::to_string(index) + " is empty");
     return;
   }
+  if (relative.empty()) {
+    Skip("File names no file");
+    if (real_) NoteRefusedFile(lineNumber_, relative, "names no file");
+    return;
+  }
+  if (!StaysInside(relative)) {
+    // The uninstaller removes nothing outside the product's directories, so
+    // a file put there could never be uninstalled.
+    Skip("File path \"" + relative + "\" leaves its directory; it is not installed");
+    if (real_) NoteRefusedFile(lineNumber_, relative, "is outside the product's directory");
+    return;
+  }
   FILETIME date{};  // a date that does not read counts as the earliest
   if (const auto parsed = ParseScriptFileTime(dateText)) {
     date = *parsed;
@@ -143,6 +180,7 @@ void SetupSession::DoFile(std::string& rest) {
   const std::string source = JoinPath(workingSource_, relative);
   const std::string target = JoinPath(*root, relative);
   const bool shared = index == 0 || index == 10 || index == 11 || !WildcardMatch(relative, prefix_ + "*");
+  if (!KeepsUsersFile(index, *root, target)) return;
   // A shared file already up to date is still one more product's use of it:
   // uninstalling lowers its count, so installing must raise it.
   if (!options_.testMode && IsFileUpToDate(target, date, major, minor, low)) {
@@ -150,6 +188,37 @@ void SetupSession::DoFile(std::string& rest) {
     return;
   }
   lists_.toCopy.push_back({source, target, registerFlag, shared});
+}
+
+// A file found in a folder the search adopted (or one the user kept before)
+// may be the user's own: it is replaced only on a person's Yes. Answers
+// whether the File line goes on.
+bool SetupSession::KeepsUsersFile(int index, const std::string& root, const std::string& target) {
+  if (!FileExists(target) || IsDirectory(target)) return true;
+  const ProductRecord record(appName_);
+  bool ask = record.Kept(target);
+  if (!ask) {
+    const std::string upper = UpperCase(target);
+    for (const auto& folder : adoptedFolders_) {
+      if (upper.size() > folder.size() && upper.compare(0, folder.size(), folder) == 0 &&
+          (upper[folder.size()] == '\\' || folder.ends_with('\\'))) {
+        ask = true;
+      }
+    }
+    // A folder this product recorded at its installation is its own.
+    const auto recorded = record.Directory(index);
+    if (ask && recorded && UpperCase(*recorded) == UpperCase(root)) ask = false;
+  }
+  if (!ask) return true;
+  if (!real_) {
+    checkList_.push_back("Would ask before replacing " + target + ", which " + appName_ + " did not install");
+    return true;
+  }
+  const std::string text = target + " was not installed by " + appName_ + ". Replace it ?";
+  if (MessageBoxA(nullptr, text.c_str(), kInstallerTitle, MB_YESNO | MB_DEFBUTTON2) == IDYES) return true;
+  Log("line " + std::to_string(lineNumber_) + ": " + target + " is kept as it is; it is not the product's");
+  keptFiles_.push_back(target);
+  return false;
 }
 
 void SetupSession::DoDeleteFile(std::string& rest) {

@@ -2,14 +2,19 @@
 
 #include <iostream>
 #include <optional>
+#include <set>
 
 #include "platform/files.h"
+#include "platform/registry.h"
+#include "platform/registry_tree.h"
 #include "platform/shell.h"
 #include "platform/stop_signals.h"
 #include "platform/ui.h"
+#include "install_paths.h"
 #include "product_record.h"
 #include "run_status.h"
 #include "script_tokens.h"
+#include "uninstall_entry.h"
 
 namespace ov::setup {
 
@@ -51,6 +56,9 @@ void SetupSession::RunSetupScript(bool real) {
   searchAnswer_ = SearchAnswer::NotAsked;
   workingSource_ = options_.sourceDirectory;
   undo_.clear();
+  adoptedFolders_.clear();
+  keptFiles_.clear();
+  registrationFailuresAtStart_ = RegistrationFailures();
 
   const auto script = ov::ReadFileBytes(options_.scriptPath);
   if (!script) return;
@@ -104,17 +112,30 @@ void SetupSession::Interpret(const std::string& keyword, std::string& rest) {
 
 void SetupSession::FinishRun() {
   AdvanceStep(4);
-  const std::vector<std::string> newlyShared = LeaveCountedSharedFiles();
+  LeaveCountedSharedFiles();
+  const bool recorded = real_ && !prefix_.empty();
   if (real_) {
+    const bool installedBefore = ProductRecord(appName_).Exists();
+    const bool hasFiles = !lists_.toCopy.empty() || !lists_.upToDate.empty();
+    const std::vector<std::string> folders = FoldersToMake();
+    if (recorded && IsEntryName(appName_)) lists_.product = appName_;
+    if (recorded) WriteUninstallEntry(folders);
     // Files half copied cannot be taken back: a stop from here on waits for
     // the end of the run, which records them for the uninstaller.
     copying_ = true;
     engine_.ProcessFileQueues(lists_, options_.testMode, [this](int step) { AdvanceStep(step); });
+    if (recorded && IsEntryName(appName_) && !installedBefore && hasFiles && engine_.FilesInPlace() == 0u) {
+      // Not one file is in place: an entry would say the product is installed
+      // and its uninstall would remove nothing.
+      for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) ov::RemoveDirectoryPath(*folder);
+      RegDeleteTreeA(HKEY_LOCAL_MACHINE, UninstallKey(appName_).c_str());
+      Log("nothing was installed; no uninstall entry is kept for " + appName_);
+    }
   } else {
     DescribeFileQueues(lists_, options_.testMode, checkList_);
   }
   AdvanceStep(7);
-  if (real_ && !prefix_.empty()) WriteUninstallEntry(newlyShared);
+  if (recorded && IsEntryName(appName_)) WarnIfUninstallCannotRun();
   AdvanceStep(8);
   extensions_.EndAll();
   lists_.Clear();
@@ -125,14 +146,50 @@ void SetupSession::FinishRun() {
   completed_ = true;
 }
 
+std::vector<std::string> SetupSession::FoldersToMake() const {
+  std::vector<std::string> folders;
+  std::set<std::string> seen;
+  const std::set<std::string> othersMade = FoldersMadeByInstallations();
+  for (const auto* list : {&lists_.toCopy, &lists_.upToDate}) {
+    for (const auto& entry : *list) {
+      std::vector<std::string> missing;
+      for (std::string folder = GetDirectoryPart(entry.target); !folder.empty(); folder = GetDirectoryPart(folder)) {
+        // A folder another installation made is this one's too once it holds
+        // this product's files: whichever product goes last removes it.
+        if (!IsDirectory(folder) || othersMade.contains(UpperCase(folder))) missing.push_back(folder);
+      }
+      for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
+        if (seen.insert(*at).second) folders.push_back(*at);
+      }
+    }
+  }
+  return folders;
+}
+
+std::set<std::string> SetupSession::FoldersMadeByInstallations() const {
+  std::set<std::string> made;
+  ov::RegistryTree tree;
+  if (ov::ReadRegistry(tree) != ERROR_SUCCESS) return made;
+  std::string products = std::string("HKEY_LOCAL_MACHINE\\") + kUninstallKeyRoot;
+  products.pop_back();  // the trailing backslash
+  for (const auto& product : tree.SubKeys(products)) {
+    for (const auto& [name, value] : tree.Values(products + "\\" + product + "\\" + kCreatedDirectoriesKey)) {
+      made.insert(UpperCase(name));
+    }
+  }
+  return made;
+}
+
 void SetupSession::ShowEndOfRun() const {
   const int failed = CopyFailures();
-  if (failed == 0) {
+  if (failed == 0 && RegistrationFailures() == registrationFailuresAtStart_ && !RegistrarMissing()) {
     if (!options_.autoMode) MessageBoxA(nullptr, "Installation is completed", kInstallerTitle, MB_OK);
     return;
   }
-  const std::string text = "Installation failed: " + std::to_string(failed) +
-                           (failed == 1 ? " file was" : " files were") + " not installed";
+  // Standard error has named each file.
+  const std::string text = failed == 0 ? std::string("Installation failed: a component could not be registered")
+                                       : "Installation failed: " + std::to_string(failed) +
+                                             (failed == 1 ? " file was" : " files were") + " not installed";
   std::cerr << "OVInstaller: " << text << "\n";
   if (!options_.autoMode) MessageBoxA(nullptr, text.c_str(), kInstallerTitle, MB_OK | MB_ICONERROR);
 }

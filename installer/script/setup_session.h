@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,7 @@ class SetupSession {
   void DoExecute(std::string& rest);
   void DoMenu(std::string& rest);
   void DoLink(std::string& rest);
+  bool IsScriptFolder(const std::string& path) const;
   void DoPackageInstall(std::string& rest);
   void DoPackageDownload(std::string& rest);
   void PackageTestOS(std::string& rest);
@@ -126,10 +128,19 @@ class SetupSession {
   // Marks the shared files this product counted before as not to count
   // again; answers the others.
   std::vector<std::string> LeaveCountedSharedFiles();
-  void WriteUninstallEntry(const std::vector<std::string>& newlyShared);
+  // Written before any file is copied or counted, so that the uninstaller
+  // finds whatever a stop at a later moment leaves.
+  void WriteUninstallEntry(const std::vector<std::string>& foldersToMake);
+  // The folders the copies will make, outermost first.
+  std::vector<std::string> FoldersToMake() const;
+  // The folders, in upper case, that the installations recorded as made.
+  std::set<std::string> FoldersMadeByInstallations() const;
   void WarnIfUninstallCannotRun();
 
   bool AskForSearch();
+  // Shows a folder the search found; true when the person takes it.
+  bool ConfirmFoundFolder(const std::string& folder);
+  bool KeepsUsersFile(int index, const std::string& root, const std::string& target);
   // Ends the process with the code after taking back what the run changed
   // outside the files (variables, menu folders, links, data sources it
   // made): a run that stops before the copy writes no uninstall entry that
@@ -167,8 +178,15 @@ class SetupSession {
   bool completed_ = false;
   std::vector<std::string> checkList_;
   std::vector<std::string> diagnostics_;
-  std::vector<std::function<void()>> undo_;  // in the order the changes were made
+  std::vector<std::function<void()>> undo_;
+  std::vector<std::string> adoptedFolders_;  // found by the search and taken, in upper case
+  std::vector<std::string> keptFiles_;       // found in place and not replaced
+  int registrationFailuresAtStart_ = 0;  // in the order the changes were made
 };
+
+// What a run hands the package installers it starts: the product it holds
+// the lock of (a child of the same product runs under that lock).
+inline constexpr const char* kLockedProductVariable = "OVSetupLockedProduct";
 
 // The message boxes' caption.
 inline constexpr const char* kInstallerTitle = "OVInstaller";
@@ -188,6 +206,13 @@ constexpr UINT kExitRegistrarMissing = 5;
 constexpr UINT kExitNotInstalled = 6;
 // The command line held a switch the installer does not know.
 constexpr UINT kExitUsage = 7;
+// The uninstaller could not remove every file of the product: its uninstall
+// entry stays, recording what is left.
+constexpr UINT kExitUninstallIncomplete = 8;
+// A component could not be (un)registered: its registration ran and failed.
+constexpr UINT kExitRegistrationFailed = 9;
+// The script names no product (no AppName line): nothing is installed.
+constexpr UINT kExitNoProduct = 10;
 
 // The attribute list of an ODBC line's data source: "key=value" texts, each
 // ending in a zero, the list in a second zero.

@@ -105,6 +105,27 @@ void SetupSession::DoMenu(std::string& rest) {
   if (!made.empty()) OnStop([made] { ov::RemoveDirectoryPath(made); });
 }
 
+// Whether the script itself makes the path a folder: one of its directories,
+// or a folder of a file it installs. The folder may not exist yet (it is made
+// with the copies, after every Link line), so what is there now cannot say.
+bool SetupSession::IsScriptFolder(const std::string& path) const {
+  std::string wanted = UpperCase(path);
+  while (wanted.size() > 3 && (wanted.back() == '\\' || wanted.back() == '/')) wanted.pop_back();
+  for (const auto& entry : rootDirs_) {
+    std::string upper = UpperCase(entry);
+    while (upper.size() > 3 && (upper.back() == '\\' || upper.back() == '/')) upper.pop_back();
+    if (!upper.empty() && upper == wanted) return true;
+  }
+  for (const auto* list : {&lists_.toCopy, &lists_.upToDate}) {
+    for (const auto& file : *list) {
+      for (std::string folder = GetDirectoryPart(file.target); !folder.empty(); folder = GetDirectoryPart(folder)) {
+        if (UpperCase(folder) == wanted) return true;
+      }
+    }
+  }
+  return false;
+}
+
 void SetupSession::DoLink(std::string& rest) {
   AdvanceStep(3);
   const std::string name = ParseScriptValue(rest);
@@ -117,7 +138,7 @@ void SetupSession::DoLink(std::string& rest) {
     checkList_.push_back("Would create the program menu link " + name + " to " + path);
     return;
   }
-  const std::string written = CreateProgramLink(path, name);
+  const std::string written = CreateProgramLink(path, name, IsScriptFolder(path));
   if (written.empty()) return;
   OnStop([written] {
     std::error_code ignored;

@@ -1,6 +1,9 @@
 // The entry through which the system's control panel uninstalls the product.
 #include "install_paths.h"
+#include <stdexcept>
+
 #include "platform/registry.h"
+#include "platform/registry_tree.h"
 #include "product_record.h"
 #include "registry_values.h"
 #include "setup_session.h"
@@ -45,23 +48,44 @@ std::string SetupSession::UninstallCommand() const {
   return UninstallCommandLine(program, script);
 }
 
-void SetupSession::WriteUninstallEntry(const std::vector<std::string>& newlyShared) {
+void SetupSession::WriteUninstallEntry(const std::vector<std::string>& foldersToMake) {
   if (!IsEntryName(appName_)) {
     Log("no uninstall entry for the application name \"" + appName_ + "\"");
     return;
   }
-  const std::string key = UninstallKey(appName_);
-  WriteRegistryString(HKEY_LOCAL_MACHINE, key, "DisplayName", "Orvane " + appName_);
-  WriteRegistryString(HKEY_LOCAL_MACHINE, key, "UninstallString", UninstallCommand());
-  // Added to by later runs: a folder made by any of them is the product's.
-  for (const auto& directory : engine_.CreatedDirectories()) {
-    WriteRegistryString(HKEY_LOCAL_MACHINE, key + "\\" + kCreatedDirectoriesKey, directory, "");
+  const std::string key = "HKEY_LOCAL_MACHINE\\" + UninstallKey(appName_);
+  const std::string command = UninstallCommand();
+  // One registry edit: a stop at any moment leaves the whole entry or none
+  // of it, never an entry without its directories.
+  std::string error;
+  LONG status = ERROR_SUCCESS;
+  try {
+    status = ov::EditRegistry(
+        [&](ov::RegistryTree& tree) {
+          tree.SetString(key, "DisplayName", "Orvane " + appName_);
+          tree.SetString(key, "UninstallString", command);
+          // Added to by later runs: a folder made by any of them is the
+          // product's. Recorded before the folders are made.
+          for (const auto& directory : foldersToMake) {
+            tree.SetString(key + "\\" + kCreatedDirectoriesKey, directory, "");
+          }
+          // The uninstaller removes files only from these directories; a
+          // repair may have chosen others.
+          tree.DeleteKey(key + "\\" + kDirectoriesKey);
+          tree.CreateKey(key + "\\" + kDirectoriesKey);
+          for (int index = 0; index < kRootDirCount; ++index) {
+            const std::string& entry = rootDirs_[static_cast<std::size_t>(index)];
+            if (!entry.empty()) tree.SetString(key + "\\" + kDirectoriesKey, std::to_string(index), entry);
+          }
+          tree.DeleteKey(key + "\\" + kKeptFilesKey);
+          for (const auto& path : keptFiles_) tree.SetString(key + "\\" + kKeptFilesKey, path, "");
+        },
+        &error);
+  } catch (const std::invalid_argument& e) {
+    status = ERROR_INVALID_PARAMETER;  // a name the registry cannot hold; nothing was written
+    error = e.what();
   }
-  // The uninstaller removes files only from these directories, and lowers
-  // only the counts this product raised.
-  RecordDirectories(appName_, rootDirs_);
-  for (const auto& path : newlyShared) RecordSharedFile(appName_, path);
-  WarnIfUninstallCannotRun();
+  if (status != ERROR_SUCCESS) NoteRegistryFailure(UninstallKey(appName_) + " (" + error + ")", status);
 }
 
 // The control panel runs the recorded command as it stands: an uninstaller or

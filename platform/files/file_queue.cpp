@@ -107,6 +107,25 @@ void PutOff(const std::string& source, const std::string& target) {
 
 // ---- Files ----
 
+// What stopped a file operation, as the system would say it.
+UINT ErrorOf(int cause) {
+  switch (cause) {
+    case ENOSPC:
+    case EDQUOT:
+      return ERROR_DISK_FULL;
+    case ENAMETOOLONG:
+      return ERROR_FILENAME_EXCED_RANGE;
+    case ENOENT:
+    case ENOTDIR:
+      return ERROR_PATH_NOT_FOUND;
+    case ETXTBSY:
+    case EBUSY:
+      return ERROR_SHARING_VIOLATION;
+    default:
+      return ERROR_ACCESS_DENIED;
+  }
+}
+
 // Copies the bytes to a fresh file beside the target (made anew, never
 // through a link left in its place) with the source's mode and last-write
 // time; answers that file's Windows path or an error code.
@@ -115,7 +134,9 @@ UINT CopyBeside(const std::string& source, const std::string& target, std::strin
   if (!sourceHost || !ov::PathExists(source) || ov::IsDirectoryPath(source)) return ERROR_FILE_NOT_FOUND;
   if (!ov::IsDirectoryPath(ParentOf(target))) return ERROR_PATH_NOT_FOUND;
   static std::atomic<unsigned> counter{0};
-  copied = target + ".ovq" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  // Short whatever the target's name: a name beside one of 250 bytes that
+  // adds to it would pass the file system's limit of 255.
+  copied = ParentOf(target) + "\\.ovq" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   const auto copiedHost = ov::HostPath(copied);
   if (!copiedHost) return ERROR_PATH_NOT_FOUND;
   const int in = ::open(sourceHost->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -124,10 +145,12 @@ UINT CopyBeside(const std::string& source, const std::string& target, std::strin
   const mode_t mode = ::fstat(in, &info) == 0 ? (info.st_mode & 0777) : 0644;
   const int out = ::open(copiedHost->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
   if (out < 0) {
+    const int cause = errno;
     ::close(in);
-    return ERROR_ACCESS_DENIED;
+    return ErrorOf(cause);
   }
   bool whole = true;
+  int cause = 0;
   char buffer[65536];
   for (;;) {
     const ssize_t got = ::read(in, buffer, sizeof buffer);
@@ -139,16 +162,20 @@ UINT CopyBeside(const std::string& source, const std::string& target, std::strin
     for (ssize_t done = 0; done < got && whole;) {
       const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
       if (put < 0 && errno == EINTR) continue;
+      if (put < 0) cause = errno;
       whole = put > 0;
       done += put > 0 ? put : 0;
     }
     if (!whole) break;
   }
   ::close(in);
-  if (::close(out) != 0) whole = false;
+  if (::close(out) != 0) {
+    if (whole) cause = errno;
+    whole = false;
+  }
   if (!whole) {
     ::unlink(copiedHost->c_str());
-    return ERROR_CANTWRITE;
+    return cause != 0 ? ErrorOf(cause) : ERROR_CANTWRITE;
   }
   if (const auto time = ov::LastWriteTime(source)) ov::SetLastWriteTime(copied, *time);
   return ERROR_SUCCESS;
@@ -284,8 +311,9 @@ class Commit {
       PutOff(copied, copy.target);
       queue_.putOff = true;
     } else if (!Rename(copied, copy.target)) {
+      const int cause = errno;
       Remove(copied);
-      return ERROR_ACCESS_DENIED;
+      return ErrorOf(cause);
     }
     if (copy.style & SP_COPY_DELETESOURCE) Remove(copy.source);
     return ERROR_SUCCESS;
@@ -308,6 +336,12 @@ std::string ErrorText(UINT error) {
       return "The system cannot find the path specified.";
     case ERROR_SHARING_VIOLATION:
       return "The process cannot access the file because it is being used by another process.";
+    case ERROR_ACCESS_DENIED:
+      return "Access is denied.";
+    case ERROR_DISK_FULL:
+      return "There is not enough space on the disk.";
+    case ERROR_FILENAME_EXCED_RANGE:
+      return "The filename or extension is too long.";
     default:
       return "Error " + std::to_string(error) + ".";
   }
@@ -326,6 +360,16 @@ UINT AskAboutError(HWND owner, const char* what, const FILEPATHS_A& paths) {
 }
 
 }  // namespace
+
+BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags) {
+  if (!lpExistingFileName || !*lpExistingFileName) return FALSE;
+  if (dwFlags & MOVEFILE_DELAY_UNTIL_REBOOT) {
+    PutOff(lpExistingFileName, lpNewFileName ? lpNewFileName : "");
+    return TRUE;
+  }
+  if (!lpNewFileName) return Remove(lpExistingFileName) ? TRUE : FALSE;
+  return Rename(lpExistingFileName, lpNewFileName) ? TRUE : FALSE;
+}
 
 HSPFILEQ SetupOpenFileQueue() { return new FileQueue; }
 
@@ -439,7 +483,8 @@ int CompletePendingFileOperations() {
     const std::string& to = names[i + 1];
     const bool done = IsFileInUse(from) || (!to.empty() && PathExists(to) && IsFileInUse(to))
                           ? false
-                          : (to.empty() ? (Remove(from) || !PathExists(from)) : Rename(from, to));
+                          : (to.empty() ? (Remove(from) || !PathExists(from) || IsDirectoryPath(from))
+                                        : Rename(from, to));
     if (!done) {
       kept.push_back(from);
       kept.push_back(to);

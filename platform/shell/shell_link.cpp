@@ -83,6 +83,10 @@ std::string ShellLinkFile(const std::string& linkPath) {
 }
 
 bool SaveShellLink(const std::string& linkPath, const std::string& targetPath) {
+  return SaveShellLink(linkPath, targetPath, LinkTargetKind::AsItStands);
+}
+
+bool SaveShellLink(const std::string& linkPath, const std::string& targetPath, LinkTargetKind kind) {
   const std::string file = ShellLinkFile(linkPath);
   const auto host = HostPath(file);
   const auto target = HostPath(targetPath);
@@ -90,7 +94,8 @@ bool SaveShellLink(const std::string& linkPath, const std::string& targetPath) {
   std::ofstream out(*host, std::ios::binary | std::ios::trunc);
   out << "[Desktop Entry]\n";
   // A folder opens in the file manager, whatever its name looks like.
-  const bool folder = IsDirectoryPath(targetPath) || targetPath.back() == '\\' || targetPath.back() == '/';
+  const bool folder = kind == LinkTargetKind::Folder || IsDirectoryPath(targetPath) || targetPath.back() == '\\' ||
+                      targetPath.back() == '/';
   if (!folder && IsProgram(targetPath)) {
     out << "Type=Application\n";
     out << "Name=" << EntryValue(NameOf(file)) << "\n";

@@ -22,7 +22,8 @@ TEST_F(CommandLine, Table) {
   } cases[] = {
       {{}, false, false, false, "setup.iov"},
       {{"/u", "C:\\Program Files\\Orvane\\setup.iov"}, true, false, false, "C:\\Program Files\\Orvane\\setup.iov"},
-      {{"uninstall.iov"}, true, false, false, "setup.iov"},  // a plain word starting with u is the flag
+      {{"uninstall.iov"}, false, false, false, "uninstall.iov"},  // a plain word is never the flag
+      {{"update.iov", "/u"}, true, false, false, "update.iov"},
       {{"/U"}, true, false, false, "setup.iov"},
       {{"/Uninstall", "a.iov"}, true, false, false, "a.iov"},
       {{"-UNINSTALL"}, true, false, false, "setup.iov"},
@@ -31,8 +32,8 @@ TEST_F(CommandLine, Table) {
       {{"/TestRun"}, false, true, false, "setup.iov"},
       {{"-test"}, false, true, false, "setup.iov"},
       {{"/AUTOMATIC", "pkg.iov"}, false, false, true, "pkg.iov"},
-      {{"Autorun.iov"}, false, false, true, "setup.iov"},  // so does a plain word starting with Auto
-      {{"a.iov", "b.iov"}, false, false, false, "a.iov"},
+      {{"Autorun.iov"}, false, false, true, "setup.iov"},  // a plain word starting with Auto is that switch
+      {{"a.iov", "b.iov"}, false, false, false, "a.iov"},  // b.iov is refused, see below
       {{"/Other", "a.iov"}, false, false, false, "a.iov", {"/Other"}},  // an unknown flag is not the script
       {{"--help"}, false, false, false, "setup.iov", {"--help"}},
       {{"/?"}, false, false, false, "setup.iov", {"/?"}},
@@ -47,6 +48,21 @@ TEST_F(CommandLine, Table) {
     EXPECT_EQ(line.autoMode, c.autoMode) << trace;
     EXPECT_EQ(OptionsFor(line).scriptPath, c.script) << trace;
     EXPECT_EQ(line.unknownSwitches, c.unknown) << trace;
+  }
+}
+
+TEST_F(CommandLine, APlainParameterAfterTheScriptIsNotUsed) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> unused;
+  } cases[] = {
+      {{"a.iov", "b.iov"}, {"b.iov"}},
+      {{"setup.iov", "update"}, {"update"}},
+      {{"/u", "a.iov", "uninstall"}, {"uninstall"}},
+      {{"a.iov"}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseSetupCommandLine(c.args).unusedParameters, c.unused) << c.args.front();
   }
 }
 

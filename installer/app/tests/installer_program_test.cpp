@@ -1,10 +1,14 @@
 // The installer program as people and parent installers start it: a separate
 // process over the sandbox drive and the scratch registry.
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <thread>
 #include <map>
 #include <sstream>
 
 #include "engine_fixture.h"
+#include "platform/child_process.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/setupapi.h"
@@ -269,9 +273,10 @@ TEST_F(InstallerProgram, UninstallingRestoresTheSandboxAndTheRegistry) {
   EXPECT_EQ(ov::CompletePendingFileOperations(), 0);
 
   auto treeAfter = SandboxTree(root_);
-  // Left behind on purpose: the folder of the uninstaller, which was still
-  // running when the folders were tidied; the program menu; the variable.
-  EXPECT_EQ(treeAfter.erase("c/Program Files/Orvane/OVSetup"), 1u);
+  // The folder of the uninstaller, still running when the folders were
+  // tidied, went at the next start with it. Left behind on purpose: the
+  // program menu; the variable.
+  EXPECT_EQ(treeAfter.count("c/Program Files/Orvane/OVSetup"), 0u);
   EXPECT_EQ(treeAfter.erase("c/Menu/Orvane/Demo Tool.desktop"), 1u);
   EXPECT_EQ(treeAfter.erase("c/Menu/Orvane"), 1u);
   EXPECT_EQ(treeAfter.erase("c/Menu"), 1u);
@@ -437,7 +442,8 @@ TEST_F(InstallerProgram, AFileMissingFromTheMediaFailsTheInstallation) {
             static_cast<int>(kExitCopyFailed))
       << Transcript();
   const std::string transcript = Transcript();
-  EXPECT_NE(transcript.find(R"(cannot copy file:C:\\Demo\\DMmissing.txt It must be in use.)"), std::string::npos)
+  EXPECT_NE(transcript.find(R"(cannot copy file:C:\\Demo\\DMmissing.txt Its source .\\DMmissing.txt is missing.)"),
+            std::string::npos)
       << transcript;
   EXPECT_NE(transcript.find(R"(text="Problem when flushing queue")"), std::string::npos) << transcript;
   EXPECT_EQ(transcript.find("Installation is completed"), std::string::npos) << transcript;
@@ -577,6 +583,600 @@ TEST_F(InstallerProgram, EachProductCountsASharedFileOnceAndOnlyAnInstalledOneLo
   ASSERT_EQ(RunKeepingOutput({"/u", "Alpha.iov"}, "box OK \"OVInstaller\"\n"), 0) << Errors();
   EXPECT_EQ(SharedCount(common), std::nullopt);
   EXPECT_FALSE(ov::PathExists(common));
+}
+
+// A fresh installation whose marker was not in the default folder once
+// answered the search itself (also with /Auto), took the first folder of the
+// drive holding a file of the marker's name (a user's documents), replaced
+// the user's file there and deleted it again at the uninstall.
+TEST_F(InstallerProgram, AUsersFolderIsNeverTakenWithoutAPersonsYes) {
+  const std::string users = "C:\\Users\\user\\Docs\\";
+  const std::string product = "C:\\Program Files\\Orvane\\";
+  const std::string search = "box Yes \"OVInstaller\"\n";  // to the search
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* ui;  // OV_UI
+    std::string answers;
+    std::string installedIn;  // where PAdata.txt lands
+    bool searched;            // the question of the search was put
+  } cases[] = {
+      {"automatic", {"/Auto", "setup.iov"}, "scripted", "", product, false},
+      {"unattended", {"setup.iov"}, "unattended", "", product, true},
+      {"the found folder refused",
+       {"setup.iov"},
+       "scripted",
+       "dialog \"Orvane Installer\" press OK\n" + search + "box No \"OVInstaller\"\n"
+           "dialog \"Directory Confirmation Dialog\" press OK\nbox OK \"OVInstaller\"\n",
+       product,
+       true},
+      {"the found folder taken, the user's file kept",
+       {"setup.iov"},
+       "scripted",
+       "dialog \"Orvane Installer\" press OK\n" + search + "box Yes \"OVInstaller\"\n"
+           "box No \"OVInstaller\"\nbox OK \"OVInstaller\"\n",
+       users,
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ov::SetEnv("OV_UI", c.ui);
+    MakeFile("C:\\Inst\\setup.iov", "AppName \"Pa\" PA 4\n"
+                                      "SetDirAs 4 \"PAmain.txt\" \"C:\\Program Files\\Orvane\" \"Main directory\"\n"
+                                      "File 4 x 2005/01/01-00:00 1 0 0 x 0 PAmain.txt\n"
+                                      "File 4 x 2005/01/01-00:00 1 0 0 x 0 PAdata.txt\n");
+    MakeFile("C:\\Inst\\PAmain.txt", "the product's");
+    MakeFile("C:\\Inst\\PAdata.txt", "data");
+    MakeFile(users + "PAmain.txt", "the user's notes");
+    EXPECT_EQ(RunKeepingOutput(c.args, c.answers), 0) << Transcript() << Errors();
+    const std::string said = Transcript() + Errors();
+    EXPECT_EQ(said.find("find an existing installation") != std::string::npos, c.searched) << said;
+    EXPECT_EQ(Read(users + "PAmain.txt"), "the user's notes");
+    EXPECT_EQ(Read(c.installedIn + "PAdata.txt"), "data");
+    if (c.installedIn == product) {
+      EXPECT_EQ(Read(product + "PAmain.txt"), "the product's");
+    }
+
+    ov::SetEnv("OV_UI", "unattended");
+    EXPECT_EQ(RunKeepingOutput({"/u", "/Auto", "setup.iov"}, ""), 0) << Errors();
+    EXPECT_EQ(Read(users + "PAmain.txt"), "the user's notes") << "the uninstall leaves the user's file";
+    EXPECT_FALSE(ov::PathExists(c.installedIn + "PAdata.txt"));
+    EXPECT_FALSE(ov::PathExists(product + "PAmain.txt"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, UninstallKeyOf("Pa")));
+  }
+}
+
+// Two installers at once once lost shared-count increments (each read a
+// count, added one and wrote it back over the other's), and uninstalling one
+// product then deleted files the other still used; the same product installed
+// twice at once counted its files twice.
+TEST_F(InstallerProgram, TwoInstallersAtOnceLoseNoCount) {
+  constexpr int kFiles = 150;
+  std::string files;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "s" + std::to_string(i) + ".dll";
+    files += "File 11 x 2004/01/01-00:00 1 0 0 x 0 " + name + "\n";
+    MakeFile("C:\\Inst\\" + name, "shared " + std::to_string(i));
+  }
+  for (const char* product : {"Alpha", "Beta"}) {
+    MakeFile(std::string("C:\\Inst\\") + product + ".iov",
+             std::string("AppName \"") + product + "\" " + std::string(product, 2) + " 4\n" + files);
+  }
+  ov::SetEnv("OVSetupAuto", "True");
+  ov::SetEnv("D4", "C:\\Products");
+  ov::SetEnv("OV_UI", "unattended");
+  struct Case {
+    const char* name;
+    const char* first;
+    const char* second;
+    DWORD count;
+  } cases[] = {{"two products", "Alpha.iov", "Beta.iov", 2}, {"one product twice", "Alpha.iov", "Alpha.iov", 1}};
+  const std::string program = ov::testing::BinDir() + "/OVInstaller";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      ov::ChildProcess first(program, {c.first}, "", Host("C:\\Inst\\err1.txt"));
+      ov::ChildProcess second(program, {c.second}, "", Host("C:\\Inst\\err2.txt"));
+      ASSERT_TRUE(first.Started() && second.Started());
+      EXPECT_EQ(first.Wait().exitCode, 0) << Read("C:\\Inst\\err1.txt");
+      EXPECT_EQ(second.Wait().exitCode, 0) << Read("C:\\Inst\\err2.txt");
+    }
+    int wrong = 0;
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string path = "C:\\WINDOWS\\system32\\s" + std::to_string(i) + ".dll";
+      if (SharedCount(path) != std::optional<DWORD>(c.count)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "counts not " << c.count << " of " << kFiles;
+    // The first product goes; the other's files stay while it is installed.
+    EXPECT_EQ(RunKeepingOutput({"/u", "Alpha.iov"}, ""), 0) << Errors();
+    int gone = 0;
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string path = "C:\\WINDOWS\\system32\\s" + std::to_string(i) + ".dll";
+      if (!ov::PathExists(path)) ++gone;
+    }
+    EXPECT_EQ(gone, c.count == 2 ? 0 : kFiles);
+    if (c.count == 2) {
+      EXPECT_EQ(RunKeepingOutput({"/u", "Beta.iov"}, ""), 0) << Errors();
+    }
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string path = "C:\\WINDOWS\\system32\\s" + std::to_string(i) + ".dll";
+      EXPECT_FALSE(ov::PathExists(path)) << path;
+      EXPECT_EQ(SharedCount(path), std::nullopt) << path;
+    }
+  }
+}
+
+// An uninstall that could not delete the product's files once said
+// "Uninstallation is completed", ended with 0 and deleted the uninstall entry:
+// the files left could never be uninstalled.
+TEST_F(InstallerProgram, AnUninstallThatCannotDeleteKeepsTheEntry) {
+  MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\n"
+                                    "File 4 x 2004/01/01-00:00 1 0 0 x 0 DMa.txt\n"
+                                    "File 4 x 2004/01/01-00:00 1 0 0 x 0 DMb.txt\n"
+                                    "File 11 x 2004/01/01-00:00 1 0 0 x 0 common.dll\n"
+                                    "File 11 x 2004/01/01-00:00 1 0 0 x 0 fresh.dll\n");
+  for (const char* name : {"DMa.txt", "DMb.txt", "common.dll", "fresh.dll"}) MakeFile(std::string("C:\\Inst\\") + name);
+  const std::string common = "C:\\WINDOWS\\system32\\common.dll";
+  const std::string fresh = "C:\\WINDOWS\\system32\\fresh.dll";
+  SetSharedCount(common, 1);  // another product's use
+  ov::SetEnv("D4", "C:\\Demo");
+  ASSERT_EQ(RunInstaller({"/Auto", "setup.iov"}, ""), 0) << Transcript();
+  ASSERT_EQ(SharedCount(fresh), 1u);
+  // Something that cannot be deleted stands where two of the files were.
+  for (const std::string& path : {std::string("C:\\Demo\\DMa.txt"), fresh}) {
+    std::filesystem::remove(Host(path));
+    MakeFile(path + "\\held.txt");
+  }
+  EXPECT_EQ(RunKeepingOutput({"/u", "/Auto", "setup.iov"},
+                             "box Ignore \"Files Needed\"\nbox Ignore \"Files Needed\"\nbox OK \"OVInstaller\"\n"),
+            static_cast<int>(kExitUninstallIncomplete))
+      << Transcript();
+  EXPECT_EQ(Transcript().find("Uninstallation is completed"), std::string::npos) << Transcript();
+  EXPECT_NE(Transcript().find("Uninstallation is not complete: 2 files could not be removed"), std::string::npos)
+      << Transcript();
+  for (const std::string& path : {std::string("C:\\Demo\\DMa.txt"), fresh}) {
+    EXPECT_NE(Errors().find(path + " could not be removed"), std::string::npos) << Errors();
+  }
+  EXPECT_FALSE(ov::PathExists("C:\\Demo\\DMb.txt"));
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  EXPECT_EQ(SharedCount(fresh), 1u) << "still the product's use";
+  EXPECT_EQ(SharedCount(common), 1u) << "the other product's use";
+
+  // Once they can go, the next uninstall takes them, and lowers no count twice.
+  std::filesystem::remove_all(Host("C:\\Demo\\DMa.txt"));
+  std::filesystem::remove_all(Host(fresh));
+  MakeFile("C:\\Demo\\DMa.txt");
+  MakeFile(fresh);
+  EXPECT_EQ(RunKeepingOutput({"/u", "/Auto", "setup.iov"}, "box OK \"OVInstaller\"\n"), 0) << Errors();
+  EXPECT_FALSE(ov::PathExists("C:\\Demo\\DMa.txt"));
+  EXPECT_FALSE(ov::PathExists(fresh));
+  EXPECT_EQ(SharedCount(fresh), std::nullopt);
+  EXPECT_EQ(SharedCount(common), 1u);
+  EXPECT_EQ(Read(common), "content");
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+}
+
+// A kill after the shared counts were raised and before the uninstall entry
+// was written once left counts that no uninstall lowered: the reinstall
+// counted again and the uninstall lowered once.
+TEST_F(InstallerProgram, AKillAtAnyMomentLeavesNothingAfterReinstallOrUninstall) {
+  constexpr int kFiles = 300;
+  std::string script = "AppName \"Demo\" DM 4\n";
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string n = std::to_string(i);
+    script += "File 11 x 2004/01/01-00:00 1 0 0 x 0 s" + n + ".dll\n";
+    script += "File 4 x 2004/01/01-00:00 1 0 0 x 0 DMf" + n + ".txt\n";
+    MakeFile("C:\\Inst\\s" + n + ".dll", "shared");
+    MakeFile("C:\\Inst\\DMf" + n + ".txt", "own");
+  }
+  MakeFile("C:\\Inst\\setup.iov", script);
+  ov::SetEnv("D4", "C:\\Demo\\Sub");
+  ov::SetEnv("OV_UI", "unattended");
+  const auto shared = [](int i) { return "C:\\WINDOWS\\system32\\s" + std::to_string(i) + ".dll"; };
+  const auto own = [](int i) { return "C:\\Demo\\Sub\\DMf" + std::to_string(i) + ".txt"; };
+  struct Case {
+    const char* moment;
+    std::function<bool()> reached;
+    bool reinstall;
+  };
+  const std::function<bool()> entryWritten = [] { return KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey); };
+  const std::function<bool()> fileCopied = [&] { return ov::PathExists(own(0)); };
+  const std::function<bool()> counted = [&] { return SharedCount(shared(0)).has_value(); };
+  const Case cases[] = {{"the entry written", entryWritten, true}, {"a file copied", fileCopied, true},
+                        {"a count raised", counted, true},        {"the entry written", entryWritten, false},
+                        {"a file copied", fileCopied, false},     {"a count raised", counted, false}};
+  const std::string program = ov::testing::BinDir() + "/OVInstaller";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.moment) + (c.reinstall ? ", reinstalled" : ", uninstalled"));
+    {
+      ov::ChildProcess run(program, {"/Auto", "setup.iov"}, "", Host("C:\\Inst\\err.txt"));
+      ASSERT_TRUE(run.Started());
+      bool reached = false;
+      for (int polls = 0; polls < 600000 && !(reached = c.reached()) && !run.Ended(); ++polls) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+      ASSERT_TRUE(reached || c.reached()) << "the run ended before the moment: " << Read("C:\\Inst\\err.txt");
+    }  // killed
+    if (c.reinstall) {
+      ASSERT_EQ(RunKeepingOutput({"/Auto", "setup.iov"}, ""), 0) << Errors();
+    }
+    EXPECT_EQ(RunKeepingOutput({"/u", "/Auto", "setup.iov"}, ""), 0) << Errors();
+    int counts = 0, owns = 0, shares = 0;
+    for (int i = 0; i < kFiles; ++i) {
+      counts += SharedCount(shared(i)).has_value() ? 1 : 0;
+      owns += ov::PathExists(own(i)) ? 1 : 0;
+      shares += ov::PathExists(shared(i)) ? 1 : 0;
+    }
+    EXPECT_EQ(counts, 0) << "counts left";
+    EXPECT_EQ(owns, 0) << "own files left";
+    if (c.reinstall) {
+      EXPECT_EQ(shares, 0) << "shared files left";
+    }
+    EXPECT_FALSE(ov::PathExists("C:\\Demo")) << "folders the installation made";
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    // The next case starts from a clean system.
+    for (int i = 0; i < kFiles; ++i) std::filesystem::remove(Host(shared(i)));
+    std::filesystem::remove_all(Host("C:\\Demo"));
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, kUninstallKey);
+  }
+}
+
+// A script saved with a UTF-8 byte order mark once installed without an
+// uninstall entry (its AppName line was not read) and without a word; a
+// script that names no product installed files nothing could uninstall.
+TEST_F(InstallerProgram, AByteOrderMarkIsNothingAndAScriptWithoutAProductIsRefused) {
+  MakeFile("C:\\Inst\\DMa.txt", "a");
+  ov::SetEnv("D4", "C:\\Demo");
+  ov::SetEnv("OV_UI", "unattended");
+  struct Case {
+    const char* name;
+    std::string script;
+    int exitCode;
+    bool installed;
+  } cases[] = {
+      {"mark", "\xEF\xBB\xBF" "AppName \"Demo\" DM 4\nFile 4 x 2004/01/01-00:00 1 0 0 x 0 DMa.txt\n", 0, true},
+      {"mark and CR LF", "\xEF\xBB\xBF" "AppName \"Demo\" DM 4\r\nFile 4 x 2004/01/01-00:00 1 0 0 x 0 DMa.txt\r\n", 0,
+       true},
+      {"no AppName", "File 4 x 2004/01/01-00:00 1 0 0 x 0 DMa.txt\n", static_cast<int>(kExitNoProduct), false},
+      {"a mark in the middle", "File 4 x 2004/01/01-00:00 1 0 0 x 0 DMa.txt\n\xEF\xBB\xBF" "AppName \"Demo\" DM 4\n",
+       static_cast<int>(kExitNoProduct), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeFile("C:\\Inst\\setup.iov", c.script);
+    EXPECT_EQ(RunKeepingOutput({"/Auto", "setup.iov"}, ""), c.exitCode) << Errors();
+    EXPECT_EQ(ov::PathExists("C:\\Demo\\DMa.txt"), c.installed);
+    EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName"), c.installed ? "Orvane Demo" : "");
+    if (!c.installed) {
+      EXPECT_NE(Errors().find("setup.iov names no product (no AppName line); nothing was installed"), std::string::npos)
+          << Errors();
+      continue;
+    }
+    EXPECT_EQ(RunKeepingOutput({"/u", "/Auto", "setup.iov"}, ""), 0) << Errors();
+    EXPECT_FALSE(ov::PathExists("C:\\Demo\\DMa.txt"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  }
+}
+
+// A folder without a drive letter once named the host's own root.
+TEST_F(InstallerProgram, AFolderWithoutADriveIsOnTheCurrentDrive) {
+  const std::filesystem::path hostRoot = "/OV Rooted Test";
+  struct Case {
+    const char* name;
+    const char* d4;
+    std::string setDirAs;
+  } cases[] = {
+      {"SetDirAs default", nullptr, "SetDirAs 4 \"DMmain.txt\" \"\\OV Rooted Test\\Orvane\" \"Main directory\"\n"},
+      {"D4 variable", "\\OV Rooted Test\\Orvane", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.d4) {
+      ov::SetEnv("D4", c.d4);
+    } else {
+      ov::UnsetEnv("D4");
+    }
+    MakeFile("C:\\Inst\\setup.iov",
+             "AppName \"Demo\" DM 4\n" + c.setDirAs + "File 4 x 2004/01/01-00:00 1 0 0 x 0 DMmain.txt\n");
+    MakeFile("C:\\Inst\\DMmain.txt", "main");
+    const int status = RunKeepingOutput({"/Auto", "setup.iov"}, "");
+    const bool onHost = std::filesystem::exists(hostRoot);
+    std::filesystem::remove_all(hostRoot);  // what the fault wrote
+    EXPECT_EQ(status, 0) << Errors();
+    EXPECT_FALSE(onHost) << "written on the host's root";
+    EXPECT_EQ(Read("C:\\OV Rooted Test\\Orvane\\DMmain.txt"), "main");
+    EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\Directories", "4"),
+              "C:\\OV Rooted Test\\Orvane");
+    EXPECT_EQ(RunKeepingOutput({"/u", "/Auto", "setup.iov"}, "box OK \"OVInstaller\"\n"), 0) << Errors();
+    EXPECT_FALSE(ov::PathExists("C:\\OV Rooted Test"));
+  }
+}
+
+// A link to the product's own folder once started the folder as a program on
+// a fresh installation: the folder was made after the Link line.
+TEST_F(InstallerProgram, ALinkToTheProductsFolderOpensItOnAFreshInstallation) {
+  MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\n"
+                                    "SetDirSameAs 5 Demo 4\n"
+                                    "File 5 x 2004/01/01-00:00 1 0 0 x 0 data\\DMdata.txt\n"
+                                    "File 5 x 2004/01/01-00:00 1 0 0 x 1 DMtool\n"
+                                    "Menu Orvane\n"
+                                    "Link \"Orvane\\Demo folder\" \"\" 5\n"
+                                    "Link \"Orvane\\Demo root\" \"\" 4\n"
+                                    "Link \"Orvane\\Demo data\" data 5\n"
+                                    "Link \"Orvane\\Demo tool\" DMtool 5\n");
+  MakeFile("C:\\Inst\\data\\DMdata.txt", "data");
+  MakeFile("C:\\Inst\\DMtool", "tool");
+  ov::SetEnv("D4", "C:\\Program Files\\Orvane");
+  ov::SetEnv("OV_PROGRAMS_DIR", "C:\\Menu");
+  ASSERT_EQ(RunKeepingOutput({"/Auto", "setup.iov"}, ""), 0) << Errors();
+  struct Case {
+    const char* link;
+    const char* type;
+    std::string target;  // a windows path
+  } cases[] = {{"Demo folder", "Type=Link", "C:\\Program Files\\Orvane\\Demo"},
+               {"Demo root", "Type=Link", "C:\\Program Files\\Orvane"},
+               {"Demo data", "Type=Link", "C:\\Program Files\\Orvane\\Demo\\data"},
+               {"Demo tool", "Type=Application", "C:\\Program Files\\Orvane\\Demo\\DMtool"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    const std::string entry = Read(std::string("C:\\Menu\\Orvane\\") + c.link + ".desktop");
+    EXPECT_NE(entry.find(std::string("\n") + c.type + "\n"), std::string::npos) << entry;
+    if (std::string(c.type) == "Type=Link") {
+      EXPECT_NE(entry.find("\nURL=file://" + Host(c.target) + "\n"), std::string::npos) << entry;
+      EXPECT_EQ(entry.find("Exec="), std::string::npos) << entry;
+    }
+  }
+}
+
+// A File name that leaves the product's folder was once installed there (or
+// as folders named "C:" inside the product) and never removed, silently.
+TEST_F(InstallerProgram, AFileNameOutsideTheProductIsRefusedWithItsLine) {
+  MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\n"
+                                    "File 4 x 2004/01/01-00:00 1 0 0 x 0 DMin.txt\n"
+                                    "File 4 x 2004/01/01-00:00 1 0 0 x 0 ..\\..\\Escape\\x.txt\n"
+                                    "File 4 x 2004/01/01-00:00 1 0 0 x 0 C:\\Windows\\x.txt\n"
+                                    "File 4 x 2004/01/01-00:00 1 0 0 x 0 D:\\Other\\x.txt\n"
+                                    "File 4 x 2004/01/01-00:00 1 0 0 x 0 \\rootdir\\x.txt\n"
+                                    "File 4 x 2004/01/01-00:00 1 0 0 x 0 \"\"\n");
+  // Each name stands for a file of the media as the source path joins it.
+  for (const char* source : {"C:\\Inst\\DMin.txt", "C:\\Escape\\x.txt", "C:\\Inst\\C:\\Windows\\x.txt",
+                             "C:\\Inst\\D:\\Other\\x.txt", "C:\\Inst\\rootdir\\x.txt"}) {
+    MakeFile(source, "x");
+  }
+  ov::SetEnv("D4", "C:\\Work\\Demo");
+  ov::SetEnv("OV_UI", "unattended");
+  EXPECT_EQ(RunKeepingOutput({"/Auto", "setup.iov"}, ""), static_cast<int>(kExitCopyFailed)) << Errors();
+  struct Case {
+    int line;
+    const char* said;
+  } cases[] = {{3, "..\\..\\Escape\\x.txt is outside the product's directory"},
+               {4, "C:\\Windows\\x.txt is outside the product's directory"},
+               {5, "D:\\Other\\x.txt is outside the product's directory"},
+               {6, "\\rootdir\\x.txt is outside the product's directory"},
+               {7, "the File line names no file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    EXPECT_NE(Errors().find("line " + std::to_string(c.line) + ": " + c.said + " and was not installed"),
+              std::string::npos)
+        << Errors();
+  }
+  EXPECT_NE(Errors().find("5 files were not installed"), std::string::npos) << Errors();
+  EXPECT_EQ(Read("C:\\Work\\Demo\\DMin.txt"), "x");
+  for (const char* made : {"C:\\Work\\Demo\\C:", "C:\\Work\\Demo\\D:", "C:\\Work\\Demo\\rootdir", "C:\\Work\\Escape",
+                           "C:\\Windows\\x.txt", "D:\\Other\\x.txt", "C:\\rootdir"}) {
+    EXPECT_FALSE(ov::PathExists(made)) << made;
+  }
+  EXPECT_EQ(RunKeepingOutput({"/u", "/Auto", "setup.iov"}, ""), 0) << Errors();
+  EXPECT_FALSE(ov::PathExists("C:\\Work\\Demo"));
+}
+
+// The uninstaller run from the installation queued its own program for the
+// next start, which never came: OVSetup\OVSetup.exe and its folders stayed.
+TEST_F(InstallerProgram, AnUninstallersOwnProgramGoesAtTheNextStartOfTheInstaller) {
+  MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\n"
+                                    "File 4 x 2004/01/01-00:00 1 0 0 x 0 DMa.txt\n"
+                                    "File 4 x 2004/01/01-00:00 1 0 0 x 0 setup.iov\n"
+                                    "File 4 x 2004/01/01-00:00 1 0 0 x 0 OVSetup\\OVSetup.exe\n");
+  MakeFile("C:\\Inst\\DMa.txt", "a");
+  InstallBuilt("OVInstaller", "C:\\Inst\\OVSetup\\OVSetup.exe");
+  MakeFile("C:\\Program Files\\Other\\other.txt");
+  ov::SetEnv("D4", "C:\\Program Files\\Orvane");
+  ov::SetEnv("OV_UI", "unattended");
+  ASSERT_EQ(RunKeepingOutput({"/Auto", "setup.iov"}, ""), 0) << Errors();
+  const std::string installed = Host("C:\\Program Files\\Orvane\\OVSetup\\OVSetup.exe");
+  ASSERT_EQ(ov::RunProcess(installed, {"/u", "/Auto", "C:\\Program Files\\Orvane\\setup.iov"}), 0);
+  ASSERT_TRUE(ov::PathExists("C:\\Program Files\\Orvane\\OVSetup\\OVSetup.exe")) << "in use while it ran";
+  // Any start of the installer, even one that does nothing else.
+  EXPECT_EQ(RunKeepingOutput({"/?"}, ""), static_cast<int>(kExitUsage));
+  EXPECT_FALSE(ov::PathExists("C:\\Program Files\\Orvane\\OVSetup\\OVSetup.exe"));
+  EXPECT_FALSE(ov::PathExists("C:\\Program Files\\Orvane")) << "the folders the installation made";
+  EXPECT_TRUE(ov::PathExists("C:\\Program Files")) << "a folder it did not make";
+}
+
+// A file name of 246 to 255 bytes once failed to install (its temporary
+// name beside it passed 255 bytes) with a message blaming a program holding
+// it; a copy that failed always blamed one; an Abort counted one file not
+// installed while the rest of the queue was dropped too.
+TEST_F(InstallerProgram, ACopyThatFailsNamesItsCauseAndTheCountIsTrue) {
+  const std::string longName = "DM" + std::string(246, 'n') + ".txt";  // 252 bytes
+  ASSERT_EQ(longName.size(), 252u);
+  MakeFile("C:\\Inst\\" + longName, "long");
+  for (const char* name : {"DMa.txt", "DMdir.txt", "DMb.txt", "DMc.txt"}) MakeFile(std::string("C:\\Inst\\") + name, name);
+  ov::SetEnv("D4", "C:\\Demo");
+  struct Case {
+    const char* name;
+    std::string files;  // File lines
+    std::string answers;
+    int exitCode;
+    std::string said;  // in the transcript
+    std::string end;   // the final message
+  } cases[] = {
+      {"a long name", longName, "", 0, "", ""},
+      {"a missing source", "DMmissing.txt", "box Ignore \"OVInstaller\"\nbox OK \"OVInstaller\"\n",
+       static_cast<int>(kExitCopyFailed), "cannot copy file:C:\\\\Demo\\\\DMmissing.txt Its source", "1 file was"},
+      {"a folder in the way", "DMdir.txt", "box Ignore \"OVInstaller\"\nbox OK \"OVInstaller\"\n",
+       static_cast<int>(kExitCopyFailed),
+       "cannot copy file:C:\\\\Demo\\\\DMdir.txt Access is denied: the file or its folder is read-only or protected.",
+       "1 file was"},
+      {"an abort drops the rest", "DMdir.txt DMa.txt DMb.txt",
+       "box Abort \"OVInstaller\"\nbox OK \"OVInstaller\"\nbox OK \"OVInstaller\"\n", static_cast<int>(kExitCopyFailed),
+       "cannot copy file:C:\\\\Demo\\\\DMdir.txt Access", "3 files were"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Host("C:\\Demo"));
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, kUninstallKey);
+    MakeFile("C:\\Demo\\DMdir.txt\\inside.txt");  // a folder where a file goes
+    std::string script = "AppName \"Demo\" DM 4\n";
+    std::istringstream names(c.files);
+    for (std::string name; names >> name;) script += "File 4 x 2004/01/01-00:00 1 0 0 x 0 " + name + "\n";
+    MakeFile("C:\\Inst\\setup.iov", script);
+    EXPECT_EQ(RunKeepingOutput({"setup.iov"}, "dialog \"Orvane Installer\" press OK\n" + c.answers +
+                                                  (c.exitCode == 0 ? "box OK \"OVInstaller\"\n" : "")),
+              c.exitCode)
+        << Transcript() << Errors();
+    const std::string transcript = Transcript();
+    if (c.exitCode == 0) {
+      EXPECT_EQ(Read("C:\\Demo\\" + longName), "long");
+      EXPECT_NE(transcript.find("Installation is completed"), std::string::npos) << transcript;
+      continue;
+    }
+    EXPECT_NE(transcript.find(c.said), std::string::npos) << transcript;
+    EXPECT_EQ(transcript.find("It must be in use"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("Installation failed: " + c.end + " not installed"), std::string::npos) << transcript;
+  }
+}
+
+// A registration that ran and failed once ended "Installation is completed"
+// with 0, and so did the uninstall whose unregistration failed.
+TEST_F(InstallerProgram, AFailedRegistrationFailsTheRun) {
+  MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\nFile 4 x 2004/01/01-00:00 1 0 0 x 1 DMbad.dll\n");
+  MakeFile("C:\\Inst\\DMbad.dll", "not a library");
+  ov::SetEnv("D4", "C:\\Demo");
+  struct Case {
+    std::vector<std::string> args;
+    const char* box;
+    const char* said;
+  } cases[] = {{{"/Auto", "setup.iov"}, "Registration Failed", "Registration Failed for C:\\\\Demo\\\\DMbad.dll"},
+               {{"/u", "/Auto", "setup.iov"}, "UnRegistration Failed",
+                "UnRegistration Failed for C:\\\\Demo\\\\DMbad.dll"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    EXPECT_EQ(RunKeepingOutput(c.args, std::string("box OK \"") + c.box + "\"\n" +
+                                           (c.args.front() == "/u" ? "box OK \"OVInstaller\"\n" : "")),
+              static_cast<int>(kExitRegistrationFailed))
+        << Transcript() << Errors();
+    EXPECT_NE(Transcript().find(c.said), std::string::npos) << Transcript();
+    EXPECT_NE(Errors().find("the (un)registration of C:\\Demo\\DMbad.dll failed"), std::string::npos) << Errors();
+  }
+  EXPECT_FALSE(ov::PathExists("C:\\Demo\\DMbad.dll"));
+}
+
+// An entry made the same as itself once doubled at every later expansion of
+// the table (1.5 GB with 24 more lines).
+TEST_F(InstallerProgram, AnEntryThatRefersToItselfExpandsOnce) {
+  std::string script = "AppName \"Demo\" DM 4\nSetDirSameAs 4 Sub 4\n";
+  for (int i = 5; i < 25; ++i) script += "SetDirSameAs " + std::to_string(i) + " D" + std::to_string(i) + " 4\n";
+  script += "SetDirSameAs 6 Again 6\nSetDirSameAs 3 Loop 3\nFile 4 x 2004/01/01-00:00 1 0 0 x 0 DMa.txt\n";
+  MakeFile("C:\\Inst\\setup.iov", script);
+  MakeFile("C:\\Inst\\DMa.txt", "a");
+  ov::SetEnv("D4", "C:\\Demo");
+  ov::SetEnv("OV_UI", "unattended");
+  const std::string command = "timeout -s KILL 60 '" + ov::testing::BinDir() + "/OVInstaller' /Auto setup.iov 2>/dev/null";
+  EXPECT_EQ(ov::testing::RunProgram("/bin/sh", {"-c", command}), 0);
+  EXPECT_EQ(Read("C:\\Demo\\Sub\\DMa.txt"), "a");
+  const std::string directories = std::string(kUninstallKey) + "\\Directories";
+  struct Case {
+    const char* index;
+    const char* entry;
+  } cases[] = {{"4", "C:\\Demo\\Sub"}, {"5", "C:\\Demo\\Sub\\D5"}, {"6", "C:\\Demo\\Sub\\D6\\Again"},
+               {"24", "C:\\Demo\\Sub\\D24"}, {"3", "%3%\\Loop"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, directories, c.index), c.entry) << c.index;
+  }
+  EXPECT_LT(std::filesystem::file_size(registry_.path()), 100000u);
+}
+
+// A plain word that starts with a lower-case 'u' once uninstalled the
+// installed product: "OVInstaller update.iov".
+TEST_F(InstallerProgram, OnlyASwitchUninstalls) {
+  MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\nFile 4 x 2004/01/01-00:00 1 0 0 x 0 DMa.txt\n");
+  MakeFile("C:\\Inst\\update.iov", "AppName \"Demo\" DM 4\nFile 4 x 2004/01/01-00:00 1 0 0 x 0 DMb.txt\n");
+  MakeFile("C:\\Inst\\DMa.txt", "a");
+  MakeFile("C:\\Inst\\DMb.txt", "b");
+  ov::SetEnv("D4", "C:\\Demo");
+  ov::SetEnv("OV_UI", "unattended");
+  ASSERT_EQ(RunKeepingOutput({"/Auto", "setup.iov"}, ""), 0) << Errors();
+  EXPECT_EQ(RunKeepingOutput({"/Auto", "update.iov"}, ""), 0) << Errors();
+  EXPECT_EQ(Read("C:\\Demo\\DMa.txt"), "a") << "nothing uninstalled";
+  EXPECT_EQ(Read("C:\\Demo\\DMb.txt"), "b") << "the update installed";
+  EXPECT_EQ(RunKeepingOutput({"/Auto", "setup.iov", "update.iov"}, ""), static_cast<int>(kExitUsage));
+  EXPECT_NE(Errors().find("OVInstaller: update.iov is not used (the script is setup.iov)"), std::string::npos)
+      << Errors();
+  EXPECT_NE(Errors().find("usage: OVInstaller"), std::string::npos) << Errors();
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+}
+
+// Smaller faults: a folder two products shared stayed, empty, when the
+// product that made it went first; a failed installation wrote its entry and
+// counted the shared files it did not copy.
+TEST_F(InstallerProgram, ASharedFolderGoesWithTheLastProductAndAFailedCopyCountsNothing) {
+  ov::SetEnv("OV_UI", "unattended");
+  ov::SetEnv("D4", "C:\\Orvane");
+  for (const char* product : {"Alpha", "Beta"}) {
+    const std::string prefix(product, 2);
+    MakeFile(std::string("C:\\Inst\\") + product + ".iov",
+             std::string("AppName \"") + product + "\" " + prefix + " 4\nFile 4 x 2004/01/01-00:00 1 0 0 x 0 Common\\" +
+                 prefix + "lib.dll\n");
+    MakeFile("C:\\Inst\\Common\\" + prefix + "lib.dll", product);
+  }
+  ASSERT_EQ(RunKeepingOutput({"/Auto", "Alpha.iov"}, ""), 0) << Errors();
+  ASSERT_EQ(RunKeepingOutput({"/Auto", "Beta.iov"}, ""), 0) << Errors();
+  ASSERT_EQ(RunKeepingOutput({"/u", "/Auto", "Alpha.iov"}, ""), 0) << Errors();
+  EXPECT_EQ(Read("C:\\Orvane\\Common\\Belib.dll"), "Beta");
+  ASSERT_EQ(RunKeepingOutput({"/u", "/Auto", "Beta.iov"}, ""), 0) << Errors();
+  EXPECT_FALSE(ov::PathExists("C:\\Orvane")) << "made by the installations, empty at the end";
+
+  // Nothing copied: no entry and no count; one file copied: its count only.
+  struct Case {
+    const char* name;
+    bool oneCopied;
+  } cases[] = {{"nothing copied", false}, {"one copied", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeFile("C:\\Inst\\setup.iov", std::string("AppName \"Demo\" DM 4\n") +
+                                        (c.oneCopied ? "File 11 x 2004/01/01-00:00 1 0 0 x 0 here.dll\n" : "") +
+                                        "File 11 x 2004/01/01-00:00 1 0 0 x 0 gone.dll\n"
+                                        "File 4 x 2004/01/01-00:00 1 0 0 x 0 DMgone.txt\n");
+    MakeFile("C:\\Inst\\here.dll", "here");
+    ov::SetEnv("D4", "C:\\Demo");
+    EXPECT_EQ(RunKeepingOutput({"setup.iov"}, ""), static_cast<int>(kExitCopyFailed)) << Errors();
+    EXPECT_EQ(SharedCount("C:\\WINDOWS\\system32\\gone.dll"), std::nullopt);
+    EXPECT_EQ(SharedCount("C:\\WINDOWS\\system32\\here.dll"), c.oneCopied ? std::optional<DWORD>(1) : std::nullopt);
+    EXPECT_EQ(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey), c.oneCopied);
+    if (c.oneCopied) {
+      EXPECT_EQ(RunKeepingOutput({"/u", "/Auto", "setup.iov"}, ""), 0) << Errors();
+      EXPECT_EQ(SharedCount("C:\\WINDOWS\\system32\\here.dll"), std::nullopt);
+      EXPECT_FALSE(ov::PathExists("C:\\WINDOWS\\system32\\here.dll"));
+    }
+    EXPECT_FALSE(ov::PathExists("C:\\Demo")) << "a folder made for nothing";
+  }
+}
+
+// A package of the same product as the installer that starts it runs under
+// the lock its parent holds, instead of waiting for a parent that waits for it.
+TEST_F(InstallerProgram, APackageOfTheSameProductDoesNotWaitForItsParent) {
+  MakeFile("C:\\Inst\\Same.iov", "AppName \"Demo\" DM 4\nFile 4 x 2004/01/01-00:00 0 0 0 x 0 DMpart.txt\n");
+  MakeFile("C:\\Inst\\DMpart.txt", "part");
+  MakeFile("C:\\Inst\\setup.iov", "AppName \"Demo\" DM 4\nPackageInstall Same \"" + ov::testing::BinDir() +
+                                      "/OVInstaller\" x Same.iov\n");
+  ov::SetEnv("D4", "C:\\Demo");
+  ov::SetEnv("OV_UI", "unattended");
+  const std::string command = "timeout -s KILL 60 '" + ov::testing::BinDir() + "/OVInstaller' /Auto setup.iov 2>/dev/null";
+  EXPECT_EQ(ov::testing::RunProgram("/bin/sh", {"-c", command}), 0);
+  EXPECT_EQ(Read("C:\\Demo\\DMpart.txt"), "part");
 }
 
 }  // namespace

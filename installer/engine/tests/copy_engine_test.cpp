@@ -95,7 +95,7 @@ TEST_F(CopyEngineTest, AFileInUseIsReplacedAfterTheRestartTheUserIsOffered) {
 
 TEST_F(CopyEngineTest, ACopyErrorAsksAbortRetryIgnore) {
   const std::string question =
-      R"(text="cannot copy file:C:\\App\\gone.dll It must be in use. Close running programs and retry" )"
+      R"(text="cannot copy file:C:\\App\\gone.dll Its source C:\\Src\\gone.dll is missing." )"
       R"(buttons=Abort/Retry/Ignore)";
   struct Case {
     const char* name;
@@ -127,7 +127,7 @@ TEST_F(CopyEngineTest, ACopyErrorAsksAbortRetryIgnore) {
     EXPECT_EQ(log.steps, (std::vector<int>{5, 6, 7}));
     ui_.ClearTranscript();
   }
-  EXPECT_EQ(SharedCount("C:\\App\\gone.dll"), 3u) << "counted even when its copy failed";
+  EXPECT_EQ(SharedCount("C:\\App\\gone.dll"), std::nullopt) << "a file not copied is no use of it";
 }
 
 TEST_F(CopyEngineTest, ADeleteErrorAsksAbortRetryIgnore) {
@@ -139,7 +139,7 @@ TEST_F(CopyEngineTest, ADeleteErrorAsksAbortRetryIgnore) {
   StepLog log;
   CopyEngine().ProcessFileQueues(lists, false, log.Advance());
   const std::string question =
-      R"(text="cannot delete file:C:\\App\\held It must be in use. Close running programs and retry" )"
+      R"(text="cannot delete file:C:\\App\\held Access is denied: the file or its folder is read-only or protected." )"
       R"(buttons=Abort/Retry/Ignore -> )";
   EXPECT_EQ(ui_.Transcript().size(), 2u) << ui_.TranscriptText();
   for (const auto& [line, answer] : {std::pair{0, "Retry"}, std::pair{1, "Ignore"}}) {

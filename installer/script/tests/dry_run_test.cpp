@@ -46,7 +46,7 @@ TEST_F(DryRun, GoldenTranscripts) {
        {}},
       {"dirs",
        {{"D:\\Legacy\\KTData.dat", {}, "2004/01/01-00:00"}, {"C:\\WINDOWS\\system32\\kernel32.dll", {}, "2004/01/01-00:00"}},
-       {IDOK, IDOK, IDYES}},
+       {IDOK, IDOK, IDYES, IDYES}},
       {"mended", {{"C:\\WINDOWS\\system32\\old.dll", {}, "2004/01/01-00:00"}}, {IDOK}},
   };
   for (const auto& c : cases) {

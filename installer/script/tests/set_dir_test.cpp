@@ -8,7 +8,13 @@ namespace {
 using SetDirAs = SetupFixture;
 
 constexpr const char* kQuestion =
-    R"(MessageBox caption="OVInstaller" text="Do you want this program to find an existing installation ?" buttons=Yes/No/Cancel -> )";
+    R"(MessageBox caption="OVInstaller" text="Do you want this program to find an existing installation ?" buttons=Yes/No/Cancel default=No -> )";
+// The folder found is shown; only a Yes takes it (the search takes any folder
+// holding a file of that name).
+std::string Found(const std::string& escapedFolder) {
+  return R"(MessageBox caption="OVInstaller" text="An existing installation was found in )" + escapedFolder +
+         R"(. Install there ?" buttons=Yes/No default=No -> )";
+}
 constexpr const char* kQuit = R"(MessageBox caption="OVInstaller" text="Confirm quit Installation ?" buttons=Yes/No -> )";
 
 TEST_F(SetDirAs, DecisionTable) {
@@ -30,9 +36,13 @@ TEST_F(SetDirAs, DecisionTable) {
       {"No takes the default and flags it", {}, nullptr, "SetDirAs 5 app.exe C:\\App \"The app\"\n", {IDNO},
        {std::string(kQuestion) + "No"}, "C:\\App", true, {}},
       {"Yes finds it on D", {"D:\\Tools\\Old\\APP.EXE"}, nullptr, "SetDirAs 5 app.exe C:\\App \"The app\"\n",
-       {IDYES}, {std::string(kQuestion) + "Yes"}, "D:\\Tools\\Old", false, {}},
+       {IDYES, IDYES}, {std::string(kQuestion) + "Yes", Found(R"(D:\\Tools\\Old)") + "Yes"}, "D:\\Tools\\Old", false, {}},
       {"C wins over D", {"D:\\Old\\app.exe", "C:\\Prog\\Old\\app.exe"}, nullptr,
-       "SetDirAs 5 app.exe C:\\App \"The app\"\n", {IDYES}, {std::string(kQuestion) + "Yes"}, "C:\\Prog\\Old", false, {}},
+       "SetDirAs 5 app.exe C:\\App \"The app\"\n", {IDYES, IDYES},
+       {std::string(kQuestion) + "Yes", Found(R"(C:\\Prog\\Old)") + "Yes"}, "C:\\Prog\\Old", false, {}},
+      {"a folder found and refused leaves the default flagged", {"C:\\Users\\Docs\\app.exe"}, nullptr,
+       "SetDirAs 5 app.exe C:\\App \"The app\"\n", {IDYES, IDNO},
+       {std::string(kQuestion) + "Yes", Found(R"(C:\\Users\\Docs)") + "No"}, "C:\\App", true, {}},
       {"the source directory is never entered", {"C:\\Inst\\Sub\\app.exe"}, nullptr,
        "SetDirAs 5 app.exe C:\\App \"The app\"\n", {IDYES}, {std::string(kQuestion) + "Yes"}, "C:\\App", true, {}},
       {"Yes finding nothing flags the default", {}, nullptr, "SetDirAs 5 app.exe C:\\App \"The app\"\n", {IDYES},

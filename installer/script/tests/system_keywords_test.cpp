@@ -158,8 +158,7 @@ TEST_F(SystemKeywords, AStopSignalWhileFilesAreCopiedEndsTheRunWhenItIsRecorded)
   WriteScript("AppName \"Demo\" DM 4\nSetEnv DEMO on\nSetDirAs 5 app.exe C:\\App5 \"The app\"\n"
               "File 5 x 2004/01/01-00:00 1 0 0 x 0 app.exe\n");
   auto options = Options();
-  options.autoMode = true;
-  ui_.Answer(IDNO);  // find an existing installation?
+  options.autoMode = true;  // unattended: no search, no question
   SetupSession session(options, engine_);
   session.SetStepHandler([](int, int to) {
     if (to == 5) std::raise(SIGINT);

@@ -198,3 +198,67 @@ TEST_F(FileQueueTest, QueueingNeedsANameAndATargetDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+// The end of each copy, with the error it ended with.
+UINT NoteEnds(void* context, UINT notification, UINT_PTR p1, UINT_PTR p2) {
+  if (notification == SPFILENOTIFY_COPYERROR) return FILEOP_SKIP;
+  if (notification == SPFILENOTIFY_ENDCOPY) {
+    static_cast<std::vector<UINT>*>(context)->push_back(reinterpret_cast<const FILEPATHS_A*>(p1)->Win32Error);
+  }
+  return FILEOP_DOIT;
+}
+
+// A copy beside a target whose name is near the file system's limit once
+// took a temporary name past it and failed as "access denied"; a target that
+// cannot be replaced gave the same error whatever the cause.
+TEST_F(FileQueueTest, ACopyEndsWithItsTrueCause) {
+  struct Case {
+    const char* name;
+    std::string file;
+    bool folderInTheWay;
+    UINT error;
+  } cases[] = {
+      {"a name of 255 bytes", std::string(251, 'n') + ".dll", false, ERROR_SUCCESS},
+      {"a folder where the file goes", "b.dll", true, static_cast<UINT>(ERROR_ACCESS_DENIED)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("C:\\src\\" + c.file, "offered");
+    if (c.folderInTheWay) fs::create_directories(*ov::HostPath("C:\\dst\\" + c.file) + "/inside");
+    std::vector<UINT> ends;
+    HSPFILEQ queue = SetupOpenFileQueue();
+    ASSERT_TRUE(SetupQueueCopyA(queue, "C:\\src", nullptr, c.file.c_str(), nullptr, nullptr, "C:\\dst", nullptr,
+                                SP_COPY_NEWER_OR_SAME | SP_COPY_LANGUAGEAWARE | SP_COPY_IN_USE_NEEDS_REBOOT));
+    EXPECT_TRUE(SetupCommitFileQueueA(nullptr, queue, NoteEnds, &ends));
+    SetupCloseFileQueue(queue);
+    EXPECT_EQ(ends, std::vector<UINT>{c.error});
+    if (c.error == ERROR_SUCCESS) {
+      EXPECT_EQ(Read("C:\\dst\\" + c.file), "offered");
+    }
+    for (const auto& entry : fs::directory_iterator(root_ / "c" / "dst")) {
+      EXPECT_NE(entry.path().filename().string().rfind(".ovq", 0), 0u) << "a temporary left behind";
+    }
+  }
+}
+
+// A folder put off until the next start goes then when it is empty, and is
+// forgotten, not kept for ever, when it is not.
+TEST_F(FileQueueTest, AFolderPutOffGoesAtTheNextStartWhenEmpty) {
+  Write("C:\\dst\\a.dll", "installed");
+  fs::create_directories(root_ / "c" / "empty");
+  ASSERT_TRUE(MoveFileExA("C:\\dst\\a.dll", nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+  ASSERT_TRUE(MoveFileExA("C:\\dst", nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+  ASSERT_TRUE(MoveFileExA("C:\\empty", nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+  ASSERT_TRUE(MoveFileExA("C:\\src", nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+  Write("C:\\src\\kept.txt", "kept");
+  EXPECT_TRUE(ov::PathExists("C:\\dst\\a.dll")) << "nothing before the next start";
+  EXPECT_EQ(ov::CompletePendingFileOperations(), 0);
+  EXPECT_FALSE(ov::PathExists("C:\\dst"));
+  EXPECT_FALSE(ov::PathExists("C:\\empty"));
+  EXPECT_EQ(Read("C:\\src\\kept.txt"), "kept");
+  EXPECT_EQ(ov::CompletePendingFileOperations(), 0) << "forgotten";
+}
+
+}  // namespace

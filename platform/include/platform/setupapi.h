@@ -64,6 +64,14 @@ constexpr int SPFILEQ_REBOOT_IN_PROGRESS = 0x00000004;
 
 // The Win32 error a file in use gives (FILEPATHS_A::Win32Error).
 constexpr LONG ERROR_SHARING_VIOLATION = 32;
+// And those of a disk without room and of a name the file system cannot hold.
+constexpr LONG ERROR_DISK_FULL = 112;
+constexpr LONG ERROR_FILENAME_EXCED_RANGE = 206;
+
+// A rename or deletion put off until the next start of the system (with a
+// null new name: a deletion; an empty folder is deleted as a file is).
+constexpr DWORD MOVEFILE_DELAY_UNTIL_REBOOT = 0x00000004;
+OV_PLATFORM_API BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
 
 // Param1 of the copy and delete notifications.
 struct FILEPATHS_A {
@@ -121,7 +129,9 @@ OV_PLATFORM_API bool IsFileInUse(const std::string& windowsPath);
 // Whether the user agreed to restart the system since the process started.
 OV_PLATFORM_API bool RestartRequested();
 // Carries out the operations put off until the next start and forgets them;
-// answers how many could not be carried out (they are kept).
+// answers how many could not be carried out (they are kept). A folder that
+// is not empty when its deletion comes is kept and the deletion forgotten,
+// as the system's start does.
 OV_PLATFORM_API int CompletePendingFileOperations();
 
 }  // namespace ov

@@ -24,6 +24,10 @@ OV_PLATFORM_API std::string ProgramsFolder();
 // was written. A link whose name ends in ".lnk" is written with ".desktop".
 OV_PLATFORM_API bool SaveShellLink(const std::string& linkPath, const std::string& targetPath);
 
+// What a link's target is when the caller knows it (a folder not made yet).
+enum class LinkTargetKind { AsItStands, Folder };
+OV_PLATFORM_API bool SaveShellLink(const std::string& linkPath, const std::string& targetPath, LinkTargetKind kind);
+
 // The file a link path is written to.
 OV_PLATFORM_API std::string ShellLinkFile(const std::string& linkPath);
 
