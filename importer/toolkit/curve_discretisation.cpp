@@ -1,6 +1,7 @@
 // Curves sampled at equal parameter steps or refined adaptively, and rational
 // B-splines discretised piece by piece.
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "discretisation_support.h"
@@ -61,6 +62,23 @@ void curve_to_polyline(const select_ref* curve, polyline* line) {
   double t1 = 0.0;
   if (curve->target != nullptr && sampled_range(curve, &sampled, &t0, &t1)) sample_curve_uniform(sampled, t0, t1, line);
   copy_entity_header(&line->head, &curve->head);
+}
+
+void visit_curve_polyline_points(const select_ref* curve, const std::function<void(const cartesian_point&)>& visit) {
+  const select_ref* sampled = nullptr;
+  double t0 = 0.0;
+  double t1 = 0.0;
+  if (curve == nullptr || curve->target == nullptr || !sampled_range(curve, &sampled, &t0, &t1)) return;
+  // The parameters and evaluation of sample_curve_uniform, each point as a
+  // fresh one would come out.
+  const int count = current_discretisation_settings().uniform_count;
+  const double step = (t1 - t0) / (count - 1);
+  curve_point_evaluator evaluator(sampled);
+  for (int i = 0; i < count; ++i) {
+    cartesian_point point;
+    evaluator.point_at(t0 + i * step, &point);
+    visit(point);
+  }
 }
 
 void sample_curve_uniform(const select_ref* curve, double t0, double t1, polyline* line) {

@@ -28,8 +28,9 @@ struct box {
                    -std::numeric_limits<double>::infinity()};
   bool empty = true;
 
-  void add(const cartesian_point* p) {
-    const double c[3] = {p->x, p->y, p->z};
+  void add(const cartesian_point* p) { add(*p); }
+  void add(const cartesian_point& p) {
+    const double c[3] = {p.x, p.y, p.z};
     for (int i = 0; i < 3; ++i) {
       min[i] = std::min(min[i], c[i]);
       max[i] = std::max(max[i], c[i]);
@@ -39,8 +40,8 @@ struct box {
   bool flat() const { return max[0] - min[0] < 1e-8 || max[1] - min[1] < 1e-8; }
 };
 
-// Lines and polylines give their own points; other curves their uniform
-// discretisation.
+// Lines and polylines give their own points; other curves the points of
+// their uniform discretisation, visited without being made.
 void add_curve_to_box(select_ref* curve, box* b) {
   curve = innermost_select(curve);
   if (curve == nullptr || curve->target == nullptr) return;
@@ -48,10 +49,7 @@ void add_curve_to_box(select_ref* curve, box* b) {
     geometry_detail::for_each_curve_point(curve, [b](cartesian_point* p) { b->add(p); });
     return;
   }
-  polyline* samples = new_polyline();
-  curve_to_polyline(curve, samples);
-  geometry_detail::for_each_point(samples->points, samples->point_count, [b](cartesian_point* p) { b->add(p); });
-  libere_polyline(samples);
+  visit_curve_polyline_points(curve, [b](const cartesian_point& p) { b->add(p); });
 }
 
 void refresh_line_vector(line* l) {

@@ -1,8 +1,18 @@
 #include "toolkit/pool.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define OV_POOL_POISON(at, n) ASAN_POISON_MEMORY_REGION(at, n)
+#define OV_POOL_UNPOISON(at, n) ASAN_UNPOISON_MEMORY_REGION(at, n)
+#else
+#define OV_POOL_POISON(at, n) ((void)(at), (void)(n))
+#define OV_POOL_UNPOISON(at, n) ((void)(at), (void)(n))
+#endif
 
 #include "toolkit/messages.h"
 #include "toolkit/vx_format.h"
@@ -21,6 +31,23 @@ struct alignas(std::max_align_t) BlockHeader {
 // The live list is circular through this sentinel.
 BlockHeader live_list{&live_list, &live_list, 0};
 std::size_t live_count = 0;
+
+// A conversion frees most of its records again soon after making them (a
+// face's records once it is written): a freed small block waits in a list of
+// its size class, linked through its header's next, and serves the next
+// request of that class, zeroed again, instead of going back to the system
+// and being asked for anew. Every such block goes at st_free_all. The bytes
+// of a waiting block, and those past the request in a used one, are
+// poisoned for the address sanitizer, which so still sees a use after
+// st_free or an overrun.
+constexpr std::size_t kClassBytes = 16;
+constexpr std::size_t kClassCount = 32;  // classes up to 512 bytes
+std::array<BlockHeader*, kClassCount> free_blocks{};
+
+// The class of a request: its size rounded up to kClassBytes, from 0; past
+// the last for a block that goes to the system and back directly.
+std::size_t ClassOf(std::size_t n) { return (n + kClassBytes - 1) / kClassBytes - 1; }
+std::size_t ClassBytes(std::size_t size_class) { return (size_class + 1) * kClassBytes; }
 // Set by the first allocation (or st_grow) after a reset, cleared by st_free_all.
 bool pool_in_use = false;
 
@@ -52,8 +79,19 @@ int st_init() { return pool_in_use ? 0 : 1; }
 
 void* st_alloc(std::size_t n) {
   if (n == 0 || n > kPoolMaxRequest) return nullptr;
-  auto* header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + n));
-  if (!header) return nullptr;
+  const std::size_t size_class = ClassOf(n);
+  BlockHeader* header = nullptr;
+  if (size_class < kClassCount && free_blocks[size_class] != nullptr) {
+    header = free_blocks[size_class];
+    free_blocks[size_class] = header->next;
+    OV_POOL_UNPOISON(header + 1, n);
+    std::memset(header + 1, 0, n);
+  } else {
+    const std::size_t bytes = size_class < kClassCount ? ClassBytes(size_class) : n;
+    header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + bytes));
+    if (!header) return nullptr;
+    if (bytes > n) OV_POOL_POISON(reinterpret_cast<char*>(header + 1) + n, bytes - n);
+  }
   header->size = n;
   Link(header);
   pool_in_use = true;
@@ -87,8 +125,19 @@ void* st_realloc(void* block, std::size_t n) {
 void* st_free(void* block) {
   if (block) {
     BlockHeader* header = HeaderOf(block);
+    // A block freed twice is a fault of the program: its header no longer
+    // links it into the live list.
+    if (header->prev == nullptr) std::abort();
     Unlink(header);
-    std::free(header);
+    header->prev = nullptr;
+    const std::size_t size_class = ClassOf(header->size);
+    if (size_class < kClassCount) {
+      OV_POOL_POISON(block, ClassBytes(size_class));
+      header->next = free_blocks[size_class];
+      free_blocks[size_class] = header;
+    } else {
+      std::free(header);
+    }
   }
   return nullptr;
 }
@@ -103,11 +152,21 @@ void st_free_all() {
   BlockHeader* header = live_list.next;
   while (header != &live_list) {
     BlockHeader* next = header->next;
+    if (const std::size_t size_class = ClassOf(header->size); size_class < kClassCount)
+      OV_POOL_UNPOISON(header + 1, ClassBytes(size_class));
     std::free(header);
     header = next;
   }
   live_list.prev = live_list.next = &live_list;
   live_count = 0;
+  for (BlockHeader*& first : free_blocks) {
+    while (first != nullptr) {
+      BlockHeader* next = first->next;
+      OV_POOL_UNPOISON(first + 1, ClassBytes(ClassOf(first->size)));
+      std::free(first);
+      first = next;
+    }
+  }
   pool_in_use = false;
   for (std::size_t i = 0; i < reset_hook_count; ++i) reset_hooks[i]();
 }

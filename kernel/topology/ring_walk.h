@@ -7,6 +7,9 @@
 // half-edge); such a walk stops at the missing link or at the first half-edge
 // it meets a second time, instead of running on. The next link of each
 // half-edge is read before the visitor sees it, so a visitor may relink it.
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <type_traits>
 #include <unordered_set>
 
@@ -15,6 +18,35 @@
 #include "vertex.h"
 
 namespace ov::topology {
+
+// The half-edges a walk has met. A ring is mostly a few half-edges: those are
+// kept in place and searched in turn, and only a walk longer than that hashes
+// them, so that walking a small loop allocates nothing.
+class MetHalfEdges {
+ public:
+  // Whether h was met before; it is met from now on.
+  bool Meet(const HalfEdge* h) {
+    if (count_ < kInPlace) {
+      if (std::find(inPlace_.begin(), inPlace_.begin() + static_cast<std::ptrdiff_t>(count_), h) !=
+          inPlace_.begin() + static_cast<std::ptrdiff_t>(count_))
+        return true;
+      inPlace_[count_++] = h;
+      return false;
+    }
+    if (std::find(inPlace_.begin(), inPlace_.end(), h) != inPlace_.end()) return true;
+    return !more_.insert(h).second;
+  }
+  bool Met(const HalfEdge* h) const {
+    const auto end = inPlace_.begin() + static_cast<std::ptrdiff_t>(count_);
+    return std::find(inPlace_.begin(), end, h) != end || (!more_.empty() && more_.contains(h));
+  }
+
+ private:
+  static constexpr std::size_t kInPlace = 16;
+  std::array<const HalfEdge*, kInPlace> inPlace_{};
+  std::size_t count_ = 0;
+  std::unordered_set<const HalfEdge*> more_;
+};
 
 enum class RingEnd {
   Closed,   // back at the first half-edge
@@ -27,10 +59,10 @@ enum class RingEnd {
 template <class Visit>
 RingEnd WalkRing(HalfEdge* first, Visit&& visit) {
   if (!first) return RingEnd::Closed;
-  std::unordered_set<const HalfEdge*> seen;
+  MetHalfEdges seen;
   HalfEdge* current = first;
   while (true) {
-    seen.insert(current);
+    seen.Meet(current);
     HalfEdge* next = current->Next();
     if constexpr (std::is_same_v<std::invoke_result_t<Visit&, HalfEdge*>, bool>) {
       if (!visit(current)) return RingEnd::Stopped;
@@ -39,7 +71,7 @@ RingEnd WalkRing(HalfEdge* first, Visit&& visit) {
     }
     if (!next) return RingEnd::Open;
     if (next == first) return RingEnd::Closed;
-    if (seen.contains(next)) return RingEnd::Revisit;
+    if (seen.Met(next)) return RingEnd::Revisit;
     current = next;
   }
 }
@@ -55,8 +87,8 @@ void WalkFan(const Vertex* vertex, Visit&& visit) {
   if (!h) return;
   if (h->StartVertex() == vertex) h = h->Mate() ? h->Mate() : h->Previous();
   const HalfEdge* first = h;
-  std::unordered_set<const HalfEdge*> seen;
-  while (h && seen.insert(h).second) {
+  MetHalfEdges seen;
+  while (h && !seen.Meet(h)) {
     visit(h);
     const HalfEdge* g = h->Next();
     h = g ? g->Mate() : nullptr;

@@ -15,6 +15,7 @@
 #include "document_drawing.h"
 #include "drawing_file.h"
 #include "framed_drawing.h"
+#include "imported_document.h"
 #include "kernel/dm_render.h"
 #include "kernel/part_interfaces.h"
 #include "model_choice.h"
@@ -179,9 +180,9 @@ class Client {
     return kMade;
   }
 
-  // The server is let go of once the document is saved and the model boxed:
-  // the imported model and the document read back to be drawn would
-  // otherwise be in memory together.
+  // The document is drawn from the imported model, where it is, as the
+  // server saved it: read back from the file, the model would be in memory
+  // a second time.
   int Save(ComPtr<IOVCATIAOleDM> server, const fs::path& file, const fs::path& folder, int solids) {
     PendingFiles files(folder, file.stem().string());
     const fs::path document = files.Temporary(Document::Part);
@@ -193,14 +194,10 @@ class Client {
     // S_OK with nothing written is the server's answer when it holds no solid.
     if (!fs::exists(document)) return Fail("the server saved no document of " + file.string());
     const std::optional<ModelBox> box = BoxOf(server);
-    server.Reset();
-    // The imported model's pages, freed now, would stay resident while the
-    // document is read back: the reader's objects do not fit the holes the
-    // import's left, and would take fresh pages above them.
-    GiveFreeHeapMemoryBack();
     if (beforeDrawing_) beforeDrawing_();
     DrawingFile drawn(files.Temporary(Document::Drawing));
-    if (const int code = Draw(document, solids, drawn); code != kMade) return code;
+    if (const int code = Draw(*server.get(), drawn); code != kMade) return code;
+    server.Reset();
     if (!drawn.DrawsAFace())
       return Fail("nothing made of " + file.string() + ": the drawing of its " + Solids(solids) +
                   " is empty (no face came out of the faceter); see the reports in " + folder.string());
@@ -225,17 +222,13 @@ class Client {
     return kMade;
   }
 
-  // The saved document read back through the part server, drawn as VRML 2.0
-  // into the drawing's file piece by piece.
-  int Draw(const fs::path& document, int solids, DrawingFile& drawing) {
-    const CLSID& clsid = solids == 1 ? CLSID_OVPart : CLSID_OVAssembly;
+  // The saved document, made again over the imported model, drawn as VRML
+  // 2.0 into the drawing's file piece by piece.
+  int Draw(IOVCATIAOleDM& server, DrawingFile& drawing) {
     ComPtr<IOVParts> parts;
-    const HRESULT made = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER,
-                                          solids == 1 ? IID_IOVPart : IID_IOVAssembly, parts.PutVoid());
+    const HRESULT made = ImportedDocument(server, parts);
     if (made == REGDB_E_CLASSNOTREG) return NotRegistered("the part server (OVPart)", "OVPart.so");
-    if (FAILED(made)) return Fail("the part server cannot be made (" + Hex(made) + ")");
-    if (const HRESULT loaded = parts->LoadFrom(BstrText(document.string()).get()); FAILED(loaded))
-      return Fail("the saved document does not load (" + Hex(loaded) + ")");
+    if (FAILED(made)) return Fail("the part server cannot make the document (" + Hex(made) + ")");
     const HRESULT drawn = DrawDocument(*parts.get(), [&](std::string_view piece) { drawing.Write(piece); });
     if (drawn == E_NOINTERFACE) return Fail("the document cannot be drawn");
     if (FAILED(drawn)) return Fail("ExportVRML failed (" + Hex(drawn) + ")");

@@ -1,8 +1,9 @@
 #pragma once
 // The import as any COM client of the CATIA file server makes it: the server
 // loads the file (IPersistFile::Load), saves its solids as one part or
-// assembly document (SaveAsOVP), and the document, read back through the part
-// server, is drawn as VRML 2.0 beside it.
+// assembly document (SaveAsOVP), and the document, made again through the
+// part server over the imported model as the server saved it, is drawn as
+// VRML 2.0 beside it (not read back: the model would be in memory twice).
 //
 // Everything lands in the out folder: BASE.ovp, BASE.wrl (BASE is the file's
 // name without its extension) and the import's own reports. The documents are
@@ -22,9 +23,8 @@ inline constexpr int kNothingMade = 2;  // the file was refused, no model chosen
 inline constexpr int kAborted = 130;    // the user aborted: 128 + SIGINT, as a shell reports Ctrl-C
 
 // Runs the request; what it made goes to out, what went wrong to errors.
-// beforeDrawing, when given, is called once the document is saved and the
-// file server let go of, just before the document is read back to be drawn
-// (a test looks then at what is still alive).
+// beforeDrawing, when given, is called once the document is saved, just
+// before it is drawn (a test looks then at what is alive).
 int RunImport(const Request& request, std::FILE* out, std::FILE* errors,
               const std::function<void()>& beforeDrawing = nullptr);
 

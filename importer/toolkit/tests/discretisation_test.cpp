@@ -225,6 +225,45 @@ TEST_F(DiscretisationTest, CurveToPolylineSamplesKnownCodesAndCopiesTheHeader) {
   EXPECT_EQ(empty->head.colour, 9);
 }
 
+// The points visited are those curve_to_polyline makes, to the bit, for every
+// code it samples, in the same order; a curve it leaves without points (a
+// point trim, broken knot data, a conic) visits none.
+TEST_F(DiscretisationTest, VisitedPolylinePointsAreTheSampledOnesToTheBit) {
+  set_discretisation_settings({7, 10, 1e-5, 1e-7});
+  trimmed_curve* by_parameters = new_trimmed_curve();
+  by_parameters->basis_curve = SelectOf(QuarterCircle());
+  by_parameters->trim1[0].kind = trimming_select::kParameter;
+  by_parameters->trim1[0].parameter = 0.1;
+  by_parameters->trim2[0].kind = trimming_select::kParameter;
+  by_parameters->trim2[0].parameter = 0.9;
+  trimmed_curve* by_point = new_trimmed_curve();
+  by_point->basis_curve = SelectOf(QuarterCircle());
+  by_point->trim1[0].kind = trimming_select::kParameter;
+  by_point->trim2[0].kind = trimming_select::kPoint;
+  by_point->trim2[0].point = MakePoint({0, 1, 0});
+  const struct {
+    const char* name;
+    select_ref* curve;
+    std::size_t points;
+  } cases[] = {
+      {"piecewise Bezier", SelectOf(MakeCurve<piecewise_bezier_curve>(1, {{0.1, 0, 0}, {1, 0.3, 0}, {1, 2, 0.7}})), 7},
+      {"quasi-uniform", SelectOf(MakeCurve<quasi_uniform_curve>(2, {{0, 0, 0}, {2, 0.3, 0}, {2, 2, 1}, {5, 1, 1}})), 7},
+      {"rational", SelectOf(QuarterCircle()), 7},
+      {"trimmed by parameters", SelectOf(by_parameters), 7},
+      {"broken knots", SelectOf(MakeCurve<bspline_curve_with_knots>(1, {{0, 0, 0}, {2, 0, 0}})), 0},
+      {"trimmed by a point", SelectOf(by_point), 0},
+      {"circle", SelectOf(MakeCircle({1, 2, 3}, {1, 0, 0}, {0, 0, 1}, 2)), 0},
+  };
+  for (const auto& c : cases) {
+    polyline* sampled = new_polyline();
+    curve_to_polyline(c.curve, sampled);
+    std::vector<Xyz> visited;
+    visit_curve_polyline_points(c.curve, [&](const cartesian_point& p) { visited.push_back({p.x, p.y, p.z}); });
+    EXPECT_EQ(visited.size(), c.points) << c.name;
+    EXPECT_EQ(visited, PointsOf(sampled)) << c.name;
+  }
+}
+
 // --- conics -------------------------------------------------------------------
 
 class ConicTest : public DiscretisationTest {

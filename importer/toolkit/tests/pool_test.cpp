@@ -205,6 +205,35 @@ std::size_t RandomSize(std::mt19937& random) {
   return 1 + random() % 64;
 }
 
+// A small block freed serves the next request of its size class, zeroed
+// over the whole request; a large one goes back to the system.
+TEST_F(PoolTest, AFreedSmallBlockServesTheNextRequestOfItsClassZeroed) {
+  for (const auto& [first, second] : {std::pair<std::size_t, std::size_t>{24, 24}, {24, 32}, {17, 30}, {512, 500}}) {
+    auto* a = static_cast<std::uint8_t*>(ov::st_alloc(first));
+    std::memset(a, 0xAB, first);
+    ov::st_free(a);
+    auto* b = static_cast<std::uint8_t*>(ov::st_alloc(second));
+    EXPECT_EQ(b, a) << first << " " << second;
+    EXPECT_EQ(FirstNonZero(b, 0, second), second) << first << " " << second;
+    EXPECT_EQ(ov::st_live_count(), 1u);
+    ov::st_free(b);
+  }
+  // Another class is not served from it.
+  void* small = ov::st_alloc(16);
+  ov::st_free(small);
+  void* other = ov::st_alloc(64);
+  EXPECT_NE(other, small);
+  ov::st_free_all();
+  EXPECT_EQ(ov::st_live_count(), 0u);
+  EXPECT_EQ(ov::st_init(), 1);
+}
+
+TEST_F(PoolTest, ABlockFreedTwiceAborts) {
+  void* block = ov::st_alloc(40);
+  ov::st_free(block);
+  EXPECT_DEATH(ov::st_free(block), "");
+}
+
 TEST_F(PoolTest, RandomStressKeepsEveryBlockIntact) {
   std::mt19937 random(20240611);
   std::vector<LiveBlock> live;

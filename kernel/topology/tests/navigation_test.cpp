@@ -408,6 +408,26 @@ TEST_F(NavigationTest, ARingThatMissesItsFirstHalfEdgeEndsAtTheRevisit) {
   Internal<Face>(face)->NegateFace();  // must end as well
 }
 
+// The same for rings of any length, whose tail and cycle reach past the
+// half-edges a walk keeps in place before it hashes them: every half-edge is
+// listed once, and the walk ends where the cycle comes back.
+TEST_F(NavigationTest, ALongRingThatMissesItsFirstHalfEdgeEndsAtTheRevisit) {
+  struct Case {
+    std::size_t count, backTo;  // the last half-edge's next is half-edge backTo
+  };
+  for (const Case c : {Case{3, 1}, Case{17, 1}, Case{17, 16}, Case{40, 3}, Case{40, 20}, Case{40, 39}}) {
+    auto loop = Make<IOVLoop>(CLSID_OVLoop);
+    std::vector<ComPtr<IOVHEdge>> h(c.count);
+    for (auto& each : h) each = Make<IOVHEdge>(CLSID_OVHEdge);
+    for (std::size_t i = 0; i < c.count; ++i)
+      LoadHalfEdge(h[i].get(), nullptr, nullptr, h[i + 1 < c.count ? i + 1 : c.backTo].get(), 1);
+    ASSERT_EQ(loop->AddSubTopo(h[0].get()), S_OK);
+    const auto listed = Identities(Listed(Nav<DMLoopTopology>(loop), &DMLoopTopology::EnumCoedges));
+    ASSERT_EQ(listed.size(), c.count) << c.count << " " << c.backTo;
+    for (std::size_t i = 0; i < c.count; ++i) EXPECT_EQ(listed[i], Identity(h[i])) << c.count << " " << i;
+  }
+}
+
 // h0 ends at the vertex; its next's mate q leads to g2, whose mate is q
 // again: without the revisit stop the walk would circle q for ever.
 TEST_F(NavigationTest, AFanWhoseMatesCircleAwayFromItsStartEnds) {

@@ -7,7 +7,14 @@
 //
 //   ovimport_step_bench [--sizes 10,100,1000] [--repetitions 3] [--kinds boxes,cylinders] [--folder DIR]
 //                       [--ovimport PROGRAM --registry FILE]   (another build's ovimport and servers)
+//   ovimport_step_bench --allocations 1 [--peer 0] [--sizes ...] [--kinds ...]   (allocation calls a solid, below)
 //   ovimport_step_bench --step-import FILE.stp OUT.wrl   (the peer's run, one process)
+//
+// With --allocations, each import runs once with the allocation counter
+// preloaded (every malloc, calloc, realloc and aligned allocation of the
+// process, operator new included) and the table gives the calls of the
+// whole run, per solid, and per solid added from the previous size (what
+// one more solid costs, the fixed start-up cost taken out).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -43,6 +50,9 @@ struct Options {
   fs::path folder = fs::temp_directory_path() / "ovimport_step_bench";
   std::string ovimport = OV_BENCH_OVIMPORT;
   std::string registry = OV_BENCH_REGISTRY;
+  std::string counter = OV_BENCH_ALLOCATION_COUNTER;
+  bool allocations = false;
+  bool peer = true;  // with --allocations: the peer's counts beside ours
 };
 
 std::vector<std::string> Split(const std::string& list) {
@@ -70,6 +80,12 @@ Options Parse(int argc, char** argv) {
       options.ovimport = value;
     } else if (name == "--registry") {
       options.registry = value;
+    } else if (name == "--counter") {
+      options.counter = value;
+    } else if (name == "--peer") {
+      options.peer = value != "0";
+    } else if (name == "--allocations") {
+      options.allocations = value != "0";
     } else {
       throw std::invalid_argument("unknown option " + name);
     }
@@ -122,6 +138,7 @@ class Comparison {
   }
 
   void Run() {
+    if (options_.allocations) return CountAllocations();
     std::printf("%-9s %6s | %-24s %-24s %-20s | %-24s %-24s %-20s | %-24s %-24s %-20s | %s\n", "solids", "N",
                 "ovimport s", "STEP s", "time ratio", "ovimport cpu s", "STEP cpu s", "cpu ratio", "ovimport MB",
                 "STEP MB", "memory ratio", "ours kB/solid");
@@ -155,6 +172,66 @@ class Comparison {
                 Spread(peer.megabytes, "%.1f [%.1f-%.1f]").c_str(), Ratio(ours.megabytes, peer.megabytes).c_str(),
                 Median(ours.megabytes) * 1024.0 / n);
     std::fflush(stdout);
+  }
+
+  // The allocation calls of one run of the program, the counter preloaded.
+  double CountedRun(const std::string& program, const std::vector<std::string>& args, const std::string& stem) {
+    const fs::path counted = options_.folder / (stem + ".allocations");
+    fs::remove(counted);
+    std::vector<std::string> environment = environment_;
+    environment.push_back("LD_PRELOAD=" + options_.counter);
+    environment.push_back("OV_ALLOCATION_COUNT_FILE=" + counted.string());
+    // The shell becomes the program (exec): one process counts, and writes.
+    const std::string log = (options_.folder / (stem + ".log")).string();
+    environment.push_back("OV_BENCH_OUTPUT=" + log);
+    environment.push_back("PATH=/usr/bin:/bin");
+    std::vector<std::string> shell{"-c", "exec \"$0\" \"$@\" >\"$OV_BENCH_OUTPUT\" 2>&1", program};
+    shell.insert(shell.end(), args.begin(), args.end());
+    if (const int code = RunProcessWithEnvironment("/bin/sh", shell, environment); code != 0)
+      throw std::runtime_error(program + " failed (" + std::to_string(code) + "), see " + log);
+    std::ifstream in(counted);
+    double calls = 0.0;
+    if (!(in >> calls)) throw std::runtime_error("no allocation count in " + counted.string());
+    return calls;
+  }
+
+  void CountAllocations() {
+    std::printf("%-9s %6s | %-14s %-12s %-14s | %-14s %-12s %-14s | %s\n", "solids", "N", "ovimport calls",
+                "per solid", "added a solid", "STEP calls", "per solid", "added a solid", "per solid ratio");
+    for (const std::string& kind : options_.kinds) {
+      const bool boxes = kind == "boxes";
+      if (!boxes && kind != "cylinders") throw std::invalid_argument("unknown kind " + kind);
+      double lastOurs = 0.0, lastPeer = 0.0;
+      int lastN = 0;
+      for (const int n : options_.sizes) {
+        const std::string stem = kind + "_" + std::to_string(n);
+        const fs::path model = options_.folder / (stem + ".model"), step = options_.folder / (stem + ".stp");
+        WriteFile(model, catia_testing::MakeSolidRowModel(boxes ? n : 0, boxes ? 0 : n).file);
+        const fs::path out = options_.folder / ("out_" + stem);
+        fs::remove_all(out);
+        fs::create_directories(out);
+        const double ours =
+            CountedRun(options_.ovimport, {model.string(), "--out", out.string()}, stem + ".ovimport");
+        double peer = 0.0;
+        if (options_.peer) {
+          WriteStepRow(step.string(), boxes ? n : 0, boxes ? 0 : n);
+          peer = CountedRun(self_.string(), {"--step-import", step.string(), (out / (stem + ".step.wrl")).string()},
+                            stem + ".step");
+        }
+        char addedOurs[32] = "", addedPeer[32] = "";
+        if (lastN > 0 && n > lastN) {
+          std::snprintf(addedOurs, sizeof addedOurs, "%.0f", (ours - lastOurs) / (n - lastN));
+          std::snprintf(addedPeer, sizeof addedPeer, "%.0f", (peer - lastPeer) / (n - lastN));
+        }
+        if (options_.peer)
+          std::printf("%-9s %6d | %-14.0f %-12.0f %-14s | %-14.0f %-12.0f %-14s | %.2fx\n", kind.c_str(), n, ours,
+                      ours / n, addedOurs, peer, peer / n, addedPeer, ours / peer);
+        else
+          std::printf("%-9s %6d | %-14.0f %-12.0f %-14s |\n", kind.c_str(), n, ours, ours / n, addedOurs);
+        std::fflush(stdout);
+        lastOurs = ours, lastPeer = peer, lastN = n;
+      }
+    }
   }
 
   static void Add(Figures& figures, const RunFigures& run) {

@@ -1,7 +1,8 @@
-// ovimport run in this process: by the time the saved document is read back
-// to be drawn, the file server and the model it imported are gone, so the two
-// never weigh on memory at once; an assembly is drawn instance by instance,
-// never held whole; what it makes is the same.
+// ovimport run in this process: the saved document is drawn from the model the
+// file server imported, not read back from its file, so no second model
+// weighs on memory beside the first; an assembly is drawn instance by
+// instance, never held whole; what it makes is the drawing of the saved
+// document to the byte.
 #include <gmock/gmock.h>
 
 #include <cstdio>
@@ -46,7 +47,7 @@ HRESULT ObjectsAliveIn(const std::string& module) {
 class OvimportReleaseTest : public ImportProgramTest {
  protected:
   // Runs ovimport in this process; before the drawing, asks every server that
-  // held the model whether anything of it is left.
+  // holds a model whether anything of it is alive.
   int RunInProcess(const std::string& file) {
     request_.file = file;
     request_.outFolder = (work_ / "out").string();
@@ -63,10 +64,12 @@ class OvimportReleaseTest : public ImportProgramTest {
     return code;
   }
 
-  // The saved assembly loaded through the part server, as any client loads it.
-  static ComPtr<IOVParts> LoadAssembly(const fs::path& document) {
+  // The saved assembly (or part) loaded through the part server, as any
+  // client loads it.
+  static ComPtr<IOVParts> LoadAssembly(const fs::path& document, bool part = false) {
     ComPtr<IOVParts> assembly;
-    EXPECT_EQ(CoCreateInstance(CLSID_OVAssembly, nullptr, CLSCTX_INPROC_SERVER, IID_IOVAssembly, assembly.PutVoid()),
+    EXPECT_EQ(CoCreateInstance(part ? CLSID_OVPart : CLSID_OVAssembly, nullptr, CLSCTX_INPROC_SERVER,
+                               part ? IID_IOVPart : IID_IOVAssembly, assembly.PutVoid()),
               S_OK);
     if (assembly) {
       EXPECT_EQ(assembly->LoadFrom(BstrText(document.string()).get()), S_OK);
@@ -96,17 +99,43 @@ class OvimportReleaseTest : public ImportProgramTest {
   std::vector<std::string> alive_;
 };
 
-TEST_F(OvimportReleaseTest, TheImportedModelIsGoneBeforeTheSavedDocumentIsDrawn) {
+// No document is being read while the drawing is made: the persistence
+// server holds nothing then, while the model the file server imported is
+// alive, and that is what is drawn.
+TEST_F(OvimportReleaseTest, TheImportedModelIsDrawnAndNoSecondModelIsReadBack) {
   const auto model = catia_testing::MakeSolidRowModel(3, 1);
   const std::string file = Write("row.model", model.file);
   ASSERT_EQ(RunInProcess(file), ovimport::kMade) << Read(work_ / "run.err");
   EXPECT_EQ(drawings_, 1);
-  EXPECT_THAT(alive_, ::testing::ElementsAre("Brenvik.so: none", "OVSolid.so: none", "OVGeometry.so: none",
+  EXPECT_THAT(alive_, ::testing::ElementsAre("Brenvik.so: alive", "OVSolid.so: alive", "OVGeometry.so: alive",
                                              "OVPart.so: none", "OVPersist.so: none"));
+  // Once the run is over, nothing of either is left.
+  for (const char* module : {"Brenvik.so", "OVSolid.so", "OVGeometry.so", "OVPart.so", "OVPersist.so"})
+    EXPECT_EQ(ObjectsAliveIn(module), S_OK) << module;
   // The documents as ovimport always made them: the assembly of the four
   // solids, drawn closed in their places.
   EXPECT_THAT(Read(work_ / "run.out"), ::testing::HasSubstr("assembly document, 4 solids"));
   catia_testing::ExpectDrawnAsKnown(Read(work_ / "out" / "row.wrl"), model.solids);
+}
+
+// A part document (one solid) is drawn as the saved part's own text, to the
+// byte, followed by the frame alone.
+TEST_F(OvimportReleaseTest, APartsDrawingIsTheSavedPartsWholeText) {
+  for (const auto& [boxes, cylinders] : {std::pair{1, 0}, std::pair{0, 1}}) {
+    const auto model = catia_testing::MakeSolidRowModel(boxes, cylinders);
+    const std::string file = Write("one.model", model.file);
+    ASSERT_EQ(RunInProcess(file), ovimport::kMade) << Read(work_ / "run.err");
+    EXPECT_THAT(Read(work_ / "run.out"), ::testing::HasSubstr("part document, 1 solid"));
+    const std::string drawn = Read(work_ / "out" / "one.wrl");
+    const ComSession com;
+    const ComPtr<IOVParts> part = LoadAssembly(work_ / "out" / "one.ovp", true);
+    ASSERT_TRUE(part);
+    const std::string whole = WholeText(*part.get());
+    ASSERT_THAT(whole, ::testing::StartsWith("#VRML V2.0 utf8\r\nGroup { children [\r\n")) << cylinders;
+    ASSERT_EQ(drawn.substr(0, whole.size()), whole) << cylinders;
+    EXPECT_THAT(drawn.substr(whole.size()), ::testing::StartsWith("# Framed on the model's box by ovimport\n"));
+    catia_testing::ExpectDrawnAsKnown(drawn, model.solids);
+  }
 }
 
 // Drawn piece by piece, the assembly's drawing is its own whole text to the

@@ -8,6 +8,8 @@
 // Every point made here is a new pool point of dimension 3 (the trim points of
 // a cut conic have dimension 2); a polyline owns its points.
 
+#include <functional>
+
 #include "toolkit/surface_records.h"
 
 namespace ov {
@@ -65,6 +67,10 @@ int polyline_to_line_set(const composite_curve_segment* segment, representation_
 // polyline's points as they were (none for a new one). In every case the
 // polyline takes the select's header.
 void curve_to_polyline(const select_ref* curve, polyline* line);
+// The points curve_to_polyline would give the curve, to the bit, handed to
+// visit one by one in storage reused from point to point, none of them made:
+// nothing for a curve it leaves without points.
+void visit_curve_polyline_points(const select_ref* curve, const std::function<void(const cartesian_point&)>& visit);
 // The uniform count of points at equal steps from t0 to t1, replacing any
 // points the polyline had.
 void sample_curve_uniform(const select_ref* curve, double t0, double t1, polyline* line);

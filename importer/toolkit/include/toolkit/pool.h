@@ -3,10 +3,14 @@
 // in it and goes back at once with st_free_all.
 //
 // Each block is its own allocation of the standard allocator, kept in one live
-// list with a small header in front; st_free_all walks that list. Blocks are
-// handed out zeroed (records built in them never inherit stale data), and
-// because nothing is carved out of shared chunks, the sanitizers see an overrun,
-// a double free or a use after st_free_all as what it is.
+// list with a small header in front; st_free_all walks that list. A small
+// block freed waits for the next request of its size class and serves it
+// again rather than going back to the system at once (a conversion makes and
+// frees its records again and again). Blocks are handed out zeroed (records
+// built in them never inherit stale data); nothing is carved out of shared
+// chunks, and a waiting block is poisoned for the address sanitizer, so the
+// sanitizers see an overrun or a use after st_free or st_free_all as what it
+// is; a block freed twice aborts.
 //
 // Module-wide state, one pool per process, used from one thread.
 #include <cstddef>
