@@ -229,7 +229,7 @@ std::vector<std::vector<Curve3>> Circle(Draw& draw, Vec3 centre, Vec3 e1, Vec3 e
 // a failing seed needs; the seed is then drawn again without them.
 struct Allowed {
   bool normal_in, loops_reversed, against, partial_s, partial_e, skipped, anywhere, holes, thin;
-  bool periodic = true, mirrored_assemblies = true;
+  bool periodic = true, mirrored_assemblies = true, mirrors = true;
   explicit Allowed(Draw& draw)
       : normal_in(draw.Chance(0.4)), loops_reversed(draw.Chance(0.4)), against(draw.Chance(0.4)),
         partial_s(draw.Chance(0.3)), partial_e(draw.Chance(0.3)), skipped(draw.Chance(0.3)),
@@ -245,6 +245,7 @@ struct Allowed {
     if (left_out("thin")) thin = false;
     if (left_out("side:periodic")) periodic = false;
     if (left_out("nested:mirrored-assembly")) mirrored_assemblies = false;
+    if (left_out("detail:mirrored")) mirrors = false;
   }
 };
 
@@ -963,6 +964,9 @@ ModelDraw DrawModel(Context& cx, ModelWriter& w, double size) {
   std::vector<std::pair<std::size_t, KnownPlacement>> below;  // (solid, placement in the detail)
   std::vector<int> mirrors_below;
   Handle last_owner = -1;
+  // Whether the detail of the level below is an assembly in a host: it
+  // holds several members, or DITTOs.
+  bool assembly_below = false;
   for (int level = 1; level <= depth; ++level) {
     const Handle owner = w.AddStructural(128);
     const Handle first = w.size();
@@ -982,9 +986,10 @@ ModelDraw DrawModel(Context& cx, ModelWriter& w, double size) {
     } else {
       const int count = draw.Int(1, 2);
       for (int k = 0; k < count; ++k) {
-        const bool mirror = draw.Chance(0.4) && (level <= 2 || cx.allowed.mirrored_assemblies);
+        const bool mirror =
+            draw.Chance(0.4) && cx.allowed.mirrors && (!assembly_below || cx.allowed.mirrored_assemblies);
         const KnownPlacement p = RandomPlacement(draw, mirror, 2 * size);
-        if (mirror && level > 2) cx.axes.insert("nested:mirrored-assembly");
+        if (mirror && assembly_below) cx.axes.insert("nested:mirrored-assembly");
         const Handle ditto = AddDitto(w, "D" + std::to_string(level - 1), p.data());
         w.at(w.at(ditto).inline_words[0].handle).inline_words = {Literal(0), Ref(last_owner)};
         members.push_back(ditto);
@@ -998,6 +1003,7 @@ ModelDraw DrawModel(Context& cx, ModelWriter& w, double size) {
       if (w.at(h).type != 0) w.at(h).detail = 1;
     for (Handle h : members) w.MoveToRing(h, owner);
     last_owner = owner;
+    assembly_below = level > 1 || members.size() > 1;
     below = here;
     mirrors_below = mirrors_here;
   }
@@ -1007,9 +1013,10 @@ ModelDraw DrawModel(Context& cx, ModelWriter& w, double size) {
     if (dittos == 2) cx.axes.insert("detail:twice");
     if (depth > 1) cx.axes.insert("nested:" + std::to_string(depth));
     for (int k = 0; k < dittos; ++k) {
-      const bool mirror = draw.Chance(0.4) && (depth <= 1 || cx.allowed.mirrored_assemblies);
+      const bool mirror =
+          draw.Chance(0.4) && cx.allowed.mirrors && (!assembly_below || cx.allowed.mirrored_assemblies);
       const KnownPlacement p = RandomPlacement(draw, mirror, 2 * size);
-      if (mirror && depth > 1) cx.axes.insert("nested:mirrored-assembly");
+      if (mirror && assembly_below) cx.axes.insert("nested:mirrored-assembly");
       const Handle ditto = AddDitto(w, "D" + std::to_string(depth), p.data());
       w.at(w.at(ditto).inline_words[0].handle).inline_words = {Literal(0), Ref(last_owner)};
       for (std::size_t b = 0; b < below.size(); ++b) {

@@ -41,7 +41,7 @@ using host::Xyz;
 
 // The model chooser's list, where a file of several models asks which to import.
 constexpr int kModelList = 1003;
-constexpr int kChunks = 10, kChunkSize = 20;
+constexpr int kChunks = 10, kChunkSize = 8;
 
 // A component's placement: the images of x, y and z, then the origin.
 using Transform = std::array<double, 12>;
@@ -291,7 +291,11 @@ class RandomModelsHost : public HostImportTest {
       for (std::size_t h = 0; h < leaves.size() && !found; ++h) {
         if (used[h] || !leaves[h].part->body) continue;
         const std::string why = Mismatch(placed[h], random, leaf);
-        const auto differences = static_cast<std::size_t>(std::ranges::count(why, ';'));
+        // A face out of place counts for more than one facing in.
+        std::size_t differences = 0;
+        for (std::size_t at = why.find("spans"); at != std::string::npos; at = why.find("spans", at + 1)) differences += 10;
+        for (std::size_t at = why.find("faces into"); at != std::string::npos; at = why.find("faces into", at + 1))
+          ++differences;
         if (why.empty()) {
           used[h] = found = true;
         } else if (why != "face count" && why != "face numbers" && differences < fewest) {

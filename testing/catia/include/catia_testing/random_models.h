@@ -1,50 +1,58 @@
 #pragma once
 // Files of CATIA models of exactly known shape drawn at random from a seed.
 // Every model is drawn from independent axes, each chosen afresh per face,
-// per solid or per placement, so that every combination can come up:
+// per solid or per placement, so that every combination can come up. Each
+// axis, the seed pinned for it (RandomAxisSeeds; a few seeds cover all), and
+// what it draws:
 //
-//   supports      plane                           a face on a plane frame
-//                 grid:NxM                        a patch grid of N x M patches (1..4 each) holding one
-//                                                 polynomial map, so that patch (i, j) extends into
-//                                                 its neighbours
-//                 degree:D                        the grid's map of degree D (1..7) along u or v
-//                 section51:7, :9, :8             a turned side carrying its cylinder (7) or cone (9),
-//                                                 or a kind the reader refuses (8, the grid kept)
-//                 barrel                          a turned side bulging between its rims, no section 51
-//   face sense    sense:normal-in                 the surface's normal into the material
-//                 sense:loop-reversed             the outer loop turning clockwise about the normal
-//                 sense:both                      both at once (the face still bounds the solid)
-//                 sense:mixed                     faces of one solid that disagree
-//   boundaries    arc:against                     an arc's pieces stored against the loop's run
-//                 arc:partial-s, arc:partial-e    an arc starting (s) or ending (e) inside a stored piece
-//                 arc:skipped-leading             stored pieces before the arc's first one
-//                 arc:several-pieces              pieces grouped several to an arc
-//                 crossing:patch-line             a piece running across a patch line
-//                 crossing:patch-corner           a hole centred on a patch corner
-//                 hole                            a round hole through a box (inner loops, a side)
-//                 trim:in-one-patch               a hole whose loops lie inside one patch
-//                 side:periodic                   a turned side as one face bounded by two circles
-//                 side:seam                       a turned side as one face with a seam run twice
-//                 side:quarters                   a turned side as four faces
-//   sizes         thin:face                       a box one of whose sides is down to 1e-4 of the part
-//                 thin:hole                       a hole down to 1e-4 of the part
-//                 size:micro, size:kilo           parts under 1 mm (down to 10 um), over 1 m (to 10 km)
-//   numbers       float:ieee, float:ibm           the two float formats the reader reads
-//                 unit:inch                       a model in inches
-//                 scale                           a ScaleFactor other than 1
-//   models        solids:several                  more than one solid in a model
-//                 free-face                       a face of no solid
-//                 models:several                  more than one model in the file
-//                 detail:twice                    a detail placed twice, mirrored or not
-//                 detail:mirrored                 a placement that mirrors
-//                 nested:2, nested:3              DITTOs of details holding DITTOs, 2 or 3 levels
-//                 nested:mirrored-assembly        a mirror placing a detail that holds DITTOs
-//                 nested:mirror-inside            a mirror below a mirror
-//                 ditto:lone                      a model of one DITTO and nothing else
-//
-// RandomAxisSeeds pins a seed that draws each axis (a few seeds cover them
-// all); the tests import those seeds on every road and check that each still
-// draws the axes pinned to it.
+//   supports
+//     plane                     586   a face on a plane frame
+//     grid:NxM                        a patch grid of N x M patches (1..4 each) holding one polynomial
+//                                     map, so that each patch extends into its neighbours: 1x1 1055,
+//                                     1x2 2260, 1x3 586, 1x4 650, 2x1 586, 2x2 586, 2x3 2260, 2x4 2260,
+//                                     3x1 2260, 3x2 1055, 3x3 2260, 3x4 586, 4x1 1420, 4x2 650, 4x3 1055,
+//                                     4x4 586
+//     degree:D                        the map of degree D along u or v: 1, 2, 5, 6 586; 3, 4 650; 7 1420
+//     section51:7, :8, :9       1225  a turned side carrying its cylinder (7) or cone (9), or a kind the
+//                                     reader refuses (8: the grid is kept)
+//     barrel                    1420  a turned side bulging between its rims, with no section 51
+//   face sense, per face
+//     sense:normal-in           586   the surface's normal into the material
+//     sense:loop-reversed       586   the loops turning clockwise about the normal
+//     sense:both                2260  both at once (the face still bounds the solid)
+//     sense:mixed               586   faces of one solid that disagree
+//   boundaries
+//     arc:against               1420  an arc's pieces stored against the loop's run
+//     arc:partial-s             2260  an arc starting inside its first stored piece (s)
+//     arc:partial-e             586   an arc ending inside its last stored piece (e)
+//     arc:skipped-leading       1420  stored pieces before the arc's first one
+//     arc:several-pieces        1420  pieces grouped several to an arc
+//     crossing:patch-line       2260  a piece running across patch lines
+//     crossing:patch-corner     2260  a hole centred on a patch corner
+//     hole                      586   a round hole through a box: inner loops and a side facing its axis
+//     trim:in-one-patch         586   a hole whose loops lie inside one patch
+//     side:periodic             650   a turned side as one face bounded by two circles, no seam
+//     side:seam                 1420  a turned side as one face whose loop runs up and down a seam
+//     side:quarters             1055  a turned side as four faces
+//   sizes
+//     thin:face                 586   a box one of whose sides, or a pin whose radius, is down to 1e-4
+//                                     of the part
+//     thin:hole                 586   a hole down to 1e-4 of the part
+//     size:micro, size:kilo     1055, 1225  parts under 1 mm (down to 10 um), over 1 m (up to 10 km)
+//   numbers
+//     float:ieee, float:ibm     1420, 650   the two float formats the reader reads
+//     unit:inch                 650   a model in inches
+//     scale                     586   a ScaleFactor other than 1
+//   models
+//     solids:several            650   more than one solid (or free face) in a model
+//     free-face                 650   a face of no solid
+//     models:several            1055  more than one model in the file
+//     detail:twice              1225  a detail placed twice, mirrored or not
+//     detail:mirrored           1420  a placement that mirrors
+//     nested:2, nested:3        1225, 1420  DITTOs of details that hold DITTOs, 2 or 3 levels
+//     nested:mirrored-assembly  1420  a mirror placing a detail that holds DITTOs or several solids
+//     nested:mirror-inside      1420  a mirror below a mirror
+//     ditto:lone                1420  a model of one DITTO and nothing else
 //
 // What each model must come out as is known without the importer: the
 // generator drew it. Every solid (and free face) is described in its own
@@ -116,8 +124,8 @@ RandomModel MakeRandomModel(std::uint32_t seed);
 
 // What a sweep leaves out to find which layouts a failing seed needs:
 // OV_RANDOM_MODELS_WITHOUT, a comma-separated list of sense, arc:against,
-// arc:partial, arc:skipped-leading, crossing, hole, thin, side:periodic and
-// nested:mirrored-assembly (empty: nothing left out). A seed drawn without
+// arc:partial, arc:skipped-leading, crossing, hole, thin, side:periodic,
+// nested:mirrored-assembly and detail:mirrored (empty: nothing left out). A seed drawn without
 // some of them is another model; the tests pin seeds drawn with them all.
 std::string RandomModelsWithout();
 
