@@ -229,7 +229,7 @@ std::vector<std::vector<Curve3>> Circle(Draw& draw, Vec3 centre, Vec3 e1, Vec3 e
 // a failing seed needs; the seed is then drawn again without them.
 struct Allowed {
   bool normal_in, loops_reversed, against, partial_s, partial_e, skipped, anywhere, holes, thin;
-  bool periodic = true, mirrored_assemblies = true, mirrors = true;
+  bool periodic = true, mirrored_assemblies = true, mirrors = true, degrees = true;
   explicit Allowed(Draw& draw)
       : normal_in(draw.Chance(0.4)), loops_reversed(draw.Chance(0.4)), against(draw.Chance(0.4)),
         partial_s(draw.Chance(0.3)), partial_e(draw.Chance(0.3)), skipped(draw.Chance(0.3)),
@@ -246,6 +246,7 @@ struct Allowed {
     if (left_out("side:periodic")) periodic = false;
     if (left_out("nested:mirrored-assembly")) mirrored_assemblies = false;
     if (left_out("detail:mirrored")) mirrors = false;
+    if (left_out("degree")) degrees = false;
   }
 };
 
@@ -286,7 +287,8 @@ FaceDesc RectangleFace(Context& cx, const Frame& f, double w, double h, const st
     Grid& g = face.grid;
     g.nu = draw.Int(1, 4);
     g.nv = draw.Int(1, 4);
-    const int du = holes.empty() ? draw.Int(1, 7) : 1, dv = holes.empty() ? draw.Int(1, 7) : 1;
+    int du = holes.empty() ? draw.Int(1, 7) : 1, dv = holes.empty() ? draw.Int(1, 7) : 1;
+    if (!cx.allowed.degrees) du = dv = 1;
     cx.axes.insert("grid:" + std::to_string(g.nu) + "x" + std::to_string(g.nv));
     cx.axes.insert("degree:" + std::to_string(du));
     cx.axes.insert("degree:" + std::to_string(dv));
@@ -402,7 +404,8 @@ std::vector<FaceDesc> TurnedSide(Context& cx, const Turned& t, bool hole) {
   Grid g;
   g.nu = 4;
   g.nv = draw.Int(1, 4);
-  const int dv = draw.Int(1, 7);
+  int dv = draw.Int(1, 7);
+  if (!cx.allowed.degrees) dv = 1;
   cx.axes.insert("grid:4x" + std::to_string(g.nv));
   cx.axes.insert("degree:" + std::to_string(dv));
   const Poly psi = Monotone(draw, dv);

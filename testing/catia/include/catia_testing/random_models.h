@@ -125,7 +125,8 @@ RandomModel MakeRandomModel(std::uint32_t seed);
 // What a sweep leaves out to find which layouts a failing seed needs:
 // OV_RANDOM_MODELS_WITHOUT, a comma-separated list of sense, arc:against,
 // arc:partial, arc:skipped-leading, crossing, hole, thin, side:periodic,
-// nested:mirrored-assembly and detail:mirrored (empty: nothing left out). A seed drawn without
+// nested:mirrored-assembly, detail:mirrored and degree (grids of degree 1
+// only) (empty: nothing left out). A seed drawn without
 // some of them is another model; the tests pin seeds drawn with them all.
 std::string RandomModelsWithout();
 
