@@ -74,10 +74,11 @@ struct Piece {
   std::vector<Xyz> points;
   std::vector<Uv> uv;  // the same points in (u, v), for a curve in (u, v), once needed
   double sag = 0.0;
+  std::vector<double> along;  // the length of the chords up to each point
 };
 
 Piece Sample(Path path, double t0, double t1) {
-  Piece piece{std::move(path), t0, t1, {}, {}, 0.0};
+  Piece piece{std::move(path), t0, t1, {}, {}, 0.0, {}};
   const double step = (t1 - t0) / kSamples;
   piece.points.reserve(kSamples + 1);
   for (int k = 0; k <= kSamples; ++k) piece.points.push_back(piece.path.At(t0 + step * k));
@@ -89,6 +90,9 @@ Piece Sample(Path path, double t0, double t1) {
     const double across = length > 0.0 ? Length(Cross(off, chord)) / length : Length(off);
     piece.sag = std::max(piece.sag, across);
   }
+  piece.along.assign(piece.points.size(), 0.0);
+  for (std::size_t k = 1; k < piece.points.size(); ++k)
+    piece.along[k] = piece.along[k - 1] + Length(Sub(piece.points[k], piece.points[k - 1]));
   return piece;
 }
 
@@ -146,8 +150,17 @@ class ChordIndex {
   bool OnChord(const Xyz& p, std::size_t piece, std::size_t k, std::size_t i, std::size_t j) const {
     const Piece& other = pieces_[i];
     if (j + 1 >= other.points.size()) return false;
-    const std::size_t last = other.points.size() - 1;
-    if (i == piece && (j + 1 == k || j == k || (k == 0 && j + 1 == last) || (k == last && j == 0))) return false;
+    // A piece is not its own partner where it runs on from the sample (round
+    // its ends too, where it closes): its chords may be shorter than the
+    // tolerance, and its sample lies on those a few steps away.
+    if (i == piece) {
+      const auto& along = other.along;
+      const double total = along.back();
+      for (const std::size_t end : {j, j + 1}) {
+        const double apart = std::abs(along[end] - along[k]);
+        if (std::min(apart, total - apart) <= 2 * tolerance_ + other.sag) return false;
+      }
+    }
     return DistanceToSegment(p, other.points[j], other.points[j + 1]) <= tolerance_ + other.sag;
   }
 

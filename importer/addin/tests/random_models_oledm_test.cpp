@@ -1,9 +1,11 @@
 // Random models of known shape (catia_testing/random_models.h) through the
-// CATIA file server as a client uses it: loaded, saved as a document, read
-// back, and its VRML 2.0 drawing measured against the model: closed, the
-// model's volume enclosed with its normals out, in the model's box.
+// CATIA file server as a client uses it: every model of the file loaded,
+// saved as a document, read back, and its VRML 2.0 drawing measured against
+// every copy the file places: closed, the copy's volume enclosed with its
+// normals out (every face drawn and none inside out), in the copy's box.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "catia_testing/drawn_solids.h"
@@ -21,43 +23,108 @@ namespace {
 
 using catia_testing::RandomModel;
 
+// The model chooser's list, where a file of several models asks which to import.
+constexpr int kModelList = 1003;
 constexpr int kChunks = 6, kChunkSize = 10;
 // A turned cylinder's drawn box reaches its true box only where a facet
 // vertex lies on the extreme line: the chord error, relative to its size.
 constexpr double kTurnedCurvedBox = 2e-3;
 
-class RandomModelsOleDMTest : public OleDMTest, public ::testing::WithParamInterface<int> {
+class RandomModelsOleDM : public OleDMTest {
  protected:
-  // The served solids saved as one document, read back and drawn.
-  std::string SavedDrawing(const RandomModel& random) {
-    const std::string saved = Path(random.model.name + ".ovp");
+  // The served solids saved as one document (a part for one solid, an
+  // assembly of an instance each for several), read back and drawn.
+  std::string SavedDrawing(const std::string& name, std::size_t solids) {
+    const std::string saved = Path(name + ".ovp");
     EXPECT_EQ(server_->SaveAsOVP(BstrText(saved).get()), S_OK);
-    ComPtr<IOVPart> part;
-    EXPECT_EQ(CoCreateInstance(CLSID_OVPart, nullptr, CLSCTX_INPROC_SERVER, IidOf<IOVPart>(), part.PutVoid()), S_OK);
-    if (!part || part->LoadFrom(BstrText(saved).get()) != S_OK) return {};
+    ComPtr<IOVVrml> drawn;
+    if (solids == 1) {
+      ComPtr<IOVPart> part;
+      EXPECT_EQ(CoCreateInstance(CLSID_OVPart, nullptr, CLSCTX_INPROC_SERVER, IidOf<IOVPart>(), part.PutVoid()), S_OK);
+      if (!part) return {};
+      EXPECT_EQ(part->LoadFrom(BstrText(saved).get()), S_OK) << "the saved part cannot be read back";
+      drawn = As<IOVVrml>(part.get());
+    } else {
+      ComPtr<IOVAssembly> assembly;
+      EXPECT_EQ(CoCreateInstance(CLSID_OVAssembly, nullptr, CLSCTX_INPROC_SERVER, IidOf<IOVAssembly>(),
+                                 assembly.PutVoid()),
+                S_OK);
+      if (!assembly) return {};
+      EXPECT_EQ(assembly->LoadFrom(BstrText(saved).get()), S_OK) << "the saved assembly cannot be read back";
+      drawn = As<IOVVrml>(assembly.get());
+    }
     BstrText text;
-    EXPECT_EQ(As<IOVVrml>(part.get())->ExportVRML(2.0f, text.Put()), S_OK);
+    EXPECT_EQ(drawn->ExportVRML(2.0f, text.Put()), S_OK);
     return BstrUtf8(text.get());
   }
+
+  // Every model of the file loaded by a server of its own, as a client makes
+  // one, and its drawing measured against every copy the file places.
+  void Draw(const RandomModel& random, const std::string& name) {
+    server_ = ComObject<CATIAOleDM>::Create();
+    write_option(kScaleFactor, random.scaleFactor);
+    const std::string file = Path(name + ".model");
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(random.file.data()), static_cast<std::streamsize>(random.file.size()));
+    if (random.models > 1) {
+      std::vector<int> all;
+      for (int k = 0; k < random.models; ++k) all.push_back(k);
+      ui_->Answer(ov::DialogAnswer("Catia to SOLIDWORKS").Select(kModelList, all).Press(IDOK));
+    }
+    ASSERT_EQ(server_->Load(Wide(file).c_str(), 0), S_OK) << ::testing::PrintToString(ui_->Transcript());
+    const auto placed = random.PlacedSolids();
+    const std::string vrml = SavedDrawing(name, placed.size());
+    catia_testing::ExpectDrawnAsKnown(vrml, placed, kTurnedCurvedBox);
+  }
+
+  // Draws the seed and checks it; answers whether it went through clean.
+  bool Check(std::uint32_t seed) {
+    const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int before = result->total_part_count();
+    const RandomModel random = catia_testing::MakeRandomModel(seed);
+    {
+      SCOPED_TRACE(random.description);
+      Draw(random, "random_" + std::to_string(seed));
+    }
+    for (int k = before; k < result->total_part_count(); ++k)
+      if (result->GetTestPartResult(k).failed()) {
+        std::string axes;
+        for (const auto& axis : random.axes) axes += " " + axis;
+        std::printf("random model %u failed:%s\n", seed, axes.c_str());
+        return false;
+      }
+    return true;
+  }
 };
+
+class RandomModelsOleDMTest : public RandomModelsOleDM, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RandomModelsOleDMTest, DrawingIsEachModel) {
   const auto seeds = RandomModelSeeds(GetParam(), kChunkSize);
   if (seeds.empty()) GTEST_SKIP() << "OV_RANDOM_MODELS runs every seed in the first chunk";
-  for (const std::uint32_t seed : seeds) {
-    const RandomModel random = catia_testing::MakeRandomModel(seed);
-    SCOPED_TRACE(random.description);
-    server_ = ComObject<CATIAOleDM>::Create();  // a server per file, as a client makes one
-    write_option(kScaleFactor, random.scaleFactor);
-    const std::string file = Path(random.model.name + ".model");
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(random.model.file.data()), static_cast<std::streamsize>(random.model.file.size()));
-    ASSERT_EQ(server_->Load(Wide(file).c_str(), 0), S_OK) << ::testing::PrintToString(ui_->Transcript());
-    catia_testing::ExpectDrawnAsKnown(SavedDrawing(random), random.model.solids, kTurnedCurvedBox);
-  }
+  for (const std::uint32_t seed : seeds) Check(seed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomModelsOleDMTest, ::testing::Range(0, kChunks));
+
+// The seeds pinned for the axes the generator spans: each still draws the
+// axes pinned to it, and its drawing is the model.
+class RandomModelsOleDMAxes : public RandomModelsOleDM, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(RandomModelsOleDMAxes, DrawingIsThePinnedModel) {
+  const std::uint32_t seed = GetParam();
+  const auto drawn = catia_testing::MakeRandomModel(seed).axes;
+  for (const auto& [axis, pinned] : catia_testing::RandomAxisSeeds())
+    if (pinned == seed) {
+      EXPECT_TRUE(drawn.count(axis)) << "seed " << seed << " no longer draws " << axis;
+    }
+  Check(seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, RandomModelsOleDMAxes, ::testing::ValuesIn(catia_testing::RandomPinnedSeeds()),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
 
 }  // namespace
 }  // namespace ov::addin_test

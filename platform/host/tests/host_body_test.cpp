@@ -299,6 +299,29 @@ TEST_F(BodyTest, KnittedThinPlateIsClosedAndAFaceShortIsOpen) {
   EXPECT_FALSE(shape.closed) << "the top is missing";
 }
 
+// A knit tolerance above the length of a curve's chords (a small part, a
+// host's fixed gap): a curve's samples lie that close to chords of the same
+// curve a few steps on, which must not pass for its partner.
+TEST_F(BodyTest, KnitToleranceAboveTheChordLengthsStillFindsOpenBodies) {
+  struct Case {
+    const char* label;
+    int faces;
+  };
+  CubeFaces(*body.get(), 6);
+  ASSERT_EQ(body->FinishBody(), S_OK);
+  EXPECT_TRUE(KnitBody(bodyData(), 0.1).closed);
+  for (const Case& c : {Case{"a face short", 5}, Case{"one face alone", 1}}) {
+    SCOPED_TRACE(c.label);
+    ComPtr<HostPartDocument> other;
+    ASSERT_EQ(host.Application()->CreatePartDocument(other.Put()), S_OK);
+    ComPtr<HostBody> open;
+    ASSERT_EQ(other->GetPartBody(open.Put()), S_OK);
+    CubeFaces(*open.get(), c.faces);
+    ASSERT_EQ(open->FinishBody(), S_OK);
+    EXPECT_FALSE(KnitBody(*host.session().active->body, 0.1).closed);
+  }
+}
+
 // The box reaches what lies beyond the boundary samples: the bottom of a
 // space curve between two samples, the top of a B-spline face inside its
 // boundary. Neither shows in the samples; the poles bound both only loosely
