@@ -1,6 +1,7 @@
 #include "catia/import_entry.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "catia/output_names.h"
 #include "catia/progress.h"
 #include "platform/guid.h"
+#include "platform/library.h"
 #include "platform/process.h"
 #include "platform/shell.h"
 #include "platform/ui.h"
@@ -101,6 +103,14 @@ void add_conversion_outcome(const std::string& path, int model, int result, int 
   outcome.wire = tally.wire_entities;
   outcome.left_out = tally.left_out_entities;
   outcome.errors = tally.error_boxes;
+  // A model the reader could not load from a file cut short: the file's
+  // size against what its blocks need says more than the reader's code.
+  if (result == kConversionLoadFailed)
+    if (const auto cut = catia_input_cut(path)) {
+      const std::string tools =
+          std::filesystem::path(ModulePathOf(reinterpret_cast<const void*>(&import_models))).parent_path().string();
+      outcome.cause = "the file " + catia_cut_words(*cut, path, tools);
+    }
   add_outcome(std::move(outcome));
 }
 
@@ -115,8 +125,11 @@ void add_file_outcome(const std::string& path, std::string note, int errors) {
 
 }  // namespace
 
+int chooser_place_of(int model) { return chooser_place(model); }
+
 void close_models() {
   free_model();
+  chooser_places.clear();
   release_choice_state();
   // The output names taken keep the models of one import apart; they end with it.
   reset_output_names();

@@ -18,6 +18,7 @@
 #include "kernel/dm_render.h"
 #include "kernel/part_interfaces.h"
 #include "model_choice.h"
+#include "nothing_made.h"
 #include "pending_files.h"
 #include "platform/com.h"
 #include "platform/com_ptr.h"
@@ -91,7 +92,7 @@ class Client {
     IOVCATIAPartsCollection* parts = nullptr;  // the server's own, not counted
     if (FAILED(server->get_Parts(&parts)) || !parts || FAILED(parts->get_Count(&solids)))
       return Fail("the server gives no parts collection");
-    if (solids == 0) return NothingMade(file, "no model of it gave a solid");
+    if (solids == 0) return NothingMade(file, WhyNoSolid(file));
     return Save(std::move(server), file, folder, static_cast<int>(solids));
   }
 
@@ -103,6 +104,12 @@ class Client {
       if (request_.allModels) SetEnv("OV_UI", "unattended");
       return Load(file, server);
     }
+    // A file of one model shows no chooser and is converted at once: its
+    // number is checked before it is loaded.
+    if (catia::count_catia_models(file.string()) == 1) {
+      if (const int code = OneModelFile(file); code != kMade) return code;
+      return Load(file, server);
+    }
     std::vector<std::string> transcript;
     bool chooserShown = true;
     {
@@ -111,7 +118,10 @@ class Client {
       // converted at once.
       const std::unique_ptr<ScriptedUi> probe = ScriptedUser();
       probe->Answer(DialogAnswer(kChooserTitle).Press(IDCANCEL));
-      if (const int code = Load(file, server); code != kMade) return code;
+      probing_ = true;
+      const int code = Load(file, server);
+      probing_ = false;
+      if (code != kMade) return code;
       transcript = probe->Transcript();
       chooserShown = probe->Pending() == 0;
       quiet_ = !chooserShown;
@@ -170,8 +180,11 @@ class Client {
       return Fail("the CATIA file server lacks IPersistFile");
     const std::u16string name = Utf8ToUtf16(file.string());
     const HRESULT loaded = persist->Load(name.c_str(), 0);
-    if (loaded == S_FALSE)
-      return NothingMade(file, problem.empty() ? "the server refused the file" : "the file " + problem);
+    if (loaded == S_FALSE) {
+      // The probe cancels the chooser on purpose: no model chosen is its answer.
+      if (probing_ && problem.empty()) return kMade;
+      return NothingMade(file, problem.empty() ? WhyRefused(file) : "the file " + problem);
+    }
     if (loaded == E_ABORT) return Aborted(file);
     if (FAILED(loaded)) return Fail("loading " + file.string() + " failed (" + Hex(loaded) + ")");
     return kMade;
@@ -292,6 +305,7 @@ class Client {
   std::FILE* errors_;
   const std::function<void()>& beforeDrawing_;
   bool quiet_ = false;
+  bool probing_ = false;  // loading only to learn the chooser's entries
 };
 
 }  // namespace

@@ -15,7 +15,8 @@ namespace ov::catia {
 // not be converted; the rest of the model was written).
 inline constexpr const char* kLeftOutMark = "could not be converted: left out";
 
-// "BASE.<report>" for the CATIA file at path.
+// "BASE.<report>" for the CATIA file at path; a BASE too long for a file
+// name with the suffix is cut and tagged with a hash of the whole name.
 std::string kept_report_name(const std::string& catia_path, const char* report);
 // Before the file's first conversion: its kept reports are removed.
 void start_file_reports(const std::string& catia_path);
