@@ -66,8 +66,8 @@ bool CBrenvikProp::DoDataExchange(bool save) {
   text = read_option_double(kScaleFactor, kDefaultScaleFactor);
   scale_ = option_text_to_double(text);
   ExchangeText(false, kScale, text);
-  NoteStored(kKnitGapWidth, kToleranceNote);
-  NoteStored(kScaleFactor, kScaleNote);
+  NoteStored(kKnitGapWidth, kToleranceNote, "Tolerance");
+  NoteStored(kScaleFactor, kScaleNote, "Scale Factor");
   CheckDlgButton(Window(), kAnalyticalSurfaces, read_option_int(kConvertAnalyticalSurfaces, 0) > 0);
   CheckDlgButton(Window(), kPlanarSurfaces, read_option_int(kConvertPlanarSurfaces, 0) > 0);
   FollowUseKernel();
@@ -108,15 +108,15 @@ void CBrenvikProp::TakeScale(double typed) {
 void CBrenvikProp::Note(int note, const std::string& text) { SetDlgItemTextA(Window(), note, text.c_str()); }
 
 // The stored text is shown as it is; what the conversions read of it, when
-// that differs, is said beside it.
-void CBrenvikProp::NoteStored(const char* option, int note) {
+// that differs, is said beside it, under the field's own label.
+void CBrenvikProp::NoteStored(const char* option, int note, const char* label) {
   const std::string text = read_option_text(option);
   const OptionReading reading = read_option_text_as(option, text);
   std::string said;
   if (reading.verdict == OptionReading::kBounded)
-    said = vx_format("%s is beyond the bounds: %g is used", option, reading.value);
+    said = vx_format("%s is beyond the bounds: %g is used", label, reading.value);
   else if (reading.verdict == OptionReading::kNoNumber || reading.verdict == OptionReading::kOutOfRange)
-    said = vx_format("%s is refused: %g (the default) is used", option, reading.value);
+    said = vx_format("%s is refused: %g (the default) is used", label, reading.value);
   Note(note, said);
 }
 

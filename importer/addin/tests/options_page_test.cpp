@@ -111,7 +111,21 @@ TEST_F(OptionsPageTest, StoredValueBeyondTheBoundsIsSaidWhenThePageOpens) {
   ui.Answer(DialogAnswer("Options").Press(IDCANCEL));
   EXPECT_EQ(Run(), IDCANCEL);
   EXPECT_THAT(ui.Transcript(), Contains("  edit 1007 \"0.05\""));
-  EXPECT_THAT(ui.TranscriptText(), HasSubstr("KnitGapWidth is beyond the bounds: 0.01 is used"));
+  EXPECT_THAT(ui.TranscriptText(), HasSubstr("Tolerance is beyond the bounds: 0.01 is used"));
+}
+
+// Each note names the field as the page labels it, never the registry's name.
+TEST_F(OptionsPageTest, StoredValuesRefusedAreNotedUnderTheFieldsLabels) {
+  SetRegistryText(HKEY_CURRENT_USER, kOptionsKey, kKnitGapWidth, "wide");
+  SetRegistryText(HKEY_CURRENT_USER, kOptionsKey, kScaleFactor, "1e9");
+  testing::UiScript ui;
+  ui.Answer(DialogAnswer("Options").Press(IDCANCEL));
+  EXPECT_EQ(Run(), IDCANCEL);
+  const std::string transcript = ui.TranscriptText();
+  EXPECT_THAT(transcript, HasSubstr("Tolerance is refused: 0.0001 (the default) is used"));
+  EXPECT_THAT(transcript, HasSubstr("Scale Factor is beyond the bounds: 1e+06 is used"));
+  EXPECT_THAT(transcript, ::testing::Not(HasSubstr("KnitGapWidth")));
+  EXPECT_THAT(transcript, ::testing::Not(HasSubstr("ScaleFactor")));
 }
 
 TEST_F(OptionsPageTest, RefusedToleranceIsPutBackInTheEdit) {

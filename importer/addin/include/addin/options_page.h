@@ -54,7 +54,7 @@ class CBrenvikProp : public PropertyPage {
   void TakeTolerance(double typed);
   void TakeScale(double typed);
   void Note(int note, const std::string& text);
-  void NoteStored(const char* option, int note);
+  void NoteStored(const char* option, int note, const char* label);
 
   int use_kernel_ = 0;
   int get_masked_entities_ = 0;
