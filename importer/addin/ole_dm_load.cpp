@@ -55,6 +55,7 @@ HRESULT CATIAOleDM::Load(LPCOLESTR pszFileName, DWORD) {
 // report a partial document as made. Load keeps none of them, so the object
 // is as it was before, and answers E_ABORT.
 HRESULT CATIAOleDM::Import(const std::string& path) {
+  const catia::ModelHeaderEcho echo;
   catia::cancel_flag = 0;
   std::vector<int> chosen;
   catia::start_file_reports(path);

@@ -1,5 +1,7 @@
 #include "catia/import_entry.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -21,6 +23,7 @@
 #include "platform/ui.h"
 #include "toolkit/addin_options.h"
 #include "toolkit/conf_record.h"
+#include "toolkit/messages.h"
 #include "toolkit/pool.h"
 #include "toolkit/vx_format.h"
 
@@ -137,12 +140,52 @@ void close_models() {
 
 void set_writer_factory(WriterFactory factory) { writer_factory = std::move(factory); }
 
+// While it lives, the reader's messages outside a conversion (the scan's,
+// the chooser's) are appended to the file's kept messages, unless OV_VERBOSE
+// asks for them on the terminal: the program that imports says the outcome.
+class ChoiceMessages {
+ public:
+  explicit ChoiceMessages(const std::string& path) {
+    if (!GetEnv("OV_VERBOSE").empty()) return;
+    kept_ = std::fopen(kept_report_name(path, "STDERR.QFG").c_str(), "a");
+    if (!kept_) return;
+    previous_ = message_stream();
+    set_message_stream(kept_);
+  }
+  ~ChoiceMessages() {
+    if (!kept_) return;
+    set_message_stream(previous_ == stderr ? nullptr : previous_);
+    std::fclose(kept_);
+  }
+  ChoiceMessages(const ChoiceMessages&) = delete;
+  ChoiceMessages& operator=(const ChoiceMessages&) = delete;
+
+  // The scan says that it cannot open a file on standard output: for the
+  // scan's while, standard output goes into the kept messages too.
+  void Scan(const char* path, int* count, int* error) {
+    if (!kept_) return gimnum_scan(path, count, error);
+    std::fflush(stdout);
+    std::fflush(kept_);
+    const int saved = ::dup(STDOUT_FILENO);
+    const bool moved = saved >= 0 && ::dup2(::fileno(kept_), STDOUT_FILENO) >= 0;
+    gimnum_scan(path, count, error);
+    std::fflush(stdout);
+    if (moved) ::dup2(saved, STDOUT_FILENO);
+    if (saved >= 0) ::close(saved);
+  }
+
+ private:
+  std::FILE* kept_ = nullptr;
+  std::FILE* previous_ = nullptr;
+};
+
 int open_models(const char* path, int, std::vector<int>* chosen) {
   chosen->clear();
   reset_output_names();
+  ChoiceMessages messages(path ? path : "");
   if (!prepare_choice_record()) return 0;
   int count = 0, error = 0;
-  gimnum_scan(path ? path : "", &count, &error);
+  messages.Scan(path ? path : "", &count, &error);
   if (error != 0) {
     refusing_scan_error = error;
     close_models();
@@ -162,18 +205,11 @@ int open_models(const char* path, int, std::vector<int>* chosen) {
   return count;
 }
 
-// The model's header lines are for the log on the host's road: a host's
-// terminal hears them with OV_VERBOSE set (cadhost --verbose).
-class HeaderEcho {
- public:
-  HeaderEcho() { set_model_header_echo(!GetEnv("OV_VERBOSE").empty()); }
-  ~HeaderEcho() { set_model_header_echo(true); }
-  HeaderEcho(const HeaderEcho&) = delete;
-  HeaderEcho& operator=(const HeaderEcho&) = delete;
-};
+ModelHeaderEcho::ModelHeaderEcho() { set_model_header_echo(!GetEnv("OV_VERBOSE").empty()); }
+ModelHeaderEcho::~ModelHeaderEcho() { set_model_header_echo(true); }
 
 int import_models(const std::string& path) {
-  const HeaderEcho echo;
+  const ModelHeaderEcho echo;
   cancel_flag = 0;
   clear_import_outcomes();
   start_file_reports(path);

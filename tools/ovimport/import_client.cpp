@@ -17,6 +17,7 @@
 #include "framed_drawing.h"
 #include "kernel/dm_render.h"
 #include "kernel/part_interfaces.h"
+#include "kept_messages.h"
 #include "model_choice.h"
 #include "nothing_made.h"
 #include "pending_files.h"
@@ -85,6 +86,7 @@ class Client {
     // The import writes its reports into the working folder: the out folder.
     fs::current_path(folder, failed);
     if (failed) return Fail("cannot work in " + folder.string() + ": " + failed.message());
+    if (!request_.verbose) LogPromptsWithTheReports(file);
     const ComSession com;
     ComPtr<IOVCATIAOleDM> server;
     if (const int code = Import(file, server); code != kMade) return code;
@@ -183,7 +185,7 @@ class Client {
     if (loaded == S_FALSE) {
       // The probe cancels the chooser on purpose: no model chosen is its answer.
       if (probing_ && problem.empty()) return kMade;
-      return NothingMade(file, problem.empty() ? WhyRefused(file) : "the file " + problem);
+      return NothingMade(file, (problem.empty() ? WhyRefused(file) : "the file " + problem) + RefusalCode(file));
     }
     if (loaded == E_ABORT) return Aborted(file);
     if (FAILED(loaded)) return Fail("loading " + file.string() + " failed (" + Hex(loaded) + ")");

@@ -4,6 +4,7 @@
 // written, options refused, and the words that say so.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -280,6 +281,53 @@ TEST_F(UserRoadTest, ReportsOfLongBaseNamesAreWrittenUnderNamesThatFit) {
       EXPECT_FALSE(Read(out / found).empty()) << found;
     }
   }
+}
+
+// The terminal gets ovimport's own lines, one per outcome; what the server
+// and the reader say on the way is kept in the file's messages, and printed
+// too with --verbose.
+TEST_F(UserRoadTest, OvimportPrintsOneLinePerOutcomeAndKeepsTheRestInTheReports) {
+  const std::string box = Write("box.model", Renamed("box_mm", "BOX"));
+  const std::string empty = Write("empty.model", {});
+  const std::string missing = (work_ / "missing.model").string();
+  const std::string two = Write("two.model", Joined({Renamed("box_mm", "ZETA BOX"), Renamed("curved_top", "ALPHA TOP")}));
+  const struct {
+    const char* label;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string errors;  // exactly
+    int outputLines;
+    const char* kept;    // in DIR/BASE.STDERR.QFG
+  } cases[] = {
+      {"made", {box, "--out", "made"}, 0, "", 3, nullptr},
+      {"empty", {empty, "--out", "empty"}, 2, "ovimport: nothing made of " + empty + ": the file is empty (File invalid.#-2)\n",
+       0, "ui: MessageBox caption=\"Fatal...\" text=\"File invalid.#-2\""},
+      {"missing", {missing, "--out", "missing"}, 2,
+       "ovimport: nothing made of " + missing + ": the file is not found (File invalid.#-1)\n", 0,
+       "ouverture de ["},
+      {"every_model", {two, "--models", "all", "--out", "every_model"}, 0, "", 3,
+       "no one to choose, so all 2 models are converted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto run = Run("ovimport", c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output << run.errors;
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), c.outputLines) << run.output;
+    if (c.outputLines > 0) {
+      EXPECT_THAT(run.output, ::testing::StartsWith("made ")) << run.output;
+    }
+    if (c.kept) {
+      const std::string base = fs::path(c.args[0]).stem().string();
+      EXPECT_THAT(Read(work_ / c.label / (base + ".STDERR.QFG")), HasSubstr(c.kept));
+    }
+  }
+  const auto verbose = Run("ovimport", {empty, "--out", "verbose", "--verbose"});
+  EXPECT_EQ(verbose.exitCode, 2);
+  EXPECT_THAT(verbose.errors, HasSubstr("ui: MessageBox caption=\"Fatal...\" text=\"File invalid.#-2\""));
+  const auto header = Run("ovimport", {box, "--out", "header", "--verbose"});
+  EXPECT_EQ(header.exitCode, 0) << header.errors;
+  EXPECT_THAT(header.output, HasSubstr("\nBOX\n"));
 }
 
 }  // namespace
