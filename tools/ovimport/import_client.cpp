@@ -21,6 +21,7 @@
 #include "model_choice.h"
 #include "nothing_made.h"
 #include "pending_files.h"
+#include "phase_dialog.h"
 #include "platform/com.h"
 #include "platform/com_ptr.h"
 #include "platform/free_memory.h"
@@ -198,11 +199,15 @@ class Client {
   int Save(ComPtr<IOVCATIAOleDM> server, const fs::path& file, const fs::path& folder, int solids) {
     PendingFiles files(folder, file.stem().string());
     const fs::path document = files.Temporary(Document::Part);
+    std::optional<PhaseDialog> phases(std::in_place);
+    phases->Show(Phase::Saving, 0, 1);
     // The saved document's stream is mapped in pages of its own, not taken
     // from the heap: what the import has freed would stay resident beneath it.
     GiveFreeHeapMemoryBack();
     if (const HRESULT saved = server->SaveAsOVP(BstrText(document.string()).get()); FAILED(saved))
       return Fail("SaveAsOVP failed (" + Hex(saved) + ")");
+    phases->Show(Phase::Saving, 1, 1);
+    if (phases->Aborted()) return Aborted(file);
     // S_OK with nothing written is the server's answer when it holds no solid.
     if (!fs::exists(document)) return Fail("the server saved no document of " + file.string());
     const std::optional<ModelBox> box = BoxOf(server);
@@ -213,7 +218,9 @@ class Client {
     GiveFreeHeapMemoryBack();
     if (beforeDrawing_) beforeDrawing_();
     DrawingFile drawn(files.Temporary(Document::Drawing));
-    if (const int code = Draw(document, solids, drawn); code != kMade) return code;
+    if (const int code = Draw(document, solids, drawn, *phases); code != kMade)
+      return code == kAborted ? Aborted(file) : code;
+    phases.reset();
     if (!drawn.DrawsAFace())
       return Fail("nothing made of " + file.string() + ": the drawing of its " + Solids(solids) +
                   " is empty (no face came out of the faceter); see the reports in " + folder.string());
@@ -240,7 +247,7 @@ class Client {
 
   // The saved document read back through the part server, drawn as VRML 2.0
   // into the drawing's file piece by piece.
-  int Draw(const fs::path& document, int solids, DrawingFile& drawing) {
+  int Draw(const fs::path& document, int solids, DrawingFile& drawing, PhaseDialog& phases) {
     const CLSID& clsid = solids == 1 ? CLSID_OVPart : CLSID_OVAssembly;
     ComPtr<IOVParts> parts;
     const HRESULT made = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER,
@@ -249,7 +256,20 @@ class Client {
     if (FAILED(made)) return Fail("the part server cannot be made (" + Hex(made) + ")");
     if (const HRESULT loaded = parts->LoadFrom(BstrText(document.string()).get()); FAILED(loaded))
       return Fail("the saved document does not load (" + Hex(loaded) + ")");
-    const HRESULT drawn = DrawDocument(*parts.get(), [&](std::string_view piece) { drawing.Write(piece); });
+    // An assembly's pieces: its header, one per instance, its closing.
+    const long long pieces = solids == 1 ? 1 : solids + 2;
+    long long written = 0;
+    struct Stopped {};
+    HRESULT drawn = S_OK;
+    try {
+      drawn = DrawDocument(*parts.get(), [&](std::string_view piece) {
+        drawing.Write(piece);
+        phases.Show(Phase::Drawing, ++written, pieces);
+        if (phases.Aborted()) throw Stopped{};
+      });
+    } catch (const Stopped&) {
+      return kAborted;
+    }
     if (drawn == E_NOINTERFACE) return Fail("the document cannot be drawn");
     if (FAILED(drawn)) return Fail("ExportVRML failed (" + Hex(drawn) + ")");
     return kMade;

@@ -330,5 +330,58 @@ TEST_F(UserRoadTest, OvimportPrintsOneLinePerOutcomeAndKeepsTheRestInTheReports)
   EXPECT_THAT(header.output, HasSubstr("\nBOX\n"));
 }
 
+// Once the import's own bars are full, ovimport's phases follow: the saving
+// of the document, then its drawing, instance by instance, each to 100 %.
+TEST_F(UserRoadTest, OvimportShowsTheSaveAndTheDrawingAsPhases) {
+  const std::string file = Write("boxes.model", import_bench::BoxesModel(6));
+  const fs::path script = work_ / "no.answers";
+  std::ofstream(script).close();
+  const fs::path transcript = work_ / "phases.transcript";
+  SetEnv("OV_UI", "scripted");
+  SetEnv("OV_UI_SCRIPT", script.string());
+  SetEnv("OV_UI_TRANSCRIPT", transcript.string());
+  const auto run = Run("ovimport", {file, "--out", "out"});
+  UnsetEnv("OV_UI_TRANSCRIPT");
+  UnsetEnv("OV_UI_SCRIPT");
+  SetEnv("OV_UI", "unattended");
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  const std::string text = Read(transcript);
+  const std::vector<std::string> inOrder = {
+      "Dialog \"Catia ->SolidWorks\" modeless closed",
+      "Dialog \"ovimport\" modeless shown",
+      "\"ovimport\": edit 1101 \"0 %\"",
+      "\"ovimport\": edit 1101 \"100 %\"",
+      "\"ovimport\": edit 1103 \"12 %\"",  // the header and the first of six instances
+      "\"ovimport\": edit 1103 \"50 %\"",
+      "\"ovimport\": edit 1103 \"100 %\"",
+      "Dialog \"ovimport\" modeless closed",
+  };
+  std::size_t at = 0;
+  for (const std::string& line : inOrder) {
+    const std::size_t found = text.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "no \"" << line << "\" after " << at << " in\n" << text;
+    at = found;
+  }
+}
+
+// Abort in the phases' dialog (Ctrl-C at a terminal) while the document is
+// drawn: nothing is made, no temporary stays.
+TEST_F(UserRoadTest, AbortWhileDrawingMakesNothing) {
+  const std::string file = Write("boxes.model", import_bench::BoxesModel(6));
+  const fs::path script = work_ / "abort.answers";
+  std::ofstream(script) << "dialog \"ovimport\" after 5 press Cancel\n";
+  SetEnv("OV_UI", "scripted");
+  SetEnv("OV_UI_SCRIPT", script.string());
+  const auto run = Run("ovimport", {file, "--out", "out"});
+  UnsetEnv("OV_UI_SCRIPT");
+  SetEnv("OV_UI", "unattended");
+  EXPECT_EQ(run.exitCode, 130) << run.output << run.errors;
+  EXPECT_THAT(run.errors, HasSubstr("ovimport: aborted by the user; nothing made of " + file));
+  for (const std::string& name : Listing(work_ / "out")) {
+    EXPECT_THAT(name, Not(HasSubstr(".ovp"))) << name;
+    EXPECT_THAT(name, Not(HasSubstr(".wrl"))) << name;
+  }
+}
+
 }  // namespace
 }  // namespace ov::import_test
