@@ -383,5 +383,27 @@ TEST_F(UserRoadTest, AbortWhileDrawingMakesNothing) {
   }
 }
 
+// The progress dialog numbers the model as the chooser and the summary line
+// do (by its place in the list, sorted by name), not by its place in the file.
+TEST_F(UserRoadTest, TheProgressNumbersAModelAsTheChooserDid) {
+  const std::string file = Write("two.model", Joined({Renamed("box_mm", "ZETA BOX"), Renamed("curved_top", "ALPHA TOP")}));
+  const fs::path script = work_ / "every.answers";
+  std::ofstream(script) << "dialog \"Catia to SOLIDWORKS\" select 1003 \"0,1\" press OK\n";
+  const fs::path transcript = work_ / "progress.transcript";
+  SetEnv("OV_UI", "scripted");
+  SetEnv("OV_UI_SCRIPT", script.string());
+  SetEnv("OV_UI_TRANSCRIPT", transcript.string());
+  const auto run = Run("cadhost", {"--save-dir", "out", file});
+  UnsetEnv("OV_UI_TRANSCRIPT");
+  UnsetEnv("OV_UI_SCRIPT");
+  SetEnv("OV_UI", "unattended");
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  EXPECT_THAT(run.output, HasSubstr("model \"ALPHA TOP\" (1): converted"));
+  EXPECT_THAT(run.output, HasSubstr("model \"ZETA BOX\" (2): converted"));
+  const std::string text = Read(transcript);
+  EXPECT_THAT(text, HasSubstr("edit 1009 \"ALPHA TOP  (1)\""));
+  EXPECT_THAT(text, HasSubstr("edit 1009 \"ZETA BOX  (2)\""));
+}
+
 }  // namespace
 }  // namespace ov::import_test
