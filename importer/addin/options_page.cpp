@@ -56,15 +56,19 @@ bool CBrenvikProp::DoDataExchange(bool save) {
   ExchangeCheck(save, kMaskedEntities, get_masked_entities_);
   if (save) {
     FollowUseKernel();
-    TakeTolerance(EditValue(ItemText(kTolerance)));
-    TakeScale(EditValue(ItemText(kScale)));
+    keep_tolerance_ = KeepsRefusedText(kKnitGapWidth, kTolerance, shown_tolerance_);
+    keep_scale_ = KeepsRefusedText(kScaleFactor, kScale, shown_scale_);
+    if (!keep_tolerance_) TakeTolerance(EditValue(ItemText(kTolerance)));
+    if (!keep_scale_) TakeScale(EditValue(ItemText(kScale)));
     return true;
   }
   std::string text = read_option_double(kKnitGapWidth, kDefaultKnitGapWidth);
   tolerance_ = option_text_to_double(text);
+  shown_tolerance_ = text;
   ExchangeText(false, kTolerance, text);
   text = read_option_double(kScaleFactor, kDefaultScaleFactor);
   scale_ = option_text_to_double(text);
+  shown_scale_ = text;
   ExchangeText(false, kScale, text);
   NoteStored(kKnitGapWidth, kToleranceNote, "Tolerance");
   NoteStored(kScaleFactor, kScaleNote, "Scale Factor");
@@ -103,6 +107,12 @@ void CBrenvikProp::TakeScale(double typed) {
                                typed > scale_ ? "above the largest scale" : "below the smallest scale", scale_));
   else
     Note(kScaleNote, "A scale must be a number above 0: 1 is used");
+}
+
+bool CBrenvikProp::KeepsRefusedText(const char* option, int edit, const std::string& shown) const {
+  if (ItemText(edit) != shown) return false;
+  const OptionReading::Verdict verdict = read_option_text_as(option, shown).verdict;
+  return verdict == OptionReading::kNoNumber || verdict == OptionReading::kOutOfRange;
 }
 
 void CBrenvikProp::Note(int note, const std::string& text) { SetDlgItemTextA(Window(), note, text.c_str()); }
@@ -145,8 +155,8 @@ void CBrenvikProp::WriteOptions() const {
   write_option(kConvertAnalyticalSurfaces, static_cast<int>(IsDlgButtonChecked(Window(), kAnalyticalSurfaces)));
   write_option(kConvertPlanarSurfaces, static_cast<int>(IsDlgButtonChecked(Window(), kPlanarSurfaces)));
   write_option(kUseOLEDM2SW, use_kernel_);
-  write_option(kKnitGapWidth, tolerance_);
-  write_option(kScaleFactor, scale_);
+  if (!keep_tolerance_) write_option(kKnitGapWidth, tolerance_);
+  if (!keep_scale_) write_option(kScaleFactor, scale_);
   write_option(kGetMaskedEntities, get_masked_entities_);
 }
 

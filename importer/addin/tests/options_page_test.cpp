@@ -114,6 +114,33 @@ TEST_F(OptionsPageTest, StoredValueBeyondTheBoundsIsSaidWhenThePageOpens) {
   EXPECT_THAT(ui.TranscriptText(), HasSubstr("Tolerance is beyond the bounds: 0.01 is used"));
 }
 
+// OK on a page whose edits still hold stored texts the readers refuse: the
+// texts stay as the user stored them (the readers take the defaults and the
+// log says so), never a number nobody typed: a refused knit gap once became
+// 0, no knit gap at all, and a refused scale 1, without a word.
+TEST_F(OptionsPageTest, RefusedStoredTextsLeftAsShownAreKeptOnOk) {
+  const struct {
+    const char* tolerance;
+    const char* scale;
+  } stored[] = {{"wide", "abc"}, {"nan", "-3"}};
+  for (const auto& texts : stored) {
+    SCOPED_TRACE(texts.tolerance);
+    SetRegistryText(HKEY_CURRENT_USER, kOptionsKey, kKnitGapWidth, texts.tolerance);
+    SetRegistryText(HKEY_CURRENT_USER, kOptionsKey, kScaleFactor, texts.scale);
+    testing::UiScript ui;
+    ui.Answer(DialogAnswer("Options").Press(IDOK));
+    EXPECT_EQ(Run(), IDOK);
+    EXPECT_EQ(OptionText(kKnitGapWidth), texts.tolerance);
+    EXPECT_EQ(OptionText(kScaleFactor), texts.scale);
+  }
+  // Typed over, the edit is taken as the page takes what is typed.
+  testing::UiScript ui;
+  ui.Answer(DialogAnswer("Options").Type(kScale, "2").Press(IDOK));
+  EXPECT_EQ(Run(), IDOK);
+  EXPECT_EQ(OptionText(kScaleFactor), "2");
+  EXPECT_EQ(OptionText(kKnitGapWidth), "nan");
+}
+
 // Each note names the field as the page labels it, never the registry's name.
 TEST_F(OptionsPageTest, StoredValuesRefusedAreNotedUnderTheFieldsLabels) {
   SetRegistryText(HKEY_CURRENT_USER, kOptionsKey, kKnitGapWidth, "wide");
