@@ -1,5 +1,7 @@
 // The add-in's module (Brenvik.so): its COM classes and their registration,
 // the add-in object's class, and the exports the host binds by name.
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "addin/addin_commands.h"
@@ -51,6 +53,33 @@ OV_SERVER_EXPORT int CheckOptionSetting(const void* setting) {
   if (equals == std::string::npos) return 1;
   const std::string name = text.substr(0, equals);
   switch (ov::read_option_text_as(name.c_str(), text.substr(equals + 1)).verdict) {
+    case ov::OptionReading::kTaken:
+    case ov::OptionReading::kBounded: return 0;
+    case ov::OptionReading::kNoOption: return 1;
+    case ov::OptionReading::kNoNumber: return 2;
+    case ov::OptionReading::kOutOfRange: return 3;
+  }
+  return 1;
+}
+
+// Not one of the host's callbacks either: the same question, answered in
+// words. The buffer holds 1024 bytes: the text "NAME=VALUE" on the way in;
+// on the way out the option's own name, a line end, and the words for the
+// user (the value used and why, or what the option takes), cut to fit. The
+// answer is CheckOptionSetting's.
+OV_SERVER_EXPORT int DescribeOptionSetting(void* buffer) {
+  constexpr std::size_t kBytes = 1024;
+  if (!buffer) return 1;
+  char* text = static_cast<char*>(buffer);
+  const std::string setting(text, strnlen(text, kBytes - 1));
+  const std::size_t equals = setting.find('=');
+  if (equals == std::string::npos) return 1;
+  const ov::OptionSettingWords said = ov::describe_option_setting(setting.substr(0, equals), setting.substr(equals + 1));
+  const std::string answer = said.name + "\n" + said.words;
+  const std::size_t length = std::min(answer.size(), kBytes - 1);
+  std::memcpy(text, answer.data(), length);
+  text[length] = '\0';
+  switch (said.verdict) {
     case ov::OptionReading::kTaken:
     case ov::OptionReading::kBounded: return 0;
     case ov::OptionReading::kNoOption: return 1;

@@ -48,16 +48,25 @@ HRESULT CATIAOleDM::Load(LPCOLESTR pszFileName, DWORD) {
   });
 }
 
+// S_FALSE: the file refused, or no model of it chosen.
 // An import the user aborted (the progress dialog's Abort, Ctrl-C on a
 // terminal) made part of what was asked at most: the solids finished before
 // the abort would pass for the whole file, and a client that saved them would
 // report a partial document as made. Load keeps none of them, so the object
 // is as it was before, and answers E_ABORT.
 HRESULT CATIAOleDM::Import(const std::string& path) {
+  const catia::ModelHeaderEcho echo;
   catia::cancel_flag = 0;
   std::vector<int> chosen;
   catia::start_file_reports(path);
   if (catia::open_models(path.c_str(), 0, &chosen) == -1) return S_FALSE;
+  // No model chosen (the chooser cancelled, or left with none selected):
+  // nothing of the file to convert, as for a file refused; the client tells
+  // the two apart by the file.
+  if (chosen.empty()) {
+    catia::close_models();
+    return S_FALSE;
+  }
   const std::size_t earlier = solids_.size();
   for (const int model : chosen) {
     COleDMWriter writer(this, false);

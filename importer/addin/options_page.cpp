@@ -56,18 +56,22 @@ bool CBrenvikProp::DoDataExchange(bool save) {
   ExchangeCheck(save, kMaskedEntities, get_masked_entities_);
   if (save) {
     FollowUseKernel();
-    TakeTolerance(EditValue(ItemText(kTolerance)));
-    TakeScale(EditValue(ItemText(kScale)));
+    keep_tolerance_ = KeepsRefusedText(kKnitGapWidth, kTolerance, shown_tolerance_);
+    keep_scale_ = KeepsRefusedText(kScaleFactor, kScale, shown_scale_);
+    if (!keep_tolerance_) TakeTolerance(EditValue(ItemText(kTolerance)));
+    if (!keep_scale_) TakeScale(EditValue(ItemText(kScale)));
     return true;
   }
   std::string text = read_option_double(kKnitGapWidth, kDefaultKnitGapWidth);
   tolerance_ = option_text_to_double(text);
+  shown_tolerance_ = text;
   ExchangeText(false, kTolerance, text);
   text = read_option_double(kScaleFactor, kDefaultScaleFactor);
   scale_ = option_text_to_double(text);
+  shown_scale_ = text;
   ExchangeText(false, kScale, text);
-  NoteStored(kKnitGapWidth, kToleranceNote);
-  NoteStored(kScaleFactor, kScaleNote);
+  NoteStored(kKnitGapWidth, kToleranceNote, "Tolerance");
+  NoteStored(kScaleFactor, kScaleNote, "Scale Factor");
   CheckDlgButton(Window(), kAnalyticalSurfaces, read_option_int(kConvertAnalyticalSurfaces, 0) > 0);
   CheckDlgButton(Window(), kPlanarSurfaces, read_option_int(kConvertPlanarSurfaces, 0) > 0);
   FollowUseKernel();
@@ -105,18 +109,24 @@ void CBrenvikProp::TakeScale(double typed) {
     Note(kScaleNote, "A scale must be a number above 0: 1 is used");
 }
 
+bool CBrenvikProp::KeepsRefusedText(const char* option, int edit, const std::string& shown) const {
+  if (ItemText(edit) != shown) return false;
+  const OptionReading::Verdict verdict = read_option_text_as(option, shown).verdict;
+  return verdict == OptionReading::kNoNumber || verdict == OptionReading::kOutOfRange;
+}
+
 void CBrenvikProp::Note(int note, const std::string& text) { SetDlgItemTextA(Window(), note, text.c_str()); }
 
 // The stored text is shown as it is; what the conversions read of it, when
-// that differs, is said beside it.
-void CBrenvikProp::NoteStored(const char* option, int note) {
+// that differs, is said beside it, under the field's own label.
+void CBrenvikProp::NoteStored(const char* option, int note, const char* label) {
   const std::string text = read_option_text(option);
   const OptionReading reading = read_option_text_as(option, text);
   std::string said;
   if (reading.verdict == OptionReading::kBounded)
-    said = vx_format("%s is beyond the bounds: %g is used", option, reading.value);
+    said = vx_format("%s is beyond the bounds: %g is used", label, reading.value);
   else if (reading.verdict == OptionReading::kNoNumber || reading.verdict == OptionReading::kOutOfRange)
-    said = vx_format("%s is refused: %g (the default) is used", option, reading.value);
+    said = vx_format("%s is refused: %g (the default) is used", label, reading.value);
   Note(note, said);
 }
 
@@ -145,8 +155,8 @@ void CBrenvikProp::WriteOptions() const {
   write_option(kConvertAnalyticalSurfaces, static_cast<int>(IsDlgButtonChecked(Window(), kAnalyticalSurfaces)));
   write_option(kConvertPlanarSurfaces, static_cast<int>(IsDlgButtonChecked(Window(), kPlanarSurfaces)));
   write_option(kUseOLEDM2SW, use_kernel_);
-  write_option(kKnitGapWidth, tolerance_);
-  write_option(kScaleFactor, scale_);
+  if (!keep_tolerance_) write_option(kKnitGapWidth, tolerance_);
+  if (!keep_scale_) write_option(kScaleFactor, scale_);
   write_option(kGetMaskedEntities, get_masked_entities_);
 }
 

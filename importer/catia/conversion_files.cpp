@@ -7,6 +7,7 @@
 
 #include "catia/model_walker.h"
 #include "catia/output_names.h"
+#include "platform/stop_signals.h"
 #include "toolkit/file_utils.h"
 #include "toolkit/messages.h"
 #include "toolkit/report_files.h"
@@ -32,6 +33,9 @@ struct ConversionFiles {
   bool reader_made = false, writer_made = false;
   bool scratch_existed[2] = {};
   std::string log_base;
+  // The two reports go when a stop signal ends the process mid-conversion:
+  // only a conversion that ends merges them into its log and removes them.
+  std::unique_ptr<RemovedOnStop> reader_pending, writer_pending;
 };
 ConversionFiles files;
 
@@ -43,6 +47,12 @@ bool exists(const char* name) {
 void remove_file(const char* name) {
   std::error_code error;
   std::filesystem::remove(name, error);
+}
+
+std::unique_ptr<RemovedOnStop> pending(const char* name, bool made) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(name, error);
+  return made && !error ? std::make_unique<RemovedOnStop>(path.string()) : nullptr;
 }
 
 File open_read(const char* name, bool made) { return File(made ? open_file_checked(name, "r") : nullptr); }
@@ -79,6 +89,8 @@ bool open_conversion_files(const std::string& catia_path) {
   files.reader_made = files.reader_report != nullptr;
   files.writer_report.reset(open_file_checked(kWriterReport, "w"));
   files.writer_made = files.writer_report != nullptr;
+  files.reader_pending = pending(kReaderReport, files.reader_made);
+  files.writer_pending = pending(kWriterReport, files.writer_made);
   if (!files.reader_report || !files.writer_report) return false;
   set_reader_report(files.reader_report.get());
   set_writer_report(files.writer_report.get());

@@ -1,6 +1,9 @@
 #include "catia/import_entry.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -14,11 +17,13 @@
 #include "catia/output_names.h"
 #include "catia/progress.h"
 #include "platform/guid.h"
+#include "platform/library.h"
 #include "platform/process.h"
 #include "platform/shell.h"
 #include "platform/ui.h"
 #include "toolkit/addin_options.h"
 #include "toolkit/conf_record.h"
+#include "toolkit/messages.h"
 #include "toolkit/pool.h"
 #include "toolkit/vx_format.h"
 
@@ -101,6 +106,14 @@ void add_conversion_outcome(const std::string& path, int model, int result, int 
   outcome.wire = tally.wire_entities;
   outcome.left_out = tally.left_out_entities;
   outcome.errors = tally.error_boxes;
+  // A model the reader could not load from a file cut short: the file's
+  // size against what its blocks need says more than the reader's code.
+  if (result == kConversionLoadFailed)
+    if (const auto cut = catia_input_cut(path)) {
+      const std::string tools =
+          std::filesystem::path(ModulePathOf(reinterpret_cast<const void*>(&import_models))).parent_path().string();
+      outcome.cause = "the file " + catia_cut_words(*cut, path, tools);
+    }
   add_outcome(std::move(outcome));
 }
 
@@ -115,8 +128,11 @@ void add_file_outcome(const std::string& path, std::string note, int errors) {
 
 }  // namespace
 
+int chooser_place_of(int model) { return chooser_place(model); }
+
 void close_models() {
   free_model();
+  chooser_places.clear();
   release_choice_state();
   // The output names taken keep the models of one import apart; they end with it.
   reset_output_names();
@@ -124,12 +140,52 @@ void close_models() {
 
 void set_writer_factory(WriterFactory factory) { writer_factory = std::move(factory); }
 
+// While it lives, the reader's messages outside a conversion (the scan's,
+// the chooser's) are appended to the file's kept messages, unless OV_VERBOSE
+// asks for them on the terminal: the program that imports says the outcome.
+class ChoiceMessages {
+ public:
+  explicit ChoiceMessages(const std::string& path) {
+    if (!GetEnv("OV_VERBOSE").empty()) return;
+    kept_ = std::fopen(kept_report_name(path, "STDERR.QFG").c_str(), "a");
+    if (!kept_) return;
+    previous_ = message_stream();
+    set_message_stream(kept_);
+  }
+  ~ChoiceMessages() {
+    if (!kept_) return;
+    set_message_stream(previous_ == stderr ? nullptr : previous_);
+    std::fclose(kept_);
+  }
+  ChoiceMessages(const ChoiceMessages&) = delete;
+  ChoiceMessages& operator=(const ChoiceMessages&) = delete;
+
+  // The scan says that it cannot open a file on standard output: for the
+  // scan's while, standard output goes into the kept messages too.
+  void Scan(const char* path, int* count, int* error) {
+    if (!kept_) return gimnum_scan(path, count, error);
+    std::fflush(stdout);
+    std::fflush(kept_);
+    const int saved = ::dup(STDOUT_FILENO);
+    const bool moved = saved >= 0 && ::dup2(::fileno(kept_), STDOUT_FILENO) >= 0;
+    gimnum_scan(path, count, error);
+    std::fflush(stdout);
+    if (moved) ::dup2(saved, STDOUT_FILENO);
+    if (saved >= 0) ::close(saved);
+  }
+
+ private:
+  std::FILE* kept_ = nullptr;
+  std::FILE* previous_ = nullptr;
+};
+
 int open_models(const char* path, int, std::vector<int>* chosen) {
   chosen->clear();
   reset_output_names();
+  ChoiceMessages messages(path ? path : "");
   if (!prepare_choice_record()) return 0;
   int count = 0, error = 0;
-  gimnum_scan(path ? path : "", &count, &error);
+  messages.Scan(path ? path : "", &count, &error);
   if (error != 0) {
     refusing_scan_error = error;
     close_models();
@@ -149,18 +205,11 @@ int open_models(const char* path, int, std::vector<int>* chosen) {
   return count;
 }
 
-// The model's header lines are for the log on the host's road: a host's
-// terminal hears them with OV_VERBOSE set (cadhost --verbose).
-class HeaderEcho {
- public:
-  HeaderEcho() { set_model_header_echo(!GetEnv("OV_VERBOSE").empty()); }
-  ~HeaderEcho() { set_model_header_echo(true); }
-  HeaderEcho(const HeaderEcho&) = delete;
-  HeaderEcho& operator=(const HeaderEcho&) = delete;
-};
+ModelHeaderEcho::ModelHeaderEcho() { set_model_header_echo(!GetEnv("OV_VERBOSE").empty()); }
+ModelHeaderEcho::~ModelHeaderEcho() { set_model_header_echo(true); }
 
 int import_models(const std::string& path) {
-  const HeaderEcho echo;
+  const ModelHeaderEcho echo;
   cancel_flag = 0;
   clear_import_outcomes();
   start_file_reports(path);

@@ -62,7 +62,8 @@ std::string outcome_line(const ModelOutcome& outcome) {
   else if (outcome.result == kConversionCancelled)
     state = failure_of(outcome.result);
   else
-    state = std::string("not converted (") + failure_of(outcome.result) + ")";
+    state = std::string("not converted (") + failure_of(outcome.result) +
+            (outcome.cause.empty() ? "" : ": " + outcome.cause) + ")";
   std::string documents = counted(outcome.documents, "document", "documents") + " written";
   if (outcome.result == kConversionCancelled && outcome.documents > 0)
     documents += " (partial: the model is incomplete)";

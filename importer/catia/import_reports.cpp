@@ -2,6 +2,9 @@
 
 #include "catia/error_codes.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -12,13 +15,31 @@ namespace {
 
 constexpr const char* kMessages = "STDERR.QFG";
 constexpr const char* kKeptReports[] = {kMessages, "dependance.rap"};
+// The longest file name the file systems take, in bytes.
+constexpr std::size_t kLongestName = 255;
+
+// FNV-1a: a long base name's tag, so that two names cut alike stay apart.
+std::uint32_t Tag(std::string_view text) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
 
 }  // namespace
 
+// A base name too long for the report's suffix is cut, never inside a UTF-8
+// character, and tagged with a hash of the whole: "BASE-CUT~1a2b3c4d.report".
 std::string kept_report_name(const std::string& catia_path, const char* report) {
   const std::size_t separator = catia_path.find_last_of("/\\");
   const std::string name = separator == std::string::npos ? catia_path : catia_path.substr(separator + 1);
-  return std::filesystem::path(name).stem().string() + "." + report;
+  const std::string base = std::filesystem::path(name).stem().string();
+  const std::string suffix = std::string(".") + report;
+  if (base.size() + suffix.size() <= kLongestName) return base + suffix;
+  char tag[16];
+  std::snprintf(tag, sizeof tag, "~%08x", static_cast<unsigned>(Tag(base)));
+  std::size_t keep = kLongestName - suffix.size() - std::strlen(tag);
+  while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+  return base.substr(0, keep) + tag + suffix;
 }
 
 void start_file_reports(const std::string& catia_path) {

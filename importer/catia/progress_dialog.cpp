@@ -4,8 +4,10 @@
 #include <string>
 #include <system_error>
 
+#include "catia/import_entry.h"
 #include "catia/progress.h"
 #include "platform/dialog_template.h"
+#include "platform/stop_signals.h"
 #include "toolkit/messages.h"
 #include "toolkit/vx_format.h"
 
@@ -53,7 +55,8 @@ void pump_messages() {
 }
 
 void init_progress_dialog(HWND dialog) {
-  const std::string model = std::string(input_name) + vx_format("  (%d)", current_model_number);
+  // Numbered as the chooser numbered it, the number the user knows it by.
+  const std::string model = std::string(input_name) + vx_format("  (%d)", chooser_place_of(current_model_number));
   for (int bar = kFirstBar; bar < kFirstBar + 3; ++bar) {
     SendDlgItemMessageA(dialog, bar, PBM_SETRANGE, 0, MAKELPARAM(0, kBarSteps));
     SendDlgItemMessageA(dialog, bar, PBM_SETSTEP, 1, 0);
@@ -107,6 +110,9 @@ int step_with_command(int& stored, int total, int done, int command) {
     pump_messages();
   }
   stored = percent;
+  // A host that notes stop signals (a script's kill) stops the import as
+  // the user's Abort does, and ends when the import has put its state back.
+  if (StopSignalsNoted::Noted() != 0) cancel_flag = 1;
   return cancel_flag ? 1 : 0;
 }
 

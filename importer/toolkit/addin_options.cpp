@@ -2,10 +2,12 @@
 #include "toolkit/addin_options.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -45,6 +47,13 @@ constexpr OptionRule kRules[] = {
 const OptionRule* rule_of(const char* name) {
   for (const OptionRule& rule : kRules)
     if (std::strcmp(rule.name, name) == 0) return &rule;
+  return nullptr;
+}
+
+// The registry matches value names without regard to case.
+const OptionRule* rule_named(const std::string& name) {
+  for (const OptionRule& rule : kRules)
+    if (strcasecmp(rule.name, name.c_str()) == 0) return &rule;
   return nullptr;
 }
 
@@ -89,6 +98,33 @@ std::optional<double> accepted_value(const char* name, const std::string& text) 
 
 std::string number_text(const OptionRule& rule, double value) {
   return rule.kind == OptionKind::Flag ? vx_format("%i", static_cast<int>(value)) : vx_format("%.17g", value);
+}
+
+// A value in words: the shortest text that reads back as it.
+std::string shortest_text(const OptionRule& rule, double value) {
+  if (rule.kind == OptionKind::Flag) return number_text(rule, value);
+  char text[32];
+  const auto [end, failed] = std::to_chars(text, text + sizeof text, value);
+  return failed == std::errc() ? std::string(text, end) : number_text(rule, value);
+}
+
+// What an option takes, in words.
+std::string allowed_values(const OptionRule& rule) {
+  switch (rule.kind) {
+    case OptionKind::Flag: return "0 or 1";
+    case OptionKind::KnitGap:
+      return vx_format("a length in metres from %g to %g (0 or less: no knit gap)", kSmallestKnitGapWidth,
+                       kLargestKnitGapWidth);
+    case OptionKind::Scale: return vx_format("a number from %g to %g", kSmallestScaleFactor, kLargestScaleFactor);
+  }
+  return {};
+}
+
+// Why a value past a bound is held there.
+const char* why_bounded(const OptionRule& rule) {
+  return rule.kind == OptionKind::KnitGap
+             ? "a wider gap joins distinct vertices of ordinary parts, a narrower one knits no more than it"
+             : "a model's lengths stay within reach of the knit's tolerances";
 }
 
 }  // namespace
@@ -141,6 +177,36 @@ OptionReading read_option_text_as(const char* name, const std::string& text) {
   const std::optional<double> value = parse_number(text);
   if (!value) return {OptionReading::kNoNumber, rule->default_value};
   return reading_of(*rule, *value);
+}
+
+OptionSettingWords describe_option_setting(const std::string& name, const std::string& value) {
+  const OptionRule* rule = rule_named(name);
+  if (!rule) {
+    std::string names;
+    for (const OptionRule& each : kRules) names += (names.empty() ? "" : ", ") + std::string(each.name);
+    return {OptionReading::kNoOption, name, "the add-in has no option " + name + "; its options are " + names};
+  }
+  const OptionReading reading = read_option_text_as(rule->name, value);
+  OptionSettingWords said{reading.verdict, rule->name, {}};
+  const std::string used = shortest_text(*rule, reading.value);
+  switch (reading.verdict) {
+    case OptionReading::kTaken:
+      said.words = used + " used as set";
+      break;
+    case OptionReading::kBounded:
+      said.words = used + " used, the " + (reading.value < *parse_number(value) ? "largest" : "smallest") + " " +
+                   rule->name + " the add-in takes (" + why_bounded(*rule) + "; it takes " + allowed_values(*rule) +
+                   ")";
+      break;
+    case OptionReading::kNoNumber:
+      said.words = std::string(rule->name) + " takes " + allowed_values(*rule) + ", not \"" + value + "\"";
+      break;
+    case OptionReading::kOutOfRange:
+    case OptionReading::kNoOption:
+      said.words = std::string(rule->name) + " cannot be " + value + ": it takes " + allowed_values(*rule);
+      break;
+  }
+  return said;
 }
 
 double bounded_knit_gap_width(double value) {

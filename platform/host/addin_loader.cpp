@@ -169,7 +169,18 @@ RunResult CadHost::OpenFile(const std::string& path) {
   const FileOpenType* type = nullptr;
   for (const FileOpenType& t : session_->fileOpenTypes)
     if (!extension.empty() && SameName(t.extension, extension)) type = &t;
-  if (!type) return {false, 0, "no add-in opens files of type \"" + extension + "\""};
+  if (!type) {
+    // The types there are, so the user can rename the file or start the add-in.
+    std::string types;
+    for (const FileOpenType& t : session_->fileOpenTypes)
+      if (types.find("." + t.extension + " ") == std::string::npos) types += "." + t.extension + " ";
+    const std::string what = extension.empty() ? std::string("a file without an extension")
+                                               : "files of type \"" + extension + "\"";
+    return {false, 0,
+            "no add-in opens " + what +
+                (types.empty() ? "; no add-in registered a file type"
+                               : "; the add-ins open " + types.substr(0, types.size() - 1))};
+  }
   const FileOpenType chosen = *type;  // the add-in may register more types while it runs
   RaiseFileOpenNotify(path);
   // The path goes over in the form the add-in reads on this system.

@@ -17,23 +17,31 @@
 // Exit codes: 0 every file was opened and, where its add-in tells
 // (<open export>Outcome), every chosen model made documents; 2 nothing was
 // made of any file; 130 the user aborted an import (the documents saved
-// before it stay, partial); 1 otherwise, or a bad command line (--help: 0).
+// before it stay, partial), or SIGINT stopped it; 143 SIGTERM stopped it;
+// 1 otherwise, or a bad command line (--help: 0).
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "host/cad_host.h"
 #include "platform/com.h"
 #include "platform/files.h"
+#include "platform/library.h"
+#include "platform/registry_tree.h"
 #include "platform/process.h"
 #include "platform/property_page.h"
+#include "platform/stop_signals.h"
 #include "run_options.h"
 
 namespace {
@@ -51,6 +59,10 @@ struct Options {
 // no number, 3 the option takes no such number. Settings go unchecked when
 // no add-in has it.
 constexpr const char* kCheckOptionExport = "CheckOptionSetting";
+// The same question answered in words, through a buffer of this many bytes:
+// "NAME=VALUE" in; the option's own name, a line end and the words out.
+constexpr const char* kDescribeOptionExport = "DescribeOptionSetting";
+constexpr std::size_t kOptionWordsBytes = 1024;
 
 // What became of one opened file, as an add-in's outcome export answers;
 // kAborted: the user stopped the import (Abort, or Ctrl-C at a terminal).
@@ -77,9 +89,17 @@ constexpr const char* kHelpText =
     "  --help                this text\n"
     "\n"
     "Exit status: 0 everything asked was made, 1 a model failed or made nothing (or a bad command\n"
-    "line), 2 nothing was made, 130 an import was aborted (Abort, or Ctrl-C at a terminal).\n";
+    "line), 2 nothing was made, 130 an import was aborted (Abort, Ctrl-C, or SIGINT from a script),\n"
+    "143 the run was terminated (SIGTERM). Stopped, the run says which saved documents are partial.\n";
 
+constexpr const char* kSwitches = "--addin, --options, --option, --command, --save-dir, --journal, --verbose, --help";
+
+// false after saying what is wrong with the command line.
 bool ParseOptions(int argc, char** argv, Options& options) {
+  const auto bad = [](const std::string& why) {
+    std::fprintf(stderr, "cadhost: %s\n", why.c_str());
+    return false;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&](std::string& out) {
@@ -87,12 +107,13 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       out = argv[++i];
       return true;
     };
+    const auto needs = [&](const char* what) { return bad(std::string(arg) + " needs " + what); };
     std::string text;
     if (arg == "--addin") {
-      if (!value(text)) return false;
+      if (!value(text)) return needs("an add-in's name");
       options.addIns.push_back(text);
     } else if (arg == "--command") {
-      if (!value(text)) return false;
+      if (!value(text)) return needs("a menu command's text");
       options.commands.push_back(text);
     } else if (arg == "--options") {
       options.showOptions = true;
@@ -100,14 +121,16 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.verbose = true;
     } else if (arg == "--option") {
       std::pair<std::string, std::string> setting;
-      if (!value(text) || !ov::host::ParseOptionSetting(text, setting)) return false;
+      if (!value(text)) return needs("NAME=VALUE");
+      if (!ov::host::ParseOptionSetting(text, setting))
+        return bad("--option takes NAME=VALUE, not \"" + text + "\"");
       options.settings.push_back(setting);
     } else if (arg == "--save-dir") {
-      if (!value(options.saveFolder)) return false;
+      if (!value(options.saveFolder)) return needs("a folder");
     } else if (arg == "--journal") {
-      if (!value(options.journalFile)) return false;
+      if (!value(options.journalFile)) return needs("a file name");
     } else if (arg.starts_with("--")) {
-      return false;
+      return bad("unknown switch " + std::string(arg) + "; the switches are " + kSwitches);
     } else {
       options.files.emplace_back(arg);
     }
@@ -182,10 +205,26 @@ int CombinedOutcome(const std::vector<int>& outcomes) {
   return kSomeFailed;
 }
 
+// Whether a new file can be made in the working folder: one is made and
+// removed. The add-ins write their documents and reports there.
+bool WorkingFolderWritable(const std::string& shown) {
+  const std::string probe = ".cadhost-" + std::to_string(ov::CurrentProcessId()) + ".probe";
+  if (std::FILE* made = std::fopen(probe.c_str(), "wx")) {
+    std::fclose(made);
+    std::remove(probe.c_str());
+    return true;
+  }
+  const std::string why = std::error_code(errno, std::generic_category()).message();
+  std::fprintf(stderr, "cadhost: %s cannot be written (%s); nothing was imported\n", shown.c_str(), why.c_str());
+  return false;
+}
+
 // Files, journal and save folder as absolute paths, then the save folder
-// becomes the working folder. False when it cannot.
+// becomes the working folder. False when it cannot, or when it cannot be
+// written: said before any add-in starts.
 bool WorkInSaveFolder(Options& options) {
-  if (options.saveFolder.empty()) return true;
+  if (options.saveFolder.empty())
+    return options.files.empty() || WorkingFolderWritable(std::filesystem::current_path().string());
   std::error_code failed;
   const auto absolute = [&](std::string& name) {
     if (!name.empty()) name = std::filesystem::absolute(name, failed).string();
@@ -195,22 +234,49 @@ bool WorkInSaveFolder(Options& options) {
   absolute(options.saveFolder);
   std::filesystem::create_directories(options.saveFolder, failed);
   if (!failed) std::filesystem::current_path(options.saveFolder, failed);
-  if (failed) std::fprintf(stderr, "cadhost: cannot work in %s: %s\n", options.saveFolder.c_str(), failed.message().c_str());
-  return !failed;
+  if (failed) {
+    std::fprintf(stderr, "cadhost: cannot work in %s: %s\n", options.saveFolder.c_str(), failed.message().c_str());
+    return false;
+  }
+  return options.files.empty() || WorkingFolderWritable(options.saveFolder);
 }
 
-// Why no add-in takes a setting, from the best answer any of them gave;
-// empty when one takes it, or when no add-in says which options it reads.
-std::string RefusedSetting(ov::host::CadHost& host, const std::pair<std::string, std::string>& setting) {
+// What the add-ins make of a setting: the best answer any of them gave
+// (-1: none says which options it reads), the option's own spelling of its
+// name, and the words for the user, when the add-in has them.
+struct SettingVerdict {
+  int answer = -1;
+  std::string name;
+  std::string words;
+};
+
+SettingVerdict JudgeSetting(ov::host::CadHost& host, const std::pair<std::string, std::string>& setting) {
   const std::string text = setting.first + "=" + setting.second;
-  int best = -1;
+  SettingVerdict best;
   for (const std::string& stem : host.ModuleStems()) {
-    const ov::host::RunResult told = host.CallExport(stem, kCheckOptionExport, text.c_str());
-    if (told.ok && (best < 0 || told.value < best)) best = told.value;
+    SettingVerdict verdict;
+    std::array<char, kOptionWordsBytes> buffer{};
+    text.copy(buffer.data(), buffer.size() - 1);
+    if (const ov::host::RunResult told = host.CallExport(stem, kDescribeOptionExport, buffer.data()); told.ok) {
+      const std::string answer(buffer.data());
+      const std::size_t end = answer.find('\n');
+      verdict = {told.value, answer.substr(0, end), end == std::string::npos ? "" : answer.substr(end + 1)};
+    } else if (const ov::host::RunResult checked = host.CallExport(stem, kCheckOptionExport, text.c_str());
+               checked.ok) {
+      verdict.answer = checked.value;
+    }
+    if (verdict.answer >= 0 && (best.answer < 0 || verdict.answer < best.answer)) best = verdict;
   }
-  switch (best) {
-    case -1:
-    case 0: return {};
+  if (best.name.empty()) best.name = setting.first;
+  return best;
+}
+
+// Why no add-in takes a setting; empty when one takes it, or when no add-in
+// says which options it reads.
+std::string RefusedSetting(const SettingVerdict& verdict, const std::pair<std::string, std::string>& setting) {
+  if (verdict.answer <= 0) return {};
+  if (!verdict.words.empty()) return verdict.words;
+  switch (verdict.answer) {
     case 1: return "no add-in reads an option " + setting.first;
     case 2: return setting.first + " takes a number, not \"" + setting.second + "\"";
     default: return setting.first + " cannot be " + setting.second;
@@ -218,26 +284,43 @@ std::string RefusedSetting(ov::host::CadHost& host, const std::pair<std::string,
 }
 
 // Every setting is checked before any file is opened; false after naming
-// each one the add-ins refuse.
-bool SettingsTaken(ov::host::CadHost& host, const Options& options) {
+// each one the add-ins refuse. A setting taken is stored under the option's
+// own spelling of its name, and the run says the value the add-in uses.
+bool SettingsTaken(ov::host::CadHost& host, const Options& options, ov::host::RunOptions* runOptions) {
   bool taken = true;
+  std::vector<SettingVerdict> verdicts;
   for (const auto& setting : options.settings) {
-    const std::string why = RefusedSetting(host, setting);
+    verdicts.push_back(JudgeSetting(host, setting));
+    const std::string why = RefusedSetting(verdicts.back(), setting);
     if (why.empty()) continue;
     std::fprintf(stderr, "cadhost: option %s=%s refused: %s\n", setting.first.c_str(), setting.second.c_str(),
                  why.c_str());
     taken = false;
   }
-  if (taken)
-    for (const auto& [name, value] : options.settings)
-      std::printf("option %s=%s: set for this run\n", name.c_str(), value.c_str());
-  return taken;
+  if (!taken) return false;
+  for (std::size_t i = 0; i < options.settings.size(); ++i) {
+    const auto& [name, value] = options.settings[i];
+    const SettingVerdict& verdict = verdicts[i];
+    if (runOptions && verdict.name != name) runOptions->Rename(name, verdict.name);
+    std::printf("option %s=%s: set for this run%s%s\n", verdict.name.c_str(), value.c_str(),
+                verdict.words.empty() ? "" : "; ", verdict.words.c_str());
+  }
+  return true;
 }
 
 void StartAddIns(ov::host::CadHost& host, const Options& options) {
   const std::vector<std::string> addIns =
       options.addIns.empty() ? ov::host::CadHost::RegisteredAddIns() : options.addIns;
-  if (addIns.empty()) std::printf("no add-in is registered\n");
+  if (addIns.empty()) {
+    // An add-in is registered by its module's registration export.
+    const std::filesystem::path bin =
+        std::filesystem::path(ov::ModulePathOf(reinterpret_cast<const void*>(&StartAddIns))).parent_path();
+    std::error_code missing;
+    const std::filesystem::path module = bin / "Brenvik.so";
+    std::printf("no add-in is registered: register one with regsvr32 %s (its registry: %s)\n",
+                std::filesystem::exists(module, missing) ? module.c_str() : "ADDIN.so",
+                ov::RegistryFilePath().c_str());
+  }
   for (const std::string& name : addIns) {
     const ov::host::RunResult started = host.LoadAddIn(name);
     if (started.ok)
@@ -247,16 +330,28 @@ void StartAddIns(ov::host::CadHost& host, const Options& options) {
   }
 }
 
-// Each file's outcome, in order; an abort ends the list (the user stopped
-// the run, not one file).
-std::vector<int> OpenFiles(ov::host::CadHost& host, const Options& options) {
+// The word for a stop signal's status.
+const char* StoppedBy(int status) { return status == kInterruptedStatus ? "interrupted (SIGINT)" : "terminated (SIGTERM)"; }
+
+// Each file's outcome, in order; an abort or a stop signal ends the list
+// (the user stopped the run, not one file). partialFrom: the first document
+// of the file that was stopped, when one was.
+std::vector<int> OpenFiles(ov::host::CadHost& host, const Options& options, std::size_t& partialFrom) {
   std::vector<int> outcomes;
   for (const std::string& file : options.files) {
+    const std::size_t before = host.session().documents.size();
     const ov::host::RunResult opened = host.OpenFile(file);
     const bool ok = opened.ok && opened.value != 0;
     outcomes.push_back(FileOutcome(host, file, ok));
+    if (const int stopped = ov::StopSignalsNoted::Noted(); stopped != 0) {
+      std::printf("file %s: %s\n", file.c_str(), StoppedBy(stopped));
+      outcomes.back() = kAborted;
+      partialFrom = before;
+      break;
+    }
     if (outcomes.back() == kAborted) {
       std::printf("file %s: aborted by the user\n", file.c_str());
+      partialFrom = before;
       break;
     }
     if (ok)
@@ -279,39 +374,60 @@ void RunCommands(ov::host::CadHost& host, const Options& options) {
   }
 }
 
-void PrintDocuments(const ov::host::CadHost& host) {
-  for (const auto& document : host.session().documents) {
+// Every document; those from partialFrom on belong to the import that was
+// stopped and hold only what it had written.
+void PrintDocuments(const ov::host::CadHost& host, std::size_t partialFrom) {
+  const auto& documents = host.session().documents;
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    const auto& document = documents[i];
     std::printf("document %s \"%s\"", KindName(document->kind), document->title.c_str());
     if (document->fileName.empty())
-      std::printf(" not saved\n");
+      std::printf(" not saved");
     else
-      std::printf(" saved as \"%s\"\n", document->fileName.c_str());
+      std::printf(" saved as \"%s\"", document->fileName.c_str());
+    std::printf("%s\n", i >= partialFrom ? " (partial)" : "");
   }
 }
 
-int Run(const Options& options) {
+// How many of the documents are partial, in words for the closing note.
+std::string PartialDocuments(const ov::host::CadHost& host, std::size_t partialFrom) {
+  const std::size_t total = host.session().documents.size();
+  const std::size_t partial = total > partialFrom ? total - partialFrom : 0;
+  if (partial == 0) return "no document was saved of the import it stopped";
+  return std::to_string(partial) + (partial == 1 ? " document" : " documents") +
+         " of the import it stopped, marked (partial) above, hold only what was written before it";
+}
+
+int Run(const Options& options, ov::host::RunOptions* runOptions) {
   ov::host::CadHost host({.saveFolder = options.saveFolder, .writeFiles = true});
   StartAddIns(host, options);
-  if (!SettingsTaken(host, options)) {
+  if (!SettingsTaken(host, options, runOptions)) {
     std::fputs("cadhost: nothing was run\n", stderr);
     return kSomeFailed;
   }
   if (options.showOptions) ShowOptions(host);
-  const std::vector<int> outcomes = OpenFiles(host, options);
+  std::size_t partialFrom = SIZE_MAX;
+  const std::vector<int> outcomes = OpenFiles(host, options, partialFrom);
   const bool aborted = std::find(outcomes.begin(), outcomes.end(), kAborted) != outcomes.end();
   if (!aborted) RunCommands(host, options);
   host.Shutdown();
-  PrintDocuments(host);
+  PrintDocuments(host, partialFrom);
   // The saved documents stay where the user can see them; the run says they
   // do not hold the whole of what was asked.
-  if (aborted)
+  const int stopped = ov::StopSignalsNoted::Noted();
+  if (stopped != 0) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "cadhost: %s: %s; nothing after it was run\n", StoppedBy(stopped),
+                 PartialDocuments(host, partialFrom).c_str());
+  } else if (aborted) {
     std::fprintf(stderr, "cadhost: aborted by the user: the documents saved before the abort are partial, "
                          "and nothing after it was run\n");
+  }
   if (!options.journalFile.empty() && !WriteJournal(options.journalFile, host.journal().Text())) {
     std::fprintf(stderr, "cadhost: cannot write the journal to %s\n", options.journalFile.c_str());
     return 1;
   }
-  return CombinedOutcome(outcomes);
+  return stopped != 0 ? stopped : CombinedOutcome(outcomes);
 }
 
 // The options go under the key of every add-in the run starts.
@@ -346,8 +462,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cadhost: %s\n", runOptions->error().c_str());
     return 1;
   }
+  // A script's SIGINT or SIGTERM stops the import under way as Abort does;
+  // the run then says what it saved and ends with the signal's status.
+  const ov::StopSignalsNoted stops;
   CoInitialize(nullptr);
-  const int code = Run(options);
+  const int code = Run(options, runOptions.get());
   CoUninitialize();
   return code;
 }

@@ -35,7 +35,8 @@ std::string StoreSetting(HKEY key, const std::pair<std::string, std::string>& se
 }  // namespace
 
 RunOptions::RunOptions(const std::vector<std::string>& keys,
-                       const std::vector<std::pair<std::string, std::string>>& settings) {
+                       const std::vector<std::pair<std::string, std::string>>& settings)
+    : keys_(keys), settings_(settings) {
   if (settings.empty()) return;
   folder_ = PrivateFolder();
   if (folder_.empty()) {
@@ -61,6 +62,20 @@ RunOptions::RunOptions(const std::vector<std::string>& keys,
     for (const auto& setting : settings)
       if (error_.empty()) error_ = StoreSetting(options, setting);
     RegCloseKey(options);
+  }
+}
+
+void RunOptions::Rename(const std::string& from, const std::string& to) {
+  if (folder_.empty() || from == to) return;
+  for (const auto& [name, value] : settings_) {
+    if (name != from) continue;
+    for (const std::string& key : keys_) {
+      HKEY options = nullptr;
+      if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_ALL_ACCESS, &options) != ERROR_SUCCESS) continue;
+      RegDeleteValueA(options, from.c_str());
+      StoreSetting(options, {to, value});
+      RegCloseKey(options);
+    }
   }
 }
 

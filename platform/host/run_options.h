@@ -22,10 +22,16 @@ class RunOptions {
   RunOptions(const RunOptions&) = delete;
   RunOptions& operator=(const RunOptions&) = delete;
 
+  // The value stored under `from` moves to `to` under every key: an add-in
+  // spells the option's name its own way.
+  void Rename(const std::string& from, const std::string& to);
+
   // Empty when every setting was stored; else why not.
   const std::string& error() const { return error_; }
 
  private:
+  std::vector<std::string> keys_;
+  std::vector<std::pair<std::string, std::string>> settings_;
   std::filesystem::path folder_;
   std::string error_;
 };

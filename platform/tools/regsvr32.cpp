@@ -9,18 +9,33 @@
 #include "platform/com.h"
 #include "platform/files.h"
 #include "platform/library.h"
+#include "platform/registry_tree.h"
 
 namespace {
 
 struct Options {
   bool unregister = false;
   bool silent = false;
+  bool help = false;
   std::string file;
 };
+
+constexpr const char* kUsage = "usage: regsvr32 [/u] [/s] FILE.so\n";
+constexpr const char* kHelp =
+    "Registers the COM server FILE.so (calls its DllRegisterServer), or with /u unregisters it\n"
+    "(DllUnregisterServer), in this user's registry file: $OV_REGISTRY when set, else\n"
+    "$XDG_CONFIG_HOME or ~/.config. /s says nothing on success. Beside the file stays its lock\n"
+    "(FILE.lock), which every program that writes the registry shares.\n"
+    "Exit status: 0 done, 1 a bad command line, 3 the module does not load, 4 it has no such\n"
+    "entry point, 5 the entry point failed.\n";
 
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h" || arg == "/?" || arg == "-?") {
+      options.help = true;
+      return true;
+    }
     if (arg.size() == 2 && (arg[0] == '/' || arg[0] == '-')) {
       char flag = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1])));
       if (flag == 'u') {
@@ -67,7 +82,8 @@ int Run(const Options& options) {
                 "The module \"" + options.file + "\" was loaded but the call to " + entry +
                     " failed with error code " + code + ".");
   }
-  if (!options.silent) std::printf("%s in %s succeeded.\n", entry, options.file.c_str());
+  if (!options.silent)
+    std::printf("%s in %s succeeded (registry %s).\n", entry, options.file.c_str(), ov::RegistryFilePath().c_str());
   return 0;
 }
 
@@ -76,8 +92,13 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: regsvr32 [/u] [/s] FILE.so\n");
+    std::fputs(kUsage, stderr);
     return 1;
+  }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    std::fputs(kHelp, stdout);
+    return 0;
   }
   CoInitialize(nullptr);
   int code = Run(options);

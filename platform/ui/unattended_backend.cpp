@@ -9,8 +9,16 @@
 namespace ov::ui {
 namespace {
 
+// On standard error, or appended to the file OV_UI_LOG names: a program that
+// keeps its terminal for its own outcome lines sends them to its reports.
 void Log(const std::string& line) {
   const std::string text = "ui: " + line + " (unattended)\n";
+  if (const std::string log = GetEnv("OV_UI_LOG"); !log.empty())
+    if (std::FILE* file = std::fopen(log.c_str(), "a")) {
+      std::fwrite(text.data(), 1, text.size(), file);
+      std::fclose(file);
+      return;
+    }
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }

@@ -1,11 +1,12 @@
 #include "endpeek.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
-#include <filesystem>
-#include <new>
-#include <optional>
+#include <string>
 #include <vector>
 
 namespace ov {
@@ -27,37 +28,60 @@ long long ReadCount(const char* text) {
   return negative ? -value : value;
 }
 
-// The last n bytes of a regular file of `size` bytes, or all of it when it is
-// shorter. The size comes from the file system: ftell on a directory answers
-// a huge size, and sizing the buffer from it cost gigabytes.
-std::vector<char> ReadTail(std::FILE* file, std::uintmax_t size, std::size_t n) {
-  const std::size_t want = static_cast<std::size_t>(std::min<std::uintmax_t>(n, size));
-  std::vector<char> bytes;
-  if (want == 0 || std::fseek(file, static_cast<long>(size - want), SEEK_SET) != 0) return bytes;
-  bytes.resize(want);
-  bytes.resize(std::fread(bytes.data(), 1, want, file));
-  return bytes;
+// The bytes are read and printed a block at a time: a count of two
+// gigabytes prints as it reads, in this much memory.
+constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
+
+// Why the file has no tail to print, in the tool's words; empty when it has
+// one. The size comes from the file system: ftell on a directory answers a
+// huge size, and sizing the read from it cost gigabytes.
+std::string RefusalOf(const char* name, std::uintmax_t& size) {
+  struct stat status {};
+  if (::stat(name, &status) != 0) return errno == ENOENT ? "fichier introuvable" : std::strerror(errno);
+  if (S_ISDIR(status.st_mode)) return "c'est un repertoire, pas un fichier";
+  if (!S_ISREG(status.st_mode)) return "pas un fichier ordinaire";
+  size = static_cast<std::uintmax_t>(status.st_size);
+  return {};
 }
 
-// The size of `name` when it is a regular file; a directory, device or pipe
-// has no tail to print.
-std::optional<std::uintmax_t> RegularFileSize(const char* name) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(name, error)) return std::nullopt;
-  const std::uintmax_t size = std::filesystem::file_size(name, error);
-  if (error) return std::nullopt;
-  return size;
+std::string OpenFailure(int error) {
+  if (error == EACCES || error == EPERM) return "lecture interdite";
+  return std::strerror(error);
 }
 
-void PrintValues(std::FILE* out, const std::vector<char>& bytes) {
-  int onLine = 0;
-  for (char byte : bytes) {
-    std::fprintf(out, "%4d ", static_cast<int>(static_cast<signed char>(byte)));
-    if (++onLine == kValuesPerLine) {
-      std::fputs("\n", out);
-      onLine = 0;
-    }
+// "%4d " of every signed byte value, indexed by the byte.
+struct ValueTexts {
+  ValueTexts() {
+    for (int byte = 0; byte < 256; ++byte)
+      std::snprintf(text[byte], sizeof text[byte], "%4d ", static_cast<int>(static_cast<signed char>(byte)));
   }
+  char text[256][6];
+};
+
+// Prints the values of n bytes read from file's current position, 80 to a
+// line. Answers how many were read: fewer than n on a read error or an end
+// of file come early.
+std::size_t PrintValues(std::FILE* file, std::size_t n, std::FILE* out) {
+  static const ValueTexts values;
+  std::vector<unsigned char> block(std::min(n, kBlockBytes));
+  std::string line;
+  std::size_t done = 0;
+  int onLine = 0;
+  while (done < n) {
+    const std::size_t got = std::fread(block.data(), 1, std::min(n - done, block.size()), file);
+    if (got == 0) break;
+    for (std::size_t i = 0; i < got; ++i) {
+      line.append(values.text[block[i]], 5);
+      if (++onLine == kValuesPerLine) {
+        line += '\n';
+        onLine = 0;
+      }
+    }
+    std::fwrite(line.data(), 1, line.size(), out);
+    line.clear();
+    done += got;
+  }
+  return done;
 }
 
 }  // namespace
@@ -79,23 +103,32 @@ int RunEndpeek(int argc, const char* const* argv, std::FILE* out) {
     return 1;
   }
   std::fprintf(out, " %d derniers caracteres de %s \n", static_cast<int>(count), name);
-  const std::optional<std::uintmax_t> size = RegularFileSize(name);
-  std::FILE* file = size ? std::fopen(name, "rb") : nullptr;
+  std::uintmax_t size = 0;
+  std::string refusal = RefusalOf(name, size);
+  std::FILE* file = refusal.empty() ? std::fopen(name, "rb") : nullptr;
+  if (refusal.empty() && !file) refusal = OpenFailure(errno);
   if (!file) {
-    std::fprintf(out, "ERREUR sur fichier [%s]\n", name);
+    std::fprintf(out, "ERREUR sur fichier [%s] : %s\n", name, refusal.c_str());
     return 1;
   }
-  std::vector<char> bytes;
-  try {
-    bytes = ReadTail(file, *size, static_cast<std::size_t>(count));
-  } catch (const std::bad_alloc&) {
+  // The last count bytes, or the whole file when it is shorter.
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(count), size));
+  if (std::fseek(file, static_cast<long>(size - want), SEEK_SET) != 0) {
+    std::fprintf(out, "ERREUR sur fichier [%s] : %s\n", name, std::strerror(errno));
     std::fclose(file);
-    std::fprintf(out, "ERREUR memoire insuffisante pour %d caracteres\n", static_cast<int>(count));
     return 1;
   }
+  // The count is told before the values, which are printed as they are
+  // read: a file that shrinks or fails meanwhile is said at the end.
+  std::fprintf(out, " i=%d \n", static_cast<int>(want));
+  const std::size_t read = PrintValues(file, want, out);
+  const bool failed = std::ferror(file) != 0;
   std::fclose(file);
-  std::fprintf(out, " i=%d \n", static_cast<int>(bytes.size()));
-  PrintValues(out, bytes);
+  if (read < want) {
+    std::fprintf(out, "\nERREUR de lecture apres %zu caracteres sur %zu (%s)\n", read, want,
+                 failed ? "erreur de lecture" : "le fichier a raccourci");
+    return 1;
+  }
   std::fputs("\nFini...\n", out);
   return 0;
 }

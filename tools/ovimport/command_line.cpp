@@ -52,6 +52,8 @@ std::optional<Request> ParseCommandLine(const std::vector<std::string>& args, st
         error = "--models takes all or model numbers as the chooser lists them (1,3)";
         return std::nullopt;
       }
+    } else if (arg == "--verbose") {
+      request.verbose = true;
     } else if (arg.starts_with("--") || !request.file.empty()) {
       error = "unexpected " + arg;
       return std::nullopt;

@@ -18,8 +18,11 @@
 #include "imported_document.h"
 #include "kernel/dm_render.h"
 #include "kernel/part_interfaces.h"
+#include "kept_messages.h"
 #include "model_choice.h"
+#include "nothing_made.h"
 #include "pending_files.h"
+#include "phase_dialog.h"
 #include "platform/com.h"
 #include "platform/com_ptr.h"
 #include "platform/free_memory.h"
@@ -85,6 +88,7 @@ class Client {
     // The import writes its reports into the working folder: the out folder.
     fs::current_path(folder, failed);
     if (failed) return Fail("cannot work in " + folder.string() + ": " + failed.message());
+    if (!request_.verbose) LogPromptsWithTheReports(file);
     const ComSession com;
     ComPtr<IOVCATIAOleDM> server;
     if (const int code = Import(file, server); code != kMade) return code;
@@ -94,7 +98,7 @@ class Client {
     IOVCATIAPartsCollection* parts = nullptr;  // the server's own, not counted
     if (FAILED(server->get_Parts(&parts)) || !parts || FAILED(parts->get_Count(&solids)))
       return Fail("the server gives no parts collection");
-    if (solids == 0) return NothingMade(file, "no model of it gave a solid");
+    if (solids == 0) return NothingMade(file, WhyNoSolid(file));
     return Save(std::move(server), file, folder, static_cast<int>(solids));
   }
 
@@ -106,6 +110,12 @@ class Client {
       if (request_.allModels) SetEnv("OV_UI", "unattended");
       return Load(file, server);
     }
+    // A file of one model shows no chooser and is converted at once: its
+    // number is checked before it is loaded.
+    if (catia::count_catia_models(file.string()) == 1) {
+      if (const int code = OneModelFile(file); code != kMade) return code;
+      return Load(file, server);
+    }
     std::vector<std::string> transcript;
     bool chooserShown = true;
     {
@@ -114,7 +124,10 @@ class Client {
       // converted at once.
       const std::unique_ptr<ScriptedUi> probe = ScriptedUser();
       probe->Answer(DialogAnswer(kChooserTitle).Press(IDCANCEL));
-      if (const int code = Load(file, server); code != kMade) return code;
+      probing_ = true;
+      const int code = Load(file, server);
+      probing_ = false;
+      if (code != kMade) return code;
       transcript = probe->Transcript();
       chooserShown = probe->Pending() == 0;
       quiet_ = !chooserShown;
@@ -173,8 +186,11 @@ class Client {
       return Fail("the CATIA file server lacks IPersistFile");
     const std::u16string name = Utf8ToUtf16(file.string());
     const HRESULT loaded = persist->Load(name.c_str(), 0);
-    if (loaded == S_FALSE)
-      return NothingMade(file, problem.empty() ? "the server refused the file" : "the file " + problem);
+    if (loaded == S_FALSE) {
+      // The probe cancels the chooser on purpose: no model chosen is its answer.
+      if (probing_ && problem.empty()) return kMade;
+      return NothingMade(file, (problem.empty() ? WhyRefused(file) : "the file " + problem) + RefusalCode(file));
+    }
     if (loaded == E_ABORT) return Aborted(file);
     if (FAILED(loaded)) return Fail("loading " + file.string() + " failed (" + Hex(loaded) + ")");
     return kMade;
@@ -186,17 +202,23 @@ class Client {
   int Save(ComPtr<IOVCATIAOleDM> server, const fs::path& file, const fs::path& folder, int solids) {
     PendingFiles files(folder, file.stem().string());
     const fs::path document = files.Temporary(Document::Part);
+    std::optional<PhaseDialog> phases(std::in_place);
+    phases->Show(Phase::Saving, 0, 1);
     // The saved document's stream is mapped in pages of its own, not taken
     // from the heap: what the import has freed would stay resident beneath it.
     GiveFreeHeapMemoryBack();
     if (const HRESULT saved = server->SaveAsOVP(BstrText(document.string()).get()); FAILED(saved))
       return Fail("SaveAsOVP failed (" + Hex(saved) + ")");
+    phases->Show(Phase::Saving, 1, 1);
+    if (phases->Aborted()) return Aborted(file);
     // S_OK with nothing written is the server's answer when it holds no solid.
     if (!fs::exists(document)) return Fail("the server saved no document of " + file.string());
     const std::optional<ModelBox> box = BoxOf(server);
     if (beforeDrawing_) beforeDrawing_();
     DrawingFile drawn(files.Temporary(Document::Drawing));
-    if (const int code = Draw(*server.get(), drawn); code != kMade) return code;
+    if (const int code = Draw(*server.get(), solids, drawn, *phases); code != kMade)
+      return code == kAborted ? Aborted(file) : code;
+    phases.reset();
     server.Reset();
     if (!drawn.DrawsAFace())
       return Fail("nothing made of " + file.string() + ": the drawing of its " + Solids(solids) +
@@ -224,12 +246,25 @@ class Client {
 
   // The saved document, made again over the imported model, drawn as VRML
   // 2.0 into the drawing's file piece by piece.
-  int Draw(IOVCATIAOleDM& server, DrawingFile& drawing) {
+  int Draw(IOVCATIAOleDM& server, int solids, DrawingFile& drawing, PhaseDialog& phases) {
     ComPtr<IOVParts> parts;
     const HRESULT made = ImportedDocument(server, parts);
     if (made == REGDB_E_CLASSNOTREG) return NotRegistered("the part server (OVPart)", "OVPart.so");
     if (FAILED(made)) return Fail("the part server cannot make the document (" + Hex(made) + ")");
-    const HRESULT drawn = DrawDocument(*parts.get(), [&](std::string_view piece) { drawing.Write(piece); });
+    // An assembly's pieces: its header, one per instance, its closing.
+    const long long pieces = solids == 1 ? 1 : solids + 2;
+    long long written = 0;
+    struct Stopped {};
+    HRESULT drawn = S_OK;
+    try {
+      drawn = DrawDocument(*parts.get(), [&](std::string_view piece) {
+        drawing.Write(piece);
+        phases.Show(Phase::Drawing, ++written, pieces);
+        if (phases.Aborted()) throw Stopped{};
+      });
+    } catch (const Stopped&) {
+      return kAborted;
+    }
     if (drawn == E_NOINTERFACE) return Fail("the document cannot be drawn");
     if (FAILED(drawn)) return Fail("ExportVRML failed (" + Hex(drawn) + ")");
     return kMade;
@@ -287,6 +322,7 @@ class Client {
   std::FILE* errors_;
   const std::function<void()>& beforeDrawing_;
   bool quiet_ = false;
+  bool probing_ = false;  // loading only to learn the chooser's entries
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// ovimport FILE.model [--out DIR] [--models all|N,...]
+// ovimport FILE.model [--out DIR] [--models all|N,...] [--verbose]
 //
 // Imports a CATIA file through the registered CATIA file server and writes
 // DIR/BASE.ovp (a part, or an assembly of one instance per solid) and
@@ -12,6 +12,7 @@
 
 #include "command_line.h"
 #include "import_client.h"
+#include "platform/process.h"
 #include "platform/stop_signals.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ovimport: %s\n%s", error.c_str(), ov::ovimport::kUsage);
     return ov::ovimport::kFailed;
   }
+  // Read by the server and the platform's dialogs of this process.
+  if (request->verbose) ov::SetEnv("OV_VERBOSE", "1");
   ov::CatchStopSignals("\novimport: aborted by the user; nothing made\n", "\novimport: terminated; nothing made\n");
   return ov::ovimport::RunImport(*request, stdout, stderr);
 }

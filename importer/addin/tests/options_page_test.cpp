@@ -111,7 +111,48 @@ TEST_F(OptionsPageTest, StoredValueBeyondTheBoundsIsSaidWhenThePageOpens) {
   ui.Answer(DialogAnswer("Options").Press(IDCANCEL));
   EXPECT_EQ(Run(), IDCANCEL);
   EXPECT_THAT(ui.Transcript(), Contains("  edit 1007 \"0.05\""));
-  EXPECT_THAT(ui.TranscriptText(), HasSubstr("KnitGapWidth is beyond the bounds: 0.01 is used"));
+  EXPECT_THAT(ui.TranscriptText(), HasSubstr("Tolerance is beyond the bounds: 0.01 is used"));
+}
+
+// OK on a page whose edits still hold stored texts the readers refuse: the
+// texts stay as the user stored them (the readers take the defaults and the
+// log says so), never a number nobody typed: a refused knit gap once became
+// 0, no knit gap at all, and a refused scale 1, without a word.
+TEST_F(OptionsPageTest, RefusedStoredTextsLeftAsShownAreKeptOnOk) {
+  const struct {
+    const char* tolerance;
+    const char* scale;
+  } stored[] = {{"wide", "abc"}, {"nan", "-3"}};
+  for (const auto& texts : stored) {
+    SCOPED_TRACE(texts.tolerance);
+    SetRegistryText(HKEY_CURRENT_USER, kOptionsKey, kKnitGapWidth, texts.tolerance);
+    SetRegistryText(HKEY_CURRENT_USER, kOptionsKey, kScaleFactor, texts.scale);
+    testing::UiScript ui;
+    ui.Answer(DialogAnswer("Options").Press(IDOK));
+    EXPECT_EQ(Run(), IDOK);
+    EXPECT_EQ(OptionText(kKnitGapWidth), texts.tolerance);
+    EXPECT_EQ(OptionText(kScaleFactor), texts.scale);
+  }
+  // Typed over, the edit is taken as the page takes what is typed.
+  testing::UiScript ui;
+  ui.Answer(DialogAnswer("Options").Type(kScale, "2").Press(IDOK));
+  EXPECT_EQ(Run(), IDOK);
+  EXPECT_EQ(OptionText(kScaleFactor), "2");
+  EXPECT_EQ(OptionText(kKnitGapWidth), "nan");
+}
+
+// Each note names the field as the page labels it, never the registry's name.
+TEST_F(OptionsPageTest, StoredValuesRefusedAreNotedUnderTheFieldsLabels) {
+  SetRegistryText(HKEY_CURRENT_USER, kOptionsKey, kKnitGapWidth, "wide");
+  SetRegistryText(HKEY_CURRENT_USER, kOptionsKey, kScaleFactor, "1e9");
+  testing::UiScript ui;
+  ui.Answer(DialogAnswer("Options").Press(IDCANCEL));
+  EXPECT_EQ(Run(), IDCANCEL);
+  const std::string transcript = ui.TranscriptText();
+  EXPECT_THAT(transcript, HasSubstr("Tolerance is refused: 0.0001 (the default) is used"));
+  EXPECT_THAT(transcript, HasSubstr("Scale Factor is beyond the bounds: 1e+06 is used"));
+  EXPECT_THAT(transcript, ::testing::Not(HasSubstr("KnitGapWidth")));
+  EXPECT_THAT(transcript, ::testing::Not(HasSubstr("ScaleFactor")));
 }
 
 TEST_F(OptionsPageTest, RefusedToleranceIsPutBackInTheEdit) {

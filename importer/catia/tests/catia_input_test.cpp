@@ -72,6 +72,64 @@ TEST(CatiaInputTest, EachBadInputHasItsOwnWords) {
   EXPECT_EQ(catia_input_problem(CatiaInput::kDirectory), "is a directory, not a file");
 }
 
+// The container's bytes are followed by hand: a whole model is 4 header
+// blocks, then each section after its length block, then the end block.
+TEST(CatiaInputTest, AFileCutShortSaysWhereAndHowMuchItLacks) {
+  catia_test::TempDir dir;
+  const Bytes whole = Model("WHOLE");
+  const std::size_t size = whole.size();
+  ASSERT_EQ(size % catia_testing::kBlock, 0u);
+  const std::size_t middle = size / 2 + 37;  // inside a block
+  const auto cut = [&](std::size_t keep) { return Bytes(whole.begin(), whole.begin() + keep); };
+  const struct {
+    const char* label;
+    Bytes bytes;
+    std::uintmax_t expected;  // 0: not cut
+  } cases[] = {
+      {"whole", whole, 0},
+      // Short of its end block only: one block more than it has.
+      {"end_block_missing", cut(size - catia_testing::kBlock), size},
+      // Cut inside its last section: that section's end at least.
+      {"last_section_halved", cut(size - 2 * catia_testing::kBlock), size - catia_testing::kBlock},
+      {"cut_in_the_middle", cut(middle), 0},
+      {"text", Text(std::string(800, 'a')), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = dir.Write(std::string(c.label) + ".model", c.bytes);
+    const auto found = catia_input_cut(path);
+    if (std::string(c.label) == "cut_in_the_middle") {
+      // Wherever the cut falls, the blocks need more than the file holds.
+      ASSERT_TRUE(found);
+      EXPECT_EQ(found->size, middle);
+      EXPECT_GT(found->expected, middle);
+      EXPECT_LE(found->expected, size);
+      continue;
+    }
+    if (c.expected == 0) {
+      EXPECT_FALSE(found);
+      continue;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->size, c.bytes.size());
+    EXPECT_EQ(found->expected, c.expected);
+  }
+  EXPECT_FALSE(catia_input_cut(dir.Path("missing.model")));
+}
+
+TEST(CatiaInputTest, TheCutFileNamesTheTailToolAsFoundOrAsBuilt) {
+  catia_test::TempDir dir;
+  const CatiaCut cut{5000, 5120};
+  EXPECT_EQ(catia_cut_words(cut, "/m/a.model", dir.Path("")),
+            "is incomplete: cut after 5000 bytes of at least 5120 expected (endpeek 2 80 /m/a.model prints how it "
+            "ends; endpeek is built from tools/endpeek)");
+  dir.Write("endpeek", Text("#!/bin/sh\n"));
+  const std::string tools = std::filesystem::path(dir.Path("endpeek")).parent_path().string();
+  EXPECT_EQ(catia_cut_words(cut, "/m/a.model", tools),
+            "is incomplete: cut after 5000 bytes of at least 5120 expected (" + tools +
+                "/endpeek 2 80 /m/a.model prints how it ends)");
+}
+
 TEST(CatiaInputTest, AFileThatCannotBeOpenedIsNotReadable) {
   catia_test::TempDir dir;
   const std::string path = dir.Write("locked.model", Model("LOCKED"));

@@ -1,6 +1,10 @@
 // endpeek: the tail it reads for files shorter and longer than asked, its
 // number layout, and its refusals.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -116,11 +120,19 @@ TEST_F(EndpeekTest, RefusesWhatItCannotDo) {
     std::string output;
   } cases[] = {
       {"too few arguments", {"2", "80"}, "usage endpeek [Nb de lignes] [longueur d'une ligne]  [nom du fichier] \n"},
-      {"a missing file", {"2", "80", missing}, " 160 derniers caracteres de " + missing + " \nERREUR sur fichier [" + missing + "]\n"},
-      {"a folder", {"2", "80", folder}, " 160 derniers caracteres de " + folder + " \nERREUR sur fichier [" + folder + "]\n"},
+      {"a missing file", {"2", "80", missing},
+       " 160 derniers caracteres de " + missing + " \nERREUR sur fichier [" + missing + "] : fichier introuvable\n"},
+      {"a folder", {"2", "80", folder},
+       " 160 derniers caracteres de " + folder + " \nERREUR sur fichier [" + folder +
+           "] : c'est un repertoire, pas un fichier\n"},
       {"a folder with a huge count", {"40000", "50000", folder},
-       " 2000000000 derniers caracteres de " + folder + " \nERREUR sur fichier [" + folder + "]\n"},
-      {"a device", {"1", "8", "/dev/zero"}, " 8 derniers caracteres de /dev/zero \nERREUR sur fichier [/dev/zero]\n"},
+       " 2000000000 derniers caracteres de " + folder + " \nERREUR sur fichier [" + folder +
+           "] : c'est un repertoire, pas un fichier\n"},
+      {"a device", {"1", "8", "/dev/zero"},
+       " 8 derniers caracteres de /dev/zero \nERREUR sur fichier [/dev/zero] : pas un fichier ordinaire\n"},
+      {"a name through a file", {"1", "8", existing + "/inside"},
+       " 8 derniers caracteres de " + existing + "/inside \nERREUR sur fichier [" + existing +
+           "/inside] : Not a directory\n"},
       {"a negative count", {"-2", "80", existing}, "ERREUR nombre de caracteres invalide [-160]\n"},
       {"a count beyond 32 bits", {"100000", "100000", existing}, "ERREUR nombre de caracteres invalide [10000000000]\n"},
       {"a name too long for its buffer", {"1", "1", std::string(256, 'n')},
@@ -131,6 +143,66 @@ TEST_F(EndpeekTest, RefusesWhatItCannotDo) {
     EXPECT_EQ(Run(c.args), c.output);
     EXPECT_EQ(status_, 1);
   }
+}
+
+// A file nobody may read, tried by a user who is not root (root reads it
+// all the same): in a child process that gives up root first.
+TEST_F(EndpeekTest, AFileThatMayNotBeReadIsSaidSo) {
+  const std::string locked = MakeFile("locked.model", 10);
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    if (getuid() == 0 && setuid(65534) != 0) _exit(99);
+    const char* argv[] = {"endpeek", "1", "8", locked.c_str()};
+    const int status = ov::RunEndpeek(4, argv, out);
+    std::fflush(out);
+    _exit(status);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::rewind(out);
+  std::string text;
+  for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+  std::fclose(out);
+  EXPECT_EQ(text, " 8 derniers caracteres de " + locked + " \nERREUR sur fichier [" + locked + "] : lecture interdite\n");
+}
+
+// The program's largest resident size while it prints count bytes of a
+// sparse file of size bytes, its output thrown away.
+long PeakKilobytes(const std::string& file, const std::string& count) {
+  const std::string program = ov::testing::BinDir() + "/endpeek";
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    execl(program.c_str(), program.c_str(), "1", count.c_str(), file.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  return usage.ru_maxrss;
+}
+
+// A count of two gigabytes once took as much memory as it counted, and
+// printed nothing until the whole had been read.
+TEST_F(EndpeekTest, AHugeCountIsPrintedInBoundedMemory) {
+  const std::string small = MakeFile("small.model", 100);
+  const std::string large = Path("large.model");
+  std::ofstream(large, std::ios::binary).close();
+  constexpr std::uintmax_t kLarge = std::uintmax_t{40} << 20;
+  std::filesystem::resize_file(large, kLarge);
+  const long baseline = PeakKilobytes(small, "2147483647");
+  const long peak = PeakKilobytes(large, "2147483647");
+  ASSERT_GT(baseline, 0);
+  ASSERT_GT(peak, 0);
+  EXPECT_LT(peak, baseline + 16 * 1024) << "baseline " << baseline << " kB";
 }
 
 TEST_F(EndpeekTest, TheProgramExitsWithTheToolsStatus) {

@@ -86,14 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
         Files{"damaged",
               [] { return std::vector<std::pair<std::string, Bytes>>{{"cut.model", Truncated("box_mm", "CUT")}}; },
               2,
-              {"model \"CUT\" (1): not converted (load failed), 0 documents written, 0 entities processed, 1 error"}},
+              {"model \"CUT\" (1): not converted (load failed: the file is incomplete: cut after ",
+               "), 0 documents written, 0 entities processed, 1 error"}},
         Files{"good_and_damaged",
               [] {
                 return std::vector<std::pair<std::string, Bytes>>{{"box.model", Renamed("box_mm", "BOX")},
                                                                   {"cut.model", Truncated("box_mm", "CUT")}};
               },
               1,
-              {"model \"BOX\" (1): converted", "model \"CUT\" (1): not converted (load failed)"}}),
+              {"model \"BOX\" (1): converted", "model \"CUT\" (1): not converted (load failed: the file is incomplete"}}),
     [](const auto& param) { return std::string(param.param.label); });
 
 TEST_F(CadhostImportTest, ReportsGoBesideTheDocumentsInTheSaveFolder) {
@@ -167,7 +168,7 @@ TEST_F(CadhostImportTest, OptionsNoAddInTakesAreRefusedBeforeTheRunNamingEach) {
   const auto run = Run("cadhost", {"--option", "KnitGap=1", "--option", "ScaleFactor=abc", "--option",
                                    "UseOLEDMSew=5", "--option", "KnitGapWidth=0.001", "--save-dir", "out", file});
   EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
-  EXPECT_THAT(run.errors, HasSubstr("option KnitGap=1 refused: no add-in reads an option KnitGap"));
+  EXPECT_THAT(run.errors, HasSubstr("option KnitGap=1 refused: the add-in has no option KnitGap; its options are "));
   EXPECT_THAT(run.errors, HasSubstr("option ScaleFactor=abc refused: ScaleFactor takes a number"));
   EXPECT_THAT(run.errors, HasSubstr("option UseOLEDMSew=5 refused"));
   EXPECT_THAT(run.errors, Not(HasSubstr("KnitGapWidth=0.001 refused")));

@@ -91,7 +91,8 @@ TEST_F(OvimportTest, SeveralModelsUnattendedAreAllConvertedInTheChoosersOrder) {
   const std::string file = Write("two.model", TwoModels());
   const auto run = Run("ovimport", {file});
   ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
-  EXPECT_THAT(run.errors, HasSubstr("no one to choose, so all 2 models are converted"));
+  // Said in the file's kept messages, not on the terminal.
+  EXPECT_THAT(Read(work_ / "two.STDERR.QFG"), HasSubstr("no one to choose, so all 2 models are converted"));
   EXPECT_THAT(run.output, HasSubstr("two.ovp: assembly document, 2 solids"));
   ExpectDrawn(work_ / "two.wrl", {catia_testing::MakeAcceptanceModel("curved_top").solids[0],
                                   catia_testing::MakeAcceptanceModel("box_mm").solids[0]});
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Unmade{"no_model", NoModel, "File invalid.#-2", ""},
                       Unmade{"empty", Empty, "File invalid.#", ""},
                       // The model's log is named after its entry in the model list.
-                      Unmade{"truncated", Truncated, "Error 8002", "CUT_BOX.log"}),
+                      Unmade{"truncated", Truncated, "the file is incomplete: cut after ", "CUT_BOX.log"}),
     [](const auto& param) { return std::string(param.param.label); });
 
 TEST_F(OvimportTest, UnregisteredServerIsNamedWithTheRegistrationToRun) {

@@ -54,12 +54,20 @@ class CBrenvikProp : public PropertyPage {
   void TakeTolerance(double typed);
   void TakeScale(double typed);
   void Note(int note, const std::string& text);
-  void NoteStored(const char* option, int note);
+  void NoteStored(const char* option, int note, const char* label);
+
+  // Whether an edit still holds the stored text the readers refuse, as the
+  // page showed it: OK leaves that text stored as it is (the readers take the
+  // default and the log says so) rather than turn it into a number the user
+  // never typed.
+  bool KeepsRefusedText(const char* option, int edit, const std::string& shown) const;
 
   int use_kernel_ = 0;
   int get_masked_entities_ = 0;
   double tolerance_ = -1.0;
   double scale_ = 1.0;  // set by the first load
+  std::string shown_tolerance_, shown_scale_;  // the stored texts the page showed
+  bool keep_tolerance_ = false, keep_scale_ = false;
 };
 
 // The pages handed to the host live until the module unloads: the host's

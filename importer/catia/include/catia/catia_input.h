@@ -11,6 +11,8 @@
 // no model (a library, a session) are skipped over as the reader skips them.
 // Only this library and the standard library: both the add-in and the file
 // server's client use it.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ov::catia {
@@ -26,6 +28,23 @@ enum class CatiaInput {
 };
 
 CatiaInput classify_catia_input(const std::string& path);
+
+// The model entries of a file, as far as its blocks can be followed; 0 for
+// what is no CATIA file. Read without converting anything.
+int count_catia_models(const std::string& path);
+
+// A file whose entries, a model among them, run past its end: its size and
+// the bytes its blocks need at least, as far as they can be followed.
+struct CatiaCut {
+  std::uintmax_t size = 0;
+  std::uintmax_t expected = 0;
+};
+std::optional<CatiaCut> catia_input_cut(const std::string& path);
+
+// The words for a cut file, to follow its name: how far it was cut, and the
+// tail tool's command that shows its last bytes, the tool named as found in
+// the folder `tools` (its bare name when it is not there).
+std::string catia_cut_words(const CatiaCut& cut, const std::string& path, const std::string& tools);
 
 // The plain words for what is wrong ("is empty", "is a directory, not a
 // file", ...), to follow the file's name; empty for kModels.

@@ -28,6 +28,21 @@ inline constexpr const char* kSupportContact = "support@orvane.com";
 // -1 after the box "File invalid.#%d" when the file is refused.
 int open_models(const char* path, int reserved, std::vector<int>* chosen);
 
+// While it lives, the models' header lines are echoed on standard output
+// only when OV_VERBOSE is set: on either road they are for the model's log.
+class ModelHeaderEcho {
+ public:
+  ModelHeaderEcho();
+  ~ModelHeaderEcho();
+  ModelHeaderEcho(const ModelHeaderEcho&) = delete;
+  ModelHeaderEcho& operator=(const ModelHeaderEcho&) = delete;
+};
+
+// A model's place in the chooser's list of the file open_models scanned
+// last (from 1): the number the user picked it by. The model's number when
+// the list does not hold it.
+int chooser_place_of(int model);
+
 // What open_models leaves for the conversions (the scanned file, the model
 // list, its record in the pool) when none of them is run to take it over.
 void close_models();

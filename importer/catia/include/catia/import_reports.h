@@ -18,7 +18,8 @@ inline constexpr const char* kLeftOutMark = "could not be converted: left out";
 // draw (its loops enclose no area on its surface): the drawing leaves it out.
 inline constexpr const char* kNotDrawnMark = "it cannot be drawn: left out of the drawing";
 
-// "BASE.<report>" for the CATIA file at path.
+// "BASE.<report>" for the CATIA file at path; a BASE too long for a file
+// name with the suffix is cut and tagged with a hash of the whole name.
 std::string kept_report_name(const std::string& catia_path, const char* report);
 // Before the file's first conversion: its kept reports are removed.
 void start_file_reports(const std::string& catia_path);

@@ -76,6 +76,19 @@ OptionReading read_option_text_as(const char* name, const std::string& text);
 double bounded_knit_gap_width(double value);
 double bounded_scale_factor(double value);
 
+// What the add-in makes of a setting NAME=VALUE a host gives it for one run,
+// in words for the user. The name is matched without regard to case, as the
+// registry matches value names; name is then the option's own spelling.
+// words: for a value taken, the value used and, when it is held to a bound,
+// why; for one refused, what the option takes; for a name of no option, the
+// option names there are.
+struct OptionSettingWords {
+  OptionReading::Verdict verdict = OptionReading::kNoOption;
+  std::string name;
+  std::string words;
+};
+OptionSettingWords describe_option_setting(const std::string& name, const std::string& value);
+
 // The value's text; empty when the key or the value is missing. At most 1999
 // characters are read.
 std::string read_option_text(const char* name);
