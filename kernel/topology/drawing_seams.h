@@ -3,12 +3,13 @@
 // own, and where two faces carry an edge differently (split at other
 // parameters, as a line against a spline, either way round, or as two copies
 // a little apart) their boundaries hold points the other lacks: a crack, or a
-// T-junction where one face's point sits on the other's side. Here every
-// boundary point of the faces within the gap of another becomes one point,
-// and a boundary point of one face that lies on a boundary side of another is
-// put into that side, its triangle split to take it. Both faces then lay the
-// same points along the edge, and each side between them is drawn once each
-// way.
+// T-junction where one face's point sits on the other's side. Here boundary
+// points of different faces within the gap of each other become one point
+// (never two points of one face, and never a cluster wider than the gap, so
+// that a face narrower than the gap keeps its shape), and a boundary point of
+// one face that lies on a boundary side of another is put into that side, its
+// triangle split to take it. Both faces then lay the same points along the
+// edge, and each side between them is drawn once each way.
 #include <vector>
 
 #include "drawn_face.h"

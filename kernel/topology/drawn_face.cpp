@@ -79,9 +79,9 @@ class VertexReader {
 // anywhere. Each derivative is weighed by the face's (u, v) span, so that
 // a parameterisation uneven between u and v is not taken for one.
 constexpr double kNoNormal = 1e-6;
-// Ways into a triangle from its corner, as fractions of the way to its
-// middle, where its normal is looked for at a point with no normal: the
-// nearest first, which is the surface's normal along that way.
+// Ways into a triangle from a corner with no normal, as fractions of the way
+// to the middle of the opposite side, where the surface's normal is looked
+// for: the nearest first, which is the surface's normal along that way.
 constexpr double kWaysIn[] = {1e-3, 1e-2, 1e-1, 1.0};
 
 class PinchedNormals {
@@ -200,11 +200,11 @@ void ShowPinches(Face& face, DrawnFace& drawn, const std::vector<GeoVector2>& uv
   std::iota(drawn.copyOf.begin(), drawn.copyOf.end(), 0u);
   std::vector<bool> used(read, false);
   for (DrawnCorners& t : drawn.triangles) {
-    const DrawnCorners read_corners = t;
+    const DrawnCorners original = t;
     for (int k = 0; k < 3; ++k) {
       std::uint32_t& corner = t[k];
       if (corner >= read || !pinched[corner]) continue;
-      const GeoVector2 across = Scale2(Add2(uv[read_corners[(k + 1) % 3]], uv[read_corners[(k + 2) % 3]]), 0.5);
+      const GeoVector2 across = Scale2(Add2(uv[original[(k + 1) % 3]], uv[original[(k + 2) % 3]]), 0.5);
       const GeoVector3 shown = normals.ShownAlong(uv[corner], across);
       if (used[corner]) {
         DrawnVertex copy = drawn.vertices[corner];

@@ -255,13 +255,23 @@ AcceptanceModel CylinderModel(const std::string& name, double s) {
 }
 
 // A cylinder of radius r and length h (mm) along z from the origin: its side
-// one face over four patches, closed by a seam, and two discs.
-AcceptanceModel PinModel(const std::string& name, double r, double h) {
+// one face over four patches, closed by a seam, or four quarter faces; and
+// two discs.
+AcceptanceModel PinModel(const std::string& name, double r, double h, bool quarters) {
   ModelWriter w;
   const Vec3 base{0, 0, 0};
-  Row row;
-  for (int q = 0; q < 4; ++q) row.push_back(RevolutionPatch(base, r, r, h, q));
-  std::vector<Handle> faces = {Face(w, RevolutionSurface(w, row, base, r, r, h, 0.0, 2 * kPi), false, RowLoop(row))};
+  std::vector<Handle> faces;
+  if (quarters) {
+    for (int q = 0; q < 4; ++q) {
+      const Row row = {RevolutionPatch(base, r, r, h, q)};
+      faces.push_back(Face(w, RevolutionSurface(w, row, base, r, r, h, q * kPi / 2, (q + 1) * kPi / 2), false,
+                           RowLoop(row)));
+    }
+  } else {
+    Row row;
+    for (int q = 0; q < 4; ++q) row.push_back(RevolutionPatch(base, r, r, h, q));
+    faces.push_back(Face(w, RevolutionSurface(w, row, base, r, r, h, 0.0, 2 * kPi), false, RowLoop(row)));
+  }
   const Frame bottom{base, {0, 1, 0}, {1, 0, 0}}, top{Plus(base, {0, 0, h}), {1, 0, 0}, {0, 1, 0}};
   faces.push_back(PlaneFace(w, bottom, CircleLoop(bottom, 0, 0, r)));
   faces.push_back(PlaneFace(w, top, CircleLoop(top, 0, 0, r)));
@@ -335,8 +345,8 @@ AcceptanceModel PolesSphereModel(const std::string& name, double r) {
 
 }  // namespace
 
-AcceptanceModel MakePinModel(double radius, double length) {
-  return PinModel("pin_r" + std::to_string(radius) + "mm", radius, length);
+AcceptanceModel MakePinModel(double radius, double length, bool quarters) {
+  return PinModel("pin_r" + std::to_string(radius) + "mm", radius, length, quarters);
 }
 
 AcceptanceModel MakeChamferBoxModel(double width) {

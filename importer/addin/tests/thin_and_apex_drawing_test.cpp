@@ -198,6 +198,8 @@ const Case kCases[] = {
     {"pin_0_5mm", [] { return catia_testing::MakePinModel(0.5, 100); }},
     {"pin_2mm", [] { return catia_testing::MakePinModel(2, 100); }},
     {"pin_5mm", [] { return catia_testing::MakePinModel(5, 100); }},
+    {"pin_0_5mm_quarters", [] { return catia_testing::MakePinModel(0.5, 100, true); }},
+    {"pin_2mm_quarters", [] { return catia_testing::MakePinModel(2, 100, true); }},
     {"chamfer_box", [] { return catia_testing::MakeChamferBoxModel(kChamfer); }, {}, {0, -1, 1},
      40 * kChamfer * 1e-6},
     {"apex_cone", [] { return catia_testing::MakeApexConeModel(); }, {{0, 0, 0.03}}},

@@ -30,8 +30,8 @@ AcceptanceModel MakeApexConeModel();
 
 // Thin features, lengths in millimetres. A pin: a cylinder of the given
 // radius and length along z from the origin, its side one face over four
-// patches closed by a seam, and two discs.
-AcceptanceModel MakePinModel(double radius, double length);
+// patches closed by a seam (or four quarter faces), and two discs.
+AcceptanceModel MakePinModel(double radius, double length, bool quarters = false);
 // A 40 x 30 x 20 box from the origin whose edge between the top (z = 20) and
 // the front (y = 0) is cut by a 45-degree chamfer `width` across: a face
 // narrower than any gap a drawing closes.
