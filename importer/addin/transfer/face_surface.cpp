@@ -167,10 +167,11 @@ void ReverseU(std::vector<double>& coordinates, std::vector<double>& weights, st
   for (double& knot : u_knots) knot = sum - knot;
 }
 
-// A host B-spline's U x V is Su x Sv; the kernel's normal is Sv x Su, so the
-// host surface faces against the kernel surface: the face's own side when
-// the face runs against its surface. Turned round, its u runs the other way
-// and the map takes the kernel's u there.
+// A host B-spline's U x V is Su x Sv; the kernel's normal is Sv x Su. So the
+// host surface faces against the kernel surface, which faces as the face's
+// normal does, or against it for a face that runs against its surface.
+// Turned round, the host surface's u runs the other way and the map takes
+// the kernel's u there.
 ComPtr<HostSurface> BSplineSurface(HostBody& body, DMSurfaceEval& surface, const std::optional<FaceMaterial>& material,
                                    bool& turned, GeoTransform2& map) {
   ComPtr<DMBSplineSurfaceData> data = KindData<DMBSplineSurfaceData>(surface);
@@ -192,7 +193,11 @@ ComPtr<HostSurface> BSplineSurface(HostBody& body, DMSurfaceEval& surface, const
                                  coordinates.data(), u_knots.data(), v_knots.data(), weights.data()),
             IidOf<DMBSplineSurfaceData>());
 
-  turned = material && material->reversed && !u_knots.empty() && pole_count[0] > 0;
+  if (material) {
+    // The kernel surface's own normal, and the host's against it.
+    const GeoVector3 kernel_normal = material->reversed ? Negate3(material->inward) : material->inward;
+    turned = FacesInward(Negate3(kernel_normal), material) && !u_knots.empty() && pole_count[0] > 0;
+  }
   if (turned) {
     const double sum = u_knots.front() + u_knots.back();
     ReverseU(coordinates, weights, u_knots, static_cast<std::size_t>(pole_count[0]),

@@ -9,8 +9,8 @@ namespace ov {
 
 // Which side of each kernel face the host takes as the face's outside.
 enum class FaceOutside {
-  // The side the kernel surface faces, whatever the face's sense: a solid
-  // that was not reoriented says nothing more.
+  // Whatever side the host surface made from the kernel surface faces,
+  // the face's sense aside: a solid that was not reoriented says no more.
   kSurfaceSide,
   // The side away from the face's normal: a reoriented solid's faces have
   // their normals into the material.
