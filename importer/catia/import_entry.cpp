@@ -20,6 +20,7 @@
 #include "platform/library.h"
 #include "platform/process.h"
 #include "platform/shell.h"
+#include "platform/stop_signals.h"
 #include "platform/ui.h"
 #include "toolkit/addin_options.h"
 #include "toolkit/conf_record.h"
@@ -106,6 +107,9 @@ void add_conversion_outcome(const std::string& path, int model, int result, int 
   outcome.wire = tally.wire_entities;
   outcome.left_out = tally.left_out_entities;
   outcome.errors = tally.error_boxes;
+  // Stopped by a signal the host noted (a script's kill), not by the user's Abort.
+  if (const int stopped = StopSignalsNoted::Noted(); result == kConversionCancelled && stopped != 0)
+    outcome.cause = stopped == StopSignalsNoted::kInterrupted ? "interrupted (SIGINT)" : "terminated (SIGTERM)";
   // A model the reader could not load from a file cut short: the file's
   // size against what its blocks need says more than the reader's code.
   if (result == kConversionLoadFailed)

@@ -60,7 +60,7 @@ std::string outcome_line(const ModelOutcome& outcome) {
   else if (outcome.result == kConversionDone)
     state = "converted, nothing to write";
   else if (outcome.result == kConversionCancelled)
-    state = failure_of(outcome.result);
+    state = outcome.cause.empty() ? failure_of(outcome.result) : outcome.cause;
   else
     state = std::string("not converted (") + failure_of(outcome.result) +
             (outcome.cause.empty() ? "" : ": " + outcome.cause) + ")";

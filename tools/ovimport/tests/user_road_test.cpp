@@ -79,6 +79,9 @@ TEST_F(UserRoadTest, CadhostStoppedByAScriptSaysSoAndNamesThePartialDocuments) {
     EXPECT_THAT(StartedOutput(), HasSubstr("file " + file + ": " + stop.word + "\n"));
     EXPECT_THAT(StartedOutput(), HasSubstr("\" (partial)\n"));
     EXPECT_THAT(StartedOutput(), Not(HasSubstr("model \"BOXES\" (1): converted")));
+    // The model's line says what stopped it, and that its documents are partial.
+    EXPECT_THAT(StartedOutput(), HasSubstr(std::string("model \"BOXES\" (1): ") + stop.word + ", "));
+    EXPECT_THAT(StartedOutput(), HasSubstr("written (partial: the model is incomplete)"));
     EXPECT_THAT(StartedErrors(), HasSubstr(std::string("cadhost: ") + stop.word + ": "));
     EXPECT_THAT(StartedErrors(), HasSubstr("marked (partial) above, hold only what was written before it"));
   }

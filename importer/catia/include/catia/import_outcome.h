@@ -23,7 +23,7 @@ struct ModelOutcome {
   int left_out = 0;  // entities that could not be converted, the rest written
   int errors = 0;    // error messages shown to the user
   std::string file_note;  // for the whole file: what became of it
-  std::string cause;      // why the model failed, when more is known than its result says
+  std::string cause;      // why the model failed or stopped, when more is known than its result says
 };
 
 // The result of a conversion an exception ended (convert_model answers none).
