@@ -119,11 +119,6 @@ void MakeEdge(CoedgeRecord& coedge, BodyVertices& vertices) {
   CheckCall(edge->SetOwner(Use(coedge.hedge)), IID_IOVEdge);
 }
 
-// The knit gap joins vertices and closes loops of parts of ordinary size; a
-// part whose size is not many times the gap would have its own corners
-// joined, so the gap is held to this fraction of the body's size.
-constexpr double kGapFractionOfBody = 0.01;
-
 // The diagonal of the box of the body's edge ends: those of the loops not yet
 // finished (the newest, at the head of the list).
 double BodySize(const ItemList<LoopRecord>& loops) {
@@ -143,13 +138,11 @@ double BodySize(const ItemList<LoopRecord>& loops) {
   return std::isfinite(size) ? size : 0.0;
 }
 
-// The knit gap, held to the body's size.
-double BodyTolerance(double knit_gap, double body_size) {
-  const double most = kGapFractionOfBody * body_size;
-  return body_size > 0.0 && most < knit_gap ? most : knit_gap;
-}
-
 }  // namespace
+
+double COleDMWriter::KnitGapOfBody() const {
+  return knit_gap_for_part(read_option_value(kKnitGapWidth, kDefaultKnitGapWidth), BodySize(store_.loops()));
+}
 
 void COleDMWriter::BeginBody() {
   solid_ = CreateKernelObject<IOVSolid>(CLSID_OVSolid);
@@ -163,8 +156,7 @@ void COleDMWriter::BeginBody() {
 // already handed over (undoing its reorientation), and cost a part of many
 // bodies time quadratic in its loops.
 void COleDMWriter::EndBody() {
-  const double tolerance =
-      BodyTolerance(read_option_value(kKnitGapWidth, kDefaultKnitGapWidth), BodySize(store_.loops()));
+  const double tolerance = KnitGapOfBody();
   BodyVertices vertices(store_.loops(), vertices_, tolerance);
   for (auto* node = store_.loops().head(); node && node->item->tolerance < 0.0; node = node->next) {
     LoopRecord* loop = node->item;

@@ -13,29 +13,11 @@
 // kept, when it is let go and when its object dies; never on a call that
 // finds its evaluator kept.
 #include <cstddef>
-#include <cstdint>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace ov::geometry {
-
-// A thread's life: a number the calling thread keeps while it runs, never 0
-// and never given to another thread (where a thread's id is handed to the
-// next thread made). When the thread ends, its kept evaluators are let go
-// and LifeEnded(its number) holds from then on, so that the objects it owned
-// may be claimed by a thread still running. 0 for a thread that is ending.
-namespace detail {
-inline constexpr std::uint64_t kLifeEnding = ~std::uint64_t{0};
-extern constinit thread_local std::uint64_t thisThreadLife;
-std::uint64_t StartThreadLife();
-}  // namespace detail
-
-inline std::uint64_t ThisThreadLife() {
-  const std::uint64_t life = detail::thisThreadLife;
-  if (life == 0) return detail::StartThreadLife();
-  return life == detail::kLifeEnding ? 0 : life;
-}
-bool LifeEnded(std::uint64_t life);
 
 // One kept evaluator as the budget sees it.
 struct KeptNode {
@@ -45,8 +27,8 @@ struct KeptNode {
   KeptNode* older = nullptr;  // in its thread's list
   KeptNode* newer = nullptr;
   std::size_t bytes = 0;
-  std::uint64_t owner = 0;  // the life of the thread that keeps it
-  bool inUse = false;       // read and written by the owner only
+  std::thread::id owner;
+  bool inUse = false;  // read and written by the owner only
 };
 
 class KeptBudget {
@@ -70,10 +52,6 @@ class KeptBudget {
   // when the slot holds none. Any thread.
   KeptNode* Take(KeptNode** slot);
 
-  // Lets go of every node the ending thread of that life kept (none is in
-  // use: the thread runs no more calls).
-  void LetGoOfLife(std::uint64_t life);
-
   std::size_t Held() const;
   std::size_t Bound() const;
   void SetBound(std::size_t bound);
@@ -86,7 +64,7 @@ class KeptBudget {
   void Unlink(Ends& ends, KeptNode* node);
 
   mutable std::mutex mutex_;
-  std::unordered_map<std::uint64_t, Ends> threads_;  // by life
+  std::unordered_map<std::thread::id, Ends> threads_;
   std::size_t held_ = 0;
   std::size_t bound_;
 };

@@ -14,9 +14,7 @@
 // call builds a new evaluator. The classes are free-threaded, yet a lock
 // taken per call would cost a fifth of a point asked alone: the kept
 // evaluator belongs to the first thread that calls (claimed once), and calls
-// from any other thread evaluate with one of their own. When the owning
-// thread ends (a pool's thread that touched the object first), its kept
-// evaluators are let go and the next thread that calls claims the object.
+// from any other thread evaluate with one of their own.
 //
 // The answers are the same to the bit either way, as an evaluator's answer
 // depends on the data and the parameters only, never on what it was asked
@@ -34,6 +32,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "kept_budget.h"
@@ -113,13 +112,10 @@ class KeptEvaluator {
   // thread does yet. Only the owner ever touches calls_ and kept_, and
   // clears changed_.
   bool Owned() {
-    const std::uint64_t me = ThisThreadLife();
-    std::uint64_t owner = owner_.load(std::memory_order_relaxed);
-    if (owner == me) return me != 0;
-    if (me == 0 || (owner != 0 && !LifeEnded(owner))) return false;
-    // The ended owner's kept evaluator is gone with it, and what it wrote
-    // here is seen through the end it marked (release) and this exchange.
-    return owner_.compare_exchange_strong(owner, me, std::memory_order_acq_rel);
+    const std::thread::id me = std::this_thread::get_id();
+    std::thread::id owner = owner_.load(std::memory_order_relaxed);
+    if (owner == me) return true;
+    return owner == std::thread::id{} && owner_.compare_exchange_strong(owner, me, std::memory_order_acq_rel);
   }
 
   // The kept evaluator, made when this call is past the fresh ones; null
@@ -141,7 +137,7 @@ class KeptEvaluator {
 
   // A Held, owned; the budget may empty it between calls (under its lock).
   KeptNode* kept_ = nullptr;
-  std::atomic<std::uint64_t> owner_{0};  // the owning thread's life; 0 for none yet
+  std::atomic<std::thread::id> owner_{};
   std::uint8_t calls_ = 0;            // since the last change, while nothing is kept
   std::atomic<bool> changed_{false};  // since the owner last looked
 };

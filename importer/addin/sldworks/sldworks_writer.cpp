@@ -121,7 +121,8 @@ class KnitToleranceGuard {
 }  // namespace
 
 void CSldWorksWriter::EndBody() {
-  const double knit_gap = read_option_value(kKnitGapWidth, kDefaultKnitGapWidth);
+  // The kernel writer's body knits with the gap the host is given.
+  const double knit_gap = inner_ ? inner_->KnitGapOfBody() : read_option_value(kKnitGapWidth, kDefaultKnitGapWidth);
   double saved_tolerance = 0.0;
   std::optional<KnitToleranceGuard> guard;
   if (knit_gap > 0.0) {

@@ -5,6 +5,7 @@
 
 #include "loop_passes.h"
 #include "topology_building.h"
+#include "toolkit/addin_options.h"
 #include "writer_topology_fixture.h"
 
 namespace ov::writer_test {
@@ -99,6 +100,40 @@ TEST_F(BodyWritingTest, ALargeBoxKeepsItsEightCornersAndSewsClosed) {
     EXPECT_TRUE(testing::IsClosedShell(report)) << report.Describe();
     EXPECT_EQ(report.vertices, 8u);
     EXPECT_EQ(report.edges, 12u);
+  }
+}
+
+// The knit gap a body is knitted with: the value the user set as set, the
+// default held to a hundredth of the body's size (the diagonal of its edge
+// ends), so that a part of a few millimetres does not have its corners
+// joined. The host's knit is given the same (KnitGapOfBody).
+TEST_F(BodyWritingTest, TheKnitGapIsTheUsersAsSetAndOnlyTheDefaultIsHeldToTheBodysSize) {
+  struct Case {
+    double side;    // of the cube, metres
+    double option;  // KnitGapWidth; the default where it is 1e-4
+    double gap;
+  };
+  const double diagonal = std::sqrt(3.0);
+  const Case cases[] = {
+      {0.5, 0.01, 0.01},                        // set: as set, though above a hundredth of the body
+      {0.5, kDefaultKnitGapWidth, 1e-4},        // the default on a body many times it
+      {0.005, kDefaultKnitGapWidth, 0.005 * diagonal / 100},  // the default on a 5 mm body: held
+      {0.005, 2e-4, 2e-4},                      // set on the same body: as set
+      {0.005, 5e-5, 5e-5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.side << " m, KnitGapWidth " << c.option);
+    write_option(kKnitGapWidth, c.option);
+    SolidList owner;
+    COleDMWriter writer(&owner, false);
+    writer.BeginPart();
+    writer.BeginBody();
+    const Xyz size{c.side, c.side, c.side};
+    for (const CubeSide& side : kCube)
+      WriteFace(writer, PlaneFace(At(side, 0, 0, size), side.u, Cross(side.u, side.v)), SideLoop(side, -1, size));
+    EXPECT_NEAR(writer.KnitGapOfBody(), c.gap, 1e-12);
+    writer.EndBody();
+    ASSERT_EQ(owner.solids.size(), 1u);
   }
 }
 

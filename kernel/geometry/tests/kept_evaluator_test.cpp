@@ -5,9 +5,7 @@
 
 #include <cstddef>
 #include <array>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 
 #include "kept_evaluator.h"
@@ -16,41 +14,6 @@ namespace {
 
 using ov::geometry::KeptBudget;
 using ov::geometry::KeptEvaluator;
-
-// A thread that runs body, then waits until the object goes: the test's
-// calls meanwhile meet a thread that has not ended.
-class Running {
- public:
-  template <class Body>
-  explicit Running(Body body)
-      : thread_([this, body] {
-          body();
-          {
-            std::lock_guard lock(mutex_);
-            ran_ = true;
-          }
-          changed_.notify_all();
-          std::unique_lock lock(mutex_);
-          changed_.wait(lock, [this] { return done_; });
-        }) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return ran_; });
-  }
-  ~Running() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool ran_ = false, done_ = false;
-  std::thread thread_;
-};
 
 // Counts the evaluators made and reports a fixed size.
 struct CountingEvaluator {
@@ -131,55 +94,12 @@ TEST(KeptEvaluator, AnotherThreadNeverUsesTheKeptEvaluator) {
   EXPECT_EQ(again.madeFor, 0);
   EXPECT_EQ(again.used, mine.used);
 
-  // Claimed by another thread first, which still runs: this one keeps
-  // nothing however often it calls.
+  // Claimed by another thread first: this one keeps nothing however often it calls.
   Kept theirs;
-  Running first([&] { CallOn(theirs, data); });
+  std::thread first([&] { CallOn(theirs, data); });
+  first.join();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(CallOn(theirs, data).madeFor, 1);
   EXPECT_EQ(theirs.BytesHeld(), kNothingKept);
-}
-
-// Once the thread that owns an object ends (a pool's thread that touched it
-// first), its kept evaluators are let go, and a thread still running claims
-// the object and keeps one from then on. Whether the owner kept an evaluator
-// or only called fresh, and whether the claim comes from a thread that
-// started before or after the owner ended.
-TEST(KeptEvaluator, AnEndedThreadsObjectsAreClaimedByAThreadThatRuns) {
-  struct Case {
-    const char* label;
-    std::uint32_t ownerCalls;
-    bool claimInNewThread;
-  };
-  const Case cases[] = {{"owner kept one", Kept::kFreshCalls + 1, false},
-                        {"owner called once", 1, false},
-                        {"claimed by a thread made after", Kept::kFreshCalls + 1, true}};
-  const int data = 9;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    Kept kept;
-    const std::size_t before = KeptBudget::Process().Held();
-    std::thread owner([&] {
-      for (std::uint32_t i = 0; i < c.ownerCalls; ++i) CallOn(kept, data);
-      EXPECT_EQ(kept.BytesHeld(), c.ownerCalls > Kept::kFreshCalls ? kOneKept : kNothingKept);
-    });
-    owner.join();
-    EXPECT_EQ(kept.BytesHeld(), kNothingKept) << "let go with its thread";
-    EXPECT_EQ(KeptBudget::Process().Held(), before);
-    const auto claim = [&] {
-      Call last = CallOn(kept, data);
-      for (std::uint32_t i = 0; i < Kept::kFreshCalls && kept.BytesHeld() != kOneKept; ++i) last = CallOn(kept, data);
-      EXPECT_EQ(kept.BytesHeld(), kOneKept) << "kept by the claimer";
-      const Call again = CallOn(kept, data);
-      EXPECT_EQ(again.madeFor, 0);
-      EXPECT_EQ(again.used, last.used);
-    };
-    if (c.claimInNewThread) {
-      std::thread(claim).join();
-      EXPECT_EQ(KeptBudget::Process().Held(), before);
-    } else {
-      claim();
-    }
-  }
 }
 
 // Calls data until kept keeps an evaluator.
@@ -254,7 +174,8 @@ TEST_F(KeptBudgetTest, LeavesOtherThreadsKeptEvaluatorsAlone) {
   KeptBudget::Process().SetBound(0);
   const int data = 4;
   Kept theirs, mine;
-  Running other([&] { KeepOne(theirs, data); });
+  std::thread other([&] { KeepOne(theirs, data); });
+  other.join();
   KeepOne(mine, data);
   EXPECT_EQ(theirs.BytesHeld(), kOneKept);
 }

@@ -105,6 +105,10 @@ class COleDMWriter : public CModelWriter {
   WriterSolidOwner* owner() const { return owner_; }
   // The sewing and vertex tolerance read at construction (KnitGapWidth).
   double knit_gap_width() const { return knit_gap_width_; }
+  // The knit gap of the body being built, as EndBody knits it: the option
+  // as the user set it, the default held to the body's size
+  // (knit_gap_for_part). The host's knit takes the same.
+  double KnitGapOfBody() const;
 
   // ---- the writer's point and direction maps ----
   // A point times the length factor, then through the placement while it is

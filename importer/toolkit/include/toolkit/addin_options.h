@@ -74,6 +74,15 @@ struct OptionReading {
 OptionReading read_option_text_as(const char* name, const std::string& text);
 // The held value of a positive gap or scale (zero or less passes unchanged).
 double bounded_knit_gap_width(double value);
+
+// The knit gap a body is knitted with, the same on both roads (the kernel
+// writer's and the host's): a value the user set is used as set (within its
+// bounds, above); the default, meant for parts of ordinary size, is held to
+// kKnitGapFractionOfPart of the part's size, so that a part not many times
+// the gap does not have its own corners joined. part_size is the diagonal
+// of the box of the body's edge ends; 0 when unknown (no hold).
+inline constexpr double kKnitGapFractionOfPart = 0.01;
+double knit_gap_for_part(double knit_gap, double part_size);
 double bounded_scale_factor(double value);
 
 // What the add-in makes of a setting NAME=VALUE a host gives it for one run,
