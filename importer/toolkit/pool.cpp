@@ -6,6 +6,13 @@
 #include <cstring>
 
 #if defined(__SANITIZE_ADDRESS__)
+#define OV_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OV_POOL_ASAN 1
+#endif
+#endif
+#if defined(OV_POOL_ASAN)
 #include <sanitizer/asan_interface.h>
 #define OV_POOL_POISON(at, n) ASAN_POISON_MEMORY_REGION(at, n)
 #define OV_POOL_UNPOISON(at, n) ASAN_UNPOISON_MEMORY_REGION(at, n)

@@ -5,6 +5,7 @@
 // caller's positions. A batch already in order (a single point always is) is
 // visited as it stands, without an index array; NaN sorts last.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <type_traits>
@@ -37,6 +38,20 @@ void InSpanOrder(ULONG count, Key key, Visit visit) {
   while (sortedUpTo < count && !less(sortedUpTo, sortedUpTo - 1)) ++sortedUpTo;
   if (sortedUpTo == count) {
     for (ULONG i = 0; i < count; ++i) visit(i);
+    return;
+  }
+  // A small batch (a face's boundary samples, a grid row) is sorted in place
+  // on the stack, by insertion, which is stable: the same order as the
+  // stable sort of a larger one, without its index array and buffer.
+  constexpr ULONG kInPlace = 64;
+  if (count <= kInPlace) {
+    std::array<ULONG, kInPlace> order;
+    for (ULONG i = 0; i < count; ++i) {
+      ULONG at = i;
+      for (; at > 0 && less(i, order[at - 1]); --at) order[at] = order[at - 1];
+      order[at] = i;
+    }
+    for (ULONG i = 0; i < count; ++i) visit(order[i]);
     return;
   }
   std::vector<ULONG> order(count);

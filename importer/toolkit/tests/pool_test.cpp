@@ -228,6 +228,18 @@ TEST_F(PoolTest, AFreedSmallBlockServesTheNextRequestOfItsClassZeroed) {
   EXPECT_EQ(ov::st_init(), 1);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// A freed block waiting for its next request is out of bounds for the
+// address sanitizer, and so is a block's slack past its request.
+TEST_F(PoolTest, TheSanitizerSeesAUseAfterFreeAndAnOverrunOfAWaitingBlock) {
+  auto* freed = static_cast<volatile std::uint8_t*>(ov::st_alloc(40));
+  ov::st_free(const_cast<std::uint8_t*>(freed));
+  EXPECT_DEATH(freed[3] = 1, "use-after-poison");
+  auto* used = static_cast<volatile std::uint8_t*>(ov::st_alloc(20));
+  EXPECT_DEATH(used[24] = 1, "use-after-poison");
+}
+#endif
+
 TEST_F(PoolTest, ABlockFreedTwiceAborts) {
   void* block = ov::st_alloc(40);
   ov::st_free(block);
