@@ -41,7 +41,7 @@ using host::Xyz;
 
 // The model chooser's list, where a file of several models asks which to import.
 constexpr int kModelList = 1003;
-constexpr int kChunks = 10, kChunkSize = 8;
+constexpr int kChunks = 10, kChunkSize = 4;
 
 // A component's placement: the images of x, y and z, then the origin.
 using Transform = std::array<double, 12>;

@@ -25,7 +25,7 @@ using catia_testing::RandomModel;
 
 // The model chooser's list, where a file of several models asks which to import.
 constexpr int kModelList = 1003;
-constexpr int kChunks = 6, kChunkSize = 10;
+constexpr int kChunks = 6, kChunkSize = 3;
 // A turned cylinder's drawn box reaches its true box only where a facet
 // vertex lies on the extreme line: the chord error, relative to its size.
 constexpr double kTurnedCurvedBox = 2e-3;
