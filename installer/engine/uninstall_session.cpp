@@ -385,6 +385,8 @@ void UninstallSession::RemoveEmptiedFolders() {
   }
   const RemovableFolders removable(appName_, roots_);
   for (const auto& folder : folders) {
+    // What a killed copy of the installation left there is the installation's.
+    if (removable(folder)) ov::RemoveStaleCopyTemporaries(folder);
     if (IsDirectoryEmpty(folder)) RemoveEmptyDirectories(folder, std::ref(removable));
   }
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "files_internal.h"
@@ -300,6 +302,11 @@ class Commit {
   }
 
   UINT CopyNow(const QueuedCopy& copy) {
+    // A copy killed before its rename left its temporary behind: gone
+    // before this commit puts its own beside it.
+    if (const std::string folder = ParentOf(copy.target); swept_.insert(folder).second) {
+      ov::RemoveStaleCopyTemporaries(folder);
+    }
     std::string copied;
     const UINT error = CopyBeside(copy.source, copy.target, copied);
     if (error != ERROR_SUCCESS) return error;
@@ -322,6 +329,7 @@ class Commit {
   FileQueue& queue_;
   PSP_FILE_CALLBACK_A callback_;
   void* context_;
+  std::unordered_set<std::string> swept_;  // folders cleared of stale temporaries
 };
 
 struct DefaultContext {
@@ -474,6 +482,26 @@ bool IsFileInUse(const std::string& windowsPath) {
 }
 
 bool RestartRequested() { return gRestartRequested; }
+
+int RemoveStaleCopyTemporaries(const std::string& windowsFolder) {
+  const auto entries = ListDirectory(windowsFolder, ".ovq*");
+  if (!entries) return 0;
+  int removed = 0;
+  for (const auto& entry : *entries) {
+    if (entry.isDirectory) continue;
+    // ".ovq<pid>-<n>": the process that wrote it, when it still runs, may
+    // be copying it now.
+    const std::string& name = entry.name;
+    const auto dash = name.find('-', 4);
+    if (dash == std::string::npos || dash == 4) continue;
+    const std::string digits = name.substr(4, dash - 4);
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+    const pid_t writer = static_cast<pid_t>(std::stol(digits));
+    if (writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH) continue;
+    if (Remove(windowsFolder + "\\" + name)) ++removed;
+  }
+  return removed;
+}
 
 int CompletePendingFileOperations() {
   const auto names = ReadPending();

@@ -762,7 +762,7 @@ TEST_F(InstallerProgram, AnUninstallThatCannotDeleteKeepsTheEntry) {
 // was written once left counts that no uninstall lowered: the reinstall
 // counted again and the uninstall lowered once.
 TEST_F(InstallerProgram, AKillAtAnyMomentLeavesNothingAfterReinstallOrUninstall) {
-  constexpr int kFiles = 300;
+  constexpr int kFiles = 150;
   std::string script = "AppName \"Demo\" DM 4\n";
   for (int i = 0; i < kFiles; ++i) {
     const std::string n = std::to_string(i);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -259,6 +260,23 @@ TEST_F(FileQueueTest, AFolderPutOffGoesAtTheNextStartWhenEmpty) {
   EXPECT_FALSE(ov::PathExists("C:\\empty"));
   EXPECT_EQ(Read("C:\\src\\kept.txt"), "kept");
   EXPECT_EQ(ov::CompletePendingFileOperations(), 0) << "forgotten";
+}
+
+// A copy killed between writing its temporary and renaming it left the
+// temporary in the product's folder for good, which then could not be
+// removed as empty.
+TEST_F(FileQueueTest, ACommitRemovesTheTemporariesOfCopiesNoLongerRunning) {
+  Write("C:\\src\\a.dll", "offered");
+  const std::string stale = ".ovq4194305-3";  // past the largest process id
+  const std::string own = ".ovq" + std::to_string(::getpid()) + "-7";
+  for (const auto& name : {stale, own, std::string(".ovqx-1")}) Write("C:\\dst\\" + name, "half");
+  EXPECT_TRUE(CommitCopy());
+  CloseQueue();
+  EXPECT_EQ(Read("C:\\dst\\a.dll"), "offered");
+  EXPECT_FALSE(ov::PathExists("C:\\dst\\" + stale));
+  EXPECT_TRUE(ov::PathExists("C:\\dst\\" + own)) << "a running process's copy";
+  EXPECT_TRUE(ov::PathExists("C:\\dst\\.ovqx-1")) << "not a name a copy gives";
+  EXPECT_EQ(ov::RemoveStaleCopyTemporaries("C:\\dst"), 0);
 }
 
 }  // namespace

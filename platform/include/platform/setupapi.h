@@ -126,6 +126,12 @@ class OV_PLATFORM_API FileInUse {
 
 OV_PLATFORM_API bool IsFileInUse(const std::string& windowsPath);
 
+// Removes from a folder the temporary files that copies of processes no
+// longer running left behind (a copy is written beside its target under a
+// temporary name and renamed over it; a kill in between leaves it). A commit
+// does it for each folder it copies into; answers how many went.
+OV_PLATFORM_API int RemoveStaleCopyTemporaries(const std::string& windowsFolder);
+
 // Whether the user agreed to restart the system since the process started.
 OV_PLATFORM_API bool RestartRequested();
 // Carries out the operations put off until the next start and forgets them;
