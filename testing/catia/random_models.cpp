@@ -155,6 +155,10 @@ struct FaceDesc {
   Vec3 axisA, axisB;
   double r1 = 0, r2 = 0;
   std::vector<Loop> loops;  // the outer one first
+  // Curves on the face that bound it once converted though none of its loops
+  // runs there: a side bounded only by its rims is cut open along the grid's
+  // first line across them.
+  Side seams;
   Vec3 reference;
   int sign = 1;
 };
@@ -171,6 +175,10 @@ void TurnNormal(FaceDesc& f) {
         std::swap(p.u, p.v);
         std::swap(p.iu, p.iv);
       }
+  for (Piece& p : f.seams) {
+    std::swap(p.u, p.v);
+    std::swap(p.iu, p.iv);
+  }
 }
 
 // A plane piece from its 3D curve: the frame's coordinates are affine in it.
@@ -482,6 +490,7 @@ std::vector<FaceDesc> TurnedSide(Context& cx, const Turned& t, bool hole) {
     for (int q = 0; q < 4; ++q) bottom.push_back(rim(q, 0, true));
     for (int q = 3; q >= 0; --q) top.push_back(rim(q, g.nv, false));
     f.loops = {bottom, top};
+    for (int j = 0; j < g.nv; ++j) f.seams.push_back(GridPiece(g, {0.0, 0.0}, {static_cast<double>(j), 1.0}, 0, j));
     faces.push_back(f);
   } else if (layout == 1) {
     cx.axes.insert("side:seam");
@@ -551,6 +560,8 @@ class Writer {
           for (const Poly& c : p.space.c)
             if (Degree(c) > 1) *curved = true;
         }
+    for (const Piece& p : face.seams)
+      for (int k = 0; k <= 16; ++k) samples->push_back(EvalCurve(p.space, k / 16.0));
     Handle support;
     if (face.plane) {
       support = AddPlaneFrame(w_, face.frame.o, face.frame.u, face.frame.v);
