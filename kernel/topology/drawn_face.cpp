@@ -77,7 +77,9 @@ class VertexReader {
 // are parallel, as along the side of a patch drawn together into a cone's
 // apex or a sphere's pole: there the one computed is rounding, pointing
 // anywhere. Each derivative is weighed by the face's (u, v) span, so that
-// a parameterisation uneven between u and v is not taken for one.
+// a parameterisation uneven between u and v is not taken for one, nor are
+// a small model's derivatives along a length compared with those along an
+// angle. A face that was given no (u, v) extents is spanned by its mesh.
 constexpr double kNoNormal = 1e-6;
 // Ways into a triangle from a corner with no normal, as fractions of the way
 // to the middle of the opposite side, where the surface's normal is looked
@@ -86,12 +88,17 @@ constexpr double kWaysIn[] = {1e-3, 1e-2, 1e-1, 1.0};
 
 class PinchedNormals {
  public:
-  explicit PinchedNormals(Face& face) : face_(face) {
-    const GeoBox2& box = face.ParamBox();
-    if (!box.IsEmpty()) low_ = box.Min(), high_ = box.Max();
-    span_ = Sub2(high_, low_);
-    if (!(span_.x > 0.0) || !std::isfinite(span_.x)) low_.x = -HUGE_VAL, high_.x = HUGE_VAL, span_.x = 1.0;
-    if (!(span_.y > 0.0) || !std::isfinite(span_.y)) low_.y = -HUGE_VAL, high_.y = HUGE_VAL, span_.y = 1.0;
+  PinchedNormals(Face& face, const std::vector<GeoVector2>& meshUV) : face_(face) {
+    GeoBox2 meshBox;
+    for (const GeoVector2& uv : meshUV) meshBox.Extend(uv);
+    const GeoBox2& faceBox = face.ParamBox();
+    for (int k = 0; k < 2; ++k) {
+      double& low = k ? low_.y : low_.x;
+      double& high = k ? high_.y : high_.x;
+      double& span = k ? span_.y : span_.x;
+      if (!AxisOf(faceBox, k, low, high, span) && !AxisOf(meshBox, k, low, high, span))
+        low = -HUGE_VAL, high = HUGE_VAL, span = 1.0;
+    }
   }
 
   // Whether the surface has a normal at uv; a surface that gives no points
@@ -156,6 +163,15 @@ class PinchedNormals {
     return d;
   }
 
+  // Takes the box's range along axis k where it has a finite, positive span.
+  static bool AxisOf(const GeoBox2& box, int k, double& low, double& high, double& span) {
+    if (box.IsEmpty()) return false;
+    const double a = k ? box.Min().y : box.Min().x, b = k ? box.Max().y : box.Max().x;
+    if (!(b - a > 0.0) || !std::isfinite(b - a)) return false;
+    low = a, high = b, span = b - a;
+    return true;
+  }
+
   // The step, as a fraction of the span, between the points a derivative is
   // taken from.
   static constexpr double kStep = 1e-6;
@@ -184,7 +200,7 @@ std::vector<bool> OnBoundary(const DrawnFace& face) {
 // triangle after the first. An average over the triangles would lie in none
 // of their tangent planes (round a cone's apex it lies nearly flat).
 void ShowPinches(Face& face, DrawnFace& drawn, const std::vector<GeoVector2>& uv) {
-  PinchedNormals normals(face);
+  PinchedNormals normals(face, uv);
   const std::vector<bool> boundary = OnBoundary(drawn);
   std::vector<bool> pinched(drawn.vertices.size(), false);
   bool any = false;
