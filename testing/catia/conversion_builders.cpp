@@ -1,5 +1,7 @@
 #include "catia_testing/conversion_builders.h"
 
+#include <algorithm>
+
 #include "catia_testing/entity_builders.h"
 
 namespace ov::catia_testing {
@@ -32,12 +34,17 @@ void PutSpline(Content& c, const SplineSpec& s, bool boundary) {
   c.Short(S(s.first)).Short(S(s.last)).Short(0).Short(0);
   c.Real(s.start).Real(s.end);
   c.Short(S(s.stored_override.value_or(static_cast<int>(s.arcs.size())))).Short(0).Short(0).Short(0);
+  const int lists = boundary ? 2 : 3;
   for (const SplineArc& arc : s.arcs) {
-    const int k = static_cast<int>(arc.c[0].size());
+    // One count holds for every list of the arc: a shorter list is padded
+    // with zero coefficients, else the lists after it are read shifted.
+    std::size_t size = 0;
+    for (int l = 0; l < lists; ++l) size = std::max(size, arc.c[l].size());
+    const int k = static_cast<int>(size);
     c.Short(0).Short(S(s.coefficient_override.value_or(k))).Short(0).Short(0);
     if (boundary) c.Short(S(arc.pu)).Short(S(arc.pv)).Short(0).Short(0);
-    for (int l = 0; l < (boundary ? 2 : 3); ++l)
-      for (double v : arc.c[l]) c.Real(v);
+    for (int l = 0; l < lists; ++l)
+      for (std::size_t i = 0; i < size; ++i) c.Real(i < arc.c[l].size() ? arc.c[l][i] : 0.0);
     if (!boundary)
       for (int i = 0; i < 6; ++i) c.RealSingle(0.0f);
   }

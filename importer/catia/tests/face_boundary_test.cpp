@@ -125,5 +125,42 @@ TEST_F(ConversionTest, BoundaryGapsAreClosedOnlyWhenTheConfigurationAsks) {
   }
 }
 
+// A boundary arc's 3D spline after stored arcs it skips, its coordinates of
+// different degrees (a straight x and y, a quadratic z): every coefficient
+// list of an arc is stored at the arc's one count, so z is read whole and the
+// curve runs from (1, 2, 0.5) to (1, 2, 1.25).
+TEST_F(ConversionTest, SplineArcListsOfDifferentDegreesAreReadWhole) {
+  ModelWriter w;
+  SplineSpec spline;
+  spline.first = spline.last = 3;
+  for (int k = 0; k < 2; ++k) {
+    SplineArc skipped;
+    for (auto& c : skipped.c) c.assign(3, 0.0);
+    spline.arcs.push_back(skipped);
+  }
+  SplineArc arc;
+  arc.c[0] = {1.0};
+  arc.c[1] = {2.0, 0.0};
+  arc.c[2] = {0.5, 1.0, -0.25};
+  spline.arcs.push_back(arc);
+  const Handle record = AddCurveSplineRecord(w, spline);
+  Load(w);
+  auto* curve = new_piecewise_bezier_curve();
+  read_catia_spline(w.NumberOf(record), curve, 1);
+  ASSERT_GE(curve->control_point_count, 2);
+  const cartesian_point& first = *curve->control_points[0];
+  const cartesian_point& last = *curve->control_points[curve->control_point_count - 1];
+  EXPECT_NEAR(first.x, 1.0, kTol);
+  EXPECT_NEAR(first.y, 2.0, kTol);
+  EXPECT_NEAR(first.z, 0.5, kTol);
+  EXPECT_NEAR(last.x, 1.0, kTol);
+  EXPECT_NEAR(last.y, 2.0, kTol);
+  EXPECT_NEAR(last.z, 1.25, kTol);
+  // The quadratic's middle control point: z's start plus half its slope.
+  ASSERT_EQ(curve->degree, 2);
+  EXPECT_NEAR(curve->control_points[1]->z, 1.0, kTol);
+  free_model();
+}
+
 }  // namespace
 }  // namespace ov::catia
