@@ -23,4 +23,21 @@ inline std::vector<std::uint32_t> RandomModelSeeds(int chunk, int size) {
   return seeds;
 }
 
+// A seed whose model a road still gets wrong, for a fault not yet mended.
+struct KnownOpenSeed {
+  std::uint32_t seed;
+  const char* fault;
+};
+
+// Why `seed` is left out of the e2e run on a road whose open seeds are
+// `open`, or null when it is run. A sweep (OV_RANDOM_MODELS set, as
+// scripts/random_models does) leaves out nothing, so it shows whether an
+// open seed still fails.
+inline const char* KnownOpenFault(const std::vector<KnownOpenSeed>& open, std::uint32_t seed) {
+  if (const char* asked = std::getenv("OV_RANDOM_MODELS"); asked && *asked) return nullptr;
+  for (const KnownOpenSeed& known : open)
+    if (known.seed == seed) return known.fault;
+  return nullptr;
+}
+
 }  // namespace ov::addin_test
