@@ -17,7 +17,7 @@ namespace ov::topology::testing {
 namespace {
 constexpr double kPi = std::numbers::pi;
 
-// Plane faces over rings of the spec's vertices, each turning
+// Plane faces over rings of the solid's vertices, each turning
 // counter-clockwise seen from outside and framed along its first side, with
 // one straight edge per pair of vertices.
 void AddPlaneFaces(SolidSpec& spec, const std::vector<std::vector<int>>& rings) {
