@@ -15,6 +15,7 @@
 #include "ole_dm_fixture.h"
 #include "platform/com.h"
 #include "platform/owned_values.h"
+#include "served_faces.h"
 #include "testing/outside_tools.h"
 #include "testing/solid_checker.h"
 #include "toolkit/addin_options.h"
@@ -31,34 +32,8 @@ ComPtr<I> Create(const CLSID& clsid) {
   return made;
 }
 
-struct Road {
-  const char* label;
-  bool sew;
-  bool analytic = false;  // cylinders and cones from their analytic sections
-};
-void PrintTo(const Road& road, std::ostream* out) { *out << road.label; }
-
-class AcceptanceOleDMTest : public OleDMTest, public ::testing::WithParamInterface<std::tuple<std::string, Road>> {
+class AcceptanceOleDMTest : public OleDMTest, public ::testing::WithParamInterface<std::tuple<std::string, ServerRoad>> {
  protected:
-  std::string WriteModel(const AcceptanceModel& model) {
-    const std::string path = Path(model.name + ".model");
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(model.file.data()), static_cast<std::streamsize>(model.file.size()));
-    return path;
-  }
-
-  std::vector<ComPtr<IUnknown>> ServedSolids() {
-    std::vector<ComPtr<IUnknown>> solids;
-    ComPtr<DMSolidEnum> all;
-    if (server_->EnumSolids(all.Put()) != S_OK) return solids;
-    for (;;) {
-      IUnknown* solid = nullptr;
-      if (all->Next(1, &solid, nullptr) != S_OK) break;
-      solids.push_back(ComPtr<IUnknown>::Attach(solid));
-    }
-    return solids;
-  }
-
   // The saved document read back: its solids and its VRML 2.0 text.
   void Reload(const std::string& path, std::size_t solids, std::vector<ComPtr<IUnknown>>& loaded, std::string& vrml) {
     ComPtr<IOVVrml> drawn;
@@ -109,7 +84,8 @@ TEST_P(AcceptanceOleDMTest, ServedSavedReloadedAndDrawnAsTheModelIs) {
   const AcceptanceModel model = catia_testing::MakeAcceptanceModel(name);
   write_option(kUseOLEDMSew, road.sew ? 1 : 0);
   if (road.analytic) write_option(kConvertAnalyticalSurfaces, 1);
-  ASSERT_EQ(server_->Load(Wide(WriteModel(model)).c_str(), 0), S_OK) << ::testing::PrintToString(ui_->Transcript());
+  ASSERT_EQ(server_->Load(Wide(WriteModel(model.name + ".model", model.file)).c_str(), 0), S_OK)
+      << ::testing::PrintToString(ui_->Transcript());
 
   // The solids as the server serves them, in the order of the model's bodies.
   const auto served = ServedSolids();
@@ -140,11 +116,11 @@ TEST_P(AcceptanceOleDMTest, ServedSavedReloadedAndDrawnAsTheModelIs) {
   ExpectReadable(vrml);
 }
 
-std::string TestName(const ::testing::TestParamInfo<std::tuple<std::string, Road>>& model_road) {
+std::string TestName(const ::testing::TestParamInfo<std::tuple<std::string, ServerRoad>>& model_road) {
   return std::get<0>(model_road.param) + "_" + std::get<1>(model_road.param).label;
 }
 
-constexpr Road kRoads[] = {{"unsewn", false}, {"sewn", true}, {"analytic", true, true}};
+constexpr ServerRoad kRoads[] = {{"unsewn", false}, {"sewn", true}, {"analytic", true, true}};
 
 INSTANTIATE_TEST_SUITE_P(Models, AcceptanceOleDMTest,
                          ::testing::Combine(::testing::ValuesIn(catia_testing::AcceptanceModelNames()),

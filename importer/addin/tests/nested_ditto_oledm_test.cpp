@@ -5,7 +5,6 @@
 // negative).
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -25,12 +24,7 @@ class NestedDittoOleDMTest : public OleDMTest, public ::testing::WithParamInterf
 
 TEST_P(NestedDittoOleDMTest, EveryLeafIsDrawnWhereItsPathPlacesIt) {
   const catia_testing::NestedDittoModel nested = catia_testing::MakeNestedDittoModel(GetParam().label, GetParam().levels);
-  const std::string path = Path("nested.model");
-  {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(nested.model.file.data()),
-              static_cast<std::streamsize>(nested.model.file.size()));
-  }
+  const std::string path = WriteModel("nested.model", nested.model.file);
   ASSERT_EQ(server_->Load(Wide(path).c_str(), 0), S_OK) << ::testing::PrintToString(ui_->Transcript());
   const std::string saved = Path("nested.ovp");
   ASSERT_EQ(server_->SaveAsOVP(BstrText(saved).get()), S_OK);

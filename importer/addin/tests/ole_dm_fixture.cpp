@@ -1,12 +1,16 @@
 #include "ole_dm_fixture.h"
 
 #include <algorithm>
+#include <fstream>
 #include <random>
 #include <string>
 
 #include "catia/conversion_steps.h"
+#include "kernel/part_interfaces.h"
+#include "kernel/vrml_interfaces.h"
 #include "platform/com.h"
 #include "platform/guid.h"
+#include "platform/owned_values.h"
 
 namespace ov::addin_test {
 
@@ -49,6 +53,33 @@ int OleDMTest::OpenFileCount() {
   int count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
   return count;
+}
+
+std::string OleDMTest::WriteModel(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+  const std::string path = Path(name);
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  EXPECT_TRUE(out.good()) << "could not write " << path;
+  return path;
+}
+
+std::vector<ComPtr<IUnknown>> OleDMTest::ServedSolids() const {
+  std::vector<ComPtr<IUnknown>> solids;
+  ComPtr<DMSolidEnum> all;
+  if (server_->EnumSolids(all.Put()) != S_OK) return solids;
+  for (IUnknown* solid = nullptr; all->Next(1, &solid, nullptr) == S_OK; solid = nullptr)
+    solids.push_back(ComPtr<IUnknown>::Attach(solid));
+  return solids;
+}
+
+std::string OleDMTest::DrawnDocument(const std::string& path) {
+  ComPtr<IOVPart> part;
+  EXPECT_EQ(CoCreateInstance(CLSID_OVPart, nullptr, CLSCTX_INPROC_SERVER, IID_IOVPart, part.PutVoid()), S_OK);
+  if (!part) return {};
+  EXPECT_EQ(part->LoadFrom(BstrText(path).get()), S_OK);
+  BstrText text;
+  EXPECT_EQ(As<IOVVrml>(part.get())->ExportVRML(2.0f, text.Put()), S_OK);
+  return BstrUtf8(text.get());
 }
 
 std::u16string Wide(const std::string& text) { return Utf8ToUtf16(text); }

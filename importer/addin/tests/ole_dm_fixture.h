@@ -5,9 +5,11 @@
 // current directory for the import's reports and the saved documents.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "addin/ole_dm_server.h"
 #include "kernel/topology_interfaces.h"
@@ -32,6 +34,12 @@ class OleDMTest : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   static int OpenFileCount();
+  // A model file of these bytes in the private directory; its path.
+  std::string WriteModel(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+  // The solids the server serves after a load, in its order.
+  std::vector<ComPtr<IUnknown>> ServedSolids() const;
+  // A saved part document read back through the part server, drawn as VRML 2.0.
+  static std::string DrawnDocument(const std::string& path);
 
   testing::TempRegistry registry_;
   std::filesystem::path dir_;

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <numbers>
 #include <ostream>
@@ -28,6 +27,7 @@
 #include "ole_dm_fixture.h"
 #include "platform/com.h"
 #include "platform/owned_values.h"
+#include "served_faces.h"
 #include "testing/solid_checker.h"
 #include "testing/vrml_mesh.h"
 #include "toolkit/addin_options.h"
@@ -96,40 +96,15 @@ struct Case {
 };
 void PrintTo(const Case& c, std::ostream* out) { *out << c.label; }
 
-struct Road {
-  const char* label;
-  bool sew;
-  bool analytic = false;  // cylinders and cones from their analytic sections
-};
-void PrintTo(const Road& road, std::ostream* out) { *out << road.label; }
-
-class ThinAndApexDrawingTest : public OleDMTest, public ::testing::WithParamInterface<std::tuple<Case, Road>> {
- protected:
-  std::string WriteModel(const AcceptanceModel& model) {
-    const std::string path = Path("thin.model");
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(model.file.data()), static_cast<std::streamsize>(model.file.size()));
-    return path;
-  }
-
-  // The saved part read back through the part server, drawn as VRML 2.0.
-  std::string SavedDrawing(const std::string& path) {
-    ComPtr<IOVPart> part;
-    EXPECT_EQ(CoCreateInstance(CLSID_OVPart, nullptr, CLSCTX_INPROC_SERVER, IID_IOVPart, part.PutVoid()), S_OK);
-    if (!part) return {};
-    EXPECT_EQ(part->LoadFrom(BstrText(path).get()), S_OK);
-    BstrText text;
-    EXPECT_EQ(As<IOVVrml>(part.get())->ExportVRML(2.0f, text.Put()), S_OK);
-    return BstrUtf8(text.get());
-  }
-};
+class ThinAndApexDrawingTest : public OleDMTest, public ::testing::WithParamInterface<std::tuple<Case, ServerRoad>> {};
 
 TEST_P(ThinAndApexDrawingTest, DrawnClosedWithEveryFaceAndNormalsOnTheSurface) {
   const auto& [c, road] = GetParam();
   const AcceptanceModel model = c.model();
   write_option(kUseOLEDMSew, road.sew ? 1 : 0);
   if (road.analytic) write_option(kConvertAnalyticalSurfaces, 1);
-  ASSERT_EQ(server_->Load(Wide(WriteModel(model)).c_str(), 0), S_OK) << ::testing::PrintToString(ui_->Transcript());
+  ASSERT_EQ(server_->Load(Wide(WriteModel("thin.model", model.file)).c_str(), 0), S_OK)
+      << ::testing::PrintToString(ui_->Transcript());
 
   // The solid served: every face there, and sewn whole where sewing is asked
   // for (nothing runs along a side that is one point).
@@ -152,7 +127,7 @@ TEST_P(ThinAndApexDrawingTest, DrawnClosedWithEveryFaceAndNormalsOnTheSurface) {
 
   const std::string saved = Path("thin.ovp");
   ASSERT_EQ(server_->SaveAsOVP(BstrText(saved).get()), S_OK);
-  const std::string vrml = SavedDrawing(saved);
+  const std::string vrml = DrawnDocument(saved);
 
   // Closed, with the model's volume and box.
   catia_testing::ExpectDrawnAsKnown(vrml, model.solids);
@@ -188,7 +163,7 @@ TEST_P(ThinAndApexDrawingTest, DrawnClosedWithEveryFaceAndNormalsOnTheSurface) {
   EXPECT_LT(worst, 30.0) << "degrees off anywhere";
 }
 
-std::string TestName(const ::testing::TestParamInfo<std::tuple<Case, Road>>& param) {
+std::string TestName(const ::testing::TestParamInfo<std::tuple<Case, ServerRoad>>& param) {
   return std::get<0>(param.param).label + "_" + std::get<1>(param.param).label;
 }
 
@@ -205,7 +180,7 @@ const Case kCases[] = {
     {"apex_cone", [] { return catia_testing::MakeApexConeModel(); }, {{0, 0, 0.03}}},
     {"poles_sphere", [] { return catia_testing::MakePolesSphereModel(); }, {{0, 0, -0.025}, {0, 0, 0.025}}},
 };
-constexpr Road kRoads[] = {{"unsewn", false}, {"sewn", true}, {"analytic", true, true}};
+constexpr ServerRoad kRoads[] = {{"unsewn", false}, {"sewn", true}, {"analytic", true, true}};
 
 INSTANTIATE_TEST_SUITE_P(Models, ThinAndApexDrawingTest,
                          ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kRoads)), TestName);
