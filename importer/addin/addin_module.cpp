@@ -42,6 +42,20 @@ OV_SERVER_EXPORT HRESULT DllUnregisterServer() { return ov::UnregisterAddIn(ov::
 
 OV_SERVER_EXPORT int InitUserDLL3(IUnknown* host) { return ov::InitUserDLL3(host); }
 
+namespace {
+// The number a host is answered with for a reading of "NAME=VALUE".
+int SettingAnswer(ov::OptionReading::Verdict verdict) {
+  switch (verdict) {
+    case ov::OptionReading::kTaken:
+    case ov::OptionReading::kBounded: return 0;
+    case ov::OptionReading::kNoOption: return 1;
+    case ov::OptionReading::kNoNumber: return 2;
+    case ov::OptionReading::kOutOfRange: return 3;
+  }
+  return 1;
+}
+}  // namespace
+
 // Not one of the host's callbacks: a host that sets options for a run asks
 // whether this add-in takes the text "NAME=VALUE": 0 it does (a number past
 // the option's bounds is taken as the bound, and the log says so), 1 it
@@ -52,14 +66,7 @@ OV_SERVER_EXPORT int CheckOptionSetting(const void* setting) {
   const std::size_t equals = text.find('=');
   if (equals == std::string::npos) return 1;
   const std::string name = text.substr(0, equals);
-  switch (ov::read_option_text_as(name.c_str(), text.substr(equals + 1)).verdict) {
-    case ov::OptionReading::kTaken:
-    case ov::OptionReading::kBounded: return 0;
-    case ov::OptionReading::kNoOption: return 1;
-    case ov::OptionReading::kNoNumber: return 2;
-    case ov::OptionReading::kOutOfRange: return 3;
-  }
-  return 1;
+  return SettingAnswer(ov::read_option_text_as(name.c_str(), text.substr(equals + 1)).verdict);
 }
 
 // Not one of the host's callbacks either: the same question, answered in
@@ -79,14 +86,7 @@ OV_SERVER_EXPORT int DescribeOptionSetting(void* buffer) {
   const std::size_t length = std::min(answer.size(), kBytes - 1);
   std::memcpy(text, answer.data(), length);
   text[length] = '\0';
-  switch (said.verdict) {
-    case ov::OptionReading::kTaken:
-    case ov::OptionReading::kBounded: return 0;
-    case ov::OptionReading::kNoOption: return 1;
-    case ov::OptionReading::kNoNumber: return 2;
-    case ov::OptionReading::kOutOfRange: return 3;
-  }
-  return 1;
+  return SettingAnswer(said.verdict);
 }
 
 // "Get Catia ID" and its state.

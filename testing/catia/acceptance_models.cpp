@@ -6,6 +6,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "catia_testing/boundary_arcs.h"
 #include "catia_testing/container_writer.h"
 #include "catia_testing/crossing_arc_models.h"
 #include "catia_testing/entity_builders.h"
@@ -30,13 +31,7 @@ struct Grid {
 
 // ---- the model being written ------------------------------------------------
 
-// An arc of a face's boundary: its 2D polynomials (u, v) in the support's
-// parameters (local to patch (iu, iv) on a patch grid) and its 3D curve.
-struct Arc {
-  Poly u, v;
-  int iu = 0, iv = 0;
-  Curve3 space;
-};
+using Arc = BoundaryArc;
 
 class Builder {
  public:
@@ -45,45 +40,9 @@ class Builder {
   }
   ModelWriter& w() { return w_; }
 
-  // The arc's 3D curve: a line record when it is straight, else a spline.
-  Handle SpaceCurve(const Curve3& curve) {
-    std::size_t degree = 0;
-    for (const Poly& p : curve.c)
-      for (std::size_t i = 0; i < p.size(); ++i)
-        if (p[i] != 0.0) degree = std::max(degree, i);
-    if (degree <= 1) {
-      LineSpec line;
-      line.origin = {Padded(curve.c[0], 2)[0], Padded(curve.c[1], 2)[0], Padded(curve.c[2], 2)[0]};
-      line.direction = {Padded(curve.c[0], 2)[1], Padded(curve.c[1], 2)[1], Padded(curve.c[2], 2)[1]};
-      return AddCurveLineRecord(w_, line);
-    }
-    SplineSpec spline;
-    SplineArc arc;
-    for (int k = 0; k < 3; ++k) arc.c[k] = Padded(curve.c[k], degree + 1);
-    spline.arcs = {arc};
-    return AddCurveSplineRecord(w_, spline);
-  }
-
-  // A face on `support` with its loops (the first one outer); on a plane the
-  // lists are u then v, on a patch grid v then u, each with its patch index.
+  // A face on `support` with its loops (the first one outer).
   Handle Face(Handle support, bool plane, const std::vector<std::vector<Arc>>& loops) {
-    std::vector<Handle> arcs;
-    std::vector<int> counts;
-    for (const auto& loop : loops) {
-      counts.push_back(static_cast<int>(loop.size()));
-      for (const Arc& a : loop) {
-        const std::size_t k = std::max(a.u.size(), a.v.size());
-        SplineArc pcurve_arc;
-        pcurve_arc.c[0] = Padded(plane ? a.u : a.v, k);
-        pcurve_arc.c[1] = Padded(plane ? a.v : a.u, k);
-        pcurve_arc.pu = (plane ? a.iu : a.iv) + 1;
-        pcurve_arc.pv = (plane ? a.iv : a.iu) + 1;
-        SplineSpec pcurve;
-        pcurve.arcs = {pcurve_arc};
-        arcs.push_back(AddBoundaryArc(w_, support, pcurve, SpaceCurve(a.space)));
-      }
-    }
-    return AddBoundedFace(w_, arcs, counts);
+    return AddFaceOfArcs(w_, support, plane, loops);
   }
 
   Handle PatchSurface(const Grid& g) {

@@ -5,48 +5,12 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "catia_testing/boundary_arcs.h"
 #include "catia_testing/container_writer.h"
 #include "catia_testing/entity_builders.h"
 
 namespace ov::catia_testing {
 namespace {
-
-Vec3 At(Vec3 o, Vec3 u, Vec3 v, double a, double b) {
-  return {o.x + a * u.x + b * v.x, o.y + a * u.y + b * v.y, o.z + a * u.z + b * v.z};
-}
-
-// A rectangle of width x height on the plane through o spanned by u and v,
-// its sides counter-clockwise about u x v, each a line.
-Handle RectangleFace(ModelWriter& w, Vec3 o, Vec3 u, Vec3 v, double width, double height) {
-  const Handle plane = AddPlaneFrame(w, o, u, v);
-  const double corners[5][2] = {{0, 0}, {width, 0}, {width, height}, {0, height}, {0, 0}};
-  std::vector<Handle> arcs;
-  for (int k = 0; k < 4; ++k) {
-    const double* from = corners[k];
-    const double* to = corners[k + 1];
-    SplineArc arc;
-    arc.c[0] = {from[0], to[0] - from[0]};
-    arc.c[1] = {from[1], to[1] - from[1]};
-    SplineSpec pcurve;
-    pcurve.arcs = {arc};
-    const Vec3 start = At(o, u, v, from[0], from[1]), end = At(o, u, v, to[0], to[1]);
-    LineSpec line;
-    line.origin = start;
-    line.direction = {end.x - start.x, end.y - start.y, end.z - start.z};
-    arcs.push_back(AddBoundaryArc(w, plane, pcurve, AddCurveLineRecord(w, line)));
-  }
-  return AddBoundedFace(w, arcs, {4});
-}
-
-// The six faces of the box [0, size], each plane's u x v pointing out.
-std::vector<Handle> BoxFaces(ModelWriter& w, Vec3 size) {
-  const double a = size.x, b = size.y, c = size.z;
-  return {
-      RectangleFace(w, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, b, a), RectangleFace(w, {0, 0, c}, {1, 0, 0}, {0, 1, 0}, a, b),
-      RectangleFace(w, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, a, c), RectangleFace(w, {0, b, 0}, {0, 0, 1}, {1, 0, 0}, c, a),
-      RectangleFace(w, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, c, b), RectangleFace(w, {a, 0, 0}, {0, 1, 0}, {0, 0, 1}, b, c),
-  };
-}
 
 // The turn of `degrees` about the unit axis n as the images of x, y and z,
 // then the move: a DITTO's twelve values.
@@ -77,7 +41,7 @@ AcceptanceModel LoneDitto(const std::string& name, const KnownPlacement& placeme
   ModelWriter w;
   const Vec3 size{40, 30, 20};
   const Handle first = w.size();
-  const auto faces = BoxFaces(w, size);
+  const auto faces = AddBoxFaces(w, size);
   const Handle solid = AddSolid(w, faces);
   const Handle owner = w.AddStructural(128);
   for (Handle h = first; h < w.size(); ++h) w.at(h).detail = 1;

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "catia_testing/boundary_arcs.h"
 #include "catia_testing/container_writer.h"
 #include "catia_testing/entity_builders.h"
 #include "catia_testing/model_writer.h"
@@ -16,61 +17,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// A boundary arc: its (u, v) polynomials (local to its patch of a one-patch
-// surface, or in a plane's own parameters) and its 3D curve.
-struct Arc {
-  Poly u, v;
-  Curve3 space;
-};
-
-// The same arc run from its end to its start.
-Arc Reversed(const Arc& a) {
-  const Poly back{1.0, -1.0};
-  Arc r{Compose(a.u, back), Compose(a.v, back), {}};
-  for (int k = 0; k < 3; ++k) r.space.c[k] = Compose(a.space.c[k], back);
-  return r;
-}
-
-// The loop run the other way round: the arcs in reverse order, each reversed.
-std::vector<Arc> Reversed(const std::vector<Arc>& loop) {
-  std::vector<Arc> r;
-  for (auto it = loop.rbegin(); it != loop.rend(); ++it) r.push_back(Reversed(*it));
-  return r;
-}
-
-// A line record when the curve is straight, else a spline.
-Handle SpaceCurve(ModelWriter& w, const Curve3& curve) {
-  std::size_t degree = 0;
-  for (const Poly& p : curve.c)
-    for (std::size_t i = 0; i < p.size(); ++i)
-      if (p[i] != 0.0) degree = std::max(degree, i);
-  if (degree <= 1) {
-    LineSpec line;
-    line.origin = {Padded(curve.c[0], 2)[0], Padded(curve.c[1], 2)[0], Padded(curve.c[2], 2)[0]};
-    line.direction = {Padded(curve.c[0], 2)[1], Padded(curve.c[1], 2)[1], Padded(curve.c[2], 2)[1]};
-    return AddCurveLineRecord(w, line);
-  }
-  SplineSpec spline;
-  SplineArc arc;
-  for (int k = 0; k < 3; ++k) arc.c[k] = Padded(curve.c[k], degree + 1);
-  spline.arcs = {arc};
-  return AddCurveSplineRecord(w, spline);
-}
-
-// A face of one loop; a plane lists u then v, a patch grid v then u.
-Handle Face(ModelWriter& w, Handle support, bool plane, const std::vector<Arc>& loop) {
-  std::vector<Handle> arcs;
-  for (const Arc& a : loop) {
-    const std::size_t k = std::max(a.u.size(), a.v.size());
-    SplineArc pcurve_arc;
-    pcurve_arc.c[0] = Padded(plane ? a.u : a.v, k);
-    pcurve_arc.c[1] = Padded(plane ? a.v : a.u, k);
-    SplineSpec pcurve;
-    pcurve.arcs = {pcurve_arc};
-    arcs.push_back(AddBoundaryArc(w, support, pcurve, SpaceCurve(w, a.space)));
-  }
-  return AddBoundedFace(w, arcs, {static_cast<int>(loop.size())});
-}
+using Arc = BoundaryArc;
 
 struct Frame {
   Vec3 o, u, v;
@@ -91,7 +38,7 @@ std::vector<Arc> PolygonLoop(const Frame& f, const std::vector<std::array<double
     const auto& a = corners[i];
     const auto& b = corners[(i + 1) % corners.size()];
     const Poly u{a[0], b[0] - a[0]}, v{a[1], b[1] - a[1]};
-    loop.push_back(Arc{u, v, f.Image(u, v)});
+    loop.push_back(Arc{u, v, 0, 0, f.Image(u, v)});
   }
   return loop;
 }
@@ -102,7 +49,7 @@ std::vector<Arc> CircleLoop(const Frame& f, double r) {
   for (int q = 0; q < 4; ++q) {
     const auto arc = QuarterArc(q * kPi / 2);
     const Poly u = Scale(arc[0], r), v = Scale(arc[1], r);
-    loop.push_back(Arc{u, v, f.Image(u, v)});
+    loop.push_back(Arc{u, v, 0, 0, f.Image(u, v)});
   }
   return loop;
 }
@@ -128,7 +75,7 @@ Handle PlaneFace(ModelWriter& w, const Frame& frame, const std::vector<std::arra
     loop = PolygonLoop(written, corners);
   }
   if (sense.clockwise) loop = Reversed(loop);
-  return Face(w, AddPlaneFrame(w, written.o, written.u, written.v), true, loop);
+  return AddFaceOfArcs(w, AddPlaneFrame(w, written.o, written.u, written.v), true, {loop});
 }
 
 // Quarter q of the side of the cylinder of radius r about the z axis through
@@ -165,7 +112,7 @@ std::vector<Arc> PatchLoop(const Patch& p) {
   const Poly up{0, 1}, down{1, -1}, zero{0}, one{1};
   const std::array<std::array<Poly, 2>, 4> sides = {{{up, zero}, {one, up}, {down, one}, {zero, down}}};
   std::vector<Arc> loop;
-  for (const auto& [u, v] : sides) loop.push_back(Arc{u, v, p.Along(u, v)});
+  for (const auto& [u, v] : sides) loop.push_back(Arc{u, v, 0, 0, p.Along(u, v)});
   return loop;
 }
 
@@ -237,7 +184,7 @@ AcceptanceModel MakeSensedCylinderModel(const std::string& name, FaceSense side,
     analytic.start = q * kPi / 2;
     analytic.end = (q + 1) * kPi / 2;
     AddAnalyticSection(w, surface, analytic);
-    faces.push_back(Face(w, surface, false, loop));
+    faces.push_back(AddFaceOfArcs(w, surface, false, {loop}));
   }
   const Frame bottom{base, {0, 1, 0}, {1, 0, 0}}, top{Plus(base, {0, 0, h}), {1, 0, 0}, {0, 1, 0}};
   faces.push_back(PlaneFace(w, bottom, {}, r, discs));

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "catia_testing/boundary_arcs.h"
 #include "catia_testing/container_writer.h"
 #include "catia_testing/entity_builders.h"
 #include "catia_testing/model_writer.h"
@@ -19,51 +20,7 @@ constexpr double kPi = std::numbers::pi;
 // Patches in a row along u (one patch across v).
 using Row = std::vector<Patch>;
 
-// A boundary arc: its (u, v) polynomials, local to patch iu of a row (or in a
-// plane's own parameters), and its 3D curve.
-struct Arc {
-  Poly u, v;
-  int iu = 0;
-  Curve3 space;
-};
-
-// The arc's 3D curve: a line record when it is straight (a point is a line
-// without direction), else a spline.
-Handle SpaceCurve(ModelWriter& w, const Curve3& curve) {
-  std::size_t degree = 0;
-  for (const Poly& p : curve.c)
-    for (std::size_t i = 0; i < p.size(); ++i)
-      if (p[i] != 0.0) degree = std::max(degree, i);
-  if (degree <= 1) {
-    LineSpec line;
-    line.origin = {Padded(curve.c[0], 2)[0], Padded(curve.c[1], 2)[0], Padded(curve.c[2], 2)[0]};
-    line.direction = {Padded(curve.c[0], 2)[1], Padded(curve.c[1], 2)[1], Padded(curve.c[2], 2)[1]};
-    return AddCurveLineRecord(w, line);
-  }
-  SplineSpec spline;
-  SplineArc arc;
-  for (int k = 0; k < 3; ++k) arc.c[k] = Padded(curve.c[k], degree + 1);
-  spline.arcs = {arc};
-  return AddCurveSplineRecord(w, spline);
-}
-
-// A face of one loop on `support`; a plane lists u then v, a patch grid v
-// then u, each arc with its patch index.
-Handle Face(ModelWriter& w, Handle support, bool plane, const std::vector<Arc>& loop) {
-  std::vector<Handle> arcs;
-  for (const Arc& a : loop) {
-    const std::size_t k = std::max(a.u.size(), a.v.size());
-    SplineArc pcurve_arc;
-    pcurve_arc.c[0] = Padded(plane ? a.u : a.v, k);
-    pcurve_arc.c[1] = Padded(plane ? a.v : a.u, k);
-    pcurve_arc.pu = plane ? a.iu + 1 : 1;
-    pcurve_arc.pv = plane ? 1 : a.iu + 1;
-    SplineSpec pcurve;
-    pcurve.arcs = {pcurve_arc};
-    arcs.push_back(AddBoundaryArc(w, support, pcurve, SpaceCurve(w, a.space)));
-  }
-  return AddBoundedFace(w, arcs, {static_cast<int>(loop.size())});
-}
+using Arc = BoundaryArc;
 
 Handle RowSurface(ModelWriter& w, const Row& row) {
   SurfaceSpec s;
@@ -91,7 +48,7 @@ struct Frame {
   }
 };
 
-Arc PlaneArc(const Frame& f, const Poly& u, const Poly& v) { return Arc{u, v, 0, f.Image(u, v)}; }
+Arc PlaneArc(const Frame& f, const Poly& u, const Poly& v) { return Arc{u, v, 0, 0, f.Image(u, v)}; }
 
 std::vector<Arc> RectangleLoop(const Frame& f, double width, double height) {
   const std::array<double, 2> corners[] = {{0, 0}, {width, 0}, {width, height}, {0, height}};
@@ -126,7 +83,7 @@ std::vector<Arc> PolygonLoop(const Frame& f, const std::vector<std::array<double
 }
 
 Handle PlaneFace(ModelWriter& w, const Frame& f, const std::vector<Arc>& loop) {
-  return Face(w, AddPlaneFrame(w, f.o, f.u, f.v), true, loop);
+  return AddFaceOfArcs(w, AddPlaneFrame(w, f.o, f.u, f.v), true, {loop});
 }
 
 // ---- surfaces of revolution about a vertical axis -------------------------------
@@ -160,7 +117,7 @@ std::vector<Arc> RowLoop(const Row& row) {
   std::vector<Arc> loop;
   const Poly up{0, 1}, down{1, -1}, zero{0}, one{1};
   auto add = [&](int i, const Poly& u, const Poly& v) {
-    loop.push_back(Arc{u, v, i, row[static_cast<std::size_t>(i)].Along(u, v)});
+    loop.push_back(Arc{u, v, i, 0, row[static_cast<std::size_t>(i)].Along(u, v)});
   };
   for (int i = 0; i < n; ++i) add(i, up, zero);
   add(n - 1, one, up);
@@ -243,7 +200,7 @@ AcceptanceModel CylinderModel(const std::string& name, double s) {
   const Vec3 base{s + r, -s + r, 2 * s};
   Row row;
   for (int q = 0; q < 4; ++q) row.push_back(RevolutionPatch(base, r, r, h, q));
-  std::vector<Handle> faces = {Face(w, RevolutionSurface(w, row, base, r, r, h, 0.0, 2 * kPi), false, RowLoop(row))};
+  std::vector<Handle> faces = {AddFaceOfArcs(w, RevolutionSurface(w, row, base, r, r, h, 0.0, 2 * kPi), false, {RowLoop(row)})};
   const Frame bottom{base, {0, 1, 0}, {1, 0, 0}}, top{Plus(base, {0, 0, h}), {1, 0, 0}, {0, 1, 0}};
   faces.push_back(PlaneFace(w, bottom, CircleLoop(bottom, 0, 0, r)));
   faces.push_back(PlaneFace(w, top, CircleLoop(top, 0, 0, r)));
@@ -264,13 +221,13 @@ AcceptanceModel PinModel(const std::string& name, double r, double h, bool quart
   if (quarters) {
     for (int q = 0; q < 4; ++q) {
       const Row row = {RevolutionPatch(base, r, r, h, q)};
-      faces.push_back(Face(w, RevolutionSurface(w, row, base, r, r, h, q * kPi / 2, (q + 1) * kPi / 2), false,
-                           RowLoop(row)));
+      faces.push_back(AddFaceOfArcs(w, RevolutionSurface(w, row, base, r, r, h, q * kPi / 2, (q + 1) * kPi / 2), false,
+                                  {RowLoop(row)}));
     }
   } else {
     Row row;
     for (int q = 0; q < 4; ++q) row.push_back(RevolutionPatch(base, r, r, h, q));
-    faces.push_back(Face(w, RevolutionSurface(w, row, base, r, r, h, 0.0, 2 * kPi), false, RowLoop(row)));
+    faces.push_back(AddFaceOfArcs(w, RevolutionSurface(w, row, base, r, r, h, 0.0, 2 * kPi), false, {RowLoop(row)}));
   }
   const Frame bottom{base, {0, 1, 0}, {1, 0, 0}}, top{Plus(base, {0, 0, h}), {1, 0, 0}, {0, 1, 0}};
   faces.push_back(PlaneFace(w, bottom, CircleLoop(bottom, 0, 0, r)));
@@ -332,7 +289,7 @@ AcceptanceModel PolesSphereModel(const std::string& name, double r) {
         p.c[2][l * 4] = r * meridian[1][l];
       }
       const Row row = {p};
-      faces.push_back(Face(w, RowSurface(w, row), false, RowLoop(row)));
+      faces.push_back(AddFaceOfArcs(w, RowSurface(w, row), false, {RowLoop(row)}));
     }
   }
   KnownSolid solid;
@@ -372,7 +329,7 @@ AcceptanceModel MakeApexConeModel() {
   for (int q = 0; q < 4; ++q) {
     const Row row = {RevolutionPatch(base, r, 0, h, q)};
     const Handle s = RevolutionSurface(w, row, base, r, 0, h, q * kPi / 2, (q + 1) * kPi / 2);
-    faces.push_back(Face(w, s, false, RowLoop(row)));
+    faces.push_back(AddFaceOfArcs(w, s, false, {RowLoop(row)}));
   }
   const Frame bottom{base, {0, 1, 0}, {1, 0, 0}};
   faces.push_back(PlaneFace(w, bottom, CircleLoop(bottom, 0, 0, r)));

@@ -98,11 +98,8 @@ TEST_P(AcceptanceHostTest, HostHoldsTheModel) {
   if (road.option) write_option(road.option, road.value);
   const bool direct = road.option && std::string(road.option) == kUseDirectBREP;
   const bool without_kernel = road.option && std::string(road.option) == kUseOLEDM2SW;
-  ASSERT_TRUE(host_->LoadAddIn("Brenvik").ok);
   ov::testing::UiScript ui;
-  const host::RunResult opened = host_->OpenFile(file);
-  ASSERT_TRUE(opened.ok) << opened.message;
-  ASSERT_EQ(opened.value, 1) << ui.TranscriptText();
+  ASSERT_NO_FATAL_FAILURE(OpenModel(file, ui));
 
   // One part per body; a DITTO's detail is written once and placed twice.
   const auto parts = Saved(host::DocumentKind::Part);

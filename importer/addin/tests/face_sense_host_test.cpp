@@ -45,12 +45,8 @@ TEST_P(FaceSenseHostTest, EveryHostFaceHasItsOutsideOut) {
   const KnownSolid& known = model.solids.front();
   const std::string file = WriteBytes((dir_ / (model.name + ".model")).string(), model.file);
   if (road.option) write_option(road.option, road.value);
-  ASSERT_TRUE(host_->LoadAddIn("Brenvik").ok);
   ov::testing::UiScript ui;
-  const host::RunResult opened = host_->OpenFile(file);
-  ASSERT_TRUE(opened.ok) << opened.message;
-  ASSERT_EQ(opened.value, 1) << ui.TranscriptText();
-  for (const std::string& why : host_->journal().Refusals()) ADD_FAILURE() << "the host refused: " << why;
+  ASSERT_NO_FATAL_FAILURE(OpenModel(file, ui));
 
   const host::Body* body = nullptr;
   for (const auto& document : host_->session().saved)

@@ -16,6 +16,14 @@ void HostImportTest::StartHost(bool save_in_dir, bool write_files) {
       host::HostOptions{.saveFolder = save_in_dir ? dir_.string() : std::string(), .writeFiles = write_files});
 }
 
+void HostImportTest::OpenModel(const std::string& file, const testing::UiScript& ui) {
+  ASSERT_TRUE(host_->LoadAddIn("Brenvik").ok);
+  const host::RunResult opened = host_->OpenFile(file);
+  ASSERT_TRUE(opened.ok) << opened.message;
+  ASSERT_EQ(opened.value, 1) << ui.TranscriptText();
+  for (const std::string& why : host_->journal().Refusals()) ADD_FAILURE() << "the host refused: " << why;
+}
+
 void HostImportTest::TearDown() {
   host_.reset();
   if (!previous_.empty()) std::filesystem::current_path(previous_);

@@ -7,9 +7,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "host/cad_host.h"
 #include "testing/temp_registry.h"
+#include "testing/ui_script.h"
 
 namespace ov::addin_test {
 
@@ -19,6 +21,9 @@ class HostImportTest : public ::testing::Test {
   // document files when write_files.
   void StartHost(bool save_in_dir, bool write_files);
   void TearDown() override;
+  // Loads the add-in and opens the model file as a user would: its models
+  // imported, and nothing the host refused.
+  void OpenModel(const std::string& file, const testing::UiScript& ui);
 
   testing::TempRegistry registry_;
   std::filesystem::path dir_, previous_;

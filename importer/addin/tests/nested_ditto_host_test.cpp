@@ -79,12 +79,8 @@ class NestedDittoHostTest : public HostImportTest, public ::testing::WithParamIn
 TEST_P(NestedDittoHostTest, EveryLeafLandsWhereItsPathPlacesItWithItsHandedness) {
   const NestedDittoModel nested = catia_testing::MakeNestedDittoModel(GetParam().label, GetParam().levels);
   const std::string file = WriteBytes((dir_ / "nested.model").string(), nested.model.file);
-  ASSERT_TRUE(host_->LoadAddIn("Brenvik").ok);
   ov::testing::UiScript ui;
-  const host::RunResult opened = host_->OpenFile(file);
-  ASSERT_TRUE(opened.ok) << opened.message;
-  ASSERT_EQ(opened.value, 1) << ui.TranscriptText();
-  for (const std::string& why : host_->journal().Refusals()) ADD_FAILURE() << "the host refused: " << why;
+  ASSERT_NO_FATAL_FAILURE(OpenModel(file, ui));
 
   // The model's assembly is the last one saved.
   const host::Document* top = nullptr;
