@@ -10,6 +10,7 @@
 #include "catia_testing/container_writer.h"
 #include "catia_testing/crossing_arc_models.h"
 #include "catia_testing/entity_builders.h"
+#include "catia_testing/laid_out_models.h"
 #include "catia_testing/lone_ditto_models.h"
 #include "catia_testing/model_writer.h"
 #include "catia_testing/polynomials.h"
@@ -206,28 +207,20 @@ Handle RevolutionSurface(Builder& b, const Grid& g, Vec3 base, double r1, double
 
 Box3 ScaledBox(Vec3 min, Vec3 max, double unit) { return {Times(min, unit), Times(max, unit)}; }
 
-std::vector<int> Numbers(const ModelWriter& w, const std::vector<Handle>& faces) {
-  std::vector<int> numbers;
-  for (Handle f : faces) numbers.push_back(w.NumberOf(f));
-  return numbers;
-}
-
 KnownSolid BoxSolid(const ModelWriter& w, const std::vector<Handle>& faces, Vec3 m, Vec3 size, double unit) {
   KnownSolid s;
   s.box = ScaledBox(m, Plus(m, size), unit);
   s.volume = size.x * size.y * size.z * unit * unit * unit;
-  s.faceNumbers = Numbers(w, faces);
+  s.faceNumbers = FaceNumbers(w, faces);
   return s;
 }
 
 // Laid out as a modeller writes a model: the 0/35 record among the root's
 // records, beside the record of the model's line thicknesses.
 AcceptanceModel Finish(const std::string& name, Builder& b, AcceptanceModel model) {
-  AddLineThicknesses(b.w(), {0.13f, 0.25f, 0.35f, 0.5f, 0.7f, 1.0f});
-  b.w().SetRecord35Ring(Record35Ring::kAfterRoot);
   model.name = name;
   model.modelName = "ACCEPT";
-  model.file = WriteContainer({b.w().Entry(model.modelName)});
+  model.file = OneModelFile(b.w(), model.modelName);
   return model;
 }
 
@@ -312,7 +305,7 @@ AcceptanceModel BSplineModel(const std::string& name, int nu, int nv) {
   KnownSolid sheet;
   sheet.closed = false;
   sheet.curved = true;
-  sheet.faceNumbers = Numbers(b.w(), {face});
+  sheet.faceNumbers = FaceNumbers(b.w(), {face});
   model.surfaces = {InMetres(p, model.unit)};
   sheet.box = SampledBox(model.surfaces[0]);
   model.solids = {sheet};
@@ -422,7 +415,7 @@ KnownSolid RevolutionSolid(const ModelWriter& w, const std::vector<Handle>& face
   s.box = ScaledBox(Plus(base, {-r, -r, 0}), Plus(base, {r, r, h}), unit);
   s.volume = kPi * h / 3 * (r1 * r1 + r1 * r2 + r2 * r2) * unit * unit * unit;
   s.curved = true;
-  s.faceNumbers = Numbers(w, faces);
+  s.faceNumbers = FaceNumbers(w, faces);
   return s;
 }
 
@@ -502,7 +495,7 @@ AcceptanceModel CurvedTopModel(const std::string& name) {
   s.box = ScaledBox({0, 0, 0}, {a, w, c + h}, u);
   s.volume = (a * w * c + 2.0 / 3.0 * a * w * h) * u * u * u;
   s.curved = true;
-  s.faceNumbers = Numbers(b.w(), faces);
+  s.faceNumbers = FaceNumbers(b.w(), faces);
   model.solids = {s};
   return model;
 }

@@ -9,6 +9,7 @@
 
 #include "catia_testing/container_writer.h"
 #include "catia_testing/entity_builders.h"
+#include "catia_testing/laid_out_models.h"
 #include "catia_testing/polynomial_grid.h"
 
 namespace ov::catia_testing {
@@ -195,11 +196,9 @@ KnownPolynomial InMetres(KnownPolynomial p, double unit) {
 // Laid out as the other acceptance models: the 0/35 record among the root's
 // records, beside the model's line thicknesses.
 AcceptanceModel Finish(const std::string& name, ModelWriter& w, AcceptanceModel model) {
-  AddLineThicknesses(w, {0.13f, 0.25f, 0.35f, 0.5f, 0.7f, 1.0f});
-  w.SetRecord35Ring(Record35Ring::kAfterRoot);
   model.name = name;
   model.modelName = "ACCEPT";
-  model.file = WriteContainer({w.Entry(model.modelName)});
+  model.file = OneModelFile(w, model.modelName);
   return model;
 }
 

@@ -8,6 +8,7 @@
 #include "catia_testing/boundary_arcs.h"
 #include "catia_testing/container_writer.h"
 #include "catia_testing/entity_builders.h"
+#include "catia_testing/laid_out_models.h"
 
 namespace ov::catia_testing {
 namespace {
@@ -47,13 +48,11 @@ AcceptanceModel LoneDitto(const std::string& name, const KnownPlacement& placeme
   for (Handle h = first; h < w.size(); ++h) w.at(h).detail = 1;
   w.MoveToRing(solid, owner);
   AddDittoOf(w, owner, placement.data());
-  AddLineThicknesses(w, {0.13f, 0.25f, 0.35f, 0.5f, 0.7f, 1.0f});
-  w.SetRecord35Ring(Record35Ring::kAfterRoot);
 
   AcceptanceModel model;
   model.name = name;
   model.modelName = "ACCEPT";
-  model.file = WriteContainer({w.Entry(model.modelName)});
+  model.file = OneModelFile(w, model.modelName);
   const double u = model.unit;
   KnownSolid s;
   s.box = {{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}};

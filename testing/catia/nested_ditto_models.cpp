@@ -6,6 +6,7 @@
 #include "catia_testing/boundary_arcs.h"
 #include "catia_testing/container_writer.h"
 #include "catia_testing/entity_builders.h"
+#include "catia_testing/laid_out_models.h"
 #include "catia_testing/model_writer.h"
 
 namespace ov::catia_testing {
@@ -81,16 +82,14 @@ NestedDittoModel MakeNestedDittoModel(const std::string& name, const std::vector
     for (const KnownPlacement& p : levels[k]) DittoIn(w, detail, placed, p, ring);
     placed = ring;
   }
-  AddLineThicknesses(w, {0.13f, 0.25f, 0.35f, 0.5f, 0.7f, 1.0f});
-  w.SetRecord35Ring(Record35Ring::kAfterRoot);
 
   NestedDittoModel nested;
   AcceptanceModel& model = nested.model;
   model.name = name;
   model.modelName = "NESTED";
-  model.file = WriteContainer({w.Entry(model.modelName)});
+  model.file = OneModelFile(w, model.modelName);
   const double u = model.unit;
-  for (const Handle f : faces) nested.faceNumbers.push_back(w.NumberOf(f));
+  nested.faceNumbers = FaceNumbers(w, faces);
   const double a = kBoxSize.x * u, b = kBoxSize.y * u, c = kBoxSize.z * u;
   nested.faceMiddles = {{a / 2, b / 2, 0}, {a / 2, b / 2, c}, {a / 2, 0, c / 2},
                         {a / 2, b, c / 2}, {0, b / 2, c / 2}, {a, b / 2, c / 2}};

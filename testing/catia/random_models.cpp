@@ -11,6 +11,7 @@
 #include "catia_testing/container_writer.h"
 #include "catia_testing/conversion_builders.h"
 #include "catia_testing/entity_builders.h"
+#include "catia_testing/laid_out_models.h"
 #include "catia_testing/model_writer.h"
 #include "catia_testing/polynomials.h"
 
@@ -1114,8 +1115,7 @@ RandomModel MakeRandomModel(std::uint32_t seed) {
     if (inches) w.SetUnit(25.4);
     const double metres = unit * result.scaleFactor;
     ModelDraw drawn = DrawModel(cx, w, metres_size / metres);
-    AddLineThicknesses(w, {0.13f, 0.25f, 0.35f, 0.5f, 0.7f, 1.0f});
-    w.SetRecord35Ring(Record35Ring::kAfterRoot);
+    LayOutAsAModeller(w);
     const std::string name = "RANDOM" + std::to_string(model + 1);
     entries.push_back(w.Entry(name));
     const std::size_t base = result.solids.size();

@@ -9,6 +9,7 @@
 #include "catia_testing/boundary_arcs.h"
 #include "catia_testing/container_writer.h"
 #include "catia_testing/entity_builders.h"
+#include "catia_testing/laid_out_models.h"
 #include "catia_testing/model_writer.h"
 #include "catia_testing/polynomials.h"
 
@@ -116,21 +117,13 @@ std::vector<Arc> PatchLoop(const Patch& p) {
   return loop;
 }
 
-std::vector<int> Numbers(const ModelWriter& w, const std::vector<Handle>& faces) {
-  std::vector<int> numbers;
-  for (Handle f : faces) numbers.push_back(w.NumberOf(f));
-  return numbers;
-}
-
 AcceptanceModel Finish(const std::string& name, ModelWriter& w, const std::vector<Handle>& faces, KnownSolid solid) {
   AddSolid(w, faces);
-  AddLineThicknesses(w, {0.13f, 0.25f, 0.35f, 0.5f, 0.7f, 1.0f});
-  w.SetRecord35Ring(Record35Ring::kAfterRoot);
   AcceptanceModel model;
   model.name = name;
   model.modelName = "SENSED";
-  model.file = WriteContainer({w.Entry(model.modelName)});
-  solid.faceNumbers = Numbers(w, faces);
+  model.file = OneModelFile(w, model.modelName);
+  solid.faceNumbers = FaceNumbers(w, faces);
   model.solids = {solid};
   return model;
 }

@@ -8,6 +8,7 @@
 
 #include "catia_testing/container_writer.h"
 #include "catia_testing/entity_builders.h"
+#include "catia_testing/laid_out_models.h"
 #include "catia_testing/polynomials.h"
 
 namespace ov::catia_testing {
@@ -167,13 +168,11 @@ AcceptanceModel TurnedModel(const std::string& name, const Turned& t) {
   };
   if (!apex) faces.push_back(Disc(w, Plus(kBase, {0, 0, t.height}), {1, 0, 0}, {0, 1, 0}, r1, 0.0));
   AddSolid(w, faces);
-  AddLineThicknesses(w, {0.13f, 0.25f, 0.35f, 0.5f, 0.7f, 1.0f});
-  w.SetRecord35Ring(Record35Ring::kAfterRoot);
 
   AcceptanceModel model;
   model.name = name;
   model.modelName = "TURNED";
-  model.file = WriteContainer({w.Entry(model.modelName)});
+  model.file = OneModelFile(w, model.modelName);
   const double unit = model.unit;
   // The volume of the turned radius, by Simpson's rule (exact for the
   // polynomials of degree 4 and less that the squared radii are), and the
