@@ -17,6 +17,8 @@
 
 #include "end_clusters.h"
 
+#include "kernel/geo_box.h"
+#include "kernel/part_size.h"
 #include "kernelwriter/ole_dm_writer.h"
 #include "loop_passes.h"
 #include "coedge_chaining.h"
@@ -119,29 +121,37 @@ void MakeEdge(CoedgeRecord& coedge, BodyVertices& vertices) {
   CheckCall(edge->SetOwner(Use(coedge.hedge)), IID_IOVEdge);
 }
 
-// The diagonal of the box of the body's edge ends: those of the loops not yet
-// finished (the newest, at the head of the list).
-double BodySize(const ItemList<LoopRecord>& loops) {
-  GeoVector3 low{HUGE_VAL, HUGE_VAL, HUGE_VAL}, high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-  auto extend = [&](const GeoVector3& p) {
-    low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-    high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-  };
+// The body's boundary points (kernel/part_size.h), as the kernel takes them
+// from the finished shell: every edge's ends and, where it has a curve, the
+// curve at both ends and the middle of the edge's range. Those of the loops
+// not yet finished (the newest, at the head of the list).
+GeoBox3 BoundaryOfBody(const ItemList<LoopRecord>& loops) {
+  GeoBox3 box;
   for (auto* node = loops.head(); node && node->item->tolerance < 0.0; node = node->next)
     node->item->coedges.ForEach([&](CoedgeRecord* coedge) {
-      if (!coedge->edge) return;
-      extend(coedge->edge->start_point);
-      extend(coedge->edge->end_point);
+      const EdgeRecord* edge = coedge->edge;
+      if (!edge) return;
+      box.Extend(edge->start_point);
+      box.Extend(edge->end_point);
+      if (!edge->curve) return;
+      const double at[3] = {edge->range_start, edge->range_end, (edge->range_start + edge->range_end) * 0.5};
+      double points[9];
+      if (FAILED(edge->curve->ParamsToPoints(3, at, points))) return;
+      for (int k = 0; k < 3; ++k) box.Extend({points[3 * k], points[3 * k + 1], points[3 * k + 2]});
     });
-  if (!(low.x <= high.x)) return 0.0;
-  const double size = Length3(Sub3(high, low));
-  return std::isfinite(size) ? size : 0.0;
+  return box;
 }
+
+// The rule that holds the default knit gap to the part knows the default by
+// its value.
+static_assert(kDefaultKnitGapWidth == kOrdinaryKnitGap);
 
 }  // namespace
 
+PartSize COleDMWriter::PartSizeOfBody() const { return PartSize(BoundaryOfBody(store_.loops())); }
+
 double COleDMWriter::KnitGapOfBody() const {
-  return knit_gap_for_part(read_option_value(kKnitGapWidth, kDefaultKnitGapWidth), BodySize(store_.loops()));
+  return PartSizeOfBody().KnitGap(read_option_value(kKnitGapWidth, kDefaultKnitGapWidth));
 }
 
 void COleDMWriter::BeginBody() {

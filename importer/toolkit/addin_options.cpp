@@ -213,11 +213,6 @@ double bounded_knit_gap_width(double value) {
   return value <= 0.0 ? value : std::clamp(value, kSmallestKnitGapWidth, kLargestKnitGapWidth);
 }
 
-double knit_gap_for_part(double knit_gap, double part_size) {
-  if (knit_gap != kDefaultKnitGapWidth || !(part_size > 0.0) || !std::isfinite(part_size)) return knit_gap;
-  return std::min(knit_gap, kKnitGapFractionOfPart * part_size);
-}
-
 double bounded_scale_factor(double value) {
   return value <= 0.0 ? value : std::clamp(value, kSmallestScaleFactor, kLargestScaleFactor);
 }

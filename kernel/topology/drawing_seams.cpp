@@ -14,11 +14,6 @@ namespace ov::topology {
 
 namespace {
 
-// The host's knit tolerance, and the fractions of the model's extent that
-// bound the gap for models far from the ordinary size.
-constexpr double kKnitGap = 1e-4;
-constexpr double kLeastGapFraction = 1e-6;
-constexpr double kMostGapFraction = 1e-3;
 // A face's boundary side stands in for a piece of curve that bulges from it
 // by up to its border tolerance, and never by more than this fraction of its
 // length (a chord turning by some 12 degrees): a point of another face on
@@ -356,11 +351,6 @@ void Insert(std::vector<DrawnFace>& faces, const std::vector<BoundarySide>& side
 }
 
 }  // namespace
-
-double SeamGapFor(double extent) {
-  if (!(extent > 0.0) || !std::isfinite(extent)) return 0.0;
-  return std::clamp(kKnitGap, kLeastGapFraction * extent, kMostGapFraction * extent);
-}
 
 void CloseSeams(std::vector<DrawnFace>& faces, double gap) {
   const std::vector<BoundarySide> sides = OpenSides(faces);

@@ -16,12 +16,8 @@
 
 namespace ov::topology {
 
-// The widest gap closed between the faces of a model of the given extent:
-// the host's knit tolerance (0.1 mm) for models of ordinary size, a fixed
-// fraction of the extent for very small and very large ones.
-double SeamGapFor(double extent);
-
-// Welds and splits as above; triangles and vertices are only added, and
+// Welds and splits as above, within the gap that follows the part's size
+// (PartSize::SeamGap); triangles and vertices are only added, and
 // boundary points moved by at most the gap.
 void CloseSeams(std::vector<DrawnFace>& faces, double gap);
 

@@ -1,20 +1,9 @@
 #include "shell_drawing.h"
 
 #include "drawing_seams.h"
-#include "kernel/geo_box.h"
+#include "shell_size.h"
 
 namespace ov::topology {
-
-namespace {
-
-double DiagonalOf(const std::vector<DrawnFace>& faces) {
-  GeoBox3 box;
-  for (const DrawnFace& face : faces)
-    for (const DrawnVertex& v : face.vertices) box.Extend(v.point);
-  return box.IsEmpty() ? 0.0 : Length3(Sub3(box.Max(), box.Min()));
-}
-
-}  // namespace
 
 const DrawnFace& ShellDrawing::Of(Face& face) {
   if (!made_) {
@@ -23,7 +12,7 @@ const DrawnFace& ShellDrawing::Of(Face& face) {
       index_.emplace(f, drawn_.size());
       drawn_.push_back(MeshForDrawing(*f));
     }
-    CloseSeams(drawn_, SeamGapFor(DiagonalOf(drawn_)));
+    CloseSeams(drawn_, PartSizeOf(faces_).SeamGap());
     made_ = true;
   }
   const auto it = index_.find(&face);

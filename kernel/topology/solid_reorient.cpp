@@ -23,8 +23,8 @@
 // with their normals into the material and each loop counter-clockwise about
 // its face's normal.
 //
-// The passes' lengths follow the part's size (the diagonal of the shell's
-// box): the fixed ones below hold for a part of a centimetre or more, and a
+// The passes' lengths follow the part's size (kernel/part_size.h): the
+// fixed ones below hold for a part of a centimetre or more, and a
 // smaller part has them shrunk in proportion, so that its corners, chords
 // and the ray's hits stay as far apart, measured in the tolerances, as those
 // of an ordinary part; a part longer than the ray has the ray lengthened to
@@ -70,20 +70,14 @@ constexpr double kNoArea = 1e-12;            // a doubled area below it turns ne
 // Finer than drawing's: the first triangle's normal and the ray's hits stand
 // for the face itself.
 constexpr MeshTolerances kRayMeshTolerances{0.001, 0.005};
-constexpr double kRayLength = 10000.0;
 constexpr double kRayStart = -1e-6;
 constexpr double kSameHit = 1e-6;  // hits this close along the ray are one hit
 constexpr int kTurnWhenOdd = 1;
 
-// The smallest part whose lengths are the fixed ones, and how many times its
-// size the ray reaches at least.
-constexpr double kOrdinarySize = 0.01;
-constexpr double kRayReach = 10.0;
-
-// The lengths of one call, for the shell's size.
+// The lengths of one call, for the shell's size (kernel/part_size.h).
 struct Lengths {
-  double shrink = 1.0;  // size / kOrdinarySize, at most 1
-  double rayLength = kRayLength;
+  double shrink = 1.0;  // the part's size over the ordinary size, at most 1
+  double rayLength = kReorientRayLength;
 
   double Length(double fixed) const { return fixed * shrink; }
   double Area(double fixed) const { return fixed * shrink * shrink; }
@@ -91,11 +85,10 @@ struct Lengths {
 
 // A shell whose size cannot be told keeps the fixed lengths.
 Lengths LengthsFor(const Shell& shell) {
+  const PartSize size = PartSizeOf(shell);
   Lengths lengths;
-  const double size = SizeOf(shell);
-  if (!(size > 0.0)) return lengths;
-  lengths.shrink = std::min(1.0, size / kOrdinarySize);
-  lengths.rayLength = std::max(kRayLength, kRayReach * size);
+  lengths.shrink = size.ReorientShrink();
+  lengths.rayLength = size.ReorientRayLength();
   return lengths;
 }
 
@@ -239,7 +232,7 @@ void PropagateFaceOrientation(Face& start) { OrientationPropagation().Run(start)
 struct Ray {
   GeoVector3 origin;
   GeoVector3 direction;
-  double tmax = kRayLength;
+  double tmax = kReorientRayLength;
   double tmin = kRayStart;
   double tolerance = 0.0;
   double shortSide = kCoordinateTolerance;  // a triangle's side shorter in every coordinate is none

@@ -29,10 +29,9 @@
 // closes at a cone's apex or a pole) has no direction to agree on and no
 // partner: it is left unmated, however many such points meet it.
 //
-// The tolerance follows the part's size (the diagonal of the shell's box):
-// the fixed one holds for a part of two centimetres or more; a smaller part
-// has it shrunk in proportion, so that its own distinct corners never
-// coincide within it.
+// The tolerance follows the part's size (kernel/part_size.h): the fixed one
+// holds for a part of two centimetres or more; a smaller part has it shrunk
+// in proportion, so that its own distinct corners never coincide within it.
 //
 // A pair that would merge two vertices another edge runs between is no
 // pair: those are two corners of a face narrower than the tolerance, whose
@@ -75,10 +74,7 @@ namespace {
 
 
 // Every distance test of the comparison, and the chords' deviation when a
-// middle is projected, for a part of ordinary size; no more than this
-// fraction of a smaller part's size.
-constexpr double kSewTolerance = 0.2 * 0.001;
-constexpr double kSewFraction = 0.01;
+// middle is projected, is the part's sewing tolerance (kernel/part_size.h).
 constexpr double kShortSpan = 1e-6;  // of the projection's chain, for the ordinary tolerance
 // An edge whose ends and middle lie this fraction of the tolerance apart is
 // one point (a side drawn together into an apex or a pole). A short edge is
@@ -86,10 +82,7 @@ constexpr double kShortSpan = 1e-6;  // of the projection's chain, for the ordin
 constexpr double kOnePoint = 1e-6;
 
 // The tolerance for the shell's size; the fixed one when that cannot be told.
-double SewToleranceFor(const Shell& shell) {
-  const double size = SizeOf(shell);
-  return size > 0.0 ? std::min(kSewTolerance, kSewFraction * size) : kSewTolerance;
-}
+double SewToleranceFor(const Shell& shell) { return PartSizeOf(shell).SewTolerance(); }
 
 enum class Pairing { None, Direct, Reversed };
 

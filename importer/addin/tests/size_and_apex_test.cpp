@@ -70,6 +70,11 @@ std::string TestName(const ::testing::TestParamInfo<std::tuple<Case, ServerRoad>
 const Case kCases[] = {
     {"box_1um", "box", 1e-6},          {"box_10um", "box", 1e-5},          {"box_10km", "box", 1e4},
     {"cylinder_1um", "cylinder", 1e-6}, {"cylinder_10um", "cylinder", 1e-5}, {"cylinder_10km", "cylinder", 1e4},
+    // Where a tolerance that follows the part stops following it
+    // (kernel/part_size.h): the knit and reorientation at 1 cm, sewing at
+    // 2 cm, the drawing's seams at 10 cm and 100 m.
+    {"box_1mm", "box", 1e-3},          {"cylinder_1mm", "cylinder", 1e-3}, {"cylinder_15mm", "cylinder", 0.015},
+    {"box_100m", "box", 100.0},        {"cylinder_100m", "cylinder", 100.0},
     {"cone_apex", "cone_apex"},
 };
 constexpr ServerRoad kRoads[] = {{"unsewn", false}, {"sewn", true}, {"analytic", true, true}};

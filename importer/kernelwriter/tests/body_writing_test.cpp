@@ -1,7 +1,9 @@
 // Bodies written through the kernel writer: shared vertices, half-edge
 // senses, sewing into a closed shell, the hand-over of the solid, and the
 // face-wide map of 2D curves that the periodic fit applies.
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "loop_passes.h"
 #include "topology_building.h"
@@ -134,6 +136,51 @@ TEST_F(BodyWritingTest, TheKnitGapIsTheUsersAsSetAndOnlyTheDefaultIsHeldToTheBod
     EXPECT_NEAR(writer.KnitGapOfBody(), c.gap, 1e-12);
     writer.EndBody();
     ASSERT_EQ(owner.solids.size(), 1u);
+  }
+}
+
+// The body's size, which its default knit gap is held to, is the one the
+// kernel takes for sewing, reorientation and the drawing: the diagonal of
+// the box of its edges' ends and middles. A half cylinder's arcs reach half
+// a radius past the box of their ends.
+TEST_F(BodyWritingTest, TheBodysSizeIsTheBoxOfItsEdgesEndsAndMiddles) {
+  struct Case {
+    const char* shape;
+    double r;  // the cube's side, or the half cylinder's radius (its height r / 2)
+    double diagonal;
+  };
+  const Case cases[] = {
+      {"cube", 1e-3, 1e-3 * std::sqrt(3.0)},
+      {"cube", 1e4, 1e4 * std::sqrt(3.0)},
+      {"half cylinder", 1e-3, 1e-3 * std::sqrt(5.25)},  // 2 r x r x r / 2
+      {"half cylinder", 0.5, 0.5 * std::sqrt(5.25)},
+      {"half cylinder", 1e4, 1e4 * std::sqrt(5.25)},
+  };
+  SetOption(kUseOLEDMReorientate, 0);
+  write_option(kKnitGapWidth, kDefaultKnitGapWidth);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.shape << " of " << c.r << " m");
+    SolidList owner;
+    COleDMWriter writer(&owner, false);
+    writer.BeginPart();
+    writer.BeginBody();
+    const double r = c.r, h = c.r / 2;
+    if (std::string(c.shape) == "cube") {
+      const Xyz size{r, r, r};
+      for (const CubeSide& side : kCube)
+        WriteFace(writer, PlaneFace(At(side, 0, 0, size), side.u, Cross(side.u, side.v)), SideLoop(side, -1, size));
+    } else {
+      WriteFace(writer, RevolutionFace({r, 0, 0}, {r, 0, h}),
+                {{Line2(0, 0, 1, 0), Arc3({0, 0, 0}, r, {r, 0, 0}, {-r, 0, 0})},
+                 {Line2(1, 0, 1, 1), Line3({-r, 0, 0}, {-r, 0, h})},
+                 {Line2(1, 1, 0, 1), Arc3({0, 0, h}, r, {r, 0, h}, {-r, 0, h})},
+                 {Line2(0, 1, 0, 0), Line3({r, 0, h}, {r, 0, 0})}});
+    }
+    EXPECT_NEAR(writer.PartSizeOfBody().Diagonal(), c.diagonal, 1e-9 * c.diagonal);
+    // The default gap is held to a hundredth of it, below a centimetre.
+    EXPECT_NEAR(writer.KnitGapOfBody(), std::min(1e-4, c.diagonal / 100), 1e-9 * c.diagonal);
+    writer.EndBody();
+    EXPECT_EQ(owner.solids.size(), 1u);
   }
 }
 

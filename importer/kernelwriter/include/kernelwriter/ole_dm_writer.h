@@ -18,6 +18,7 @@
 #include "kernel/dm_eval.h"
 #include "kernel/geo_box.h"
 #include "kernel/geometry_interfaces.h"
+#include "kernel/part_size.h"
 #include "kernel/topology_interfaces.h"
 #include "kernelwriter/vertex_table.h"
 #include "kernelwriter/writer_records.h"
@@ -105,9 +106,13 @@ class COleDMWriter : public CModelWriter {
   WriterSolidOwner* owner() const { return owner_; }
   // The sewing and vertex tolerance read at construction (KnitGapWidth).
   double knit_gap_width() const { return knit_gap_width_; }
+  // The size of the body being built (kernel/part_size.h), from the edges
+  // written since it began: the size sewing, reorientation and the drawing
+  // take from its finished shell.
+  PartSize PartSizeOfBody() const;
   // The knit gap of the body being built, as EndBody knits it: the option
   // as the user set it, the default held to the body's size
-  // (knit_gap_for_part). The host's knit takes the same.
+  // (PartSize::KnitGap). The host's knit takes the same.
   double KnitGapOfBody() const;
 
   // ---- the writer's point and direction maps ----

@@ -25,6 +25,8 @@ inline constexpr const char* kUseDirectBREP = "UseDirectBREP";                  
 inline constexpr const char* kUseOLEDM2DCurvesForSW = "UseOLEDM2DCurvesForSW";          // int 1
 inline constexpr const char* kConvert3DCurves = "Convert3DCurves";                      // int 0
 
+// The default knit gap suits parts of ordinary size; the kernel writer holds
+// it to a smaller part's size (kernel/part_size.h, PartSize::KnitGap).
 inline constexpr double kDefaultKnitGapWidth = 1e-4;
 inline constexpr double kDefaultScaleFactor = 1.0;
 
@@ -75,14 +77,6 @@ OptionReading read_option_text_as(const char* name, const std::string& text);
 // The held value of a positive gap or scale (zero or less passes unchanged).
 double bounded_knit_gap_width(double value);
 
-// The knit gap a body is knitted with, the same on both roads (the kernel
-// writer's and the host's): a value the user set is used as set (within its
-// bounds, above); the default, meant for parts of ordinary size, is held to
-// kKnitGapFractionOfPart of the part's size, so that a part not many times
-// the gap does not have its own corners joined. part_size is the diagonal
-// of the box of the body's edge ends; 0 when unknown (no hold).
-inline constexpr double kKnitGapFractionOfPart = 0.01;
-double knit_gap_for_part(double knit_gap, double part_size);
 double bounded_scale_factor(double value);
 
 // What the add-in makes of a setting NAME=VALUE a host gives it for one run,
