@@ -1,12 +1,60 @@
 #include "kept_budget.h"
 
+#include <atomic>
 #include <utility>
 
 namespace ov::geometry {
+namespace {
+
+// Tells the process's budget the thread ended, as the thread ends.
+struct ThreadEnding {
+  ThreadToken token;
+  ~ThreadEnding() { KeptBudget::Process().ThreadEnded(token); }
+};
+
+}  // namespace
+
+ThreadToken RegisterThisThread() {
+  static std::atomic<ThreadToken> next{1};
+  kept_thread_token = next.fetch_add(1, std::memory_order_relaxed);
+  KeptBudget::Process().ThreadBegan(kept_thread_token);
+  thread_local const ThreadEnding ending{kept_thread_token};
+  return kept_thread_token;
+}
 
 KeptBudget& KeptBudget::Process() {
-  static KeptBudget budget(kDefaultBound);
-  return budget;
+  // Never destroyed: a thread may end after the process's statics are gone.
+  static KeptBudget* const budget = new KeptBudget(kDefaultBound);
+  return *budget;
+}
+
+bool KeptBudget::Lives(ThreadToken token) const {
+  const std::shared_lock lock(living_mutex_);
+  return living_.contains(token);
+}
+
+void KeptBudget::ThreadBegan(ThreadToken token) {
+  const std::unique_lock lock(living_mutex_);
+  living_.insert(token);
+}
+
+// Its kept evaluators go first, then its token: a thread that sees the token
+// gone and claims one of its objects finds nothing kept.
+void KeptBudget::ThreadEnded(ThreadToken token) {
+  {
+    const std::lock_guard lock(mutex_);
+    const auto ends = threads_.find(token);
+    if (ends != threads_.end()) {
+      for (KeptNode* node = ends->second.oldest; node;) {
+        KeptNode* gone = std::exchange(node, node->newer);
+        Unlink(ends->second, gone);
+        delete gone;
+      }
+      threads_.erase(ends);
+    }
+  }
+  const std::unique_lock lock(living_mutex_);
+  living_.erase(token);
 }
 
 void KeptBudget::Unlink(Ends& ends, KeptNode* node) {
@@ -20,7 +68,7 @@ void KeptBudget::Unlink(Ends& ends, KeptNode* node) {
 void KeptBudget::Keep(KeptNode* node, KeptNode** slot) {
   const std::lock_guard lock(mutex_);
   node->slot = slot;
-  node->owner = std::this_thread::get_id();
+  node->owner = ThisThread();
   *slot = node;
   Ends& ends = threads_[node->owner];
   node->older = ends.newest;

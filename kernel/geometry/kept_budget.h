@@ -10,14 +10,28 @@
 // A kept evaluator is only ever touched by the thread that owns it (see
 // kept_evaluator.h), so a thread lets go only of its own, and never of one it
 // is using. The budget's lists change under its lock: when an evaluator is
-// kept, when it is let go and when its object dies; never on a call that
-// finds its evaluator kept.
+// kept, when it is let go, when its object dies and when its thread ends;
+// never on a call that finds its evaluator kept.
+//
+// Threads are told apart by a token of their own, never reused (a thread id
+// is, once its thread ended): when a thread ends, the process's budget lets
+// go of what it kept, and an object it owned may be claimed by the next
+// thread that calls.
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
-#include <thread>
+#include <shared_mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace ov::geometry {
+
+using ThreadToken = std::uint64_t;  // 0: no thread
+
+// The calling thread's token; the first call of a thread registers it.
+inline thread_local ThreadToken kept_thread_token = 0;
+ThreadToken RegisterThisThread();
+inline ThreadToken ThisThread() { return kept_thread_token ? kept_thread_token : RegisterThisThread(); }
 
 // One kept evaluator as the budget sees it.
 struct KeptNode {
@@ -27,7 +41,7 @@ struct KeptNode {
   KeptNode* older = nullptr;  // in its thread's list
   KeptNode* newer = nullptr;
   std::size_t bytes = 0;
-  std::thread::id owner;
+  ThreadToken owner = 0;
   bool inUse = false;  // read and written by the owner only
 };
 
@@ -52,6 +66,12 @@ class KeptBudget {
   // when the slot holds none. Any thread.
   KeptNode* Take(KeptNode** slot);
 
+  // Whether the thread of `token` has not ended yet.
+  bool Lives(ThreadToken token) const;
+  // The calling thread began, or ends: what it kept is let go of.
+  void ThreadBegan(ThreadToken token);
+  void ThreadEnded(ThreadToken token);
+
   std::size_t Held() const;
   std::size_t Bound() const;
   void SetBound(std::size_t bound);
@@ -64,7 +84,11 @@ class KeptBudget {
   void Unlink(Ends& ends, KeptNode* node);
 
   mutable std::mutex mutex_;
-  std::unordered_map<std::thread::id, Ends> threads_;
+  std::unordered_map<ThreadToken, Ends> threads_;
+  // Asked by every call from a thread that does not own its object, so read
+  // under a shared lock.
+  mutable std::shared_mutex living_mutex_;
+  std::unordered_set<ThreadToken> living_;
   std::size_t held_ = 0;
   std::size_t bound_;
 };

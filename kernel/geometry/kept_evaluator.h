@@ -14,7 +14,8 @@
 // call builds a new evaluator. The classes are free-threaded, yet a lock
 // taken per call would cost a fifth of a point asked alone: the kept
 // evaluator belongs to the first thread that calls (claimed once), and calls
-// from any other thread evaluate with one of their own.
+// from any other thread evaluate with one of their own, until the owner
+// ends: then the next thread that calls claims it.
 //
 // The answers are the same to the bit either way, as an evaluator's answer
 // depends on the data and the parameters only, never on what it was asked
@@ -32,7 +33,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "kept_budget.h"
@@ -109,13 +109,15 @@ class KeptEvaluator {
   void LetGo() { delete KeptBudget::Process().Take(&kept_); }
 
   // Whether the calling thread owns the kept state, claiming it when no
-  // thread does yet. Only the owner ever touches calls_ and kept_, and
+  // living thread does. Only the owner ever touches calls_ and kept_, and
   // clears changed_.
   bool Owned() {
-    const std::thread::id me = std::this_thread::get_id();
-    std::thread::id owner = owner_.load(std::memory_order_relaxed);
+    const ThreadToken me = ThisThread();
+    ThreadToken owner = owner_.load(std::memory_order_relaxed);
     if (owner == me) return true;
-    return owner == std::thread::id{} && owner_.compare_exchange_strong(owner, me, std::memory_order_acq_rel);
+    if (owner != 0 && KeptBudget::Process().Lives(owner)) return false;
+    // The owner's kept evaluator went with it (ThreadEnded).
+    return owner_.compare_exchange_strong(owner, me, std::memory_order_acq_rel);
   }
 
   // The kept evaluator, made when this call is past the fresh ones; null
@@ -137,7 +139,7 @@ class KeptEvaluator {
 
   // A Held, owned; the budget may empty it between calls (under its lock).
   KeptNode* kept_ = nullptr;
-  std::atomic<std::thread::id> owner_{};
+  std::atomic<ThreadToken> owner_{0};
   std::uint8_t calls_ = 0;            // since the last change, while nothing is kept
   std::atomic<bool> changed_{false};  // since the owner last looked
 };

@@ -1,11 +1,12 @@
 // The evaluator a NURBS object keeps: nothing for the first calls after a
 // change, one evaluator from then on, a new one after every change, and
-// none shared with a thread other than the one that keeps it.
+// none shared with a thread other than the one that keeps it while it runs.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <array>
 #include <cstdint>
+#include <latch>
 #include <thread>
 
 #include "kept_evaluator.h"
@@ -93,19 +94,42 @@ TEST(KeptEvaluator, AnotherThreadNeverUsesTheKeptEvaluator) {
   const Call again = CallOn(kept, data);
   EXPECT_EQ(again.madeFor, 0);
   EXPECT_EQ(again.used, mine.used);
-
-  // Claimed by another thread first: this one keeps nothing however often it calls.
-  Kept theirs;
-  std::thread first([&] { CallOn(theirs, data); });
-  first.join();
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(CallOn(theirs, data).madeFor, 1);
-  EXPECT_EQ(theirs.BytesHeld(), kNothingKept);
 }
 
 // Calls data until kept keeps an evaluator.
 void KeepOne(Kept& kept, const int& data) {
   for (std::uint32_t i = 0; i <= Kept::kFreshCalls; ++i) CallOn(kept, data);
   ASSERT_EQ(kept.BytesHeld(), kOneKept);
+}
+
+// Claimed by a thread that still runs, an object keeps nothing for another
+// however often it calls; once that thread ends, what it kept is let go of
+// and the object is the next caller's (a pool thread that called first must
+// not hold it for good).
+TEST(KeptEvaluator, AnObjectWhoseThreadEndedIsTheNextCallersToKeep) {
+  Kept theirs;
+  const int data = 4;
+  const std::size_t before = KeptBudget::Process().Held();
+  std::latch kept(1), ending(1);
+  std::thread first([&] {
+    KeepOne(theirs, data);
+    kept.count_down();
+    ending.wait();
+  });
+  kept.wait();
+  const std::size_t whileKept = KeptBudget::Process().Held();
+  EXPECT_GT(whileKept, before);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(CallOn(theirs, data).madeFor, 1) << "call " << i;
+  EXPECT_EQ(theirs.BytesHeld(), kOneKept);  // still the first thread's
+
+  ending.count_down();
+  first.join();
+  EXPECT_EQ(KeptBudget::Process().Held(), before);
+  EXPECT_EQ(theirs.BytesHeld(), kNothingKept);
+  KeepOne(theirs, data);
+  const Call mine = CallOn(theirs, data);
+  EXPECT_EQ(mine.madeFor, 0);
+  EXPECT_EQ(CallOn(theirs, data).used, mine.used);
 }
 
 // The process's bound set for one test, and the one before put back after.
@@ -174,10 +198,17 @@ TEST_F(KeptBudgetTest, LeavesOtherThreadsKeptEvaluatorsAlone) {
   KeptBudget::Process().SetBound(0);
   const int data = 4;
   Kept theirs, mine;
-  std::thread other([&] { KeepOne(theirs, data); });
-  other.join();
+  std::latch kept(1), ending(1);
+  std::thread other([&] {
+    KeepOne(theirs, data);
+    kept.count_down();
+    ending.wait();
+  });
+  kept.wait();
   KeepOne(mine, data);
   EXPECT_EQ(theirs.BytesHeld(), kOneKept);
+  ending.count_down();
+  other.join();
 }
 
 }  // namespace
