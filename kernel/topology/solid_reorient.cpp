@@ -613,7 +613,8 @@ class ShellRays {
       N = NormalAt(face, uv);
     }
     visited.probe = Probe{Centroid(first.point), N};
-    visited.spares = SpareProbes(face, faceter, triangles, turning, static_cast<std::size_t>(proper - triangles.begin()));
+    const auto at = static_cast<std::size_t>(proper - triangles.begin());
+    visited.spares = SpareProbes(face, faceter, triangles, turning, at);
   }
 
   std::size_t size() const { return faces_.size(); }

@@ -50,7 +50,8 @@ inline std::vector<SenseCase> SenseCases() {
       {"frustum_plain", [] { return MakeSensedFrustumModel("frustum_plain", plain, plain); }},
       {"frustum_side_inward", [] { return MakeSensedFrustumModel("frustum_side_inward", uv, plain); }},
       {"frustum_discs_clockwise", [] { return MakeSensedFrustumModel("frustum_discs_clockwise", plain, turned); }},
-      {"frustum_side_turned_discs_uv", [] { return MakeSensedFrustumModel("frustum_side_turned_discs_uv", turned, uv); }},
+      {"frustum_side_turned_discs_uv",
+       [] { return MakeSensedFrustumModel("frustum_side_turned_discs_uv", turned, uv); }},
       {"frustum_discs_both", [] { return MakeSensedFrustumModel("frustum_discs_both", plain, both); }},
   };
 }
