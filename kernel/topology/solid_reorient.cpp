@@ -16,7 +16,9 @@
 //      sides their source gave them, which need not agree: each group of
 //      joined faces casts a ray of its own as well, and a group whose ray
 //      disagrees with the first one is turned by its own, where both rays
-//      are sure of the material's side.
+//      are sure of the material's side. A ray that is not sure is cast
+//      again from the middle of another triangle of the group, one far from
+//      its face's boundary, a few times at most.
 //
 // The starting triangle is met at t = 0 and counts, so a ray that leaves the
 // shell at once meets it once and turns the shell: the faces come to rest
@@ -36,6 +38,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -72,6 +76,11 @@ constexpr double kNoArea = 1e-12;            // a doubled area below it turns ne
 constexpr MeshTolerances kRayMeshTolerances{0.001, 0.005};
 constexpr double kRayStart = -1e-6;
 constexpr double kSameHit = 1e-6;  // hits this close along the ray are one hit
+// A triangle's side shorter than this in every coordinate is none: it stands
+// for two corners at one point (a cone's apex at two (u, v)), far below the
+// sides of the thinnest face a part holds (a pin or a plate 1e-4 of the part
+// across), whose triangles have a plane like any other.
+constexpr double kShortSide = 1e-10;
 constexpr int kTurnWhenOdd = 1;
 
 // The lengths of one call, for the shell's size (kernel/part_size.h).
@@ -235,7 +244,7 @@ struct Ray {
   double tmax = kReorientRayLength;
   double tmin = kRayStart;
   double tolerance = 0.0;
-  double shortSide = kCoordinateTolerance;  // a triangle's side shorter in every coordinate is none
+  double shortSide = kShortSide;  // a triangle's side shorter in every coordinate is none
 
   double ParamOf(const GeoVector3& p) const { return Dot3(direction, Sub3(p, origin)); }
   bool InRange(double t) const { return tmin < t && t < tmax; }
@@ -353,7 +362,7 @@ struct KeptMesh {
   GeoBox3 box;
 };
 
-KeptMesh KeepMesh(IOVFaceter& faceter, USHORT triangleCount) {
+KeptMesh KeepMesh(IOVFaceter& faceter, const std::vector<MeshTriangle>& triangles) {
   KeptMesh kept;
   USHORT count = 0;
   RaiseIfFailed(faceter.GetVerticesCount(&count));
@@ -362,11 +371,9 @@ KeptMesh KeepMesh(IOVFaceter& faceter, USHORT triangleCount) {
     RaiseIfFailed(faceter.GetVertexXYZ(i, xyz));
     kept.box.Extend({xyz[0], xyz[1], xyz[2]});
   }
-  kept.triangles.reserve(triangleCount);
-  for (USHORT k = 0; k < triangleCount; ++k) {
-    const MeshTriangle triangle = ReadTriangle(faceter, k);
+  kept.triangles.reserve(triangles.size());
+  for (const MeshTriangle& triangle : triangles)
     kept.triangles.push_back({triangle.point[0], triangle.point[1], triangle.point[2]});
-  }
   return kept;
 }
 
@@ -518,8 +525,8 @@ MeshTolerances Shrunk(const MeshTolerances& tolerances, const Lengths& lengths) 
   return {lengths.Length(tolerances.interior), lengths.Length(tolerances.border)};
 }
 
-// Where a ray may start from a face, and along which way: the middle of its
-// first proper triangle, along the face's normal there.
+// Where a ray may start from a face, and along which way: the middle of a
+// proper triangle, along the face's normal there.
 struct Probe {
   GeoVector3 origin;
   GeoVector3 direction;
@@ -528,8 +535,39 @@ struct Probe {
 // What the pass learns of one face.
 struct VisitedFace {
   KeptMesh mesh;
-  std::optional<Probe> probe;  // none when the face cannot tell its outside
+  std::optional<Probe> probe;  // from the first proper triangle; none when the face cannot tell its outside
+  std::vector<Probe> spares;   // from triangles far from the face's boundary, farthest first
 };
+
+// How many spare probes a face keeps, out of how many of its triangles, and
+// how many rays a group of joined faces casts at most before it gives up.
+constexpr std::size_t kSpareProbes = 3;
+constexpr std::size_t kSpareCandidates = 32;
+constexpr std::size_t kRaysOfAGroup = 8;
+
+double DistanceToSegment(const GeoVector3& p, const GeoVector3& a, const GeoVector3& b) {
+  const GeoVector3 ab = Sub3(b, a);
+  const double length = Dot3(ab, ab);
+  const double s = length > 0.0 ? std::clamp(Dot3(Sub3(p, a), ab) / length, 0.0, 1.0) : 0.0;
+  return Length3(Sub3(p, Add3(a, Scale3(ab, s))));
+}
+
+// The sides of the mesh that only one triangle has: the face's boundary as
+// the faceter drew it (and a seam, whose two sides the mesh keeps apart).
+std::vector<std::array<GeoVector3, 2>> MeshBoundary(const std::vector<MeshTriangle>& triangles) {
+  std::unordered_map<std::uint32_t, std::pair<int, std::array<GeoVector3, 2>>> sides;
+  for (const MeshTriangle& t : triangles)
+    for (int k = 0; k < 3; ++k) {
+      const USHORT a = t.vertex[k], b = t.vertex[(k + 1) % 3];
+      const std::uint32_t key = std::uint32_t(std::min(a, b)) << 16 | std::max(a, b);
+      auto& side = sides.try_emplace(key, 0, std::array<GeoVector3, 2>{t.point[k], t.point[(k + 1) % 3]}).first->second;
+      ++side.first;
+    }
+  std::vector<std::array<GeoVector3, 2>> boundary;
+  for (const auto& [key, side] : sides)
+    if (side.first == 1) boundary.push_back(side.second);
+  return boundary;
+}
 
 // The faces of one shell, each made to agree with its own mesh, and the rays
 // cast among them.
@@ -550,13 +588,13 @@ class ShellRays {
         TriangulateFace(face, Shrunk(kRayMeshTolerances, lengths_), NoFaceterInterface::AsFailure);
     if (mesh.triangleCount == 0) return;  // no triangle to take a normal from, none for a ray to meet
     IOVFaceter& faceter = *mesh.faceter.get();
-    visited.mesh = KeepMesh(faceter, mesh.triangleCount);
+    const std::vector<MeshTriangle> triangles = ReadTriangles(faceter, mesh.triangleCount);
+    visited.mesh = KeepMesh(faceter, triangles);
 
-    const std::optional<MeshTriangle> proper = FirstProperTriangle(faceter, mesh.triangleCount);
-    if (!proper) return;  // no triangle with a plane: no normal to take
+    const auto proper = std::ranges::find_if(triangles, [&](const MeshTriangle& t) { return HasPlane(t); });
+    if (proper == triangles.end()) return;  // no triangle with a plane: no normal to take
     const MeshTriangle& first = *proper;
-    GeoVector3 n = Normalized3(Cross3(Sub3(first.point[1], first.point[0]), Sub3(first.point[2], first.point[0])));
-    if (turning == Turning::Clockwise) n = Negate3(n);
+    const GeoVector3 n = TurnedNormal(first, turning);
     double uv[2];
     GeoVector3 N = NormalOfTriangle(face, faceter, first, n, uv);
     const bool decided = turning != Turning::Undecided && IsDirection(n) && IsDirection(N);
@@ -568,21 +606,24 @@ class ShellRays {
       N = NormalAt(face, uv);
     }
     visited.probe = Probe{Centroid(first.point), N};
+    const auto at = static_cast<std::size_t>(proper - triangles.begin());
+    visited.spares = SpareProbes(face, faceter, triangles, turning, at);
   }
 
   std::size_t size() const { return faces_.size(); }
   const std::optional<Probe>& ProbeOf(std::size_t face) const { return faces_[face].probe; }
+  const std::vector<Probe>& SparesOf(std::size_t face) const { return faces_[face].spares; }
 
-  // The hits of the ray cast from face `from` along its probe, or against
-  // it: the faces from `from` on, then those before it, as the pass meets
-  // them (of hits at nearly one parameter the first met counts).
-  std::size_t Hits(std::size_t from, bool along) {
+  // The hits of the ray cast from face `from` at the probe, along its
+  // direction or against it: the faces from `from` on, then those before
+  // it, as the pass meets them (of hits at nearly one parameter the first
+  // met counts).
+  std::size_t Hits(std::size_t from, const Probe& probe, bool along) {
     if (!tree_) {
       meshes_.clear();
       for (VisitedFace& face : faces_) meshes_.push_back(std::move(face.mesh));
       tree_.emplace(meshes_);
     }
-    const Probe& probe = *faces_[from].probe;
     const Ray ray = CastFrom(probe.origin, along ? probe.direction : Negate3(probe.direction));
     std::vector<std::size_t> near = tree_->Near(ray);
     const auto split = std::ranges::lower_bound(near, from);
@@ -593,22 +634,61 @@ class ShellRays {
   }
 
  private:
-  // The mesh's first triangle, or the first after it that has a plane where
-  // it does not (two corners at a cone's apex, at other (u, v)).
-  std::optional<MeshTriangle> FirstProperTriangle(IOVFaceter& faceter, USHORT count) const {
-    const double shortSide = lengths_.Length(kCoordinateTolerance);
-    for (USHORT k = 0; k < count; ++k) {
-      MeshTriangle triangle = ReadTriangle(faceter, k);
-      if (PlaneNormal(triangle.point, shortSide)) return triangle;
+  static std::vector<MeshTriangle> ReadTriangles(IOVFaceter& faceter, USHORT count) {
+    std::vector<MeshTriangle> triangles;
+    triangles.reserve(count);
+    for (USHORT k = 0; k < count; ++k) triangles.push_back(ReadTriangle(faceter, k));
+    return triangles;
+  }
+
+  // A triangle with a plane, unlike one with two corners at a cone's apex
+  // (at other (u, v)).
+  bool HasPlane(const MeshTriangle& triangle) const {
+    return PlaneNormal(triangle.point, lengths_.Length(kShortSide)).has_value();
+  }
+
+  static GeoVector3 TurnedNormal(const MeshTriangle& t, Turning turning) {
+    const GeoVector3 n = Normalized3(Cross3(Sub3(t.point[1], t.point[0]), Sub3(t.point[2], t.point[0])));
+    return turning == Turning::Clockwise ? Negate3(n) : n;
+  }
+
+  // Where a face's first ray starts, its triangle at the face's boundary, the
+  // meshes of the faces on either side of that boundary, each drawn on its
+  // own, need not meet: the ray may slip between them, or meet one twice.
+  // The spares start from the middles of the triangles farthest from the
+  // boundary (of a sample of them, so that a fine mesh costs no more than a
+  // coarse one), each along the face's normal there, which the face's sense
+  // has already been made to agree with.
+  std::vector<Probe> SpareProbes(Face& face, IOVFaceter& faceter, const std::vector<MeshTriangle>& triangles,
+                                 Turning turning, std::size_t first) const {
+    const auto boundary = MeshBoundary(triangles);
+    const std::size_t stride = std::max<std::size_t>(1, triangles.size() / kSpareCandidates);
+    std::vector<std::pair<double, std::size_t>> candidates;  // distance from the boundary, triangle
+    for (std::size_t k = 0; k < triangles.size(); k += stride) {
+      if (k == first || !HasPlane(triangles[k])) continue;
+      const GeoVector3 middle = Centroid(triangles[k].point);
+      double distance = HUGE_VAL;
+      for (const auto& side : boundary) distance = std::min(distance, DistanceToSegment(middle, side[0], side[1]));
+      candidates.emplace_back(distance, k);
     }
-    return std::nullopt;
+    std::ranges::stable_sort(candidates, std::greater<>(), &std::pair<double, std::size_t>::first);
+    std::vector<Probe> spares;
+    for (const auto& [distance, k] : candidates) {
+      if (spares.size() == kSpareProbes) break;
+      const GeoVector3 n = TurnedNormal(triangles[k], turning);
+      double uv[2];
+      const GeoVector3 N = NormalOfTriangle(face, faceter, triangles[k], n, uv);
+      // The face's normal there agrees with the first triangle's, against n.
+      if (IsDirection(n) && IsDirection(N) && Dot3(N, n) < 0.0) spares.push_back({Centroid(triangles[k].point), N});
+    }
+    return spares;
   }
 
   Ray CastFrom(const GeoVector3& origin, const GeoVector3& direction) const {
     Ray ray{origin, direction};
     ray.tmax = lengths_.rayLength;
     ray.tmin = lengths_.Length(kRayStart);
-    ray.shortSide = lengths_.Length(kCoordinateTolerance);
+    ray.shortSide = lengths_.Length(kShortSide);
     return ray;
   }
 
@@ -652,13 +732,34 @@ struct Verdict {
   bool sure = false;
 };
 
-Verdict VerdictFrom(ShellRays& rays, std::size_t face, int expected) {
-  const std::size_t along = rays.Hits(face, true);
+Verdict VerdictFrom(ShellRays& rays, std::size_t face, const Probe& probe, int expected) {
+  const std::size_t along = rays.Hits(face, probe, true);
   const bool odd = along % 2 == 1;
   Verdict verdict;
   verdict.turn = (odd && expected == 1) || (!odd && expected == 0);
   // Both counts hold the starting triangle, met at t = 0.
-  verdict.sure = (along + rays.Hits(face, false)) % 2 == 1;
+  verdict.sure = (along + rays.Hits(face, probe, false)) % 2 == 1;
+  return verdict;
+}
+
+// The verdict of a group of joined faces (`members`, in face order, the
+// first one able to tell its outside): its first face's first ray, and
+// while that is not sure, the rays from the spare probes of the group's
+// faces, up to a few; the first sure one decides. None sure: the first.
+Verdict GroupVerdict(ShellRays& rays, const std::vector<std::size_t>& members, int expected) {
+  const std::size_t first = members.front();
+  const Verdict verdict = VerdictFrom(rays, first, *rays.ProbeOf(first), expected);
+  std::size_t cast = 1;
+  if (verdict.sure) return verdict;
+  for (std::size_t face : members) {
+    std::vector<Probe> probes = rays.SparesOf(face);
+    if (face != first && rays.ProbeOf(face)) probes.insert(probes.begin(), *rays.ProbeOf(face));
+    for (const Probe& probe : probes) {
+      if (cast++ == kRaysOfAGroup) return verdict;
+      const Verdict again = VerdictFrom(rays, face, probe, expected);
+      if (again.sure) return again;
+    }
+  }
   return verdict;
 }
 
@@ -667,29 +768,44 @@ Verdict VerdictFrom(ShellRays& rays, std::size_t face, int expected) {
 // import gives every face the side its source says, and faces not joined
 // along their edges are not made to agree with each other. So every group of
 // joined faces casts a ray of its own too; a group whose ray is sure of the
-// material's side and disagrees with the first ray's (itself sure) is turned
-// by its own ray. A shell whose groups agree is turned as a whole, as the
-// first ray says.
+// material's side and disagrees with the deciding ray (itself sure) is
+// turned by its own ray. A shell whose groups agree is turned as a whole, as
+// the deciding ray says: the first group's, or where that group cannot be
+// sure of the material's side (a pin whose rays cross it closer than two
+// hits can be told apart), the first group's after it that can.
 void OrientShellByRayParity(const Shell& shell, int expected, const Lengths& lengths) {
   std::vector<Face*> faces;
   for (Face* face : shell.Faces().Items()) faces.push_back(face);
   ShellRays rays(lengths);
   for (Face* face : faces) rays.Visit(*face);
-  std::optional<std::size_t> first;
-  for (std::size_t i = 0; i < rays.size() && !first; ++i)
-    if (rays.ProbeOf(i)) first = i;
-  if (!first) return;  // no face could tell its outside: the shell stays as built
+  // Each group's faces that can tell their outside, the groups in the order
+  // of their first such face.
+  const std::vector<std::size_t> group = MatedGroups(faces);
+  std::vector<std::vector<std::size_t>> members(faces.size());
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    if (!rays.ProbeOf(i)) continue;
+    if (members[group[i]].empty()) order.push_back(group[i]);
+    members[group[i]].push_back(i);
+  }
+  if (order.empty()) return;  // no face could tell its outside: the shell stays as built
 
-  const Verdict whole = VerdictFrom(rays, *first, expected);
-  std::vector<bool> turn(faces.size(), whole.turn);
-  if (whole.sure) {
-    const std::vector<std::size_t> group = MatedGroups(faces);
-    std::vector<std::optional<Verdict>> verdicts(faces.size());
-    verdicts[group[*first]] = whole;
-    for (std::size_t i = 0; i < faces.size(); ++i) {
-      if (verdicts[group[i]] || !rays.ProbeOf(i)) continue;
-      verdicts[group[i]] = VerdictFrom(rays, i, expected);
+  // The first group whose ray is sure decides for the shell; none sure, the
+  // first group's first ray does.
+  std::vector<std::optional<Verdict>> verdicts(faces.size());
+  std::optional<Verdict> whole;
+  for (std::size_t g : order) {
+    verdicts[g] = GroupVerdict(rays, members[g], expected);
+    if (verdicts[g]->sure) {
+      whole = verdicts[g];
+      break;
     }
+  }
+  if (!whole) whole = verdicts[order.front()];
+  std::vector<bool> turn(faces.size(), whole->turn);
+  if (whole->sure) {
+    for (std::size_t g : order)
+      if (!verdicts[g]) verdicts[g] = GroupVerdict(rays, members[g], expected);
     for (std::size_t i = 0; i < faces.size(); ++i)
       if (const auto& own = verdicts[group[i]]; own && own->sure) turn[i] = own->turn;
   }

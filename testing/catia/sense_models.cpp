@@ -79,18 +79,21 @@ Handle PlaneFace(ModelWriter& w, const Frame& frame, const std::vector<std::arra
   return AddFaceOfArcs(w, AddPlaneFrame(w, written.o, written.u, written.v), true, {loop});
 }
 
-// Quarter q of the side of the cylinder of radius r about the z axis through
-// `base`, from base.z up by h, as one patch P(u, v) = base + r arc(u) + v h z:
-// the arc runs counter-clockwise seen from above when the patch faces away
-// from the axis, clockwise when it faces the axis.
-Patch QuarterPatch(Vec3 base, double r, double h, int q, bool facing_axis) {
+// Quarter q of the side turned about the z axis through `base`, of radius
+// r0 at base.z and r1 at base.z + h, as one patch P(u, v) = base + (r0 + (r1 -
+// r0) v) arc(u) + v h z: the arc runs counter-clockwise seen from above when
+// the patch faces away from the axis, clockwise when it faces the axis.
+Patch QuarterPatch(Vec3 base, double r0, double r1, double h, int q, bool facing_axis) {
   const auto arc = facing_axis ? QuarterArc((q + 1) * kPi / 2, -1) : QuarterArc(q * kPi / 2);
   Patch p;
   p.ndu = 4;
   p.ndv = 2;
   for (auto& c : p.c) c.assign(8, 0.0);
   for (std::size_t m = 0; m < 4; ++m)
-    for (std::size_t k = 0; k < 2; ++k) p.c[k][m] = r * arc[k][m];
+    for (std::size_t k = 0; k < 2; ++k) {
+      p.c[k][m] = r0 * arc[k][m];
+      p.c[k][4 + m] = (r1 - r0) * arc[k][m];
+    }
   p.c[0][0] += base.x;
   p.c[1][0] += base.y;
   p.c[2][0] = base.z;
@@ -156,23 +159,29 @@ AcceptanceModel MakeSensedBoxModel(const std::string& name, const BoxSenses& sen
   return Finish(name, w, faces, solid);
 }
 
-AcceptanceModel MakeSensedCylinderModel(const std::string& name, FaceSense side, FaceSense discs) {
+namespace {
+
+// A side of four quarter faces of radius r0 at the bottom and r1 at the top
+// (a cylinder, section 51 of kind 7, or a frustum, of kind 9), h high, and
+// its two discs.
+AcceptanceModel SensedTurnedModel(const std::string& name, double r0, double r1, double h, FaceSense side,
+                                  FaceSense discs) {
   ModelWriter w;
-  const double r = 20, h = 50;
   const Vec3 base{0, 0, 0};
   std::vector<Handle> faces;
   for (int q = 0; q < 4; ++q) {
-    const Patch patch = QuarterPatch(base, r, h, q, side.uvInward);
+    const Patch patch = QuarterPatch(base, r0, r1, h, q, side.uvInward);
     std::vector<Arc> loop = PatchLoop(patch);
     if (side.clockwise) loop = Reversed(loop);
     const Handle surface = PatchSurface(w, patch);
-    // The analytic section of the quarter: the cylinder about the z axis
-    // from angle q pi / 2 to (q + 1) pi / 2, whichever way its patch runs.
+    // The analytic section of the quarter: the cylinder or cone about the z
+    // axis from angle q pi / 2 to (q + 1) pi / 2, whichever way its patch runs.
     AnalyticSpec analytic;
-    analytic.kind = 7;
+    analytic.kind = r0 == r1 ? 7 : 9;
     analytic.a = base;
     analytic.b = Plus(base, {0, 0, h});
-    analytic.r1 = analytic.r2 = r;
+    analytic.r1 = r0;
+    analytic.r2 = r1;
     analytic.d = {1, 0, 0};
     analytic.start = q * kPi / 2;
     analytic.end = (q + 1) * kPi / 2;
@@ -180,13 +189,24 @@ AcceptanceModel MakeSensedCylinderModel(const std::string& name, FaceSense side,
     faces.push_back(AddFaceOfArcs(w, surface, false, {loop}));
   }
   const Frame bottom{base, {0, 1, 0}, {1, 0, 0}}, top{Plus(base, {0, 0, h}), {1, 0, 0}, {0, 1, 0}};
-  faces.push_back(PlaneFace(w, bottom, {}, r, discs));
-  faces.push_back(PlaneFace(w, top, {}, r, discs));
+  faces.push_back(PlaneFace(w, bottom, {}, r0, discs));
+  faces.push_back(PlaneFace(w, top, {}, r1, discs));
   KnownSolid solid;
+  const double r = std::max(r0, r1);
   solid.box = InMetres({-r, -r, 0}, {r, r, h});
-  solid.volume = kPi * r * r * h * 1e-9;
+  solid.volume = kPi * h * (r0 * r0 + r0 * r1 + r1 * r1) / 3 * 1e-9;
   solid.curved = true;
   return Finish(name, w, faces, solid);
+}
+
+}  // namespace
+
+AcceptanceModel MakeSensedCylinderModel(const std::string& name, FaceSense side, FaceSense discs) {
+  return SensedTurnedModel(name, 20, 20, 50, side, discs);
+}
+
+AcceptanceModel MakeSensedFrustumModel(const std::string& name, FaceSense side, FaceSense discs) {
+  return SensedTurnedModel(name, 30, 15, 40, side, discs);
 }
 
 }  // namespace ov::catia_testing

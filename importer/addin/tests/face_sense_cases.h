@@ -23,6 +23,7 @@ inline constexpr catia_testing::FaceSense plain{}, uv{.uvInward = true}, turned{
 inline std::vector<SenseCase> SenseCases() {
   using catia_testing::MakeSensedBoxModel;
   using catia_testing::MakeSensedCylinderModel;
+  using catia_testing::MakeSensedFrustumModel;
   using sense::plain, sense::uv, sense::turned, sense::both;
   return {
       // Faces that agree, each way they can.
@@ -44,6 +45,14 @@ inline std::vector<SenseCase> SenseCases() {
       {"cylinder_side_turned_discs_uv", [] { return MakeSensedCylinderModel("cylinder_side_turned_discs_uv", turned, uv); }},
       {"cylinder_plain", [] { return MakeSensedCylinderModel("cylinder_plain", plain, plain); }},
       {"cylinder_all_both", [] { return MakeSensedCylinderModel("cylinder_all_both", both, both); }},
+      // A frustum's side and discs that disagree: a ray from a disc's rim
+      // runs along the slanted side, which a mesh of its own may let it pass.
+      {"frustum_plain", [] { return MakeSensedFrustumModel("frustum_plain", plain, plain); }},
+      {"frustum_side_inward", [] { return MakeSensedFrustumModel("frustum_side_inward", uv, plain); }},
+      {"frustum_discs_clockwise", [] { return MakeSensedFrustumModel("frustum_discs_clockwise", plain, turned); }},
+      {"frustum_side_turned_discs_uv",
+       [] { return MakeSensedFrustumModel("frustum_side_turned_discs_uv", turned, uv); }},
+      {"frustum_discs_both", [] { return MakeSensedFrustumModel("frustum_discs_both", plain, both); }},
   };
 }
 

@@ -43,16 +43,16 @@ using host::Xyz;
 constexpr int kModelList = 1003;
 constexpr int kChunks = 10, kChunkSize = 4;
 
-// Seeds the host road still gets wrong: a turned side whose surface normal
-// the file turns into the material, cut open by its seam or in quarters,
-// reaches the host with a disc or quarter facing in (the kernel's
-// orientation of such faces).
-const std::vector<KnownOpenSeed> kKnownOpen = {
-    {17, "a barrel's disc faces into the material"},
-    {23, "a cylinder's quarter sides face into the material"},
-    {33, "a frustum's seamed side faces into the material"},
-    {1055, "two quarters of a frustum whose normals were turned face into the material"},
-};
+// Seeds the host road still gets wrong (none now).
+const std::vector<KnownOpenSeed> kKnownOpen = {};
+
+// Seeds past the chunks whose models the host road once got wrong, one for
+// each cause (the cheap ones under the sanitizers): a disc of a turned part
+// whose ray from its rim could not tell the material's side followed the
+// side that disagreed with it (58); a thin box whose narrow faces'
+// triangles counted as having no plane (478); a pin across which no ray can
+// tell two hits apart decided for its discs (999).
+const std::vector<std::uint32_t> kOnceWrong = {58, 478, 999};
 
 // A component's placement: the images of x, y and z, then the origin.
 using Transform = std::array<double, 12>;
@@ -382,6 +382,18 @@ TEST_P(RandomModelsHostAxes, HostHoldsThePinnedModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Axes, RandomModelsHostAxes, ::testing::ValuesIn(catia_testing::RandomPinnedSeeds()),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
+class RandomModelsHostOnceWrong : public RandomModelsHost, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(RandomModelsHostOnceWrong, HostHoldsTheModel) {
+  ASSERT_TRUE(host_->LoadAddIn("Brenvik").ok);
+  Check(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(OnceWrong, RandomModelsHostOnceWrong, ::testing::ValuesIn(kOnceWrong),
                          [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
                            return "seed_" + std::to_string(seed.param);
                          });

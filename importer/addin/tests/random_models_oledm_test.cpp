@@ -35,7 +35,6 @@ const std::vector<KnownOpenSeed> kKnownOpen = {
     {8, "a copy drawn open or off its volume"},
     {9, "a frustum's copy drawn open, its volume negative"},
     {12, "a copy drawn open or off its volume"},
-    {17, "a 2 mm barrel drawn inside out and open"},
     {586, "a copy drawn open, its volume negative"},
     {1055, "a copy drawn open or off its volume"},
     {2260, "a copy drawn open or off its volume"},

@@ -32,14 +32,27 @@ namespace {
 using ov::testing::FakeMesh;
 using Triangle = std::array<GeoVector3, 3>;
 
-// Where a test cube stands: its edges `size` long, turned by `angle` about
-// `axis` through the world origin, then moved by `offset`.
+// Where a test cube stands: its edges `size` long (each axis's then
+// stretched by `stretch`, a box), turned by `angle` about `axis` through the
+// world origin, then moved by `offset`.
 struct Placement {
   GeoVector3 offset;
   GeoVector3 axis{0, 0, 1};
   double angle = 0.0;
   double size = 1.0;
+  GeoVector3 stretch{1, 1, 1};
 };
+
+// Corner v of the unit cube (bits x, y, z), placed.
+GeoVector3 CornerOf(const Placement& placement, int v) {
+  const GeoVector3 p = Scale3({double(v & 1) * placement.stretch.x, double(v >> 1 & 1) * placement.stretch.y,
+                               double(v >> 2 & 1) * placement.stretch.z},
+                              placement.size);
+  const GeoVector3 k = Normalized3(placement.axis);  // Rodrigues' rotation
+  const double c = std::cos(placement.angle), s = std::sin(placement.angle);
+  const GeoVector3 turned = Add3(Add3(Scale3(p, c), Scale3(Cross3(k, p), s)), Scale3(k, Dot3(k, p) * (1.0 - c)));
+  return Add3(turned, placement.offset);
+}
 
 class ReorientTest : public GeometryServerTest {
  protected:
@@ -99,14 +112,7 @@ class ReorientTest : public GeometryServerTest {
   // the cube and its (u, v) frame turning with it, so every loop runs
   // counter-clockwise in (u, v); placed as the placement says.
   static CubeGeometry RealCube(const Placement& placement = {}) {
-    auto position = [placement](int v) {
-      const GeoVector3 p = Scale3({double(v & 1), double(v >> 1 & 1), double(v >> 2 & 1)}, placement.size);
-      const GeoVector3 k = Normalized3(placement.axis);  // Rodrigues' rotation
-      const double c = std::cos(placement.angle), s = std::sin(placement.angle);
-      const GeoVector3 turned =
-          Add3(Add3(Scale3(p, c), Scale3(Cross3(k, p), s)), Scale3(k, Dot3(k, p) * (1.0 - c)));
-      return Add3(turned, placement.offset);
-    };
+    auto position = [placement](int v) { return CornerOf(placement, v); };
     struct Frame {
       GeoVector3 origin, x, y, normal;
     };
@@ -142,12 +148,15 @@ class ReorientTest : public GeometryServerTest {
     };
   }
 
-  // The cube of RealCube, each half-edge's range [h, h + 1] stretched by the
-  // cube's size, over which its 2D line runs at unit speed.
+  // The cube of RealCube, each half-edge's range from h times the cube's
+  // size on by its edge's length, over which its 2D line runs at unit speed.
   static Cube BuildRealCube(const Placement& placement) {
     Cube cube = BuildCube(RealCube(placement));
     for (int h = 0; h < 24; ++h) {
-      double t0 = h * placement.size, t1 = (h + 1) * placement.size;
+      const auto& ring = kCubeFaces[h / 4].vertices;
+      const double length =
+          Length3(Sub3(CornerOf(placement, ring[(h + 1) % 4]), CornerOf(placement, ring[h % 4])));
+      double t0 = h * placement.size, t1 = t0 + length;
       EXPECT_EQ(cube.halfEdges[h]->SetParamExtents(&t0, &t1), S_OK);
     }
     return cube;
@@ -441,6 +450,54 @@ TEST_F(ReorientTest, EveryFaceOfACubeNotJoinedAlongItsEdgesSettlesInward) {
         ASSERT_EQ(surface->ParamsToPoints(1, uv, centre), S_OK);
         const GeoVector3 outward = Sub3({centre[0], centre[1], centre[2]}, {0.5, 0.5, 0.5});
         EXPECT_LT(Dot3({n[0], n[1], n[2]}, outward), 0.0) << "face " << f;
+        EXPECT_GT(TurnOf(cube.loops[f]) * EntityOf<Face>(cube.faces[f].get())->Sense(), 0.0) << "face " << f;
+      }
+    }
+  }
+}
+
+// A plate 8e-5 of its width thick, its faces not joined along their edges:
+// its narrow faces' triangles are as thin as the plate, and have a plane
+// like any other, so each narrow face is turned by a ray of its own. (The
+// rays across the plate meet its far side closer than two hits are told
+// apart: the two wide faces are turned as the first narrow face is, and
+// agree with it here.)
+TEST_F(ReorientTest, EveryFaceOfAThinPlateNotJoinedAlongItsEdgesSettlesInward) {
+  UseFaceterServer();
+  struct Case {
+    std::string name;
+    std::vector<int> turned;  // faces turned over before the call
+  };
+  const std::vector<Case> cases = {
+      {"none turned", {}},
+      {"all turned", {0, 1, 2, 3, 4, 5}},
+      {"one narrow face turned", {3}},
+      {"two narrow faces turned", {4, 5}},
+      {"the wide faces and the first narrow one turned", {0, 1, 2}},
+  };
+  // 1 cm square and 0.8 micrometres thick, out of the axes' planes.
+  const Placement plate{{0.02, -0.01, 0.005}, {0, 0, 1}, 0.0, 0.01, {1, 1, 8e-5}};
+  GeoVector3 middle{};
+  for (int v = 0; v < 8; ++v) middle = Add3(middle, Scale3(CornerOf(plate, v), 1.0 / 8));
+  for (const bool settledFirst : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + (settledFirst ? ", from the settled plate" : ", from the plate as built"));
+      Cube cube = BuildRealCube(plate);
+      if (settledFirst) {
+        EXPECT_EQ(cube.solid->Negate(), S_OK);
+      }
+      for (const auto& h : cube.halfEdges) {
+        ASSERT_EQ(h->SetMate(nullptr), S_OK);
+      }
+      for (int f : c.turned) EntityOf<Face>(cube.faces[f].get())->NegateFace();
+      ASSERT_EQ(cube.solid->Reorientate(), S_OK);
+      for (int f = 0; f < 6; ++f) {
+        const auto surface = As<DMSurfaceEval>(ComPtr<IUnknown>(cube.faces[f].get()));
+        const auto& ring = kCubeFaces[f].vertices;
+        const GeoVector3 centre = Scale3(Add3(CornerOf(plate, ring[0]), CornerOf(plate, ring[2])), 0.5);
+        double uv[2] = {0.5, 0.5}, n[3];  // a plane's normal is the same all over
+        ASSERT_EQ(surface->GetNormals(1, uv, n), S_OK);
+        EXPECT_LT(Dot3({n[0], n[1], n[2]}, Sub3(centre, middle)), 0.0) << "face " << f;
         EXPECT_GT(TurnOf(cube.loops[f]) * EntityOf<Face>(cube.faces[f].get())->Sense(), 0.0) << "face " << f;
       }
     }

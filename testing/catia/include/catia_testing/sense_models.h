@@ -12,7 +12,8 @@
 //
 // The shapes are those of acceptance_models.h, written in millimetres with
 // the same layouts: a 40 x 30 x 20 box at the origin and a cylinder of radius
-// 20 and height 50 on the origin whose side is four quarter faces.
+// 20 and height 50 on the origin whose side is four quarter faces (and a
+// frustum of the same layout).
 #include <array>
 #include <string>
 
@@ -37,5 +38,9 @@ AcceptanceModel MakeSensedBoxModel(const std::string& name, const BoxSenses& sen
 // discs (bottom, top) `discs`; each quarter's surface carries the analytic
 // section of its cylinder.
 AcceptanceModel MakeSensedCylinderModel(const std::string& name, FaceSense side, FaceSense discs);
+// The same turned part as a frustum of radius 30 at the bottom and 15 at the
+// top, 40 high, each quarter's surface carrying the analytic section of its
+// cone. Seen from a disc's rim, the side runs off at a slant.
+AcceptanceModel MakeSensedFrustumModel(const std::string& name, FaceSense side, FaceSense discs);
 
 }  // namespace ov::catia_testing
