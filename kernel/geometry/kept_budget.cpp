@@ -1,32 +1,60 @@
 #include "kept_budget.h"
 
+#include <pthread.h>
+
 #include <atomic>
+#include <cstdint>
 #include <utility>
 
 namespace ov::geometry {
 namespace {
 
-// Tells the process's budget the thread ended, as the thread ends.
-struct ThreadEnding {
-  ThreadToken token;
-  ~ThreadEnding() { KeptBudget::Process().ThreadEnded(token); }
+// The token of each thread, and the call that tells the budget a thread
+// ended. A key of the thread library, not a thread_local: this library is
+// loaded and unloaded by the servers that use it, and a thread_local of an
+// unloaded library leaves a stale entry in every thread's table of dynamic
+// thread storage. The key goes with the library (the budget after it), so
+// no thread that ends later calls into code that is gone.
+class ThreadKey {
+ public:
+  ThreadKey() { pthread_key_create(&key_, &Ended); }
+  ~ThreadKey() { pthread_key_delete(key_); }
+  ThreadKey(const ThreadKey&) = delete;
+  ThreadKey& operator=(const ThreadKey&) = delete;
+
+  ThreadToken Get() const { return reinterpret_cast<std::uintptr_t>(pthread_getspecific(key_)); }
+  void Set(ThreadToken token) const { pthread_setspecific(key_, reinterpret_cast<void*>(token)); }
+
+ private:
+  static void Ended(void* token);
+  pthread_key_t key_{};
 };
+
+struct ProcessBudget {
+  KeptBudget budget{KeptBudget::kDefaultBound};
+  ThreadKey key;  // destroyed first
+};
+
+ProcessBudget& TheProcess() {
+  static ProcessBudget process;
+  return process;
+}
+
+void ThreadKey::Ended(void* token) { TheProcess().budget.ThreadEnded(reinterpret_cast<std::uintptr_t>(token)); }
 
 }  // namespace
 
-ThreadToken RegisterThisThread() {
+ThreadToken ThisThread() {
+  const ThreadKey& key = TheProcess().key;
+  if (const ThreadToken token = key.Get()) return token;
   static std::atomic<ThreadToken> next{1};
-  kept_thread_token = next.fetch_add(1, std::memory_order_relaxed);
-  KeptBudget::Process().ThreadBegan(kept_thread_token);
-  thread_local const ThreadEnding ending{kept_thread_token};
-  return kept_thread_token;
+  const ThreadToken token = next.fetch_add(1, std::memory_order_relaxed);
+  TheProcess().budget.ThreadBegan(token);
+  key.Set(token);
+  return token;
 }
 
-KeptBudget& KeptBudget::Process() {
-  // Never destroyed: a thread may end after the process's statics are gone.
-  static KeptBudget* const budget = new KeptBudget(kDefaultBound);
-  return *budget;
-}
+KeptBudget& KeptBudget::Process() { return TheProcess().budget; }
 
 bool KeptBudget::Lives(ThreadToken token) const {
   const std::shared_lock lock(living_mutex_);

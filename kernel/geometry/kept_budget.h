@@ -29,9 +29,7 @@ namespace ov::geometry {
 using ThreadToken = std::uint64_t;  // 0: no thread
 
 // The calling thread's token; the first call of a thread registers it.
-inline thread_local ThreadToken kept_thread_token = 0;
-ThreadToken RegisterThisThread();
-inline ThreadToken ThisThread() { return kept_thread_token ? kept_thread_token : RegisterThisThread(); }
+ThreadToken ThisThread();
 
 // One kept evaluator as the budget sees it.
 struct KeptNode {
