@@ -67,6 +67,17 @@ std::size_t PageBuffer::Release(std::size_t offset, std::size_t length) {
   return std::min(last, size_) - first;
 }
 
+void PageBuffer::Shrink(std::size_t bytes) {
+  if (bytes >= size_) return;
+  if (bytes == 0) return Unmap();
+  const std::size_t page = PageSize();
+  const std::size_t mapped = (bytes + page - 1) / page * page;
+  // Should the system refuse to cut the mapping, it is unmapped whole later
+  // all the same; only its size is not what was asked.
+  if (mapped < mapped_ && munmap(data_ + mapped, mapped_ - mapped) == 0) mapped_ = mapped;
+  size_ = bytes;
+}
+
 void PageBuffer::Unmap() noexcept {
   if (data_) munmap(data_, mapped_);
   data_ = nullptr;

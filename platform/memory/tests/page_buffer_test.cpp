@@ -81,6 +81,40 @@ TEST(PageBufferTest, PagesGivenBackLeaveTheResidentSetAndAreTakenAgainWhenWritte
   EXPECT_GE(ResidentKb(buffer.bytes().data()), static_cast<long>(size / 1024));
 }
 
+// A shrunk buffer keeps its first bytes as they were and no longer maps the
+// whole pages after them; asked to grow, it stays as it is.
+TEST(PageBufferTest, ShrinkKeepsTheFirstBytesAndUnmapsThePagesAfterThem) {
+  const std::size_t page = PageBuffer::PageSize();
+  const std::size_t size = 6 * page + 10;
+  struct Case {
+    std::size_t asked, kept, mapped_pages;
+  };
+  for (const Case& c : {Case{3 * page, 3 * page, 3}, Case{3 * page + 1, 3 * page + 1, 4}, Case{1, 1, 1},
+                        Case{page - 1, page - 1, 1}, Case{size - 1, size - 1, 7}, Case{size, size, 7},
+                        Case{size + page, size, 7}, Case{0, 0, 0}}) {
+    SCOPED_TRACE(c.asked);
+    PageBuffer buffer(size);
+    Fill(buffer);
+    const std::uint8_t* start = buffer.bytes().data();
+    buffer.Shrink(c.asked);
+    ASSERT_EQ(buffer.size(), c.kept);
+    if (c.kept == 0) {
+      EXPECT_EQ(buffer.bytes().data(), nullptr);
+      EXPECT_EQ(ResidentKb(start), -1);
+      continue;
+    }
+    EXPECT_EQ(buffer.bytes().data(), start);
+    EXPECT_TRUE(Reads(buffer, 0, c.kept, false));
+    EXPECT_GE(ResidentKb(start), 0);
+    EXPECT_GE(ResidentKb(start + c.mapped_pages * page - 1), 0);
+    if (c.mapped_pages < 7) {
+      EXPECT_EQ(ResidentKb(start + c.mapped_pages * page), -1);
+    }
+    // Giving back all that is left reaches the new end and no further.
+    EXPECT_EQ(buffer.Release(0, size), c.kept);
+  }
+}
+
 // A buffer handed out as const hands out its bytes to be read only.
 TEST(PageBufferTest, AConstBufferGivesItsBytesToReadOnly) {
   static_assert(std::is_same_v<decltype(std::declval<const PageBuffer&>().bytes()), std::span<const std::uint8_t>>);
