@@ -17,8 +17,8 @@
 // there are entries; a walk that would take more never comes back to its
 // start, and the load fails rather than hang.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "catia/error_codes.h"
@@ -118,25 +118,27 @@ void FindClosedRings(LoadedModel& model) {
   // runs until it comes to one reached: reached on this same walk, it closes
   // a ring, which is the walk's last steps from there; reached on an earlier
   // walk, it leads into what is known. The steps are numbered over all the
-  // walks: an entry keeps the step that reached it, and each step its entry,
-  // so the entries are walked once.
-  std::vector<std::uint32_t> step_of(count, 0);  // 1 plus the step; 0: not reached
-  const auto entry_of = std::make_unique_for_overwrite<std::uint32_t[]>(count);
-  model.on_cycle.assign(count, false);
+  // walks and each entry keeps the step that reached it, so the entries are
+  // walked once and the rings are told by their steps afterwards. The steps'
+  // store comes zeroed from the system, in large pages for a large model.
+  PageArray<std::uint32_t> step_of(count);  // 1 plus the step; 0: not reached
+  step_of.Append(count);
+  std::vector<bool> step_on_ring(count, false);
   std::uint32_t steps = 0;
   for (std::size_t first = 0; first < count; ++first) {
     if (step_of[first] != 0) continue;
     const std::uint32_t walk = steps;  // its first step
     int at = static_cast<int>(first);
     while (at >= 0 && step_of[static_cast<std::size_t>(at)] == 0) {
-      entry_of[steps] = static_cast<std::uint32_t>(at);
       step_of[static_cast<std::size_t>(at)] = ++steps;
       at = successor(static_cast<std::size_t>(at));
     }
     if (at < 0 || step_of[static_cast<std::size_t>(at)] <= walk) continue;
-    for (std::uint32_t step = step_of[static_cast<std::size_t>(at)] - 1; step < steps; ++step)
-      model.on_cycle[entry_of[step]] = true;
+    std::fill(step_on_ring.begin() + step_of[static_cast<std::size_t>(at)] - 1, step_on_ring.begin() + steps, true);
   }
+  model.on_cycle.assign(count, false);
+  for (std::size_t i = 0; i < count; ++i)
+    if (step_on_ring[step_of[i] - 1]) model.on_cycle[i] = true;
 }
 
 }  // namespace ov::catia::detail

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -112,6 +113,29 @@ TEST(PageBufferTest, ShrinkKeepsTheFirstBytesAndUnmapsThePagesAfterThem) {
     }
     // Giving back all that is left reaches the new end and no further.
     EXPECT_EQ(buffer.Release(0, size), c.kept);
+  }
+}
+
+// A buffer of a large page (2 MB) or more starts on one, asks for large
+// pages and maps no more than its own pages, whatever its size: the system
+// gives large pages only to whole ones inside a mapping.
+TEST(PageBufferTest, ALargeBufferStartsOnALargePage) {
+  constexpr std::size_t kLarge = std::size_t{2} << 20;
+  const std::size_t page = PageBuffer::PageSize();
+  for (const std::size_t size : {kLarge, kLarge + 1, 5 * kLarge / 2 + 3 * page + 7, 3 * kLarge}) {
+    SCOPED_TRACE(size);
+    PageBuffer buffer(size);
+    const std::uint8_t* start = buffer.bytes().data();
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % kLarge, 0u);
+    EXPECT_NE(ov::testing::MappingLine(start, "VmFlags:").find(" hg"), std::string::npos);
+    EXPECT_TRUE(Reads(buffer, 0, size, true));
+    Fill(buffer);
+    EXPECT_TRUE(Reads(buffer, 0, size, false));
+    // The mapping that holds it (its own: no other asks for large pages
+    // here) is its whole pages and no more.
+    const std::size_t mapped = (size + page - 1) / page * page;
+    const std::string line = ov::testing::MappingLine(start, "Size:");
+    EXPECT_EQ(std::strtoul(line.c_str() + line.find_first_of("0123456789"), nullptr, 10), mapped / 1024) << line;
   }
 }
 
