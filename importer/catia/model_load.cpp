@@ -84,7 +84,8 @@ std::int32_t Number24At(std::span<const std::uint8_t> bytes, std::size_t at) {
 
 // One directory record into a zeroed entry; the record (at least its fixed
 // part) is all there.
-void ReadRecord(std::span<const std::uint8_t> record, std::size_t word_position, catia_dir_entry& entry, bool* implicit) {
+void ReadRecord(std::span<const std::uint8_t> record, std::size_t word_position, catia_dir_entry& entry,
+                bool* implicit) {
   entry.type = record[4];
   entry.subtype = record[5];
   std::memcpy(entry.attributes, record.data() + 7, sizeof entry.attributes);
@@ -163,7 +164,8 @@ bool ReadDirectory(CatiaFile& file, std::int64_t offset, std::size_t length, det
     special.any_implicit |= implicit;
     const auto inline_length = static_cast<std::size_t>(entry.inline_length);
     entry.inline_offset = static_cast<std::uint32_t>(model.inline_bytes.size());
-    if (inline_length > 0) std::memcpy(model.inline_bytes.Append(inline_length), record.data() + kFixedPartBytes, inline_length);
+    if (inline_length > 0)
+      std::memcpy(model.inline_bytes.Append(inline_length), record.data() + kFixedPartBytes, inline_length);
     rising = rising && last_number < entry.number;
     last_number = entry.number;
     model.highest = std::max(model.highest, static_cast<int>(entry.number));

@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -25,20 +24,15 @@ class PageArray {
  public:
   PageArray() = default;
   // Room for room values, zeroed; throws std::bad_alloc when it cannot be had.
-  explicit PageArray(std::size_t room) : buffer_(Bytes(room)), room_(room) {}
-  PageArray(PageArray&& other) noexcept
-      : buffer_(std::move(other.buffer_)), size_(std::exchange(other.size_, 0)), room_(std::exchange(other.room_, 0)) {}
+  explicit PageArray(std::size_t room) : buffer_(Bytes(room)) {}
+  PageArray(PageArray&& other) noexcept : buffer_(std::move(other.buffer_)), size_(std::exchange(other.size_, 0)) {}
   PageArray& operator=(PageArray&& other) noexcept {
     buffer_ = std::move(other.buffer_);
     size_ = std::exchange(other.size_, 0);
-    room_ = std::exchange(other.room_, 0);
     return *this;
   }
 
   std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  // What is left of the room.
-  std::size_t room() const { return room_ - size_; }
 
   T* data() { return reinterpret_cast<T*>(buffer_.bytes().data()); }
   const T* data() const { return reinterpret_cast<const T*>(buffer_.bytes().data()); }
@@ -48,20 +42,16 @@ class PageArray {
   const T* end() const { return data() + size_; }
   T& operator[](std::size_t i) { return data()[i]; }
   const T& operator[](std::size_t i) const { return data()[i]; }
-  T& back() { return data()[size_ - 1]; }
 
-  // The next n values (zeroed), appended; the caller makes sure of the room.
+  // The next n values (zeroed), appended; the caller keeps within the room.
   T* Append(std::size_t n = 1) {
     T* at = data() + size_;
     size_ += n;
     return at;
   }
 
-  // Ends the room at the values appended.
-  void Trim() {
-    buffer_.Shrink(size_ * sizeof(T));
-    room_ = size_;
-  }
+  // Ends the room at the values appended: what lies past them is unmapped.
+  void Trim() { buffer_.Shrink(size_ * sizeof(T)); }
 
   // The bytes of the values held (the last page's rest aside).
   std::size_t BytesHeld() const { return buffer_.size(); }
@@ -74,7 +64,6 @@ class PageArray {
 
   PageBuffer buffer_;
   std::size_t size_ = 0;
-  std::size_t room_ = 0;
 };
 
 }  // namespace ov::catia::detail

@@ -16,8 +16,8 @@
 // that the record still leaves. Each walk takes at most as many steps as
 // there are entries; a walk that would take more never comes back to its
 // start, and the load fails rather than hang.
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
