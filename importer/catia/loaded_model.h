@@ -3,10 +3,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "catia/model_load.h"
 #include "data_section.h"
+#include "page_array.h"
 
 namespace ov::catia::detail {
 
@@ -36,9 +38,12 @@ struct ModelLookups {
 // number the last in the directory is found.
 class EntryIndex {
  public:
-  void Build(const std::vector<catia_dir_entry>& entries);
+  void Build(std::span<const catia_dir_entry> entries);
+  // The same, told whether the numbers rise strictly from entry to entry
+  // (as the reader of the entries saw).
+  void Build(std::span<const catia_dir_entry> entries, bool rising);
   // The index in entries (those Build was given) of number, or -1.
-  int Find(const std::vector<catia_dir_entry>& entries, int number) const;
+  int Find(std::span<const catia_dir_entry> entries, int number) const;
   std::size_t BytesHeld() const { return slots_.capacity() * sizeof(Slot); }
   // Whether each number is on one entry only (the entries are in order).
   bool Unique() const { return slots_.empty(); }
@@ -54,8 +59,8 @@ class EntryIndex {
 // Every container is sized once from the directory it is read from.
 struct LoadedModel {
   bool loaded = false;
-  std::vector<catia_dir_entry> entries;
-  std::vector<std::uint8_t> inline_bytes;  // every entry's, in directory order
+  PageArray<catia_dir_entry> entries;
+  PageArray<std::uint8_t> inline_bytes;  // every entry's, in directory order
   EntryIndex index;                         // entity number -> entry index
 
   // The index of the entry numbered number, or -1.
@@ -78,9 +83,11 @@ struct LoadedModel {
 
 LoadedModel& loaded();
 
-// Joins the rings (see model_load.h); 0 or the load error.
+// Joins the rings (see model_load.h) and marks the entries on closed rings
+// (FindClosedRings); 0 or the load error.
 int JoinRings(LoadedModel& model, int ring_start, int index35);
-// Marks the entries on closed rings of the next links.
+// Marks the entries on closed rings of the next links (on_cycle); a link to
+// no entry leads to the chain start.
 void FindClosedRings(LoadedModel& model);
 
 }  // namespace ov::catia::detail

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "catia/byte_cursor.h"
 #include "catia/conversion.h"
@@ -10,6 +11,7 @@
 #include "catia/reader_cursors.h"
 #include "catia/value_decoding.h"
 #include "loaded_model.h"
+#include "platform/byte_order.h"
 #include "reader_state.h"
 
 namespace ov::catia {
@@ -20,10 +22,14 @@ LoadedModel& loaded() {
   return model;
 }
 
-void EntryIndex::Build(const std::vector<catia_dir_entry>& entries) {
-  slots_.clear();
+void EntryIndex::Build(std::span<const catia_dir_entry> entries) {
   const auto ascending = [](const catia_dir_entry& a, const catia_dir_entry& b) { return a.number >= b.number; };
-  if (std::adjacent_find(entries.begin(), entries.end(), ascending) == entries.end()) return;
+  Build(entries, std::adjacent_find(entries.begin(), entries.end(), ascending) == entries.end());
+}
+
+void EntryIndex::Build(std::span<const catia_dir_entry> entries, bool rising) {
+  slots_.clear();
+  if (rising) return;
   slots_.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i)
     slots_.push_back({entries[i].number, static_cast<std::int32_t>(i)});
@@ -39,7 +45,7 @@ void EntryIndex::Build(const std::vector<catia_dir_entry>& entries) {
   slots_.resize(kept);
 }
 
-int EntryIndex::Find(const std::vector<catia_dir_entry>& entries, int number) const {
+int EntryIndex::Find(std::span<const catia_dir_entry> entries, int number) const {
   if (slots_.empty()) {
     if (entries.empty() || number < entries.front().number || number > entries.back().number) return -1;
     // Numbers in order are nearly always spread evenly (a fixed step, or the
@@ -72,35 +78,27 @@ struct SpecialRecords {
   bool any_implicit = false;
 };
 
-// One directory record into an entry; the record's bytes are all present.
-catia_dir_entry ReadRecord(std::span<const std::uint8_t> record, std::size_t word_position, bool* implicit) {
-  ByteCursor cursor(record);
-  catia_dir_entry entry{};
-  cursor.Seek(4);
-  entry.type = cursor.Byte();
-  entry.subtype = cursor.Byte();
+std::int32_t Number24At(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return static_cast<std::int32_t>(LoadBE<std::uint32_t>(bytes, at) & 0xFFFFFFu);
+}
+
+// One directory record into a zeroed entry; the record (at least its fixed
+// part) is all there.
+void ReadRecord(std::span<const std::uint8_t> record, std::size_t word_position, catia_dir_entry& entry,
+                bool* implicit) {
+  entry.type = record[4];
+  entry.subtype = record[5];
   std::memcpy(entry.attributes, record.data() + 7, sizeof entry.attributes);
-  cursor.Seek(16);
-  entry.data_length = cursor.Number24();
-  entry.data_offset = cursor.Number24();
-  entry.previous = cursor.Number24();
-  entry.next = cursor.Number24();
-  entry.short_attribute = cursor.Int16();
-  cursor.Skip(2);
-  entry.number = cursor.Number24();
+  entry.data_length = Number24At(record, 16);
+  entry.data_offset = Number24At(record, 20);
+  entry.previous = Number24At(record, 24);
+  entry.next = Number24At(record, 28);
+  entry.short_attribute = LoadBE<std::int16_t>(record, 32);
+  entry.number = Number24At(record, 36);
   *implicit = entry.number == 0;
   if (*implicit) entry.number = static_cast<std::int32_t>(1 + word_position);
   entry.inline_length = static_cast<std::int32_t>(record.size() - kFixedPartBytes);
-  return entry;
 }
-
-// The records ReadDirectory takes from a section and their inline bytes, so
-// that the entries and the inline store are each allocated once, at their
-// size: a section grown entry by entry held up to twice its entries.
-struct DirectoryCounts {
-  std::size_t records = 0;
-  std::size_t inline_bytes = 0;
-};
 
 // The directory is read from the file a stretch at a time into one buffer,
 // kept from load to load: a large model's directory (tens of megabytes) was
@@ -136,7 +134,7 @@ bool ForEachRecord(CatiaFile& file, std::int64_t offset, std::size_t length, Tak
   };
   while (length - at >= 2) {
     if (!hold(2)) return false;
-    const std::int16_t words = be_int16(std::span<const std::uint8_t, 2>(buffer.data() + (at - start), 2));
+    const auto words = LoadBE<std::int16_t>(buffer, at - start);
     if (words < 2 || static_cast<std::size_t>(words) * 8 > length - at) break;
     const std::size_t size = static_cast<std::size_t>(words) * 8;
     if (!hold(size)) return false;
@@ -146,44 +144,46 @@ bool ForEachRecord(CatiaFile& file, std::int64_t offset, std::size_t length, Tak
   return true;
 }
 
-// Reads the directory records into the model, in order: counted first, so
-// that the entries and their inline bytes are had at their size, then read.
-// False when the file holds fewer bytes than the section.
+// Reads the directory records into the model, in order, in one pass: the
+// stores are made for the most records and inline bytes the section can
+// hold (every record taken is 40 bytes or more), written as the records are
+// read, and cut to what they hold at the end; the index's order and the
+// structural records are noted on the way. False when the file holds fewer
+// bytes than the section.
 bool ReadDirectory(CatiaFile& file, std::int64_t offset, std::size_t length, detail::LoadedModel& model,
                    SpecialRecords& special) {
-  DirectoryCounts counts;
-  const bool whole = ForEachRecord(file, offset, length, [&counts](std::span<const std::uint8_t> record, std::size_t) {
-    ++counts.records;
-    counts.inline_bytes += record.size() - kFixedPartBytes;
-  });
-  if (!whole) return false;
-  model.entries.reserve(counts.records);
-  model.inline_bytes.reserve(counts.inline_bytes);
-  if (!ForEachRecord(file, offset, length, [&](std::span<const std::uint8_t> record, std::size_t at) {
-        bool implicit = false;
-        catia_dir_entry entry = ReadRecord(record, at / 8, &implicit);
-        special.any_implicit |= implicit;
-        entry.inline_offset = static_cast<std::uint32_t>(model.inline_bytes.size());
-        model.inline_bytes.insert(model.inline_bytes.end(), record.begin() + kFixedPartBytes, record.end());
-        model.entries.push_back(entry);
-        model.highest = std::max(model.highest, static_cast<int>(entry.number));
-      }))
-    return false;
-  model.index.Build(model.entries);
-  for (std::size_t i = 0; i < model.entries.size(); ++i) {
-    const auto& entry = model.entries[i];
-    const int index = static_cast<int>(i);
-    if (entry.type != 0) continue;
-    if (entry.subtype == 35 && entry.inline_length > 0) {
+  model.entries = detail::PageArray<catia_dir_entry>(length / kFixedPartBytes);
+  model.inline_bytes = detail::PageArray<std::uint8_t>(length);
+  bool rising = true;
+  std::int64_t last_number = std::numeric_limits<std::int64_t>::min();
+  const bool whole = ForEachRecord(file, offset, length, [&](std::span<const std::uint8_t> record, std::size_t at) {
+    const int index = static_cast<int>(model.entries.size());
+    catia_dir_entry& entry = *model.entries.Append();
+    bool implicit = false;
+    ReadRecord(record, at / 8, entry, &implicit);
+    special.any_implicit |= implicit;
+    const auto inline_length = static_cast<std::size_t>(entry.inline_length);
+    entry.inline_offset = static_cast<std::uint32_t>(model.inline_bytes.size());
+    if (inline_length > 0)
+      std::memcpy(model.inline_bytes.Append(inline_length), record.data() + kFixedPartBytes, inline_length);
+    rising = rising && last_number < entry.number;
+    last_number = entry.number;
+    model.highest = std::max(model.highest, static_cast<int>(entry.number));
+    if (entry.type != 0) return;
+    if (entry.subtype == 35 && inline_length > 0) {
       special.index35 = index;
-      int ignored = 0;
-      special.ring_start = inline_link(index, &ignored);
+      // The ring start is the record's second inline word (none: 0).
+      special.ring_start = inline_length >= 8 ? Number24At(record, kFixedPartBytes + 4) : 0;
     } else if (entry.subtype == 32) {
       model.model_root = entry.number;
     } else if ((entry.subtype == 161 || entry.subtype == 33) && special.detail_header < 0) {
       special.detail_header = index;
     }
-  }
+  });
+  if (!whole) return false;
+  model.entries.Trim();
+  model.inline_bytes.Trim();
+  model.index.Build(model.entries, rising);
   return true;
 }
 
@@ -225,7 +225,6 @@ int LoadSections(int model_number, detail::LoadedModel& model) {
   if (special.index35 < 0) return kRingStartMissing;
   if (const int error = detail::JoinRings(model, special.ring_start, special.index35)) return error;
   if (special.detail_header >= 0) model.detail_start = model.entries[static_cast<std::size_t>(special.detail_header)].next;
-  detail::FindClosedRings(model);
   return 0;
 }
 
@@ -294,14 +293,13 @@ std::span<const std::uint8_t> inline_bytes(int index) {
   const auto& model = detail::loaded();
   const auto& entry = model.entries[static_cast<std::size_t>(index)];
   if (entry.inline_length <= 0) return {};
-  return std::span<const std::uint8_t>(model.inline_bytes)
-      .subspan(entry.inline_offset, static_cast<std::size_t>(entry.inline_length));
+  return {model.inline_bytes.data() + entry.inline_offset, static_cast<std::size_t>(entry.inline_length)};
 }
 
 std::size_t model_bytes_held() {
   const auto& model = detail::loaded();
-  return model.data_section.BytesHeld() + model.entries.capacity() * sizeof(catia_dir_entry) +
-         model.inline_bytes.capacity() + model.index.BytesHeld() + model.on_cycle.capacity() / 8;
+  return model.data_section.BytesHeld() + model.entries.BytesHeld() + model.inline_bytes.BytesHeld() +
+         model.index.BytesHeld() + model.on_cycle.capacity() / 8;
 }
 
 void close_model() {

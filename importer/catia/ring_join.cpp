@@ -17,6 +17,9 @@
 // there are entries; a walk that would take more never comes back to its
 // start, and the load fails rather than hang.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "catia/error_codes.h"
 #include "loaded_model.h"
@@ -75,19 +78,6 @@ int StringRings(LoadedModel& model, catia_dir_entry& chain, catia_dir_entry* tai
   return 0;
 }
 
-// The joined ring must come back to its start (or end at a broken link, where
-// the walks stop).
-bool JoinedRingCloses(LoadedModel& model, const catia_dir_entry& chain) {
-  const catia_dir_entry* entry = &chain;
-  for (std::size_t step = 0; step <= model.entries.size(); ++step) {
-    const auto at = static_cast<std::size_t>(entry - model.entries.data());
-    const int found = model.FindNear(entry->next, at + 1);
-    entry = found < 0 ? nullptr : &model.entries[static_cast<std::size_t>(found)];
-    if (!entry || entry == &chain) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 int JoinRings(LoadedModel& model, int ring_start, int index35) {
@@ -109,7 +99,12 @@ int JoinRings(LoadedModel& model, int ring_start, int index35) {
 
   catia_dir_entry* tail = before35 == &record35 ? chain_tail : before35;
   if (const int error = StringRings(model, *chain, tail)) return error;
-  return JoinedRingCloses(model, *chain) ? 0 : kRingNeverCloses;
+  // The joined ring must come back to its start, or end at a broken link
+  // (where the walks stop). A broken link leads back to the chain start in
+  // the walk of the closed rings, so both are the one case of the chain
+  // start lying on a closed ring: that walk answers it.
+  FindClosedRings(model);
+  return model.on_cycle[static_cast<std::size_t>(chain - model.entries.data())] ? 0 : kRingNeverCloses;
 }
 
 void FindClosedRings(LoadedModel& model) {
@@ -119,24 +114,31 @@ void FindClosedRings(LoadedModel& model) {
     const int found = model.FindNear(model.entries[i].next, i + 1);
     return found < 0 ? fallback : found;
   };
-  // 0 not seen, 1 on the current path, 2 settled.
-  std::vector<std::uint8_t> state(count, 0);
-  model.on_cycle.assign(count, false);
-  std::vector<std::size_t> path;
+  // Each entry has one successor, so a walk from an entry not reached yet
+  // runs until it comes to one reached: reached on this same walk, it closes
+  // a ring, which is the walk's last steps from there; reached on an earlier
+  // walk, it leads into what is known. The steps are numbered over all the
+  // walks and each entry keeps the step that reached it, so the entries are
+  // walked once and the rings are told by their steps afterwards. The steps'
+  // store comes zeroed from the system, in large pages for a large model.
+  PageArray<std::uint32_t> step_of(count);  // 1 plus the step; 0: not reached
+  step_of.Append(count);
+  std::vector<bool> step_on_ring(count, false);
+  std::uint32_t steps = 0;
   for (std::size_t first = 0; first < count; ++first) {
-    path.clear();
+    if (step_of[first] != 0) continue;
+    const std::uint32_t walk = steps;  // its first step
     int at = static_cast<int>(first);
-    while (at >= 0 && state[static_cast<std::size_t>(at)] == 0) {
-      state[static_cast<std::size_t>(at)] = 1;
-      path.push_back(static_cast<std::size_t>(at));
+    while (at >= 0 && step_of[static_cast<std::size_t>(at)] == 0) {
+      step_of[static_cast<std::size_t>(at)] = ++steps;
       at = successor(static_cast<std::size_t>(at));
     }
-    if (at >= 0 && state[static_cast<std::size_t>(at)] == 1) {
-      const auto loop = std::find(path.begin(), path.end(), static_cast<std::size_t>(at));
-      for (auto i = loop; i != path.end(); ++i) model.on_cycle[*i] = true;
-    }
-    for (std::size_t i : path) state[i] = 2;
+    if (at < 0 || step_of[static_cast<std::size_t>(at)] <= walk) continue;
+    std::fill(step_on_ring.begin() + step_of[static_cast<std::size_t>(at)] - 1, step_on_ring.begin() + steps, true);
   }
+  model.on_cycle.assign(count, false);
+  for (std::size_t i = 0; i < count; ++i)
+    if (step_on_ring[step_of[i] - 1]) model.on_cycle[i] = true;
 }
 
 }  // namespace ov::catia::detail

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -21,18 +22,31 @@ std::size_t PageBuffer::PageSize() {
 PageBuffer::PageBuffer(std::size_t bytes) {
   if (bytes == 0) return;
   const std::size_t page = PageSize();
-  if (bytes > SIZE_MAX - page) throw std::bad_alloc();
+  if (bytes > SIZE_MAX - page - kLargePage) throw std::bad_alloc();
   const std::size_t mapped = (bytes + page - 1) / page * page;
-  // Private and anonymous: no file stands behind the pages, so none can
-  // vanish under a reader the way a shortened file's mapped pages do.
-  void* block = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (block == MAP_FAILED) throw std::bad_alloc();
   // A large buffer is filled at once, whole (a file's section read into
   // it): in large pages where the system has them, it takes one fault per
-  // 2 MB instead of one per page. Only advice; pages given back (Release)
-  // are given back all the same.
-  if (mapped >= kLargePage) madvise(block, mapped, MADV_HUGEPAGE);
-  data_ = static_cast<std::uint8_t*>(block);
+  // 2 MB instead of one per page. The system gives large pages only to the
+  // whole large pages inside a mapping and places a mapping of any other
+  // size on any page, so a large buffer is cut from a mapping a large page
+  // longer to start on one. Only advice; pages given back (Release) are
+  // given back all the same.
+  const bool large = mapped >= kLargePage;
+  const std::size_t slack = large ? kLargePage - page : 0;
+  // Private and anonymous: no file stands behind the pages, so none can
+  // vanish under a reader the way a shortened file's mapped pages do.
+  void* block = mmap(nullptr, mapped + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+  auto* start = static_cast<std::uint8_t*>(block);
+  if (large) {
+    const auto at = reinterpret_cast<std::uintptr_t>(start);
+    const std::size_t before = (kLargePage - at % kLargePage) % kLargePage;
+    if (before > 0) munmap(start, before);
+    if (slack > before) munmap(start + before + mapped, slack - before);
+    start += before;
+    madvise(start, mapped, MADV_HUGEPAGE);
+  }
+  data_ = start;
   size_ = bytes;
   mapped_ = mapped;
 }
@@ -65,6 +79,17 @@ std::size_t PageBuffer::Release(std::size_t offset, std::size_t length) {
   // next touch; nothing else about the mapping changes.
   if (madvise(data_ + first, last - first, MADV_DONTNEED) != 0) return 0;
   return std::min(last, size_) - first;
+}
+
+void PageBuffer::Shrink(std::size_t bytes) {
+  if (bytes >= size_) return;
+  if (bytes == 0) return Unmap();
+  const std::size_t page = PageSize();
+  const std::size_t mapped = (bytes + page - 1) / page * page;
+  // Should the system refuse to cut the mapping, it is unmapped whole later
+  // all the same; only its size is not what was asked.
+  if (mapped < mapped_ && munmap(data_ + mapped, mapped_ - mapped) == 0) mapped_ = mapped;
+  size_ = bytes;
 }
 
 void PageBuffer::Unmap() noexcept {

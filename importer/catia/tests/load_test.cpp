@@ -116,6 +116,55 @@ TEST_F(LoadTest, RingJoinVisitsEveryEntityOnceAndNeverThe035Record) {
   }
 }
 
+// The joined ring is closed when the walk along its next links comes back to
+// the chain start, or stops at a link that names no record; a link into a
+// loop that leaves the chain start out (within the ring, onto a record in no
+// ring, onto another ring) fails the load. Of a loaded model, on_closed_ring
+// tells the records on a loop (a link that names no record leading to the
+// chain start) from those only leading into one; a record whose links name
+// itself is a loop of its own.
+TEST_F(LoadTest, TheJoinedRingClosesAtItsStartOrABrokenLinkAndNowhereElse) {
+  // Four records of the main ring (the join links the last, kD, back to the
+  // chain start whatever it named) and one in no ring.
+  enum : int { kA, kB, kC, kD, kLone };
+  struct Case {
+    const char* label;
+    int from;  // the record whose next link is changed (-1: none)
+    int to;    // the record it names (-1: a number no record has; -2: the detail header)
+    int error;
+    std::vector<bool> on_ring;  // kA, kB, kC, kD, kLone, when loaded
+  };
+  const Case cases[] = {
+      {"as written", -1, 0, 0, {true, true, true, true, true}},
+      {"a link to no record", kC, -1, 0, {true, true, true, false, true}},
+      {"a link back within the ring", kC, kA, kRingNeverCloses, {}},
+      {"a link onto a record in no ring", kC, kLone, kRingNeverCloses, {}},
+      {"a link onto the detail ring", kB, -2, kRingNeverCloses, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ModelWriter w;
+    std::vector<Handle> records;
+    for (int i = 0; i < 4; ++i) records.push_back(w.Add(1));
+    records.push_back(w.Add(1, 0, -1));
+    catia_testing::Bytes data, directory;
+    w.Write(&data, &directory);  // the numbers
+    if (c.from >= 0) {
+      const int to = c.to == -1 ? 0xFFFFF : w.NumberOf(c.to == -2 ? w.detail_header() : records[c.to]);
+      w.at(records[c.from]).stored_next = to;
+    }
+    ASSERT_EQ(Load({w.Entry("RING")}), c.error);
+    ASSERT_EQ(model_loaded(), c.error == 0);
+    if (c.error != 0) continue;
+    EXPECT_EQ(chain_start(), w.NumberOf(w.main_ring()));
+    EXPECT_TRUE(on_closed_ring(find_entry(chain_start())));
+    for (int i = kA; i <= kLone; ++i) {
+      EXPECT_EQ(on_closed_ring(find_entry(w.NumberOf(records[static_cast<std::size_t>(i)]))), c.on_ring[i]) << i;
+    }
+    free_model();
+  }
+}
+
 // A walk from the model root comes back to the root on every layout, without
 // meeting the 0/35 record, and passes the root's own records.
 TEST_F(LoadTest, WalkFromTheRootComesBackToTheRootOnEveryLayout) {
@@ -280,11 +329,11 @@ TEST_F(LoadTest, AFileThatChangesWhileItIsLoadedIsTheChangedFileError) {
     if (c.error == 0) {
       EXPECT_EQ(entry_count(), entries) << "the model as written";
     }
-    // The reads the case counted on took place: the data section, then the
-    // directory twice (its records counted, then read). A change ends the
-    // load at the check after the section it came in (the data section's,
-    // for one before the load).
-    EXPECT_EQ(reads.size(), c.read == 2 || c.error == 0 ? 3u : 1u) << "reads of the load";
+    // The reads the case counted on took place, and no more: the data
+    // section, then the directory, once each (the directory's few records
+    // lie in one stretch). A change ends the load at the check after the
+    // section it came in (the data section's, for one before the load).
+    EXPECT_EQ(reads.size(), c.read == 2 || c.error == 0 ? 2u : 1u) << "reads of the load";
     free_model();
   }
 }

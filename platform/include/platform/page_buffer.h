@@ -37,6 +37,12 @@ class OV_PLATFORM_API PageBuffer {
   // number of bytes given back.
   std::size_t Release(std::size_t offset, std::size_t length);
 
+  // Keeps the first bytes (all of them when bytes is size() or more) and
+  // unmaps the whole pages after them: a buffer made for the most a reader
+  // could put in it, and touched only as far as the reader got, ends where
+  // the reader ended.
+  void Shrink(std::size_t bytes);
+
  private:
   void Unmap() noexcept;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -79,6 +80,63 @@ TEST(PageBufferTest, PagesGivenBackLeaveTheResidentSetAndAreTakenAgainWhenWritte
   Fill(buffer);
   EXPECT_TRUE(Reads(buffer, 0, size, false));
   EXPECT_GE(ResidentKb(buffer.bytes().data()), static_cast<long>(size / 1024));
+}
+
+// A shrunk buffer keeps its first bytes as they were and no longer maps the
+// whole pages after them; asked to grow, it stays as it is.
+TEST(PageBufferTest, ShrinkKeepsTheFirstBytesAndUnmapsThePagesAfterThem) {
+  const std::size_t page = PageBuffer::PageSize();
+  const std::size_t size = 6 * page + 10;
+  struct Case {
+    std::size_t asked, kept, mapped_pages;
+  };
+  for (const Case& c : {Case{3 * page, 3 * page, 3}, Case{3 * page + 1, 3 * page + 1, 4}, Case{1, 1, 1},
+                        Case{page - 1, page - 1, 1}, Case{size - 1, size - 1, 7}, Case{size, size, 7},
+                        Case{size + page, size, 7}, Case{0, 0, 0}}) {
+    SCOPED_TRACE(c.asked);
+    PageBuffer buffer(size);
+    Fill(buffer);
+    const std::uint8_t* start = buffer.bytes().data();
+    buffer.Shrink(c.asked);
+    ASSERT_EQ(buffer.size(), c.kept);
+    if (c.kept == 0) {
+      EXPECT_EQ(buffer.bytes().data(), nullptr);
+      EXPECT_EQ(ResidentKb(start), -1);
+      continue;
+    }
+    EXPECT_EQ(buffer.bytes().data(), start);
+    EXPECT_TRUE(Reads(buffer, 0, c.kept, false));
+    EXPECT_GE(ResidentKb(start), 0);
+    EXPECT_GE(ResidentKb(start + c.mapped_pages * page - 1), 0);
+    if (c.mapped_pages < 7) {
+      EXPECT_EQ(ResidentKb(start + c.mapped_pages * page), -1);
+    }
+    // Giving back all that is left reaches the new end and no further.
+    EXPECT_EQ(buffer.Release(0, size), c.kept);
+  }
+}
+
+// A buffer of a large page (2 MB) or more starts on one, asks for large
+// pages and maps no more than its own pages, whatever its size: the system
+// gives large pages only to whole ones inside a mapping.
+TEST(PageBufferTest, ALargeBufferStartsOnALargePage) {
+  constexpr std::size_t kLarge = std::size_t{2} << 20;
+  const std::size_t page = PageBuffer::PageSize();
+  for (const std::size_t size : {kLarge, kLarge + 1, 5 * kLarge / 2 + 3 * page + 7, 3 * kLarge}) {
+    SCOPED_TRACE(size);
+    PageBuffer buffer(size);
+    const std::uint8_t* start = buffer.bytes().data();
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % kLarge, 0u);
+    EXPECT_NE(ov::testing::MappingLine(start, "VmFlags:").find(" hg"), std::string::npos);
+    EXPECT_TRUE(Reads(buffer, 0, size, true));
+    Fill(buffer);
+    EXPECT_TRUE(Reads(buffer, 0, size, false));
+    // The mapping that holds it (its own: no other asks for large pages
+    // here) is its whole pages and no more.
+    const std::size_t mapped = (size + page - 1) / page * page;
+    const std::string line = ov::testing::MappingLine(start, "Size:");
+    EXPECT_EQ(std::strtoul(line.c_str() + line.find_first_of("0123456789"), nullptr, 10), mapped / 1024) << line;
+  }
 }
 
 // A buffer handed out as const hands out its bytes to be read only.
