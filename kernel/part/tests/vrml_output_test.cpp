@@ -159,6 +159,54 @@ TEST_F(VrmlOutputTest, AssemblyWritesItsInstancesNewestFirst) {
   EXPECT_LT(newer, older) << text;
 }
 
+// An assembly's whole text, asked in one call, is its header, each instance's
+// own text as that instance hands it out (newest first) and its closing, in
+// both versions: a part met twice (placed apart, turned), a sub-assembly, a
+// solid whose text ends in a word, attributes on the assembly and an
+// instance. The instances' texts are each checked on what they place.
+TEST_F(VrmlOutputTest, AnAssemblysWholeTextIsItsInstancesOwnTextsInItsFrame) {
+  auto boxed = Solid();
+  boxed->vrml = "Separator { Cube { } } USE Wheel";
+  auto shared = PartWith(boxed.get());
+  AddAspect(shared.get());
+  auto drawn = Solid();
+  drawn->vrml.clear();  // the outside exporter's text of its triangle
+  auto inner = Make<IOVAssembly>(CLSID_OVAssembly);
+  AddInstance(inner.get(), "Inner", PartWith(drawn.get()).get(), Placement({0, 0, 5}).get());
+  auto assembly = Make<IOVAssembly>(CLSID_OVAssembly);
+  AddAspect(assembly.get());
+  std::vector<ComPtr<IOVInstance>> instances;  // oldest first
+  instances.push_back(AddInstance(assembly.get(), "A", shared.get(), Placement({1, 2, 3}).get()));
+  instances.push_back(AddInstance(assembly.get(), "B", shared.get(), Placement({-4, 0, 0}, kQuarterTurnZ).get()));
+  instances.push_back(AddInstance(assembly.get(), "Sub", inner.get(), Placement({0, 7, 0}).get()));
+  AddAspect(instances[1].get());
+  const char* placed[] = {"translation 1.000000 2.000000 3.000000", "translation -4.000000 0.000000 0.000000",
+                          "translation 0.000000 7.000000 0.000000"};
+  for (const float version : {1.0f, 2.0f}) {
+    SCOPED_TRACE(version);
+    const bool v1 = version == 1.0f;
+    std::string expected = v1 ? "#VRML V1.0 ascii\r\nSeparator{\r\nMaterial { diffuseColor 1 0 0 }"
+                              : "#VRML V2.0 utf8\r\nGroup { children [\r\n";
+    std::vector<std::string> own(instances.size());
+    for (std::size_t k = instances.size(); k-- > 0;) {
+      own[k] = Text(instances[k].get(), version);
+      EXPECT_EQ(own[k].rfind(v1 ? "Separator{\r\n" : "Transform { \r\n", 0), 0u) << own[k];
+      EXPECT_NE(own[k].find(placed[k]), std::string::npos) << own[k];
+      EXPECT_EQ(own[k].substr(own[k].size() - (v1 ? 3 : 4)), v1 ? "}\r\n" : "]}\r\n") << own[k];
+      expected += own[k];
+    }
+    expected += v1 ? "}\r\n" : "]}\r\n";
+    EXPECT_EQ(Text(assembly.get(), version), expected);
+    // The shared part is written whole in both of its instances; the
+    // sub-assembly's instance holds its own instance, placed.
+    for (std::size_t k : {0u, 1u})
+      EXPECT_NE(own[k].find(v1 ? "USE Wheel\r\n}\r\n" : "IndexedFaceSet"), std::string::npos) << own[k];
+    EXPECT_NE(own[2].find("translation 0.000000 0.000000 5.000000"), std::string::npos) << own[2];
+    EXPECT_NE(own[2].find("IndexedFaceSet"), std::string::npos) << own[2];
+    EXPECT_NE(own[0], own[1]);
+  }
+}
+
 // Below 1.0 an instance of a sub-assembly writes the same node form as for 2.0.
 TEST_F(VrmlOutputTest, NestedSubAssemblyBelowVersionOneStaysOneNode) {
   auto inner = Make<IOVAssembly>(CLSID_OVAssembly);
