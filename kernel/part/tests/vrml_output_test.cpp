@@ -207,6 +207,50 @@ TEST_F(VrmlOutputTest, AnAssemblysWholeTextIsItsInstancesOwnTextsInItsFrame) {
   }
 }
 
+// A part or sub-assembly that several instances share is drawn (2.0) or asked
+// for its solid's text (1.0) once in an assembly's whole text, and written
+// in full wherever it is placed: the whole text is still its instances' own
+// texts, each of which draws it again.
+TEST_F(VrmlOutputTest, ASharedPartIsDrawnOncePerExportAndWrittenWhereverItIsPlaced) {
+  auto solid = Solid();
+  solid->vrml = "Cube { } USE Wheel";
+  auto shared = PartWith(solid.get());
+  auto innerSolid = Solid();
+  innerSolid->vrml = "Sphere { }";
+  auto inner = Make<IOVAssembly>(CLSID_OVAssembly);
+  AddInstance(inner.get(), "Inner", PartWith(innerSolid.get()).get(), Placement({0, 0, 5}).get());
+  AddInstance(inner.get(), "Again", shared.get(), Placement({0, 0, 6}).get());
+  auto assembly = Make<IOVAssembly>(CLSID_OVAssembly);
+  std::vector<ComPtr<IOVInstance>> instances;  // oldest first
+  for (int k = 0; k < 3; ++k)
+    instances.push_back(AddInstance(assembly.get(), "P", shared.get(), Placement({double(k), 0, 0}, kQuarterTurnZ).get()));
+  for (int k = 0; k < 2; ++k)
+    instances.push_back(AddInstance(assembly.get(), "S", inner.get(), Placement({0, double(k + 10), 0}).get()));
+  for (const float version : {1.0f, 2.0f}) {
+    SCOPED_TRACE(version);
+    const bool v1 = version == 1.0f;
+    solid->renders = solid->exports = innerSolid->renders = innerSolid->exports = 0;
+    const std::string whole = Text(assembly.get(), version);
+    EXPECT_EQ(v1 ? solid->exports : solid->renders, 1);
+    EXPECT_EQ(v1 ? innerSolid->exports : innerSolid->renders, 1);
+    std::string expected = v1 ? "#VRML V1.0 ascii\r\nSeparator{\r\n" : "#VRML V2.0 utf8\r\nGroup { children [\r\n";
+    for (std::size_t k = instances.size(); k-- > 0;) {
+      const std::string own = Text(instances[k].get(), version);
+      const std::string at = k < 3 ? VrmlFixed(double(k)) + " 0.000000 0.000000" : "0.000000 " + VrmlFixed(double(k + 7)) + " 0.000000";
+      EXPECT_NE(own.find("translation " + at), std::string::npos) << own;
+      if (v1) {
+        EXPECT_NE(own.find("Cube { } USE Wheel\r\n}\r\n"), std::string::npos) << own;
+        EXPECT_EQ(own.find("Sphere { }") != std::string::npos, k >= 3) << own;
+      }
+      expected += own;
+    }
+    expected += v1 ? "}\r\n" : "]}\r\n";
+    EXPECT_EQ(whole, expected);
+    // Asked one by one, each instance drew its part again.
+    EXPECT_EQ(v1 ? solid->exports : solid->renders, 1 + 3 + 2);
+  }
+}
+
 // Below 1.0 an instance of a sub-assembly writes the same node form as for 2.0.
 TEST_F(VrmlOutputTest, NestedSubAssemblyBelowVersionOneStaysOneNode) {
   auto inner = Make<IOVAssembly>(CLSID_OVAssembly);
