@@ -9,12 +9,16 @@
 //
 // The document is the .ovp that ovimport makes of a row of N boxes or
 // cylinders (catia_testing::MakeSolidRowModel), loaded afresh before every
-// drawing, so that neither way finds what the other one kept. The two take
+// drawing, so that neither way finds what the other one kept. The kinds
+// shared-boxes and shared-cylinders are an assembly of N instances of one
+// part (the part document ovimport makes of one solid), 100 mm apart: what an
+// assembly of repeated parts asks of the export. The two take
 // turns, the first of a repetition alternating. The two files must be the
 // same to the byte; the whole text stays in the folder for a comparison
 // with another build's.
 //
-//   vrml_export_bench [--sizes 1000,3000,10000] [--kinds boxes,cylinders] [--repetitions 3] [--folder DIR]
+//   vrml_export_bench [--sizes 1000,3000,10000] [--kinds boxes,cylinders,shared-boxes,shared-cylinders]
+//                     [--repetitions 3] [--folder DIR]
 //                     [--ovimport PROGRAM --registry FILE]   (another build's ovimport and servers)
 #include <algorithm>
 #include <cmath>
@@ -157,7 +161,7 @@ class Bench {
   }
 
   void Run() {
-    std::printf("%-9s %6s | %-26s %-26s %-20s | %-26s %-26s %-20s | %-20s %-20s | %-20s %-20s | %s\n", "solids",
+    std::printf("%-16s %6s | %-26s %-26s %-20s | %-26s %-26s %-20s | %-20s %-20s | %-20s %-20s | %s\n", "solids",
                 "N", "whole cpu s", "by instance cpu s", "cpu ratio", "whole s", "by instance s", "wall ratio",
                 "whole MB", "by instance MB", "whole k faults", "by instance k faults", "text MB");
     for (const std::string& kind : options_.kinds) {
@@ -175,6 +179,7 @@ class Bench {
  private:
   // The document ovimport makes of the row, made once for the folder.
   fs::path Document(const std::string& kind, int n) {
+    if (kind.rfind("shared-", 0) == 0) return Document(kind.substr(7), 1);
     const bool boxes = kind == "boxes";
     if (!boxes && kind != "cylinders") throw std::invalid_argument("unknown kind " + kind);
     const std::string stem = kind + "_" + std::to_string(n);
@@ -197,17 +202,39 @@ class Bench {
     return document;
   }
 
-  static ComPtr<IOVParts> Load(const fs::path& document) {
-    ComPtr<IOVParts> assembly;
+  // The assembly document; with `shared`, an assembly of that many
+  // instances of the part document.
+  static ComPtr<IOVParts> Load(const fs::path& document, int shared) {
+    ComPtr<IOVParts> loaded;
+    const bool part = shared > 0;
+    Check(CoCreateInstance(part ? CLSID_OVPart : CLSID_OVAssembly, nullptr, CLSCTX_INPROC_SERVER,
+                           part ? IID_IOVPart : IID_IOVAssembly, loaded.PutVoid()),
+          "making a document");
+    Check(loaded->LoadFrom(BstrText(document.string()).get()), "loading " + document.string());
+    if (!part) return loaded;
+    ComPtr<IOVAssembly> assembly;
+    ComPtr<IOVAssemblyInstances> instances;
     Check(CoCreateInstance(CLSID_OVAssembly, nullptr, CLSCTX_INPROC_SERVER, IID_IOVAssembly, assembly.PutVoid()),
           "making an assembly");
-    Check(assembly->LoadFrom(BstrText(document.string()).get()), "loading " + document.string());
-    return assembly;
+    Check(assembly->get_Instances(instances.Put()), "get_Instances");
+    for (int k = 0; k < shared; ++k) {
+      ComPtr<IOVPlacement> placement;
+      Check(CoCreateInstance(CLSID_OVPlacement, nullptr, CLSCTX_INPROC_SERVER, IID_IOVPlacement, placement.PutVoid()),
+            "making a placement");
+      Check(placement->set_Translation(100.0 * k, 0.0, 0.0), "set_Translation");
+      ComPtr<IOVInstance> instance;
+      Check(instances->Add(BstrText("Instance_" + std::to_string(k + 1)).get(), loaded.get(), placement.get(),
+                           instance.Put()),
+            "adding an instance");
+    }
+    ComPtr<IOVParts> whole;
+    Check(assembly->QueryInterface(IID_IOVParts, whole.PutVoid()), "asking for IOVParts");
+    return whole;
   }
 
   // One drawing of a freshly loaded document into `file`, timed.
-  static void Draw(const fs::path& document, bool whole, const fs::path& file, Figures& figures) {
-    ComPtr<IOVParts> assembly = Load(document);
+  static void Draw(const fs::path& document, int shared, bool whole, const fs::path& file, Figures& figures) {
+    ComPtr<IOVParts> assembly = Load(document, shared);
     std::FILE* out = std::fopen(file.c_str(), "wb");
     if (!out) throw std::runtime_error("cannot write " + file.string());
     ResetPeak();
@@ -249,19 +276,20 @@ class Bench {
   // The median processor seconds of each way.
   std::pair<double, double> Row(const std::string& kind, int n) {
     const fs::path document = Document(kind, n);
+    const int shared = kind.rfind("shared-", 0) == 0 ? n : 0;
     const std::string stem = kind + "_" + std::to_string(n);
     const fs::path wholeFile = options_.folder / (stem + ".whole.wrl");
     const fs::path piecesFile = options_.folder / (stem + ".instances.wrl");
     Figures whole, pieces;
     for (int r = 0; r < options_.repetitions; ++r) {
       const bool wholeFirst = r % 2 == 0;
-      Draw(document, wholeFirst, wholeFirst ? wholeFile : piecesFile, wholeFirst ? whole : pieces);
-      Draw(document, !wholeFirst, wholeFirst ? piecesFile : wholeFile, wholeFirst ? pieces : whole);
+      Draw(document, shared, wholeFirst, wholeFirst ? wholeFile : piecesFile, wholeFirst ? whole : pieces);
+      Draw(document, shared, !wholeFirst, wholeFirst ? piecesFile : wholeFile, wholeFirst ? pieces : whole);
       if (!SameBytes(wholeFile, piecesFile))
         throw std::runtime_error(stem + ": the whole text and the instances' texts differ");
     }
     fs::remove(piecesFile);
-    std::printf("%-9s %6d | %-26s %-26s %-20s | %-26s %-26s %-20s | %-20s %-20s | %-20s %-20s | %.1f\n",
+    std::printf("%-16s %6d | %-26s %-26s %-20s | %-26s %-26s %-20s | %-20s %-20s | %-20s %-20s | %.1f\n",
                 kind.c_str(), n,
                 Spread(whole.cpuSeconds, "%.3f [%.3f-%.3f]").c_str(),
                 Spread(pieces.cpuSeconds, "%.3f [%.3f-%.3f]").c_str(), Ratio(whole.cpuSeconds, pieces.cpuSeconds).c_str(),
