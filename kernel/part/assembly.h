@@ -80,6 +80,9 @@ class Assembly : public DualInterface<IOVAssembly>,
   HRESULT STDMETHODCALLTYPE ExportVRML(float Version, BSTR* FileName) override;
   // The same text written into a document's text (vrml_output.cpp).
   void WriteVrml(float version, DocumentVrml& text);
+  // Counts in text each part and sub-assembly an instance below it places,
+  // before the text is written (vrml_output.cpp).
+  void CountPlaced(DocumentVrml& text);
 
   // IOVPersistObject (assembly_record.cpp)
   HRESULT STDMETHODCALLTYPE Save(IOVPersist* persist) override;

@@ -46,6 +46,8 @@ class Instance : public DualInterface<IOVInstance>,
   HRESULT STDMETHODCALLTYPE ExportVRML(float Version, BSTR* FileName) override;
   // The same text written into a document's text (vrml_output.cpp).
   void WriteVrml(float version, DocumentVrml& text);
+  // The part or assembly it places; none before it is given one.
+  IOVParts* PlacedPart() const { return part_.get(); }
 
   // IOVPersistObject (instance_record.cpp)
   HRESULT STDMETHODCALLTYPE Save(IOVPersist* persist) override;

@@ -23,20 +23,38 @@
 
 namespace ov::part {
 
-// One export's text, and where each part and sub-assembly wrote itself in it.
-// Their text depends on nothing but the object and the version, which is the
-// same throughout an export, so an object met again writes the same
-// characters: they are copied, not drawn again.
+// One export's text, and where each part and sub-assembly that more than
+// one instance places wrote itself in it. Their text depends on nothing but
+// the object and the version, which is the same throughout an export, so one
+// met again writes the same characters: they are copied, not drawn again.
+// Only those are recorded, and they are counted before the text is written:
+// records made along the way would lie among the text's blocks in the heap,
+// and the blocks freed behind the copy into the BSTR could not be given back.
 class DocumentVrml : public VrmlText {
  public:
-  const std::pair<std::size_t, std::size_t>* WrittenBy(const void* object) const {
+  using Range = std::pair<std::size_t, std::size_t>;
+
+  // Counting, before the text is written: whether `object` is met for the
+  // first time.
+  bool Placed(const void* object) { return ++placed_[object] == 1; }
+  // Counting done: only what is placed more than once is kept.
+  void KeepShared() {
+    std::unordered_map<const void*, int> shared;
+    for (const auto& [object, count] : placed_)
+      if (count > 1) shared.emplace(object, count);
+    placed_.swap(shared);
+  }
+
+  bool Shared(const void* object) const { return placed_.contains(object); }
+  const Range* WrittenBy(const void* object) const {
     const auto it = written_.find(object);
     return it == written_.end() ? nullptr : &it->second;
   }
-  void Wrote(const void* object, std::size_t start, std::size_t end) { written_.emplace(object, std::pair{start, end}); }
+  void Wrote(const void* object, std::size_t start, std::size_t end) { written_.emplace(object, Range{start, end}); }
 
  private:
-  std::unordered_map<const void*, std::pair<std::size_t, std::size_t>> written_;
+  std::unordered_map<const void*, int> placed_;
+  std::unordered_map<const void*, Range> written_;
 };
 
 namespace {
@@ -57,7 +75,7 @@ bool WroteOwn(DocumentVrml& text, IUnknown& child, float version) {
   if (FAILED(child.QueryInterface(IID_IOVPartObject, own.PutVoid())) || !own) return false;
   const std::size_t start = text.size();
   const PartObjectKind kind = own->Kind();
-  const bool shared = kind == PartObjectKind::Part || kind == PartObjectKind::Assembly;
+  const bool shared = (kind == PartObjectKind::Part || kind == PartObjectKind::Assembly) && text.Shared(own.get());
   if (const auto* written = shared ? text.WrittenBy(own.get()) : nullptr) {
     text.Repeat(written->first, written->second).ChildWritten(start);
     return true;
@@ -96,6 +114,17 @@ void AppendIfVrml(DocumentVrml& text, IUnknown* child, float version) {
 
 void AppendAttributes(DocumentVrml& text, const AttributeHolder& holder, float version) {
   for (IUnknown* attribute : holder.Attributes()) AppendIfVrml(text, attribute, version);
+}
+
+// Counts the part or sub-assembly an instance places; a sub-assembly is
+// looked into the first time only, so that one inside itself ends the count
+// (its writing refuses it).
+void CountPlacedPart(DocumentVrml& text, IUnknown* part) {
+  ComPtr<IOVPartObject> own;
+  if (!part || FAILED(part->QueryInterface(IID_IOVPartObject, own.PutVoid())) || !own) return;
+  const PartObjectKind kind = own->Kind();
+  if (kind != PartObjectKind::Part && kind != PartObjectKind::Assembly) return;
+  if (text.Placed(own.get()) && kind == PartObjectKind::Assembly) static_cast<Assembly*>(own.get())->CountPlaced(text);
 }
 
 // The outside recorder, asked for the renderer that it is.
@@ -173,8 +202,16 @@ void Assembly::WriteVrml(float version, DocumentVrml& text) {
   text.Line(v1 ? "}" : "]}");
 }
 
+void Assembly::CountPlaced(DocumentVrml& text) {
+  for (const Held<Instance>& instance : instances_.Instances()) CountPlacedPart(text, instance->PlacedPart());
+}
+
 HRESULT Assembly::ExportVRML(float Version, BSTR* FileName) {
-  return Export(FileName, [&](DocumentVrml& text) { WriteVrml(Version, text); });
+  return Export(FileName, [&](DocumentVrml& text) {
+    CountPlaced(text);
+    text.KeepShared();
+    WriteVrml(Version, text);
+  });
 }
 
 // Every choice is made by "version 1 or not", so the text stays one node
@@ -194,7 +231,11 @@ void Instance::WriteVrml(float version, DocumentVrml& text) {
 }
 
 HRESULT Instance::ExportVRML(float Version, BSTR* FileName) {
-  return Export(FileName, [&](DocumentVrml& text) { WriteVrml(Version, text); });
+  return Export(FileName, [&](DocumentVrml& text) {
+    CountPlacedPart(text, part_.get());
+    text.KeepShared();
+    WriteVrml(Version, text);
+  });
 }
 
 void Placement::WriteVrml(float version, VrmlText& text) const {
