@@ -163,6 +163,30 @@ VrmlText& VrmlText::ChildWritten(std::size_t start) {
   return *this;
 }
 
+// Piece by piece through a copy: the blocks read from may move or grow as
+// this text grows.
+VrmlText& VrmlText::Repeat(std::size_t from, std::size_t to) {
+  if (from > to || to > size_) throw ComError(E_INVALIDARG);
+  std::size_t position = 0;
+  const std::size_t written = blocks_.size();
+  for (std::size_t i = 0; i < written && position < to; ++i) {
+    const Block& block = blocks_[i];
+    const std::size_t count = block.wide ? block.chars.size() : block.narrow.size();
+    const std::size_t low = std::max(from, position), high = std::min(to, position + count);
+    const std::size_t at = low - position;
+    position += count;
+    if (low >= high) continue;
+    if (block.wide) {
+      const std::u16string piece = block.chars.substr(at, high - low);
+      PutWide(piece);
+    } else {
+      const std::string piece = block.narrow.substr(at, high - low);
+      PutNarrow(piece);
+    }
+  }
+  return *this;
+}
+
 std::u16string VrmlText::Text() const {
   std::u16string text;
   text.reserve(size_);

@@ -12,11 +12,9 @@
 #include "mate.h"
 #include "platform/com_object.h"
 
-namespace ov {
-class VrmlText;
-}
-
 namespace ov::part {
+
+class DocumentVrml;  // one export's text (vrml_output.cpp)
 
 class Assembly : public DualInterface<IOVAssembly>,
                  public SupportErrorInfoImpl<Assembly>,
@@ -81,7 +79,10 @@ class Assembly : public DualInterface<IOVAssembly>,
   // IOVVrml (vrml_output.cpp)
   HRESULT STDMETHODCALLTYPE ExportVRML(float Version, BSTR* FileName) override;
   // The same text written into a document's text (vrml_output.cpp).
-  void WriteVrml(float version, VrmlText& text);
+  void WriteVrml(float version, DocumentVrml& text);
+  // Counts in text each part and sub-assembly an instance below it places,
+  // before the text is written (vrml_output.cpp).
+  void CountPlaced(DocumentVrml& text);
 
   // IOVPersistObject (assembly_record.cpp)
   HRESULT STDMETHODCALLTYPE Save(IOVPersist* persist) override;

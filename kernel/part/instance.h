@@ -8,11 +8,9 @@
 #include "kernel/dm_unsupported.h"
 #include "platform/com_object.h"
 
-namespace ov {
-class VrmlText;
-}
-
 namespace ov::part {
+
+class DocumentVrml;  // one export's text (vrml_output.cpp)
 
 class Instance : public DualInterface<IOVInstance>,
                  public SupportErrorInfoImpl<Instance>,
@@ -47,7 +45,9 @@ class Instance : public DualInterface<IOVInstance>,
   // IOVVrml (vrml_output.cpp)
   HRESULT STDMETHODCALLTYPE ExportVRML(float Version, BSTR* FileName) override;
   // The same text written into a document's text (vrml_output.cpp).
-  void WriteVrml(float version, VrmlText& text);
+  void WriteVrml(float version, DocumentVrml& text);
+  // The part or assembly it places; none before it is given one.
+  IOVParts* PlacedPart() const { return part_.get(); }
 
   // IOVPersistObject (instance_record.cpp)
   HRESULT STDMETHODCALLTYPE Save(IOVPersist* persist) override;

@@ -13,11 +13,9 @@
 #include "name_map.h"
 #include "platform/com_object.h"
 
-namespace ov {
-class VrmlText;
-}
-
 namespace ov::part {
+
+class DocumentVrml;  // one export's text (vrml_output.cpp)
 
 class Part : public DualInterface<IOVPart>,
              public SupportErrorInfoImpl<Part>,
@@ -93,7 +91,7 @@ class Part : public DualInterface<IOVPart>,
   // IOVVrml (vrml_output.cpp)
   HRESULT STDMETHODCALLTYPE ExportVRML(float Version, BSTR* FileName) override;
   // The same text written into a document's text (vrml_output.cpp).
-  void WriteVrml(float version, VrmlText& text);
+  void WriteVrml(float version, DocumentVrml& text);
 
   // IOVPersistObject (part_record.cpp)
   HRESULT STDMETHODCALLTYPE Save(IOVPersist* persist) override;

@@ -108,6 +108,51 @@ TEST(VrmlTextTest, LongTextsOfAnyCharactersComeOutWhole) {
   EXPECT_TRUE(text.Text().empty());
 }
 
+// A range written before comes out again as it was, whichever blocks it spans
+// and whatever its characters; a range past the end is refused.
+TEST(VrmlTextTest, RepeatedRangesComeOutAsWritten) {
+  VrmlText text;
+  std::u16string expected;
+  const std::u16string narrow = u"Shape { coord Coordinate { point [ 1 2 3 ] } }\r\n";
+  const std::u16string wide = u"Info { string \"\u00F8 \u2713\" }\r\n";
+  for (int i = 0; i < 3000; ++i) {
+    const std::u16string& child = i % 41 == 0 ? wide : narrow;
+    text.Child(child);
+    expected += child;
+  }
+  const std::u16string large((1 << 20) + 7, u'y');  // spans blocks of its own
+  text.Child(large);
+  expected += large + u"\r\n";
+  struct Range {
+    const char* name;
+    std::size_t from, to;
+  };
+  const std::size_t all = expected.size();
+  const Range ranges[] = {
+      {"empty", 10, 10},
+      {"inside the first block", 3, 40},
+      {"a wide child", narrow.size(), narrow.size() + wide.size()},
+      {"across many blocks, narrow and wide", 100, all / 2},
+      {"the large run and its end", all - large.size() - 20, all},
+      {"everything", 0, all},
+  };
+  for (const Range& r : ranges) {
+    SCOPED_TRACE(r.name);
+    text.Repeat(r.from, r.to);
+    expected += expected.substr(r.from, r.to - r.from);
+    ASSERT_EQ(text.size(), expected.size());
+  }
+  EXPECT_TRUE(text.Text() == expected);
+  BSTR taken = text.TakeBstr();
+  EXPECT_TRUE(BstrChars(taken) == expected);
+  SysFreeString(taken);
+  VrmlText small;
+  small.Append("abc");
+  EXPECT_THROW(small.Repeat(1, 4), ComError);
+  EXPECT_THROW(small.Repeat(2, 1), ComError);
+  EXPECT_EQ(Narrow(small.Repeat(0, 3).Repeat(1, 2).Text()), "abcabcb");
+}
+
 // A child that wrote itself into the text gets the line end Child would give
 // it: only its own characters count, not what stood before it.
 TEST(VrmlTextTest, ChildWrittenInPlaceEndsAsChildDoes) {

@@ -33,9 +33,13 @@ class FakeSolid : public NoTypeInfoDispatch<IOVSolid>,
   // The VRML text; empty: the text of the outside exporter, drawn from this solid.
   std::string vrml = "Cube { }";
   HRESULT vrmlResult = S_OK;
+  // ---- Seen by the test: how often it was drawn and asked for its text ----
+  int renders = 0;
+  int exports = 0;
 
   // DMRenderable: a triangle (0,0,0) (1,0,0) (0,1,0) with normals +z.
   HRESULT STDMETHODCALLTYPE Render(LONG, IUnknown* renderer) override {
+    ++renders;
     auto& gl = static_cast<DMGLRenderer&>(*renderer);
     gl.Begin(4);
     const GLdouble n[3] = {0, 0, 1};
@@ -51,6 +55,7 @@ class FakeSolid : public NoTypeInfoDispatch<IOVSolid>,
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE ExportVRML(float Version, BSTR* FileName) override {
+    ++exports;
     if (FAILED(vrmlResult)) return vrmlResult;
     if (!vrml.empty()) {
       *FileName = BstrText(vrml).Detach();

@@ -159,6 +159,98 @@ TEST_F(VrmlOutputTest, AssemblyWritesItsInstancesNewestFirst) {
   EXPECT_LT(newer, older) << text;
 }
 
+// An assembly's whole text, asked in one call, is its header, each instance's
+// own text as that instance hands it out (newest first) and its closing, in
+// both versions: a part met twice (placed apart, turned), a sub-assembly, a
+// solid whose text ends in a word, attributes on the assembly and an
+// instance. The instances' texts are each checked on what they place.
+TEST_F(VrmlOutputTest, AnAssemblysWholeTextIsItsInstancesOwnTextsInItsFrame) {
+  auto boxed = Solid();
+  boxed->vrml = "Separator { Cube { } } USE Wheel";
+  auto shared = PartWith(boxed.get());
+  AddAspect(shared.get());
+  auto drawn = Solid();
+  drawn->vrml.clear();  // the outside exporter's text of its triangle
+  auto inner = Make<IOVAssembly>(CLSID_OVAssembly);
+  AddInstance(inner.get(), "Inner", PartWith(drawn.get()).get(), Placement({0, 0, 5}).get());
+  auto assembly = Make<IOVAssembly>(CLSID_OVAssembly);
+  AddAspect(assembly.get());
+  std::vector<ComPtr<IOVInstance>> instances;  // oldest first
+  instances.push_back(AddInstance(assembly.get(), "A", shared.get(), Placement({1, 2, 3}).get()));
+  instances.push_back(AddInstance(assembly.get(), "B", shared.get(), Placement({-4, 0, 0}, kQuarterTurnZ).get()));
+  instances.push_back(AddInstance(assembly.get(), "Sub", inner.get(), Placement({0, 7, 0}).get()));
+  AddAspect(instances[1].get());
+  const char* placed[] = {"translation 1.000000 2.000000 3.000000", "translation -4.000000 0.000000 0.000000",
+                          "translation 0.000000 7.000000 0.000000"};
+  for (const float version : {1.0f, 2.0f}) {
+    SCOPED_TRACE(version);
+    const bool v1 = version == 1.0f;
+    std::string expected = v1 ? "#VRML V1.0 ascii\r\nSeparator{\r\nMaterial { diffuseColor 1 0 0 }"
+                              : "#VRML V2.0 utf8\r\nGroup { children [\r\n";
+    std::vector<std::string> own(instances.size());
+    for (std::size_t k = instances.size(); k-- > 0;) {
+      own[k] = Text(instances[k].get(), version);
+      EXPECT_EQ(own[k].rfind(v1 ? "Separator{\r\n" : "Transform { \r\n", 0), 0u) << own[k];
+      EXPECT_NE(own[k].find(placed[k]), std::string::npos) << own[k];
+      EXPECT_EQ(own[k].substr(own[k].size() - (v1 ? 3 : 4)), v1 ? "}\r\n" : "]}\r\n") << own[k];
+      expected += own[k];
+    }
+    expected += v1 ? "}\r\n" : "]}\r\n";
+    EXPECT_EQ(Text(assembly.get(), version), expected);
+    // The shared part is written whole in both of its instances; the
+    // sub-assembly's instance holds its own instance, placed.
+    for (std::size_t k : {0u, 1u})
+      EXPECT_NE(own[k].find(v1 ? "USE Wheel\r\n}\r\n" : "IndexedFaceSet"), std::string::npos) << own[k];
+    EXPECT_NE(own[2].find("translation 0.000000 0.000000 5.000000"), std::string::npos) << own[2];
+    EXPECT_NE(own[2].find("IndexedFaceSet"), std::string::npos) << own[2];
+    EXPECT_NE(own[0], own[1]);
+  }
+}
+
+// A part or sub-assembly that several instances share is drawn (2.0) or asked
+// for its solid's text (1.0) once in an assembly's whole text, and written
+// in full wherever it is placed: the whole text is still its instances' own
+// texts, each of which draws it again.
+TEST_F(VrmlOutputTest, ASharedPartIsDrawnOncePerExportAndWrittenWhereverItIsPlaced) {
+  auto solid = Solid();
+  solid->vrml = "Cube { } USE Wheel";
+  auto shared = PartWith(solid.get());
+  auto innerSolid = Solid();
+  innerSolid->vrml = "Sphere { }";
+  auto inner = Make<IOVAssembly>(CLSID_OVAssembly);
+  AddInstance(inner.get(), "Inner", PartWith(innerSolid.get()).get(), Placement({0, 0, 5}).get());
+  AddInstance(inner.get(), "Again", shared.get(), Placement({0, 0, 6}).get());
+  auto assembly = Make<IOVAssembly>(CLSID_OVAssembly);
+  std::vector<ComPtr<IOVInstance>> instances;  // oldest first
+  for (int k = 0; k < 3; ++k)
+    instances.push_back(AddInstance(assembly.get(), "P", shared.get(), Placement({double(k), 0, 0}, kQuarterTurnZ).get()));
+  for (int k = 0; k < 2; ++k)
+    instances.push_back(AddInstance(assembly.get(), "S", inner.get(), Placement({0, double(k + 10), 0}).get()));
+  for (const float version : {1.0f, 2.0f}) {
+    SCOPED_TRACE(version);
+    const bool v1 = version == 1.0f;
+    solid->renders = solid->exports = innerSolid->renders = innerSolid->exports = 0;
+    const std::string whole = Text(assembly.get(), version);
+    EXPECT_EQ(v1 ? solid->exports : solid->renders, 1);
+    EXPECT_EQ(v1 ? innerSolid->exports : innerSolid->renders, 1);
+    std::string expected = v1 ? "#VRML V1.0 ascii\r\nSeparator{\r\n" : "#VRML V2.0 utf8\r\nGroup { children [\r\n";
+    for (std::size_t k = instances.size(); k-- > 0;) {
+      const std::string own = Text(instances[k].get(), version);
+      const std::string at = k < 3 ? VrmlFixed(double(k)) + " 0.000000 0.000000" : "0.000000 " + VrmlFixed(double(k + 7)) + " 0.000000";
+      EXPECT_NE(own.find("translation " + at), std::string::npos) << own;
+      if (v1) {
+        EXPECT_NE(own.find("Cube { } USE Wheel\r\n}\r\n"), std::string::npos) << own;
+        EXPECT_EQ(own.find("Sphere { }") != std::string::npos, k >= 3) << own;
+      }
+      expected += own;
+    }
+    expected += v1 ? "}\r\n" : "]}\r\n";
+    EXPECT_EQ(whole, expected);
+    // Asked one by one, each instance drew its part again.
+    EXPECT_EQ(v1 ? solid->exports : solid->renders, 1 + 3 + 2);
+  }
+}
+
 // Below 1.0 an instance of a sub-assembly writes the same node form as for 2.0.
 TEST_F(VrmlOutputTest, NestedSubAssemblyBelowVersionOneStaysOneNode) {
   auto inner = Make<IOVAssembly>(CLSID_OVAssembly);

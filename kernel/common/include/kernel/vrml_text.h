@@ -50,6 +50,9 @@ class VrmlText {
   // The same for a child that wrote itself into this text from `start` (the
   // size before it began) on.
   VrmlText& ChildWritten(std::size_t start);
+  // Appends again the characters from `from` to `to` (sizes this text had), a
+  // piece written before and met again.
+  VrmlText& Repeat(std::size_t from, std::size_t to);
 
   std::size_t size() const { return size_; }
   std::u16string Text() const;
