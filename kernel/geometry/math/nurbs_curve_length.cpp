@@ -34,7 +34,7 @@ constexpr int kHalvingsBase = 1024;
 constexpr int kHalvingsPerSpan = 64;
 
 double Norm(const GeoVector3& v) { return Length3(v); }
-double Norm(const GeoVector2& v) { return std::hypot(v.x, v.y); }
+double Norm(const GeoVector2& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 // The speed |dC/dx| of a curve whose homogeneous form is (A, w), with its
 // derivatives (dA, dw): |dA w - A dw| / w^2, the derivative of A / w.
@@ -46,79 +46,104 @@ double RationalSpeed(const Point& a, const Point& da, double w, double dw) {
   return Norm(d) / (w * w);
 }
 
-// The speed on one span as a polynomial in x = (t - start) scale, x in [0, 1]
-// on the span: the homogeneous curve's power form, its poles taken from the
-// span's first pole so that a curve far from the origin keeps its digits.
+using Order = SpanPowerForm::Row;  // a value per power (or pole) of a span
+// A homogeneous point (w (P - O), w), O the curve's first pole: taken from a
+// point of the curve, the coordinates keep their digits far from the origin.
+using Homogeneous4 = std::array<double, 4>;
+
+// One span of the homogeneous curve as polynomials in x, x in [0, 1] on the
+// span: coordinate d is sum over k of a[d][k] x^k, the weight of w[k] x^k.
+struct SpanPolynomials {
+  int degree = 0;
+  std::array<Order, 4> a{};  // x, y, z, w
+};
+
+// The span's power form from its Bezier points: a_k = C(p, k) times the k-th
+// forward difference at the first point.
+SpanPolynomials FromBezier(std::array<Homogeneous4, SpanPowerForm::kMaxOrder> b, int p) {
+  SpanPolynomials power;
+  power.degree = p;
+  double binomial = 1.0;  // C(p, k)
+  for (int k = 0; k <= p; ++k) {
+    for (int d = 0; d < 4; ++d) power.a[d][static_cast<std::size_t>(k)] = binomial * b[0][d];
+    for (int i = 0; i < p - k; ++i)
+      for (int d = 0; d < 4; ++d) b[i][d] = b[i + 1][d] - b[i][d];
+    binomial = binomial * (p - k) / (k + 1);
+  }
+  return power;
+}
+
 template <class Point>
-class PowerFormSpeed {
- public:
-  // False where the span has no power form (no length, or a degree above
-  // the power form's).
-  bool Build(const BSplineCurveView<Point>& curve, int span, bool weighted) {
-    const int p = curve.degree;
-    SpanPowerForm form;
-    if (!form.Build(curve.knots, span, p)) return false;
-    start_ = form.start;
-    scale_ = form.scale;
-    degree_ = p;
-    weighted_ = weighted;
-    const std::size_t first = static_cast<std::size_t>(span - p);
-    const Point origin = curve.poles[first];
+Homogeneous4 HomogeneousPole(const BSplineCurveView<Point>& curve, std::size_t i) {
+  const Point& p = curve.poles[i];
+  const Point& o = curve.poles.front();
+  const double w = curve.weights[i];
+  if constexpr (sizeof(Point) == sizeof(GeoVector3))
+    return {w * (p.x - o.x), w * (p.y - o.y), w * (p.z - o.z), w};
+  else
+    return {w * (p.x - o.x), w * (p.y - o.y), 0.0, w};
+}
+
+// The span's power form from the basis functions' (the path for knots the
+// Bezier split does not take).
+template <class Point>
+bool FromBasis(const BSplineCurveView<Point>& curve, int span, SpanPolynomials& power) {
+  const int p = curve.degree;
+  SpanPowerForm form;
+  if (!form.Build(curve.knots, span, p)) return false;
+  power = {};
+  power.degree = p;
+  const std::size_t first = static_cast<std::size_t>(span - p);
+  for (int j = 0; j <= p; ++j) {
+    const Homogeneous4 pole = HomogeneousPole(curve, first + static_cast<std::size_t>(j));
     for (int k = 0; k <= p; ++k) {
-      const auto& c = form.coefficients[static_cast<std::size_t>(k)];
-      Point a{};
-      double w = 0.0;
-      for (int j = 0; j <= p; ++j) {
-        const std::size_t i = first + static_cast<std::size_t>(j);
-        const double cw = c[static_cast<std::size_t>(j)] * curve.weights[i];
-        Point offset = curve.poles[i];
-        AddScaled(offset, origin, -1.0);
-        AddScaled(a, offset, cw);
-        w += cw;
-      }
-      a_[static_cast<std::size_t>(k)] = a;
-      w_[static_cast<std::size_t>(k)] = w;
+      const double c = form.coefficients[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)];
+      for (int d = 0; d < 4; ++d) power.a[d][static_cast<std::size_t>(k)] += c * pole[d];
     }
-    // Without weights only the derivative is asked for: its coefficients.
-    if (!weighted_)
-      for (int k = 0; k < p; ++k) {
-        Point d{};
-        AddScaled(d, a_[static_cast<std::size_t>(k) + 1], k + 1.0);
-        da_[static_cast<std::size_t>(k)] = d;
-      }
-    return true;
+  }
+  return true;
+}
+
+// The speed |dC/dx| on one span: |dA w - A dw| / w^2, the derivative of
+// A / w, with the value and the derivative of each polynomial taken
+// together by Horner's rule; |dA| alone when the weights are all 1.
+class SpeedPolynomials {
+ public:
+  SpeedPolynomials(const SpanPolynomials& h, bool weighted) : h_(h), weighted_(weighted) {
+    if (weighted_) return;
+    for (int k = 0; k < h.degree; ++k)
+      for (int d = 0; d < 3; ++d)
+        derivative_[d][static_cast<std::size_t>(k)] = (k + 1) * h.a[d][static_cast<std::size_t>(k) + 1];
   }
 
-  double X(double t) const { return (t - start_) * scale_; }
-
   double operator()(double x) const {
-    const int p = degree_;
+    const int p = h_.degree;
     if (p == 0) return 0.0;
+    const std::size_t top = static_cast<std::size_t>(p);
     if (!weighted_) {
-      Point d = da_[static_cast<std::size_t>(p - 1)];
-      for (int k = p - 2; k >= 0; --k) HornerStep(d, x, da_[static_cast<std::size_t>(k)]);
-      return Norm(d);
+      double dx = derivative_[0][top - 1], dy = derivative_[1][top - 1], dz = derivative_[2][top - 1];
+      for (std::size_t k = top - 1; k-- > 0;) {
+        dx = dx * x + derivative_[0][k];
+        dy = dy * x + derivative_[1][k];
+        dz = dz * x + derivative_[2][k];
+      }
+      return std::sqrt(dx * dx + dy * dy + dz * dz);
     }
-    // Value and derivative together by Horner's rule.
-    Point a = a_[static_cast<std::size_t>(p)], da{};
-    double w = w_[static_cast<std::size_t>(p)], dw = 0.0;
-    for (int k = p - 1; k >= 0; --k) {
-      HornerStep(da, x, a);
-      dw = dw * x + w;
-      HornerStep(a, x, a_[static_cast<std::size_t>(k)]);
-      w = w * x + w_[static_cast<std::size_t>(k)];
+    const Order &cx = h_.a[0], &cy = h_.a[1], &cz = h_.a[2], &cw = h_.a[3];
+    double vx = cx[top], vy = cy[top], vz = cz[top], w = cw[top];
+    double dx = 0.0, dy = 0.0, dz = 0.0, dw = 0.0;
+    for (std::size_t k = top; k-- > 0;) {
+      dx = dx * x + vx, dy = dy * x + vy, dz = dz * x + vz, dw = dw * x + w;
+      vx = vx * x + cx[k], vy = vy * x + cy[k], vz = vz * x + cz[k], w = w * x + cw[k];
     }
-    return RationalSpeed(a, da, w, dw);
+    const double nx = dx * w - vx * dw, ny = dy * w - vy * dw, nz = dz * w - vz * dw;
+    return std::sqrt(nx * nx + ny * ny + nz * nz) / (w * w);
   }
 
  private:
-  double start_ = 0.0;
-  double scale_ = 1.0;
-  int degree_ = 0;
-  bool weighted_ = false;
-  std::array<Point, SpanPowerForm::kMaxOrder> a_{};
-  std::array<Point, SpanPowerForm::kMaxOrder> da_{};
-  std::array<double, SpanPowerForm::kMaxOrder> w_{};
+  const SpanPolynomials& h_;
+  bool weighted_;
+  std::array<Order, 3> derivative_{};
 };
 
 // The speed |dC/dt| from the basis functions' derivatives, for degrees
@@ -200,13 +225,89 @@ double Integrate(const Speed& speed, double lo, double hi, int& halvingsLeft) {
   return sum;
 }
 
-// The length over [a, b], inside one knot span's reach.
+// The length over [a, b], inside one knot span's reach: the path for knots
+// the Bezier split does not take.
 template <class Point>
 double PieceLength(const BSplineCurveView<Point>& curve, double a, double b, bool weighted, int& halvingsLeft) {
   const int span = FindKnotSpan(curve.knots, curve.PoleCount(), curve.degree, 0.5 * (a + b));
-  PowerFormSpeed<Point> power;
-  if (power.Build(curve, span, weighted)) return Integrate(power, power.X(a), power.X(b), halvingsLeft);
+  SpanPolynomials power;
+  if (FromBasis(curve, span, power)) {
+    const std::span<const double> knots = curve.knots;
+    const double start = knots[static_cast<std::size_t>(span)];
+    const double scale = 1.0 / (knots[static_cast<std::size_t>(span) + 1] - start);
+    return Integrate(SpeedPolynomials(power, weighted), (a - start) * scale, (b - start) * scale, halvingsLeft);
+  }
   return Integrate(BasisSpeed<Point>(curve, span), a, b, halvingsLeft);
+}
+
+// Whether the curve splits into Bezier pieces by knot insertion: clamped at
+// both ends (p + 1 equal knots), no inner knot repeated more than p times,
+// and a degree the power form keeps its digits at.
+bool SplitsIntoBezierPieces(std::span<const double> knots, int poleCount, int p) {
+  if (p < 1 || p > SpanPowerForm::kMaxDegree) return false;
+  const std::size_t last = knots.size() - 1, order = static_cast<std::size_t>(p) + 1;
+  if (knots.size() < 2 * order || !(knots[0] < knots[last])) return false;
+  if (knots[order - 1] != knots[0] || knots[order] == knots[0]) return false;
+  if (knots[last - order + 1] != knots[last] || knots[last - order] == knots[last]) return false;
+  std::size_t run = 1;
+  for (std::size_t i = order; i + order <= last; ++i) {
+    run = knots[i] == knots[i - 1] ? run + 1 : 1;
+    if (run > static_cast<std::size_t>(p)) return false;
+  }
+  return poleCount + p + 1 == static_cast<int>(knots.size());
+}
+
+// The length over [t0, t1] of a curve that splits into Bezier pieces: each
+// piece from the one before by knot insertion (the decomposition of Piegl
+// and Tiller, The NURBS Book, A5.6), its speed integrated where it meets
+// [t0, t1].
+template <class Point>
+double LengthByBezierPieces(const BSplineCurveView<Point>& curve, double t0, double t1, bool weighted,
+                            int& halvingsLeft) {
+  const std::span<const double> U = curve.knots;
+  const int p = curve.degree;
+  const int m = static_cast<int>(U.size()) - 1;
+  const auto knot = [&](int i) { return U[static_cast<std::size_t>(i)]; };
+  std::array<Homogeneous4, SpanPowerForm::kMaxOrder> piece, next;
+  std::array<double, SpanPowerForm::kMaxOrder> alphas{};
+  for (int i = 0; i <= p; ++i) piece[static_cast<std::size_t>(i)] = HomogeneousPole(curve, static_cast<std::size_t>(i));
+  double sum = 0.0;
+  int a = p, b = p + 1;
+  while (b < m) {
+    const int first = b;
+    while (b < m && knot(b + 1) == knot(b)) ++b;
+    const int mult = b - first + 1;
+    if (mult < p) {
+      const double numer = knot(b) - knot(a);
+      for (int j = p; j > mult; --j) alphas[static_cast<std::size_t>(j - mult - 1)] = numer / (knot(a + j) - knot(a));
+      const int r = p - mult;
+      for (int j = 1; j <= r; ++j) {
+        const int save = r - j, s = mult + j;
+        for (int k = p; k >= s; --k) {
+          const double alpha = alphas[static_cast<std::size_t>(k - s)];
+          Homogeneous4& q = piece[static_cast<std::size_t>(k)];
+          const Homogeneous4& before = piece[static_cast<std::size_t>(k - 1)];
+          for (int d = 0; d < 4; ++d) q[d] = alpha * q[d] + (1.0 - alpha) * before[d];
+        }
+        if (b < m) next[static_cast<std::size_t>(save)] = piece[static_cast<std::size_t>(p)];
+      }
+    }
+    // The piece on [U[a], U[b]].
+    const double lo = knot(a), hi = knot(b);
+    const double from = std::max(lo, t0), to = std::min(hi, t1);
+    if (from < to) {
+      const double scale = 1.0 / (hi - lo);
+      const SpanPolynomials power = FromBezier(piece, p);
+      sum += Integrate(SpeedPolynomials(power, weighted), (from - lo) * scale, (to - lo) * scale, halvingsLeft);
+    }
+    if (b >= m || hi >= t1) break;
+    for (int i = p - mult; i <= p; ++i)
+      next[static_cast<std::size_t>(i)] = HomogeneousPole(curve, static_cast<std::size_t>(b - p + i));
+    piece = next;
+    a = b;
+    b = b + 1;
+  }
+  return sum;
 }
 
 }  // namespace
@@ -221,6 +322,8 @@ double NurbsCurveLength(const BSplineCurveView<Point>& curve, double t0, double 
   if (!(t0 < t1)) return 0.0;
   const bool weighted = std::any_of(curve.weights.begin(), curve.weights.end(), [](double w) { return w != 1.0; });
   int halvingsLeft = kHalvingsBase + kHalvingsPerSpan * (curve.PoleCount() - curve.degree);
+  if (SplitsIntoBezierPieces(knots, curve.PoleCount(), curve.degree))
+    return LengthByBezierPieces(curve, t0, t1, weighted, halvingsLeft);
   double sum = 0.0;
   std::size_t k = 0;
   for (double a = t0; a < t1;) {

@@ -9,10 +9,12 @@
 
 namespace ov::geometry {
 
-// How closely the two rules must agree on a piece, relative to its length:
-// the answer is then within about a micrometre a kilometre of curve, far
-// inside the 0.001 the chord queries are held to.
-inline constexpr double kLengthRelativeTolerance = 1e-9;
+// How closely the two rules must agree on a piece, relative to its length.
+// Their difference is the 7-point rule's error; the 15-point answer that is
+// taken lies far closer (on the curves of the tests, 1e-11 of the length or
+// better): within a millionth either way, the length of a curve up to a
+// kilometre is held to the 0.001 the chord queries are held to.
+inline constexpr double kLengthRelativeTolerance = 1e-6;
 
 // The length of the curve between t0 and t1 (t0 <= t1), both first clamped
 // to [U[0], U[n + p]]: the curve the evaluators trace (below U[p] and above

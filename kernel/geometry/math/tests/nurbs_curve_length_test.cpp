@@ -78,6 +78,18 @@ BSplineCurveData<GeoVector3> Spiral(int degree, int n, double weightSwing) {
   return Curve(degree, poles, ClampedKnots(n, degree), weights);
 }
 
+// Degree 4, 12 poles: inner knots 0.2 twice and 0.6 four times (a corner).
+std::vector<double> RepeatedKnots() { return {0, 0, 0, 0, 0, 0.2, 0.2, 0.6, 0.6, 0.6, 0.6, 0.8, 1, 1, 1, 1, 1}; }
+std::vector<double> EvenKnots(int count) {
+  std::vector<double> knots;
+  for (int i = 0; i < count; ++i) knots.push_back(double(i) / (count - 1));
+  return knots;
+}
+BSplineCurveData<GeoVector3> WithKnots(BSplineCurveData<GeoVector3> c, std::vector<double> knots) {
+  c.knots = std::move(knots);
+  return c;
+}
+
 template <class Point>
 double Distance(const Point& a, const Point& b) {
   if constexpr (sizeof(Point) == sizeof(GeoVector3))
@@ -191,6 +203,9 @@ TEST(IntegratedCurveLength, MatchesAFineIndependentIntegration) {
       {"degree 12 spiral", Spiral(12, 20, 0.5), 0, 1, 64},
       {"degree 5, weights up to 40", Spiral(5, 12, 19.5), 0, 1, 1024},
       {"degree 9, not rational", Spiral(9, 16, 0.0), 0.05, 0.95, 64},
+      {"degree 4, inner knots twice and four times", WithKnots(Spiral(4, 12, 0.5), RepeatedKnots()), 0, 1, 64},
+      // Knots not clamped: the curve between U[p] and U[n], span by span.
+      {"degree 3, knots not clamped", WithKnots(Spiral(3, 10, 0.5), EvenKnots(14)), 3.0 / 13, 10.0 / 13, 64},
   };
   for (const Fine& c : cases) {
     SCOPED_TRACE(c.name);
