@@ -171,7 +171,7 @@ void CurveD0OneCall(benchmark::State& state) {
 BENCHMARK(CurveD0OneCall)->Apply(PeerArgs);
 
 // DMCurve3Eval::LengthBetween over the whole range (Gauss-Kronrod on each
-// knot span, to 1e-9 of the length). The counter is its distance from the
+// Bezier piece, its two rules agreeing to 1e-6 of its length). The counter is its distance from the
 // length integrated on 64 pieces of every span, relative.
 void CurveLengthOneCall(benchmark::State& state) {
   const auto data = Spiral(static_cast<int>(state.range(0)), 20);
