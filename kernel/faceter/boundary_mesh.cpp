@@ -8,6 +8,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <span>
 
 #include "kernel/boundary_discretisation.h"
 #include "loop_list.h"
@@ -25,10 +26,20 @@ using Corners = std::array<USHORT, 3>;
 // circle test counts as none.
 constexpr double kTurnEpsilon = 1e-13;
 constexpr double kCircleEpsilon = 1e-12;
-// The surface is looked at in a few places of each triangle and may bend a
-// little farther between them: a triangle is kept within this fraction of
-// the interior tolerance there.
-constexpr double kInteriorMargin = 0.75;
+// The surface is looked at in seven places of each triangle (three along
+// each interior side, four inside) and may bend a little farther between
+// them: a triangle is kept within this fraction of the interior tolerance
+// there. Looked at in its middles alone, it had to be kept within three
+// quarters, which drew a smooth face with a fifth more triangles than it
+// needs.
+constexpr double kInteriorMargin = 0.9;
+// Where along an interior side, and where inside a triangle (weights of its
+// corners), the surface is looked at; round a pole only the first of each.
+constexpr double kSideChecks[] = {0.5, 0.25, 0.75};
+constexpr double kInsideChecks[][3] = {{1.0 / 3, 1.0 / 3, 1.0 / 3},
+                                       {2.0 / 3, 1.0 / 6, 1.0 / 6},
+                                       {1.0 / 6, 2.0 / 3, 1.0 / 6},
+                                       {1.0 / 6, 1.0 / 6, 2.0 / 3}};
 // Interior sides shorter than this fraction of the face's size are not split.
 constexpr double kShortestSplit = 1e-6;
 // Flips after one point is put in: the cavity of a point is small.
@@ -319,16 +330,40 @@ class Triangulation {
     return a;
   }
 
-  // How far the surface's point at the middle of interior side a-b in
-  // (u, v) lies from the planes of the side's two triangles: off them, not
+  // How far the surface's points along interior side a-b in (u, v) (its
+  // middle and its quarters) lie from the planes of the side's two
+  // triangles: off them, not
   // along them, so that a surface whose parameter runs unevenly is not
   // taken for a bent one.
   double SideDeviation(USHORT a, USHORT b) {
-    const GeoVector2 middle = MiddleOf(a, b);
-    const GeoVector3 point = SurfacePointAt(surface_, middle);
+    const GeoVector2 from = UVSeenFrom(a, store_.VertexUV(b)), to = UVSeenFrom(b, store_.VertexUV(a));
     double farthest = 0.0;
-    for (const std::uint32_t t : {*Owner(a, b), *Owner(b, a)}) {
-      const Corners& c = corners_[t];
+    // Round a pole only the middle: the fans there are laid as they are.
+    const std::size_t checks = IsPole(a) || IsPole(b) ? 1 : std::size(kSideChecks);
+    for (const double along : std::span(kSideChecks, checks)) {
+      const GeoVector3 point = SurfacePointAt(surface_, Lerp2(from, to, along));
+      for (const std::uint32_t t : {*Owner(a, b), *Owner(b, a)}) {
+        const Corners& c = corners_[t];
+        farthest = std::max(farthest, DistanceToTriangle(point, store_.EnsureVertexXYZ(c[0]),
+                                                         store_.EnsureVertexXYZ(c[1]), store_.EnsureVertexXYZ(c[2])));
+      }
+    }
+    return farthest;
+  }
+
+  // How far the surface lies off the triangle's plane at its middle and at
+  // the points between the middle and each corner.
+  double InsideDeviation(const Corners& c) {
+    double farthest = 0.0;
+    const std::size_t checks = IsPole(c[0]) || IsPole(c[1]) || IsPole(c[2]) ? 1 : std::size(kInsideChecks);
+    for (const auto& w : std::span(kInsideChecks, checks)) {
+      GeoVector2 uv{};
+      for (int k = 0; k < 3; ++k) {
+        const GeoVector2 others =
+            Scale2(Add2(store_.VertexUV(c[(k + 1) % 3]), store_.VertexUV(c[(k + 2) % 3])), 0.5);
+        uv = Add2(uv, Scale2(UVSeenFrom(c[k], others), w[k]));
+      }
+      const GeoVector3 point = SurfacePointAt(surface_, uv);
       farthest = std::max(farthest, DistanceToTriangle(point, store_.EnsureVertexXYZ(c[0]),
                                                        store_.EnsureVertexXYZ(c[1]), store_.EnsureVertexXYZ(c[2])));
     }
@@ -353,13 +388,10 @@ class Triangulation {
       if (deviation > farthest) farthest = deviation, worst = k;
     }
     if (worst >= 0) return SplitSide(c[worst], c[(worst + 1) % 3]);
-    const GeoVector2 centre = CentreOf(c);
-    const GeoVector3 point = SurfacePointAt(surface_, centre);
-    const double deviation = DistanceToTriangle(point, store_.EnsureVertexXYZ(c[0]), store_.EnsureVertexXYZ(c[1]),
-                                                store_.EnsureVertexXYZ(c[2]));
-    if (!(deviation > tolerance)) return {};
+    if (!(InsideDeviation(c) > tolerance)) return {};
     if (longest >= 0) return SplitSide(c[longest], c[(longest + 1) % 3]);
-    return Insert(t, centre, point);
+    const GeoVector2 centre = CentreOf(c);
+    return Insert(t, centre, SurfacePointAt(surface_, centre));
   }
 
   // At the side's middle as it runs on the surface, where that keeps the

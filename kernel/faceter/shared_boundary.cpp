@@ -211,12 +211,20 @@ bool AppendAlongEdge(BoundaryLoop& out, DMCoedgeTopology& coedge, const CurveOnS
   const std::size_t last = samples.points.size() - 1;
   const double closeEnough = 1e-9 * SpreadOf(samples.points) + 1e-12;
   const double tFirst = samples.t.front(), tSpan = samples.t.back() - tFirst;
+  // How far an edge's point may lie from the coedge's curve on the surface:
+  // never farther than that curve's whole extent (or the tolerance).
+  GeoBox3 reach;
+  for (int k = 0; k <= kExtentSpans; ++k) reach.Extend(along.At(along.First() + (along.Last() - along.First()) * k / kExtentSpans));
+  const double farthest = std::max(Length3(Sub3(reach.Max(), reach.Min())), borderTolerance);
+  const auto onSurface = [&](double s, const GeoVector3& q) { return Length3(Sub3(along.At(s), q)) <= farthest; };
+  if (!onSurface(along.First(), samples.points.front())) work.offSurface = true;
   out.push_back({along.UV(along.First()), samples.points.front()});
   work.points += last;
   for (std::size_t k = 1; k < last && !work.Exceeded(); ++k) {
     const double fraction = tSpan != 0.0 ? (samples.t[k] - tFirst) / tSpan : double(k) / double(last);
     const double guess = along.First() + (along.Last() - along.First()) * fraction;
     const double s = along.Locate(samples.points[k], guess, closeEnough);
+    if (!onSurface(s, samples.points[k])) work.offSurface = true;
     out.push_back({along.UV(s), samples.points[k]});
   }
   return true;

@@ -47,7 +47,11 @@ struct SampleWork {
 
   std::size_t evaluations = 0;
   std::size_t points = 0;
-  bool Exceeded() const { return evaluations > kBase + kPerPoint * points; }
+  // An edge's point lay off the face's surface by more than the coedge's
+  // whole extent on it: the edge is not the face's (a damaged file), and the
+  // loop cannot be laid on the surface.
+  bool offSurface = false;
+  bool Exceeded() const { return offSurface || evaluations > kBase + kPerPoint * points; }
 };
 
 // The loop's points coedge by coedge in the loop's order, each coedge from

@@ -20,6 +20,7 @@
 #include "bspline_refusals.h"
 #include "kept_evaluator.h"
 #include "kernel/chord_queries.h"
+#include "nurbs_curve_length.h"
 #include "nurbs_records.h"
 #include "packed_curve.h"
 #include "platform/com_error.h"
@@ -155,9 +156,7 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
       if (!(t1 >= t0)) throw ComError(E_INVALIDARG);  // NaN too
       Deref(length);
       const Data& c = Curve();
-      *length = WithCurveAt([&](auto at) {
-        return LengthBetweenByChords(at, c.FirstKnot(), c.LastKnot(), t0, t1, kChordQueryTolerances, c.Knots());
-      });
+      *length = NurbsCurveLength(BSplineCurveView<Point>(c), t0, t1);
     });
   }
 

@@ -51,6 +51,8 @@ struct Spline {
   std::string name;
   int nu, nv;
   std::vector<GeoVector3> poles;
+  // Both directions' knots where they are not the uniform clamped ones.
+  std::vector<double> knots;
   double Size() const {
     GeoBox3 box;
     for (const GeoVector3& p : poles) box.Extend(p);
@@ -58,9 +60,17 @@ struct Spline {
   }
 };
 
+// Uniform clamped cubic knots for count poles over [0, 1].
+std::vector<double> Knots(int count) {
+  std::vector<double> knots = {0, 0, 0};
+  for (int k = 0; k <= count - 3; ++k) knots.push_back(double(k) / (count - 3));
+  knots.insert(knots.end(), {1, 1, 1});
+  return knots;
+}
+
 template <class F>
 Spline MakeSpline(std::string name, int nu, int nv, F pole) {
-  Spline s{std::move(name), nu, nv, {}};
+  Spline s{std::move(name), nu, nv, {}, {}};
   for (int j = 0; j < nv; ++j)
     for (int i = 0; i < nu; ++i) s.poles.push_back(pole(double(i) / (nu - 1), double(j) / (nv - 1)));
   return s;
@@ -75,6 +85,41 @@ std::vector<Spline> Splines() {
       return GeoVector3{size * s, size * t, size * 0.05 * std::sin(ks * kPi * s) * std::cos(kt * kPi * t)};
     };
   };
+  // z = u^3 + v^3 over the unit square, exactly, on n x n patches (the
+  // importer bench's free surface): pole i of a direction at the knots'
+  // average, its height their product (the polar form of u^3).
+  const auto cubic = [](int n) {
+    const std::vector<double> k = Knots(n + 3);
+    Spline s{"cubic " + std::to_string(n) + "x" + std::to_string(n) + " patches", n + 3, n + 3, {}, {}};
+    for (int j = 0; j < n + 3; ++j)
+      for (int i = 0; i < n + 3; ++i) {
+        const double gu = (k[i + 1] + k[i + 2] + k[i + 3]) / 3, gv = (k[j + 1] + k[j + 2] + k[j + 3]) / 3;
+        s.poles.push_back({gu, gv, k[i + 1] * k[i + 2] * k[i + 3] + k[j + 1] * k[j + 2] * k[j + 3]});
+      }
+    return s;
+  };
+  // The same as the importer writes a grid of patches: piecewise Bezier,
+  // knots 0 .. n each three times inside, the poles each patch's own.
+  const auto piecewise = [](int n) {
+    Spline s{"cubic " + std::to_string(n) + "x" + std::to_string(n) + " piecewise Bezier", 3 * n + 1, 3 * n + 1, {}, {}};
+    s.knots = {0, 0, 0, 0};
+    for (int k = 1; k < n; ++k) s.knots.insert(s.knots.end(), {double(k), double(k), double(k)});
+    s.knots.insert(s.knots.end(), {double(n), double(n), double(n), double(n)});
+    // Along one direction: pole 3i + r of patch i is the Bezier point r of
+    // ((i + x) / n)^3 on it, at (i + r / 3) / n.
+    std::vector<double> along, cube;
+    for (int k = 0; k <= 3 * n; ++k) {
+      const int i = std::min(k / 3, n - 1), r = k - 3 * i;
+      const double a = double(i) / n, h = 1.0 / n;  // x = a + h t, t in [0, 1]
+      // Bezier points of (a + h t)^3: its polar form at (a, a, a), (a, a, a + h), ...
+      const double b[4] = {a * a * a, a * a * (a + h), a * (a + h) * (a + h), (a + h) * (a + h) * (a + h)};
+      along.push_back(a + h * r / 3.0);
+      cube.push_back(b[r]);
+    }
+    for (int j = 0; j <= 3 * n; ++j)
+      for (int i = 0; i <= 3 * n; ++i) s.poles.push_back({along[i], along[j], cube[i] + cube[j]});
+    return s;
+  };
   return {
       MakeSpline("dome 1 patch, 2 mm", 4, 4, dome(0.002)),
       MakeSpline("dome 1 patch, 2 km", 4, 4, dome(2000.0)),
@@ -83,15 +128,12 @@ std::vector<Spline> Splines() {
       MakeSpline("waves 64 patches, 1 m", 11, 11, waves(1.0, 4, 3)),
       MakeSpline("waves 64 patches, 1 km", 11, 11, waves(1000.0, 4, 3)),
       MakeSpline("fine waves 400 patches", 23, 23, waves(1.0, 8, 7)),
+      cubic(1),
+      cubic(10),
+      piecewise(10),
   };
 }
 
-std::vector<double> Knots(int count) {
-  std::vector<double> knots = {0, 0, 0};
-  for (int k = 0; k <= count - 3; ++k) knots.push_back(double(k) / (count - 3));
-  knots.insert(knots.end(), {1, 1, 1});
-  return knots;
-}
 
 template <class I>
 ComPtr<I> Create(const CLSID& clsid) {
@@ -105,7 +147,8 @@ ComPtr<DMSurfaceEval> SurfaceOf(const Spline& s) {
   auto surface = Create<IOVGeoNurbsSurface>(CLSID_OVGeoNurbsSurface);
   INT order[] = {4, 4}, count[] = {s.nu, s.nv};
   CHAR flags[] = {0, 0};
-  std::vector<double> xyz, weights(s.poles.size(), 1.0), ku = Knots(s.nu), kv = Knots(s.nv);
+  std::vector<double> xyz, weights(s.poles.size(), 1.0), ku = s.knots.empty() ? Knots(s.nu) : s.knots,
+                                                    kv = s.knots.empty() ? Knots(s.nv) : s.knots;
   for (const GeoVector3& p : s.poles) xyz.insert(xyz.end(), {p.x, p.y, p.z});
   if (FAILED(surface->SetBSplineData(order, count, 0, flags, flags, 0, xyz.data(), ku.data(), kv.data(),
                                      weights.data())))
@@ -116,12 +159,12 @@ ComPtr<DMSurfaceEval> SurfaceOf(const Spline& s) {
 }
 
 // The face over the whole surface: one loop of four straight (u, v) sides.
-ComPtr<DMFaceTopology> FaceOn(const ComPtr<DMSurfaceEval>& surface) {
+ComPtr<DMFaceTopology> FaceOn(const ComPtr<DMSurfaceEval>& surface, double top) {
   auto face = Create<IOVFace>(CLSID_OVFace);
   face->SetGeometry(surface.get());
-  double lo[2] = {0, 0}, hi[2] = {1, 1};
+  double lo[2] = {0, 0}, hi[2] = {top, top};
   face->SetParamExtents(lo, hi);
-  const GeoVector2 corners[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const GeoVector2 corners[] = {{0, 0}, {top, 0}, {top, top}, {0, top}};
   auto loop = Create<IOVLoop>(CLSID_OVLoop);
   std::vector<ComPtr<IOVHEdge>> sides;
   for (int k = 0; k < 4; ++k) {
@@ -133,7 +176,7 @@ ComPtr<DMFaceTopology> FaceOn(const ComPtr<DMSurfaceEval>& surface) {
     line.As(curve);
     auto h = Create<IOVHEdge>(CLSID_OVHEdge);
     h->SetGeometry(curve.get());
-    double t0 = 0, t1 = 1;
+    double t0 = 0, t1 = top;  // the line runs at unit speed
     h->SetParamExtents(&t0, &t1);
     sides.push_back(h);
   }
@@ -176,6 +219,25 @@ double LargestDeviation(const Mesh& mesh, DMSurfaceEval& surface) {
   return largest;
 }
 
+// The same distance looked at far more densely: every point of the
+// barycentric lattice of step 1/12 (91 a triangle), corners included.
+double DenseDeviation(const Mesh& mesh, DMSurfaceEval& surface) {
+  constexpr int kSteps = 12;
+  double largest = 0.0;
+  for (const auto& t : mesh.triangles) {
+    const GeoVector3 a = mesh.xyz[t[0]];
+    const GeoVector3 normal = Normalized3(Cross3(Sub3(mesh.xyz[t[1]], a), Sub3(mesh.xyz[t[2]], a)));
+    for (int i = 0; i <= kSteps; ++i)
+      for (int j = 0; i + j <= kSteps; ++j) {
+        const double w0 = double(i) / kSteps, w1 = double(j) / kSteps, w2 = 1.0 - w0 - w1;
+        const double u = w0 * mesh.uv[t[0]].x + w1 * mesh.uv[t[1]].x + w2 * mesh.uv[t[2]].x;
+        const double v = w0 * mesh.uv[t[0]].y + w1 * mesh.uv[t[1]].y + w2 * mesh.uv[t[2]].y;
+        largest = std::max(largest, std::abs(Dot3(Sub3(PointAt(surface, u, v), a), normal)));
+      }
+  }
+  return largest;
+}
+
 ComPtr<IOVFaceter> NewFaceter() {
   ComPtr<IClassFactory> factory;
   ServerModule().GetClassObject(CLSID_OVFaceter, IID_IClassFactory, factory.PutVoid());
@@ -208,7 +270,7 @@ void Ours(benchmark::State& state) {
   const Spline spline = Splines()[state.range(0)];
   state.SetLabel(spline.name);
   const ComPtr<DMSurfaceEval> surface = SurfaceOf(spline);
-  const ComPtr<DMFaceTopology> face = FaceOn(surface);
+  const ComPtr<DMFaceTopology> face = FaceOn(surface, spline.knots.empty() ? 1.0 : spline.knots.back());
   const double tolerance = kDeviation * spline.Size();
   USHORT count = 0;
   ComPtr<IOVFaceter> faceter;
@@ -220,7 +282,9 @@ void Ours(benchmark::State& state) {
     benchmark::DoNotOptimize(count);
   }
   state.counters["triangles"] = count;
-  state.counters["deviation/tol"] = LargestDeviation(ReadMesh(*faceter.get()), *surface.get()) / tolerance;
+  const Mesh mesh = ReadMesh(*faceter.get());
+  state.counters["deviation/tol"] = LargestDeviation(mesh, *surface.get()) / tolerance;
+  state.counters["dense/tol"] = DenseDeviation(mesh, *surface.get()) / tolerance;
 }
 
 #ifdef OV_BENCH_OCCT
@@ -231,17 +295,22 @@ TopoDS_Face OcctFace(const Spline& s) {
       const GeoVector3& p = s.poles[j * s.nu + i];
       poles.SetValue(i + 1, j + 1, gp_Pnt(p.x, p.y, p.z));
     }
-  TColStd_Array1OfReal uk(1, s.nu - 2), vk(1, s.nv - 2);
-  TColStd_Array1OfInteger um(1, s.nu - 2), vm(1, s.nv - 2);
-  const auto fill = [](TColStd_Array1OfReal& values, TColStd_Array1OfInteger& mults) {
-    const int distinct = values.Length();
-    for (int k = 1; k <= distinct; ++k) {
-      values.SetValue(k, double(k - 1) / (distinct - 1));
-      mults.SetValue(k, k == 1 || k == distinct ? 4 : 1);
-    }
-  };
-  fill(uk, um);
-  fill(vk, vm);
+  // The same flat knots as ours, as distinct values and multiplicities.
+  std::vector<double> flat = s.knots.empty() ? Knots(s.nu) : s.knots, values;
+  std::vector<int> counts;
+  for (double k : flat) {
+    if (!values.empty() && values.back() == k)
+      ++counts.back();
+    else
+      values.push_back(k), counts.push_back(1);
+  }
+  const int distinct = static_cast<int>(values.size());
+  TColStd_Array1OfReal uk(1, distinct), vk(1, distinct);
+  TColStd_Array1OfInteger um(1, distinct), vm(1, distinct);
+  for (int k = 1; k <= distinct; ++k) {
+    uk.SetValue(k, values[k - 1]), vk.SetValue(k, values[k - 1]);
+    um.SetValue(k, counts[k - 1]), vm.SetValue(k, counts[k - 1]);
+  }
   Handle(Geom_BSplineSurface) surface = new Geom_BSplineSurface(poles, uk, vk, um, vm, 3, 3);
   return BRepBuilderAPI_MakeFace(surface, Precision::Confusion()).Face();
 }
@@ -275,6 +344,7 @@ void Occt(benchmark::State& state) {
   }
   state.counters["triangles"] = count;
   state.counters["deviation/tol"] = LargestDeviation(mesh, *SurfaceOf(spline).get()) / tolerance;
+  state.counters["dense/tol"] = DenseDeviation(mesh, *SurfaceOf(spline).get()) / tolerance;
 }
 #endif
 

@@ -260,6 +260,29 @@ double LargestDeviation(const MeshOnSurface& mesh, DMSurfaceEval& surface, UVOf 
   return largest;
 }
 
+// The same distance looked at on the barycentric lattice of step 1/12 of
+// every triangle (91 points, corners and sides included): far more places
+// than the faceter itself looks at.
+double DenseDeviation(const MeshOnSurface& mesh, DMSurfaceEval& surface) {
+  constexpr int kSteps = 12;
+  double largest = 0.0;
+  for (const auto& t : mesh.triangles) {
+    const GeoVector3 a = mesh.xyz[t[0]];
+    const GeoVector3 cross = Cross3(Sub3(mesh.xyz[t[1]], a), Sub3(mesh.xyz[t[2]], a));
+    if (!(Length3(cross) > 0.0)) continue;
+    const GeoVector3 normal = Normalized3(cross);
+    for (int i = 0; i <= kSteps; ++i)
+      for (int j = 0; i + j <= kSteps; ++j) {
+        const double w[3] = {double(i) / kSteps, double(j) / kSteps, double(kSteps - i - j) / kSteps};
+        const GeoVector2 at = PlainUV(mesh, t, w);
+        double uv[2] = {at.x, at.y}, p[3];
+        EXPECT_EQ(surface.ParamsToPoints(1, uv, p), S_OK);
+        largest = std::max(largest, std::abs(Dot3(Sub3({p[0], p[1], p[2]}, a), normal)));
+      }
+  }
+  return largest;
+}
+
 TEST_F(SharedBoundaryTest, ASplineFaceIsDrawnWithinADeviationOfItsSizeWithTrianglesAsItNeeds) {
   const std::vector<SplineFace> faces = {
       {"uneven flat plate, 25 patches", 8, 8, UnevenPlate, 1.0},
@@ -288,6 +311,7 @@ TEST_F(SharedBoundaryTest, ASplineFaceIsDrawnWithinADeviationOfItsSizeWithTriang
     const MeshOnSurface mesh = ReadSpaceMesh(*faceter.get());
     ASSERT_FALSE(mesh.triangles.empty());
     EXPECT_LE(LargestDeviation(mesh, *surface.get()), tolerance);
+    EXPECT_LE(DenseDeviation(mesh, *surface.get()), tolerance);
     ov::testing::MeshChecks checks;
     checks.area = 1.0;
     ov::testing::CheckMesh(ov::testing::ReadMesh(*faceter.get()), checks);
@@ -298,6 +322,75 @@ TEST_F(SharedBoundaryTest, ASplineFaceIsDrawnWithinADeviationOfItsSizeWithTriang
   EXPECT_NEAR(counts[1], counts[2], 0.1 * counts[2]);
   EXPECT_LT(counts[1], counts[3]);
   EXPECT_LT(counts[3], 20000);
+}
+
+// z = u^3 + v^3 over the unit square, exactly, on n x n bicubic patches: as
+// one B-spline (knots k / n once each) or as the importer writes a grid of
+// patches, piecewise Bezier (each inner knot three times).
+struct CubicSheet {
+  std::vector<double> knots;
+  std::vector<GeoVector3> poles;
+};
+
+CubicSheet CubicOnPatches(int n, bool piecewise) {
+  CubicSheet sheet;
+  sheet.knots = {0, 0, 0, 0};
+  for (int k = 1; k < n; ++k) sheet.knots.insert(sheet.knots.end(), piecewise ? 3 : 1, double(k) / n);
+  sheet.knots.insert(sheet.knots.end(), {1, 1, 1, 1});
+  // Pole i of a direction: at the average of knots i + 1 .. i + 3, its
+  // height their product (u at the polar form of u^3).
+  const std::vector<double>& k = sheet.knots;
+  const std::size_t count = k.size() - 4;
+  for (std::size_t j = 0; j < count; ++j)
+    for (std::size_t i = 0; i < count; ++i)
+      sheet.poles.push_back({(k[i + 1] + k[i + 2] + k[i + 3]) / 3, (k[j + 1] + k[j + 2] + k[j + 3]) / 3,
+                             k[i + 1] * k[i + 2] * k[i + 3] + k[j + 1] * k[j + 2] * k[j + 3]});
+  return sheet;
+}
+
+// A free face of one smooth shape is drawn with the triangles that shape
+// asks, however many patches carry it, and no more than another mesher
+// makes of it at the same deviation (Open CASCADE's incremental mesher: 1,020
+// on the one patch, 648 and 636 on the 10 x 10), every place of every
+// triangle within the tolerance. It took 614 where the surface was looked
+// at in four places a triangle and kept within three quarters of the
+// tolerance there.
+TEST_F(SharedBoundaryTest, AFreeFaceOfManyPatchesIsDrawnWithTheTrianglesItsShapeAsks) {
+  struct Case {
+    std::string name;
+    int patches;
+    bool piecewise;
+  } cases[] = {{"one patch", 1, false}, {"10 x 10 patches", 10, false}, {"10 x 10 piecewise Bezier", 10, true}};
+  std::vector<USHORT> counts;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CubicSheet sheet = CubicOnPatches(c.patches, c.piecewise);
+    const int count = static_cast<int>(sheet.knots.size()) - 4;
+    const ComPtr<DMSurfaceEval> surface = MakeSplineSurface(4, 4, count, count, sheet.poles, sheet.knots, sheet.knots);
+    for (const double uv : {0.3, 0.77}) {  // the sheet is the cubic it stands for
+      double at[2] = {uv, 1 - uv}, p[3];
+      ASSERT_EQ(surface->ParamsToPoints(1, at, p), S_OK);
+      ASSERT_NEAR(p[2], uv * uv * uv + (1 - uv) * (1 - uv) * (1 - uv), 1e-14);
+    }
+    const auto face = MakeFaceOn(surface, {kUnitSquare}, kUnitBox);
+    GeoBox3 box;
+    for (const GeoVector3& p : sheet.poles) box.Extend(p);
+    const double tolerance = 1e-3 * Length3(Sub3(box.Max(), box.Min()));
+    ComPtr<IOVFaceter> faceter = NewFaceter();
+    ASSERT_EQ(Triangulate(*faceter.get(), face, tolerance, kShared), S_OK);
+    USHORT triangles = 0;
+    ASSERT_EQ(faceter->GetTriangleCount(&triangles), S_OK);
+    counts.push_back(triangles);
+    const MeshOnSurface mesh = ReadSpaceMesh(*faceter.get());
+    ASSERT_FALSE(mesh.triangles.empty());
+    EXPECT_LE(DenseDeviation(mesh, *surface.get()), tolerance);
+    EXPECT_LE(triangles, 600);
+    ov::testing::MeshChecks checks;
+    checks.area = 1.0;
+    ov::testing::CheckMesh(ov::testing::ReadMesh(*faceter.get()), checks);
+  }
+  EXPECT_EQ(counts[0], counts[1]) << "the patches do not show in the mesh";
+  EXPECT_EQ(counts[1], counts[2]);
 }
 
 // ---- A cone closing at its apex ------------------------------------------------

@@ -40,6 +40,31 @@ BSplineCurveData<GeoVector3> Spiral(int degree, int n = 24) {
   return c;
 }
 
+// The length by 15-point Gauss-Kronrod on 64 even pieces of every knot span,
+// the speed from the textbook de Boor points by central differences: the
+// yardstick of the length rows' error counters.
+double FineLength(const BSplineCurveData<GeoVector3>& c) {
+  constexpr double x[] = {0.0, 0.2077849550078985, 0.4058451513773972, 0.5860872354676911,
+                          0.7415311855993945, 0.8648644233597691, 0.9491079123427585, 0.9914553711208126};
+  constexpr double w[] = {0.2094821410847278, 0.2044329400752989, 0.1903505780647854, 0.1690047266392679,
+                          0.1406532597155259, 0.1047900103222502, 0.0630920926299786, 0.0229353220105292};
+  const auto speed = [&](double t) {
+    const double h = 1e-6;
+    const GeoVector3 a = reference::DeBoorCurvePoint(c, t - h), b = reference::DeBoorCurvePoint(c, t + h);
+    return Length3(Sub3(b, a)) / (2 * h);
+  };
+  double sum = 0;
+  for (std::size_t k = 0; k + 1 < c.knots.size(); ++k) {
+    const double a = c.knots[k], b = c.knots[k + 1];
+    for (int q = 0; a < b && q < 64; ++q) {
+      const double half = (b - a) / 128, mid = a + (2 * q + 1) * half;
+      sum += half * w[0] * speed(mid);
+      for (int i = 1; i < 8; ++i) sum += half * w[i] * (speed(mid - half * x[i]) + speed(mid + half * x[i]));
+    }
+  }
+  return sum;
+}
+
 constexpr int kPointsPerBatch = 1000;
 
 void CurvePoints(benchmark::State& state) {
@@ -145,15 +170,18 @@ void CurveD0OneCall(benchmark::State& state) {
 }
 BENCHMARK(CurveD0OneCall)->Apply(PeerArgs);
 
-// DMCurve3Eval::LengthBetween over the whole range (the chords at the
-// queries' tolerances, 0.001 off the curve at most).
+// DMCurve3Eval::LengthBetween over the whole range (Gauss-Kronrod on each
+// Bezier piece, its two rules agreeing to 1e-6 of its length). The counter is its distance from the
+// length integrated on 64 pieces of every span, relative.
 void CurveLengthOneCall(benchmark::State& state) {
-  const auto curve = CurveObject(Spiral(static_cast<int>(state.range(0)), 20));
+  const auto data = Spiral(static_cast<int>(state.range(0)), 20);
+  const auto curve = CurveObject(data);
+  double length = 0;
   for (auto _ : state) {
-    double length = 0;
     curve->LengthBetween(0.0, 1.0, &length);
     benchmark::DoNotOptimize(length);
   }
+  state.counters["error"] = std::abs(length - FineLength(data)) / FineLength(data);
 }
 BENCHMARK(CurveLengthOneCall)->ArgNames({"degree", "decreasing"})->Args({3, 0})->Args({7, 0});
 
@@ -164,13 +192,26 @@ void CurveD0OcctPeer(benchmark::State& state) {
 }
 BENCHMARK(CurveD0OcctPeer)->Apply(PeerArgs);
 
-// GCPnts_AbscissaPoint's Gauss integration of the speed, at a tolerance of
-// 0.001 of the length as the chords above are held to about that.
-void CurveLengthOcctPeer(benchmark::State& state) {
-  GeomAdaptor_Curve adaptor(peer::ToOcct(Spiral(static_cast<int>(state.range(0)), 20)));
-  for (auto _ : state) benchmark::DoNotOptimize(GCPnts_AbscissaPoint::Length(adaptor, 0.0, 1.0, 1e-3));
+// GCPnts_AbscissaPoint's Gauss integration of the speed: its default (no
+// tolerance: a fixed rule on each span), and asked for a relative tolerance
+// of 0.001 (the peer of the chords this system summed before) or 1e-9.
+void CurveLengthOcct(benchmark::State& state, double tolerance) {
+  const auto data = Spiral(static_cast<int>(state.range(0)), 20);
+  GeomAdaptor_Curve adaptor(peer::ToOcct(data));
+  double length = 0;
+  for (auto _ : state) {
+    length = tolerance > 0 ? GCPnts_AbscissaPoint::Length(adaptor, 0.0, 1.0, tolerance)
+                           : GCPnts_AbscissaPoint::Length(adaptor, 0.0, 1.0);
+    benchmark::DoNotOptimize(length);
+  }
+  state.counters["error"] = std::abs(length - FineLength(data)) / FineLength(data);
 }
+void CurveLengthOcctPeer(benchmark::State& state) { CurveLengthOcct(state, 1e-3); }
 BENCHMARK(CurveLengthOcctPeer)->ArgNames({"degree", "decreasing"})->Args({3, 0})->Args({7, 0});
+void CurveLengthOcctDefault(benchmark::State& state) { CurveLengthOcct(state, 0.0); }
+BENCHMARK(CurveLengthOcctDefault)->ArgNames({"degree", "decreasing"})->Args({3, 0})->Args({7, 0});
+void CurveLengthOcctTight(benchmark::State& state) { CurveLengthOcct(state, 1e-9); }
+BENCHMARK(CurveLengthOcctTight)->ArgNames({"degree", "decreasing"})->Args({3, 0})->Args({7, 0});
 #else
 // Without OCCT: a span-cached de Boor adaptor written here, this system's
 // own code, so that the bench still has a reference.

@@ -117,8 +117,7 @@ TEST_F(NurbsCurveLength, SpiralOfTwoHundredTurnsKeepsItsLength) {
   auto eval = Make3(spiral);
   double length = 0;
   ASSERT_EQ(eval->LengthBetween(0, 1, &length), S_OK);
-  EXPECT_LT(length, exact) << "chords cut corners";
-  EXPECT_GT(length, exact * (1 - 1e-3));
+  EXPECT_NEAR(length, exact, 1e-7 * exact) << "the curve's length, not its chords'";
 
   double half = 0;
   ASSERT_EQ(eval->ParamAtLength(0, exact / 2, &half), S_OK);

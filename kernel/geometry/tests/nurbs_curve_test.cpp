@@ -336,8 +336,9 @@ TEST_F(NurbsCurve, ProjectionSnapsToEndPolesAndOtherwiseFollowsTheChords) {
   EXPECT_EQ(eval->PointsToParams(1, points, nullptr, nullptr, params, nullptr), S_OK) << "optional outputs";
 }
 
-// On a curved piece the answers are those of the chain of chords, within
-// the subdivision's tolerance of the true circle.
+// On a curved piece the length is the arc's; the projection and the
+// parameter at a length are those of the chain of chords, within the
+// subdivision's tolerance of the true circle.
 TEST_F(NurbsCurve, ChordQueriesOnACircularArcStayWithinTheSubdivisionTolerance) {
   const double quarter = std::numbers::pi / 2;
   auto eval = Eval3(Make3(kQuarterCircle));
@@ -349,8 +350,7 @@ TEST_F(NurbsCurve, ChordQueriesOnACircularArcStayWithinTheSubdivisionTolerance) 
             [&](double a, double b, double* l) { return flat->LengthBetween(a, b, l); })}) {
     double length = 0;
     ASSERT_EQ(lengthBetween(0, 1, &length), S_OK);
-    EXPECT_LT(length, quarter) << "chords are shorter than the arc";
-    EXPECT_GT(length, quarter * (1 - 1e-3));
+    EXPECT_NEAR(length, quarter, 1e-12 * quarter) << "the arc's length, not its chords'";
   }
 
   // By symmetry half the length is reached at half the parameter range.
