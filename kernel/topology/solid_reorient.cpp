@@ -532,10 +532,18 @@ struct Probe {
   GeoVector3 direction;
 };
 
+// Further probes a face keeps for when its first one's ray grazes the shell
+// (it starts beside the face's rim, where the neighbour's chords pass just
+// inside or outside it, and meets that neighbour once more or less than the
+// shell's sides along its line): from the face's largest triangles, whose
+// middles lie farthest from its boundary.
+constexpr std::size_t kSpareProbes = 4;
+
 // What the pass learns of one face.
 struct VisitedFace {
   KeptMesh mesh;
   std::optional<Probe> probe;  // none when the face cannot tell its outside
+  std::vector<Probe> spares;   // tried in turn when the probe's ray is not sure
 };
 
 // The faces of one shell, each made to agree with its own mesh, and the rays
@@ -575,21 +583,27 @@ class ShellRays {
       N = NormalAt(face, uv);
     }
     visited.probe = Probe{Centroid(first.point), N};
+    visited.spares = SpareProbes(face, faceter, mesh.triangleCount, turning);
   }
 
   std::size_t size() const { return faces_.size(); }
   const std::optional<Probe>& ProbeOf(std::size_t face) const { return faces_[face].probe; }
+  // The face's probes: its first one, then its spares.
+  std::size_t ProbeCount(std::size_t face) const {
+    return faces_[face].probe ? 1 + faces_[face].spares.size() : 0;
+  }
 
-  // The hits of the ray cast from face `from` along its probe, or against
-  // it: the faces from `from` on, then those before it, as the pass meets
-  // them (of hits at nearly one parameter the first met counts).
-  std::size_t Hits(std::size_t from, bool along) {
+  // The hits of the ray cast from face `from` along its probe (or a spare:
+  // `which` counts from the probe), or against it: the faces from `from` on,
+  // then those before it, as the pass meets them (of hits at nearly one
+  // parameter the first met counts).
+  std::size_t Hits(std::size_t from, bool along, std::size_t which = 0) {
     if (!tree_) {
       meshes_.clear();
       for (VisitedFace& face : faces_) meshes_.push_back(std::move(face.mesh));
       tree_.emplace(meshes_);
     }
-    const Probe& probe = *faces_[from].probe;
+    const Probe& probe = which == 0 ? *faces_[from].probe : faces_[from].spares[which - 1];
     const Ray ray = CastFrom(probe.origin, along ? probe.direction : Negate3(probe.direction));
     std::vector<std::size_t> near = tree_->Near(ray);
     const auto split = std::ranges::lower_bound(near, from);
@@ -609,6 +623,33 @@ class ShellRays {
       if (PlaneNormal(triangle.point, shortSide)) return triangle;
     }
     return std::nullopt;
+  }
+
+  // Probes from the face's largest proper triangles (the first one's set
+  // aside), along the face's normal there as its sense now stands.
+  std::vector<Probe> SpareProbes(Face& face, IOVFaceter& faceter, USHORT count, Turning turning) const {
+    const double shortSide = lengths_.Length(kCoordinateTolerance);
+    std::vector<std::pair<double, USHORT>> sized;
+    for (USHORT k = 0; k < count; ++k) {
+      const MeshTriangle triangle = ReadTriangle(faceter, k);
+      if (!PlaneNormal(triangle.point, shortSide)) continue;
+      const GeoVector3 e1 = Sub3(triangle.point[1], triangle.point[0]), e2 = Sub3(triangle.point[2], triangle.point[0]);
+      sized.emplace_back(Length3(Cross3(e1, e2)), k);
+    }
+    const std::size_t kept = std::min(sized.size(), kSpareProbes + 1);
+    std::partial_sort(sized.begin(), sized.begin() + static_cast<std::ptrdiff_t>(kept), sized.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
+    std::vector<Probe> spares;
+    for (std::size_t i = 0; i < kept && spares.size() < kSpareProbes; ++i) {
+      const MeshTriangle triangle = ReadTriangle(faceter, sized[i].second);
+      GeoVector3 n = Normalized3(
+          Cross3(Sub3(triangle.point[1], triangle.point[0]), Sub3(triangle.point[2], triangle.point[0])));
+      if (turning == Turning::Clockwise) n = Negate3(n);
+      double uv[2];
+      const GeoVector3 N = NormalOfTriangle(face, faceter, triangle, n, uv);
+      if (IsDirection(N)) spares.push_back(Probe{Centroid(triangle.point), N});
+    }
+    return spares;
   }
 
   Ray CastFrom(const GeoVector3& origin, const GeoVector3& direction) const {
@@ -659,13 +700,19 @@ struct Verdict {
   bool sure = false;
 };
 
+// The face's first probe decides where its ray is sure; where it is not,
+// the first of its spares whose ray is.
 Verdict VerdictFrom(ShellRays& rays, std::size_t face, int expected) {
-  const std::size_t along = rays.Hits(face, true);
-  const bool odd = along % 2 == 1;
   Verdict verdict;
-  verdict.turn = (odd && expected == 1) || (!odd && expected == 0);
-  // Both counts hold the starting triangle, met at t = 0.
-  verdict.sure = (along + rays.Hits(face, false)) % 2 == 1;
+  for (std::size_t which = 0; which < rays.ProbeCount(face); ++which) {
+    const std::size_t along = rays.Hits(face, true, which);
+    const bool odd = along % 2 == 1;
+    const Verdict own{(odd && expected == 1) || (!odd && expected == 0),
+                      // Both counts hold the starting triangle, met at t = 0.
+                      (along + rays.Hits(face, false, which)) % 2 == 1};
+    if (which == 0) verdict = own;
+    if (own.sure) return own;
+  }
   return verdict;
 }
 

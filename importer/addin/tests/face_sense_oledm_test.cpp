@@ -177,6 +177,9 @@ constexpr Road kRoads[] = {{"unsewn", false}, {"sewn", true}, {"analytic", false
 
 INSTANTIATE_TEST_SUITE_P(Models, FaceSenseOleDMTest,
                          ::testing::Combine(::testing::ValuesIn(SenseCases()), ::testing::ValuesIn(kRoads)), TestName);
+INSTANTIATE_TEST_SUITE_P(Turned, FaceSenseOleDMTest,
+                         ::testing::Combine(::testing::ValuesIn(TurnedSenseCases()), ::testing::ValuesIn(kRoads)),
+                         TestName);
 
 }  // namespace
 }  // namespace ov::addin_test
