@@ -140,6 +140,30 @@ double ExtentOf(const Curve3EvalPoints& points, double t0, double t1) {
   return std::isfinite(extent) ? extent : 0.0;
 }
 
+// A vertex joins the ends of edges that met within the knit gap, so its
+// point may lie a little way along an edge from where the edge's curve
+// ends, past the first samples after it: those samples lie behind the
+// vertex and would fold the boundary back on itself there. A sample is
+// behind an end's vertex when the vertex lies nearer the next sample than
+// the sample itself does.
+void DropSamplesPassed(EdgeSamples& samples) {
+  auto passed = [&](std::size_t sample, std::size_t next, const GeoVector3& vertex) {
+    const GeoVector3& p = samples.points[sample];
+    const GeoVector3& q = samples.points[next];
+    return Length3(Sub3(vertex, q)) < Length3(Sub3(p, q));
+  };
+  auto erase = [&](std::size_t k) {
+    samples.points.erase(samples.points.begin() + static_cast<std::ptrdiff_t>(k));
+    samples.t.erase(samples.t.begin() + static_cast<std::ptrdiff_t>(k));
+  };
+  while (samples.points.size() > 2 && passed(1, 2, samples.points.front())) erase(1);
+  while (samples.points.size() > 2) {
+    const std::size_t last = samples.points.size() - 1;
+    if (!passed(last - 1, last - 2, samples.points.back())) break;
+    erase(last - 1);
+  }
+}
+
 bool SampleEdge(DMEdgeTopology& edge, double borderTolerance, EdgeSamples& samples, ComPtr<DMCurve3Eval>& curve) {
   curve = QueryOrNull<DMCurve3Eval>(&edge);
   if (!curve) return false;
@@ -164,6 +188,7 @@ bool SampleEdge(DMEdgeTopology& edge, double borderTolerance, EdgeSamples& sampl
   GeoVector3 p;
   if (SUCCEEDED(edge.GetStartVertex(start.Put())) && VertexPoint(start.get(), p)) samples.points.front() = p;
   if (SUCCEEDED(edge.GetEndVertex(end.Put())) && VertexPoint(end.get(), p)) samples.points.back() = p;
+  DropSamplesPassed(samples);
   return true;
 }
 

@@ -63,7 +63,11 @@ void ExpectDrawnAsKnown(const std::string& vrml, const std::vector<KnownSolid>& 
       EXPECT_NEAR(facts.volume, known.volume, (known.curved ? 1e-2 : 1e-9) * known.volume);
     }
     const double boxShare = known.bulges ? std::max(curvedBox, kChordShare) : known.curved ? curvedBox : 1e-9;
-    EXPECT_LE(BoxDistance(facts, known), boxShare * Size(known));
+    EXPECT_LE(BoxDistance(facts, known), boxShare * Size(known))
+        << "drawn from (" << facts.min[0] << ", " << facts.min[1] << ", " << facts.min[2] << ") to (" << facts.max[0]
+        << ", " << facts.max[1] << ", " << facts.max[2] << "), the solid from (" << known.box.min.x << ", "
+        << known.box.min.y << ", " << known.box.min.z << ") to (" << known.box.max.x << ", " << known.box.max.y << ", "
+        << known.box.max.z << ")";
   }
 }
 

@@ -833,7 +833,7 @@ Built TurnedSolid(Context& cx, Writer& out, Vec3 base, double size) {
   if (kind == 2) {
     const double b = t.bulge;
     known.volume = kPi * t.r1 * t.r1 * t.h * (1 + 4 * b / 3 + 16 * b * b / 30);
-    built.solid.extremeCircles.push_back({Plus(base, {0, 0, t.h / 2}), {0, 0, 1}, t.r1 * (1 + b)});
+    built.solid.extremeBarrels.push_back({base, {0, 0, 1}, t.h, t.r1, b});
   } else {
     known.volume = kPi * t.h * (t.r1 * t.r1 + t.r1 * t.r2 + t.r2 * t.r2) / 3;
   }
@@ -927,6 +927,11 @@ void ScaleSolid(RandomSolid& s, double f) {
     c.centre = Scaled(c.centre, f);
     c.radius *= f;
   }
+  for (auto& b : s.extremeBarrels) {
+    b.base = Scaled(b.base, f);
+    b.h *= f;
+    b.r1 *= f;
+  }
 }
 
 Box3 BoxOf(const RandomSolid& s, const KnownPlacement& p) {
@@ -945,6 +950,27 @@ Box3 BoxOf(const RandomSolid& s, const KnownPlacement& p) {
       (k == 0 ? reach.x : k == 1 ? reach.y : reach.z) = c.radius * std::sqrt(std::max(0.0, 1 - d * d));
     }
     take(centre, reach);
+  }
+  for (const auto& b : s.extremeBarrels) {
+    // Along each coordinate the side reaches s h d + r(s) sqrt(1 - d^2) at
+    // most (d: the axis's share of it), a parabola in s: its top, or an end.
+    const Vec3 base = PlacedPoint(p, b.base), axis = PlacedDirection(p, b.axis);
+    const double length = std::sqrt(Dot(axis, axis));
+    Vec3 low, high;
+    for (int k = 0; k < 3; ++k) {
+      const double d = At(axis, k) / length, across = std::sqrt(std::max(0.0, 1 - d * d));
+      auto reach = [&](double along) {  // the most of s h along + r(s) across
+        const double curve = 4 * b.r1 * b.bulge * across;
+        const double top = curve > 0 ? std::clamp(0.5 + b.h * along / (2 * curve), 0.0, 1.0) : along > 0 ? 1.0 : 0.0;
+        double best = -1e300;
+        for (const double at : {0.0, 1.0, top}) best = std::max(best, at * b.h * along + b.r1 * (1 + 4 * b.bulge * at * (1 - at)) * across);
+        return best;
+      };
+      (k == 0 ? high.x : k == 1 ? high.y : high.z) = At(base, k) + reach(d);
+      (k == 0 ? low.x : k == 1 ? low.y : low.z) = At(base, k) - reach(-d);
+    }
+    take(low, {0, 0, 0});
+    take(high, {0, 0, 0});
   }
   return box;
 }

@@ -24,6 +24,10 @@ struct Turned {
   double height = 0.0;
   int kind = 0;
   double gap = 0.0;
+  // How the side and the discs say their side (outward, written plainly, by
+  // default); a side whose U x V faces the axis has its grid's u and v
+  // exchanged, the turn running along v.
+  FaceSense side, discs;
 };
 
 // The cubic that follows the unit circle from angle `from` over `span`
@@ -85,9 +89,24 @@ Patch SidePatch(const Turned& t, int q) {
   return p;
 }
 
+// The patch with its u and v exchanged: its U x V the other way.
+Patch Transposed(const Patch& p) {
+  Patch q;
+  q.ndu = p.ndv;
+  q.ndv = p.ndu;
+  for (int k = 0; k < 3; ++k) {
+    q.c[k].assign(p.c[k].size(), 0.0);
+    for (int l = 0; l < p.ndv; ++l)
+      for (int m = 0; m < p.ndu; ++m)
+        q.c[k][static_cast<std::size_t>(m * q.ndu + l)] = p.c[k][static_cast<std::size_t>(l * p.ndu + m)];
+  }
+  return q;
+}
+
 // A rim of the side as one boundary arc: a piece per patch at v, each in its
-// patch's own (u, v), with the patch index (up) or against it.
-Handle Rim(ModelWriter& w, Handle surface, const std::vector<Patch>& row, double v, bool up) {
+// patch's own (u, v), with the patch index (up) or against it; on the
+// exchanged grid (`transposed`) the same pieces with u and v swapped.
+Handle Rim(ModelWriter& w, Handle surface, const std::vector<Patch>& row, double v, bool up, bool transposed) {
   SplineSpec pcurve;
   pcurve.last = static_cast<int>(row.size());
   std::vector<Curve3> space;
@@ -100,6 +119,10 @@ Handle Rim(ModelWriter& w, Handle surface, const std::vector<Patch>& row, double
     piece.c[1] = u;
     piece.pu = 1;
     piece.pv = static_cast<int>(i) + 1;
+    if (transposed) {
+      std::swap(piece.c[0], piece.c[1]);
+      std::swap(piece.pu, piece.pv);
+    }
     pcurve.arcs.push_back(piece);
     space.push_back(row[i].Along(u, {v}));
   }
@@ -108,14 +131,20 @@ Handle Rim(ModelWriter& w, Handle surface, const std::vector<Patch>& row, double
 
 // A disc: a plane face whose one boundary arc of four pieces is the circle
 // of radius r about the frame's origin, counter-clockwise about U x V from
-// the frame's angle `start`.
-Handle Disc(ModelWriter& w, Vec3 o, Vec3 u, Vec3 v, double r, double start) {
+// the frame's angle `start` (u x v its outward normal), written as `sense`
+// says: its frame's u and v exchanged, its circle clockwise.
+Handle Disc(ModelWriter& w, Vec3 o, Vec3 u, Vec3 v, double r, double start, FaceSense sense) {
+  if (sense.uvInward) {
+    std::swap(u, v);
+    start = kPi / 2 - start;
+  }
+  const int turning = sense.clockwise ? -1 : 1;
   const Handle plane = AddPlaneFrame(w, o, u, v);
   SplineSpec pcurve;
   pcurve.last = 4;
   std::vector<Curve3> space;
   for (int q = 0; q < 4; ++q) {
-    const auto arc = QuarterArc(start + q * kPi / 2);
+    const auto arc = QuarterArc(start + turning * q * kPi / 2, turning);
     SplineArc piece;
     piece.c[0] = Scale(arc[0], r);
     piece.c[1] = Scale(arc[1], r);
@@ -133,10 +162,12 @@ AcceptanceModel TurnedModel(const std::string& name, const Turned& t) {
   ModelWriter w;
   std::vector<Patch> row;
   for (int q = 0; q < 4; ++q) row.push_back(SidePatch(t, q));
+  const bool transposed = t.side.uvInward;
   SurfaceSpec grid;
-  grid.nu = 4;
-  grid.nv = 1;
-  for (const Patch& p : row) {
+  grid.nu = transposed ? 1 : 4;
+  grid.nv = transposed ? 4 : 1;
+  for (const Patch& side : row) {
+    const Patch p = transposed ? Transposed(side) : side;
     PatchSpec spec;
     spec.ndu = p.ndu;
     spec.ndv = p.ndv;
@@ -159,14 +190,17 @@ AcceptanceModel TurnedModel(const std::string& name, const Turned& t) {
   }
   // A side that closes at its apex has no top rim and no top disc.
   const bool apex = r1 == 0.0;
-  const Handle bottom_rim = Rim(w, surface, row, 0.0, true);
+  // The rims run counter-clockwise round the side in its (u, v), unless
+  // its sense asks otherwise.
+  const bool up = !t.side.clockwise;
+  const Handle bottom_rim = Rim(w, surface, row, 0.0, up, transposed);
   std::vector<Handle> faces = {
       apex ? AddBoundedFace(w, {bottom_rim}, {1})
-           : AddBoundedFace(w, {bottom_rim, Rim(w, surface, row, 1.0, false)}, {1, 1}),
+           : AddBoundedFace(w, {bottom_rim, Rim(w, surface, row, 1.0, !up, transposed)}, {1, 1}),
       // The bottom's U runs along y: the world's x is its angle pi / 2.
-      Disc(w, kBase, {0, 1, 0}, {1, 0, 0}, r0, kPi / 2),
+      Disc(w, kBase, {0, 1, 0}, {1, 0, 0}, r0, kPi / 2, t.discs),
   };
-  if (!apex) faces.push_back(Disc(w, Plus(kBase, {0, 0, t.height}), {1, 0, 0}, {0, 1, 0}, r1, 0.0));
+  if (!apex) faces.push_back(Disc(w, Plus(kBase, {0, 0, t.height}), {1, 0, 0}, {0, 1, 0}, r1, 0.0, t.discs));
   AddSolid(w, faces);
 
   AcceptanceModel model;
@@ -205,13 +239,24 @@ std::vector<std::string> TurnedModelNames() {
   return {"turned_cylinder", "turned_frustum", "turned_barrel", "turned_cone"};
 }
 
+AcceptanceModel MakeSensedTurnedModel(const std::string& shape, const std::string& name, FaceSense side,
+                                      FaceSense discs) {
+  Turned t = shape == "turned_cylinder" ? Turned{{20}, 50, 7, 0.0, {}, {}}
+             : shape == "turned_frustum" ? Turned{{30, -15}, 40, 9, 0.0, {}, {}}
+             : shape == "turned_barrel"  ? Turned{{20, 24, -24}, 50, 0, 0.0, {}, {}}
+                                         : throw std::invalid_argument("no sensed turned model " + shape);
+  t.side = side;
+  t.discs = discs;
+  return TurnedModel(name, t);
+}
+
 AcceptanceModel MakeTurnedModel(const std::string& name) {
-  if (name == "turned_cylinder") return TurnedModel(name, {{20}, 50, 7});
-  if (name == "turned_frustum") return TurnedModel(name, {{30, -15}, 40, 9});
+  if (name == "turned_cylinder") return TurnedModel(name, {{20}, 50, 7, 0.0, {}, {}});
+  if (name == "turned_frustum") return TurnedModel(name, {{30, -15}, 40, 9, 0.0, {}, {}});
   // 20 + 24 v (1 - v): 26 half way up.
-  if (name == "turned_barrel") return TurnedModel(name, {{20, 24, -24}, 50, 0});
-  if (name == "turned_cone") return TurnedModel(name, {{20, -20}, 40, 9});
-  if (name == "turned_open_side") return TurnedModel(name, {{20}, 50, 0, 0.3});
+  if (name == "turned_barrel") return TurnedModel(name, {{20, 24, -24}, 50, 0, 0.0, {}, {}});
+  if (name == "turned_cone") return TurnedModel(name, {{20, -20}, 40, 9, 0.0, {}, {}});
+  if (name == "turned_open_side") return TurnedModel(name, {{20}, 50, 0, 0.3, {}, {}});
   throw std::invalid_argument("no turned model " + name);
 }
 

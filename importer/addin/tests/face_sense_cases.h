@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catia_testing/sense_models.h"
+#include "catia_testing/turned_models.h"
 
 namespace ov::addin_test {
 
@@ -54,6 +55,40 @@ inline std::vector<SenseCase> SenseCases() {
        [] { return MakeSensedFrustumModel("frustum_side_turned_discs_uv", turned, uv); }},
       {"frustum_discs_both", [] { return MakeSensedFrustumModel("frustum_discs_both", plain, both); }},
   };
+}
+
+// Turned solids whose side is one face over the whole turn, bounded by its
+// two rims: the side and the discs each saying their side every way.
+inline std::vector<SenseCase> TurnedSenseCases() {
+  using sense::plain, sense::uv, sense::turned, sense::both;
+  std::vector<SenseCase> cases;
+#define OV_TURNED_CASE(shape, side, discs)                                                                      \
+  cases.push_back({#shape "_side_" #side "_discs_" #discs, [] {                                                  \
+                     return catia_testing::MakeSensedTurnedModel("turned_" #shape, #shape "_" #side "_" #discs, \
+                                                                 sense::side, sense::discs);                    \
+                   }})
+  OV_TURNED_CASE(barrel, plain, plain);
+  OV_TURNED_CASE(barrel, uv, plain);
+  OV_TURNED_CASE(barrel, turned, plain);
+  OV_TURNED_CASE(barrel, both, plain);
+  OV_TURNED_CASE(barrel, plain, both);
+  OV_TURNED_CASE(barrel, both, both);
+  OV_TURNED_CASE(barrel, uv, turned);
+  OV_TURNED_CASE(frustum, uv, plain);
+  OV_TURNED_CASE(frustum, turned, uv);
+  OV_TURNED_CASE(frustum, both, plain);
+  OV_TURNED_CASE(cylinder, both, uv);
+  OV_TURNED_CASE(cylinder, uv, both);
+  OV_TURNED_CASE(frustum, plain, uv);
+  OV_TURNED_CASE(frustum, plain, turned);
+  OV_TURNED_CASE(frustum, turned, plain);
+  OV_TURNED_CASE(frustum, plain, plain);
+  OV_TURNED_CASE(cylinder, turned, uv);
+  OV_TURNED_CASE(barrel, turned, uv);
+  OV_TURNED_CASE(frustum, uv, uv);
+  OV_TURNED_CASE(frustum, both, both);
+#undef OV_TURNED_CASE
+  return cases;
 }
 
 }  // namespace ov::addin_test

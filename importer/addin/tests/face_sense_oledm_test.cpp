@@ -59,6 +59,9 @@ constexpr ServerRoad kRoads[] = {{"unsewn", false}, {"sewn", true}, {"analytic",
 
 INSTANTIATE_TEST_SUITE_P(Models, FaceSenseOleDMTest,
                          ::testing::Combine(::testing::ValuesIn(SenseCases()), ::testing::ValuesIn(kRoads)), TestName);
+INSTANTIATE_TEST_SUITE_P(Turned, FaceSenseOleDMTest,
+                         ::testing::Combine(::testing::ValuesIn(TurnedSenseCases()), ::testing::ValuesIn(kRoads)),
+                         TestName);
 
 }  // namespace
 }  // namespace ov::addin_test

@@ -27,17 +27,17 @@ using catia_testing::RandomModel;
 constexpr int kModelList = 1003;
 constexpr int kChunks = 6, kChunkSize = 3;
 
-// Seeds whose drawing is still wrong, not yet traced: each holds turned
-// sides (barrels, frustums, cylinders; periodic, seamed or in quarters)
-// among other solids, and one of its copies is drawn open or off its volume.
+// Seeds whose drawing is still wrong: each holds a thin feature (a pin
+// whose radius, or a box whose side, is a small share of the part, or a thin
+// hole) among turned sides, and one of its copies is drawn open or off its
+// volume.
 const std::vector<KnownOpenSeed> kKnownOpen = {
-    {1, "a copy drawn open or off its volume"},
-    {8, "a copy drawn open or off its volume"},
-    {9, "a frustum's copy drawn open, its volume negative"},
-    {12, "a copy drawn open or off its volume"},
-    {586, "a copy drawn open, its volume negative"},
-    {1055, "a copy drawn open or off its volume"},
-    {2260, "a copy drawn open or off its volume"},
+    {1, "a micro part's thin box or pin frustum drawn open or off its volume"},
+    {8, "a pin barrel's copy drawn open or off its volume"},
+    {9, "a pin frustum's copy drawn open, its volume negative"},
+    {586, "a copy with a thin face or hole drawn open, its volume negative"},
+    {1055, "a micro part's thin copy drawn open or off its volume"},
+    {2260, "a copy with a thin hole drawn open or off its volume"},
 };
 // A turned cylinder's drawn box reaches its true box only where a facet
 // vertex lies on the extreme line: the chord error, relative to its size.

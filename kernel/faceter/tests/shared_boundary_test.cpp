@@ -481,5 +481,113 @@ TEST_F(SharedBoundaryTest, AConeFaceClosingAtItsApexFansRoundItWithoutAFold) {
     }
   }
 }
+
+template <class I>
+ComPtr<I> Made(const CLSID& clsid) {
+  ComPtr<I> object;
+  EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IidOf<I>(), object.PutVoid()), S_OK);
+  return object;
+}
+
+// A disc of the plane z = 0 bounded by two edges, each half of the circle of
+// radius r about `centre` (one from angle 0 to pi, the other on round), on
+// the geometry server's circles in space and in (u, v). Their shared vertex
+// at angle 0 stands `moved` radians along the circle, as where the ends of
+// edges that met within the knit gap were joined: past the first points the
+// edge's own curve is sampled at.
+ComPtr<IOVFace> DiscWithAMovedVertex(GeoVector2 centre, double r, double moved) {
+  auto circle3 = Made<IOVGeoCircle3>(CLSID_OVGeoCircle3);
+  double base3[3] = {centre.x, centre.y, 0.0}, axis[3] = {0, 0, 1}, x3[3] = {1, 0, 0};
+  EXPECT_EQ(circle3->SetCircleData2(base3, axis, x3, r), S_OK);
+  ComPtr<DMCurve3Eval> space;
+  EXPECT_EQ(circle3.As(space), S_OK);
+  auto circle2 = Made<IOVGeoCircle2>(CLSID_OVGeoCircle2);
+  double base2[2] = {centre.x, centre.y}, x2[2] = {1, 0};
+  EXPECT_EQ(circle2->SetCircleData2(base2, x2, r), S_OK);
+  ComPtr<DMCurve2Eval> flat;
+  EXPECT_EQ(circle2.As(flat), S_OK);
+
+  std::array<ComPtr<IOVVertex>, 2> vertices;
+  const double at[2] = {moved, kPi};
+  for (int k = 0; k < 2; ++k) {
+    auto point = Made<IOVGeoPoint3>(CLSID_OVGeoPoint3);
+    double xyz[3] = {centre.x + r * std::cos(at[k]), centre.y + r * std::sin(at[k]), 0.0};
+    EXPECT_EQ(point->set_COORD(xyz), S_OK);
+    ComPtr<IOVDMPoint> geometry;
+    EXPECT_EQ(point.As(geometry), S_OK);
+    vertices[static_cast<std::size_t>(k)] = Made<IOVVertex>(CLSID_OVVertex);
+    EXPECT_EQ(vertices[static_cast<std::size_t>(k)]->SetGeometry(geometry.get()), S_OK);
+  }
+  auto face = Made<IOVFace>(CLSID_OVFace);
+  EXPECT_EQ(face->SetGeometry(Made<DMSurfaceEval>(CLSID_OVGeoPlane3).get()), S_OK);
+  double lo[2] = {centre.x - r, centre.y - r}, hi[2] = {centre.x + r, centre.y + r};
+  EXPECT_EQ(face->SetParamExtents(lo, hi), S_OK);
+  auto loop = Made<IOVLoop>(CLSID_OVLoop);
+  std::array<ComPtr<IOVHEdge>, 2> halves;
+  for (int k = 0; k < 2; ++k) {
+    auto edge = Made<IOVEdge>(CLSID_OVEdge);
+    EXPECT_EQ(edge->SetGeometry(space.get()), S_OK);
+    double t0 = k * kPi, t1 = (k + 1) * kPi;
+    EXPECT_EQ(edge->SetParamExtents(&t0, &t1), S_OK);
+    EXPECT_EQ(edge->SetStartVertex(vertices[static_cast<std::size_t>(k)].get()), S_OK);
+    EXPECT_EQ(edge->SetEndVertex(vertices[static_cast<std::size_t>(1 - k)].get()), S_OK);
+    EXPECT_EQ(vertices[static_cast<std::size_t>(k)]->SetOwner(edge.get()), S_OK);
+    auto& half = halves[static_cast<std::size_t>(k)] = Made<IOVHEdge>(CLSID_OVHEdge);
+    EXPECT_EQ(half->SetEdge(edge.get()), S_OK);
+    EXPECT_EQ(half->SetSense(1), S_OK);
+    EXPECT_EQ(half->SetGeometry(flat.get()), S_OK);
+    EXPECT_EQ(half->SetParamExtents(&t0, &t1), S_OK);
+    EXPECT_EQ(loop->AddSubTopo(half.get()), S_OK);
+  }
+  EXPECT_EQ(halves[1]->ChainAfter(halves[0].get()), S_OK);
+  EXPECT_EQ(halves[0]->ChainAfter(halves[1].get()), S_OK);
+  EXPECT_EQ(face->AddSubTopo(loop.get()), S_OK);
+  return face;
+}
+
+// The edges' samples the vertex has passed are left out: the loop runs on
+// round the circle from the vertex, never back over it, and the disc's mesh,
+// drawn where its points lie in space, has no triangle turned over.
+TEST_F(SharedBoundaryTest, AVertexJoinedAlongAnEdgeDoesNotFoldTheLoopBack) {
+  const GeoVector2 centre{0.5, 0.5};
+  const double r = 0.3;
+  for (const double moved : {0.0, 0.05, 0.18, -0.18}) {
+    SCOPED_TRACE(moved);
+    const auto face = DiscWithAMovedVertex(centre, r, moved);
+    ComPtr<IOVFaceter> faceter = NewFaceter();
+    ASSERT_EQ(Triangulate(*faceter.get(), face, 0.01, kShared | kOptionMates), S_OK);
+    // Drawn where the faceter puts its points in space (the plane's x, y).
+    ov::testing::PlaneMesh mesh = ov::testing::ReadMesh(*faceter.get());
+    ASSERT_FALSE(mesh.triangles.empty());
+    for (USHORT i = 0; i < mesh.points.size(); ++i) {
+      double xyz[3] = {};
+      ASSERT_EQ(faceter->GetVertexXYZ(i, xyz), S_OK);
+      mesh.points[i] = {xyz[0], xyz[1]};
+    }
+    ov::testing::MeshChecks checks;
+    checks.area = kPi * r * r;
+    checks.areaTolerance = 0.01 * kPi * r * r;  // the chords cut off a little
+    checks.euler = 1;
+    ov::testing::CheckMesh(mesh, checks);
+    // The loop's points, in mesh order round the open sides, turn one way
+    // only: each a little farther round the centre than the one before.
+    std::map<USHORT, USHORT> next;
+    std::map<std::pair<USHORT, USHORT>, int> uses;
+    for (const auto& t : mesh.triangles)
+      for (int k = 0; k < 3; ++k) ++uses[{t.vertices[static_cast<std::size_t>(k)], t.vertices[static_cast<std::size_t>((k + 1) % 3)]}];
+    for (const auto& [side, count] : uses)
+      if (!uses.contains({side.second, side.first})) next[side.first] = side.second;
+    ASSERT_GE(next.size(), 8u);
+    USHORT at = next.begin()->first;
+    for (std::size_t k = 0; k < next.size(); ++k) {
+      ASSERT_TRUE(next.contains(at)) << "the loop breaks off";
+      const GeoVector2 a = mesh.points[at], b = mesh.points[next[at]];
+      const double turn = (a.x - centre.x) * (b.y - centre.y) - (a.y - centre.y) * (b.x - centre.x);
+      EXPECT_GT(turn, 0.0) << "the loop runs back from (" << a.x << ", " << a.y << ") to (" << b.x << ", " << b.y << ")";
+      at = next[at];
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ov::faceter::testing

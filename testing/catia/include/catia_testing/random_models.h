@@ -94,6 +94,13 @@ struct RandomSolid {
     double radius = 0.0;
   };
   std::vector<Circle> extremeCircles;
+  // A barrel's side, r(s) = r1 (1 + 4 bulge s (1 - s)) at base + s h axis:
+  // tilted, its box reaches past its rims and its widest circle.
+  struct Barrel {
+    Vec3 base, axis;
+    double h = 0.0, r1 = 0.0, bulge = 0.0;
+  };
+  std::vector<Barrel> extremeBarrels;
   int model = 0;                 // which model of the file holds it, from 0
   std::string label;
 };

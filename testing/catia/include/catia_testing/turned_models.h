@@ -31,11 +31,18 @@
 #include <vector>
 
 #include "catia_testing/acceptance_models.h"
+#include "catia_testing/sense_models.h"
 
 namespace ov::catia_testing {
 
 std::vector<std::string> TurnedModelNames();
 // Throws std::invalid_argument for a name not listed above.
 AcceptanceModel MakeTurnedModel(const std::string& name);
+// The cylinder, frustum or barrel above whose side and discs say their side
+// as asked (sense_models.h): a side whose U x V faces the axis is written on
+// its grid with u and v exchanged (1 x 4 patches, the turn along v), its
+// rims then running along v.
+AcceptanceModel MakeSensedTurnedModel(const std::string& shape, const std::string& name, FaceSense side,
+                                      FaceSense discs);
 
 }  // namespace ov::catia_testing
