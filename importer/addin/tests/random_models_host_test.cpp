@@ -49,7 +49,6 @@ constexpr int kChunks = 10, kChunkSize = 4;
 // orientation of such faces).
 const std::vector<KnownOpenSeed> kKnownOpen = {
     {17, "a barrel's disc faces into the material"},
-    {23, "a cylinder's quarter sides face into the material"},
     {33, "a frustum's seamed side faces into the material"},
     {1055, "two quarters of a frustum whose normals were turned face into the material"},
 };
