@@ -52,7 +52,17 @@ class BodyVertices {
       : vertices_(vertices), tolerance_(tolerance), earlier_(static_cast<std::size_t>(vertices.count())) {
     std::vector<GeoVector3> ends;
     std::vector<bool> apart;
-    for (auto* node = loops.head(); node && node->item->tolerance < 0.0; node = node->next)
+    std::vector<GeoVector3> inward;
+    for (auto* node = loops.head(); node && node->item->tolerance < 0.0; node = node->next) {
+      // The middle of the loop's edge ends stands for where its face lies.
+      GeoVector3 middle{};
+      double count = 0.0;
+      node->item->coedges.ForEach([&](CoedgeRecord* coedge) {
+        if (!coedge->edge) return;
+        middle = Add3(middle, Add3(coedge->edge->start_point, coedge->edge->end_point));
+        count += 2.0;
+      });
+      if (count > 0.0) middle = Scale3(middle, 1.0 / count);
       node->item->coedges.ForEach([&](CoedgeRecord* coedge) {
         EdgeRecord* record = coedge->edge;
         if (!record || record->edge || index_.contains(record)) return;
@@ -60,9 +70,12 @@ class BodyVertices {
         ends.push_back(record->start_point);
         ends.push_back(record->end_point);
         apart.push_back(EndsApart(*record));
+        const GeoVector3 in = Sub3(middle, record->start_point);
+        inward.push_back(Normalized3(Sub3(in, ProjectOnto3(in, Sub3(record->end_point, record->start_point)))));
       });
+    }
     ends_ = ends;
-    clusters_.emplace(ends, apart, tolerance);
+    clusters_.emplace(ends, apart, tolerance, inward);
     made_.resize(ends.size());
   }
 

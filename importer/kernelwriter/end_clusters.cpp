@@ -65,13 +65,36 @@ std::vector<Pair> NearPairs(const std::vector<GeoVector3>& ends, double toleranc
 
 }  // namespace
 
-EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<bool>& apart, double tolerance)
+// Two edges closer than this to parallel run alongside, and two whose ways
+// into their faces are closer than this have their faces on the same side.
+constexpr double kSideBySide = 0.9;
+constexpr double kSameSide = 0.9;
+
+EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<bool>& apart, double tolerance,
+                         const std::vector<GeoVector3>& inward)
     : first_(ends.size()) {
   std::iota(first_.begin(), first_.end(), std::size_t{0});
   if (!(tolerance > 0.0) || !std::isfinite(tolerance)) return;
   std::vector<std::vector<std::size_t>> members(ends.size());
   for (std::size_t i = 0; i < ends.size(); ++i) members[i] = {i};
   const double onePoint = kOnePointFraction * tolerance;
+  // Each edge's chord, of unit length; zero for one shorter than the tolerance.
+  std::vector<GeoVector3> chord(ends.size() / 2);
+  for (std::size_t k = 0; k < chord.size() && k < inward.size(); ++k) {
+    const GeoVector3 d = Sub3(ends[2 * k + 1], ends[2 * k]);
+    if (Length3(d) >= tolerance) chord[k] = Normalized3(d);
+  }
+  // Edges that run side by side over more than the tolerance (not one going
+  // on from the other), their faces on the same side.
+  auto overlying = [&](std::size_t e, std::size_t f) {
+    if (e >= inward.size() || f >= inward.size()) return false;
+    if (Length3(chord[e]) == 0.0 || Length3(chord[f]) == 0.0) return false;
+    if (!(std::abs(Dot3(chord[e], chord[f])) >= kSideBySide) || !(Dot3(inward[e], inward[f]) >= kSameSide)) return false;
+    const GeoVector3& o = ends[2 * e];
+    const double e1 = Dot3(Sub3(ends[2 * e + 1], o), chord[e]);
+    const double f0 = Dot3(Sub3(ends[2 * f], o), chord[e]), f1 = Dot3(Sub3(ends[2 * f + 1], o), chord[e]);
+    return std::min(e1, std::max(f0, f1)) - std::max(0.0, std::min(f0, f1)) > tolerance;
+  };
   auto mayJoin = [&](std::size_t a, std::size_t b) {
     for (std::size_t i : members[a])
       for (std::size_t j : members[b]) {
@@ -79,6 +102,7 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
         if (!(distance < tolerance)) return false;
         const bool sameEdge = i / 2 == j / 2;
         if (sameEdge && i / 2 < apart.size() && apart[i / 2] && !(distance <= onePoint)) return false;
+        if (!sameEdge && !(distance <= onePoint) && overlying(i / 2, j / 2)) return false;
       }
     return true;
   };

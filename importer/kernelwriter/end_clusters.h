@@ -17,8 +17,15 @@ class EndClusters {
  public:
   // ends[2k] and ends[2k + 1] are the start and end of edge k; apart[k] says
   // that edge k's ends are two corners (a short edge, not one closed on
-  // itself), which share a vertex only where they are one point.
-  EndClusters(const std::vector<GeoVector3>& ends, const std::vector<bool>& apart, double tolerance);
+  // itself), which share a vertex only where they are one point. inward[k],
+  // where given and not zero, is the unit way from edge k into its face,
+  // square to the edge: the ends of two edges that run side by side over
+  // more than the tolerance with their faces on the same side of them (the
+  // two large faces of a plate thinner than the tolerance, along its narrow
+  // face) are not gathered unless they are one point, as the copies of one
+  // edge, whose faces lie on either side of it, are.
+  EndClusters(const std::vector<GeoVector3>& ends, const std::vector<bool>& apart, double tolerance,
+              const std::vector<GeoVector3>& inward = {});
 
   // The first end, in the order given, of the gathering that holds `end`.
   std::size_t FirstOf(std::size_t end) const { return first_[end]; }

@@ -134,7 +134,6 @@ class BoundaryWeld {
     members_.resize(points_.size());
     for (std::uint32_t i = 0; i < points_.size(); ++i) members_[i] = {i};
     if (UsableCell(gap, box)) Join(faces, Candidates(faces, gap), gap);
-    members_.clear();
     // Roots first, so each is read before any point moves onto it.
     for (std::uint32_t i = 0; i < points_.size(); ++i)
       faces[points_[i].face].vertices[points_[i].vertex].point = PointOf(faces, root_[i]);
@@ -156,6 +155,14 @@ class BoundaryWeld {
   const GeoVector3& PointOf(const std::vector<DrawnFace>& faces, std::uint32_t i) const {
     return faces[points_[i].face].vertices[points_[i].vertex].point;
   }
+  // The boundary point a face's vertex is, by number.
+  std::uint32_t PointNumber(const std::vector<DrawnFace>& faces, std::uint32_t face, std::uint32_t vertex) const {
+    return number_.at(Pair(face, CopiedFrom(faces[face], vertex)));
+  }
+  std::uint32_t FaceOf(std::uint32_t i) const { return points_[i].face; }
+  std::size_t PointCount() const { return points_.size(); }
+  // The points of the cluster whose first point is root.
+  const std::vector<std::uint32_t>& Members(std::uint32_t root) const { return members_[root]; }
 
  private:
   struct Candidate {
@@ -230,11 +237,136 @@ struct Insertion {
   double distance;
 };
 
+// A boundary side's run and the way into its face across it (the part of
+// the way to its triangle's third corner square to the side), each of unit
+// length; not known where the triangle has no width.
+struct SideShape {
+  GeoVector3 along{}, inward{};
+  bool known = false;
+};
+
+SideShape ShapeOf(const std::vector<DrawnFace>& faces, const BoundarySide& s) {
+  const DrawnFace& face = faces[s.face];
+  const DrawnCorners& t = face.triangles[s.triangle];
+  const GeoVector3& a = face.vertices[t[s.corner]].point;
+  const GeoVector3 d = Sub3(face.vertices[t[(s.corner + 1) % 3]].point, a);
+  const GeoVector3 ac = Sub3(face.vertices[t[(s.corner + 2) % 3]].point, a);
+  const GeoVector3 w = Sub3(ac, ProjectOnto3(ac, d));
+  const double length = Length3(d), width = Length3(w);
+  if (!(length > 0.0) || !(width > 0.0) || !std::isfinite(length) || !std::isfinite(width)) return {};
+  return {DivScalar3(d, length), DivScalar3(w, width), true};
+}
+
+// Two sides closer than this to parallel run along one another, and two that
+// do with their faces' ways in closer than this lie on the same side of the
+// line they run along: one face over the other, not two faces meeting there.
+constexpr double kAlongCosine = 0.9;
+constexpr double kOverCosine = 0.9;
+
+// Whether a cluster near a face's boundary side is a point of the edge that
+// side follows, to be put into it. It is not where the face has a point of
+// its own in it from which the face runs straight towards the side: that is
+// the face's far side across a strip narrower than the tolerance, and would
+// fold the face. (A seam's two sides are the face's own too, but the face
+// runs away from each across the other, round its periodic direction.)
+// Nor is it where the faces of its points run alongside the side only on
+// the face's own side, as the two large faces of a plate thinner than the
+// tolerance do along the narrow face between them: those are the far edges
+// of that narrow face, and each is put into the narrow face's sides instead.
+// Nor where the face of one of its points has another side along this one,
+// nearer to it than the point: the point is that face's far side, across it.
+class EdgeMates {
+ public:
+  EdgeMates(const std::vector<DrawnFace>& faces, const std::vector<BoundarySide>& sides, const BoundaryWeld& weld,
+            double gap, double cell)
+      : faces_(faces), sides_(sides), weld_(weld), samePoint_(kSameFacePoint * gap), cell_(cell),
+        shapes_(sides.size()), incident_(weld.PointCount()), grid_(cell) {
+    for (std::uint32_t i = 0; i < sides.size(); ++i) {
+      const BoundarySide& s = sides[i];
+      shapes_[i] = ShapeOf(faces, s);
+      const DrawnCorners& t = faces[s.face].triangles[s.triangle];
+      for (int end = 0; end < 2; ++end) incident_[weld.PointNumber(faces, s.face, t[(s.corner + end) % 3])].push_back(i);
+      const auto [a, b] = Ends(i);
+      const auto steps = static_cast<std::size_t>(std::ceil(Length3(Sub3(b, a)) / cell));
+      for (std::size_t k = 0; k <= steps; ++k)
+        grid_.Add(Lerp3(a, b, steps ? static_cast<double>(k) / static_cast<double>(steps) : 0.0), i);
+    }
+  }
+
+  // foot: the cluster's nearest point on the side, distance away from it.
+  bool OnEdge(std::uint32_t side, std::uint32_t cluster, const GeoVector3& foot, double distance) const {
+    if (Across(side, cluster, foot, distance)) return false;
+    const std::uint32_t face = sides_[side].face;
+    if (!(distance <= samePoint_)) {
+      const GeoVector3 towards = DivScalar3(Sub3(foot, weld_.PointOf(faces_, cluster)), distance);
+      for (std::uint32_t m : weld_.Members(cluster)) {
+        if (weld_.FaceOf(m) != face) continue;
+        for (std::uint32_t j : incident_[m])
+          if (shapes_[j].known && Dot3(shapes_[j].inward, towards) >= kOverCosine) return false;
+      }
+    }
+    const SideShape& shape = shapes_[side];
+    if (!shape.known) return true;
+    bool alongside = false;
+    for (std::uint32_t m : weld_.Members(cluster)) {
+      if (weld_.FaceOf(m) == face) continue;
+      for (std::uint32_t j : incident_[m]) {
+        const SideShape& other = shapes_[j];
+        if (!other.known || !(std::abs(Dot3(shape.along, other.along)) >= kAlongCosine)) continue;
+        if (!(Dot3(shape.inward, other.inward) >= kOverCosine)) return true;
+        alongside = true;
+      }
+    }
+    return !alongside;
+  }
+
+ private:
+  std::array<GeoVector3, 2> Ends(std::uint32_t i) const {
+    const BoundarySide& s = sides_[i];
+    const DrawnFace& face = faces_[s.face];
+    const DrawnCorners& t = face.triangles[s.triangle];
+    return {face.vertices[t[s.corner]].point, face.vertices[t[(s.corner + 1) % 3]].point};
+  }
+
+  bool Across(std::uint32_t side, std::uint32_t cluster, const GeoVector3& foot, double distance) const {
+    const SideShape& shape = shapes_[side];
+    if (!shape.known || !(distance > 0.0)) return false;
+    const auto& members = weld_.Members(cluster);
+    bool across = false;
+    grid_.Near(foot, 0.5 * cell_ + distance, [&](std::uint32_t j) {
+      if (across || j == side || !shapes_[j].known) return;
+      const std::uint32_t face = sides_[j].face;
+      bool ofMember = false;
+      for (std::uint32_t m : members) {
+        if (weld_.FaceOf(m) != face) continue;
+        ofMember = true;
+        for (std::uint32_t k : incident_[m])
+          if (k == j) return;
+      }
+      if (!ofMember || !(std::abs(Dot3(shape.along, shapes_[j].along)) >= kAlongCosine)) return;
+      const auto [a, b] = Ends(j);
+      const GeoVector3 d = Sub3(b, a);
+      const double t = std::clamp(Dot3(Sub3(foot, a), d) / Dot3(d, d), 0.0, 1.0);
+      across = Length3(Sub3(Lerp3(a, b, t), foot)) < 0.5 * distance;
+    });
+    return across;
+  }
+
+  const std::vector<DrawnFace>& faces_;
+  const std::vector<BoundarySide>& sides_;
+  const BoundaryWeld& weld_;
+  double samePoint_, cell_;
+  std::vector<SideShape> shapes_;
+  std::vector<std::vector<std::uint32_t>> incident_;
+  PointGrid grid_;
+};
+
 // For each face, the clusters of the other faces' boundaries that lie on one
 // of its boundary sides, each on the nearest such side. A cluster that stands
 // off a side farther than it lies along it from either end is beside the
 // side's end rather than on the side (the far corner of a face narrower than
-// the gap): it is not put in, which would fold the face.
+// the gap): it is not put in, which would fold the face; nor is one that is
+// no point of the side's edge (EdgeMates).
 std::vector<std::vector<Insertion>> FindInsertions(const std::vector<DrawnFace>& faces,
                                                    const std::vector<BoundarySide>& sides, const BoundaryWeld& weld,
                                                    double gap) {
@@ -254,6 +386,7 @@ std::vector<std::vector<Insertion>> FindInsertions(const std::vector<DrawnFace>&
   if (!UsableCell(cell, box)) return found;
   PointGrid grid(cell);
   for (std::uint32_t r : roots) grid.Add(weld.PointOf(faces, r), r);
+  const EdgeMates mates(faces, sides, weld, gap, cell);
 
   std::vector<std::unordered_map<std::uint32_t, Insertion>> best(faces.size());
   for (std::uint32_t i = 0; i < sides.size(); ++i) {
@@ -273,6 +406,7 @@ std::vector<std::vector<Insertion>> FindInsertions(const std::vector<DrawnFace>&
         if (!(t > 0.0 && t < 1.0)) return;
         const double distance = Length3(Sub3(aq, Scale3(d, t)));
         if (!(distance <= tolerance) || !(distance <= std::min(t, 1.0 - t) * length)) return;
+        if (!mates.OnEdge(i, q, Add3(a, Scale3(d, t)), distance)) return;
         auto [it, added] = best[sides[i].face].try_emplace(q, Insertion{i, q, t, distance});
         if (!added && distance < it->second.distance) it->second = {i, q, t, distance};
       });

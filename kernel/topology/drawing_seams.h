@@ -8,7 +8,8 @@
 // (never two points of one face, and never a cluster wider than the gap, so
 // that a face narrower than the gap keeps its shape), and a boundary point of
 // one face that lies on a boundary side of another is put into that side, its
-// triangle split to take it. Both faces then lay the same points along the
+// triangle split to take it (not a point across a strip narrower than the
+// tolerance, such as the far edge of a thin face, which would fold a face). Both faces then lay the same points along the
 // edge, and each side between them is drawn once each way.
 #include <vector>
 

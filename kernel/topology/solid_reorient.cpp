@@ -307,11 +307,21 @@ bool InsideTriangle(const GeoVector3 (&T)[3], const GeoVector3& H) {
   return unit(s) && unit(u) && unit(v);
 }
 
-// The unit normal of the triangle's plane; none when a side is shorter than
-// `shortSide` in every coordinate or the sides run along one line.
+// The unit normal of the triangle's plane, from the two sides at its first
+// corner; none when the sides run along one line. A triangle with a side
+// shorter than `shortSide` in every coordinate takes the two sides at the
+// corner across from it instead (a sliver of a face narrower than that, whose
+// other sides are long, has a plane all the same), and has none when those
+// are short too.
 std::optional<GeoVector3> PlaneNormal(const GeoVector3 (&T)[3], double shortSide) {
-  const GeoVector3 e1 = Sub3(T[1], T[0]), e2 = Sub3(T[2], T[0]);
-  if (Within3(e1, shortSide) || Within3(e2, shortSide)) return std::nullopt;
+  int corner = 0;
+  for (; corner < 3; ++corner) {
+    const GeoVector3& o = T[corner];
+    if (!Within3(Sub3(T[(corner + 1) % 3], o), shortSide) && !Within3(Sub3(T[(corner + 2) % 3], o), shortSide)) break;
+  }
+  if (corner == 3) return std::nullopt;
+  const GeoVector3& o = T[corner];
+  const GeoVector3 e1 = Sub3(T[(corner + 1) % 3], o), e2 = Sub3(T[(corner + 2) % 3], o);
   const GeoVector3 q = Cross3(Normalized3(e1), Normalized3(e2));
   if (NearlyZero3(q)) return std::nullopt;
   return Normalized3(q);

@@ -20,12 +20,17 @@ constexpr double kTolerance = 1e-4;
 struct Edges {
   std::vector<GeoVector3> ends;
   std::vector<bool> apart;
+  std::vector<GeoVector3> inward;  // into the face, square to the edge
   void Polygon(const std::vector<GeoVector3>& corners) {
+    GeoVector3 middle{};
+    for (const GeoVector3& c : corners) middle = Add3(middle, Scale3(c, 1.0 / static_cast<double>(corners.size())));
     for (std::size_t i = 0; i < corners.size(); ++i) {
       const GeoVector3 &a = corners[i], &b = corners[(i + 1) % corners.size()];
       ends.push_back(a);
       ends.push_back(b);
       apart.push_back(Length3(Sub3(a, b)) < kTolerance);  // a straight edge shorter than the tolerance
+      const GeoVector3 in = Sub3(middle, a);
+      inward.push_back(Normalized3(Sub3(in, ProjectOnto3(in, Sub3(b, a)))));
     }
   }
 };
@@ -38,7 +43,7 @@ struct Gathered {
 };
 
 Gathered Gather(const Edges& edges) {
-  const EndClusters clusters(edges.ends, edges.apart, kTolerance);
+  const EndClusters clusters(edges.ends, edges.apart, kTolerance, edges.inward);
   Gathered g;
   for (std::size_t i = 0; i < edges.ends.size(); ++i) {
     const std::size_t first = clusters.FirstOf(i);
@@ -99,6 +104,19 @@ TEST(EndClusters, NeighboursShareAVertexAndAThinFaceKeepsItsCorners) {
     e.ends = {{0, 0, 1}, {0, 0, 1}};
     e.apart = {true};
     cases.push_back({"an edge that is one point", e, 1});
+  }
+  {
+    // A plate 2e-6 thick between x = 0 and x = w: its two large faces each
+    // split their edge along the narrow front face, at z = 0.5 and a little
+    // past it; the narrow front and back faces hold their corners. Ten
+    // vertices: the large faces' five each.
+    Edges e;
+    const double w = 2e-6;
+    e.Polygon({{0, 0, 0}, {0, 0, 0.5}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}});          // x = 0
+    e.Polygon({{w, 0, 0}, {w, 1, 0}, {w, 1, 1}, {w, 0, 1}, {w, 0, 0.5 + 6e-5}});  // x = w
+    e.Polygon({{0, 0, 0}, {w, 0, 0}, {w, 0, 1}, {0, 0, 1}});               // front
+    e.Polygon({{0, 1, 0}, {0, 1, 1}, {w, 1, 1}, {w, 1, 0}});               // back
+    cases.push_back({"a plate thinner than the tolerance, its large faces split side by side", e, 10});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

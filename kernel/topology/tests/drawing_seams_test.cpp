@@ -209,6 +209,7 @@ struct ThinCase {
   // A face narrower than the gap: its outward normal and area, drawn as such.
   GeoVector3 narrowNormal{};
   double narrowArea = 0.0;
+  std::vector<SpecChange> changes = {};
 };
 
 TEST_F(DrawingSeamsTest, FeaturesNarrowerThanTheGapKeepTheirShape) {
@@ -217,6 +218,16 @@ TEST_F(DrawingSeamsTest, FeaturesNarrowerThanTheGapKeepTheirShape) {
   // A 30 x 20 section, its corner at (30, 20) cut at 45 degrees, 40 long.
   const SolidSpec chamfered = Prism(
       "chamfered box", {{0, 0}, {0.03, 0}, {0.03, 0.02 - leg}, {0.03 - leg, 0.02}, {0, 0.02}}, 0.04);
+  // Box faces (kCubeFaces): 0 bottom, 1 top, 2 front (y = 0), 3 back, 4 left
+  // (x = 0), 5 right. The large faces are the front and the back.
+  const std::vector<SpecChange> thinPlateSplits = {
+      [](SolidSpec& s) { Split(s, 3, 0, 0.4); },   // back, along the left
+      [](SolidSpec& s) { Split(s, 2, 3, 0.65); },  // front, along the left
+      [](SolidSpec& s) { Split(s, 3, 1, 0.3); },   // back, along the top
+      [](SolidSpec& s) { Split(s, 2, 2, 0.55); },  // front, along the top
+      [](SolidSpec& s) { Split(s, 1, 0, 0.2); },   // top, along the front
+      [](SolidSpec& s) { Split(s, 5, 1, 0.5); },   // right, along the back
+  };
   const std::vector<ThinCase> cases = {
       {"a circle of 0.5 mm in a 10 cm shell", Revolved("pin", {0.01, -0.02}, 5e-4, 5e-4, 0.1, 1), true, 0.01},
       {"a pin of 0.5 mm, sewn", Revolved("pin", {0.01, -0.02}, 5e-4, 5e-4, 0.1, 1), false, 0.01},
@@ -226,11 +237,19 @@ TEST_F(DrawingSeamsTest, FeaturesNarrowerThanTheGapKeepTheirShape) {
       {"a cone of 0.3 to 0.6 mm", Revolved("cone", {0, 0}, 3e-4, 6e-4, 0.1, 2), true, 0.01},
       {"a box with a chamfer 0.004 mm across", chamfered, true, 1e-9, {1, 1, 0}, 0.04 * chamfer},
       {"a box with a chamfer 0.004 mm across, sewn", chamfered, false, 1e-9, {1, 1, 0}, 0.04 * chamfer},
+      // Two large faces a little farther apart than the gap and the border
+      // tolerance of a side, which their narrow neighbours join: the points
+      // of each large face's edges lie near the other's sides.
+      {"a plate 4 um thick, its edges split elsewhere on each face", Box({0.001, 0.002, -0.001}, {2e-3, 4e-6, 1.3e-3}),
+       true, 1e-9, {-1, 0, 0}, 4e-6 * 1.3e-3, thinPlateSplits},
+      {"a plate 0.01 mm thick, its edges split elsewhere on each face", Box({0.001, 0.002, -0.001}, {0.03, 1e-5, 0.02}),
+       true, 1e-9, {-1, 0, 0}, 1e-5 * 0.02, thinPlateSplits},
   };
   for (const ThinCase& c : cases) {
     SCOPED_TRACE(c.name);
     SolidSpec spec = c.spec;
     if (c.unsewn) Unsew(spec);
+    for (const SpecChange& change : c.changes) change(spec);
     TurnFacesInward(spec);
     const ComPtr<IOVSolid> solid = Build(spec);
     const std::vector<DrawnTriangle> triangles = DrawShaded(solid);

@@ -322,6 +322,11 @@ TEST_F(ReorientTest, TheRayCountsEachPlaceItMeetsTheMeshOnceWithinItsRange) {
       // Two corners at one point (a cone's apex at two (u, v)): the first
       // triangle with a plane starts the ray.
       {"the start triangle after one pinched to a segment", {{{{5, 5, 0}, {6, 5, 0}, {6, 5, 0}}}, start}, -1},
+      // Slivers of a face narrower than the coordinate tolerance, their first
+      // side that short and the others long: each has a plane, starts a ray
+      // or is met by one.
+      {"a sliver start alone", {{{{0, -4.5e-7, 0}, {0, 4.5e-7, 0}, {0.1, 0, 0}}}}, -1},
+      {"and above, a sliver", {start, {{{0.3, 1.0 / 3 - 4.5e-7, 1}, {0.3, 1.0 / 3 + 4.5e-7, 1}, {0.4, 1.0 / 3, 1}}}}, 1},
   };
   for (const Case& c : cases) {
     FakeMesh mesh;
