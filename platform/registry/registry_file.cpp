@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -205,19 +206,41 @@ LONG Store(const std::string& path, RegistryTree tree, std::string* error) {
   }
 }
 
+// The registry file's path written over out, in the room out already has: the
+// shared registry is looked up at every class activation, and the environment
+// may name another file between two of them.
+void AssignRegistryFilePath(std::string& out) {
+  if (const char* path = std::getenv("OV_REGISTRY"); path != nullptr && *path != '\0') {
+    out.assign(path);
+    return;
+  }
+  // The XDG base directory rules ignore a relative XDG_CONFIG_HOME.
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config == '/') {
+    out.assign(config);
+    out += '/';
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    out.assign(home);
+    out += "/.config/";
+  } else {
+    out = HomeFolder() + "/.config/";
+  }
+  out += kRegistryFile;
+}
+
 }  // namespace
 
 std::string RegistryFilePath() {
-  if (std::string path = GetEnv("OV_REGISTRY"); !path.empty()) return path;
-  // The XDG base directory rules ignore a relative XDG_CONFIG_HOME.
-  if (std::string config = GetEnv("XDG_CONFIG_HOME"); config.starts_with('/')) return config + "/" + kRegistryFile;
-  return HomeFolder() + "/.config/" + kRegistryFile;
+  std::string path;
+  AssignRegistryFilePath(path);
+  return path;
 }
 
 LONG ReadRegistry(RegistryTree& out, std::string* error) { return Load(RegistryFilePath(), out, error); }
 
 LONG ReadSharedRegistry(std::shared_ptr<const RegistryTree>& out, std::string* error) {
-  std::shared_ptr<const ParsedFile> parsed = Watch().Load(RegistryFilePath());
+  thread_local std::string path;
+  AssignRegistryFilePath(path);
+  std::shared_ptr<const ParsedFile> parsed = Watch().Load(path);
   if (parsed->status != ERROR_SUCCESS) {
     if (error) *error = parsed->error;
     return parsed->status;
