@@ -32,12 +32,7 @@ bool sampled_range(const select_ref* curve, const select_ref** sampled, double* 
     case 124:
     case 125:
     case 126: {
-      const std::vector<double> knots =
-          curve_knot_vector(curve->code, static_cast<const bspline_curve_head*>(curve->target));
-      if (knots.empty()) return false;
-      *t0 = knots.front();
-      *t1 = knots.back();
-      return true;
+      return curve_knot_range(curve->code, static_cast<const bspline_curve_head*>(curve->target), t0, t1);
     }
     case trimmed_curve::kCode: {
       const auto* c = static_cast<const trimmed_curve*>(curve->target);

@@ -1,6 +1,7 @@
 // Implied, checked and expanded knot vectors.
 #include "toolkit/knot_vectors.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace ov {
@@ -10,6 +11,8 @@ int piecewise_bezier_segment_count(int n, int p) { return p < 1 ? 0 : (n - p - 1
 knot_sequence quasi_uniform_knots(int n, int p) {
   knot_sequence k;
   const int last = n - p;
+  k.values.reserve(static_cast<std::size_t>(std::max(0, last + 1)));
+  k.multiplicities.reserve(static_cast<std::size_t>(std::max(0, last + 1)));
   for (int v = 0; v <= last; ++v) {
     k.values.push_back(v);
     k.multiplicities.push_back(v == 0 || v == last ? p + 1 : 1);
@@ -20,6 +23,8 @@ knot_sequence quasi_uniform_knots(int n, int p) {
 knot_sequence piecewise_bezier_knots(int n, int p) {
   knot_sequence k;
   const int s = piecewise_bezier_segment_count(n, p);
+  k.values.reserve(static_cast<std::size_t>(std::max(0, s + 1)));
+  k.multiplicities.reserve(static_cast<std::size_t>(std::max(0, s + 1)));
   for (int v = 0; v <= s; ++v) {
     k.values.push_back(v);
     k.multiplicities.push_back(v == 0 || v == s ? p + 1 : p);
@@ -57,6 +62,9 @@ bool implied_knots_fit(entity_code code, int p, int n) {
 
 std::vector<double> expand_knots(int knot_count, const int* multiplicities, const double* values) {
   std::vector<double> expanded;
+  std::size_t total = 0;
+  for (int i = 0; i < knot_count; ++i) total += static_cast<std::size_t>(multiplicities[i]);
+  expanded.reserve(total);
   for (int i = 0; i < knot_count; ++i) expanded.insert(expanded.end(), static_cast<std::size_t>(multiplicities[i]), values[i]);
   return expanded;
 }
@@ -65,6 +73,28 @@ std::vector<double> expand_knots(const knot_sequence& knots) {
   return expand_knots(static_cast<int>(knots.values.size()), knots.multiplicities.data(), knots.values.data());
 }
 
+namespace {
+
+// The implied knots 0, 1, ..., last expanded as the sequences above hold them:
+// end_multiplicity at both ends, inner_multiplicity between, written straight
+// into one vector (a curve's range is asked for face after face).
+std::vector<double> expand_implied(int last, int end_multiplicity, int inner_multiplicity) {
+  std::vector<double> expanded;
+  if (last < 0) return expanded;
+  if (last == 0) {
+    expanded.assign(static_cast<std::size_t>(end_multiplicity), 0.0);
+    return expanded;
+  }
+  expanded.reserve(static_cast<std::size_t>(2 * end_multiplicity) +
+                   static_cast<std::size_t>(last - 1) * static_cast<std::size_t>(inner_multiplicity));
+  expanded.insert(expanded.end(), static_cast<std::size_t>(end_multiplicity), 0.0);
+  for (int v = 1; v < last; ++v) expanded.insert(expanded.end(), static_cast<std::size_t>(inner_multiplicity), v);
+  expanded.insert(expanded.end(), static_cast<std::size_t>(end_multiplicity), last);
+  return expanded;
+}
+
+}  // namespace
+
 std::vector<double> curve_knot_vector(entity_code code, const bspline_curve_head* curve) {
   if (curve == nullptr) return {};
   const int p = curve->degree;
@@ -72,9 +102,11 @@ std::vector<double> curve_knot_vector(entity_code code, const bspline_curve_head
   if (!bspline_shape_valid(p, n, curve->control_points)) return {};
   switch (code) {
     case 121:
-    case 125: return expand_knots(quasi_uniform_knots(n, p));
-    case 122: return implied_knots_fit(code, p, n) ? expand_knots(piecewise_bezier_knots(n, p)) : std::vector<double>{};
-    case 123: return implied_knots_fit(code, p, n) ? expand_knots(bezier_knots(p)) : std::vector<double>{};
+    case 125: return expand_implied(n - p, p + 1, 1);
+    case 122:
+      return implied_knots_fit(code, p, n) ? expand_implied(piecewise_bezier_segment_count(n, p), p + 1, p)
+                                           : std::vector<double>{};
+    case 123: return implied_knots_fit(code, p, n) ? expand_implied(1, p + 1, p + 1) : std::vector<double>{};
     case 124:
     case 126: {
       const auto* k = static_cast<const bspline_curve_with_knots*>(curve);
@@ -82,6 +114,33 @@ std::vector<double> curve_knot_vector(entity_code code, const bspline_curve_head
       return expand_knots(k->knot_count, k->multiplicities, k->knots);
     }
     default: return {};
+  }
+}
+
+bool curve_knot_range(entity_code code, const bspline_curve_head* curve, double* first, double* last) {
+  if (curve == nullptr) return false;
+  const int p = curve->degree;
+  const int n = curve->control_point_count;
+  if (!bspline_shape_valid(p, n, curve->control_points)) return false;
+  switch (code) {
+    case 121:
+    case 125: *first = 0.0, *last = n - p; return true;
+    case 122:
+      if (!implied_knots_fit(code, p, n)) return false;
+      *first = 0.0, *last = piecewise_bezier_segment_count(n, p);
+      return true;
+    case 123:
+      if (!implied_knots_fit(code, p, n)) return false;
+      *first = 0.0, *last = 1.0;
+      return true;
+    case 124:
+    case 126: {
+      const auto* k = static_cast<const bspline_curve_with_knots*>(curve);
+      if (!knot_data_consistent(k->knot_count, k->multiplicities, k->knots, p, n)) return false;
+      *first = k->knots[0], *last = k->knots[k->knot_count - 1];
+      return true;
+    }
+    default: return false;
   }
 }
 
