@@ -40,8 +40,12 @@ bool EntitySections(int index, std::vector<Section>* sections) {
 
 bool DataContent(int index, std::vector<std::uint8_t>* content) {
   content->clear();
-  std::vector<Section> sections;
+  thread_local std::vector<Section> sections;  // its room kept from entity to entity
   if (!EntitySections(index, &sections)) return false;
+  std::size_t size = 0;
+  for (const auto& section : sections)
+    if (section.kind != 1 && section.kind != 111) size += section.content.size();
+  content->reserve(size);
   for (const auto& section : sections)
     if (section.kind != 1 && section.kind != 111) content->insert(content->end(), section.content.begin(), section.content.end());
   return true;
@@ -64,7 +68,7 @@ const detail::Section* FirstOfKind(const std::vector<detail::Section>& sections,
 // kind 1, up to its first zero byte and kIdentifierMax characters.
 bool IdentifierOf(int index, std::string* text) {
   text->clear();
-  std::vector<detail::Section> sections;
+  thread_local std::vector<detail::Section> sections;  // its room kept from entity to entity
   if (!detail::EntitySections(index, &sections)) return false;
   if (!sections.empty() && sections.front().kind == 1) {
     ByteCursor cursor(sections.front().content);
@@ -114,19 +118,23 @@ void entity_identification(const int* model, const int* number, int bits[256], i
 void entity_data_words(const int*, const int* number, int* words, int* error) {
   *error = 0;
   *words = 0;
-  std::vector<std::uint8_t> content;
+  // The data content's size, counted without gathering it.
+  thread_local std::vector<detail::Section> sections;  // its room kept from entity to entity
   const int index = detail::Find(number, error, kDataFailed);
   if (index < 0) return;
-  if (!detail::DataContent(index, &content)) {
+  if (!detail::EntitySections(index, &sections)) {
     *error = kDataFailed;
     return;
   }
-  *words = static_cast<int>(content.size() / 8);
+  std::size_t size = 0;
+  for (const auto& section : sections)
+    if (section.kind != 1 && section.kind != 111) size += section.content.size();
+  *words = static_cast<int>(size / 8);
 }
 
 void read_entity_sections(const int*, const int* number, const int* words, std::uint8_t* buffer, int* error) {
   *error = 0;
-  std::vector<detail::Section> sections;
+  thread_local std::vector<detail::Section> sections;  // its room kept from entity to entity
   const int index = detail::Find(number, error, kDataFailed);
   if (index < 0) return;
   if (!buffer || !words || !detail::EntitySections(index, &sections)) {
@@ -147,7 +155,7 @@ void read_entity_sections(const int*, const int* number, const int* words, std::
 void section_words(const int*, const int* number, int kind, int* words, int* error) {
   *error = 0;
   *words = 0;
-  std::vector<detail::Section> sections;
+  thread_local std::vector<detail::Section> sections;  // its room kept from entity to entity
   const int index = detail::Find(number, error, kDataFailed);
   if (index < 0) return;
   if (!detail::EntitySections(index, &sections)) {
@@ -165,7 +173,7 @@ void section_words(const int*, const int* number, int kind, int* words, int* err
 void read_section(const int*, const int* number, const int* expected_words, std::uint8_t* buffer, int kind,
                   int* error) {
   *error = 0;
-  std::vector<detail::Section> sections;
+  thread_local std::vector<detail::Section> sections;  // its room kept from entity to entity
   const int index = detail::Find(number, error, kDataFailed);
   if (index < 0) return;
   if (!detail::EntitySections(index, &sections)) {
