@@ -15,6 +15,7 @@
 #include "platform/atomic_file.h"
 #include "platform/process.h"
 #include "platform/registry_tree.h"
+#include "registry_file.h"
 
 namespace ov {
 namespace {
@@ -245,6 +246,15 @@ LONG ReadSharedRegistry(std::shared_ptr<const RegistryTree>& out, std::string* e
     if (error) *error = parsed->error;
     return parsed->status;
   }
+  out = std::shared_ptr<const RegistryTree>(parsed, &parsed->tree);
+  return ERROR_SUCCESS;
+}
+
+LONG reg::ReadCurrentRegistry(std::shared_ptr<const RegistryTree>& out) {
+  thread_local std::string path;
+  AssignRegistryFilePath(path);
+  std::shared_ptr<const ParsedFile> parsed = LoadFromFile(path);
+  if (parsed->status != ERROR_SUCCESS) return parsed->status;
   out = std::shared_ptr<const RegistryTree>(parsed, &parsed->tree);
   return ERROR_SUCCESS;
 }
