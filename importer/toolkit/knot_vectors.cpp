@@ -77,44 +77,56 @@ namespace {
 
 // The implied knots 0, 1, ..., last expanded as the sequences above hold them:
 // end_multiplicity at both ends, inner_multiplicity between, written straight
-// into one vector (a curve's range is asked for face after face).
-std::vector<double> expand_implied(int last, int end_multiplicity, int inner_multiplicity) {
-  std::vector<double> expanded;
-  if (last < 0) return expanded;
+// into out (a curve's knots are asked for face after face).
+void expand_implied(int last, int end_multiplicity, int inner_multiplicity, std::vector<double>* out) {
+  if (last < 0) return;
   if (last == 0) {
-    expanded.assign(static_cast<std::size_t>(end_multiplicity), 0.0);
-    return expanded;
+    out->assign(static_cast<std::size_t>(end_multiplicity), 0.0);
+    return;
   }
-  expanded.reserve(static_cast<std::size_t>(2 * end_multiplicity) +
-                   static_cast<std::size_t>(last - 1) * static_cast<std::size_t>(inner_multiplicity));
-  expanded.insert(expanded.end(), static_cast<std::size_t>(end_multiplicity), 0.0);
-  for (int v = 1; v < last; ++v) expanded.insert(expanded.end(), static_cast<std::size_t>(inner_multiplicity), v);
-  expanded.insert(expanded.end(), static_cast<std::size_t>(end_multiplicity), last);
-  return expanded;
+  out->reserve(static_cast<std::size_t>(2 * end_multiplicity) +
+               static_cast<std::size_t>(last - 1) * static_cast<std::size_t>(inner_multiplicity));
+  out->insert(out->end(), static_cast<std::size_t>(end_multiplicity), 0.0);
+  for (int v = 1; v < last; ++v) out->insert(out->end(), static_cast<std::size_t>(inner_multiplicity), v);
+  out->insert(out->end(), static_cast<std::size_t>(end_multiplicity), last);
 }
 
 }  // namespace
 
-std::vector<double> curve_knot_vector(entity_code code, const bspline_curve_head* curve) {
-  if (curve == nullptr) return {};
+void curve_knot_vector(entity_code code, const bspline_curve_head* curve, std::vector<double>* out) {
+  out->clear();
+  if (curve == nullptr) return;
   const int p = curve->degree;
   const int n = curve->control_point_count;
-  if (!bspline_shape_valid(p, n, curve->control_points)) return {};
+  if (!bspline_shape_valid(p, n, curve->control_points)) return;
   switch (code) {
     case 121:
-    case 125: return expand_implied(n - p, p + 1, 1);
+    case 125: return expand_implied(n - p, p + 1, 1, out);
     case 122:
-      return implied_knots_fit(code, p, n) ? expand_implied(piecewise_bezier_segment_count(n, p), p + 1, p)
-                                           : std::vector<double>{};
-    case 123: return implied_knots_fit(code, p, n) ? expand_implied(1, p + 1, p + 1) : std::vector<double>{};
+      if (implied_knots_fit(code, p, n)) expand_implied(piecewise_bezier_segment_count(n, p), p + 1, p, out);
+      return;
+    case 123:
+      if (implied_knots_fit(code, p, n)) expand_implied(1, p + 1, p + 1, out);
+      return;
     case 124:
     case 126: {
       const auto* k = static_cast<const bspline_curve_with_knots*>(curve);
-      if (!knot_data_consistent(k->knot_count, k->multiplicities, k->knots, p, n)) return {};
-      return expand_knots(k->knot_count, k->multiplicities, k->knots);
+      if (!knot_data_consistent(k->knot_count, k->multiplicities, k->knots, p, n)) return;
+      std::size_t total = 0;
+      for (int i = 0; i < k->knot_count; ++i) total += static_cast<std::size_t>(k->multiplicities[i]);
+      out->reserve(total);
+      for (int i = 0; i < k->knot_count; ++i)
+        out->insert(out->end(), static_cast<std::size_t>(k->multiplicities[i]), k->knots[i]);
+      return;
     }
-    default: return {};
+    default: return;
   }
+}
+
+std::vector<double> curve_knot_vector(entity_code code, const bspline_curve_head* curve) {
+  std::vector<double> knots;
+  curve_knot_vector(code, curve, &knots);
+  return knots;
 }
 
 bool curve_knot_range(entity_code code, const bspline_curve_head* curve, double* first, double* last) {

@@ -41,6 +41,8 @@ void basis_functions_at(const std::vector<double>& knots, int p, int n, double t
 class curve_point_evaluator {
  public:
   explicit curve_point_evaluator(const select_ref* curve);
+  // Evaluates curve from now on, in the storage this one already has.
+  void reset(const select_ref* curve);
   void point_at(double t, cartesian_point* point);
 
  private:
