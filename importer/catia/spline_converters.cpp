@@ -8,6 +8,7 @@
 #include "conversion_support.h"
 #include "toolkit/curve_ends.h"
 #include "toolkit/entity_release.h"
+#include "toolkit/kept_room.h"
 #include "toolkit/polynomial_rebuild.h"
 #include "toolkit/vector_utils.h"
 
@@ -46,8 +47,8 @@ struct arc_view {
   std::size_t k = 0;
 };
 
-// What the readings of splines and boundary arcs work in, kept by the thread
-// with its room: a face's every boundary arc is read this way.
+// What the readings of splines and boundary arcs work in, kept with its room:
+// a face's every boundary arc is read this way.
 struct spline_scratch {
   spline_data data;
   std::vector<double> chain;  // a boundary's arcs moved into their patches' ranges
@@ -55,9 +56,9 @@ struct spline_scratch {
   std::vector<double> zeros;
 };
 
-spline_scratch& scratch() {
-  thread_local spline_scratch kept;
-  return kept;
+kept_room<spline_scratch>& scratch_room() {
+  static kept_room<spline_scratch> room;
+  return room;
 }
 
 // a, n and m hold together: the chain starts at a stored arc and takes each
@@ -146,7 +147,8 @@ void read_spline(int number, piecewise_bezier_curve* target, std::size_t prefix)
   fill_header_from_catia(number, &target->head);
   if (number <= 0 || load_entity_data(number) != 0) return;
   section_cursor().SkipBytes(prefix);
-  spline_scratch& work = scratch();
+  kept_room<spline_scratch>::borrowed borrowed(scratch_room());
+  spline_scratch& work = *borrowed;
   spline_data& d = work.data;
   const bool ok = read_spline_data(false, &d);
   free_entity_data();
@@ -193,7 +195,8 @@ void read_boundary_pcurve(int number, piecewise_bezier_curve* target, int plane_
   number = source_entity(number, flag);
   fill_header_from_catia(number, &target->head);
   if (number <= 0 || load_entity_data(number) != 0) return;
-  spline_scratch& work = scratch();
+  kept_room<spline_scratch>::borrowed borrowed(scratch_room());
+  spline_scratch& work = *borrowed;
   spline_data& d = work.data;
   const bool ok = read_spline_data(true, &d);
   free_entity_data();

@@ -2,13 +2,13 @@
 // B-splines discretised piece by piece.
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <vector>
 
 #include "discretisation_support.h"
 #include "geometry_support.h"
 #include "toolkit/curve_evaluation.h"
 #include "toolkit/discretisation.h"
+#include "toolkit/kept_room.h"
 #include "toolkit/knot_vectors.h"
 
 namespace ov {
@@ -69,24 +69,10 @@ void visit_curve_polyline_points(const select_ref* curve, const std::function<vo
   // fresh one would come out.
   const int count = current_discretisation_settings().uniform_count;
   const double step = (t1 - t0) / (count - 1);
-  // The thread's one evaluator, its storage kept from curve to curve; a visit
-  // that samples another curve meanwhile gets one of its own.
-  thread_local curve_point_evaluator kept(nullptr);
-  thread_local bool in_use = false;
-  std::optional<curve_point_evaluator> own;
-  curve_point_evaluator* evaluator = &kept;
-  if (in_use) {
-    evaluator = &own.emplace(sampled);
-  } else {
-    kept.reset(sampled);
-    in_use = true;
-  }
-  struct release {
-    bool mine;
-    ~release() {
-      if (mine) in_use = false;
-    }
-  } released{evaluator == &kept};
+  // One evaluator kept with its storage from curve to curve.
+  static kept_room<curve_point_evaluator> room;
+  kept_room<curve_point_evaluator>::borrowed evaluator(room);
+  evaluator->reset(sampled);
   for (int i = 0; i < count; ++i) {
     cartesian_point point;
     evaluator->point_at(t0 + i * step, &point);

@@ -2,6 +2,7 @@
 #include "kernel/record_io.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <limits>
 
@@ -23,12 +24,14 @@ const VARIANT& ReadValue(IOVPersist& persist, VARTYPE prepared, OwnedVariant& ow
 
 bool IsObject(VARTYPE vt) { return vt == VT_UNKNOWN || vt == VT_DISPATCH; }
 
-// One array of object pointers per thread, lent to the writes of lists as the
-// VARIANT of Reference lends its pointer: the pointers are copied in without
-// a reference of their own and cleared after the write, and the array keeps
-// its room for the next list (a save writes a list for every entity). A list
-// written while the array is lent (a write that saves another object inside)
-// gets an array of its own.
+// One array of object pointers, lent to the writes of lists as the VARIANT of
+// Reference lends its pointer: the pointers are copied in without a reference
+// of their own and cleared after the write, and the array keeps its room for
+// the next list (a save writes a list for every entity). A list written while
+// the array is lent (by another thread, or a write that saves another object
+// inside) gets an array of its own. One for the process, not one per thread:
+// the servers are loaded and unloaded at run time, and the thread-local
+// storage of an unloaded module is left to the thread's end.
 class LentList {
  public:
   LentList() = default;
@@ -38,19 +41,22 @@ class LentList {
 
   // The array holding items, or null when it is lent already or cannot grow.
   SAFEARRAY* Lend(std::span<IUnknown* const> items) {
-    if (lent_) return nullptr;
+    if (lent_.test_and_set(std::memory_order_acquire)) return nullptr;
     if (!array_ || items.size() > capacity_) {
       const std::size_t capacity = std::max<std::size_t>(items.size(), 16);
-      if (capacity > std::numeric_limits<ULONG>::max()) return nullptr;
-      SAFEARRAY* grown = SafeArrayCreateVector(VT_UNKNOWN, 0, static_cast<ULONG>(capacity));
-      if (!grown) return nullptr;
+      SAFEARRAY* grown = capacity > std::numeric_limits<ULONG>::max()
+                             ? nullptr
+                             : SafeArrayCreateVector(VT_UNKNOWN, 0, static_cast<ULONG>(capacity));
+      if (!grown) {
+        lent_.clear(std::memory_order_release);
+        return nullptr;
+      }
       Destroy();
       array_ = grown;
       capacity_ = capacity;
     }
     array_->rgsabound[0].cElements = static_cast<ULONG>(items.size());
     std::copy(items.begin(), items.end(), static_cast<IUnknown**>(array_->pvData));
-    lent_ = true;
     return array_;
   }
 
@@ -58,7 +64,7 @@ class LentList {
     auto** data = static_cast<IUnknown**>(array_->pvData);
     std::fill(data, data + array_->rgsabound[0].cElements, nullptr);
     array_->rgsabound[0].cElements = 0;
-    lent_ = false;
+    lent_.clear(std::memory_order_release);
   }
 
  private:
@@ -71,7 +77,7 @@ class LentList {
 
   SAFEARRAY* array_ = nullptr;
   std::size_t capacity_ = 0;
-  bool lent_ = false;
+  std::atomic_flag lent_ = ATOMIC_FLAG_INIT;
 };
 
 }  // namespace
@@ -88,7 +94,7 @@ void RecordWriter::Reference(IUnknown* object) {
 }
 
 void RecordWriter::List(std::span<IUnknown* const> items) {
-  thread_local LentList lent;
+  static LentList lent;
   if (SAFEARRAY* array = lent.Lend(items)) {
     struct Returned {
       LentList& lent;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -238,10 +239,45 @@ std::string RegistryFilePath() {
 
 LONG ReadRegistry(RegistryTree& out, std::string* error) { return Load(RegistryFilePath(), out, error); }
 
+namespace {
+
+// The registry file's path, written into one string kept with its room for
+// the reads that come at every class activation and every Reg* call; a read
+// that finds it taken (by another thread) writes a string of its own. Kept
+// for the process rather than per thread: the library may come with a server
+// loaded at run time.
+class CurrentPath {
+ public:
+  CurrentPath() : kept_(!Taken().test_and_set(std::memory_order_acquire)) {
+    AssignRegistryFilePath(kept_ ? Kept() : own_);
+  }
+  ~CurrentPath() {
+    if (kept_) Taken().clear(std::memory_order_release);
+  }
+  CurrentPath(const CurrentPath&) = delete;
+  CurrentPath& operator=(const CurrentPath&) = delete;
+  const std::string& get() const { return kept_ ? Kept() : own_; }
+
+ private:
+  // Never destroyed: a read may come from another object's destructor at exit.
+  static std::string& Kept() {
+    static std::string& path = *new std::string;
+    return path;
+  }
+  static std::atomic_flag& Taken() {
+    static std::atomic_flag taken = ATOMIC_FLAG_INIT;
+    return taken;
+  }
+
+  const bool kept_;
+  std::string own_;
+};
+
+}  // namespace
+
 LONG ReadSharedRegistry(std::shared_ptr<const RegistryTree>& out, std::string* error) {
-  thread_local std::string path;
-  AssignRegistryFilePath(path);
-  std::shared_ptr<const ParsedFile> parsed = Watch().Load(path);
+  const CurrentPath path;
+  std::shared_ptr<const ParsedFile> parsed = Watch().Load(path.get());
   if (parsed->status != ERROR_SUCCESS) {
     if (error) *error = parsed->error;
     return parsed->status;
@@ -251,9 +287,8 @@ LONG ReadSharedRegistry(std::shared_ptr<const RegistryTree>& out, std::string* e
 }
 
 LONG reg::ReadCurrentRegistry(std::shared_ptr<const RegistryTree>& out) {
-  thread_local std::string path;
-  AssignRegistryFilePath(path);
-  std::shared_ptr<const ParsedFile> parsed = LoadFromFile(path);
+  const CurrentPath path;
+  std::shared_ptr<const ParsedFile> parsed = LoadFromFile(path.get());
   if (parsed->status != ERROR_SUCCESS) return parsed->status;
   out = std::shared_ptr<const RegistryTree>(parsed, &parsed->tree);
   return ERROR_SUCCESS;
