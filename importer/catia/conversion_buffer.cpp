@@ -58,8 +58,11 @@ int load_entity_section(int number, int kind) {
 }
 
 void free_entity_data() {
+  // A small buffer keeps its room for the next entity (the conversion loads
+  // them one after another); a large one is given back.
+  constexpr std::size_t kKeptBytes = 64 * 1024;
   buffer().clear();
-  buffer().shrink_to_fit();
+  if (buffer().capacity() > kKeptBytes) buffer().shrink_to_fit();
   section_cursor().Set({}, loaded_float_format());
 }
 

@@ -6,6 +6,7 @@
 #include "catia/interrogation.h"
 #include "catia/model_load.h"
 #include "entity_data.h"
+#include "toolkit/kept_room.h"
 
 namespace ov::catia {
 namespace detail {
@@ -15,6 +16,12 @@ int Find(const int* number, int* error, int code) {
   const int index = number ? lookup_entity(*number, &lookup_error) : -1;
   if (index < 0) *error = code ? code : (number ? lookup_error : -1002);
   return index;
+}
+
+// The sections' list, its room kept from entity to entity.
+kept_room<std::vector<Section>>& SectionRoom() {
+  static kept_room<std::vector<Section>> room;
+  return room;
 }
 
 bool EntitySections(int index, std::vector<Section>* sections) {
@@ -40,8 +47,13 @@ bool EntitySections(int index, std::vector<Section>* sections) {
 
 bool DataContent(int index, std::vector<std::uint8_t>* content) {
   content->clear();
-  std::vector<Section> sections;
+  kept_room<std::vector<Section>>::borrowed borrowed(SectionRoom());
+  std::vector<Section>& sections = *borrowed;
   if (!EntitySections(index, &sections)) return false;
+  std::size_t size = 0;
+  for (const auto& section : sections)
+    if (section.kind != 1 && section.kind != 111) size += section.content.size();
+  content->reserve(size);
   for (const auto& section : sections)
     if (section.kind != 1 && section.kind != 111) content->insert(content->end(), section.content.begin(), section.content.end());
   return true;
@@ -64,7 +76,8 @@ const detail::Section* FirstOfKind(const std::vector<detail::Section>& sections,
 // kind 1, up to its first zero byte and kIdentifierMax characters.
 bool IdentifierOf(int index, std::string* text) {
   text->clear();
-  std::vector<detail::Section> sections;
+  kept_room<std::vector<detail::Section>>::borrowed borrowed(detail::SectionRoom());
+  std::vector<detail::Section>& sections = *borrowed;
   if (!detail::EntitySections(index, &sections)) return false;
   if (!sections.empty() && sections.front().kind == 1) {
     ByteCursor cursor(sections.front().content);
@@ -114,19 +127,25 @@ void entity_identification(const int* model, const int* number, int bits[256], i
 void entity_data_words(const int*, const int* number, int* words, int* error) {
   *error = 0;
   *words = 0;
-  std::vector<std::uint8_t> content;
+  // The data content's size, counted without gathering it.
+  kept_room<std::vector<detail::Section>>::borrowed borrowed(detail::SectionRoom());
+  std::vector<detail::Section>& sections = *borrowed;
   const int index = detail::Find(number, error, kDataFailed);
   if (index < 0) return;
-  if (!detail::DataContent(index, &content)) {
+  if (!detail::EntitySections(index, &sections)) {
     *error = kDataFailed;
     return;
   }
-  *words = static_cast<int>(content.size() / 8);
+  std::size_t size = 0;
+  for (const auto& section : sections)
+    if (section.kind != 1 && section.kind != 111) size += section.content.size();
+  *words = static_cast<int>(size / 8);
 }
 
 void read_entity_sections(const int*, const int* number, const int* words, std::uint8_t* buffer, int* error) {
   *error = 0;
-  std::vector<detail::Section> sections;
+  kept_room<std::vector<detail::Section>>::borrowed borrowed(detail::SectionRoom());
+  std::vector<detail::Section>& sections = *borrowed;
   const int index = detail::Find(number, error, kDataFailed);
   if (index < 0) return;
   if (!buffer || !words || !detail::EntitySections(index, &sections)) {
@@ -147,7 +166,8 @@ void read_entity_sections(const int*, const int* number, const int* words, std::
 void section_words(const int*, const int* number, int kind, int* words, int* error) {
   *error = 0;
   *words = 0;
-  std::vector<detail::Section> sections;
+  kept_room<std::vector<detail::Section>>::borrowed borrowed(detail::SectionRoom());
+  std::vector<detail::Section>& sections = *borrowed;
   const int index = detail::Find(number, error, kDataFailed);
   if (index < 0) return;
   if (!detail::EntitySections(index, &sections)) {
@@ -165,7 +185,8 @@ void section_words(const int*, const int* number, int kind, int* words, int* err
 void read_section(const int*, const int* number, const int* expected_words, std::uint8_t* buffer, int kind,
                   int* error) {
   *error = 0;
-  std::vector<detail::Section> sections;
+  kept_room<std::vector<detail::Section>>::borrowed borrowed(detail::SectionRoom());
+  std::vector<detail::Section>& sections = *borrowed;
   const int index = detail::Find(number, error, kDataFailed);
   if (index < 0) return;
   if (!detail::EntitySections(index, &sections)) {

@@ -342,6 +342,7 @@ bool on_closed_ring(int index) {
 std::vector<int> inline_word_list(int index) {
   std::vector<int> words;
   ByteCursor cursor(inline_bytes(index));
+  words.reserve(cursor.remaining() / 4);
   while (cursor.remaining() >= 4) words.push_back(cursor.Number24());
   return words;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstddef>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
@@ -39,28 +40,40 @@ std::uint64_t KeyOf(const std::array<std::int64_t, 3>& c) {
   return h;
 }
 
-// Every two ends nearer than the tolerance, nearest first.
-std::vector<Pair> NearPairs(const std::vector<GeoVector3>& ends, double tolerance) {
-  std::vector<Pair> pairs;
-  std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells;
-  for (std::size_t i = 0; i < ends.size(); ++i) {
-    const auto centre = CellOf(ends[i], tolerance);
-    for (std::int64_t dx = -1; dx <= 1; ++dx)
-      for (std::int64_t dy = -1; dy <= 1; ++dy)
-        for (std::int64_t dz = -1; dz <= 1; ++dz) {
-          const auto cell = cells.find(KeyOf({centre[0] + dx, centre[1] + dy, centre[2] + dz}));
-          if (cell == cells.end()) continue;
-          for (std::size_t j : cell->second) {
-            const double distance = Length3(Sub3(ends[j], ends[i]));
-            if (distance < tolerance) pairs.push_back({distance, j, i});
+// Up to this many ends every two are measured: a body of a few faces (a box
+// has 24 ends) finds its pairs sooner so than through a hash of cells, and
+// allocates nothing for them.
+constexpr std::size_t kMeasuredAll = 64;
+
+// Every two ends nearer than the tolerance, nearest first; as (distance,
+// earlier, later).
+void NearPairs(const std::vector<GeoVector3>& ends, double tolerance, std::vector<Pair>& pairs) {
+  if (ends.size() <= kMeasuredAll) {
+    for (std::size_t i = 0; i < ends.size(); ++i)
+      for (std::size_t j = 0; j < i; ++j) {
+        const double distance = Length3(Sub3(ends[j], ends[i]));
+        if (distance < tolerance) pairs.push_back({distance, j, i});
+      }
+  } else {
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+      const auto centre = CellOf(ends[i], tolerance);
+      for (std::int64_t dx = -1; dx <= 1; ++dx)
+        for (std::int64_t dy = -1; dy <= 1; ++dy)
+          for (std::int64_t dz = -1; dz <= 1; ++dz) {
+            const auto cell = cells.find(KeyOf({centre[0] + dx, centre[1] + dy, centre[2] + dz}));
+            if (cell == cells.end()) continue;
+            for (std::size_t j : cell->second) {
+              const double distance = Length3(Sub3(ends[j], ends[i]));
+              if (distance < tolerance) pairs.push_back({distance, j, i});
+            }
           }
-        }
-    cells[KeyOf(centre)].push_back(i);
+      cells[KeyOf(centre)].push_back(i);
+    }
   }
   std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) {
     return x.distance != y.distance ? x.distance < y.distance : x.a != y.a ? x.a < y.a : x.b < y.b;
   });
-  return pairs;
 }
 
 }  // namespace
@@ -75,8 +88,14 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
     : first_(ends.size()) {
   std::iota(first_.begin(), first_.end(), std::size_t{0});
   if (!(tolerance > 0.0) || !std::isfinite(tolerance)) return;
-  std::vector<std::vector<std::size_t>> members(ends.size());
-  for (std::size_t i = 0; i < ends.size(); ++i) members[i] = {i};
+  // Each gathering's members as a chain from its first end: next[i] follows
+  // i, last[first] ends the chain. One block for both.
+  constexpr std::size_t kNone = SIZE_MAX;
+  const std::size_t n = ends.size();
+  std::vector<std::size_t> chains(2 * n, kNone);
+  std::size_t* next = chains.data();
+  std::size_t* last = chains.data() + n;
+  for (std::size_t i = 0; i < n; ++i) last[i] = i;
   const double onePoint = kOnePointFraction * tolerance;
   // Each edge's chord, of unit length; zero for one shorter than the tolerance.
   std::vector<GeoVector3> chord(ends.size() / 2);
@@ -96,8 +115,8 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
     return std::min(e1, std::max(f0, f1)) - std::max(0.0, std::min(f0, f1)) > tolerance;
   };
   auto mayJoin = [&](std::size_t a, std::size_t b) {
-    for (std::size_t i : members[a])
-      for (std::size_t j : members[b]) {
+    for (std::size_t i = a; i != kNone; i = next[i])
+      for (std::size_t j = b; j != kNone; j = next[j]) {
         const double distance = Length3(Sub3(ends[i], ends[j]));
         if (!(distance < tolerance)) return false;
         const bool sameEdge = i / 2 == j / 2;
@@ -108,7 +127,9 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
   };
   std::unordered_set<std::uint64_t> refused;
   auto key = [](std::size_t a, std::size_t b) { return std::uint64_t{a} << 32 ^ std::uint64_t{b}; };
-  for (const Pair& p : NearPairs(ends, tolerance)) {
+  std::vector<Pair> pairs;
+  NearPairs(ends, tolerance, pairs);
+  for (const Pair& p : pairs) {
     std::size_t a = first_[p.a], b = first_[p.b];
     if (a == b) continue;
     if (b < a) std::swap(a, b);
@@ -117,9 +138,9 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
       refused.insert(key(a, b));
       continue;
     }
-    for (std::size_t m : members[b]) first_[m] = a;
-    members[a].insert(members[a].end(), members[b].begin(), members[b].end());
-    members[b].clear();
+    for (std::size_t m = b; m != kNone; m = next[m]) first_[m] = a;
+    next[last[a]] = b;
+    last[a] = last[b];
   }
 }
 

@@ -5,6 +5,7 @@
 // kernel 2D curve.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "kernel/appearance_interfaces.h"
@@ -37,6 +38,9 @@ bool EverySegmentHasCurve(const composite_curve* composite) {
 
 std::vector<CoedgeRecord*> CoedgesOf(const LoopRecord& loop) {
   std::vector<CoedgeRecord*> coedges;
+  std::size_t count = 0;
+  loop.coedges.ForEach([&count](const CoedgeRecord*) { ++count; });
+  coedges.reserve(count);
   loop.coedges.ForEach([&coedges](CoedgeRecord* coedge) { coedges.push_back(coedge); });
   return coedges;
 }

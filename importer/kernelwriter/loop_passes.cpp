@@ -1,6 +1,7 @@
 #include "loop_passes.h"
 
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "coedge_chaining.h"
@@ -16,6 +17,9 @@ constexpr double kSeamSampleStep = 1e-6;
 
 std::vector<const CoedgeRecord*> CoedgesOf(const LoopRecord& loop) {
   std::vector<const CoedgeRecord*> coedges;
+  std::size_t count = 0;
+  loop.coedges.ForEach([&count](const CoedgeRecord*) { ++count; });
+  coedges.reserve(count);
   loop.coedges.ForEach([&coedges](const CoedgeRecord* coedge) { coedges.push_back(coedge); });
   return coedges;
 }

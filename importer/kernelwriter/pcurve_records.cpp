@@ -27,6 +27,7 @@ std::vector<double> ExpandedKnots(const nurbs_curve& curve) {
   const std::size_t expected =
       static_cast<std::size_t>(curve.degree) + static_cast<std::size_t>(curve.control_point_count) + 1;
   if (curve.knot_count < 0 || !curve.knots || !curve.multiplicities) return knots;
+  knots.reserve(expected);
   for (int i = 0; i < curve.knot_count; ++i) {
     const int multiplicity = curve.multiplicities[i];
     if (multiplicity < 0 || knots.size() + static_cast<std::size_t>(multiplicity) > expected) return {};
@@ -55,6 +56,7 @@ PCurveRecord* MakePCurveRecord(WriterRecordStore& store, const select_ref* curve
   record->pole_count = nurbs->control_point_count;
   record->knots = std::move(knots);
   record->poles.reserve(2 * static_cast<std::size_t>(nurbs->control_point_count));
+  record->weights.reserve(static_cast<std::size_t>(nurbs->control_point_count));
   for (int i = 0; i < nurbs->control_point_count; ++i) {
     const GeoVector2 uv = mapping.Apply({nurbs->control_points[i]->x, nurbs->control_points[i]->y});
     record->poles.push_back(uv.x);

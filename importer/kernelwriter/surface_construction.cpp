@@ -59,6 +59,7 @@ class RationalSurface {
 // total is not count + degree + 1.
 std::vector<double> ExpandKnots(const double* knots, const int* multiplicities, int distinct, int count, int degree) {
   std::vector<double> full;
+  if (count + degree + 1 > 0) full.reserve(static_cast<std::size_t>(count + degree + 1));
   for (int k = 0; k < distinct; ++k) {
     if (multiplicities[k] < 0 || multiplicities[k] > count + degree + 1) return {};
     full.insert(full.end(), static_cast<std::size_t>(multiplicities[k]), knots[k]);
@@ -190,6 +191,7 @@ ComPtr<IOVGeoSurface3> COleDMWriter::CreateNurbsKernelSurface(const select_ref& 
   std::vector<double> xyz;
   std::vector<double> weights;
   xyz.reserve(3 * static_cast<std::size_t>(s->u_count) * static_cast<std::size_t>(s->v_count));
+  weights.reserve(static_cast<std::size_t>(s->u_count) * static_cast<std::size_t>(s->v_count));
   for (int j = 0; j < s->v_count; ++j) {
     for (int i = 0; i < s->u_count; ++i) {
       const GeoVector3 p = MapWriterPoint(PointOf(*s->control_points[i][j]));

@@ -10,7 +10,11 @@ LoopRecord* WriterRecordStore::MakeLoop() {
 
 void WriterRecordStore::Clear() noexcept {
   loops_.Clear();
-  records_.DeleteAll();
+  // Newest first, as they were listed.
+  while (KernelRecord* record = newest_) {
+    newest_ = record->older;
+    delete record;
+  }
 }
 
 }  // namespace ov

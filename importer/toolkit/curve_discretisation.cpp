@@ -8,6 +8,7 @@
 #include "geometry_support.h"
 #include "toolkit/curve_evaluation.h"
 #include "toolkit/discretisation.h"
+#include "toolkit/kept_room.h"
 #include "toolkit/knot_vectors.h"
 
 namespace ov {
@@ -32,12 +33,7 @@ bool sampled_range(const select_ref* curve, const select_ref** sampled, double* 
     case 124:
     case 125:
     case 126: {
-      const std::vector<double> knots =
-          curve_knot_vector(curve->code, static_cast<const bspline_curve_head*>(curve->target));
-      if (knots.empty()) return false;
-      *t0 = knots.front();
-      *t1 = knots.back();
-      return true;
+      return curve_knot_range(curve->code, static_cast<const bspline_curve_head*>(curve->target), t0, t1);
     }
     case trimmed_curve::kCode: {
       const auto* c = static_cast<const trimmed_curve*>(curve->target);
@@ -73,10 +69,13 @@ void visit_curve_polyline_points(const select_ref* curve, const std::function<vo
   // fresh one would come out.
   const int count = current_discretisation_settings().uniform_count;
   const double step = (t1 - t0) / (count - 1);
-  curve_point_evaluator evaluator(sampled);
+  // One evaluator kept with its storage from curve to curve.
+  static kept_room<curve_point_evaluator> room;
+  kept_room<curve_point_evaluator>::borrowed evaluator(room);
+  evaluator->reset(sampled);
   for (int i = 0; i < count; ++i) {
     cartesian_point point;
-    evaluator.point_at(t0 + i * step, &point);
+    evaluator->point_at(t0 + i * step, &point);
     visit(point);
   }
 }

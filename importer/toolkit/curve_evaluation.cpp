@@ -110,9 +110,13 @@ void eval_conic(const select_ref* position, double a, double b, double t, cartes
 
 }  // namespace
 
-curve_point_evaluator::curve_point_evaluator(const select_ref* curve) : curve_(curve) {
+curve_point_evaluator::curve_point_evaluator(const select_ref* curve) { reset(curve); }
+
+void curve_point_evaluator::reset(const select_ref* curve) {
+  curve_ = curve;
+  knots_.clear();
   if (curve != nullptr && curve->target != nullptr && is_bspline(curve->code))
-    knots_ = curve_knot_vector(curve->code, static_cast<const bspline_curve_head*>(curve->target));
+    curve_knot_vector(curve->code, static_cast<const bspline_curve_head*>(curve->target), &knots_);
 }
 
 void curve_point_evaluator::point_at(double t, cartesian_point* point) {

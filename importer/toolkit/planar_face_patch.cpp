@@ -1,6 +1,7 @@
 // A planar face's plane replaced by a bilinear B-spline patch.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <unordered_set>
 #include <vector>
@@ -79,16 +80,37 @@ bool all_rescalable(const std::vector<composite_curve*>& boundaries) {
   return true;
 }
 
+// The curve records already rescaled: the first few in place (a face's
+// boundary holds a few), a hash set beyond.
+class rescaled_set {
+ public:
+  // False when target was in the set already.
+  bool insert(const void* target) {
+    if (std::find(in_place_, in_place_ + count_, target) != in_place_ + count_) return false;
+    if (count_ < kInPlace) {
+      in_place_[count_++] = target;
+      return true;
+    }
+    return more_.insert(target).second;
+  }
+
+ private:
+  static constexpr std::size_t kInPlace = 16;
+  const void* in_place_[kInPlace] = {};
+  std::size_t count_ = 0;
+  std::unordered_set<const void*> more_;
+};
+
 // Rescales into the unit square the curves of a composite that no earlier
 // composite reached.
-void rescale_composite(composite_curve* composite, const box& b, std::unordered_set<const void*>* done) {
+void rescale_composite(composite_curve* composite, const box& b, rescaled_set* done) {
   if (composite == nullptr) return;
   const double dx = b.max[0] - b.min[0];
   const double dy = b.max[1] - b.min[1];
   for (int k = 0; k < composite->segment_count && composite->segments != nullptr; ++k) {
     const composite_curve_segment* segment = composite->segments[k];
     select_ref* curve = segment != nullptr ? innermost_select(segment->parent_curve) : nullptr;
-    if (curve == nullptr || curve->target == nullptr || !done->insert(curve->target).second) continue;
+    if (curve == nullptr || curve->target == nullptr || !done->insert(curve->target)) continue;
     geometry_detail::for_each_curve_point(curve, [&](cartesian_point* p) {
       p->x = (p->x - b.min[0]) / dx;
       p->y = (p->y - b.min[1]) / dy;
@@ -165,7 +187,7 @@ int plane_face_to_bspline(curve_bounded_surface* face) {
     return -1;
   }
 
-  std::unordered_set<const void*> rescaled;
+  rescaled_set rescaled;
   for (composite_curve* c : boundaries) rescale_composite(c, b, &rescaled);
 
   transformation_operator_3d* op = plane_operator(source->position);

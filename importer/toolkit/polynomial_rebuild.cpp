@@ -14,8 +14,39 @@ namespace ov {
 
 using namespace geometry_detail;
 
+namespace {
+
+// Room for n doubles: in place up to kInPlace (every degree a file carries in
+// practice), on the heap beyond. Arcs and patches are rebuilt by the thousand,
+// each with a few small scratch rows.
+class double_room {
+ public:
+  static constexpr std::size_t kInPlace = 16;
+  explicit double_room(std::size_t n, double fill = 0.0) {
+    if (n > kInPlace) {
+      heap_.assign(n, fill);
+      data_ = heap_.data();
+    } else {
+      std::fill_n(in_place_, n, fill);
+      data_ = in_place_;
+    }
+  }
+  double_room(const double_room&) = delete;
+  double_room& operator=(const double_room&) = delete;
+  double* data() { return data_; }
+  double& operator[](std::size_t i) { return data_[i]; }
+
+ private:
+  double in_place_[kInPlace];
+  std::vector<double> heap_;
+  double* data_;
+};
+
+}  // namespace
+
 void reparametrise_polynomial(double a, double b, int p, double* c) {
-  std::vector<double> d(count_of(p + 1));
+  const std::size_t size = count_of(p + 1);
+  double_room d(size);
   for (int i = 0; i <= p; ++i) {
     double sum = 0.0;
     for (int k = 0; k <= p - i; ++k) {
@@ -24,7 +55,7 @@ void reparametrise_polynomial(double a, double b, int p, double* c) {
     }
     d[static_cast<std::size_t>(i)] = i == 0 ? sum : sum * std::pow(b - a, i);
   }
-  std::copy(d.begin(), d.end(), c);
+  std::copy(d.data(), d.data() + size, c);
 }
 
 void power_to_bezier_matrix(int p, double* const* matrix) {
@@ -33,10 +64,11 @@ void power_to_bezier_matrix(int p, double* const* matrix) {
 }
 
 void apply_matrix(int p, double* v, const double* const* matrix) {
-  std::vector<double> product(count_of(p + 1), 0.0);
+  const std::size_t size = count_of(p + 1);
+  double_room product(size);
   for (int i = 0; i <= p; ++i)
     for (int j = 0; j <= p; ++j) product[static_cast<std::size_t>(i)] += matrix[i][j] * v[j];
-  std::copy(product.begin(), product.end(), v);
+  std::copy(product.data(), product.data() + size, v);
 }
 
 void matrix_column_get(int n, double* target, int column, const double* const* rows) {
@@ -49,30 +81,45 @@ void matrix_column_put(int n, const double* source, int column, double* const* r
 
 namespace {
 
-// A square matrix of doubles with row pointers for the routines above.
+// A square matrix of doubles with row pointers for the routines above; in
+// place up to kInPlace rows.
 class square_matrix {
  public:
-  explicit square_matrix(int size) : size_(count_of(size)), values_(size_ * size_, 0.0), rows_(size_) {
-    for (std::size_t i = 0; i < size_; ++i) rows_[i] = values_.data() + i * size_;
+  static constexpr std::size_t kInPlace = 16;
+  explicit square_matrix(int size) : size_(count_of(size)) {
+    double* values = in_place_values_;
+    rows_ = in_place_rows_;
+    if (size_ > kInPlace) {
+      values_.assign(size_ * size_, 0.0);
+      row_room_.resize(size_);
+      values = values_.data();
+      rows_ = row_room_.data();
+    } else {
+      std::fill_n(in_place_values_, size_ * size_, 0.0);
+    }
+    for (std::size_t i = 0; i < size_; ++i) rows_[i] = values + i * size_;
   }
-  double* const* rows() { return rows_.data(); }
+  square_matrix(const square_matrix&) = delete;
+  square_matrix& operator=(const square_matrix&) = delete;
+  double* const* rows() { return rows_; }
   double& at(int r, int c) { return rows_[static_cast<std::size_t>(r)][c]; }
 
  private:
   std::size_t size_;
+  double in_place_values_[kInPlace * kInPlace];
+  double* in_place_rows_[kInPlace];
   std::vector<double> values_;
-  std::vector<double*> rows_;
+  std::vector<double*> row_room_;
+  double** rows_;
 };
 
 bool segment_usable(const polynomial_segment* s) {
   return s != nullptr && s->coefficient_count >= 1 && s->x != nullptr && s->y != nullptr && s->z != nullptr;
 }
 
-// The coefficients of one coordinate, raised to p + 1 by zeros.
-std::vector<double> padded(const double* c, int count, int p) {
-  std::vector<double> v(count_of(p + 1), 0.0);
-  std::copy(c, c + std::min(count, p + 1), v.begin());
-  return v;
+// The coefficients of one coordinate, raised to p + 1 by zeros, into v.
+void pad(const double* c, int count, int p, double_room& v) {
+  std::copy(c, c + std::min(count, p + 1), v.data());
 }
 
 int rebuild_curve(const polynomial_curve* curve, piecewise_bezier_curve* target, bool rescale) {
@@ -92,16 +139,20 @@ int rebuild_curve(const polynomial_curve* curve, piecewise_bezier_curve* target,
   int next = 0;
   for (int s = 0; s < curve->segment_count; ++s) {
     const polynomial_segment* seg = curve->segments[s];
-    std::vector<double> xyz[3] = {padded(seg->x, seg->coefficient_count, p), padded(seg->y, seg->coefficient_count, p),
-                                  padded(seg->z, seg->coefficient_count, p)};
+    double_room x(count_of(p + 1)), y(count_of(p + 1)), z(count_of(p + 1));
+    pad(seg->x, seg->coefficient_count, p, x);
+    pad(seg->y, seg->coefficient_count, p, y);
+    pad(seg->z, seg->coefficient_count, p, z);
+    double_room* xyz[3] = {&x, &y, &z};
     const bool off_unit = std::fabs(seg->t_start - s) > 1e-8 || std::fabs(seg->t_end - (s + 1)) > 1e-8;
-    for (std::vector<double>& c : xyz) {
+    for (double_room* room : xyz) {
+      double_room& c = *room;
       if (rescale && off_unit) reparametrise_polynomial(seg->t_start - s, seg->t_end - s, p, c.data());
       apply_matrix(p, c.data(), m.rows());
     }
     for (int i = s == 0 ? 0 : 1; i <= p; ++i) {
       const auto k = static_cast<std::size_t>(i);
-      target->control_points[next++] = new_point(xyz[0][k], xyz[1][k], xyz[2][k]);
+      target->control_points[next++] = new_point(x[k], y[k], z[k]);
     }
   }
   return 0;
@@ -132,13 +183,13 @@ bool grid_usable(const patch_grid_surface* grid, int* degree) {
   return true;
 }
 
-// One coordinate of a patch as (d + 1) x (d + 1) Bezier values [r][c].
-square_matrix patch_bezier(double* const* c, const polynomial_patch* patch, int d, bool rescale,
-                           double* const* bezier) {
-  square_matrix w(d + 1);
+// One coordinate of a patch as (d + 1) x (d + 1) Bezier values [r][c], into w
+// (of d + 1 rows, zeros).
+void patch_bezier(double* const* c, const polynomial_patch* patch, int d, bool rescale, double* const* bezier,
+                  square_matrix& w) {
   for (int r = 0; r < patch->first_count; ++r)
     for (int k = 0; k < patch->second_count; ++k) w.at(r, k) = c[r][k];
-  std::vector<double> column(count_of(d + 1));
+  double_room column(count_of(d + 1));
   if (rescale) {
     for (int k = 0; k <= d; ++k) {
       matrix_column_get(d + 1, column.data(), k, w.rows());
@@ -153,7 +204,6 @@ square_matrix patch_bezier(double* const* c, const polynomial_patch* patch, int 
     apply_matrix(d, column.data(), bezier);
     matrix_column_put(d + 1, column.data(), k, w.rows());
   }
-  return w;
 }
 
 int rebuild_surface(const patch_grid_surface* grid, piecewise_bezier_surface* target, bool rescale) {
@@ -171,9 +221,10 @@ int rebuild_surface(const patch_grid_surface* grid, piecewise_bezier_surface* ta
   for (int i = 0; i < grid->u_count; ++i)
     for (int j = 0; j < grid->v_count; ++j) {
       const polynomial_patch* patch = grid->patches[i][j];
-      square_matrix x = patch_bezier(patch->x, patch, d, rescale, m.rows());
-      square_matrix y = patch_bezier(patch->y, patch, d, rescale, m.rows());
-      square_matrix z = patch_bezier(patch->z, patch, d, rescale, m.rows());
+      square_matrix x(d + 1), y(d + 1), z(d + 1);
+      patch_bezier(patch->x, patch, d, rescale, m.rows(), x);
+      patch_bezier(patch->y, patch, d, rescale, m.rows(), y);
+      patch_bezier(patch->z, patch, d, rescale, m.rows(), z);
       // Neighbours share their boundary rows and columns: each patch after
       // the first in a direction starts one value in.
       for (int r = j == 0 ? 0 : 1; r <= d; ++r)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "platform/com_error.h"
@@ -15,13 +16,11 @@ namespace ov {
 
 namespace {
 
+// The items are held in the same block as the enumerator, after it: an
+// enumerator is made for every walk over an entity's children or attributes,
+// and one block is one allocation.
 class EnumArray final : public IEnumUnknown {
  public:
-  EnumArray(const IID& iid, std::vector<ComPtr<IUnknown>> items, ULONG position)
-      : iid_(iid), items_(std::move(items)), position_(position) {
-    ServerModule().Lock();
-  }
-  ~EnumArray() { ServerModule().Unlock(); }
   EnumArray(const EnumArray&) = delete;
   EnumArray& operator=(const EnumArray&) = delete;
 
@@ -36,14 +35,14 @@ class EnumArray final : public IEnumUnknown {
   ULONG STDMETHODCALLTYPE AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
   ULONG STDMETHODCALLTYPE Release() override {
     const ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) delete this;
+    if (left == 0) Destroy(this);
     return left;
   }
 
   HRESULT STDMETHODCALLTYPE Next(ULONG celt, IUnknown** rgelt, ULONG* pceltFetched) override {
     const ULONG n = std::min<ULONG>(celt, Remaining());
     if (rgelt)
-      for (ULONG i = 0; i < n; ++i) rgelt[i] = items_[position_ + i].CopyOut();
+      for (ULONG i = 0; i < n; ++i) rgelt[i] = Items()[position_ + i].CopyOut();
     position_ += n;
     if (pceltFetched) *pceltFetched = n;
     return n == celt ? S_OK : S_FALSE;
@@ -60,23 +59,44 @@ class EnumArray final : public IEnumUnknown {
   HRESULT STDMETHODCALLTYPE Clone(IEnumUnknown** ppenum) override {
     return ComBoundary([&] {
       Deref(ppenum) = nullptr;
-      *ppenum = Make(iid_, items_, position_).Detach();
+      std::vector<IUnknown*> items(count_);
+      for (ULONG i = 0; i < count_; ++i) items[i] = Items()[i].get();
+      *ppenum = Make(iid_, items, position_).Detach();
     });
   }
 
-  static ComPtr<IEnumUnknown> Make(const IID& iid, std::vector<ComPtr<IUnknown>> items, ULONG position) {
-    auto* made = new EnumArray(iid, std::move(items), position);
+  static ComPtr<IEnumUnknown> Make(const IID& iid, std::span<IUnknown* const> items, ULONG position) {
+    static_assert(sizeof(EnumArray) % alignof(ComPtr<IUnknown>) == 0);
+    void* block = ::operator new(sizeof(EnumArray) + items.size() * sizeof(ComPtr<IUnknown>));
+    auto* made = new (block) EnumArray(iid, items, position);
     made->refs_.store(1, std::memory_order_relaxed);
     return ComPtr<IEnumUnknown>::Attach(made);
   }
 
  private:
-  ULONG Count() const { return static_cast<ULONG>(items_.size()); }
+  EnumArray(const IID& iid, std::span<IUnknown* const> items, ULONG position)
+      : iid_(iid), count_(static_cast<ULONG>(items.size())), position_(position) {
+    ComPtr<IUnknown>* held = Items();
+    for (ULONG i = 0; i < count_; ++i) new (held + i) ComPtr<IUnknown>(items[i]);
+    ServerModule().Lock();
+  }
+  ~EnumArray() {
+    ComPtr<IUnknown>* held = Items();
+    for (ULONG i = 0; i < count_; ++i) held[i].~ComPtr<IUnknown>();
+    ServerModule().Unlock();
+  }
+  static void Destroy(EnumArray* self) {
+    self->~EnumArray();
+    ::operator delete(static_cast<void*>(self));
+  }
+
+  ComPtr<IUnknown>* Items() { return reinterpret_cast<ComPtr<IUnknown>*>(this + 1); }
+  ULONG Count() const { return count_; }
   ULONG Remaining() const { return position_ < Count() ? Count() - position_ : 0; }
 
   std::atomic<ULONG> refs_{0};
   const IID iid_;
-  const std::vector<ComPtr<IUnknown>> items_;
+  const ULONG count_;
   ULONG position_;
 };
 
@@ -84,8 +104,7 @@ class EnumArray final : public IEnumUnknown {
 
 ComPtr<IEnumUnknown> CreateEnumArray(const IID& iid, std::span<IUnknown* const> items) {
   if (items.size() > std::numeric_limits<ULONG>::max()) throw ComError(E_OUTOFMEMORY);
-  std::vector<ComPtr<IUnknown>> held(items.begin(), items.end());
-  return EnumArray::Make(iid, std::move(held), 0);
+  return EnumArray::Make(iid, items, 0);
 }
 
 }  // namespace ov

@@ -1,6 +1,11 @@
 // Record values through IOVPersist.
 #include "kernel/record_io.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <limits>
+
 #include "platform/com_error.h"
 #include "platform/oleauto.h"
 #include "platform/owned_values.h"
@@ -19,6 +24,62 @@ const VARIANT& ReadValue(IOVPersist& persist, VARTYPE prepared, OwnedVariant& ow
 
 bool IsObject(VARTYPE vt) { return vt == VT_UNKNOWN || vt == VT_DISPATCH; }
 
+// One array of object pointers, lent to the writes of lists as the VARIANT of
+// Reference lends its pointer: the pointers are copied in without a reference
+// of their own and cleared after the write, and the array keeps its room for
+// the next list (a save writes a list for every entity). A list written while
+// the array is lent (by another thread, or a write that saves another object
+// inside) gets an array of its own. One for the process, not one per thread:
+// the servers are loaded and unloaded at run time, and the thread-local
+// storage of an unloaded module is left to the thread's end.
+class LentList {
+ public:
+  LentList() = default;
+  LentList(const LentList&) = delete;
+  LentList& operator=(const LentList&) = delete;
+  ~LentList() { Destroy(); }
+
+  // The array holding items, or null when it is lent already or cannot grow.
+  SAFEARRAY* Lend(std::span<IUnknown* const> items) {
+    if (lent_.test_and_set(std::memory_order_acquire)) return nullptr;
+    if (!array_ || items.size() > capacity_) {
+      const std::size_t capacity = std::max<std::size_t>(items.size(), 16);
+      SAFEARRAY* grown = capacity > std::numeric_limits<ULONG>::max()
+                             ? nullptr
+                             : SafeArrayCreateVector(VT_UNKNOWN, 0, static_cast<ULONG>(capacity));
+      if (!grown) {
+        lent_.clear(std::memory_order_release);
+        return nullptr;
+      }
+      Destroy();
+      array_ = grown;
+      capacity_ = capacity;
+    }
+    array_->rgsabound[0].cElements = static_cast<ULONG>(items.size());
+    std::copy(items.begin(), items.end(), static_cast<IUnknown**>(array_->pvData));
+    return array_;
+  }
+
+  void Return() {
+    auto** data = static_cast<IUnknown**>(array_->pvData);
+    std::fill(data, data + array_->rgsabound[0].cElements, nullptr);
+    array_->rgsabound[0].cElements = 0;
+    lent_.clear(std::memory_order_release);
+  }
+
+ private:
+  void Destroy() {
+    if (!array_) return;
+    array_->rgsabound[0].cElements = 0;  // it holds no references
+    SafeArrayDestroy(array_);
+    array_ = nullptr;
+  }
+
+  SAFEARRAY* array_ = nullptr;
+  std::size_t capacity_ = 0;
+  std::atomic_flag lent_ = ATOMIC_FLAG_INIT;
+};
+
 }  // namespace
 
 void RecordWriter::Schema(LONG schema) { RaiseIfFailed(persist_.SetSchema(schema)); }
@@ -33,6 +94,19 @@ void RecordWriter::Reference(IUnknown* object) {
 }
 
 void RecordWriter::List(std::span<IUnknown* const> items) {
+  static LentList lent;
+  if (SAFEARRAY* array = lent.Lend(items)) {
+    struct Returned {
+      LentList& lent;
+      ~Returned() { lent.Return(); }
+    } returned{lent};
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_ARRAY | VT_UNKNOWN;
+    value.parray = array;
+    RaiseIfFailed(persist_.Write(nullptr, value));
+    return;
+  }
   OwnedVariant owned;
   SAFEARRAY* array = SafeArrayCreateVector(VT_UNKNOWN, 0, static_cast<ULONG>(items.size()));
   if (!array) throw ComError(E_POINTER);

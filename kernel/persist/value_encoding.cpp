@@ -137,21 +137,33 @@ class ArrayBeingRead {
 // lower bound: the format stores one dimension only.
 class FirstDimension {
  public:
-  explicit FirstDimension(SAFEARRAY* psa) : indices_(SafeArrayGetDim(psa), 0) {
+  // The indices sit in place for the arrays objects save (one dimension, or a
+  // few), so a value written allocates nothing for them.
+  explicit FirstDimension(SAFEARRAY* psa) : dimensions_(SafeArrayGetDim(psa)) {
+    if (dimensions_ > kInPlace) {
+      heap_.assign(dimensions_, 0);
+      indices_ = heap_.data();
+    }
     RaiseIfFailed(SafeArrayGetLBound(psa, 1, &lower_));
     RaiseIfFailed(SafeArrayGetUBound(psa, 1, &upper_));
-    for (UINT d = 2; d <= indices_.size(); ++d) RaiseIfFailed(SafeArrayGetLBound(psa, d, &indices_[d - 1]));
+    for (UINT d = 2; d <= dimensions_; ++d) RaiseIfFailed(SafeArrayGetLBound(psa, d, &indices_[d - 1]));
   }
+  FirstDimension(const FirstDimension&) = delete;
+  FirstDimension& operator=(const FirstDimension&) = delete;
   LONG lower() const { return lower_; }
   LONG upper() const { return upper_; }
   bool empty() const { return upper_ < lower_; }
   LONG* At(LONG index) {
     indices_[0] = index;
-    return indices_.data();
+    return indices_;
   }
 
  private:
-  std::vector<LONG> indices_;
+  static constexpr UINT kInPlace = 8;
+  UINT dimensions_;
+  LONG in_place_[kInPlace] = {};
+  std::vector<LONG> heap_;
+  LONG* indices_ = in_place_;
   LONG lower_ = 0;
   LONG upper_ = -1;
 };

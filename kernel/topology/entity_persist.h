@@ -22,9 +22,7 @@ class EntityPersist : public IOVPersistObject {
       RecordWriter writer(Deref(persist));
       writer.Schema(kEntitySchema);
       Derived().SaveFields(writer);
-      const auto& attributes = Derived().Attributes();
-      const std::vector<IUnknown*> items(attributes.begin(), attributes.end());
-      writer.List(items);
+      writer.List(Derived().Attributes().Items());
     });
   }
 

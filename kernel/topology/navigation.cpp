@@ -4,6 +4,8 @@
 //
 // Links that are absent give null (S_OK). Half-edges without an edge and
 // vertices without a point add nothing to an enumeration or a box.
+#include <cstddef>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
@@ -22,7 +24,28 @@ namespace ov::topology {
 
 namespace {
 
-using Items = std::vector<IUnknown*>;
+// The entities an enumeration hands out: in place up to kInPlace (a loop's
+// ring, a face's loops, a box's faces), on the heap beyond. Rings are walked
+// for every coedge enumeration, face after face.
+class Items {
+ public:
+  void push_back(IUnknown* item) {
+    if (heap_.empty() && size_ < kInPlace) {
+      in_place_[size_++] = item;
+      return;
+    }
+    if (heap_.empty()) heap_.assign(in_place_, in_place_ + size_);
+    heap_.push_back(item);
+    ++size_;
+  }
+  operator std::span<IUnknown* const>() const { return {heap_.empty() ? in_place_ : heap_.data(), size_}; }
+
+ private:
+  static constexpr std::size_t kInPlace = 16;
+  IUnknown* in_place_[kInPlace] = {};
+  std::vector<IUnknown*> heap_;
+  std::size_t size_ = 0;
+};
 
 // Each entity hands itself out through its own navigation interface.
 DMSolidTopology* Topology(Solid* s) { return s; }

@@ -69,4 +69,17 @@ std::optional<KeyPath> SplitPath(std::string_view path, std::string* problem) {
   return result;
 }
 
+bool IsKeyPath(std::string_view path) {
+  std::size_t end = path.find('\\');
+  if (!ParseRoot(path.substr(0, end))) return false;
+  std::size_t depth = 0;
+  while (end != std::string_view::npos) {
+    const std::size_t start = end + 1;
+    end = path.find('\\', start);
+    if (!IsKeyName(path.substr(start, end == std::string_view::npos ? end : end - start))) return false;
+    if (depth++ == kMaxKeyDepth) return false;
+  }
+  return true;
+}
+
 }  // namespace ov::reg

@@ -37,5 +37,7 @@ struct KeyPath {
 // at the end), a name with a line break or a path deeper than kMaxKeyDepth;
 // *problem then says which, as in "unknown root key 'X'".
 std::optional<KeyPath> SplitPath(std::string_view path, std::string* problem = nullptr);
+// Whether SplitPath takes path, answered without splitting it.
+bool IsKeyPath(std::string_view path);
 
 }  // namespace ov::reg

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -14,6 +16,7 @@
 #include "platform/atomic_file.h"
 #include "platform/process.h"
 #include "platform/registry_tree.h"
+#include "registry_file.h"
 
 namespace ov {
 namespace {
@@ -205,23 +208,88 @@ LONG Store(const std::string& path, RegistryTree tree, std::string* error) {
   }
 }
 
+// The registry file's path written over out, in the room out already has: the
+// shared registry is looked up at every class activation, and the environment
+// may name another file between two of them.
+void AssignRegistryFilePath(std::string& out) {
+  if (const char* path = std::getenv("OV_REGISTRY"); path != nullptr && *path != '\0') {
+    out.assign(path);
+    return;
+  }
+  // The XDG base directory rules ignore a relative XDG_CONFIG_HOME.
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config == '/') {
+    out.assign(config);
+    out += '/';
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    out.assign(home);
+    out += "/.config/";
+  } else {
+    out = HomeFolder() + "/.config/";
+  }
+  out += kRegistryFile;
+}
+
 }  // namespace
 
 std::string RegistryFilePath() {
-  if (std::string path = GetEnv("OV_REGISTRY"); !path.empty()) return path;
-  // The XDG base directory rules ignore a relative XDG_CONFIG_HOME.
-  if (std::string config = GetEnv("XDG_CONFIG_HOME"); config.starts_with('/')) return config + "/" + kRegistryFile;
-  return HomeFolder() + "/.config/" + kRegistryFile;
+  std::string path;
+  AssignRegistryFilePath(path);
+  return path;
 }
 
 LONG ReadRegistry(RegistryTree& out, std::string* error) { return Load(RegistryFilePath(), out, error); }
 
+namespace {
+
+// The registry file's path, written into one string kept with its room for
+// the reads that come at every class activation and every Reg* call; a read
+// that finds it taken (by another thread) writes a string of its own. Kept
+// for the process rather than per thread: the library may come with a server
+// loaded at run time.
+class CurrentPath {
+ public:
+  CurrentPath() : kept_(!Taken().test_and_set(std::memory_order_acquire)) {
+    AssignRegistryFilePath(kept_ ? Kept() : own_);
+  }
+  ~CurrentPath() {
+    if (kept_) Taken().clear(std::memory_order_release);
+  }
+  CurrentPath(const CurrentPath&) = delete;
+  CurrentPath& operator=(const CurrentPath&) = delete;
+  const std::string& get() const { return kept_ ? Kept() : own_; }
+
+ private:
+  // Never destroyed: a read may come from another object's destructor at exit.
+  static std::string& Kept() {
+    static std::string& path = *new std::string;
+    return path;
+  }
+  static std::atomic_flag& Taken() {
+    static std::atomic_flag taken = ATOMIC_FLAG_INIT;
+    return taken;
+  }
+
+  const bool kept_;
+  std::string own_;
+};
+
+}  // namespace
+
 LONG ReadSharedRegistry(std::shared_ptr<const RegistryTree>& out, std::string* error) {
-  std::shared_ptr<const ParsedFile> parsed = Watch().Load(RegistryFilePath());
+  const CurrentPath path;
+  std::shared_ptr<const ParsedFile> parsed = Watch().Load(path.get());
   if (parsed->status != ERROR_SUCCESS) {
     if (error) *error = parsed->error;
     return parsed->status;
   }
+  out = std::shared_ptr<const RegistryTree>(parsed, &parsed->tree);
+  return ERROR_SUCCESS;
+}
+
+LONG reg::ReadCurrentRegistry(std::shared_ptr<const RegistryTree>& out) {
+  const CurrentPath path;
+  std::shared_ptr<const ParsedFile> parsed = LoadFromFile(path.get());
+  if (parsed->status != ERROR_SUCCESS) return parsed->status;
   out = std::shared_ptr<const RegistryTree>(parsed, &parsed->tree);
   return ERROR_SUCCESS;
 }

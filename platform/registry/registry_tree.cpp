@@ -51,15 +51,23 @@ struct RegistryTree::Impl {
   std::array<Key, reg::kRootCount> roots;
 
   // The key of path, with its full path in stored letter case when fullPath is given.
+  // The path walked name by name in place, once reg::IsKeyPath has taken it:
+  // every query of a key or value comes here.
   const Key* Find(std::string_view path, std::string* fullPath = nullptr) const {
-    auto split = reg::SplitPath(path);
-    if (!split) return nullptr;
-    const Key* key = &roots[static_cast<int>(split->root)];
-    if (fullPath) *fullPath = reg::RootName(split->root);
-    for (std::string_view name : split->names) {
-      const auto* node = key->subkeys.FindNode(name);
+    if (!reg::IsKeyPath(path)) return nullptr;
+    std::size_t end = path.find('\\');
+    const reg::Root root = *reg::ParseRoot(path.substr(0, end));
+    const Key* key = &roots[static_cast<int>(root)];
+    if (fullPath) *fullPath = reg::RootName(root);
+    while (end != std::string_view::npos) {
+      const std::size_t start = end + 1;
+      end = path.find('\\', start);
+      const auto* node = key->subkeys.FindNode(path.substr(start, end == std::string_view::npos ? end : end - start));
       if (!node) return nullptr;
-      if (fullPath) *fullPath += '\\' + node->name;
+      if (fullPath) {
+        *fullPath += '\\';
+        *fullPath += node->name;
+      }
       key = &node->value;
     }
     return key;

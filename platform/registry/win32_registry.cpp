@@ -16,6 +16,7 @@
 #include "platform/registry.h"
 #include "platform/registry_tree.h"
 #include "reg_names.h"
+#include "registry_file.h"
 
 // An open key. Its path keeps the letter case the caller opened it with; every
 // lookup folds case anyway.
@@ -110,8 +111,12 @@ std::optional<std::string> SubKeyPath(const std::string& path, LPCSTR subKey) {
   std::string_view sub = subKey ? subKey : "";
   if (sub.ends_with('\\')) sub.remove_suffix(1);
   if (sub.empty()) return path;
-  std::string full = path + '\\' + std::string(sub);
-  if (!ov::reg::SplitPath(full)) return std::nullopt;
+  std::string full;
+  full.reserve(path.size() + 1 + sub.size());
+  full += path;
+  full += '\\';
+  full += sub;
+  if (!ov::reg::IsKeyPath(full)) return std::nullopt;
   return full;
 }
 
@@ -133,9 +138,10 @@ bool IsSystemKey(const std::string& path) {
 bool IsRootPath(const std::string& path) { return path.find('\\') == std::string::npos; }
 
 // The current registry, with the key of ref checked for deletion since it was opened.
-LONG ReadKey(const KeyRef& ref, ov::RegistryTree& tree) {
-  if (LONG status = ov::ReadRegistry(tree)) return status;
-  return ref.root || tree.KeyExists(ref.path) ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+// Shared, not copied: every query reads it.
+LONG ReadKey(const KeyRef& ref, std::shared_ptr<const ov::RegistryTree>& tree) {
+  if (LONG status = ov::reg::ReadCurrentRegistry(tree)) return status;
+  return ref.root || tree->KeyExists(ref.path) ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
 // Runs change in one registry transaction. change answers its own result and
@@ -196,10 +202,10 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM sam
     if (!phkResult || !lpSubKey) return ERROR_INVALID_PARAMETER;
     auto path = SubKeyPath(parent.path, lpSubKey);
     if (!path) return ERROR_INVALID_PARAMETER;
-    ov::RegistryTree tree;
+    std::shared_ptr<const ov::RegistryTree> tree;
     if (LONG status = ReadKey(parent, tree)) return status;
     bool created = false;
-    if (!tree.KeyExists(*path)) {
+    if (!tree->KeyExists(*path)) {
       if (LONG status = CheckAccess(parent, KEY_CREATE_SUB_KEY)) return status;
       LONG status = WriteKey(parent, [&](ov::RegistryTree& t) {
         created = t.CreateKey(*path);
@@ -221,9 +227,9 @@ LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY p
     *phkResult = nullptr;
     auto path = SubKeyPath(parent.path, lpSubKey);
     if (!path) return ERROR_FILE_NOT_FOUND;  // no key has an empty name
-    ov::RegistryTree tree;
+    std::shared_ptr<const ov::RegistryTree> tree;
     if (LONG status = ReadKey(parent, tree)) return status;
-    if (!tree.KeyExists(*path)) {
+    if (!tree->KeyExists(*path)) {
       if (!IsSystemKey(*path)) return ERROR_FILE_NOT_FOUND;
       // A key every Windows system holds is made at its first opening, so
       // callers that only open it (and never create it) find it as there.
@@ -247,9 +253,9 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD
     if (LONG status = Resolve(hKey, key)) return status;
     if (lpReserved || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
     if (LONG status = CheckAccess(key, KEY_QUERY_VALUE)) return status;
-    ov::RegistryTree tree;
+    std::shared_ptr<const ov::RegistryTree> tree;
     if (LONG status = ReadKey(key, tree)) return status;
-    const ov::RegValue* value = tree.FindValue(key.path, lpValueName ? lpValueName : "");
+    const ov::RegValue* value = tree->FindValue(key.path, lpValueName ? lpValueName : "");
     if (!value) return ERROR_FILE_NOT_FOUND;
     return CopyData(*value, lpType, lpData, lpcbData);
   });
@@ -327,9 +333,9 @@ LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LP
     if (LONG status = Resolve(hKey, key)) return status;
     if (!lpName || !lpcchName || (lpClass && !lpcchClass)) return ERROR_INVALID_PARAMETER;
     if (LONG status = CheckAccess(key, KEY_ENUMERATE_SUB_KEYS)) return status;
-    ov::RegistryTree tree;
+    std::shared_ptr<const ov::RegistryTree> tree;
     if (LONG status = ReadKey(key, tree)) return status;
-    std::vector<std::string> names = tree.SubKeys(key.path);
+    std::vector<std::string> names = tree->SubKeys(key.path);
     if (dwIndex >= names.size()) return ERROR_NO_MORE_ITEMS;
     if (lpClass && *lpcchClass == 0) return ERROR_MORE_DATA;
     if (LONG status = CopyName(names[dwIndex], lpName, lpcchName)) return status;
@@ -350,9 +356,9 @@ LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchVal
     if (LONG status = Resolve(hKey, key)) return status;
     if (!lpValueName || !lpcchValueName || lpReserved || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
     if (LONG status = CheckAccess(key, KEY_QUERY_VALUE)) return status;
-    ov::RegistryTree tree;
+    std::shared_ptr<const ov::RegistryTree> tree;
     if (LONG status = ReadKey(key, tree)) return status;
-    auto values = tree.Values(key.path);
+    auto values = tree->Values(key.path);
     if (dwIndex >= values.size()) return ERROR_NO_MORE_ITEMS;
     const auto& [name, value] = values[dwIndex];
     if (LONG status = CopyName(name, lpValueName, lpcchValueName)) return status;

@@ -54,13 +54,14 @@ Gathered Gather(const Edges& edges) {
   return g;
 }
 
-TEST(EndClusters, NeighboursShareAVertexAndAThinFaceKeepsItsCorners) {
+struct Case {
+  std::string name;
+  Edges edges;
+  std::size_t vertices;
+};
+
+std::vector<Case> Cases() {
   const double d = 4e-6 / std::sqrt(2.0);  // a chamfer 0.004 mm across
-  struct Case {
-    std::string name;
-    Edges edges;
-    std::size_t vertices;
-  };
   std::vector<Case> cases;
   {
     Edges e;  // two squares sharing a side, their copies 3e-5 apart
@@ -118,11 +119,37 @@ TEST(EndClusters, NeighboursShareAVertexAndAThinFaceKeepsItsCorners) {
     e.Polygon({{0, 1, 0}, {0, 1, 1}, {w, 1, 1}, {w, 1, 0}});               // back
     cases.push_back({"a plate thinner than the tolerance, its large faces split side by side", e, 10});
   }
+  return cases;
+}
+
+TEST(EndClusters, NeighboursShareAVertexAndAThinFaceKeepsItsCorners) {
+  const std::vector<Case> cases = Cases();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Gathered g = Gather(c.edges);
     EXPECT_EQ(g.vertices, c.vertices);
     EXPECT_LT(g.farthest, kTolerance);
+  }
+}
+
+// A body of many ends is searched through cells rather than end by end: the
+// same ends gather the same way among many others far from them.
+TEST(EndClusters, AmongManyOtherEndsTheSameEndsGatherTheSameWay) {
+  constexpr int kSquares = 20;  // 160 more ends, 80 more vertices
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    Edges many = c.edges;
+    for (int k = 0; k < kSquares; ++k) {
+      const double x = 10.0 + 3.0 * k;
+      many.Polygon({{x, 5, 0}, {x + 1, 5, 0}, {x + 1, 6, 0}, {x, 6, 0}});
+    }
+    ASSERT_GT(many.ends.size(), 64u);
+    const Gathered g = Gather(many);
+    EXPECT_EQ(g.vertices, c.vertices + 4 * kSquares);
+    EXPECT_LT(g.farthest, kTolerance);
+    const EndClusters few(c.edges.ends, c.edges.apart, kTolerance);
+    const EndClusters among(many.ends, many.apart, kTolerance);
+    for (std::size_t i = 0; i < c.edges.ends.size(); ++i) EXPECT_EQ(among.FirstOf(i), few.FirstOf(i)) << "end " << i;
   }
 }
 

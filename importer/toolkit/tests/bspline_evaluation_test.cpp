@@ -193,6 +193,51 @@ TEST_F(EvaluationTest, InconsistentDataLeavesTheTarget) {
   }
 }
 
+// The knots each form implies or stores, written out by hand; the range is
+// their first and last, and a form whose counts do not hold has neither.
+TEST_F(EvaluationTest, KnotVectorsAndRangesOfEveryForm) {
+  struct Case {
+    const char* what;
+    select_ref* curve;
+    std::vector<double> knots;  // empty: no consistent knots
+  };
+  const std::vector<Xyz> quad = {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}};
+  bspline_curve_with_knots* stored = MakeCurve<bspline_curve_with_knots>(1, {{0, 0, 0}, {1, 1, 0}});
+  SetKnots(stored, {-1, 4}, {2, 2});
+  const Case cases[] = {
+      {"quasi-uniform, inner knots", SelectOf(MakeCurve<quasi_uniform_curve>(2, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 0}})),
+       {0, 0, 0, 1, 2, 3, 3, 3}},
+      {"quasi-uniform, one piece", SelectOf(MakeCurve<quasi_uniform_curve>(2, quad)), {0, 0, 0, 1, 1, 1}},
+      {"rational quasi-uniform", SelectOf(MakeCurve<rational_bspline_curve>(2, quad)), {0, 0, 0, 1, 1, 1}},
+      {"piecewise Bezier of three pieces", SelectOf(MakeCurve<piecewise_bezier_curve>(3, kTenPoints)),
+       {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3}},
+      {"Bezier", SelectOf(MakeCurve<bezier_curve>(2, quad)), {0, 0, 0, 1, 1, 1}},
+      {"stored knots", SelectOf(stored), {-1, -1, 4, 4}},
+      {"NURBS", SelectOf(MakeNurbs(2, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}}, {1, 1, 1, 1}, {0, 1, 2}, {3, 1, 3})),
+       {0, 0, 0, 1, 2, 2, 2}},
+      {"NURBS, multiplicities short", SelectOf(MakeNurbs(2, quad, {1, 1, 1}, {0, 1}, {3, 2})), {}},
+      {"NURBS, no knot arrays", SelectOf(MakeCurve<nurbs_curve>(1, {{0, 0, 0}, {1, 1, 0}})), {}},
+      {"piecewise Bezier, points beyond the last piece",
+       SelectOf(MakeCurve<piecewise_bezier_curve>(3, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 0}})), {}},
+      {"Bezier with more than p + 1 points", SelectOf(MakeCurve<bezier_curve>(1, quad)), {}},
+      {"degree 0", SelectOf(MakeCurve<quasi_uniform_curve>(0, quad)), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto* head = static_cast<const bspline_curve_head*>(c.curve->target);
+    EXPECT_EQ(curve_knot_vector(c.curve->code, head), c.knots);
+    std::vector<double> reused(40, 9.0);  // what an earlier curve left
+    curve_knot_vector(c.curve->code, head, &reused);
+    EXPECT_EQ(reused, c.knots);
+    double first = 7.0, last = 7.0;
+    EXPECT_EQ(curve_knot_range(c.curve->code, head, &first, &last), !c.knots.empty());
+    if (!c.knots.empty()) {
+      EXPECT_EQ(first, c.knots.front());
+      EXPECT_EQ(last, c.knots.back());
+    }
+  }
+}
+
 nurbs_surface* BilinearPatch(const Xyz& p00, const Xyz& p10, const Xyz& p01, const Xyz& p11) {
   nurbs_surface* s = new_nurbs_surface();
   s->u_degree = s->v_degree = 1;

@@ -26,6 +26,7 @@ struct KernelRecord {
   virtual ~KernelRecord() = default;
 
   WriterRecordStore* store;
+  KernelRecord* older = nullptr;  // the store's record made before this one
 };
 
 struct PCurveRecord;
@@ -83,16 +84,13 @@ class WriterRecordStore {
   ~WriterRecordStore() { Clear(); }
 
   // A new record of type R, owned by the store. A failed allocation leaves
-  // the store as it was.
+  // the store as it was. The store chains its records through the records
+  // themselves, newest first.
   template <class R>
   R* Make() {
     R* record = new R(this);
-    try {
-      records_.PushFront(record);
-    } catch (...) {
-      delete record;
-      throw;
-    }
+    record->older = newest_;
+    newest_ = record;
     return record;
   }
   // A loop record, also put at the head of the loop list.
@@ -105,7 +103,7 @@ class WriterRecordStore {
   void Clear() noexcept;
 
  private:
-  ItemList<KernelRecord> records_;
+  KernelRecord* newest_ = nullptr;
   ItemList<LoopRecord> loops_;
 };
 

@@ -40,7 +40,11 @@ void basis_functions_at(const std::vector<double>& knots, int p, int n, double t
 // record must stay as it is while the evaluator is used.
 class curve_point_evaluator {
  public:
+  // Evaluates nothing until reset.
+  curve_point_evaluator() : curve_point_evaluator(nullptr) {}
   explicit curve_point_evaluator(const select_ref* curve);
+  // Evaluates curve from now on, in the storage this one already has.
+  void reset(const select_ref* curve);
   void point_at(double t, cartesian_point* point);
 
  private:

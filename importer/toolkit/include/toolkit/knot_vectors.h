@@ -47,5 +47,10 @@ std::vector<double> expand_knots(const knot_sequence& knots);
 // The knots of a curve record of codes 121 to 126 (implied or stored),
 // expanded; empty when the record's counts or knot data do not hold together.
 std::vector<double> curve_knot_vector(entity_code code, const bspline_curve_head* curve);
+// The same into *out, in the room it has.
+void curve_knot_vector(entity_code code, const bspline_curve_head* curve, std::vector<double>* out);
+// The first and last of those knots without expanding them; false where
+// curve_knot_vector answers empty.
+bool curve_knot_range(entity_code code, const bspline_curve_head* curve, double* first, double* last);
 
 }  // namespace ov

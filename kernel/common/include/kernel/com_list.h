@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,8 @@ class ComList {
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   I* operator[](std::size_t i) const { return Data()[i]; }
+  // The raw pointers in list order, valid until the list next changes.
+  std::span<I* const> Items() const { return {Data(), size_}; }
 
   // Iteration yields the raw pointers, in list order.
   class const_iterator {
