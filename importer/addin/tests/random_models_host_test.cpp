@@ -351,16 +351,9 @@ TEST_P(RandomModelsHostTest, HostHoldsEachModel) {
   const auto seeds = RandomModelSeeds(GetParam(), kChunkSize);
   if (seeds.empty()) GTEST_SKIP() << "OV_RANDOM_MODELS runs every seed in the first chunk";
   ASSERT_TRUE(host_->LoadAddIn("Brenvik").ok);
-  int checked = 0;
-  for (const std::uint32_t seed : seeds) {
-    if (const char* fault = KnownOpenFault(kKnownOpen, seed)) {
-      std::printf("random model %u left out: %s\n", seed, fault);
-      continue;
-    }
-    Check(seed);
-    ++checked;
-  }
-  EXPECT_GT(checked, 0) << "every seed of the chunk is left out";
+  const auto checked = SeedsToCheck(seeds, kKnownOpen);
+  EXPECT_FALSE(checked.empty()) << "every seed of the chunk is left out";
+  for (const std::uint32_t seed : checked) Check(seed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomModelsHostTest, ::testing::Range(0, kChunks));

@@ -3,6 +3,7 @@
 // or what OV_RANDOM_MODELS asks ("FIRST:COUNT", every seed in one chunk
 // when `chunk` is 0), for longer runs through scripts/random_models.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -38,6 +39,20 @@ inline const char* KnownOpenFault(const std::vector<KnownOpenSeed>& open, std::u
   for (const KnownOpenSeed& known : open)
     if (known.seed == seed) return known.fault;
   return nullptr;
+}
+
+// The seeds of a chunk a road checks: `seeds` less the open ones, each of
+// those named on the output as it is left out.
+inline std::vector<std::uint32_t> SeedsToCheck(const std::vector<std::uint32_t>& seeds,
+                                               const std::vector<KnownOpenSeed>& open) {
+  std::vector<std::uint32_t> checked;
+  for (const std::uint32_t seed : seeds) {
+    if (const char* fault = KnownOpenFault(open, seed))
+      std::printf("random model %u left out: %s\n", seed, fault);
+    else
+      checked.push_back(seed);
+  }
+  return checked;
 }
 
 }  // namespace ov::addin_test
