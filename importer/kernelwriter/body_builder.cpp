@@ -53,7 +53,11 @@ class BodyVertices {
     std::vector<GeoVector3> ends;
     std::vector<bool> apart;
     std::vector<GeoVector3> inward;
-    for (auto* node = loops.head(); node && node->item->tolerance < 0.0; node = node->next) {
+    EdgeLoops places;
+    // The list runs newest first: a face's first loop is the last of its loops met.
+    std::size_t face = 0, loop = 0;
+    for (auto* node = loops.head(); node && node->item->tolerance < 0.0;
+         face += node->item->first_loop, ++loop, node = node->next) {
       // The middle of the loop's edge ends stands for where its face lies.
       GeoVector3 middle{};
       double count = 0.0;
@@ -72,10 +76,12 @@ class BodyVertices {
         apart.push_back(EndsApart(*record));
         const GeoVector3 in = Sub3(middle, record->start_point);
         inward.push_back(Normalized3(Sub3(in, ProjectOnto3(in, Sub3(record->end_point, record->start_point)))));
+        places.face.push_back(face);
+        places.loop.push_back(loop);
       });
     }
     ends_ = ends;
-    clusters_.emplace(ends, apart, tolerance, inward);
+    clusters_.emplace(ends, apart, tolerance, inward, places);
     made_.resize(ends.size());
   }
 

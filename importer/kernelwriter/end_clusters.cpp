@@ -76,6 +76,103 @@ void NearPairs(const std::vector<GeoVector3>& ends, double tolerance, std::vecto
   });
 }
 
+double DistanceToSegment(const GeoVector3& p, const GeoVector3& a, const GeoVector3& b) {
+  const GeoVector3 d = Sub3(b, a);
+  const double dd = Dot3(d, d);
+  const double t = dd > 0.0 ? std::clamp(Dot3(Sub3(p, a), d) / dd, 0.0, 1.0) : 0.0;
+  return Length3(Sub3(p, Add3(a, Scale3(d, t))));
+}
+
+// The distance from p to the line through a and b (to a where they are one point).
+double DistanceToLine(const GeoVector3& p, const GeoVector3& a, const GeoVector3& b) {
+  const GeoVector3 d = Sub3(b, a), ap = Sub3(p, a);
+  const double dd = Dot3(d, d);
+  return Length3(dd > 0.0 ? Sub3(ap, Scale3(d, Dot3(ap, d) / dd)) : ap);
+}
+
+constexpr std::size_t kNoCorner = SIZE_MAX;
+
+// The corners of each loop, numbered round it: corner k joins the loop's
+// edge k to edge k + 1, at the two of their ends nearest each other. A loop
+// whose edges do not chain so (each edge's two ends taken by different
+// corners), or of fewer than three edges, has its corners unknown.
+class LoopCorners {
+ public:
+  LoopCorners(const std::vector<GeoVector3>& ends, const std::vector<bool>& apart, const EdgeLoops& loops,
+              double onePoint) {
+    const std::size_t edges = ends.size() / 2;
+    if (loops.loop.size() != edges) return;
+    corner_.assign(ends.size(), kNoCorner);
+    first_.resize(edges);
+    count_.resize(edges);
+    long_.assign(edges + 1, 0);
+    pieces_.assign(edges + 1, 0);
+    for (std::size_t e = 0; e < edges; ++e) {
+      const bool isShort = e < apart.size() && apart[e];
+      long_[e + 1] = long_[e] + (isShort ? 0 : 1);
+      pieces_[e + 1] = pieces_[e] + (isShort && Length3(Sub3(ends[2 * e + 1], ends[2 * e])) > onePoint ? 1 : 0);
+    }
+    for (std::size_t first = 0, last; first < edges; first = last) {
+      for (last = first; last < edges && loops.loop[last] == loops.loop[first]; ++last) {}
+      for (std::size_t e = first; e < last; ++e) first_[e] = first, count_[e] = last - first;
+      if (last - first >= 3) Number(ends, first, last);
+    }
+  }
+
+  // Whether the edge's loop, as given, has an edge longer than the
+  // tolerance: a loop of short edges alone bounds a face smaller than the
+  // tolerance, whose ends gather as they always did.
+  bool InLongLoop(std::size_t edge) const {
+    return !first_.empty() && long_[first_[edge] + count_[edge]] != long_[first_[edge]];
+  }
+
+  // Whether ends a and b are two corners of one loop, one way round from
+  // the other over short edges alone (some not one point), the other way
+  // over a long one. (A loop of short edges alone, a face smaller than the
+  // tolerance, gathers as it always did.)
+  bool ShortWayApart(std::size_t a, std::size_t b) const {
+    if (corner_.empty() || corner_[a] == kNoCorner || corner_[b] == kNoCorner) return false;
+    const std::size_t ea = a / 2, eb = b / 2;
+    if (first_[ea] != first_[eb] || corner_[a] == corner_[b]) return false;
+    if (!InLongLoop(ea)) return false;
+    return ShortWay(first_[ea], count_[ea], corner_[a], corner_[b]) ||
+           ShortWay(first_[ea], count_[ea], corner_[b], corner_[a]);
+  }
+
+ private:
+  void Number(const std::vector<GeoVector3>& ends, std::size_t first, std::size_t last) {
+    const std::size_t n = last - first;
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t e = first + k, f = first + (k + 1) % n;
+      std::size_t bestE = 2 * e, bestF = 2 * f;
+      double best = HUGE_VAL;
+      for (std::size_t i = 2 * e; i < 2 * e + 2; ++i)
+        for (std::size_t j = 2 * f; j < 2 * f + 2; ++j)
+          if (const double d = Length3(Sub3(ends[i], ends[j])); d < best) best = d, bestE = i, bestF = j;
+      if (corner_[bestE] != kNoCorner || corner_[bestF] != kNoCorner) {
+        for (std::size_t i = 2 * first; i < 2 * last; ++i) corner_[i] = kNoCorner;
+        return;
+      }
+      corner_[bestE] = corner_[bestF] = k;
+    }
+  }
+
+  // Whether the edges from corner `from` to corner `to` going forward
+  // (edges from + 1 to `to` of the loop) are all short, some not one point.
+  bool ShortWay(std::size_t first, std::size_t n, std::size_t from, std::size_t to) const {
+    const auto count = [&](const std::vector<std::size_t>& prefix) {
+      const std::size_t a = first + (from + 1) % n, b = first + to;  // edges a..b, wrapping at the loop's end
+      return a <= b ? prefix[b + 1] - prefix[a] : prefix[first + n] - prefix[a] + prefix[b + 1] - prefix[first];
+    };
+    return count(long_) == 0 && count(pieces_) > 0;
+  }
+
+  std::vector<std::size_t> corner_;        // each end's corner in its loop
+  std::vector<std::size_t> first_, count_;  // each edge's loop: its first edge and its edges
+  // Edges before each that are not short, and that are short but not one point.
+  std::vector<std::size_t> long_, pieces_;
+};
+
 }  // namespace
 
 // Two edges closer than this to parallel run alongside, and two whose ways
@@ -84,7 +181,7 @@ constexpr double kSideBySide = 0.9;
 constexpr double kSameSide = 0.9;
 
 EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<bool>& apart, double tolerance,
-                         const std::vector<GeoVector3>& inward)
+                         const std::vector<GeoVector3>& inward, const EdgeLoops& loops)
     : first_(ends.size()) {
   std::iota(first_.begin(), first_.end(), std::size_t{0});
   if (!(tolerance > 0.0) || !std::isfinite(tolerance)) return;
@@ -104,15 +201,51 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
     if (Length3(d) >= tolerance) chord[k] = Normalized3(d);
   }
   // Edges that run side by side over more than the tolerance (not one going
-  // on from the other), their faces on the same side.
-  auto overlying = [&](std::size_t e, std::size_t f) {
+  // on from the other).
+  auto alongside = [&](std::size_t e, std::size_t f) {
     if (e >= inward.size() || f >= inward.size()) return false;
     if (Length3(chord[e]) == 0.0 || Length3(chord[f]) == 0.0) return false;
-    if (!(std::abs(Dot3(chord[e], chord[f])) >= kSideBySide) || !(Dot3(inward[e], inward[f]) >= kSameSide)) return false;
+    if (!(std::abs(Dot3(chord[e], chord[f])) >= kSideBySide)) return false;
     const GeoVector3& o = ends[2 * e];
     const double e1 = Dot3(Sub3(ends[2 * e + 1], o), chord[e]);
     const double f0 = Dot3(Sub3(ends[2 * f], o), chord[e]), f1 = Dot3(Sub3(ends[2 * f + 1], o), chord[e]);
     return std::min(e1, std::max(f0, f1)) - std::max(0.0, std::min(f0, f1)) > tolerance;
+  };
+  // Two sides of one face facing each other across it, each on the way into
+  // the face from the other: the face is a strip between them.
+  auto facing = [&](std::size_t e, std::size_t f) {
+    if (e >= loops.face.size() || f >= loops.face.size() || loops.face[e] != loops.face[f]) return false;
+    return Dot3(inward[e], inward[f]) <= -kSameSide && Dot3(Sub3(ends[2 * f], ends[2 * e]), inward[e]) > 0.0 &&
+           Dot3(Sub3(ends[2 * e], ends[2 * f]), inward[f]) > 0.0;
+  };
+  // Alongside with their faces on the same side (a thin plate's two large
+  // faces), or facing each other across one face.
+  auto overlying = [&](std::size_t e, std::size_t f) {
+    return alongside(e, f) && (Dot3(inward[e], inward[f]) >= kSameSide || facing(e, f));
+  };
+  const LoopCorners corners(ends, apart, loops, onePoint);
+  // Each face's edges, by the face's number.
+  std::vector<std::vector<std::size_t>> faceEdges;
+  for (std::size_t e = 0; e < loops.face.size() && e < chord.size(); ++e) {
+    if (loops.face[e] >= faceEdges.size()) faceEdges.resize(loops.face[e] + 1);
+    faceEdges[loops.face[e]].push_back(e);
+  }
+  // Whether end j lies across its face from end i: the face has another
+  // edge alongside i's, off the line of j's own edge, that passes less than
+  // half as far from i as j's edge does. The face is narrower than the
+  // tolerance there, i a point of its near side (that edge's copy on the
+  // face beyond), j of its far side.
+  auto across = [&](std::size_t i, std::size_t j) {
+    const std::size_t e = i / 2, f = j / 2;
+    if (e >= loops.face.size() || f >= loops.face.size() || loops.face[e] == loops.face[f]) return false;
+    if (e >= chord.size() || Length3(chord[e]) == 0.0) return false;
+    const double reach = 0.5 * DistanceToSegment(ends[i], ends[2 * f], ends[2 * f + 1]);
+    for (const std::size_t g : faceEdges[loops.face[f]]) {
+      if (g == f || !alongside(e, g) || !(DistanceToSegment(ends[i], ends[2 * g], ends[2 * g + 1]) < reach)) continue;
+      const GeoVector3 middle = Scale3(Add3(ends[2 * g], ends[2 * g + 1]), 0.5);
+      if (DistanceToLine(middle, ends[2 * f], ends[2 * f + 1]) > reach) return true;
+    }
+    return false;
   };
   auto mayJoin = [&](std::size_t a, std::size_t b) {
     for (std::size_t i = a; i != kNone; i = next[i])
@@ -121,8 +254,23 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
         if (!(distance < tolerance)) return false;
         const bool sameEdge = i / 2 == j / 2;
         if (sameEdge && i / 2 < apart.size() && apart[i / 2] && !(distance <= onePoint)) return false;
-        if (!sameEdge && !(distance <= onePoint) && overlying(i / 2, j / 2)) return false;
+        if (!sameEdge && !(distance <= onePoint) &&
+            (overlying(i / 2, j / 2) || corners.ShortWayApart(i, j) || across(i, j) || across(j, i)))
+          return false;
       }
+    return true;
+  };
+  // Whether moving gathering b's ends onto a's first end leaves every edge
+  // they end running its own way. A short side cut into pieces at other
+  // places than its copy on the neighbouring face would else have a piece's
+  // end gathered with one copy's end past the next: the side folds.
+  auto keepsWay = [&](std::size_t a, std::size_t b) {
+    for (std::size_t m = b; m != kNone; m = next[m]) {
+      const std::size_t other = m ^ 1, far = first_[other];
+      const GeoVector3 own = Sub3(ends[other], ends[m]);
+      if (far == a || far == b || !(Length3(own) > onePoint) || !corners.InLongLoop(m / 2)) continue;
+      if (!(Dot3(own, Sub3(ends[far], ends[a])) > 0.0)) return false;
+    }
     return true;
   };
   std::unordered_set<std::uint64_t> refused;
@@ -134,7 +282,7 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
     if (a == b) continue;
     if (b < a) std::swap(a, b);
     if (refused.contains(key(a, b))) continue;
-    if (!mayJoin(a, b)) {
+    if (!mayJoin(a, b) || !keepsWay(a, b)) {
       refused.insert(key(a, b));
       continue;
     }

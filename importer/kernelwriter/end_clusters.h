@@ -13,6 +13,12 @@
 
 namespace ov {
 
+// Where each edge lies: its face's number and its loop's, the edges of one
+// loop given one after another in the loop's order.
+struct EdgeLoops {
+  std::vector<std::size_t> face, loop;
+};
+
 class EndClusters {
  public:
   // ends[2k] and ends[2k + 1] are the start and end of edge k; apart[k] says
@@ -23,9 +29,16 @@ class EndClusters {
   // more than the tolerance with their faces on the same side of them (the
   // two large faces of a plate thinner than the tolerance, along its narrow
   // face) are not gathered unless they are one point, as the copies of one
-  // edge, whose faces lie on either side of it, are.
+  // edge, whose faces lie on either side of it, are. Where `loops` places
+  // the edges, neither are two corners of one face that are apart along
+  // its boundary: two of its edges running side by side with the face
+  // between them (the long sides of a face narrower than the tolerance), or
+  // two corners one way round the loop from each other over short edges
+  // only (a narrow side cut into pieces), which would fold the loop; nor an
+  // end with one across a face narrower than the tolerance from it; and no
+  // gathering turns an edge of a loop with long edges round.
   EndClusters(const std::vector<GeoVector3>& ends, const std::vector<bool>& apart, double tolerance,
-              const std::vector<GeoVector3>& inward = {});
+              const std::vector<GeoVector3>& inward = {}, const EdgeLoops& loops = {});
 
   // The first end, in the order given, of the gathering that holds `end`.
   std::size_t FirstOf(std::size_t end) const { return first_[end]; }

@@ -129,6 +129,7 @@ class BoundaryWeld {
         }
       }
     number_ = std::move(number);
+    FileSides(faces, sides);
     root_.resize(points_.size());
     std::iota(root_.begin(), root_.end(), 0u);
     members_.resize(points_.size());
@@ -202,7 +203,7 @@ class BoundaryWeld {
     for (const Candidate& c : candidates) {
       std::uint32_t a = root_[c.a], b = root_[c.b];
       if (a == b || refused.contains(Pair(std::min(a, b), std::max(a, b)))) continue;
-      if (!MayJoin(faces, a, b, gap)) {
+      if (!MayJoin(faces, a, b, gap) || !KeepsWay(faces, std::min(a, b), std::max(a, b), gap)) {
         refused.insert(Pair(std::min(a, b), std::max(a, b)));
         continue;
       }
@@ -223,7 +224,46 @@ class BoundaryWeld {
     return true;
   }
 
+  // Each point's sides' other ends, filed by point in one block.
+  void FileSides(const std::vector<DrawnFace>& faces, const std::vector<BoundarySide>& sides) {
+    std::vector<std::array<std::uint32_t, 2>> ends(sides.size());
+    alongFirst_.assign(points_.size() + 1, 0);
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+      const BoundarySide& s = sides[i];
+      const DrawnCorners& t = faces[s.face].triangles[s.triangle];
+      for (int end = 0; end < 2; ++end) {
+        ends[i][end] = number_.at(Pair(s.face, CopiedFrom(faces[s.face], t[(s.corner + end) % 3])));
+        ++alongFirst_[ends[i][end] + 1];
+      }
+    }
+    std::partial_sum(alongFirst_.begin(), alongFirst_.end(), alongFirst_.begin());
+    std::vector<std::uint32_t> filled(alongFirst_.begin(), alongFirst_.end() - 1);
+    alongTo_.resize(2 * sides.size());
+    for (const auto& [from, to] : ends) alongTo_[filled[from]++] = to, alongTo_[filled[to]++] = from;
+  }
+
+  // Whether moving cluster b's points onto a's first point leaves every
+  // boundary side they end running its own way. A face's side narrower than
+  // the gap, drawn with other points than its neighbour's copy of it, would
+  // else have a point welded to one of the copy's past the next: the face
+  // folds back over itself there.
+  bool KeepsWay(const std::vector<DrawnFace>& faces, std::uint32_t a, std::uint32_t b, double gap) const {
+    const GeoVector3& to = PointOf(faces, a);
+    for (std::uint32_t m : members_[b])
+      for (std::uint32_t k = alongFirst_[m]; k < alongFirst_[m + 1]; ++k) {
+        const std::uint32_t other = alongTo_[k];
+        const std::uint32_t far = root_[other];
+        const GeoVector3 own = Sub3(PointOf(faces, other), PointOf(faces, m));
+        if (far == a || far == b || !(Length3(own) > kSameFacePoint * gap)) continue;
+        if (!(Dot3(own, Sub3(PointOf(faces, far), to)) > 0.0)) return false;
+      }
+    return true;
+  }
+
   std::vector<BoundaryPoint> points_;
+  // The points each point's boundary sides run to: point i's are
+  // alongTo_[alongFirst_[i]] to alongTo_[alongFirst_[i + 1] - 1].
+  std::vector<std::uint32_t> alongFirst_, alongTo_;
   std::unordered_map<std::uint64_t, std::uint32_t> number_;
   std::vector<std::uint32_t> root_;
   std::vector<std::vector<std::uint32_t>> members_;

@@ -142,5 +142,21 @@ INSTANTIATE_TEST_SUITE_P(Axes, RandomModelsOleDMAxes, ::testing::ValuesIn(catia_
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// Seeds with a thin box (one side 1e-4 to 3e-2 of the part) whose narrow
+// faces, narrower than the knit gap, were drawn folded over themselves or
+// with a side lost (their corners gathered into one vertex, a side's pieces
+// gathered past each other, an edge's end gathered across a narrow face,
+// drawn points welded past their face's next point): each drawn closed, with
+// its volume, in its box.
+class RandomModelsOleDMThin : public RandomModelsOleDM, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(RandomModelsOleDMThin, DrawingIsTheModel) { Check(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(ThinBoxes, RandomModelsOleDMThin,
+                         ::testing::Values(74u, 76u, 175u, 192u, 223u, 277u, 343u, 431u, 452u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 }  // namespace
 }  // namespace ov::addin_test

@@ -21,7 +21,14 @@ struct Edges {
   std::vector<GeoVector3> ends;
   std::vector<bool> apart;
   std::vector<GeoVector3> inward;  // into the face, square to the edge
+  EdgeLoops loops;                 // each polygon a face of one loop
   void Polygon(const std::vector<GeoVector3>& corners) {
+    // Edges given loose before are faces of their own.
+    while (loops.face.size() < apart.size()) {
+      loops.face.push_back(loops.face.size());
+      loops.loop.push_back(loops.loop.size());
+    }
+    const std::size_t face = loops.face.size();
     GeoVector3 middle{};
     for (const GeoVector3& c : corners) middle = Add3(middle, Scale3(c, 1.0 / static_cast<double>(corners.size())));
     for (std::size_t i = 0; i < corners.size(); ++i) {
@@ -31,6 +38,8 @@ struct Edges {
       apart.push_back(Length3(Sub3(a, b)) < kTolerance);  // a straight edge shorter than the tolerance
       const GeoVector3 in = Sub3(middle, a);
       inward.push_back(Normalized3(Sub3(in, ProjectOnto3(in, Sub3(b, a)))));
+      loops.face.push_back(face);
+      loops.loop.push_back(face);
     }
   }
 };
@@ -43,7 +52,7 @@ struct Gathered {
 };
 
 Gathered Gather(const Edges& edges) {
-  const EndClusters clusters(edges.ends, edges.apart, kTolerance, edges.inward);
+  const EndClusters clusters(edges.ends, edges.apart, kTolerance, edges.inward, edges.loops);
   Gathered g;
   for (std::size_t i = 0; i < edges.ends.size(); ++i) {
     const std::size_t first = clusters.FirstOf(i);
@@ -119,7 +128,38 @@ std::vector<Case> Cases() {
     e.Polygon({{0, 1, 0}, {0, 1, 1}, {w, 1, 1}, {w, 1, 0}});               // back
     cases.push_back({"a plate thinner than the tolerance, its large faces split side by side", e, 10});
   }
+  {
+    // A face 5e-6 wide and 1 long, both long sides cut at y = 0.4: its six
+    // corners stay apart, the cuts facing each other across it too.
+    Edges e;
+    const double w = 5e-6;
+    e.Polygon({{0, 0, 0}, {w, 0, 0}, {w, 0.4, 0}, {w, 1, 0}, {0, 1, 0}, {0, 0.4, 0}});
+    cases.push_back({"a face narrower than the tolerance, its long sides cut side by side", e, 6});
+  }
+  {
+    // Two faces 5e-6 wide meeting along a short side, one cutting it at a
+    // quarter, a half and three quarters, the other at 0.6: the other's cut
+    // joins the half; the quarters keep their places, none gathered past
+    // another. The six corners and three cuts.
+    Edges e;
+    const double w = 5e-6;
+    e.Polygon({{0, 0, 0}, {0.25 * w, 0, 0}, {0.5 * w, 0, 0}, {0.75 * w, 0, 0}, {w, 0, 0}, {w, 1, 0}, {0, 1, 0}});
+    e.Polygon({{0, 0, 0}, {0, 0, 1}, {w, 0, 1}, {w, 0, 0}, {0.6 * w, 0, 0}});
+    cases.push_back({"a short side cut into pieces, its copy cut elsewhere", e, 9});
+  }
   return cases;
+}
+
+// The ends of a face 9e-6 thick (y = 0, z from 0 to t) whose top side is
+// cut at x = 0.5 and bottom side at 0.50002, and of the face on top (z = t)
+// whose copy of that top side is cut at 0.50004: the top face's cut is
+// nearer the bottom cut, across the thin face, than the top cut.
+Edges ThinFaceUnderTop() {
+  const double t = 9e-6;
+  Edges e;
+  e.Polygon({{0, 0, 0}, {0.50002, 0, 0}, {1, 0, 0}, {1, 0, t}, {0.5, 0, t}, {0, 0, t}});
+  e.Polygon({{0, 0, t}, {0.50004, 0, t}, {1, 0, t}, {1, 1, t}, {0, 1, t}});
+  return e;
 }
 
 TEST(EndClusters, NeighboursShareAVertexAndAThinFaceKeepsItsCorners) {
@@ -130,6 +170,40 @@ TEST(EndClusters, NeighboursShareAVertexAndAThinFaceKeepsItsCorners) {
     EXPECT_EQ(g.vertices, c.vertices);
     EXPECT_LT(g.farthest, kTolerance);
   }
+}
+
+// However the ends gather, every edge whose ends stay apart runs its own way
+// (a side is not folded back over itself), and no two corners of one face
+// that lie apart share a vertex where they were joined only by short edges.
+TEST(EndClusters, EdgesKeepTheirWayAndLoopsDoNotFold) {
+  std::vector<Case> cases = Cases();
+  cases.push_back({"a thin face under a top face cut elsewhere", ThinFaceUnderTop(), 8});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Edges& e = c.edges;
+    const EndClusters clusters(e.ends, e.apart, kTolerance, e.inward, e.loops);
+    for (std::size_t k = 0; 2 * k + 1 < e.ends.size(); ++k) {
+      const std::size_t a = clusters.FirstOf(2 * k), b = clusters.FirstOf(2 * k + 1);
+      const GeoVector3 own = Sub3(e.ends[2 * k + 1], e.ends[2 * k]);
+      if (a == b || !(Length3(own) > 1e-12)) continue;
+      EXPECT_GT(Dot3(own, Sub3(e.ends[b], e.ends[a])), 0.0) << "edge " << k << " turned round";
+    }
+  }
+}
+
+// The top face's cut joins the thin face's top cut, its own copy, and not
+// the bottom cut across the thin face, which it lies nearer.
+TEST(EndClusters, AnEndIsNotGatheredAcrossAThinFace) {
+  const Edges e = ThinFaceUnderTop();
+  const EndClusters clusters(e.ends, e.apart, kTolerance, e.inward, e.loops);
+  // Thin face: edges 0-5, (0,0,0) -> bottom cut -> ... -> top cut (end 8, edge 4's start) -> ...
+  // Top face: edge 6 from (0,0,t) to its cut (end 13).
+  ASSERT_LT(Length3(Sub3(e.ends[8], GeoVector3{0.5, 0, 9e-6})), 1e-12);
+  ASSERT_LT(Length3(Sub3(e.ends[2], GeoVector3{0.50002, 0, 0})), 1e-12);
+  ASSERT_LT(Length3(Sub3(e.ends[13], GeoVector3{0.50004, 0, 9e-6})), 1e-12);
+  EXPECT_EQ(clusters.FirstOf(13), clusters.FirstOf(8));
+  EXPECT_NE(clusters.FirstOf(13), clusters.FirstOf(2));
+  EXPECT_NE(clusters.FirstOf(8), clusters.FirstOf(2));
 }
 
 // A body of many ends is searched through cells rather than end by end: the
