@@ -1,8 +1,9 @@
 #pragma once
-// Tables the seam closing (drawing_seams.cpp) looks points and sides up in,
-// each a block or two of its own rather than a heap node per entry: a shell's
-// drawing asks them tens of thousands of times, and a box's faces would make
-// hundreds of small allocations through node-based maps.
+// Tables the drawing (drawn_face.cpp, drawing_seams.cpp) looks points and
+// sides up in, each a block or two of its own rather than a heap node per
+// entry: a shell's drawing asks them tens of thousands of times, and a
+// cylinder's faces would make thousands of small allocations through
+// node-based maps.
 #include <algorithm>
 #include <array>
 #include <cmath>
