@@ -172,7 +172,10 @@ class BoundaryWeld {
   // Every two points within the gap that may share a cluster, nearest first.
   std::vector<Candidate> Candidates(const std::vector<DrawnFace>& faces, double gap) const {
     std::vector<Candidate> candidates;
-    PointGrid grid(gap);
+    // Cells twice the gap wide: the box round a point meets at most two a
+    // side, eight in all (cells of the gap, up to 27, most of them empty).
+    // Which cell a point is filed in does not matter: the pairs are sorted.
+    PointGrid grid(2.0 * gap);
     grid.Reserve(points_.size());
     for (std::uint32_t i = 0; i < points_.size(); ++i) grid.Add(PointOf(faces, i), i);
     grid.Seal();
