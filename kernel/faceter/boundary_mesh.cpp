@@ -183,6 +183,7 @@ class Triangulation {
   // as fans, which take flips in the square of the strip's points to undo.
   void LegalizeAll() {
     std::vector<std::pair<USHORT, USHORT>> sides;
+    sides.reserve(3 * corners_.size());
     for (const Corners& c : corners_)
       for (int k = 0; k < 3; ++k) sides.push_back({c[k], c[(k + 1) % 3]});
     const std::size_t points = store_.Count();
@@ -511,6 +512,7 @@ double LayLoops(VertexStore& store, LoopList& list, const std::vector<BoundaryLo
     if (loop.size() < 3) continue;
     twiceArea += TwiceSignedArea(loop);
     std::vector<USHORT> laid;
+    laid.reserve(loop.size());
     for (const BoundaryPoint& p : loop) {
       const USHORT v = store.AddVertex(p.uv, kTagBoundary);
       store[v].xyz = p.xyz;
