@@ -413,7 +413,10 @@ class FaceBoxTree {
   std::vector<std::size_t> Near(const Ray& ray) const {
     std::vector<std::size_t> found;
     if (nodes_.empty()) return found;
-    std::vector<std::size_t> pending{0};
+    found.reserve(order_.size());
+    std::vector<std::size_t> pending;
+    pending.reserve(64);  // past the depth of any tree of balanced halves
+    pending.push_back(0);
     while (!pending.empty()) {
       const Node& node = nodes_[pending.back()];
       pending.pop_back();
