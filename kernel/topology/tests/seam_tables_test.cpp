@@ -38,8 +38,11 @@ TEST(PairCounts, CountsAsAMapDoesThroughGrowthAndClears) {
       EXPECT_TRUE(counts.Contains(key)) << key;
       EXPECT_EQ(counts.CountOf(key), count) << key;
     }
-    for (std::uint64_t absent : {std::uint64_t{12345678901}, std::uint64_t{5} << 40})
-      if (!oracle.contains(absent)) EXPECT_FALSE(counts.Contains(absent)) << absent;
+    for (std::uint64_t absent : {std::uint64_t{12345678901}, std::uint64_t{5} << 40}) {
+      if (!oracle.contains(absent)) {
+        EXPECT_FALSE(counts.Contains(absent)) << absent;
+      }
+    }
     counts.Clear();
     for (const auto& [key, count] : oracle) {
       EXPECT_FALSE(counts.Contains(key)) << "cleared " << key;
