@@ -261,6 +261,7 @@ void DiscretizeLoop(SegmentList2& polyline, DMLoopTopology& loop, DMSurfaceEval&
   how.tolerances = {borderTolerance, turningLimit, lengthFloor};
 
   std::vector<ComPtr<DMCurve2Eval>> held;
+  held.reserve(8);  // most loops have a few coedges: one block, not three
   for (;;) {
     ComPtr<IUnknown> coedge;
     ULONG fetched = 0;

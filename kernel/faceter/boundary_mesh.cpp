@@ -183,6 +183,7 @@ class Triangulation {
   // as fans, which take flips in the square of the strip's points to undo.
   void LegalizeAll() {
     std::vector<std::pair<USHORT, USHORT>> sides;
+    sides.reserve(3 * corners_.size());
     for (const Corners& c : corners_)
       for (int k = 0; k < 3; ++k) sides.push_back({c[k], c[(k + 1) % 3]});
     const std::size_t points = store_.Count();
@@ -287,10 +288,14 @@ class Triangulation {
     return Cross(At(d), At(c), At(a)) > kTurnEpsilon && Cross(At(c), At(d), At(b)) > kTurnEpsilon;
   }
 
+  // Of the two triangles' six sides only a-b goes (both ways) and c-d comes;
+  // a-d and b-c change hands, c-a and d-b stay with theirs.
   void Flip(std::uint32_t t1, std::uint32_t t2, USHORT a, USHORT b, USHORT c, USHORT d) {
-    Unset(t1), Unset(t2);
-    Set(t1, {d, c, a});
-    Set(t2, {c, d, b});
+    owners_.Erase(Key(a, b)), owners_.Erase(Key(b, a));
+    corners_[t1] = {d, c, a};
+    corners_[t2] = {c, d, b};
+    owners_.Set(Key(d, c), t1), owners_.Set(Key(a, d), t1);
+    owners_.Set(Key(c, d), t2), owners_.Set(Key(b, c), t2);
   }
 
   // A folded triangle turned back by a flip across one of its sides that
@@ -507,6 +512,7 @@ double LayLoops(VertexStore& store, LoopList& list, const std::vector<BoundaryLo
     if (loop.size() < 3) continue;
     twiceArea += TwiceSignedArea(loop);
     std::vector<USHORT> laid;
+    laid.reserve(loop.size());
     for (const BoundaryPoint& p : loop) {
       const USHORT v = store.AddVertex(p.uv, kTagBoundary);
       store[v].xyz = p.xyz;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <numeric>
 #include <vector>
 
 #include "plane_ops.h"
@@ -81,8 +83,13 @@ class NearbyPoints {
       columns_ = CellIndex(box_.Max().x, box_.Min().x) + 1;
       rows_ = CellIndex(box_.Max().y, box_.Min().y) + 1;
     }
-    buckets_.resize(columns_ * rows_);
-    for (USHORT item : items) buckets_[Bucket(PointOf(list, item))].push_back(item);
+    // The buckets as runs of one block, each in the loop's order.
+    firstOf_.assign(columns_ * rows_ + 1, 0);
+    for (USHORT item : items) ++firstOf_[Bucket(PointOf(list, item)) + 1];
+    std::partial_sum(firstOf_.begin(), firstOf_.end(), firstOf_.begin());
+    std::vector<std::uint32_t> filled(firstOf_.begin(), firstOf_.end() - 1);
+    bucketed_.resize(items.size());
+    for (USHORT item : items) bucketed_[filled[Bucket(PointOf(list, item))]++] = item;
   }
 
   bool Alive(USHORT item) const { return alive_.at(item); }
@@ -97,8 +104,8 @@ class NearbyPoints {
     const std::size_t y1 = Clamped(std::max(a.y, b.y) + reach_, box_.Min().y, rows_);
     for (std::size_t y = y0; y <= y1; ++y)
       for (std::size_t x = x0; x <= x1; ++x)
-        for (USHORT item : buckets_[y * columns_ + x])
-          if (alive_[item]) visit(item);
+        for (std::uint32_t n = firstOf_[y * columns_ + x]; n < firstOf_[y * columns_ + x + 1]; ++n)
+          if (alive_[bucketed_[n]]) visit(bucketed_[n]);
   }
 
   void Unlink(USHORT item) {
@@ -136,7 +143,9 @@ class NearbyPoints {
   std::size_t columns_ = 1, rows_ = 1;
   std::vector<USHORT> previous_;
   std::vector<bool> alive_;
-  std::vector<std::vector<USHORT>> buckets_;
+  // Bucket k's points: bucketed_[firstOf_[k], firstOf_[k + 1]).
+  std::vector<std::uint32_t> firstOf_;
+  std::vector<USHORT> bucketed_;
 };
 
 }  // namespace

@@ -178,6 +178,8 @@ bool SampleEdge(DMEdgeTopology& edge, double borderTolerance, EdgeSamples& sampl
   SegmentList3 chords;
   SubdivideRange3(false, chords, points, t0, t1, {tolerance, kSharedTurningLimit, floor});
   if (chords.Count() == 0) return false;
+  samples.t.reserve(samples.t.size() + chords.Count() + 1);
+  samples.points.reserve(samples.points.size() + chords.Count() + 1);
   samples.t.push_back(chords.Front().t0);
   samples.points.push_back(chords.Front().p0);
   for (const ChordRecord3& chord : chords.Records()) {

@@ -5,10 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <span>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "kernel/geo_box.h"
+#include "seam_tables.h"
 
 namespace ov::topology {
 
@@ -33,64 +34,29 @@ struct BoundarySide {
 
 std::uint64_t Pair(std::uint32_t a, std::uint32_t b) { return std::uint64_t{a} << 32 | b; }
 
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
 // The sides each face's triangles use once and not the other way: its
 // boundary, seams within the face included. A vertex copied to show another
 // normal is the vertex it copies.
 std::vector<BoundarySide> OpenSides(const std::vector<DrawnFace>& faces) {
   std::vector<BoundarySide> sides;
-  std::unordered_map<std::uint64_t, int> uses;
+  PairCounts uses;
   for (std::uint32_t f = 0; f < faces.size(); ++f) {
     const DrawnFace& face = faces[f];
     const auto& triangles = face.triangles;
     auto original = [&](std::uint32_t v) { return v < face.copyOf.size() ? face.copyOf[v] : v; };
-    uses.clear();
+    uses.Clear();
     for (const DrawnCorners& t : triangles)
       for (int k = 0; k < 3; ++k) ++uses[Pair(original(t[k]), original(t[(k + 1) % 3]))];
     for (std::uint32_t i = 0; i < triangles.size(); ++i)
       for (int k = 0; k < 3; ++k) {
         const std::uint32_t a = original(triangles[i][k]), b = original(triangles[i][(k + 1) % 3]);
-        if (uses[Pair(a, b)] == 1 && !uses.contains(Pair(b, a))) sides.push_back({f, i, k});
+        if (uses.CountOf(Pair(a, b)) == 1 && !uses.Contains(Pair(b, a))) sides.push_back({f, i, k});
       }
   }
   return sides;
 }
-
-// Points filed by the cell of a cubic grid they fall in.
-class PointGrid {
- public:
-  explicit PointGrid(double cell) : cell_(cell) {}
-
-  void Add(const GeoVector3& p, std::uint32_t id) { cells_[KeyOf(p)].push_back(id); }
-
-  // Every id filed in a cell that the box round centre (half-width reach) meets.
-  template <class Visit>
-  void Near(const GeoVector3& centre, double reach, Visit&& visit) const {
-    const auto low = CellOf(Sub3(centre, {reach, reach, reach}));
-    const auto high = CellOf(Add3(centre, {reach, reach, reach}));
-    for (std::int64_t i = low[0]; i <= high[0]; ++i)
-      for (std::int64_t j = low[1]; j <= high[1]; ++j)
-        for (std::int64_t k = low[2]; k <= high[2]; ++k) {
-          const auto it = cells_.find(Key({i, j, k}));
-          if (it == cells_.end()) continue;
-          for (std::uint32_t id : it->second) visit(id);
-        }
-  }
-
- private:
-  std::array<std::int64_t, 3> CellOf(const GeoVector3& p) const {
-    return {static_cast<std::int64_t>(std::floor(p.x / cell_)), static_cast<std::int64_t>(std::floor(p.y / cell_)),
-            static_cast<std::int64_t>(std::floor(p.z / cell_))};
-  }
-  static std::uint64_t Key(const std::array<std::int64_t, 3>& c) {
-    std::uint64_t h = 0;
-    for (std::int64_t x : c) h = (h ^ static_cast<std::uint64_t>(x)) * 0x100000001B3ull + 0x9E3779B97F4A7C15ull;
-    return h;
-  }
-  std::uint64_t KeyOf(const GeoVector3& p) const { return Key(CellOf(p)); }
-
-  double cell_;
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
-};
 
 // Whether a cell edge this long keeps coordinates and cell numbers exact
 // enough to find every neighbour.
@@ -118,22 +84,27 @@ constexpr double kSameFacePoint = 1e-6;
 class BoundaryWeld {
  public:
   BoundaryWeld(std::vector<DrawnFace>& faces, const std::vector<BoundarySide>& sides, double gap) {
-    std::unordered_map<std::uint64_t, std::uint32_t> number;
+    firstOf_.reserve(faces.size() + 1);
+    std::size_t vertices = 0;
+    for (const DrawnFace& face : faces) firstOf_.push_back(vertices), vertices += face.vertices.size();
+    firstOf_.push_back(vertices);
+    number_.assign(vertices, kNone);
     GeoBox3 box;
     for (const BoundarySide& s : sides)
       for (int end = 0; end < 2; ++end) {
         const std::uint32_t v = CopiedFrom(faces[s.face], faces[s.face].triangles[s.triangle][(s.corner + end) % 3]);
-        if (number.emplace(Pair(s.face, v), static_cast<std::uint32_t>(points_.size())).second) {
+        std::uint32_t& number = number_.at(firstOf_[s.face] + v);
+        if (number == kNone) {
+          number = static_cast<std::uint32_t>(points_.size());
           points_.push_back({s.face, v});
           box.Extend(faces[s.face].vertices[v].point);
         }
       }
-    number_ = std::move(number);
     FileSides(faces, sides);
     root_.resize(points_.size());
     std::iota(root_.begin(), root_.end(), 0u);
-    members_.resize(points_.size());
-    for (std::uint32_t i = 0; i < points_.size(); ++i) members_[i] = {i};
+    next_.assign(points_.size(), kNone);
+    last_ = root_;
     if (UsableCell(gap, box)) Join(faces, Candidates(faces, gap), gap);
     // Roots first, so each is read before any point moves onto it.
     for (std::uint32_t i = 0; i < points_.size(); ++i)
@@ -144,7 +115,7 @@ class BoundaryWeld {
   }
 
   std::uint32_t ClusterOf(const std::vector<DrawnFace>& faces, std::uint32_t face, std::uint32_t vertex) const {
-    return root_[number_.at(Pair(face, CopiedFrom(faces[face], vertex)))];
+    return root_[PointNumber(faces, face, vertex)];
   }
   // The clusters, each by its first point.
   std::vector<std::uint32_t> Roots() const {
@@ -158,12 +129,36 @@ class BoundaryWeld {
   }
   // The boundary point a face's vertex is, by number.
   std::uint32_t PointNumber(const std::vector<DrawnFace>& faces, std::uint32_t face, std::uint32_t vertex) const {
-    return number_.at(Pair(face, CopiedFrom(faces[face], vertex)));
+    const std::uint32_t number = number_.at(firstOf_.at(face) + CopiedFrom(faces[face], vertex));
+    if (number == kNone) throw std::out_of_range("not a boundary point");
+    return number;
   }
   std::uint32_t FaceOf(std::uint32_t i) const { return points_[i].face; }
   std::size_t PointCount() const { return points_.size(); }
-  // The points of the cluster whose first point is root.
-  const std::vector<std::uint32_t>& Members(std::uint32_t root) const { return members_[root]; }
+  // The points of the cluster whose first point is root, in the order the
+  // cluster took them in.
+  class MemberRange {
+   public:
+    class Iterator {
+     public:
+      Iterator(const std::vector<std::uint32_t>& next, std::uint32_t at) : next_(&next), at_(at) {}
+      std::uint32_t operator*() const { return at_; }
+      Iterator& operator++() { return at_ = (*next_)[at_], *this; }
+      bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+     private:
+      const std::vector<std::uint32_t>* next_;
+      std::uint32_t at_;
+    };
+    MemberRange(const std::vector<std::uint32_t>& next, std::uint32_t root) : next_(next), root_(root) {}
+    Iterator begin() const { return {next_, root_}; }
+    Iterator end() const { return {next_, kNone}; }
+
+   private:
+    const std::vector<std::uint32_t>& next_;
+    std::uint32_t root_;
+  };
+  MemberRange Members(std::uint32_t root) const { return {next_, root}; }
 
  private:
   struct Candidate {
@@ -178,16 +173,22 @@ class BoundaryWeld {
   // Every two points within the gap that may share a cluster, nearest first.
   std::vector<Candidate> Candidates(const std::vector<DrawnFace>& faces, double gap) const {
     std::vector<Candidate> candidates;
-    PointGrid grid(gap);
+    // Cells twice the gap wide: the box round a point meets at most two a
+    // side, eight in all (cells of the gap, up to 27, most of them empty).
+    // Which cell a point is filed in does not matter: the pairs are sorted.
+    PointGrid grid(2.0 * gap);
+    grid.Reserve(points_.size());
+    for (std::uint32_t i = 0; i < points_.size(); ++i) grid.Add(PointOf(faces, i), i);
+    grid.Seal();
     for (std::uint32_t i = 0; i < points_.size(); ++i) {
       const GeoVector3& p = PointOf(faces, i);
       grid.Near(p, gap, [&](std::uint32_t j) {
+        if (j >= i) return;  // each pair once, from its later point
         const double distance = Length3(Sub3(PointOf(faces, j), p));
         if (!(distance <= gap)) return;
         if (points_[i].face == points_[j].face && !(distance <= kSameFacePoint * gap)) return;
         candidates.push_back({distance, j, i});
       });
-      grid.Add(p, i);
     }
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
       return x.distance != y.distance ? x.distance < y.distance : x.a != y.a ? x.a < y.a : x.b < y.b;
@@ -199,24 +200,24 @@ class BoundaryWeld {
   // stays within the gap and holds two points of one face only where they
   // are one point. A join refused stays refused: a cluster only grows.
   void Join(const std::vector<DrawnFace>& faces, const std::vector<Candidate>& candidates, double gap) {
-    std::unordered_set<std::uint64_t> refused;
+    PairCounts refused;
     for (const Candidate& c : candidates) {
       std::uint32_t a = root_[c.a], b = root_[c.b];
-      if (a == b || refused.contains(Pair(std::min(a, b), std::max(a, b)))) continue;
+      if (a == b || refused.Contains(Pair(std::min(a, b), std::max(a, b)))) continue;
       if (!MayJoin(faces, a, b, gap) || !KeepsWay(faces, std::min(a, b), std::max(a, b), gap)) {
-        refused.insert(Pair(std::min(a, b), std::max(a, b)));
+        refused[Pair(std::min(a, b), std::max(a, b))] = 1;
         continue;
       }
       if (b < a) std::swap(a, b);  // the cluster keeps its first point
-      for (std::uint32_t m : members_[b]) root_[m] = a;
-      members_[a].insert(members_[a].end(), members_[b].begin(), members_[b].end());
-      members_[b].clear();
+      for (std::uint32_t m : Members(b)) root_[m] = a;
+      next_[last_[a]] = b;  // b's points follow a's
+      last_[a] = last_[b];
     }
   }
 
   bool MayJoin(const std::vector<DrawnFace>& faces, std::uint32_t a, std::uint32_t b, double gap) const {
-    for (std::uint32_t i : members_[a])
-      for (std::uint32_t j : members_[b]) {
+    for (std::uint32_t i : Members(a))
+      for (std::uint32_t j : Members(b)) {
         const double distance = Length3(Sub3(PointOf(faces, i), PointOf(faces, j)));
         if (!(distance <= gap)) return false;
         if (points_[i].face == points_[j].face && !(distance <= kSameFacePoint * gap)) return false;
@@ -232,7 +233,7 @@ class BoundaryWeld {
       const BoundarySide& s = sides[i];
       const DrawnCorners& t = faces[s.face].triangles[s.triangle];
       for (int end = 0; end < 2; ++end) {
-        ends[i][end] = number_.at(Pair(s.face, CopiedFrom(faces[s.face], t[(s.corner + end) % 3])));
+        ends[i][end] = number_.at(firstOf_[s.face] + CopiedFrom(faces[s.face], t[(s.corner + end) % 3]));
         ++alongFirst_[ends[i][end] + 1];
       }
     }
@@ -249,7 +250,7 @@ class BoundaryWeld {
   // folds back over itself there.
   bool KeepsWay(const std::vector<DrawnFace>& faces, std::uint32_t a, std::uint32_t b, double gap) const {
     const GeoVector3& to = PointOf(faces, a);
-    for (std::uint32_t m : members_[b])
+    for (std::uint32_t m : Members(b))
       for (std::uint32_t k = alongFirst_[m]; k < alongFirst_[m + 1]; ++k) {
         const std::uint32_t other = alongTo_[k];
         const std::uint32_t far = root_[other];
@@ -264,9 +265,14 @@ class BoundaryWeld {
   // The points each point's boundary sides run to: point i's are
   // alongTo_[alongFirst_[i]] to alongTo_[alongFirst_[i + 1] - 1].
   std::vector<std::uint32_t> alongFirst_, alongTo_;
-  std::unordered_map<std::uint64_t, std::uint32_t> number_;
+  // Each face's vertices numbered from firstOf_[face]: the boundary point
+  // each is (kNone where none).
+  std::vector<std::size_t> firstOf_;
+  std::vector<std::uint32_t> number_;
   std::vector<std::uint32_t> root_;
-  std::vector<std::vector<std::uint32_t>> members_;
+  // Each cluster's points as a chain from its first point through next_ to
+  // its last_ (kept for the first point only).
+  std::vector<std::uint32_t> next_, last_;
 };
 
 // A cluster put into a face's boundary side at t along it.
@@ -320,17 +326,30 @@ class EdgeMates {
   EdgeMates(const std::vector<DrawnFace>& faces, const std::vector<BoundarySide>& sides, const BoundaryWeld& weld,
             double gap, double cell)
       : faces_(faces), sides_(sides), weld_(weld), samePoint_(kSameFacePoint * gap), cell_(cell),
-        shapes_(sides.size()), incident_(weld.PointCount()), grid_(cell) {
+        shapes_(sides.size()), firstIncident_(weld.PointCount() + 1, 0), incident_(2 * sides.size()),
+        grid_(cell) {
+    // Each point's sides, in the sides' order, as runs of one block.
+    std::vector<std::array<std::uint32_t, 2>> ends(sides.size());
     for (std::uint32_t i = 0; i < sides.size(); ++i) {
       const BoundarySide& s = sides[i];
-      shapes_[i] = ShapeOf(faces, s);
       const DrawnCorners& t = faces[s.face].triangles[s.triangle];
-      for (int end = 0; end < 2; ++end) incident_[weld.PointNumber(faces, s.face, t[(s.corner + end) % 3])].push_back(i);
+      for (int end = 0; end < 2; ++end) {
+        ends[i][end] = weld.PointNumber(faces, s.face, t[(s.corner + end) % 3]);
+        ++firstIncident_[ends[i][end] + 1];
+      }
+    }
+    std::partial_sum(firstIncident_.begin(), firstIncident_.end(), firstIncident_.begin());
+    std::vector<std::uint32_t> filled(firstIncident_.begin(), firstIncident_.end() - 1);
+    for (std::uint32_t i = 0; i < sides.size(); ++i)
+      for (std::uint32_t m : ends[i]) incident_[filled[m]++] = i;
+    for (std::uint32_t i = 0; i < sides.size(); ++i) {
+      shapes_[i] = ShapeOf(faces, sides[i]);
       const auto [a, b] = Ends(i);
       const auto steps = static_cast<std::size_t>(std::ceil(Length3(Sub3(b, a)) / cell));
       for (std::size_t k = 0; k <= steps; ++k)
         grid_.Add(Lerp3(a, b, steps ? static_cast<double>(k) / static_cast<double>(steps) : 0.0), i);
     }
+    grid_.Seal();
   }
 
   // foot: the cluster's nearest point on the side, distance away from it.
@@ -341,7 +360,7 @@ class EdgeMates {
       const GeoVector3 towards = DivScalar3(Sub3(foot, weld_.PointOf(faces_, cluster)), distance);
       for (std::uint32_t m : weld_.Members(cluster)) {
         if (weld_.FaceOf(m) != face) continue;
-        for (std::uint32_t j : incident_[m])
+        for (std::uint32_t j : Incident(m))
           if (shapes_[j].known && Dot3(shapes_[j].inward, towards) >= kOverCosine) return false;
       }
     }
@@ -350,7 +369,7 @@ class EdgeMates {
     bool alongside = false;
     for (std::uint32_t m : weld_.Members(cluster)) {
       if (weld_.FaceOf(m) == face) continue;
-      for (std::uint32_t j : incident_[m]) {
+      for (std::uint32_t j : Incident(m)) {
         const SideShape& other = shapes_[j];
         if (!other.known || !(std::abs(Dot3(shape.along, other.along)) >= kAlongCosine)) continue;
         if (!(Dot3(shape.inward, other.inward) >= kOverCosine)) return true;
@@ -361,6 +380,10 @@ class EdgeMates {
   }
 
  private:
+  std::span<const std::uint32_t> Incident(std::uint32_t point) const {
+    return {incident_.data() + firstIncident_[point], incident_.data() + firstIncident_[point + 1]};
+  }
+
   std::array<GeoVector3, 2> Ends(std::uint32_t i) const {
     const BoundarySide& s = sides_[i];
     const DrawnFace& face = faces_[s.face];
@@ -380,7 +403,7 @@ class EdgeMates {
       for (std::uint32_t m : members) {
         if (weld_.FaceOf(m) != face) continue;
         ofMember = true;
-        for (std::uint32_t k : incident_[m])
+        for (std::uint32_t k : Incident(m))
           if (k == j) return;
       }
       if (!ofMember || !(std::abs(Dot3(shape.along, shapes_[j].along)) >= kAlongCosine)) return;
@@ -397,7 +420,8 @@ class EdgeMates {
   const BoundaryWeld& weld_;
   double samePoint_, cell_;
   std::vector<SideShape> shapes_;
-  std::vector<std::vector<std::uint32_t>> incident_;
+  // The sides at point m: incident_[firstIncident_[m], firstIncident_[m + 1]).
+  std::vector<std::uint32_t> firstIncident_, incident_;
   PointGrid grid_;
 };
 
@@ -425,10 +449,13 @@ std::vector<std::vector<Insertion>> FindInsertions(const std::vector<DrawnFace>&
   const double cell = std::max(sides.empty() ? 0.0 : total / static_cast<double>(sides.size()), 4.0 * gap);
   if (!UsableCell(cell, box)) return found;
   PointGrid grid(cell);
+  grid.Reserve(roots.size());
   for (std::uint32_t r : roots) grid.Add(weld.PointOf(faces, r), r);
+  grid.Seal();
   const EdgeMates mates(faces, sides, weld, gap, cell);
 
   std::vector<std::unordered_map<std::uint32_t, Insertion>> best(faces.size());
+  std::vector<std::uint32_t> seenBy(weld.PointCount(), kNone);  // the side that last met each cluster
   for (std::uint32_t i = 0; i < sides.size(); ++i) {
     const GeoVector3 a = weld.PointOf(faces, ends[i][0]), b = weld.PointOf(faces, ends[i][1]);
     const GeoVector3 d = Sub3(b, a);
@@ -436,11 +463,11 @@ std::vector<std::vector<Insertion>> FindInsertions(const std::vector<DrawnFace>&
     if (!(length > 0.0)) continue;
     const double tolerance = gap + std::min(faces[sides[i].face].border, kChordBulge * length);
     const auto steps = static_cast<std::size_t>(std::ceil(length / cell));
-    std::unordered_set<std::uint32_t> seen;
     for (std::size_t k = 0; k <= steps; ++k) {
       const GeoVector3 centre = Lerp3(a, b, static_cast<double>(k) / static_cast<double>(steps));
       grid.Near(centre, 0.5 * cell + tolerance, [&](std::uint32_t q) {
-        if (q == ends[i][0] || q == ends[i][1] || !seen.insert(q).second) return;
+        if (q == ends[i][0] || q == ends[i][1] || seenBy[q] == i) return;
+        seenBy[q] = i;
         const GeoVector3 aq = Sub3(weld.PointOf(faces, q), a);
         const double t = Dot3(aq, d) / (length * length);
         if (!(t > 0.0 && t < 1.0)) return;

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
-#include <unordered_map>
 #include <utility>
 
 #include "face.h"
 #include "faceter_client.h"
 #include "render_aspects.h"
+#include "seam_tables.h"
 
 namespace ov::topology {
 
@@ -47,7 +47,15 @@ MeshTolerances DrawingTolerances(Face& face) {
 class VertexReader {
  public:
   VertexReader(IOVFaceter& faceter, DrawnFace& face, GeoVector2 scale)
-      : faceter_(faceter), face_(face), scale_(scale) {}
+      : faceter_(faceter), face_(face), scale_(scale) {
+    // Room for every vertex at once where the faceter tells how many.
+    USHORT count = 0;
+    if (SUCCEEDED(faceter.GetVerticesCount(&count))) {
+      index_.reserve(count);
+      face_.vertices.reserve(count);
+      uv_.reserve(count);
+    }
+  }
 
   std::uint32_t Read(USHORT vertex, const GeoVector3& point) {
     if (vertex >= index_.size()) index_.resize(std::size_t{vertex} + 1, kUnread);
@@ -184,14 +192,14 @@ class PinchedNormals {
 // face's surface can lack a normal, which happens along its (u, v) domain's
 // sides, and the face's loops run there.
 std::vector<bool> OnBoundary(const DrawnFace& face) {
-  std::unordered_map<std::uint64_t, int> uses;
+  PairCounts uses;
   auto pair = [](std::uint32_t a, std::uint32_t b) { return std::uint64_t{a} << 32 | b; };
   for (const DrawnCorners& t : face.triangles)
     for (int k = 0; k < 3; ++k) ++uses[pair(t[k], t[(k + 1) % 3])];
   std::vector<bool> boundary(face.vertices.size(), false);
   for (const DrawnCorners& t : face.triangles)
     for (int k = 0; k < 3; ++k)
-      if (!uses.contains(pair(t[(k + 1) % 3], t[k]))) boundary[t[k]] = boundary[t[(k + 1) % 3]] = true;
+      if (!uses.Contains(pair(t[(k + 1) % 3], t[k]))) boundary[t[k]] = boundary[t[(k + 1) % 3]] = true;
   return boundary;
 }
 

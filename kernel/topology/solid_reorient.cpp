@@ -413,7 +413,10 @@ class FaceBoxTree {
   std::vector<std::size_t> Near(const Ray& ray) const {
     std::vector<std::size_t> found;
     if (nodes_.empty()) return found;
-    std::vector<std::size_t> pending{0};
+    found.reserve(order_.size());
+    std::vector<std::size_t> pending;
+    pending.reserve(64);  // past the depth of any tree of balanced halves
+    pending.push_back(0);
     while (!pending.empty()) {
       const Node& node = nodes_[pending.back()];
       pending.pop_back();
@@ -564,18 +567,32 @@ double DistanceToSegment(const GeoVector3& p, const GeoVector3& a, const GeoVect
 
 // The sides of the mesh that only one triangle has: the face's boundary as
 // the faceter drew it (and a seam, whose two sides the mesh keeps apart).
+// Found by sorting the sides by their ends, in one block: a fine mesh has
+// thousands of sides. In no particular order.
 std::vector<std::array<GeoVector3, 2>> MeshBoundary(const std::vector<MeshTriangle>& triangles) {
-  std::unordered_map<std::uint32_t, std::pair<int, std::array<GeoVector3, 2>>> sides;
-  for (const MeshTriangle& t : triangles)
+  std::vector<std::uint64_t> sides;  // the side's ends, then its number (triangle * 3 + corner)
+  sides.reserve(3 * triangles.size());
+  for (std::uint32_t i = 0; i < triangles.size(); ++i)
     for (int k = 0; k < 3; ++k) {
-      const USHORT a = t.vertex[k], b = t.vertex[(k + 1) % 3];
-      const std::uint32_t key = std::uint32_t(std::min(a, b)) << 16 | std::max(a, b);
-      auto& side = sides.try_emplace(key, 0, std::array<GeoVector3, 2>{t.point[k], t.point[(k + 1) % 3]}).first->second;
-      ++side.first;
+      const USHORT a = triangles[i].vertex[k], b = triangles[i].vertex[(k + 1) % 3];
+      const std::uint64_t ends = std::uint32_t(std::min(a, b)) << 16 | std::max(a, b);
+      sides.push_back(ends << 32 | (3 * std::uint64_t{i} + static_cast<std::uint64_t>(k)));
     }
+  std::sort(sides.begin(), sides.end());
+  auto single = [&](std::size_t n) {
+    return (n == 0 || sides[n] >> 32 != sides[n - 1] >> 32) && (n + 1 == sides.size() || sides[n] >> 32 != sides[n + 1] >> 32);
+  };
+  std::size_t count = 0;
+  for (std::size_t n = 0; n < sides.size(); ++n) count += single(n);
   std::vector<std::array<GeoVector3, 2>> boundary;
-  for (const auto& [key, side] : sides)
-    if (side.first == 1) boundary.push_back(side.second);
+  boundary.reserve(count);
+  for (std::size_t n = 0; n < sides.size(); ++n)
+    if (single(n)) {
+      const std::uint64_t side = sides[n] & 0xFFFFFFFFu;
+      const MeshTriangle& t = triangles[side / 3];
+      const int k = static_cast<int>(side % 3);
+      boundary.push_back({t.point[k], t.point[(k + 1) % 3]});
+    }
   return boundary;
 }
 

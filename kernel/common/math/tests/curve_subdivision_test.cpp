@@ -53,6 +53,28 @@ TEST(SegmentList, GrowsFromSixteenAtTheFifthRecordThenByFour) {
   EXPECT_EQ(list.GrowthCounter(), 4u);
 }
 
+// A list keeps room it had through a reset, and one without records answers
+// the default record its first block held, before and after.
+TEST(SegmentList, AListWithoutRecordsAnswersADefaultFrontAndRefillsAlike) {
+  SegmentList3 list;
+  EXPECT_EQ(list.Front().t0, 0.0);
+  EXPECT_EQ(list.Front().p1.x, 0.0);
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 300; ++i) list.Append(Chord(i, i + 1, i, i + 1));
+    EXPECT_EQ(list.Count(), 300u);
+    EXPECT_EQ(list.Back().t1, 300.0);
+    EXPECT_EQ(list.BlockSize(), 1024u);
+    list.Reset();
+    EXPECT_EQ(list.Count(), 0u);
+    EXPECT_EQ(list.BlockSize(), 64u);
+    EXPECT_EQ(list.GrowthCounter(), 4u);
+    EXPECT_EQ(list.Front().t0, 0.0) << "no record left behind by the reset";
+  }
+  for (int i = 0; i < 5; ++i) list.Append(Chord(i, i + 1, i, i + 1));
+  EXPECT_EQ(list.BlockSize(), 16u) << "the first resize shrinks the first block, after a reset too";
+  EXPECT_EQ(list[4].t1, 5.0);
+}
+
 // A record whose making fails on demand, as a growth whose memory cannot be
 // had fails: the list keeps the block and counter it had, every record in it,
 // and takes further records once memory comes again.

@@ -37,18 +37,23 @@ class SegmentListOf {
   static constexpr std::uint32_t kFirstBlock = 64;
   static constexpr std::uint32_t kFirstCounter = 4;
 
-  SegmentListOf() : records_(kFirstBlock) {}
+  // The first block is had at the first Append: many lists are made and
+  // never filled, or reset and filled again in the room they had.
+  SegmentListOf() = default;
 
   // Stores record at index Count(), growing the block first when the counter
   // says it is full.
   void Append(const Record& record) {
+    if (records_.empty()) records_.resize(kFirstBlock);
     if (count_ >= counter_) Grow();
     records_[count_++] = record;
   }
 
-  // Back to the state after construction, with a fresh first block.
+  // Back to the state after construction: the first block again, in the room
+  // the list has unless that is more than a few first blocks.
   void Reset() {
-    std::vector<Record>(kFirstBlock).swap(records_);
+    if (records_.capacity() > 4 * kFirstBlock) std::vector<Record>().swap(records_);
+    else records_.clear();
     cursor_ = 0;
     count_ = 0;
     counter_ = kFirstCounter;
@@ -66,12 +71,18 @@ class SegmentListOf {
   std::uint32_t Count() const { return count_; }
   bool Empty() const { return count_ == 0; }
   const Record& operator[](std::uint32_t i) const { return records_[i]; }
-  const Record& Front() const { return records_[0]; }
+  // A list with no record answers a default one, as its first block held.
+  const Record& Front() const {
+    static const Record none{};
+    return records_.empty() ? none : records_[0];
+  }
   const Record& Back() const { return records_[count_ - 1]; }
   std::span<const Record> Records() const { return {records_.data(), count_}; }
 
   // The growth state, for the callers that size their own arrays on it.
-  std::uint32_t BlockSize() const { return static_cast<std::uint32_t>(records_.size()); }
+  std::uint32_t BlockSize() const {
+    return records_.empty() ? kFirstBlock : static_cast<std::uint32_t>(records_.size());
+  }
   std::uint32_t GrowthCounter() const { return counter_; }
 
  private:
@@ -85,7 +96,7 @@ class SegmentListOf {
     counter_ *= 4;
   }
 
-  std::vector<Record> records_;  // its size is the block size
+  std::vector<Record> records_;  // its size is the block size; empty: the first block, not had yet
   std::uint32_t cursor_ = 0;
   std::uint32_t count_ = 0;
   std::uint32_t counter_ = kFirstCounter;
