@@ -268,5 +268,50 @@ TEST_F(DrawingSeamsTest, FeaturesNarrowerThanTheGapKeepTheirShape) {
   }
 }
 
+// A pin far longer than round (its radius a thousandth of its length): its
+// drawing keeps to its bend, not to its length, which is the larger by far.
+// Drawn to a deviation of its length, the side was a few flat triangles
+// across each quarter, and the border tolerance (wider than the pin) had the
+// seams put one quarter's points into another's sides: open, and off its
+// volume. A point part way along a seam (where the neighbour's edge ends)
+// must not spoil the rest.
+TEST_F(DrawingSeamsTest, APinFarLongerThanRoundIsDrawnToItsBend) {
+  const double r = 1e-4, h = 0.1;
+  const std::vector<Case> cases = {
+      {"a pin in quarters, a seam split at 0.37",
+       Revolved("pin", {0.01, -0.02}, r, r, h, 4),
+       {[](SolidSpec& s) { Split(s, 0, 1, 0.37); }},
+       0.01},
+      {"a pin in quarters, seams split on both faces at other parameters",
+       Revolved("pin", {0.01, -0.02}, r, r, h, 4),
+       {[](SolidSpec& s) { Split(s, 0, 1, 0.37); }, [](SolidSpec& s) { Split(s, 1, 3, 0.8); },
+        [](SolidSpec& s) { Split(s, 2, 1, 0.15); }},
+       0.01},
+      {"a pin of one face, its seam split at 0.37", Revolved("pin", {0, 0}, r, r, h, 1),
+       {[](SolidSpec& s) { Split(s, 0, 1, 0.37); }},
+       0.01},
+      {"a cone of 0.1 to 0.06 mm in quarters, a seam split at 0.6",
+       Revolved("cone", {0, 0}, r, 0.6 * r, h, 4),
+       {[](SolidSpec& s) { Split(s, 3, 3, 0.6); }},
+       0.01},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SolidSpec spec = c.spec;
+    Unsew(spec);
+    for (const SpecChange& change : c.changes) change(spec);
+    TurnFacesInward(spec);
+    const ComPtr<IOVSolid> solid = Build(spec);
+    const std::vector<DrawnTriangle> triangles = DrawShaded(solid);
+    ASSERT_FALSE(triangles.empty());
+    const MeshShape shape = ShapeOf(triangles, spec.inside);
+    EXPECT_EQ(shape.sidesNotPaired, 0u);
+    EXPECT_NEAR(shape.volume, spec.volume, c.volumeTolerance * spec.volume);
+    EXPECT_EQ(shape.windingInward, 0u);
+    // Across the pin as well as along it: within a hundredth of its radius.
+    ExpectWithinBox(triangles, spec, 1e-2 * r / h);
+  }
+}
+
 }  // namespace
 }  // namespace ov::topology::testing
