@@ -575,11 +575,13 @@ ComPtr<IOVFace> DiscWithAMovedVertex(GeoVector2 centre, double r, double moved) 
 
 // The edges' samples the vertex has passed are left out: the loop runs on
 // round the circle from the vertex, never back over it, and the disc's mesh,
-// drawn where its points lie in space, has no triangle turned over.
+// drawn where its points lie in space, has no triangle turned over. A vertex
+// may pass one sample, or several (0.45 radians: a knit gap that spans a
+// good part of a small circle).
 TEST_F(SharedBoundaryTest, AVertexJoinedAlongAnEdgeDoesNotFoldTheLoopBack) {
   const GeoVector2 centre{0.5, 0.5};
   const double r = 0.3;
-  for (const double moved : {0.0, 0.05, 0.18, -0.18}) {
+  for (const double moved : {0.0, 0.05, 0.18, -0.18, 0.45, -0.45}) {
     SCOPED_TRACE(moved);
     const auto face = DiscWithAMovedVertex(centre, r, moved);
     ComPtr<IOVFaceter> faceter = NewFaceter();
