@@ -174,24 +174,54 @@ class BoundaryWeld {
     return v < face.copyOf.size() ? face.copyOf[v] : v;
   }
 
-  // Every two points within the gap that may share a cluster, nearest first.
+  // Every two points within the gap that may share a cluster, nearest first:
+  // of different faces, each the nearest of its face's points to the other
+  // (or one point with it), so that two faces whose points along an edge
+  // lie at other places join them in order and never across a pair joined
+  // between them; or one point of one face drawn twice.
   std::vector<Candidate> Candidates(const std::vector<DrawnFace>& faces, double gap) const {
-    std::vector<Candidate> candidates;
     PointGrid grid(gap);
+    for (std::uint32_t i = 0; i < points_.size(); ++i) grid.Add(PointOf(faces, i), i);
+    const auto nearest = NearestOfOtherFaces(faces, grid, gap);
+    const auto nearestOfFace = [&](std::uint32_t i, std::uint32_t j, double distance) {
+      return distance <= nearest[j].at(points_[i].face) + kSameFacePoint * gap;
+    };
+    std::vector<Candidate> candidates;
     for (std::uint32_t i = 0; i < points_.size(); ++i) {
       const GeoVector3& p = PointOf(faces, i);
       grid.Near(p, gap, [&](std::uint32_t j) {
+        if (!(j < i)) return;
         const double distance = Length3(Sub3(PointOf(faces, j), p));
         if (!(distance <= gap)) return;
-        if (points_[i].face == points_[j].face && !(distance <= kSameFacePoint * gap)) return;
+        if (points_[i].face == points_[j].face) {
+          if (!(distance <= kSameFacePoint * gap)) return;
+        } else if (!nearestOfFace(i, j, distance) || !nearestOfFace(j, i, distance)) {
+          return;
+        }
         candidates.push_back({distance, j, i});
       });
-      grid.Add(p, i);
     }
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
       return x.distance != y.distance ? x.distance < y.distance : x.a != y.a ? x.a < y.a : x.b < y.b;
     });
     return candidates;
+  }
+
+  // Per point, the distance to the nearest point of each other face within
+  // the gap, by face.
+  std::vector<std::unordered_map<std::uint32_t, double>> NearestOfOtherFaces(const std::vector<DrawnFace>& faces,
+                                                                             const PointGrid& grid, double gap) const {
+    std::vector<std::unordered_map<std::uint32_t, double>> nearest(points_.size());
+    for (std::uint32_t i = 0; i < points_.size(); ++i) {
+      const GeoVector3& p = PointOf(faces, i);
+      grid.Near(p, gap, [&](std::uint32_t j) {
+        const double distance = Length3(Sub3(PointOf(faces, j), p));
+        if (!(distance <= gap) || points_[i].face == points_[j].face) return;
+        auto [it, added] = nearest[i].try_emplace(points_[j].face, distance);
+        if (!added) it->second = std::min(it->second, distance);
+      });
+    }
+    return nearest;
   }
 
   // Joins the candidates' clusters, nearest first, where the joined cluster

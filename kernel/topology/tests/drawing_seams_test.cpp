@@ -313,5 +313,50 @@ TEST_F(DrawingSeamsTest, APinFarLongerThanRoundIsDrawnToItsBend) {
   }
 }
 
+// Two faces split an edge near one another at points closer together than
+// the gap, each face's points apart from the other's: the pair nearest to
+// each other is joined first, and a point of one face must not then be
+// joined to a point of the other beyond that pair (the nearest of its face
+// lies between), which would put the two in the opposite order on the two
+// faces and fold one. The points are put along the edge in units of the
+// drawing's gap (a thousandth of the box's diagonal).
+TEST_F(DrawingSeamsTest, PointsOfTwoFacesAlongAnEdgeAreJoinedInOrder) {
+  const GeoVector3 corner{0.01, -0.02, 0.005}, size{0.03, 0.02, 0.01};
+  // The gap as a share of the top's first edge, which runs along x.
+  const double gap = 1e-3 * Length3(size) / size.x;
+  // Splits a coedge at two fractions of its whole length.
+  const auto splitTwice = [](SolidSpec& s, int f, int k, double a, double b) {
+    Split(s, f, k, a);
+    Split(s, f, k + 1, (b - a) / (1 - a));
+  };
+  const std::vector<Case> cases = {
+      {"the top's points before the front's",
+       Box(corner, size),
+       {[&](SolidSpec& s) { splitTwice(s, 1, 0, 0.5, 0.5 + 0.5 * gap); },
+        [&](SolidSpec& s) { splitTwice(s, 2, 2, 0.5 - 0.95 * gap, 0.5 - 0.55 * gap); }},
+       1e-9},
+      {"the front's points before the top's",
+       Box(corner, size),
+       {[&](SolidSpec& s) { splitTwice(s, 1, 0, 0.5 + 0.55 * gap, 0.5 + 0.95 * gap); },
+        [&](SolidSpec& s) { splitTwice(s, 2, 2, 0.5 - 0.5 * gap, 0.5); }},
+       1e-9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SolidSpec spec = c.spec;
+    Unsew(spec);
+    for (const SpecChange& change : c.changes) change(spec);
+    TurnFacesInward(spec);
+    const ComPtr<IOVSolid> solid = Build(spec);
+    const std::vector<DrawnTriangle> triangles = DrawShaded(solid);
+    ASSERT_FALSE(triangles.empty());
+    const MeshShape shape = ShapeOf(triangles, spec.inside);
+    EXPECT_EQ(shape.sidesNotPaired, 0u);
+    EXPECT_NEAR(shape.volume, spec.volume, c.volumeTolerance * spec.volume);
+    EXPECT_EQ(shape.windingInward, 0u);
+    ExpectWithinBox(triangles, spec, 1e-9);
+  }
+}
+
 }  // namespace
 }  // namespace ov::topology::testing
