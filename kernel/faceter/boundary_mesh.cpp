@@ -105,10 +105,11 @@ double InCircle(const GeoVector2& a, const GeoVector2& b, const GeoVector2& c, c
 // avoids triangles that are thin on the surface.
 class ScaledFrame {
  public:
-  ScaledFrame(DMSurfaceEval& surface, const GeoBox2& box) {
+  ScaledFrame(DMSurfaceEval& surface, const GeoBox2& box, double tolerance) {
     centre_ = Scale2(Add2(box.Min(), box.Max()), 0.5);
     const GeoVector2 size = Sub2(box.Max(), box.Min());
     scale_ = {Rate(surface, {size.x * 1e-3, 0.0}), Rate(surface, {0.0, size.y * 1e-3})};
+    ShortenStraightLength(surface, size, tolerance);
     const double extent = std::max(size.x * scale_.x, size.y * scale_.y);
     if (extent > 0.0 && std::isfinite(extent)) scale_ = Scale2(scale_, 1.0 / extent);
   }
@@ -127,6 +128,46 @@ class ScaledFrame {
         (2.0 * h);
     return rate > 0.0 && std::isfinite(rate) ? rate : 1.0;
   }
+
+  // The length of chord that keeps within the tolerance of the surface
+  // along step (its bend taken over the step either side of the middle);
+  // HUGE_VAL where it does not bend.
+  double ChordAlong(DMSurfaceEval& surface, const GeoVector2& step, double tolerance) const {
+    const GeoVector3 a = SurfacePointAt(surface, Sub2(centre_, step)), b = SurfacePointAt(surface, Add2(centre_, step));
+    const double chord = Length3(Sub3(b, a));
+    const double sagitta = Length3(Sub3(SurfacePointAt(surface, centre_), Scale3(Add3(a, b), 0.5)));
+    if (!(sagitta > kStraightSagitta * chord) || !std::isfinite(sagitta)) return HUGE_VAL;
+    return chord * std::sqrt(tolerance / sagitta);
+  }
+
+  // A face far longer one way than the other that runs straight (or nearly)
+  // along its length and bends across it, as the side of a pin does: its
+  // chords may run its whole length, and in a frame scaled like the surface
+  // the Delaunay flips would join points far apart across it instead (a
+  // point half way along one side fans out to the whole far rim), which
+  // the refinement then fills with triangles as small as the bend's. The
+  // length is shortened, towards the chord the bend asks across.
+  void ShortenStraightLength(DMSurfaceEval& surface, const GeoVector2& size, double tolerance) {
+    if (!(tolerance > 0.0)) return;
+    const GeoVector2 length{size.x * scale_.x, size.y * scale_.y};
+    const int along = length.x > length.y ? 0 : 1;
+    const double longer = along ? length.y : length.x, shorter = along ? length.x : length.y;
+    if (!(longer > kLongFace * shorter)) return;
+    const GeoVector2 stepU{size.x / 8, 0.0}, stepV{0.0, size.y / 8};
+    const double chordAlong = ChordAlong(surface, along ? stepV : stepU, tolerance);
+    const double chordAcross = ChordAlong(surface, along ? stepU : stepV, tolerance);
+    if (!(chordAlong > kLongFace * chordAcross) || !std::isfinite(chordAcross)) return;
+    const double shortened = std::max(chordAcross / chordAlong, kShortestLength * chordAcross / longer);
+    if (shortened < 1.0) (along ? scale_.y : scale_.x) *= shortened;
+  }
+
+  // A face this many times longer one way than across, whose chords may be
+  // this many times longer along it than across, is shortened; down to this
+  // fraction of a chord across at most. Below the sagitta's share of its
+  // chord a surface runs straight.
+  static constexpr double kLongFace = 5.0;
+  static constexpr double kShortestLength = 0.25;
+  static constexpr double kStraightSagitta = 1e-9;
 
   GeoVector2 centre_;
   GeoVector2 scale_{1.0, 1.0};
@@ -564,7 +605,7 @@ bool FacetBoundaryMesh(MeshHolder& mesh, DMSurfaceEval& surface, const std::vect
   TriangulatePolygon(list, mesh, kNone, tolerance, BridgeEnd::kExistingVertex);
   mesh.options = options;
 
-  const ScaledFrame frame(surface, box);
+  const ScaledFrame frame(surface, box, tolerances.interior);
   Triangulation triangles(store, surface, frame, kFoldTestsBase + kFoldTestsPerPoint * points);
   double twiceCut = 0.0;
   for (const FacetTriangle& t : mesh.Triangles()) {

@@ -140,26 +140,44 @@ double ExtentOf(const Curve3EvalPoints& points, double t0, double t1) {
   return std::isfinite(extent) ? extent : 0.0;
 }
 
+// The farthest a vertex may have been moved along an edge from its curve's
+// end, as a share of the edge's extent.
+constexpr double kMovedAlong = 0.25;
+
 // A vertex joins the ends of edges that met within the knit gap, so its
 // point may lie a little way along an edge from where the edge's curve
 // ends, past the first samples after it: those samples lie behind the
 // vertex and would fold the boundary back on itself there. A sample is
 // behind an end's vertex when the vertex lies nearer the next sample than
-// the sample itself does.
-void DropSamplesPassed(EdgeSamples& samples) {
-  auto passed = [&](std::size_t sample, std::size_t next, const GeoVector3& vertex) {
+// the sample itself does, or, no farther from the curve's own end than the
+// vertex was moved, when the vertex lies on from it towards the next sample
+// (a vertex moved past several samples, as where the knit gap spans a good
+// part of a small circle). A vertex moved farther than a quarter of the
+// edge's extent is no point along it near its end (the gap spans the whole
+// circle): only the first test holds there.
+void DropSamplesPassed(EdgeSamples& samples, const GeoVector3& curveStart, const GeoVector3& curveEnd,
+                       double extent) {
+  const auto along = [&](const GeoVector3& vertex, const GeoVector3& curveAt) {
+    const double moved = Length3(Sub3(vertex, curveAt));
+    return moved <= kMovedAlong * extent ? moved : 0.0;
+  };
+  const double startMoved = along(samples.points.front(), curveStart);
+  const double endMoved = along(samples.points.back(), curveEnd);
+  auto passed = [&](std::size_t sample, std::size_t next, const GeoVector3& vertex, const GeoVector3& curveAt,
+                    double moved) {
     const GeoVector3& p = samples.points[sample];
     const GeoVector3& q = samples.points[next];
-    return Length3(Sub3(vertex, q)) < Length3(Sub3(p, q));
+    if (Length3(Sub3(vertex, q)) < Length3(Sub3(p, q))) return true;
+    return Length3(Sub3(p, curveAt)) <= moved && Dot3(Sub3(vertex, p), Sub3(q, p)) > 0.0;
   };
   auto erase = [&](std::size_t k) {
     samples.points.erase(samples.points.begin() + static_cast<std::ptrdiff_t>(k));
     samples.t.erase(samples.t.begin() + static_cast<std::ptrdiff_t>(k));
   };
-  while (samples.points.size() > 2 && passed(1, 2, samples.points.front())) erase(1);
+  while (samples.points.size() > 2 && passed(1, 2, samples.points.front(), curveStart, startMoved)) erase(1);
   while (samples.points.size() > 2) {
     const std::size_t last = samples.points.size() - 1;
-    if (!passed(last - 1, last - 2, samples.points.back())) break;
+    if (!passed(last - 1, last - 2, samples.points.back(), curveEnd, endMoved)) break;
     erase(last - 1);
   }
 }
@@ -186,11 +204,12 @@ bool SampleEdge(DMEdgeTopology& edge, double borderTolerance, EdgeSamples& sampl
     samples.t.push_back(chord.t1);
     samples.points.push_back(chord.p1);
   }
+  const GeoVector3 curveStart = samples.points.front(), curveEnd = samples.points.back();
   ComPtr<DMVertexTopology> start, end;
   GeoVector3 p;
   if (SUCCEEDED(edge.GetStartVertex(start.Put())) && VertexPoint(start.get(), p)) samples.points.front() = p;
   if (SUCCEEDED(edge.GetEndVertex(end.Put())) && VertexPoint(end.get(), p)) samples.points.back() = p;
-  DropSamplesPassed(samples);
+  DropSamplesPassed(samples, curveStart, curveEnd, own / kSharedEdgeDeviation);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <span>
 #include <unordered_map>
@@ -170,9 +171,12 @@ class BoundaryWeld {
     return v < face.copyOf.size() ? face.copyOf[v] : v;
   }
 
-  // Every two points within the gap that may share a cluster, nearest first.
+  // Every two points within the gap that may share a cluster, nearest first:
+  // of different faces, each the nearest of its face's points to the other
+  // (or one point with it), so that two faces whose points along an edge
+  // lie at other places join them in order and never across a pair joined
+  // between them; or one point of one face drawn twice.
   std::vector<Candidate> Candidates(const std::vector<DrawnFace>& faces, double gap) const {
-    std::vector<Candidate> candidates;
     // Cells twice the gap wide: the box round a point meets at most two a
     // side, eight in all (cells of the gap, up to 27, most of them empty).
     // Which cell a point is filed in does not matter: the pairs are sorted.
@@ -180,13 +184,22 @@ class BoundaryWeld {
     grid.Reserve(points_.size());
     for (std::uint32_t i = 0; i < points_.size(); ++i) grid.Add(PointOf(faces, i), i);
     grid.Seal();
+    const NearestOfFaces nearest = NearestOfOtherFaces(faces, grid, gap);
+    const auto nearestOfFace = [&](std::uint32_t i, std::uint32_t j, double distance) {
+      return distance <= nearest.Of(j, points_[i].face) + kSameFacePoint * gap;
+    };
+    std::vector<Candidate> candidates;
     for (std::uint32_t i = 0; i < points_.size(); ++i) {
       const GeoVector3& p = PointOf(faces, i);
       grid.Near(p, gap, [&](std::uint32_t j) {
         if (j >= i) return;  // each pair once, from its later point
         const double distance = Length3(Sub3(PointOf(faces, j), p));
         if (!(distance <= gap)) return;
-        if (points_[i].face == points_[j].face && !(distance <= kSameFacePoint * gap)) return;
+        if (points_[i].face == points_[j].face) {
+          if (!(distance <= kSameFacePoint * gap)) return;
+        } else if (!nearestOfFace(i, j, distance) || !nearestOfFace(j, i, distance)) {
+          return;
+        }
         candidates.push_back({distance, j, i});
       });
     }
@@ -194,6 +207,49 @@ class BoundaryWeld {
       return x.distance != y.distance ? x.distance < y.distance : x.a != y.a ? x.a < y.a : x.b < y.b;
     });
     return candidates;
+  }
+
+  // Per point, the distance to the nearest point of each other face within
+  // the gap: one run a point, by face.
+  struct NearestOfFaces {
+    struct Entry {
+      std::uint32_t face;
+      double distance;
+    };
+    std::vector<Entry> entries;
+    std::vector<std::uint32_t> first;  // point i's run: first[i] to first[i + 1]
+
+    double Of(std::uint32_t point, std::uint32_t face) const {
+      const auto end = entries.begin() + first[point + 1];
+      const auto at = std::lower_bound(entries.begin() + first[point], end, face,
+                                       [](const Entry& e, std::uint32_t f) { return e.face < f; });
+      return at != end && at->face == face ? at->distance : std::numeric_limits<double>::infinity();
+    }
+  };
+
+  NearestOfFaces NearestOfOtherFaces(const std::vector<DrawnFace>& faces, const PointGrid& grid, double gap) const {
+    NearestOfFaces nearest;
+    nearest.first.reserve(points_.size() + 1);
+    for (std::uint32_t i = 0; i < points_.size(); ++i) {
+      const std::size_t run = nearest.entries.size();
+      nearest.first.push_back(static_cast<std::uint32_t>(run));
+      const GeoVector3& p = PointOf(faces, i);
+      grid.Near(p, gap, [&](std::uint32_t j) {
+        const double distance = Length3(Sub3(PointOf(faces, j), p));
+        if (!(distance <= gap) || points_[i].face == points_[j].face) return;
+        nearest.entries.push_back({points_[j].face, distance});
+      });
+      // The run sorted by face, nearest first, then one entry a face.
+      const auto begin = nearest.entries.begin() + static_cast<std::ptrdiff_t>(run);
+      std::sort(begin, nearest.entries.end(), [](const auto& x, const auto& y) {
+        return x.face != y.face ? x.face < y.face : x.distance < y.distance;
+      });
+      nearest.entries.erase(std::unique(begin, nearest.entries.end(),
+                                        [](const auto& x, const auto& y) { return x.face == y.face; }),
+                            nearest.entries.end());
+    }
+    nearest.first.push_back(static_cast<std::uint32_t>(nearest.entries.size()));
+    return nearest;
   }
 
   // Joins the candidates' clusters, nearest first, where the joined cluster

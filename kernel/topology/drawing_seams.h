@@ -5,9 +5,11 @@
 // a little apart) their boundaries hold points the other lacks: a crack, or a
 // T-junction where one face's point sits on the other's side. Here boundary
 // points of different faces within the gap of each other become one point
-// (never two points of one face, never a cluster wider than the gap, and
-// never a point past the next point of its face's boundary, so that a face
-// narrower than the gap keeps its shape), and a boundary point of
+// (never two points of one face, never a cluster wider than the gap, never a
+// point past the next point of its face's boundary, so that a face narrower
+// than the gap keeps its shape, and only two points each the nearest of its
+// face to the other, so that points along an edge are joined in order), and
+// a boundary point of
 // one face that lies on a boundary side of another is put into that side, its
 // triangle split to take it (not a point across a strip narrower than the
 // tolerance, such as the far edge of a thin face, which would fold a face). Both faces then lay the same points along the

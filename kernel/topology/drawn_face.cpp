@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "face.h"
+#include "face_bend.h"
 #include "faceter_client.h"
 #include "render_aspects.h"
 #include "seam_tables.h"
@@ -34,13 +35,26 @@ GeoVector2 TextureScaleOf(Face& face) {
   return {1.0 / (range.Max().x - range.Min().x), 1.0 / (range.Max().y - range.Min().y)};
 }
 
+// A face bent round a radius this many times smaller than its extent is
+// drawn to this multiple of the radius instead: a deviation of a fifth of a
+// percent of its radius keeps the volume a turned side bounds to within a
+// percent, where one from the extent of a long pin cuts across it.
+constexpr double kBendSizes = 5.0;
+
+// The length the drawing's deviation is a fraction of: the face's extent, or
+// the size of its bend where that is tighter; 0 when the extent is not known.
+double DrawingSizeOf(Face& face) {
+  const double extent = ExtentOf(face);
+  if (!(extent > 0.0)) return 0.0;
+  return std::min(extent, kBendSizes * BendRadiusOf(face));
+}
+
 // Drawing asks for a deviation from the face's own size, so that a face is
 // drawn alike whatever the model's units; a face whose size is not known
 // keeps the coarse tolerances.
-MeshTolerances DrawingTolerances(Face& face) {
-  const double extent = ExtentOf(face);
-  if (!(extent > 0.0)) return kCoarseMeshTolerances;
-  return {kDrawingDeviation * extent, kDrawingDeviation * extent};
+MeshTolerances DrawingTolerances(double size) {
+  if (!(size > 0.0)) return kCoarseMeshTolerances;
+  return {kDrawingDeviation * size, kDrawingDeviation * size};
 }
 
 // Each vertex of the faceter read once, numbered in the order met.
@@ -269,8 +283,10 @@ void TurnToShownSide(DrawnFace& face) {
 }  // namespace
 
 DrawnFace MeshForDrawing(Face& face) {
-  const MeshTolerances tolerances = DrawingTolerances(face);
-  const FaceMesh mesh = TriangulateFace(face, tolerances, NoFaceterInterface::AsNoFaceter, FACETER_SHARED_BOUNDARY);
+  const double size = DrawingSizeOf(face);
+  const MeshTolerances tolerances = DrawingTolerances(size);
+  const FaceMesh mesh =
+      TriangulateFaceOfSize(face, size, tolerances, NoFaceterInterface::AsNoFaceter, FACETER_SHARED_BOUNDARY);
   DrawnFace drawn;
   drawn.border = tolerances.border;
   const GeoVector2 scale = TextureScaleOf(face);

@@ -36,7 +36,8 @@ struct DrawnFace {
   std::vector<std::uint32_t> copyOf;
 };
 
-// A face's drawing is within this fraction of its own extent of its surface.
+// A face's drawing is within this fraction of its own extent of its surface
+// (of a few times its radius of bend where it bends tighter, drawn_face.cpp).
 inline constexpr double kDrawingDeviation = 1e-3;
 
 // The face meshed for drawing (tolerances from its extent, the boundary

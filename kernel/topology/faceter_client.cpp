@@ -42,8 +42,13 @@ double ExtentOf(Face& face) {
 }
 
 FaceMesh TriangulateFace(Face& face, const MeshTolerances& asked, NoFaceterInterface noInterface, ULONG flags) {
+  return TriangulateFaceOfSize(face, ExtentOf(face), asked, noInterface, flags);
+}
+
+FaceMesh TriangulateFaceOfSize(Face& face, double size, const MeshTolerances& asked, NoFaceterInterface noInterface,
+                               ULONG flags) {
   FaceMesh mesh{CreateFaceter(noInterface)};
-  const MeshTolerances tolerances = ToExtent(asked, ExtentOf(face));
+  const MeshTolerances tolerances = ToExtent(asked, size);
   RaiseIfFailed(mesh.faceter->Triangulate(static_cast<DMFaceTopology*>(&face), tolerances.interior,
                                           tolerances.border, flags));
   RaiseIfFailed(mesh.faceter->GetTriangleCount(&mesh.triangleCount));

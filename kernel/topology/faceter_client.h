@@ -40,6 +40,10 @@ double ExtentOf(Face& face);
 // The tolerances passed on are raised by the face's extent.
 FaceMesh TriangulateFace(Face& face, const MeshTolerances& tolerances = kCoarseMeshTolerances,
                          NoFaceterInterface noInterface = NoFaceterInterface::AsNoFaceter, ULONG flags = 0);
+// The same with the tolerances raised by a size the caller took for the
+// face's own (drawing's, which follows a tight bend below the extent).
+FaceMesh TriangulateFaceOfSize(Face& face, double size, const MeshTolerances& tolerances,
+                               NoFaceterInterface noInterface, ULONG flags);
 
 // The vertices of triangle i as the faceter hands them out, and their points.
 struct MeshTriangle {

@@ -33,11 +33,9 @@ constexpr int kChunks = 6, kChunkSize = 3;
 // volume.
 const std::vector<KnownOpenSeed> kKnownOpen = {
     {1, "a micro part's thin box or pin frustum drawn open or off its volume"},
-    {8, "a pin barrel's copy drawn open or off its volume"},
     {9, "a pin frustum's copy drawn open, its volume negative"},
     {586, "a copy with a thin face or hole drawn open, its volume negative"},
     {1055, "a micro part's thin copy drawn open or off its volume"},
-    {2260, "a copy with a thin hole drawn open or off its volume"},
 };
 // A turned cylinder's drawn box reaches its true box only where a facet
 // vertex lies on the extreme line: the chord error, relative to its size.

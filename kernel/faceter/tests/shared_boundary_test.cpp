@@ -283,6 +283,34 @@ double DenseDeviation(const MeshOnSurface& mesh, DMSurfaceEval& surface) {
   return largest;
 }
 
+// The side of a pin, far longer than round: a point part way along one of
+// its straight sides (where a neighbour's edge ends) takes a few triangles
+// of its own and leaves the rest a strip between the rims, within the
+// tolerance. Joined across the face's width to the far rims, as a frame
+// scaled like the surface has it, it fanned over the whole side, and the
+// refinement filled the face with triangles as small as the bend asks.
+TEST_F(SharedBoundaryTest, APinsSideWithAPointPartWayAlongStaysAStrip) {
+  const ComPtr<DMSurfaceEval> surface = UnitCylinder();
+  ASSERT_TRUE(surface);
+  constexpr double kTolerance = 5e-3;
+  for (const double height : {100.0, 1000.0})
+    for (const double width : {2 * kPi, kPi / 2}) {
+      SCOPED_TRACE("height " + std::to_string(height) + ", width " + std::to_string(width));
+      const Polygon side = {{0, 0}, {width, 0}, {width, height}, {0, height}, {0, 0.37 * height}};
+      const auto face = MakeFaceOn(surface, {side}, GeoBox2::FromPoints({0, 0}, {width, height}));
+      ASSERT_EQ(Triangulate(*faceter_.get(), face, kTolerance, kShared | kOptionMates), S_OK);
+      const MeshOnSurface mesh = ReadSpaceMesh(*faceter_.get());
+      ov::testing::MeshChecks checks;
+      checks.area = width * height;
+      checks.areaTolerance = 1e-6;
+      checks.everyVertexUsed = true;
+      const ov::testing::MeshFacts facts = ov::testing::CheckMesh(ov::testing::ReadMesh(*faceter_.get()), checks);
+      EXPECT_LE(LargestDeviation(mesh, *surface.get()), kTolerance);
+      // The rims' points and a few more round the point part way along.
+      EXPECT_LE(mesh.xyz.size(), static_cast<std::size_t>(facts.openSides) + 8);
+    }
+}
+
 TEST_F(SharedBoundaryTest, ASplineFaceIsDrawnWithinADeviationOfItsSizeWithTrianglesAsItNeeds) {
   const std::vector<SplineFace> faces = {
       {"uneven flat plate, 25 patches", 8, 8, UnevenPlate, 1.0},
@@ -547,11 +575,13 @@ ComPtr<IOVFace> DiscWithAMovedVertex(GeoVector2 centre, double r, double moved) 
 
 // The edges' samples the vertex has passed are left out: the loop runs on
 // round the circle from the vertex, never back over it, and the disc's mesh,
-// drawn where its points lie in space, has no triangle turned over.
+// drawn where its points lie in space, has no triangle turned over. A vertex
+// may pass one sample, or several (0.45 radians: a knit gap that spans a
+// good part of a small circle).
 TEST_F(SharedBoundaryTest, AVertexJoinedAlongAnEdgeDoesNotFoldTheLoopBack) {
   const GeoVector2 centre{0.5, 0.5};
   const double r = 0.3;
-  for (const double moved : {0.0, 0.05, 0.18, -0.18}) {
+  for (const double moved : {0.0, 0.05, 0.18, -0.18, 0.45, -0.45}) {
     SCOPED_TRACE(moved);
     const auto face = DiscWithAMovedVertex(centre, r, moved);
     ComPtr<IOVFaceter> faceter = NewFaceter();

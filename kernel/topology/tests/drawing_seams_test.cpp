@@ -268,5 +268,95 @@ TEST_F(DrawingSeamsTest, FeaturesNarrowerThanTheGapKeepTheirShape) {
   }
 }
 
+// A pin far longer than round (its radius a thousandth of its length): its
+// drawing keeps to its bend, not to its length, which is the larger by far.
+// Drawn to a deviation of its length, the side was a few flat triangles
+// across each quarter, and the border tolerance (wider than the pin) had the
+// seams put one quarter's points into another's sides: open, and off its
+// volume. A point part way along a seam (where the neighbour's edge ends)
+// must not spoil the rest.
+TEST_F(DrawingSeamsTest, APinFarLongerThanRoundIsDrawnToItsBend) {
+  const double r = 1e-4, h = 0.1;
+  const std::vector<Case> cases = {
+      {"a pin in quarters, a seam split at 0.37",
+       Revolved("pin", {0.01, -0.02}, r, r, h, 4),
+       {[](SolidSpec& s) { Split(s, 0, 1, 0.37); }},
+       0.01},
+      {"a pin in quarters, seams split on both faces at other parameters",
+       Revolved("pin", {0.01, -0.02}, r, r, h, 4),
+       {[](SolidSpec& s) { Split(s, 0, 1, 0.37); }, [](SolidSpec& s) { Split(s, 1, 3, 0.8); },
+        [](SolidSpec& s) { Split(s, 2, 1, 0.15); }},
+       0.01},
+      {"a pin of one face, its seam split at 0.37", Revolved("pin", {0, 0}, r, r, h, 1),
+       {[](SolidSpec& s) { Split(s, 0, 1, 0.37); }},
+       0.01},
+      {"a cone of 0.1 to 0.06 mm in quarters, a seam split at 0.6",
+       Revolved("cone", {0, 0}, r, 0.6 * r, h, 4),
+       {[](SolidSpec& s) { Split(s, 3, 3, 0.6); }},
+       0.01},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SolidSpec spec = c.spec;
+    Unsew(spec);
+    for (const SpecChange& change : c.changes) change(spec);
+    TurnFacesInward(spec);
+    const ComPtr<IOVSolid> solid = Build(spec);
+    const std::vector<DrawnTriangle> triangles = DrawShaded(solid);
+    ASSERT_FALSE(triangles.empty());
+    const MeshShape shape = ShapeOf(triangles, spec.inside);
+    EXPECT_EQ(shape.sidesNotPaired, 0u);
+    EXPECT_NEAR(shape.volume, spec.volume, c.volumeTolerance * spec.volume);
+    EXPECT_EQ(shape.windingInward, 0u);
+    // Across the pin as well as along it: within a hundredth of its radius.
+    ExpectWithinBox(triangles, spec, 1e-2 * r / h);
+  }
+}
+
+// Two faces split an edge near one another at points closer together than
+// the gap, each face's points apart from the other's: the pair nearest to
+// each other is joined first, and a point of one face must not then be
+// joined to a point of the other beyond that pair (the nearest of its face
+// lies between), which would put the two in the opposite order on the two
+// faces and fold one. The points are put along the edge in units of the
+// drawing's gap (a thousandth of the box's diagonal).
+TEST_F(DrawingSeamsTest, PointsOfTwoFacesAlongAnEdgeAreJoinedInOrder) {
+  const GeoVector3 corner{0.01, -0.02, 0.005}, size{0.03, 0.02, 0.01};
+  // The gap as a share of the top's first edge, which runs along x.
+  const double gap = 1e-3 * Length3(size) / size.x;
+  // Splits a coedge at two fractions of its whole length.
+  const auto splitTwice = [](SolidSpec& s, int f, int k, double a, double b) {
+    Split(s, f, k, a);
+    Split(s, f, k + 1, (b - a) / (1 - a));
+  };
+  const std::vector<Case> cases = {
+      {"the top's points before the front's",
+       Box(corner, size),
+       {[&](SolidSpec& s) { splitTwice(s, 1, 0, 0.5, 0.5 + 0.5 * gap); },
+        [&](SolidSpec& s) { splitTwice(s, 2, 2, 0.5 - 0.95 * gap, 0.5 - 0.55 * gap); }},
+       1e-9},
+      {"the front's points before the top's",
+       Box(corner, size),
+       {[&](SolidSpec& s) { splitTwice(s, 1, 0, 0.5 + 0.55 * gap, 0.5 + 0.95 * gap); },
+        [&](SolidSpec& s) { splitTwice(s, 2, 2, 0.5 - 0.5 * gap, 0.5); }},
+       1e-9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SolidSpec spec = c.spec;
+    Unsew(spec);
+    for (const SpecChange& change : c.changes) change(spec);
+    TurnFacesInward(spec);
+    const ComPtr<IOVSolid> solid = Build(spec);
+    const std::vector<DrawnTriangle> triangles = DrawShaded(solid);
+    ASSERT_FALSE(triangles.empty());
+    const MeshShape shape = ShapeOf(triangles, spec.inside);
+    EXPECT_EQ(shape.sidesNotPaired, 0u);
+    EXPECT_NEAR(shape.volume, spec.volume, c.volumeTolerance * spec.volume);
+    EXPECT_EQ(shape.windingInward, 0u);
+    ExpectWithinBox(triangles, spec, 1e-9);
+  }
+}
+
 }  // namespace
 }  // namespace ov::topology::testing
