@@ -32,9 +32,8 @@ constexpr int kChunks = 6, kChunkSize = 3;
 // hole) among turned sides, and one of its copies is drawn open or off its
 // volume.
 const std::vector<KnownOpenSeed> kKnownOpen = {
-    {1, "a micro part's thin box or pin frustum drawn open or off its volume"},
+    {1, "a micro part's pin frustum drawn open and off its volume"},
     {9, "a pin frustum's copy drawn open, its volume negative"},
-    {586, "a copy with a thin face or hole drawn open, its volume negative"},
     {1055, "a micro part's thin copy drawn open or off its volume"},
 };
 // A turned cylinder's drawn box reaches its true box only where a facet
