@@ -125,6 +125,8 @@ class LoopCorners {
   bool InLongLoop(std::size_t edge) const {
     return !first_.empty() && long_[first_[edge] + count_[edge]] != long_[first_[edge]];
   }
+  // Whether the edge's loop is known and of short edges alone.
+  bool InShortLoop(std::size_t edge) const { return !first_.empty() && !InLongLoop(edge); }
 
   // Whether ends a and b are two corners of one loop, one way round from
   // the other over short edges alone (some not one point), the other way
@@ -224,6 +226,19 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
     return alongside(e, f) && (Dot3(inward[e], inward[f]) >= kSameSide || facing(e, f));
   };
   const LoopCorners corners(ends, apart, loops, onePoint);
+  std::vector<Pair> pairs;
+  NearPairs(ends, tolerance, pairs);
+  // Ends within the tolerance of a face smaller than it (a thin pin's disc):
+  // the sides round such a face all gather into its few points, as they
+  // always did; keeping their corners apart would leave them half joined.
+  std::vector<bool> atSmallFace(n, false);
+  for (const Pair& p : pairs) {
+    if (corners.InShortLoop(p.b / 2)) atSmallFace[p.a] = true;
+    if (corners.InShortLoop(p.a / 2)) atSmallFace[p.b] = true;
+  }
+  const auto keptApart = [&](std::size_t i, std::size_t j) {
+    return !atSmallFace[i] && !atSmallFace[j] && corners.ShortWayApart(i, j);
+  };
   // Each face's edges, by the face's number.
   std::vector<std::vector<std::size_t>> faceEdges;
   for (std::size_t e = 0; e < loops.face.size() && e < chord.size(); ++e) {
@@ -255,7 +270,7 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
         const bool sameEdge = i / 2 == j / 2;
         if (sameEdge && i / 2 < apart.size() && apart[i / 2] && !(distance <= onePoint)) return false;
         if (!sameEdge && !(distance <= onePoint) &&
-            (overlying(i / 2, j / 2) || corners.ShortWayApart(i, j) || across(i, j) || across(j, i)))
+            (overlying(i / 2, j / 2) || keptApart(i, j) || across(i, j) || across(j, i)))
           return false;
       }
     return true;
@@ -269,14 +284,13 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
       const std::size_t other = m ^ 1, far = first_[other];
       const GeoVector3 own = Sub3(ends[other], ends[m]);
       if (far == a || far == b || !(Length3(own) > onePoint) || !corners.InLongLoop(m / 2)) continue;
+      if (atSmallFace[m] || atSmallFace[other]) continue;
       if (!(Dot3(own, Sub3(ends[far], ends[a])) > 0.0)) return false;
     }
     return true;
   };
   std::unordered_set<std::uint64_t> refused;
   auto key = [](std::size_t a, std::size_t b) { return std::uint64_t{a} << 32 ^ std::uint64_t{b}; };
-  std::vector<Pair> pairs;
-  NearPairs(ends, tolerance, pairs);
   for (const Pair& p : pairs) {
     std::size_t a = first_[p.a], b = first_[p.b];
     if (a == b) continue;

@@ -33,7 +33,6 @@ constexpr int kChunks = 6, kChunkSize = 3;
 // volume.
 const std::vector<KnownOpenSeed> kKnownOpen = {
     {1, "a micro part's pin frustum drawn open and off its volume"},
-    {9, "a pin frustum's copy drawn open, its volume negative"},
     {1055, "a micro part's thin copy drawn open or off its volume"},
 };
 // A turned cylinder's drawn box reaches its true box only where a facet
@@ -151,6 +150,14 @@ TEST_P(RandomModelsOleDMThin, DrawingIsTheModel) { Check(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(ThinBoxes, RandomModelsOleDMThin,
                          ::testing::Values(74u, 76u, 175u, 192u, 223u, 277u, 343u, 431u, 452u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
+// Seeds with a pin thinner than the knit gap beside a thin-walled solid: the
+// pin's side ends round its disc gather into the disc's points, not half of
+// them kept apart as a narrow box face's corners are (drawn open before).
+INSTANTIATE_TEST_SUITE_P(ThinPins, RandomModelsOleDMThin, ::testing::Values(9u, 253u, 404u),
                          [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
                            return "seed_" + std::to_string(seed.param);
                          });
