@@ -67,7 +67,8 @@ TEST_P(FaceSenseHostTest, EveryHostFaceHasItsOutsideOut) {
   if (option == kConvertPlanarSurfaces) {
     EXPECT_TRUE(holds(host::SurfaceKind::Plane));
   }
-  if (option == kConvertAnalyticalSurfaces && known.curved) {
+  // A barrel's side carries no cylinder or cone to convert.
+  if (option == kConvertAnalyticalSurfaces && known.curved && !c.label.starts_with("barrel")) {
     EXPECT_TRUE(holds(host::SurfaceKind::Revolution));
   }
 
@@ -92,6 +93,62 @@ constexpr Road kRoads[] = {
 
 INSTANTIATE_TEST_SUITE_P(Models, FaceSenseHostTest,
                          ::testing::Combine(::testing::ValuesIn(SenseCases()), ::testing::ValuesIn(kRoads)), TestName);
+// Turned sides of one face over the whole turn, whose surface's normal the
+// file may turn into the material, on every road.
+INSTANTIATE_TEST_SUITE_P(TurnedModels, FaceSenseHostTest,
+                         ::testing::Combine(::testing::ValuesIn(TurnedSenseCases()), ::testing::ValuesIn(kRoads)),
+                         TestName);
+
+// With UseOLEDM2SW off the faces go straight into the host body, neither
+// knitted nor turned: each host face keeps the side its CATIA face says, its
+// support's U x V times its loop's turning. A box's faces each way round,
+// in the order written.
+class FaceSenseDirectTest : public HostImportTest {
+ protected:
+  void SetUp() override { StartHost(true, false); }
+};
+
+TEST_F(FaceSenseDirectTest, EveryHostFaceKeepsTheSideItsFaceSays) {
+  using catia_testing::FaceSense;
+  using sense::plain, sense::uv, sense::turned, sense::both;
+  const struct {
+    const char* name;
+    catia_testing::BoxSenses senses;
+  } cases[] = {
+      {"direct_plain", {plain, plain, plain, plain, plain, plain}},
+      {"direct_all_uv_inward", {uv, uv, uv, uv, uv, uv}},
+      {"direct_all_clockwise", {turned, turned, turned, turned, turned, turned}},
+      {"direct_all_both", {both, both, both, both, both, both}},
+      {"direct_mixed", {plain, uv, uv, turned, turned, both}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AcceptanceModel model = catia_testing::MakeSensedBoxModel(c.name, c.senses);
+    const KnownSolid& known = model.solids.front();
+    const std::string file = WriteBytes((dir_ / (model.name + ".model")).string(), model.file);
+    write_option(kUseOLEDM2SW, 0);
+    ov::testing::UiScript ui;
+    ASSERT_NO_FATAL_FAILURE(OpenModel(file, ui));
+    const host::Body* body = nullptr;
+    for (const auto& document : host_->session().saved)
+      if (document->kind == host::DocumentKind::Part && document->body)
+        body = document->body.get();
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->faces.size(), 6u);
+    const std::array<double, 3> middle = {(known.box.min.x + known.box.max.x) / 2,
+                                          (known.box.min.y + known.box.max.y) / 2,
+                                          (known.box.min.z + known.box.max.z) / 2};
+    for (std::size_t k = 0; k < 6; ++k) {
+      const auto side = SideOf(*body->faces[k]);
+      ASSERT_TRUE(side) << "face " << k;
+      const std::array<double, 3> away = {side->point[0] - middle[0], side->point[1] - middle[1], side->point[2] - middle[2]};
+      const double facing = side->normal[0] * away[0] + side->normal[1] * away[1] + side->normal[2] * away[2];
+      const bool outward = (facing > 0.0) == (side->turning > 0.0);
+      EXPECT_EQ(outward, c.senses[k].SaysOutward()) << "host face " << k << " (U x V . outward " << facing
+                                                     << ", turning " << side->turning << ")";
+    }
+  }
+}
 
 }  // namespace
 }  // namespace ov::addin_test
