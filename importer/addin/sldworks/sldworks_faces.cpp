@@ -125,6 +125,7 @@ void CSldWorksWriter::BeginFace(curve_bounded_surface* face, bool no_3d_boundary
   trim_ok_ = 1;
   face_label_ = face ? face->head.label : nullptr;
   face_box_ = FaceParameterBox{};
+  outer_clockwise_ = false;
   if (!face) return;
   const ConvertedSurface nurbs = SurfaceToNurbs(face->basis_surface);
   surface_param_range(face->basis_surface, &face_box_.u_min, &face_box_.u_max, &face_box_.v_min, &face_box_.v_max);
@@ -152,10 +153,18 @@ void CSldWorksWriter::AddLoopCurves(composite_curve* boundary_2d, composite_curv
   }
   if (!boundary_2d) return;
   orient_curve_chain(boundary_2d);
-  // The area is positive for a clockwise chain: outer loops end up
-  // counter-clockwise in (u, v), holes clockwise.
+  // The area is positive for a clockwise chain. The outer loop keeps the way
+  // the file runs it: the host takes a face's outside as its surface's
+  // normal where the loop runs counter-clockwise about it, against it where
+  // clockwise, which is the side the CATIA face says (its normal times its
+  // loop's turning); the faces are not turned later on this road. Holes run
+  // the other way round from it.
   const double area = composite_curve_area(boundary_2d);
-  if ((outer && area > 0.0) || (!outer && area < 0.0)) reverse_composite_curve(boundary_2d);
+  if (outer) {
+    outer_clockwise_ = area > 0.0;
+  } else if (outer_clockwise_ ? area > 0.0 : area < 0.0) {
+    reverse_composite_curve(boundary_2d);
+  }
   for (int k = 0; k < boundary_2d->segment_count; ++k) {
     if (select_ref* curve = boundary_segment_curve(boundary_2d, k)) loop_curves_.push_back(curve);
   }

@@ -142,7 +142,9 @@ TEST_F(FacesTest, FaceSurfaceIsRationalWithTheVOrderFirst) {
 }
 
 // Which loops are turned: the second pole of the single polyline says in which
-// sense the host received it.
+// sense the host received it. An outer loop keeps the way the file runs it
+// (the face's side is its surface's normal times that turning); a hole runs
+// the other way round from the outer loop, clockwise after none.
 struct ReversalCase {
   const char* name;
   const std::vector<Uv>* points;
@@ -152,7 +154,7 @@ struct ReversalCase {
 
 class LoopReversalTest : public FacesTest, public ::testing::WithParamInterface<ReversalCase> {};
 
-TEST_P(LoopReversalTest, OuterLoopsCounterClockwiseHolesClockwise) {
+TEST_P(LoopReversalTest, OuterLoopsKeepTheirTurningHolesRunTheOtherWay) {
   const ReversalCase& c = GetParam();
   WriteFace("F1", {{*c.points, c.outer}});
   const std::vector<Uv>& points = *c.points;
@@ -180,12 +182,27 @@ TEST_P(LoopReversalTest, OuterLoopsCounterClockwiseHolesClockwise) {
 
 INSTANTIATE_TEST_SUITE_P(Senses, LoopReversalTest,
                          ::testing::Values(ReversalCase{"OuterCounterClockwise", &kCounterClockwise, true, false},
-                                           ReversalCase{"OuterClockwise", &kClockwise, true, true},
+                                           ReversalCase{"OuterClockwise", &kClockwise, true, false},
                                            ReversalCase{"InnerCounterClockwise", &kCounterClockwise, false, true},
                                            ReversalCase{"InnerClockwise", &kClockwise, false, false},
                                            ReversalCase{"OuterFlat", &kFlat, true, false},
                                            ReversalCase{"InnerFlat", &kFlat, false, false}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A face whose outer loop runs clockwise (its outside against its surface's
+// normal): its holes are sent counter-clockwise, whichever way they came.
+TEST_F(FacesTest, HolesOfAClockwiseOuterLoopRunCounterClockwise) {
+  WriteFace("F2", {{kClockwise, true}, {kClockwise, false}, {kCounterClockwise, false}});
+  const auto& loops = Body().surfaces[0]->loops;
+  ASSERT_EQ(loops.size(), 3u);
+  const Uv outerSecond = kClockwise[1], holeSecond = kClockwise[kClockwise.size() - 2];
+  EXPECT_DOUBLE_EQ(loops[0].poles.at(2), outerSecond.first);
+  EXPECT_DOUBLE_EQ(loops[0].poles.at(3), outerSecond.second);
+  EXPECT_DOUBLE_EQ(loops[1].poles.at(2), holeSecond.first) << "the clockwise hole is turned";
+  EXPECT_DOUBLE_EQ(loops[1].poles.at(3), holeSecond.second);
+  EXPECT_DOUBLE_EQ(loops[2].poles.at(2), kCounterClockwise[1].first) << "the counter-clockwise hole is kept";
+  EXPECT_DOUBLE_EQ(loops[2].poles.at(3), kCounterClockwise[1].second);
+}
 
 TEST_F(FacesTest, RefusedTrimmingIsReportedAndTheFaceKeptOverItsBox) {
   session_->journal.Refuse("HostSurface.AddTrimmingLoop", E_FAIL, 0, 1);

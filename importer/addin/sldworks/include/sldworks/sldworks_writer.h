@@ -186,6 +186,9 @@ class CSldWorksWriter : public CModelWriter {
   // The face being written straight into the host body.
   ComPtr<HostSurface> surface_;
   std::uint8_t trim_ok_ = 1;
+  // The face's outer loop runs clockwise in (u, v): the face's outside is
+  // against its surface's normal, and its holes run the other way round.
+  bool outer_clockwise_ = false;
   FaceParameterBox face_box_;
   const char* face_label_ = nullptr;
 
