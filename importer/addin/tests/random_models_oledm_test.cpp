@@ -162,5 +162,12 @@ INSTANTIATE_TEST_SUITE_P(ThinPins, RandomModelsOleDMThin, ::testing::Values(9u, 
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// Seeds with a hole little wider than the knit gap, its circle cut into
+// pieces shorter than the gap (drawn open before).
+INSTANTIATE_TEST_SUITE_P(SmallHoles, RandomModelsOleDMThin, ::testing::Values(378u, 467u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 }  // namespace
 }  // namespace ov::addin_test
