@@ -119,7 +119,26 @@ struct Case {
   double volumeTolerance;  // relative
 };
 
-class DrawingSeamsTest : public DrawnSolidTest {};
+class DrawingSeamsTest : public DrawnSolidTest {
+ protected:
+  // The case's solid, each face with its own copies of its edges, changed as
+  // the case says and its faces turned inward: drawn closed, outward, of its
+  // volume and within boxShare of its box.
+  void ExpectDrawnWhole(const Case& c, double boxShare) {
+    SCOPED_TRACE(c.name);
+    SolidSpec spec = c.spec;
+    Unsew(spec);
+    for (const SpecChange& change : c.changes) change(spec);
+    TurnFacesInward(spec);
+    const std::vector<DrawnTriangle> triangles = DrawShaded(Build(spec));
+    ASSERT_FALSE(triangles.empty());
+    const MeshShape shape = ShapeOf(triangles, spec.inside);
+    EXPECT_EQ(shape.sidesNotPaired, 0u);
+    EXPECT_NEAR(shape.volume, spec.volume, c.volumeTolerance * spec.volume);
+    EXPECT_EQ(shape.windingInward, 0u);
+    ExpectWithinBox(triangles, spec, boxShare);
+  }
+};
 
 TEST_F(DrawingSeamsTest, FacesThatCarryTheirEdgesDifferentlyDrawClosed) {
   const GeoVector3 corner{0.01, -0.02, 0.005}, size{0.03, 0.02, 0.01};
@@ -169,21 +188,7 @@ TEST_F(DrawingSeamsTest, FacesThatCarryTheirEdgesDifferentlyDrawClosed) {
        {[](SolidSpec& s) { Split(s, 2, 0, 0.71); }},
        0.01},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SolidSpec spec = c.spec;
-    Unsew(spec);
-    for (const SpecChange& change : c.changes) change(spec);
-    TurnFacesInward(spec);
-    const ComPtr<IOVSolid> solid = Build(spec);
-    const std::vector<DrawnTriangle> triangles = DrawShaded(solid);
-    ASSERT_FALSE(triangles.empty());
-    const MeshShape shape = ShapeOf(triangles, spec.inside);
-    EXPECT_EQ(shape.sidesNotPaired, 0u);
-    EXPECT_NEAR(shape.volume, spec.volume, c.volumeTolerance * spec.volume);
-    EXPECT_EQ(shape.windingInward, 0u);
-    ExpectWithinBox(triangles, spec, 1e-3);
-  }
+  for (const Case& c : cases) ExpectDrawnWhole(c, 1e-3);
 }
 
 // The area of the triangles whose winding faces within a degree of `normal`.
@@ -295,22 +300,8 @@ TEST_F(DrawingSeamsTest, APinFarLongerThanRoundIsDrawnToItsBend) {
        {[](SolidSpec& s) { Split(s, 3, 3, 0.6); }},
        0.01},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SolidSpec spec = c.spec;
-    Unsew(spec);
-    for (const SpecChange& change : c.changes) change(spec);
-    TurnFacesInward(spec);
-    const ComPtr<IOVSolid> solid = Build(spec);
-    const std::vector<DrawnTriangle> triangles = DrawShaded(solid);
-    ASSERT_FALSE(triangles.empty());
-    const MeshShape shape = ShapeOf(triangles, spec.inside);
-    EXPECT_EQ(shape.sidesNotPaired, 0u);
-    EXPECT_NEAR(shape.volume, spec.volume, c.volumeTolerance * spec.volume);
-    EXPECT_EQ(shape.windingInward, 0u);
-    // Across the pin as well as along it: within a hundredth of its radius.
-    ExpectWithinBox(triangles, spec, 1e-2 * r / h);
-  }
+  // Across the pin as well as along it: within a hundredth of its radius.
+  for (const Case& c : cases) ExpectDrawnWhole(c, 1e-2 * r / h);
 }
 
 // Two faces split an edge near one another at points closer together than
