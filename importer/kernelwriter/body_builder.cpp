@@ -67,9 +67,18 @@ class BodyVertices {
         count += 2.0;
       });
       if (count > 0.0) middle = Scale3(middle, 1.0 / count);
+      std::vector<std::size_t>& run = places.runs.emplace_back();
       node->item->coedges.ForEach([&](CoedgeRecord* coedge) {
         EdgeRecord* record = coedge->edge;
-        if (!record || record->edge || index_.contains(record)) return;
+        if (!record || record->edge) {
+          run.push_back(SIZE_MAX);  // an edge made before: no corner on either side of it
+          return;
+        }
+        if (const auto known = index_.find(record); known != index_.end()) {
+          run.push_back(known->second / 2);
+          return;
+        }
+        run.push_back(ends.size() / 2);
         index_.emplace(record, ends.size());
         ends.push_back(record->start_point);
         ends.push_back(record->end_point);

@@ -175,6 +175,69 @@ class LoopCorners {
   std::vector<std::size_t> long_, pieces_;
 };
 
+// The loops' corners: the corner each end stands at, where it has one, its
+// point, and whether the edge from each corner to the next keeps its ends
+// apart.
+class RunCorners {
+ public:
+  RunCorners(const std::vector<GeoVector3>& ends, const std::vector<bool>& apart,
+              const std::vector<std::vector<std::size_t>>& loops) {
+    const std::size_t edges = ends.size() / 2;
+    for (const std::vector<std::size_t>& loop : loops) {
+      const std::size_t n = loop.size(), base = corners_.size();
+      if (n < 3) continue;
+      for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t e = loop[k], f = loop[(k + 1) % n];
+        Corner& corner = corners_.emplace_back(Corner{base, n, f < apart.size() && apart[f], {}});
+        if (e >= edges || f >= edges || e == f) continue;
+        // Corner base + k, where edge e meets edge f: the nearest of their ends.
+        std::size_t best[2] = {2 * e, 2 * f};
+        for (std::size_t i = 2 * e; i < 2 * e + 2; ++i)
+          for (std::size_t j = 2 * f; j < 2 * f + 2; ++j)
+            if (Length3(Sub3(ends[i], ends[j])) < Length3(Sub3(ends[best[0]], ends[best[1]]))) best[0] = i, best[1] = j;
+        corner.point = ends[best[0]];
+        for (const std::size_t end : best)
+          if (!at_.contains(end)) at_.emplace(end, base + k);
+      }
+    }
+  }
+
+  // Whether ends i and j stand at the far corners of two short edges that
+  // follow one another in a loop, round a curve wider than the tolerance
+  // (a hole, not a pin far thinner than the gap, whose ends gather as any
+  // others do): gathered, they would fold the loop back on itself.
+  bool KeptApart(std::size_t i, std::size_t j, double tolerance) const {
+    const auto a = at_.find(i), b = at_.find(j);
+    if (a == at_.end() || b == at_.end()) return false;
+    const std::size_t base = corners_[a->second].base, n = corners_[a->second].count;
+    if (corners_[b->second].base != base) return false;
+    const std::size_t ka = a->second - base, kb = b->second - base;
+    const auto folds = [&](std::size_t from) {
+      const Corner &x = corners_[base + from], &q = corners_[base + (from + 1) % n];
+      return x.nextShort && q.nextShort &&
+             Circumradius(x.point, q.point, corners_[base + (from + 2) % n].point) > tolerance;
+    };
+    return ((kb + n - ka) % n == 2 && folds(ka)) || ((ka + n - kb) % n == 2 && folds(kb));
+  }
+
+ private:
+  struct Corner {
+    std::size_t base, count;  // the loop's first corner and its number of corners
+    bool nextShort;           // the edge to the next corner keeps its ends apart
+    GeoVector3 point;
+  };
+
+  // Of the circle through a, b and c; infinite where they lie on a line.
+  static double Circumradius(const GeoVector3& a, const GeoVector3& b, const GeoVector3& c) {
+    const double twiceArea = Length3(Cross3(Sub3(b, a), Sub3(c, a)));
+    const double sides = Length3(Sub3(b, a)) * Length3(Sub3(c, b)) * Length3(Sub3(a, c));
+    return twiceArea > 0.0 ? sides / (2.0 * twiceArea) : HUGE_VAL;
+  }
+
+  std::vector<Corner> corners_;
+  std::unordered_map<std::size_t, std::size_t> at_;  // end -> its corner
+};
+
 }  // namespace
 
 // Two edges closer than this to parallel run alongside, and two whose ways
@@ -226,6 +289,7 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
     return alongside(e, f) && (Dot3(inward[e], inward[f]) >= kSameSide || facing(e, f));
   };
   const LoopCorners corners(ends, apart, loops, onePoint);
+  const RunCorners runCorners(ends, apart, loops.runs);
   std::vector<Pair> pairs;
   NearPairs(ends, tolerance, pairs);
   // Ends within the tolerance of a face smaller than it (a thin pin's disc):
@@ -272,6 +336,7 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
         if (!sameEdge && !(distance <= onePoint) &&
             (overlying(i / 2, j / 2) || keptApart(i, j) || across(i, j) || across(j, i)))
           return false;
+        if (!(distance <= onePoint) && runCorners.KeptApart(i, j, tolerance)) return false;
       }
     return true;
   };

@@ -17,6 +17,7 @@ namespace ov {
 // loop given one after another in the loop's order.
 struct EdgeLoops {
   std::vector<std::size_t> face, loop;
+  std::vector<std::vector<std::size_t>> runs;
 };
 
 class EndClusters {

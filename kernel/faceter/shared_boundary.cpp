@@ -142,7 +142,7 @@ double ExtentOf(const Curve3EvalPoints& points, double t0, double t1) {
 
 // The farthest a vertex may have been moved along an edge from its curve's
 // end, as a share of the edge's extent.
-constexpr double kMovedAlong = 0.25;
+constexpr double kMovedAlong = 0.5;
 
 // A vertex joins the ends of edges that met within the knit gap, so its
 // point may lie a little way along an edge from where the edge's curve

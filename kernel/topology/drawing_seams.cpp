@@ -73,6 +73,9 @@ bool UsableCell(double cell, const GeoBox3& box) {
 // point drawn twice (a seam's two sides, a pinch such as a cone's apex):
 // they may share a cluster.
 constexpr double kSameFacePoint = 1e-6;
+// A point is not welded onto a cluster that lies this far along one of its
+// boundary sides, or farther (a fraction of the side's length).
+constexpr double kHalfwayAlongSide = 0.5;
 
 // The faces' boundary points, welded: points of different faces within the
 // gap of each other are joined, nearest first, into clusters that are never
@@ -278,7 +281,28 @@ class BoundaryWeld {
         if (!(distance <= gap)) return false;
         if (points_[i].face == points_[j].face && !(distance <= kSameFacePoint * gap)) return false;
       }
+    const GeoVector3& to = PointOf(faces, std::min(a, b));
+    for (const std::uint32_t root : {a, b})
+      for (std::uint32_t i : Members(root))
+        if (Overtakes(faces, i, to, gap)) return false;
     return true;
+  }
+
+  // Whether point i, moved to `to`, would reach halfway along one of its
+  // face's boundary sides from it or farther: where a face's boundary points
+  // lie closer together than the gap (a small circle), a point moved that
+  // far would pass its neighbour and fold the face's boundary. A side no
+  // longer than one point drawn twice (a pole's copies) is no side.
+  bool Overtakes(const std::vector<DrawnFace>& faces, std::uint32_t i, const GeoVector3& to, double gap) const {
+    const GeoVector3& p = PointOf(faces, i);
+    const GeoVector3 moved = Sub3(to, p);
+    for (std::uint32_t k = alongFirst_[i]; k < alongFirst_[i + 1]; ++k) {
+      const GeoVector3 side = Sub3(PointOf(faces, alongTo_[k]), p);
+      const double squared = Dot3(side, side);
+      if (!(std::sqrt(squared) > kSameFacePoint * gap)) continue;
+      if (!(Dot3(moved, side) < kHalfwayAlongSide * squared)) return true;
+    }
+    return false;
   }
 
   // Each point's sides' other ends, filed by point in one block.

@@ -157,14 +157,14 @@ INSTANTIATE_TEST_SUITE_P(ThinBoxes, RandomModelsOleDMThin,
 // Seeds with a pin thinner than the knit gap beside a thin-walled solid: the
 // pin's side ends round its disc gather into the disc's points, not half of
 // them kept apart as a narrow box face's corners are (drawn open before).
-INSTANTIATE_TEST_SUITE_P(ThinPins, RandomModelsOleDMThin, ::testing::Values(9u, 253u, 404u),
+INSTANTIATE_TEST_SUITE_P(ThinPins, RandomModelsOleDMThin, ::testing::Values(9u, 253u, 404u, 415u),
                          [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
                            return "seed_" + std::to_string(seed.param);
                          });
 
 // Seeds with a hole little wider than the knit gap, its circle cut into
 // pieces shorter than the gap (drawn open before).
-INSTANTIATE_TEST_SUITE_P(SmallHoles, RandomModelsOleDMThin, ::testing::Values(378u, 467u),
+INSTANTIATE_TEST_SUITE_P(SmallHoles, RandomModelsOleDMThin, ::testing::Values(43u, 378u, 467u),
                          [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
                            return "seed_" + std::to_string(seed.param);
                          });

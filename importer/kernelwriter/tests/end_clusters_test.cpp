@@ -29,10 +29,12 @@ struct Edges {
       loops.loop.push_back(loops.loop.size());
     }
     const std::size_t face = loops.face.size();
+    std::vector<std::size_t>& run = loops.runs.emplace_back();
     GeoVector3 middle{};
     for (const GeoVector3& c : corners) middle = Add3(middle, Scale3(c, 1.0 / static_cast<double>(corners.size())));
     for (std::size_t i = 0; i < corners.size(); ++i) {
       const GeoVector3 &a = corners[i], &b = corners[(i + 1) % corners.size()];
+      run.push_back(ends.size() / 2);
       ends.push_back(a);
       ends.push_back(b);
       apart.push_back(Length3(Sub3(a, b)) < kTolerance);  // a straight edge shorter than the tolerance
@@ -68,6 +70,17 @@ struct Case {
   Edges edges;
   std::size_t vertices;
 };
+
+// A regular polygon of n corners round a circle of the given radius about
+// (1, 1, 0) in the plane z = 0, as a small hole's circle cut into pieces.
+std::vector<GeoVector3> Round(int n, double radius) {
+  std::vector<GeoVector3> corners;
+  for (int k = 0; k < n; ++k) {
+    const double angle = 2 * 3.14159265358979323846 * k / n;
+    corners.push_back({1 + radius * std::cos(angle), 1 + radius * std::sin(angle), 0});
+  }
+  return corners;
+}
 
 std::vector<Case> Cases() {
   const double d = 4e-6 / std::sqrt(2.0);  // a chamfer 0.004 mm across
@@ -114,6 +127,14 @@ std::vector<Case> Cases() {
     e.ends = {{0, 0, 1}, {0, 0, 1}};
     e.apart = {true};
     cases.push_back({"an edge that is one point", e, 1});
+  }
+  {
+    // A hole a little wider than the tolerance, its circle in 16 pieces each
+    // shorter than it: two pieces together are shorter still, but their far
+    // corners, gathered, would fold the loop back along them.
+    Edges e;
+    e.Polygon(Round(16, 1.13 * kTolerance));
+    cases.push_back({"a circle a little wider than the tolerance in short pieces", e, 16});
   }
   {
     // A plate 2e-6 thick between x = 0 and x = w: its two large faces each
@@ -204,6 +225,24 @@ TEST(EndClusters, AnEndIsNotGatheredAcrossAThinFace) {
   EXPECT_EQ(clusters.FirstOf(13), clusters.FirstOf(8));
   EXPECT_NE(clusters.FirstOf(13), clusters.FirstOf(2));
   EXPECT_NE(clusters.FirstOf(8), clusters.FirstOf(2));
+}
+
+// A pin far thinner than the tolerance bounds nothing the gap can keep: its
+// circle's corners gather as they would with no loop known.
+TEST(EndClusters, APinThinnerThanTheToleranceGathersAsWithoutItsLoop) {
+  for (const double radius : {0.2 * kTolerance, 0.45 * kTolerance}) {
+    SCOPED_TRACE(radius);
+    Edges e;
+    e.Polygon(Round(12, radius));
+    const EndClusters known(e.ends, e.apart, kTolerance, e.inward, e.loops);
+    const EndClusters plain(e.ends, e.apart, kTolerance, e.inward);
+    std::size_t vertices = 0;
+    for (std::size_t i = 0; i < e.ends.size(); ++i) {
+      EXPECT_EQ(known.FirstOf(i), plain.FirstOf(i)) << "end " << i;
+      if (known.FirstOf(i) == i) ++vertices;
+    }
+    EXPECT_LT(vertices, 12u) << "the pin's corners gather";
+  }
 }
 
 // A body of many ends is searched through cells rather than end by end: the

@@ -10,9 +10,11 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "drawing_seams.h"
 #include "drawn_solids.h"
 #include "kernel/dm_render.h"
 #include "testing/recording_renderer.h"
@@ -346,6 +348,67 @@ TEST_F(DrawingSeamsTest, PointsOfTwoFacesAlongAnEdgeAreJoinedInOrder) {
     EXPECT_NEAR(shape.volume, spec.volume, c.volumeTolerance * spec.volume);
     EXPECT_EQ(shape.windingInward, 0u);
     ExpectWithinBox(triangles, spec, 1e-9);
+  }
+}
+
+
+// Two faces of the plane z = 0 that meet along a quarter circle of radius 1,
+// each with its own points along it, unevenly spaced and closer together
+// than the gap (a small hole's circle on a large part): an inner sector
+// fanned from the centre and a ring round it. Welded, no point moves past
+// its neighbour along its own face's boundary, so no triangle of either
+// face is turned over.
+double Jittered(int k, int points, unsigned seed) {
+  if (k == 0 || k == points) return kPi / 2 * k / points;
+  std::mt19937 draw(seed * 1000u + static_cast<unsigned>(k));
+  return kPi / 2 * (k + 0.9 * (static_cast<double>(draw()) / 4294967296.0 - 0.5)) / points;
+}
+
+DrawnFace Sector(int points, unsigned seed) {
+  DrawnFace face;
+  face.vertices.push_back({{0, 0, 0}, {0, 0, 1}, {}});
+  for (int k = 0; k <= points; ++k) {
+    const double angle = Jittered(k, points, seed);
+    face.vertices.push_back({{std::cos(angle), std::sin(angle), 0}, {0, 0, 1}, {}});
+  }
+  for (std::uint32_t k = 1; k <= static_cast<std::uint32_t>(points); ++k) face.triangles.push_back({0, k, k + 1});
+  return face;
+}
+
+DrawnFace Ring(int points, unsigned seed) {
+  DrawnFace face;
+  for (int k = 0; k <= points; ++k) {
+    const double angle = Jittered(k, points, seed);
+    for (const double r : {1.0, 2.0}) face.vertices.push_back({{r * std::cos(angle), r * std::sin(angle), 0}, {0, 0, 1}, {}});
+  }
+  for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(points); ++k) {
+    face.triangles.push_back({2 * k, 2 * k + 1, 2 * k + 3});
+    face.triangles.push_back({2 * k, 2 * k + 3, 2 * k + 2});
+  }
+  return face;
+}
+
+TEST(DrawingSeamsWeld, PointsCloserThanTheGapAreNotCarriedPastTheirNeighbours) {
+  // Points of each face along the arc, the gap (the arc is 1.57 long), and
+  // the seeds of their spacing: each of these folded a face before.
+  const struct {
+    int sector, ring;
+    double gap;
+    unsigned sectorSeed, ringSeed;
+  } cases[] = {{62, 56, 0.12, 4, 11}, {62, 56, 0.05, 2, 9}, {41, 38, 0.12, 3, 10}, {41, 38, 0.08, 1, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sector) + " and " + std::to_string(c.ring) + " points, gap " + std::to_string(c.gap));
+    std::vector<DrawnFace> faces = {Sector(c.sector, c.sectorSeed), Ring(c.ring, c.ringSeed)};
+    CloseSeams(faces, c.gap);
+    std::size_t triangles = 0;
+    for (const DrawnFace& face : faces)
+      for (const DrawnCorners& t : face.triangles) {
+        const GeoVector3 &a = face.vertices[t[0]].point, &b = face.vertices[t[1]].point, &d = face.vertices[t[2]].point;
+        EXPECT_GT((b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x), 0.0)
+            << "a triangle turned over at (" << a.x << ", " << a.y << ")";
+        ++triangles;
+      }
+    EXPECT_GE(triangles, static_cast<std::size_t>(c.sector + 2 * c.ring));
   }
 }
 
