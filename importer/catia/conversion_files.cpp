@@ -49,10 +49,20 @@ void remove_file(const char* name) {
   std::filesystem::remove(name, error);
 }
 
-std::unique_ptr<RemovedOnStop> pending(const char* name, bool made) {
+std::unique_ptr<RemovedOnStop> pending(const char* name) {
   std::error_code error;
   const std::filesystem::path path = std::filesystem::absolute(name, error);
-  return made && !error ? std::make_unique<RemovedOnStop>(path.string()) : nullptr;
+  return !error ? std::make_unique<RemovedOnStop>(path.string()) : nullptr;
+}
+
+// A report opened for writing, noted to go on a stop before it is made: a
+// stop signal between its making and its noting would leave it behind.
+File open_report(const char* name, bool& made, std::unique_ptr<RemovedOnStop>& pending_removal) {
+  pending_removal = pending(name);
+  File report(open_file_checked(name, "w"));
+  made = report != nullptr;
+  if (!made) pending_removal.reset();
+  return report;
 }
 
 File open_read(const char* name, bool made) { return File(made ? open_file_checked(name, "r") : nullptr); }
@@ -85,12 +95,8 @@ void begin_conversion_files(const std::string& catia_path) {
 bool open_conversion_files(const std::string& catia_path) {
   files.catia.reset(std::fopen(catia_path.c_str(), "rb"));
   if (!files.catia) return false;
-  files.reader_report.reset(open_file_checked(kReaderReport, "w"));
-  files.reader_made = files.reader_report != nullptr;
-  files.writer_report.reset(open_file_checked(kWriterReport, "w"));
-  files.writer_made = files.writer_report != nullptr;
-  files.reader_pending = pending(kReaderReport, files.reader_made);
-  files.writer_pending = pending(kWriterReport, files.writer_made);
+  files.reader_report = open_report(kReaderReport, files.reader_made, files.reader_pending);
+  files.writer_report = open_report(kWriterReport, files.writer_made, files.writer_pending);
   if (!files.reader_report || !files.writer_report) return false;
   set_reader_report(files.reader_report.get());
   set_writer_report(files.writer_report.get());
