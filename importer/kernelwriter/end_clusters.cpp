@@ -127,6 +127,21 @@ class LoopCorners {
   }
   // Whether the edge's loop is known and of short edges alone.
   bool InShortLoop(std::size_t edge) const { return !first_.empty() && !InLongLoop(edge); }
+  // The first edge of the edge's loop, which numbers the loop; the edge where loops are not known.
+  std::size_t LoopOf(std::size_t edge) const { return first_.empty() ? edge : first_[edge]; }
+
+  // Whether ends a and b are two corners of a loop of short edges alone (a
+  // face smaller than the tolerance, a thin pin's disc) with an edge that is
+  // not one point either way round between them. Gathered, they would pinch
+  // the face into two, its sides twisted across it; each corner keeps its
+  // point, as each short edge's two ends do.
+  bool AcrossSmallFace(std::size_t a, std::size_t b) const {
+    if (corner_.empty() || corner_[a] == kNoCorner || corner_[b] == kNoCorner) return false;
+    const std::size_t ea = a / 2, eb = b / 2;
+    if (first_[ea] != first_[eb] || corner_[a] == corner_[b] || !InShortLoop(ea)) return false;
+    return Pieces(first_[ea], count_[ea], corner_[a], corner_[b]) > 0 &&
+           Pieces(first_[ea], count_[ea], corner_[b], corner_[a]) > 0;
+  }
 
   // Whether ends a and b are two corners of one loop, one way round from
   // the other over short edges alone (some not one point), the other way
@@ -159,14 +174,20 @@ class LoopCorners {
     }
   }
 
-  // Whether the edges from corner `from` to corner `to` going forward
-  // (edges from + 1 to `to` of the loop) are all short, some not one point.
+  // Of the edges from corner `from` to corner `to` going forward (edges
+  // from + 1 to `to` of the loop), those the prefix counts.
+  static std::size_t Count(const std::vector<std::size_t>& prefix, std::size_t first, std::size_t n, std::size_t from,
+                           std::size_t to) {
+    const std::size_t a = first + (from + 1) % n, b = first + to;  // edges a..b, wrapping at the loop's end
+    return a <= b ? prefix[b + 1] - prefix[a] : prefix[first + n] - prefix[a] + prefix[b + 1] - prefix[first];
+  }
+  // Of the edges from corner `from` to `to`, the short ones that are not one point.
+  std::size_t Pieces(std::size_t first, std::size_t n, std::size_t from, std::size_t to) const {
+    return Count(pieces_, first, n, from, to);
+  }
+  // Whether the edges from corner `from` to corner `to` are all short, some not one point.
   bool ShortWay(std::size_t first, std::size_t n, std::size_t from, std::size_t to) const {
-    const auto count = [&](const std::vector<std::size_t>& prefix) {
-      const std::size_t a = first + (from + 1) % n, b = first + to;  // edges a..b, wrapping at the loop's end
-      return a <= b ? prefix[b + 1] - prefix[a] : prefix[first + n] - prefix[a] + prefix[b + 1] - prefix[first];
-    };
-    return count(long_) == 0 && count(pieces_) > 0;
+    return Count(long_, first, n, from, to) == 0 && Pieces(first, n, from, to) > 0;
   }
 
   std::vector<std::size_t> corner_;        // each end's corner in its loop
@@ -238,6 +259,54 @@ class RunCorners {
   std::unordered_map<std::size_t, std::size_t> at_;  // end -> its corner
 };
 
+// The discs of pins thinner than the tolerance: loops of faces smaller
+// than it that sides longer than it come in at (the pin's sides, running
+// along its length from the disc's corners). Each long edge's end marks the
+// loop of the corner nearest it. A small face no side comes in at lies
+// among others as small (a hole narrower than the tolerance through a plate
+// thinner than it). Every end near a disc stands at the disc's corner
+// nearest it: two ends standing at different corners are not gathered
+// (across the disc, the pin's sides would be twisted round it; at
+// neighbouring corners, the short edge between them would be lost).
+class PinDiscs {
+ public:
+  PinDiscs(const std::vector<Pair>& pairs, const std::vector<bool>& apart, const LoopCorners& corners,
+           std::size_t ends)
+      : corners_(corners), disc_(ends / 2, false), station_(ends, kNoCorner) {
+    std::vector<std::size_t> nearest(ends, kNoCorner);  // each long edge's end: the nearest corner's end
+    std::vector<double> distance(ends, HUGE_VAL);
+    for (const Pair& p : pairs)
+      for (const auto& [end, corner] : {std::pair{p.a, p.b}, std::pair{p.b, p.a}}) {
+        const bool longEdge = !(end / 2 < apart.size() && apart[end / 2]);
+        if (longEdge && corners.InShortLoop(corner / 2) && p.distance < distance[end])
+          distance[end] = p.distance, nearest[end] = corner;
+      }
+    for (const std::size_t corner : nearest)
+      if (corner != kNoCorner) disc_[corners.LoopOf(corner / 2)] = true;
+    // Each end's station: its own place on a disc, else the disc's corner nearest it.
+    std::fill(distance.begin(), distance.end(), HUGE_VAL);
+    for (std::size_t end = 0; end < ends; ++end)
+      if (IsDisc(end / 2)) station_[end] = end, distance[end] = 0.0;
+    for (const Pair& p : pairs)
+      for (const auto& [end, corner] : {std::pair{p.a, p.b}, std::pair{p.b, p.a}})
+        if (IsDisc(corner / 2) && p.distance < distance[end]) distance[end] = p.distance, station_[end] = corner;
+  }
+
+  // Whether the edge's loop is a pin's disc.
+  bool IsDisc(std::size_t edge) const { return corners_.InShortLoop(edge) && disc_[corners_.LoopOf(edge)]; }
+
+  // Whether ends a and b stand at different corners of one disc.
+  bool Apart(std::size_t a, std::size_t b) const {
+    return station_[a] != kNoCorner && station_[b] != kNoCorner &&
+           corners_.AcrossSmallFace(station_[a], station_[b]);
+  }
+
+ private:
+  const LoopCorners& corners_;
+  std::vector<bool> disc_;            // by the loop's first edge
+  std::vector<std::size_t> station_;  // by end: the disc corner's end it stands at
+};
+
 }  // namespace
 
 // Two edges closer than this to parallel run alongside, and two whose ways
@@ -292,13 +361,17 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
   const RunCorners runCorners(ends, apart, loops.runs);
   std::vector<Pair> pairs;
   NearPairs(ends, tolerance, pairs);
-  // Ends within the tolerance of a face smaller than it (a thin pin's disc):
-  // the sides round such a face all gather into its few points, as they
-  // always did; keeping their corners apart would leave them half joined.
+  const PinDiscs discs(pairs, apart, corners, n);
+  // Ends within the tolerance of a small face that is no pin's disc: the
+  // faces round it, all as small, gather into its few points as they always
+  // did; keeping their corners apart would leave them half joined.
   std::vector<bool> atSmallFace(n, false);
+  const auto amongSmallFaces = [&](std::size_t edge) {
+    return corners.InShortLoop(edge) && !discs.IsDisc(edge);
+  };
   for (const Pair& p : pairs) {
-    if (corners.InShortLoop(p.b / 2)) atSmallFace[p.a] = true;
-    if (corners.InShortLoop(p.a / 2)) atSmallFace[p.b] = true;
+    if (amongSmallFaces(p.b / 2)) atSmallFace[p.a] = true;
+    if (amongSmallFaces(p.a / 2)) atSmallFace[p.b] = true;
   }
   const auto keptApart = [&](std::size_t i, std::size_t j) {
     return !atSmallFace[i] && !atSmallFace[j] && corners.ShortWayApart(i, j);
@@ -334,7 +407,7 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
         const bool sameEdge = i / 2 == j / 2;
         if (sameEdge && i / 2 < apart.size() && apart[i / 2] && !(distance <= onePoint)) return false;
         if (!sameEdge && !(distance <= onePoint) &&
-            (overlying(i / 2, j / 2) || keptApart(i, j) || across(i, j) || across(j, i)))
+            (overlying(i / 2, j / 2) || keptApart(i, j) || discs.Apart(i, j) || across(i, j) || across(j, i)))
           return false;
         if (!(distance <= onePoint) && runCorners.KeptApart(i, j, tolerance)) return false;
       }

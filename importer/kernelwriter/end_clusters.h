@@ -36,8 +36,14 @@ class EndClusters {
   // between them (the long sides of a face narrower than the tolerance), or
   // two corners one way round the loop from each other over short edges
   // only (a narrow side cut into pieces), which would fold the loop; nor an
-  // end with one across a face narrower than the tolerance from it; and no
-  // gathering turns an edge of a loop with long edges round.
+  // end with one across a face narrower than the tolerance from it; nor two
+  // ends that stand at different corners of a face smaller than the
+  // tolerance that sides longer than it come in at (a thin pin's disc),
+  // which would pinch the disc and twist the pin's sides round it; and no
+  // gathering turns an edge of a loop with long edges round. The ends round
+  // a face smaller than the tolerance that no long side comes in at (a hole
+  // as narrow through a plate as thin) gather as they always did, its
+  // corners kept apart by its short edges alone.
   EndClusters(const std::vector<GeoVector3>& ends, const std::vector<bool>& apart, double tolerance,
               const std::vector<GeoVector3>& inward = {}, const EdgeLoops& loops = {});
 

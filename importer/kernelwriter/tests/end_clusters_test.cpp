@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -227,9 +228,11 @@ TEST(EndClusters, AnEndIsNotGatheredAcrossAThinFace) {
   EXPECT_NE(clusters.FirstOf(8), clusters.FirstOf(2));
 }
 
-// A pin far thinner than the tolerance bounds nothing the gap can keep: its
-// circle's corners gather as they would with no loop known.
-TEST(EndClusters, APinThinnerThanTheToleranceGathersAsWithoutItsLoop) {
+// A circle of short pieces far smaller than the tolerance that no side
+// longer than it comes in at (a hole through a plate as thin) bounds
+// nothing the gap can keep: its corners gather as they would with no loop
+// known.
+TEST(EndClusters, ACircleThinnerThanTheToleranceGathersAsWithoutItsLoop) {
   for (const double radius : {0.2 * kTolerance, 0.45 * kTolerance}) {
     SCOPED_TRACE(radius);
     Edges e;
@@ -241,7 +244,69 @@ TEST(EndClusters, APinThinnerThanTheToleranceGathersAsWithoutItsLoop) {
       EXPECT_EQ(known.FirstOf(i), plain.FirstOf(i)) << "end " << i;
       if (known.FirstOf(i) == i) ++vertices;
     }
-    EXPECT_LT(vertices, 12u) << "the pin's corners gather";
+    EXPECT_LT(vertices, 12u) << "the circle's corners gather";
+  }
+}
+
+// A pin thinner than the tolerance, radius r about the z axis and 0.3 long:
+// its side in four quarters whose rims run straight from one corner of its
+// discs to the next, the third quarter's bottom rim cut at `sideCut` of its
+// way round, the bottom disc's circle at `discCut` of the first quarter's
+// (the disc has no corner against the side's cut, nor the side against the
+// disc's). Opposite quarters lie side by side as a thin plate's
+// large faces do.
+Edges PinInQuarters(double r, double sideCut, double discCut) {
+  constexpr double kLength = 0.3, kQuarter = 3.14159265358979323846 / 2;
+  const auto at = [&](double quarters, double z) {
+    return GeoVector3{r * std::cos(kQuarter * quarters), r * std::sin(kQuarter * quarters), z};
+  };
+  Edges e;
+  for (int k = 0; k < 4; ++k) {
+    if (k == 2)
+      e.Polygon({at(k, 0), at(k + sideCut, 0), at(k + 1, 0), at(k + 1, kLength), at(k, kLength)});
+    else
+      e.Polygon({at(k, 0), at(k + 1, 0), at(k + 1, kLength), at(k, kLength)});
+  }
+  e.Polygon({at(0, 0), at(3, 0), at(2, 0), at(1, 0), at(discCut, 0)});  // seen from below
+  e.Polygon({at(0, kLength), at(1, kLength), at(2, kLength), at(3, kLength)});
+  return e;
+}
+
+// Whether a loop's corners, gathered, come round again to a vertex they
+// left before: the face pinched in two.
+bool Pinched(const EndClusters& clusters, const std::vector<std::size_t>& run) {
+  std::vector<std::size_t> visited;
+  for (const std::size_t edge : run) {
+    const std::size_t vertex = clusters.FirstOf(2 * edge);
+    if (!visited.empty() && visited.back() == vertex) continue;
+    if (std::find(visited.begin(), visited.end(), vertex) != visited.end() && vertex != visited.front()) return true;
+    visited.push_back(vertex);
+  }
+  return false;
+}
+
+// A pin thinner than the tolerance keeps the corners of its discs, as each
+// short edge keeps its two ends: the corners across a disc were gathered
+// where those beside each other, across a quarter, could not be, and the
+// quarters were twisted round the pin. Its quarters keep theirs too: a cut
+// in a quarter's rim was gathered with a corner across the disc, its rim
+// turned back. Every end keeps its own point, gathered only with the ends
+// that lie on it.
+TEST(EndClusters, APinThinnerThanTheToleranceKeepsTheCornersOfItsDiscsAndSides) {
+  const struct {
+    double radius, sideCut, discCut;
+  } cases[] = {{0.42 * kTolerance, 0.5, 0.3}, {0.42 * kTolerance, 0.7, 0.5}, {0.2 * kTolerance, 0.4, 0.6},
+               {0.3 * kTolerance, 0.25, 0.8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("radius " + std::to_string(c.radius) + ", cuts " + std::to_string(c.sideCut) + " and " +
+                 std::to_string(c.discCut));
+    const Edges e = PinInQuarters(c.radius, c.sideCut, c.discCut);
+    const EndClusters clusters(e.ends, e.apart, kTolerance, e.inward, e.loops);
+    const Gathered g = Gather(e);
+    EXPECT_EQ(g.vertices, 10u) << "the discs' four corners each, the two cuts";
+    EXPECT_LT(g.farthest, 1e-12) << "an end gathered with another corner";
+    for (std::size_t f = 0; f < e.loops.runs.size(); ++f)
+      EXPECT_FALSE(Pinched(clusters, e.loops.runs[f])) << "face " << f;
   }
 }
 
