@@ -387,6 +387,9 @@ SideShape ShapeOf(const std::vector<DrawnFace>& faces, const BoundarySide& s) {
 // do with their faces' ways in closer than this lie on the same side of the
 // line they run along: one face over the other, not two faces meeting there.
 constexpr double kAlongCosine = 0.9;
+// A cluster is put into the sides of other faces no farther from it than
+// this many times its nearest.
+constexpr double kNearestSideShare = 2.0;
 constexpr double kOverCosine = 0.9;
 
 // Whether a cluster near a face's boundary side is a point of the edge that
@@ -536,6 +539,7 @@ std::vector<std::vector<Insertion>> FindInsertions(const std::vector<DrawnFace>&
 
   std::vector<std::unordered_map<std::uint32_t, Insertion>> best(faces.size());
   std::vector<std::uint32_t> seenBy(weld.PointCount(), kNone);  // the side that last met each cluster
+  std::vector<double> nearest(weld.PointCount(), HUGE_VAL);      // each cluster's nearest side it may go into
   for (std::uint32_t i = 0; i < sides.size(); ++i) {
     const GeoVector3 a = weld.PointOf(faces, ends[i][0]), b = weld.PointOf(faces, ends[i][1]);
     const GeoVector3 d = Sub3(b, a);
@@ -556,11 +560,14 @@ std::vector<std::vector<Insertion>> FindInsertions(const std::vector<DrawnFace>&
         if (!mates.OnEdge(i, q, Add3(a, Scale3(d, t)), distance)) return;
         auto [it, added] = best[sides[i].face].try_emplace(q, Insertion{i, q, t, distance});
         if (!added && distance < it->second.distance) it->second = {i, q, t, distance};
+        nearest[q] = std::min(nearest[q], distance);
       });
     }
   }
+  const double samePoint = kSameFacePoint * gap;
   for (std::size_t f = 0; f < faces.size(); ++f)
-    for (const auto& [q, insertion] : best[f]) found[f].push_back(insertion);
+    for (const auto& [q, insertion] : best[f])
+      if (insertion.distance <= kNearestSideShare * nearest[q] + samePoint) found[f].push_back(insertion);
   return found;
 }
 

@@ -306,6 +306,28 @@ TEST_F(DrawingSeamsTest, APinFarLongerThanRoundIsDrawnToItsBend) {
   for (const Case& c : cases) ExpectDrawnWhole(c, 1e-2 * r / h);
 }
 
+// A pin thinner than the drawing's gap (0.08 mm across, the gap 0.1 mm):
+// each seam between its quarters lies within the gap of the others. A
+// point part way along a seam, where one copy of it is split, lies on the
+// seam's other copy and within the gap of the seams across the quarters
+// too: put into those as well, it folded the quarters over the pin, which
+// was drawn open. It goes into its own seam, the nearest.
+TEST_F(DrawingSeamsTest, APinThinnerThanTheGapTakesEachSeamPointIntoItsOwnSeam) {
+  const double r = 4e-5, h = 0.3;
+  const std::vector<Case> cases = {
+      {"a pin in quarters, seams split on both faces at other parameters",
+       Revolved("pin", {0.01, -0.02}, r, r, h, 4),
+       {[](SolidSpec& s) { Split(s, 0, 1, 0.37); }, [](SolidSpec& s) { Split(s, 1, 3, 0.8); },
+        [](SolidSpec& s) { Split(s, 2, 1, 0.15); }},
+       0.01},
+      {"a cone of 0.08 to 0.05 mm in quarters, two seams split",
+       Revolved("cone", {0, 0}, r, 0.6 * r, h, 4),
+       {[](SolidSpec& s) { Split(s, 3, 3, 0.6); }, [](SolidSpec& s) { Split(s, 1, 1, 0.42); }},
+       0.01},
+  };
+  for (const Case& c : cases) ExpectDrawnWhole(c, 1e-2 * r / h);
+}
+
 // Two faces split an edge near one another at points closer together than
 // the gap, each face's points apart from the other's: the pair nearest to
 // each other is joined first, and a point of one face must not then be
