@@ -241,6 +241,17 @@ double SpreadOf(const std::vector<GeoVector3>& points) {
   return spread;
 }
 
+// Where the coedge's first point lies on its curve: the curve's start, or,
+// where the vertex there was moved along the edge (its ends gathered within
+// the knit gap with a corner a little way along it), the parameter nearest
+// the vertex. The point keeps the vertex's place; its (u, v) taken from the
+// curve's start would stand off it by as far as the vertex moved, and no
+// triangle beside it could come within the tolerance of the surface.
+double StartOnCurve(const CurveOnSurface& along, const GeoVector3& vertex, double closeEnough) {
+  if (!(Length3(Sub3(along.At(along.First()), vertex)) > closeEnough)) return along.First();
+  return along.Locate(vertex, along.First(), closeEnough);
+}
+
 // Appends the coedge's points along its edge, its end left to the next coedge;
 // stops where the face's work goes past its bound.
 bool AppendAlongEdge(BoundaryLoop& out, DMCoedgeTopology& coedge, const CurveOnSurface& along,
@@ -264,7 +275,7 @@ bool AppendAlongEdge(BoundaryLoop& out, DMCoedgeTopology& coedge, const CurveOnS
   const double farthest = std::max(Length3(Sub3(reach.Max(), reach.Min())), borderTolerance);
   const auto onSurface = [&](double s, const GeoVector3& q) { return Length3(Sub3(along.At(s), q)) <= farthest; };
   if (!onSurface(along.First(), samples.points.front())) work.offSurface = true;
-  out.push_back({along.UV(along.First()), samples.points.front()});
+  out.push_back({along.UV(StartOnCurve(along, samples.points.front(), closeEnough)), samples.points.front()});
   work.points += last;
   for (std::size_t k = 1; k < last && !work.Exceeded(); ++k) {
     const double fraction = tSpan != 0.0 ? (samples.t[k] - tFirst) / tSpan : double(k) / double(last);

@@ -114,6 +114,15 @@ void RimAsSpline(SolidSpec& spec, int f, GeoVector3 centre, double r) {
   e.t0 = 0.0, e.t1 = 1.0;
 }
 
+// The vertex last added moved round the circle of radius r about the z axis
+// through centre to the given angle: a vertex the knit gathered with a
+// corner a little way along the edges it joins, which keep their curves and
+// ranges.
+void MoveLastVertexRound(SolidSpec& spec, GeoVector2 centre, double r, double angle) {
+  GeoVector3& v = spec.vertices.back();
+  v = {centre.x + r * std::cos(angle), centre.y + r * std::sin(angle), v.z};
+}
+
 struct Case {
   std::string name;
   SolidSpec spec;
@@ -188,6 +197,16 @@ TEST_F(DrawingSeamsTest, FacesThatCarryTheirEdgesDifferentlyDrawClosed) {
       {"cone frustum, the rim split by the disc",
        Revolved("cone frustum", {-0.01, 0.02}, 0.015, 0.03, 0.025, 1),
        {[](SolidSpec& s) { Split(s, 2, 0, 0.71); }},
+       0.01},
+      // The side's points along its rim each take the (u, v) where they lie:
+      // the first point of the rim's second piece, taken at the piece's
+      // start, stood off its vertex by the move, and the side's triangles
+      // beside it were turned over (on a micro pin, refined towards it up to
+      // the vertex cap, folded over one another).
+      {"cylinder, the side's rim split at 0.3, its vertex moved along the rim to 0.315",
+       Revolved("cylinder", {rimCentre.x, rimCentre.y}, 0.02, 0.02, 0.04, 1),
+       {[](SolidSpec& s) { Split(s, 0, 0, 0.3); },
+        [&](SolidSpec& s) { MoveLastVertexRound(s, {rimCentre.x, rimCentre.y}, 0.02, 2 * kPi * 0.315); }},
        0.01},
   };
   for (const Case& c : cases) ExpectDrawnWhole(c, 1e-3);
