@@ -27,14 +27,9 @@ using catia_testing::RandomModel;
 constexpr int kModelList = 1003;
 constexpr int kChunks = 6, kChunkSize = 3;
 
-// Seeds whose drawing is still wrong: each holds a thin feature (a pin
-// whose radius, or a box whose side, is a small share of the part, or a thin
-// hole) among turned sides, and one of its copies is drawn open or off its
-// volume.
-const std::vector<KnownOpenSeed> kKnownOpen = {
-    {1, "a micro part's pin frustum drawn open and off its volume"},
-    {1055, "a micro part's thin copy drawn open or off its volume"},
-};
+// Seeds whose drawing is still wrong (none: the micro part's pin frustum
+// of seed 1 and thin copy of seed 1055 draw closed with their volume).
+const std::vector<KnownOpenSeed> kKnownOpen = {};
 // A turned cylinder's drawn box reaches its true box only where a facet
 // vertex lies on the extreme line: the chord error, relative to its size.
 constexpr double kTurnedCurvedBox = 2e-3;
@@ -155,9 +150,20 @@ INSTANTIATE_TEST_SUITE_P(ThinBoxes, RandomModelsOleDMThin,
                          });
 
 // Seeds with a pin thinner than the knit gap beside a thin-walled solid: the
-// pin's side ends round its disc gather into the disc's points, not half of
-// them kept apart as a narrow box face's corners are (drawn open before).
+// ends of the pin's sides round its discs gather onto the disc corners they
+// lie on, none kept apart as a narrow box face's corners are (drawn open
+// before).
 INSTANTIATE_TEST_SUITE_P(ThinPins, RandomModelsOleDMThin, ::testing::Values(9u, 253u, 404u, 415u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
+// Seeds with a pin in quarters or a micro pin frustum thinner than the knit
+// gap, drawn enclosing far more than its volume or off it before: the
+// corners across its disc were gathered, twisting its sides round it (or a
+// cut in its side's rim was gathered with a corner across the disc), and
+// the drawing put a point of one seam into the seams across the pin.
+INSTANTIATE_TEST_SUITE_P(PinsAcrossTheGap, RandomModelsOleDMThin, ::testing::Values(1u, 23u, 52u, 66u, 311u),
                          [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
                            return "seed_" + std::to_string(seed.param);
                          });
