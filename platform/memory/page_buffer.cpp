@@ -81,6 +81,20 @@ std::size_t PageBuffer::Release(std::size_t offset, std::size_t length) {
   return std::min(last, size_) - first;
 }
 
+bool PageBuffer::Populate(std::size_t offset, std::size_t length) {
+  if (offset >= size_ || length == 0) return true;
+  const std::size_t page = PageSize();
+  const std::size_t first = offset / page * page;
+  const std::size_t end = length >= size_ - offset ? mapped_ : (offset + length + page - 1) / page * page;
+#ifdef MADV_POPULATE_WRITE
+  // Faults the pages in as writes would (large pages where the mapping has
+  // them), inside the one call: no trap a page.
+  return madvise(data_ + first, end - first, MADV_POPULATE_WRITE) == 0;
+#else
+  return false;
+#endif
+}
+
 void PageBuffer::Shrink(std::size_t bytes) {
   if (bytes >= size_) return;
   if (bytes == 0) return Unmap();

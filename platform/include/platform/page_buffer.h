@@ -37,6 +37,13 @@ class OV_PLATFORM_API PageBuffer {
   // number of bytes given back.
   std::size_t Release(std::size_t offset, std::size_t length);
 
+  // Takes the pages of [offset, offset + length) (cut at the buffer's end)
+  // now, in one call, before they are written: a buffer about to be written
+  // through takes no fault a page (each a trap, costly under a hypervisor).
+  // The bytes stay what they were. False where the system cannot (before
+  // Linux 5.14): the pages then come at their first touch, as they would.
+  bool Populate(std::size_t offset, std::size_t length);
+
   // Keeps the first bytes (all of them when bytes is size() or more) and
   // unmaps the whole pages after them: a buffer made for the most a reader
   // could put in it, and touched only as far as the reader got, ends where
