@@ -120,25 +120,35 @@ TEST(PageBufferTest, ShrinkKeepsTheFirstBytesAndUnmapsThePagesAfterThem) {
 }
 
 // A buffer of a large page (2 MB) or more starts on one, asks for large
-// pages and maps no more than its own pages, whatever its size: the system
-// gives large pages only to whole ones inside a mapping.
-TEST(PageBufferTest, ALargeBufferStartsOnALargePage) {
+// pages and maps whole large pages, no more than its size needs: the system
+// gives large pages only to whole ones inside a mapping, and a tail of small
+// pages took a fault and an allocation for each. Written whole, then cut
+// (Shrink), it keeps its bytes.
+TEST(PageBufferTest, ALargeBufferStartsAndEndsOnALargePage) {
   constexpr std::size_t kLarge = std::size_t{2} << 20;
   const std::size_t page = PageBuffer::PageSize();
-  for (const std::size_t size : {kLarge, kLarge + 1, 5 * kLarge / 2 + 3 * page + 7, 3 * kLarge}) {
-    SCOPED_TRACE(size);
-    PageBuffer buffer(size);
+  struct Case {
+    std::size_t size, mapped;
+  };
+  for (const Case& c : {Case{kLarge, kLarge}, Case{kLarge + 1, 2 * kLarge},
+                        Case{5 * kLarge / 2 + 3 * page + 7, 3 * kLarge}, Case{3 * kLarge, 3 * kLarge}}) {
+    SCOPED_TRACE(c.size);
+    PageBuffer buffer(c.size);
+    ASSERT_EQ(buffer.size(), c.size);
     const std::uint8_t* start = buffer.bytes().data();
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % kLarge, 0u);
     EXPECT_NE(ov::testing::MappingLine(start, "VmFlags:").find(" hg"), std::string::npos);
-    EXPECT_TRUE(Reads(buffer, 0, size, true));
+    EXPECT_TRUE(Reads(buffer, 0, c.size, true));
     Fill(buffer);
-    EXPECT_TRUE(Reads(buffer, 0, size, false));
+    EXPECT_TRUE(Reads(buffer, 0, c.size, false));
     // The mapping that holds it (its own: no other asks for large pages
-    // here) is its whole pages and no more.
-    const std::size_t mapped = (size + page - 1) / page * page;
+    // here) is its whole large pages and no more.
     const std::string line = ov::testing::MappingLine(start, "Size:");
-    EXPECT_EQ(std::strtoul(line.c_str() + line.find_first_of("0123456789"), nullptr, 10), mapped / 1024) << line;
+    EXPECT_EQ(std::strtoul(line.c_str() + line.find_first_of("0123456789"), nullptr, 10), c.mapped / 1024) << line;
+    const std::size_t kept = c.size / 2 + 1;
+    buffer.Shrink(kept);
+    EXPECT_TRUE(Reads(buffer, 0, kept, false));
+    EXPECT_EQ(ResidentKb(start + (kept + page - 1) / page * page), -1);
   }
 }
 
