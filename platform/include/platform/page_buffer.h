@@ -18,8 +18,10 @@ class OV_PLATFORM_API PageBuffer {
   static std::size_t PageSize();
 
   PageBuffer() = default;
-  // bytes zeroed bytes (none for 0), starting on a page; throws
-  // std::bad_alloc when the memory cannot be had.
+  // bytes zeroed bytes (none for 0), starting on a page; a buffer of a
+  // large page (2 MB) or more maps whole large pages, from one to the end of
+  // the one its last byte lies in. Throws std::bad_alloc when the memory
+  // cannot be had.
   explicit PageBuffer(std::size_t bytes);
   ~PageBuffer();
   PageBuffer(PageBuffer&& other) noexcept;
