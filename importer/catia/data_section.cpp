@@ -38,6 +38,9 @@ bool DataSection::Read(CatiaFile& file, std::int64_t offset, std::size_t length,
   const std::size_t page = PageBuffer::PageSize();
   *this = DataSection{};
   buffer_ = PageBuffer(length);
+  // The read writes every page: taken in one call, not by a fault a page
+  // inside the system's copy.
+  buffer_.Populate(0, length);
   if (file.ReadInto(offset, buffer_.bytes()) != length) return false;
   file_ = &file;
   file_offset_ = offset;

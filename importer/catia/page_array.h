@@ -1,12 +1,12 @@
 #pragma once
 // Values of a plain type in pages of their own, for the loaded model's
 // directory: room for the most values a directory section can hold is mapped
-// at once and left untouched, each value is written in place as its record
-// is read, and the pages past the last value are unmapped when the section
-// ends (Trim). So a directory is read once, with no pass to count its
-// records first, no copy as the store grows, and a large one lies in large
-// pages (PageBuffer), a fault every 2 MB where the C library's heap took one
-// every 4 kB.
+// at once, its pages taken a stretch ahead of the values (no fault a page),
+// each value is written in place as its record is read, and the pages past
+// the last value are unmapped when the section ends (Trim). So a directory
+// is read once, with no pass to count its records first, no copy as the
+// store grows, and a large one lies in large pages (PageBuffer).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -25,10 +25,14 @@ class PageArray {
   PageArray() = default;
   // Room for room values, zeroed; throws std::bad_alloc when it cannot be had.
   explicit PageArray(std::size_t room) : buffer_(Bytes(room)) {}
-  PageArray(PageArray&& other) noexcept : buffer_(std::move(other.buffer_)), size_(std::exchange(other.size_, 0)) {}
+  PageArray(PageArray&& other) noexcept
+      : buffer_(std::move(other.buffer_)),
+        size_(std::exchange(other.size_, 0)),
+        populated_(std::exchange(other.populated_, 0)) {}
   PageArray& operator=(PageArray&& other) noexcept {
     buffer_ = std::move(other.buffer_);
     size_ = std::exchange(other.size_, 0);
+    populated_ = std::exchange(other.populated_, 0);
     return *this;
   }
 
@@ -47,6 +51,7 @@ class PageArray {
   T* Append(std::size_t n = 1) {
     T* at = data() + size_;
     size_ += n;
+    if (size_ * sizeof(T) > populated_) PopulateTo(size_ * sizeof(T));
     return at;
   }
 
@@ -62,8 +67,19 @@ class PageArray {
     return room * sizeof(T);
   }
 
+  // The pages ahead of the values are taken a stretch at a time, in one
+  // call each (PageBuffer::Populate), not by a fault at each page's first
+  // value: a fault is a trap, and under a hypervisor a costly one.
+  void PopulateTo(std::size_t bytes) {
+    constexpr std::size_t kStretch = std::size_t{256} << 10;
+    const std::size_t to = std::max(bytes, populated_ + kStretch);
+    buffer_.Populate(populated_, to - populated_);
+    populated_ = to;
+  }
+
   PageBuffer buffer_;
   std::size_t size_ = 0;
+  std::size_t populated_ = 0;  // bytes from the start whose pages are taken
 };
 
 }  // namespace ov::catia::detail

@@ -22,16 +22,19 @@ std::size_t PageBuffer::PageSize() {
 PageBuffer::PageBuffer(std::size_t bytes) {
   if (bytes == 0) return;
   const std::size_t page = PageSize();
-  if (bytes > SIZE_MAX - page - kLargePage) throw std::bad_alloc();
-  const std::size_t mapped = (bytes + page - 1) / page * page;
+  if (bytes > SIZE_MAX - 2 * kLargePage) throw std::bad_alloc();
   // A large buffer is filled at once, whole (a file's section read into
   // it): in large pages where the system has them, it takes one fault per
   // 2 MB instead of one per page. The system gives large pages only to the
   // whole large pages inside a mapping and places a mapping of any other
   // size on any page, so a large buffer is cut from a mapping a large page
-  // longer to start on one. Only advice; pages given back (Release) are
-  // given back all the same.
-  const bool large = mapped >= kLargePage;
+  // longer to start on one, and ends on one too: a tail of small pages took
+  // one fault and one allocation a page (at 5.5 MB, a quarter of the buffer
+  // in 384 small pages). Only advice; pages given back (Release) are given
+  // back all the same.
+  const bool large = bytes >= kLargePage;
+  const std::size_t unit = large ? kLargePage : page;
+  const std::size_t mapped = (bytes + unit - 1) / unit * unit;
   const std::size_t slack = large ? kLargePage - page : 0;
   // Private and anonymous: no file stands behind the pages, so none can
   // vanish under a reader the way a shortened file's mapped pages do.
@@ -79,6 +82,20 @@ std::size_t PageBuffer::Release(std::size_t offset, std::size_t length) {
   // next touch; nothing else about the mapping changes.
   if (madvise(data_ + first, last - first, MADV_DONTNEED) != 0) return 0;
   return std::min(last, size_) - first;
+}
+
+bool PageBuffer::Populate(std::size_t offset, std::size_t length) {
+  if (offset >= size_ || length == 0) return true;
+  const std::size_t page = PageSize();
+  const std::size_t first = offset / page * page;
+  const std::size_t end = length >= size_ - offset ? mapped_ : (offset + length + page - 1) / page * page;
+#ifdef MADV_POPULATE_WRITE
+  // Faults the pages in as writes would (large pages where the mapping has
+  // them), inside the one call: no trap a page.
+  return madvise(data_ + first, end - first, MADV_POPULATE_WRITE) == 0;
+#else
+  return false;
+#endif
 }
 
 void PageBuffer::Shrink(std::size_t bytes) {

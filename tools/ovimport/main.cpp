@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "heap_pages.h"
 #include "import_client.h"
 #include "platform/process.h"
 #include "platform/stop_signals.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ovimport: %s\n%s", error.c_str(), ov::ovimport::kUsage);
     return ov::ovimport::kFailed;
   }
+  ov::ovimport::StartAgainWithLargeHeapPages(argv, request->file);
   // Read by the server and the platform's dialogs of this process.
   if (request->verbose) ov::SetEnv("OV_VERBOSE", "1");
   ov::CatchStopSignals("\novimport: aborted by the user; nothing made\n", "\novimport: terminated; nothing made\n");

@@ -18,8 +18,10 @@ class OV_PLATFORM_API PageBuffer {
   static std::size_t PageSize();
 
   PageBuffer() = default;
-  // bytes zeroed bytes (none for 0), starting on a page; throws
-  // std::bad_alloc when the memory cannot be had.
+  // bytes zeroed bytes (none for 0), starting on a page; a buffer of a
+  // large page (2 MB) or more maps whole large pages, from one to the end of
+  // the one its last byte lies in. Throws std::bad_alloc when the memory
+  // cannot be had.
   explicit PageBuffer(std::size_t bytes);
   ~PageBuffer();
   PageBuffer(PageBuffer&& other) noexcept;
@@ -36,6 +38,13 @@ class OV_PLATFORM_API PageBuffer {
   // buffer's end); a page only partly inside keeps its bytes. Answers the
   // number of bytes given back.
   std::size_t Release(std::size_t offset, std::size_t length);
+
+  // Takes the pages of [offset, offset + length) (cut at the buffer's end)
+  // now, in one call, before they are written: a buffer about to be written
+  // through takes no fault a page (each a trap, costly under a hypervisor).
+  // The bytes stay what they were. False where the system cannot (before
+  // Linux 5.14): the pages then come at their first touch, as they would.
+  bool Populate(std::size_t offset, std::size_t length);
 
   // Keeps the first bytes (all of them when bytes is size() or more) and
   // unmaps the whole pages after them: a buffer made for the most a reader

@@ -2,6 +2,8 @@
 // the resident set and read as zeros, the pages around them keep their bytes,
 // and writing takes a given-back page again.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/page_buffer.h"
 #include "testing/mapping_lines.h"
@@ -117,26 +120,94 @@ TEST(PageBufferTest, ShrinkKeepsTheFirstBytesAndUnmapsThePagesAfterThem) {
 }
 
 // A buffer of a large page (2 MB) or more starts on one, asks for large
-// pages and maps no more than its own pages, whatever its size: the system
-// gives large pages only to whole ones inside a mapping.
-TEST(PageBufferTest, ALargeBufferStartsOnALargePage) {
+// pages and maps whole large pages, no more than its size needs: the system
+// gives large pages only to whole ones inside a mapping, and a tail of small
+// pages took a fault and an allocation for each. Written whole, then cut
+// (Shrink), it keeps its bytes.
+TEST(PageBufferTest, ALargeBufferStartsAndEndsOnALargePage) {
   constexpr std::size_t kLarge = std::size_t{2} << 20;
   const std::size_t page = PageBuffer::PageSize();
-  for (const std::size_t size : {kLarge, kLarge + 1, 5 * kLarge / 2 + 3 * page + 7, 3 * kLarge}) {
-    SCOPED_TRACE(size);
-    PageBuffer buffer(size);
+  struct Case {
+    std::size_t size, mapped;
+  };
+  for (const Case& c : {Case{kLarge, kLarge}, Case{kLarge + 1, 2 * kLarge},
+                        Case{5 * kLarge / 2 + 3 * page + 7, 3 * kLarge}, Case{3 * kLarge, 3 * kLarge}}) {
+    SCOPED_TRACE(c.size);
+    PageBuffer buffer(c.size);
+    ASSERT_EQ(buffer.size(), c.size);
     const std::uint8_t* start = buffer.bytes().data();
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % kLarge, 0u);
     EXPECT_NE(ov::testing::MappingLine(start, "VmFlags:").find(" hg"), std::string::npos);
-    EXPECT_TRUE(Reads(buffer, 0, size, true));
+    EXPECT_TRUE(Reads(buffer, 0, c.size, true));
     Fill(buffer);
-    EXPECT_TRUE(Reads(buffer, 0, size, false));
+    EXPECT_TRUE(Reads(buffer, 0, c.size, false));
     // The mapping that holds it (its own: no other asks for large pages
-    // here) is its whole pages and no more.
-    const std::size_t mapped = (size + page - 1) / page * page;
+    // here) is its whole large pages and no more.
     const std::string line = ov::testing::MappingLine(start, "Size:");
-    EXPECT_EQ(std::strtoul(line.c_str() + line.find_first_of("0123456789"), nullptr, 10), mapped / 1024) << line;
+    EXPECT_EQ(std::strtoul(line.c_str() + line.find_first_of("0123456789"), nullptr, 10), c.mapped / 1024) << line;
+    const std::size_t kept = c.size / 2 + 1;
+    buffer.Shrink(kept);
+    EXPECT_TRUE(Reads(buffer, 0, kept, false));
+    EXPECT_EQ(ResidentKb(start + (kept + page - 1) / page * page), -1);
   }
+}
+
+long MinorFaults() {
+  rusage used{};
+  getrusage(RUSAGE_THREAD, &used);
+  return used.ru_minflt;
+}
+
+// Faults taken while every page of the buffer is written once.
+long FaultsWriting(PageBuffer& buffer) {
+  const long before = MinorFaults();
+  Fill(buffer);
+  return MinorFaults() - before;
+}
+
+// Which of the buffer's pages are resident (mincore: the mapping's own
+// pages, whatever lies beside it).
+std::vector<bool> ResidentPages(const PageBuffer& buffer) {
+  const std::size_t page = PageBuffer::PageSize(), pages = (buffer.size() + page - 1) / page;
+  std::vector<unsigned char> flags(pages);
+  if (mincore(const_cast<std::uint8_t*>(buffer.bytes().data()), pages * page, flags.data()) != 0) return {};
+  std::vector<bool> resident(pages);
+  for (std::size_t i = 0; i < pages; ++i) resident[i] = (flags[i] & 1) != 0;
+  return resident;
+}
+
+// Populating takes the whole pages a stretch touches, keeps the bytes they
+// hold, and leaves the pages outside it alone; a buffer populated whole is
+// then written without a fault a page, where one not populated takes one.
+TEST(PageBufferTest, PopulateTakesThePagesOfAStretchWithoutAFaultEach) {
+  const std::size_t page = PageBuffer::PageSize();
+  const std::size_t pages = 256, size = pages * page;  // below a large page: small pages only
+  struct Case {
+    std::size_t offset, length;
+    std::size_t first, end;  // the pages taken
+  };
+  for (const Case& c : {Case{0, size, 0, pages}, Case{page + 1, 2 * page, 1, 4}, Case{size - 1, 100, pages - 1, pages},
+                        Case{3 * page, 0, 0, 0}, Case{size, page, 0, 0}}) {
+    SCOPED_TRACE(std::to_string(c.offset) + "+" + std::to_string(c.length));
+    PageBuffer buffer(size);
+    if (!buffer.Populate(c.offset, c.length)) GTEST_SKIP() << "the system populates no pages";
+    const std::vector<bool> resident = ResidentPages(buffer);
+    ASSERT_EQ(resident.size(), pages);
+    for (std::size_t i = 0; i < pages; ++i) EXPECT_EQ(resident[i], i >= c.first && i < c.end) << "page " << i;
+    EXPECT_TRUE(Reads(buffer, 0, size, true));
+  }
+  PageBuffer written(size);
+  Fill(written);
+  ASSERT_TRUE(written.Populate(0, size));
+  EXPECT_TRUE(Reads(written, 0, size, false));
+
+  PageBuffer plain(size), populated(size);
+  ASSERT_TRUE(populated.Populate(0, size));
+  const long plain_faults = FaultsWriting(plain), populated_faults = FaultsWriting(populated);
+  EXPECT_GE(plain_faults, 256);
+  EXPECT_LT(populated_faults, 64);
+  EXPECT_TRUE(Reads(plain, 0, size, false));
+  EXPECT_TRUE(Reads(populated, 0, size, false));
 }
 
 // A buffer handed out as const hands out its bytes to be read only.
