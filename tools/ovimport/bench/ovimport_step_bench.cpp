@@ -63,8 +63,17 @@ std::vector<std::string> Split(const std::string& list) {
   return items;
 }
 
+constexpr const char* kUsage =
+    "ovimport_step_bench [--sizes 10,100,1000] [--repetitions 3] [--kinds boxes,cylinders] [--folder DIR]\n"
+    "                    [--ovimport PROGRAM --registry FILE]\n"
+    "ovimport_step_bench --allocations 1 [--peer 0] [--sizes ...] [--kinds ...]\n"
+    "ovimport_step_bench --step-import FILE.stp OUT.wrl\n";
+
 Options Parse(int argc, char** argv) {
   Options options;
+  // Options come in pairs: a lone word (--help among them) would otherwise
+  // be dropped and the whole default bench run.
+  if (argc % 2 == 0) throw std::invalid_argument(std::string("options come as --name value pairs\n") + kUsage);
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i], value = argv[i + 1];
     if (name == "--sizes") {
@@ -87,7 +96,7 @@ Options Parse(int argc, char** argv) {
     } else if (name == "--allocations") {
       options.allocations = value != "0";
     } else {
-      throw std::invalid_argument("unknown option " + name);
+      throw std::invalid_argument("unknown option " + name + "\n" + kUsage);
     }
   }
   return options;
@@ -251,6 +260,10 @@ class Comparison {
 int main(int argc, char** argv) {
   using namespace ov::ovimport_bench;
   try {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
     if (argc == 4 && std::string(argv[1]) == "--step-import") {
       const long triangles = ImportStep(argv[2], argv[3], kDeflection, kAngle);
       std::printf("%ld triangles\n", triangles);
