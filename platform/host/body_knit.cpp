@@ -108,6 +108,33 @@ bool Tiny(const Piece& piece, double tolerance) {
                              [&](const Xyz& p) { return Distance(p, piece.points.front()) <= tolerance; });
 }
 
+// Where f, rising then falling between a and b, is highest (golden section).
+template <class F>
+double GoldenMaximum(const F& f, double a, double b) {
+  const double r = (std::sqrt(5.0) - 1.0) / 2.0;
+  double x1 = b - r * (b - a), x2 = a + r * (b - a);
+  double f1 = f(x1), f2 = f(x2);
+  for (int i = 0; i < 60 && b - a > 1e-15 * (1.0 + std::abs(a)); ++i) {
+    if (f1 < f2) {
+      a = x1, x1 = x2, f1 = f2, x2 = a + r * (b - a), f2 = f(x2);
+    } else {
+      b = x2, x2 = x1, f2 = f1, x1 = b - r * (b - a), f1 = f(x1);
+    }
+  }
+  return f1 < f2 ? x2 : x1;
+}
+
+// How far p lies from the piece's curve round chord j: the least distance
+// over the chord's parameter range and half a step either side, which holds
+// the point nearest p when p lies within the sag of the chord.
+double DistanceToCurve(const Xyz& p, const Piece& piece, std::size_t j) {
+  const double step = (piece.t1 - piece.t0) / kSamples;
+  const double from = piece.t0 + step * (static_cast<double>(j) - 0.5);
+  const double to = piece.t0 + step * (static_cast<double>(j) + 1.5);
+  const auto nearness = [&](double t) { return -Distance(p, piece.path.At(t)); };
+  return -nearness(GoldenMaximum(nearness, std::max(piece.t0, from), std::min(piece.t1, to)));
+}
+
 // A chord: its piece, and its first sample there.
 using Chord = std::array<std::size_t, 2>;
 
@@ -161,7 +188,14 @@ class ChordIndex {
         if (std::min(apart, total - apart) <= 2 * tolerance_ + other.sag) return false;
       }
     }
-    return DistanceToSegment(p, other.points[j], other.points[j + 1]) <= tolerance_ + other.sag;
+    const double off = DistanceToSegment(p, other.points[j], other.points[j + 1]);
+    if (off <= tolerance_ + other.sag) return true;
+    // The sag is taken at the middle of each chord's parameter range, which
+    // is not where the curve strays farthest from it when its speed changes
+    // along the chord (a rational arc): on a long curve the difference is
+    // far wider than the tolerance. A point past the sag but within twice
+    // it is measured against the curve itself.
+    return off <= tolerance_ + 2 * other.sag && DistanceToCurve(p, other, j) <= tolerance_;
   }
 
   // A chord p lies on (as OnChord), if any, from those filed in p's cell or
@@ -297,20 +331,6 @@ class BoxOf {
   }
 
  private:
-  template <class F>
-  static double GoldenMaximum(const F& f, double a, double b) {
-    const double r = (std::sqrt(5.0) - 1.0) / 2.0;
-    double x1 = b - r * (b - a), x2 = a + r * (b - a);
-    double f1 = f(x1), f2 = f(x2);
-    for (int i = 0; i < 60 && b - a > 1e-15 * (1.0 + std::abs(a)); ++i) {
-      if (f1 < f2) {
-        a = x1, x1 = x2, f1 = f2, x2 = a + r * (b - a), f2 = f(x2);
-      } else {
-        b = x2, x2 = x1, f2 = f1, x1 = b - r * (b - a), f1 = f(x1);
-      }
-    }
-    return f1 < f2 ? x2 : x1;
-  }
 
   Extent box_;
   bool any_ = false;

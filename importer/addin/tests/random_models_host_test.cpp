@@ -51,8 +51,10 @@ const std::vector<KnownOpenSeed> kKnownOpen = {};
 // whose ray from its rim could not tell the material's side followed the
 // side that disagreed with it (58); a thin box whose narrow faces'
 // triangles counted as having no plane (478); a pin across which no ray can
-// tell two hits apart decided for its discs (999).
-const std::vector<std::uint32_t> kOnceWrong = {58, 478, 999};
+// tell two hits apart decided for its discs (999); a 4 km barrel whose
+// rim's chords strayed from its curve farther than the middle of each
+// chord showed, so the rim seemed to part from its neighbour (753).
+const std::vector<std::uint32_t> kOnceWrong = {58, 478, 753, 999};
 
 // A component's placement: the images of x, y and z, then the origin.
 using Transform = std::array<double, 12>;

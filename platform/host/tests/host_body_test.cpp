@@ -373,14 +373,14 @@ TEST_F(BodyTest, KnittedBoxReachesExtremesBetweenAndInsideTheBoundarySamples) {
   for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR((*shape.box)[i], expected[i], 1e-12) << i;
 }
 
-// A cylinder of radius 1 from z = 0 to 1: its side one (u, v) rectangle over
+// A cylinder of radius r from z = 0 to 1: its side one (u, v) rectangle over
 // the seam, its ends planes trimmed by full circles in space.
-TEST_F(BodyTest, KnittedCylinderIsClosedAndItsBoxReachesTheCirclesExtremes) {
+void CylinderFaces(HostBody& body, double r, double skew) {
   ComPtr<IDispatch> line;
-  ASSERT_EQ(body->CreateLine(Array::Doubles({1, 0, 0}), Array::Doubles({0, 0, 1}), line.Put()), S_OK);
+  ASSERT_EQ(body.CreateLine(Array::Doubles({r, 0, 0}), Array::Doubles({0, 0, 1}), line.Put()), S_OK);
   ComPtr<HostSurface> side;
-  ASSERT_EQ(body->CreateRevolutionSurface(line.get(), Array::Doubles({0, 0, 0}), Array::Doubles({0, 0, 1}),
-                                          Array::Doubles({-100, 100}), side.Put()),
+  ASSERT_EQ(body.CreateRevolutionSurface(line.get(), Array::Doubles({0, 0, 0}), Array::Doubles({0, 0, 1}),
+                                         Array::Doubles({-100, 100}), side.Put()),
             S_OK);
   const double turn = 2 * std::numbers::pi;
   LoopArrays rectangle;
@@ -391,28 +391,49 @@ TEST_F(BodyTest, KnittedCylinderIsClosedAndItsBoxReachesTheCirclesExtremes) {
   VARIANT_BOOL accepted = VARIANT_FALSE;
   ASSERT_EQ(AddLoop(*side.get(), rectangle, &accepted), S_OK);
   LONG status = 0;
-  ASSERT_EQ(body->CreateFace(&status), S_OK);
+  ASSERT_EQ(body.CreateFace(&status), S_OK);
   for (double z : {0.0, 1.0}) {
-    auto end = MakePlane(*body.get(), {0, 0, z}, {0, 0, z > 0 ? 1.0 : -1.0});
-    // The full circle as four rational quarters.
-    const double w = std::sqrt(0.5);
+    auto end = MakePlane(body, {0, 0, z}, {0, 0, z > 0 ? 1.0 : -1.0});
+    // The full circle as four rational quarters, the first and third run
+    // k times faster at one end than a quarter of even weights (their end
+    // weights 1 and k^2, the middle one w k: the same arc).
+    const double w = std::sqrt(0.5), k2 = skew * skew;
     LoopArrays circle;
     circle.orders = {3};
     circle.dimensions = {-4};
     circle.knotCounts = {12};
     circle.poleCounts = {9};
     circle.knots = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
-    circle.poles = {1, 0, z, 1, 1, 1, z, w, 0, 1, z, 1, -1, 1, z, w, -1, 0, z, 1,
-                    -1, -1, z, w, 0, -1, z, 1, 1, -1, z, w, 1, 0, z, 1};
+    circle.poles = {r, 0, z, 1, r, r, z, w * skew, 0, r, z, k2, -r, r, z, w * k2, -r, 0, z, k2,
+                    -r, -r, z, w * skew, 0, -r, z, 1, r, -r, z, w, r, 0, z, 1};
     ASSERT_EQ(AddLoop(*end.get(), circle, &accepted), S_OK);
-    ASSERT_EQ(body->CreateFace(&status), S_OK);
+    ASSERT_EQ(body.CreateFace(&status), S_OK);
   }
-  ASSERT_EQ(body->FinishBody(), S_OK);
-  const BodyShape shape = KnitBody(bodyData(), 1e-6);
-  EXPECT_TRUE(shape.closed);
-  ASSERT_TRUE(shape.box);
-  const std::array<double, 6> expected{-1, -1, 0, 1, 1, 1};
-  for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR((*shape.box)[i], expected[i], 1e-12) << i;
+}
+
+// Closed whether the circles' quarters run evenly or one end of a quarter
+// thirty times faster than the other: then a chord strays farthest from its
+// curve well off the middle of its parameters, by more than the knit
+// tolerance beyond what it strays at the middle.
+TEST_F(BodyTest, KnittedCylinderIsClosedAndItsBoxReachesTheCirclesExtremes) {
+  struct Case {
+    double radius, skew, tolerance;
+  };
+  for (const Case& c : {Case{1, 1, 1e-6}, Case{1000, 1, 1e-4}, Case{1, 30, 1e-6}, Case{1000, 30, 1e-4}}) {
+    SCOPED_TRACE(::testing::Message() << "radius " << c.radius << ", skew " << c.skew);
+    ComPtr<HostPartDocument> other;
+    ASSERT_EQ(host.Application()->CreatePartDocument(other.Put()), S_OK);
+    ComPtr<HostBody> cylinder;
+    ASSERT_EQ(other->GetPartBody(cylinder.Put()), S_OK);
+    CylinderFaces(*cylinder.get(), c.radius, c.skew);
+    ASSERT_EQ(cylinder->FinishBody(), S_OK);
+    const BodyShape shape = KnitBody(*host.session().active->body, c.tolerance);
+    EXPECT_TRUE(shape.closed);
+    ASSERT_TRUE(shape.box);
+    const double r = c.radius;
+    const std::array<double, 6> expected{-r, -r, 0, r, r, 1};
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR((*shape.box)[i], expected[i], 1e-12 * r) << i;
+  }
 }
 
 TEST_F(BodyTest, FinishedBodyListsItsFacesInOrderAndKeepsTheKnitTolerance) {
