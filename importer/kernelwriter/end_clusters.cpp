@@ -307,6 +307,13 @@ class PinDiscs {
   std::vector<std::size_t> station_;  // by end: the disc corner's end it stands at
 };
 
+// The largest magnitude of any coordinate of the ends.
+double FarthestCoordinate(const std::vector<GeoVector3>& ends) {
+  double farthest = 0.0;
+  for (const GeoVector3& e : ends) farthest = std::max({farthest, std::abs(e.x), std::abs(e.y), std::abs(e.z)});
+  return std::isfinite(farthest) ? farthest : 0.0;
+}
+
 }  // namespace
 
 // Two edges closer than this to parallel run alongside, and two whose ways
@@ -327,7 +334,7 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
   std::size_t* next = chains.data();
   std::size_t* last = chains.data() + n;
   for (std::size_t i = 0; i < n; ++i) last[i] = i;
-  const double onePoint = kOnePointFraction * tolerance;
+  const double onePoint = std::max(kOnePointFraction * tolerance, kRoundOffShare * FarthestCoordinate(ends));
   // Each edge's chord, of unit length; zero for one shorter than the tolerance.
   std::vector<GeoVector3> chord(ends.size() / 2);
   for (std::size_t k = 0; k < chord.size() && k < inward.size(); ++k) {

@@ -57,5 +57,10 @@ class EndClusters {
 // Two ends of one edge closer than this fraction of the tolerance are one
 // point (a degenerate edge, as at a cone's apex).
 inline constexpr double kOnePointFraction = 1e-6;
+// Nor are ends ever told apart closer than this share of the farthest
+// coordinate among them: the copies of one point that a part placed far
+// from the origin (a kilometre part) gives through its placements differ
+// by their round-off, which there passes the share of the tolerance.
+inline constexpr double kRoundOffShare = 1e-11;
 
 }  // namespace ov

@@ -175,5 +175,14 @@ INSTANTIATE_TEST_SUITE_P(SmallHoles, RandomModelsOleDMThin, ::testing::Values(43
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// Seeds with a kilometre part placed far from the origin: the copies of its
+// seamed side's seam came through the placement apart by their round-off,
+// farther than a point's share of the knit gap, and were kept apart as the
+// far sides of a strip narrower than the gap (drawn open along the seam).
+INSTANTIATE_TEST_SUITE_P(FarFromTheOrigin, RandomModelsOleDMThin, ::testing::Values(963u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 }  // namespace
 }  // namespace ov::addin_test

@@ -312,6 +312,57 @@ TEST(EndClusters, APinThinnerThanTheToleranceKeepsTheCornersOfItsDiscsAndSides) 
 
 // A body of many ends is searched through cells rather than end by end: the
 // same ends gather the same way among many others far from them.
+// A part placed far from the origin: a cylinder's side about the z axis
+// through `centre`, radius 0.5 and 570 long, seamed at angle 0, its rims in
+// quarters and both discs beside it. The seam's two copies come through the
+// placement differing by its round-off, `offBy` of the centre's distance
+// from the origin, the far one leaning into the face across from it.
+Edges SeamedSideFarOut(const GeoVector3& centre, double offBy) {
+  constexpr double kRadius = 0.5, kLength = 570, kQuarter = 3.14159265358979323846 / 2;
+  const auto at = [&](int quarters, double z) {
+    return Add3(centre, {kRadius * std::cos(kQuarter * quarters), kRadius * std::sin(kQuarter * quarters), z});
+  };
+  const double off = offBy * Length3(centre);
+  const GeoVector3 s = at(0, 0), t = at(0, kLength);
+  const GeoVector3 sCopy = Add3(s, {0, 0.3 * off, off}), tCopy = Add3(t, {0, 0.1 * off, -0.1 * off});
+  Edges e;
+  // The side: bottom rim, the seam up at angle 2 pi, top rim back, the seam down at 0.
+  e.Polygon({s, at(1, 0), at(2, 0), at(3, 0), sCopy, tCopy, at(3, kLength), at(2, kLength), at(1, kLength), t});
+  // The seam's ways into the side: round the side away from each copy.
+  e.inward[4] = {0, -1, 0};
+  e.inward[9] = {0, 1, 0};
+  e.Polygon({at(0, 0), at(3, 0), at(2, 0), at(1, 0)});  // seen from below
+  e.Polygon({at(0, kLength), at(1, kLength), at(2, kLength), at(3, kLength)});
+  return e;
+}
+
+// The copies of one point that differ by the round-off of coordinates far
+// from the origin are one point: a kilometre part's seam copies were kept
+// apart as the far sides of a strip narrower than the tolerance, leaving
+// the side open along its seam. What is narrower than the tolerance but
+// wider than that round-off keeps its corners out there as near the origin.
+TEST(EndClusters, FarFromTheOriginCopiesApartByRoundOffAreOnePoint) {
+  const GeoVector3 centres[] = {{89, 367, 160}, {700, 300, 160}, {-2500, 4000, 1000}};
+  for (const GeoVector3& centre : centres) {
+    SCOPED_TRACE("at " + std::to_string(centre.x) + ", " + std::to_string(centre.y) + ", " + std::to_string(centre.z));
+    for (const double offBy : {0.0, 1.2e-12, 2.5e-12}) {
+      SCOPED_TRACE("copies off by " + std::to_string(offBy * 1e12) + "e-12 of the distance");
+      const Edges e = SeamedSideFarOut(centre, offBy);
+      const EndClusters clusters(e.ends, e.apart, kTolerance, e.inward, e.loops);
+      EXPECT_EQ(clusters.FirstOf(8), clusters.FirstOf(0)) << "the seam's bottom copies";
+      EXPECT_EQ(clusters.FirstOf(10), clusters.FirstOf(18)) << "the seam's top copies";
+      const Gathered g = Gather(e);
+      EXPECT_EQ(g.vertices, 8u) << "each rim's four corners";
+      EXPECT_LE(g.farthest, 1.1 * offBy * Length3(centre) + 1e-12) << "an end moved past its copies' round-off";
+    }
+    for (Case c : Cases()) {
+      SCOPED_TRACE(c.name);
+      for (GeoVector3& end : c.edges.ends) end = Add3(end, centre);
+      EXPECT_EQ(Gather(c.edges).vertices, c.vertices);
+    }
+  }
+}
+
 TEST(EndClusters, AmongManyOtherEndsTheSameEndsGatherTheSameWay) {
   constexpr int kSquares = 20;  // 160 more ends, 80 more vertices
   for (const Case& c : Cases()) {
