@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "kernel/appearance_interfaces.h"
@@ -62,7 +63,7 @@ void ClampPCurveEnds(const std::vector<CoedgeRecord*>& coedges, const GeoBox2& b
 GeoBox2 LoopParamBox(const std::vector<CoedgeRecord*>& coedges) {
   GeoBox2 box;
   for (const CoedgeRecord* coedge : coedges) {
-    const std::vector<double>& poles = coedge->pcurve->poles;
+    const std::span<const double> poles = coedge->pcurve->poles();
     for (std::size_t i = 0; i + 1 < poles.size(); i += 2) box.Extend({poles[i], poles[i + 1]});
   }
   return box;
@@ -96,10 +97,11 @@ void AverageLoopJunctions(const std::vector<CoedgeRecord*>& coedges) {
     const GeoVector2 middle = Lerp2(LastPole(previous), FirstPole(next), 0.5);
     SetLastPole(previous, middle);
     SetFirstPole(next, middle);
-    if (previous.weights.empty() || next.weights.empty()) continue;  // a loop ended twice
-    const double weight = (previous.weights.back() + next.weights.front()) / 2.0;
-    previous.weights.back() = weight;
-    next.weights.front() = weight;
+    const std::span<double> before = previous.weights(), after = next.weights();
+    if (before.empty() || after.empty()) continue;  // a loop ended twice
+    const double weight = (before.back() + after.front()) / 2.0;
+    before.back() = weight;
+    after.front() = weight;
   }
 }
 
@@ -123,9 +125,12 @@ constexpr double kNoAreaShare = 1e-9;
 // start, enclose no area. The polygons follow their curves closely enough to
 // tell a loop round something from one that comes back over its own way.
 bool EnclosesNoArea(const std::vector<CoedgeRecord*>& coedges) {
+  std::size_t count = 0;
+  for (const CoedgeRecord* coedge : coedges) count += coedge->pcurve->poles().size() / 2;
   std::vector<GeoVector2> points;
+  points.reserve(count);
   for (const CoedgeRecord* coedge : coedges) {
-    const std::vector<double>& poles = coedge->pcurve->poles;
+    const std::span<const double> poles = coedge->pcurve->poles();
     for (std::size_t i = 0; i + 1 < poles.size(); i += 2) points.push_back({poles[i], poles[i + 1]});
   }
   if (points.empty()) return false;
@@ -212,7 +217,7 @@ void COleDMWriter::EndLoop() {
   const std::vector<CoedgeRecord*> given = CoedgesOf(loop);
   // Ended before: its 2D curves are made and their arrays gone.
   if (!given.empty() && std::all_of(given.begin(), given.end(),
-                                    [](const CoedgeRecord* c) { return c->pcurve->poles.empty(); }))
+                                    [](const CoedgeRecord* c) { return c->pcurve->poles().empty(); }))
     return;
   if (range_from_surface_ && !loop.made_by_create_surface) ClampPCurveEnds(given, face_box_);
   const GeoBox2 param_box = LoopParamBox(given);

@@ -1,6 +1,9 @@
 #include "loop_curves.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <span>
+#include <vector>
 
 #include "platform/com_error.h"
 #include "toolkit/entity_release.h"
@@ -22,18 +25,33 @@ bool HasPolesAndWeights(const nurbs_curve& curve) {
   return true;
 }
 
-std::vector<double> ExpandedKnots(const nurbs_curve& curve) {
-  std::vector<double> knots;
-  const std::size_t expected =
-      static_cast<std::size_t>(curve.degree) + static_cast<std::size_t>(curve.control_point_count) + 1;
-  if (curve.knot_count < 0 || !curve.knots || !curve.multiplicities) return knots;
-  knots.reserve(expected);
+namespace {
+
+std::size_t ExpectedKnotCount(const nurbs_curve& curve) {
+  return static_cast<std::size_t>(curve.degree) + static_cast<std::size_t>(curve.control_point_count) + 1;
+}
+
+// The knots written out by multiplicity into `into`, which holds exactly as
+// many as the curve's degree and pole count ask for; false when they do not
+// come to that many.
+bool WriteExpandedKnots(const nurbs_curve& curve, std::span<double> into) {
+  if (curve.knot_count < 0 || !curve.knots || !curve.multiplicities) return false;
+  std::size_t written = 0;
   for (int i = 0; i < curve.knot_count; ++i) {
     const int multiplicity = curve.multiplicities[i];
-    if (multiplicity < 0 || knots.size() + static_cast<std::size_t>(multiplicity) > expected) return {};
-    knots.insert(knots.end(), static_cast<std::size_t>(multiplicity), curve.knots[i]);
+    if (multiplicity < 0 || written + static_cast<std::size_t>(multiplicity) > into.size()) return false;
+    std::fill_n(into.begin() + static_cast<std::ptrdiff_t>(written), multiplicity, curve.knots[i]);
+    written += static_cast<std::size_t>(multiplicity);
   }
-  if (knots.size() != expected) knots.clear();
+  return written == into.size();
+}
+
+}  // namespace
+
+std::vector<double> ExpandedKnots(const nurbs_curve& curve) {
+  if (curve.knot_count < 0 || !curve.knots || !curve.multiplicities) return {};
+  std::vector<double> knots(ExpectedKnotCount(curve));
+  if (!WriteExpandedKnots(curve, knots)) knots.clear();
   return knots;
 }
 
@@ -48,20 +66,21 @@ PCurveRecord* MakePCurveRecord(WriterRecordStore& store, const select_ref* curve
   const ConvertedCurve converted(curve);
   const nurbs_curve* nurbs = converted.get();
   if (!nurbs || !HasPolesAndWeights(*nurbs)) throw ComError(E_FAIL);
-  std::vector<double> knots = ExpandedKnots(*nurbs);
-  if (knots.empty()) throw ComError(E_FAIL);
+  std::vector<double> arrays(PCurveRecord::ArraysSize(nurbs->degree, nurbs->control_point_count));
+  if (!WriteExpandedKnots(*nurbs, std::span<double>(arrays).first(ExpectedKnotCount(*nurbs))))
+    throw ComError(E_FAIL);
 
   PCurveRecord* record = store.Make<PCurveRecord>();
   record->degree = nurbs->degree;
   record->pole_count = nurbs->control_point_count;
-  record->knots = std::move(knots);
-  record->poles.reserve(2 * static_cast<std::size_t>(nurbs->control_point_count));
-  record->weights.reserve(static_cast<std::size_t>(nurbs->control_point_count));
+  record->arrays = std::move(arrays);
+  const std::span<double> poles = record->poles(), weights = record->weights();
   for (int i = 0; i < nurbs->control_point_count; ++i) {
     const GeoVector2 uv = mapping.Apply({nurbs->control_points[i]->x, nurbs->control_points[i]->y});
-    record->poles.push_back(uv.x);
-    record->poles.push_back(uv.y);
-    record->weights.push_back(nurbs->weights[i]);
+    const auto k = static_cast<std::size_t>(i);
+    poles[2 * k] = uv.x;
+    poles[2 * k + 1] = uv.y;
+    weights[k] = nurbs->weights[i];
   }
   return record;
 }

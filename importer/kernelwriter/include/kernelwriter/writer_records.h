@@ -3,7 +3,9 @@
 // loop, coedge, edge and 2D curve, each holding its kernel object. The
 // WriterRecordStore owns them all until the next part (or the writer's end)
 // and keeps the loops, newest first, for the passes that finish a body.
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "kernel/dm_eval.h"
@@ -65,15 +67,35 @@ struct EdgeRecord : KernelRecord {
 };
 
 // A 2D B-spline: knots degree + pole count + 1, poles as (u, v) pairs,
-// one weight a pole.
+// one weight a pole, one after the other in one block: a loop's curves are
+// many, and each array of its own was an allocation of its own.
 struct PCurveRecord : KernelRecord {
   using KernelRecord::KernelRecord;
   ComPtr<IOVGeoNurbs2> curve;
   std::int32_t degree = 0;
   std::int32_t pole_count = 0;
-  std::vector<double> knots;
-  std::vector<double> poles;
-  std::vector<double> weights;
+  std::vector<double> arrays;  // knots, poles, weights; empty once freed
+
+  // The size of arrays for a degree and a pole count.
+  static std::size_t ArraysSize(std::int32_t degree, std::int32_t pole_count) {
+    const auto n = static_cast<std::size_t>(pole_count);
+    return static_cast<std::size_t>(degree) + 1 + 4 * n;
+  }
+  // Each empty while arrays is.
+  std::span<double> knots() { return Part(0, KnotCount()); }
+  std::span<double> poles() { return Part(KnotCount(), 2 * PoleCount()); }
+  std::span<double> weights() { return Part(KnotCount() + 2 * PoleCount(), PoleCount()); }
+  std::span<const double> knots() const { return const_cast<PCurveRecord*>(this)->knots(); }
+  std::span<const double> poles() const { return const_cast<PCurveRecord*>(this)->poles(); }
+  std::span<const double> weights() const { return const_cast<PCurveRecord*>(this)->weights(); }
+
+ private:
+  std::size_t PoleCount() const { return static_cast<std::size_t>(pole_count); }
+  std::size_t KnotCount() const { return static_cast<std::size_t>(degree) + PoleCount() + 1; }
+  std::span<double> Part(std::size_t at, std::size_t count) {
+    if (arrays.empty()) return {};
+    return std::span<double>(arrays).subspan(at, count);
+  }
 };
 
 class WriterRecordStore {
