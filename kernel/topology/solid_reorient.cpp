@@ -484,18 +484,12 @@ enum class Turning { Clockwise, CounterClockwise, Undecided };
 
 // Which way the first loop the face hands out turns in (u, v); a face without
 // loops counts as counter-clockwise, one whose loop encloses no area as
-// undecided.
+// undecided. (The first of its list, which an enumerator of them would hand
+// out first.)
 Turning FirstLoopTurning(Face& face, const Lengths& lengths) {
-  ComPtr<DMLoopEnum> loops;
-  RaiseIfFailed(face.EnumLoops(loops.Put()));
-  IUnknown* item = nullptr;
-  ULONG fetched = 0;
-  RaiseIfFailed(Deref(loops.get()).Next(1, &item, &fetched));
-  const auto first = ComPtr<IUnknown>::Attach(item);
-  if (!first || fetched != 1) return Turning::CounterClockwise;
-  ComPtr<DMLoopTopology> loop;
-  RaiseIfFailed(first.As(loop));
-  const double area = DoubledAreaOfFirstRun(PolygonizeLoopUV(Deref(loop.get()), face, kTurningTolerance, lengths),
+  Loop* first = face.Loops().front();
+  if (!first) return Turning::CounterClockwise;
+  const double area = DoubledAreaOfFirstRun(PolygonizeLoopUV(*first, face, kTurningTolerance, lengths),
                                             lengths.Length(kCoordinateTolerance));
   if (!(std::abs(area) >= lengths.Area(kNoArea))) return Turning::Undecided;
   return area < 0.0 ? Turning::Clockwise : Turning::CounterClockwise;
@@ -571,9 +565,11 @@ double DistanceToSegment(const GeoVector3& p, const GeoVector3& a, const GeoVect
 // The sides of the mesh that only one triangle has: the face's boundary as
 // the faceter drew it (and a seam, whose two sides the mesh keeps apart).
 // Found by sorting the sides by their ends, in one block: a fine mesh has
-// thousands of sides. In no particular order.
-std::vector<std::array<GeoVector3, 2>> MeshBoundary(const std::vector<MeshTriangle>& triangles) {
-  std::vector<std::uint64_t> sides;  // the side's ends, then its number (triangle * 3 + corner)
+// thousands of sides. In no particular order, into boundary; sides is room
+// for the sorting. (Both kept by the caller from face to face.)
+void MeshBoundary(const std::vector<MeshTriangle>& triangles, std::vector<std::uint64_t>& sides,
+                  std::vector<std::array<GeoVector3, 2>>& boundary) {
+  sides.clear();  // the side's ends, then its number (triangle * 3 + corner)
   sides.reserve(3 * triangles.size());
   for (std::uint32_t i = 0; i < triangles.size(); ++i)
     for (int k = 0; k < 3; ++k) {
@@ -587,7 +583,7 @@ std::vector<std::array<GeoVector3, 2>> MeshBoundary(const std::vector<MeshTriang
   };
   std::size_t count = 0;
   for (std::size_t n = 0; n < sides.size(); ++n) count += single(n);
-  std::vector<std::array<GeoVector3, 2>> boundary;
+  boundary.clear();
   boundary.reserve(count);
   for (std::size_t n = 0; n < sides.size(); ++n)
     if (single(n)) {
@@ -596,7 +592,6 @@ std::vector<std::array<GeoVector3, 2>> MeshBoundary(const std::vector<MeshTriang
       const int k = static_cast<int>(side % 3);
       boundary.push_back({t.point[k], t.point[(k + 1) % 3]});
     }
-  return boundary;
 }
 
 // The faces of one shell, each made to agree with its own mesh, and the rays
@@ -618,7 +613,8 @@ class ShellRays {
         TriangulateFace(face, Shrunk(kRayMeshTolerances, lengths_), NoFaceterInterface::AsFailure);
     if (mesh.triangleCount == 0) return;  // no triangle to take a normal from, none for a ray to meet
     IOVFaceter& faceter = *mesh.faceter.get();
-    const std::vector<MeshTriangle> triangles = ReadTriangles(faceter, mesh.triangleCount);
+    ReadTriangles(faceter, mesh.triangleCount, triangles_);
+    const std::vector<MeshTriangle>& triangles = triangles_;
     visited.mesh = KeepMesh(faceter, triangles);
 
     const auto proper = std::ranges::find_if(triangles, [&](const MeshTriangle& t) { return HasPlane(t); });
@@ -665,11 +661,10 @@ class ShellRays {
   }
 
  private:
-  static std::vector<MeshTriangle> ReadTriangles(IOVFaceter& faceter, USHORT count) {
-    std::vector<MeshTriangle> triangles;
+  static void ReadTriangles(IOVFaceter& faceter, USHORT count, std::vector<MeshTriangle>& triangles) {
+    triangles.clear();
     triangles.reserve(count);
     for (USHORT k = 0; k < count; ++k) triangles.push_back(ReadTriangle(faceter, k));
-    return triangles;
   }
 
   // A triangle with a plane, unlike one with two corners at a cone's apex
@@ -691,10 +686,12 @@ class ShellRays {
   // coarse one), each along the face's normal there, which the face's sense
   // has already been made to agree with.
   std::vector<Probe> SpareProbes(Face& face, IOVFaceter& faceter, const std::vector<MeshTriangle>& triangles,
-                                 Turning turning, std::size_t first) const {
-    const auto boundary = MeshBoundary(triangles);
+                                 Turning turning, std::size_t first) {
+    std::vector<std::array<GeoVector3, 2>>& boundary = boundary_;
+    MeshBoundary(triangles, sides_, boundary);
     const std::size_t stride = std::max<std::size_t>(1, triangles.size() / kSpareCandidates);
-    std::vector<std::pair<double, std::size_t>> candidates;  // distance from the boundary, triangle
+    std::vector<std::pair<double, std::size_t>>& candidates = candidates_;  // distance from the boundary, triangle
+    candidates.clear();
     candidates.reserve((triangles.size() + stride - 1) / stride);
     for (std::size_t k = 0; k < triangles.size(); k += stride) {
       if (k == first || !HasPlane(triangles[k])) continue;
@@ -732,6 +729,12 @@ class ShellRays {
   // Room of every ray: the faces near it, the parameters of its hits.
   std::vector<std::size_t> near_;
   std::vector<double> hitParams_;
+  // Room of every face visited: its triangles as read, its mesh's sides
+  // sorted, its boundary, its spare probes' candidates.
+  std::vector<MeshTriangle> triangles_;
+  std::vector<std::uint64_t> sides_;
+  std::vector<std::array<GeoVector3, 2>> boundary_;
+  std::vector<std::pair<double, std::size_t>> candidates_;
 };
 
 // The faces joined through mated half-edges: each face's group, numbered
