@@ -31,27 +31,31 @@ std::size_t ExpectedKnotCount(const nurbs_curve& curve) {
   return static_cast<std::size_t>(curve.degree) + static_cast<std::size_t>(curve.control_point_count) + 1;
 }
 
-// The knots written out by multiplicity into `into`, which holds exactly as
-// many as the curve's degree and pole count ask for; false when they do not
-// come to that many.
-bool WriteExpandedKnots(const nurbs_curve& curve, std::span<double> into) {
+// Whether the knots written out by multiplicity come to `count` values.
+bool KnotsComeTo(const nurbs_curve& curve, std::size_t count) {
   if (curve.knot_count < 0 || !curve.knots || !curve.multiplicities) return false;
   std::size_t written = 0;
   for (int i = 0; i < curve.knot_count; ++i) {
     const int multiplicity = curve.multiplicities[i];
-    if (multiplicity < 0 || written + static_cast<std::size_t>(multiplicity) > into.size()) return false;
-    std::fill_n(into.begin() + static_cast<std::ptrdiff_t>(written), multiplicity, curve.knots[i]);
+    if (multiplicity < 0 || written + static_cast<std::size_t>(multiplicity) > count) return false;
     written += static_cast<std::size_t>(multiplicity);
   }
-  return written == into.size();
+  return written == count;
+}
+
+// The knots written out by multiplicity into `into`, of a curve whose knots
+// come to into.size() values.
+void WriteExpandedKnots(const nurbs_curve& curve, std::span<double> into) {
+  auto at = into.begin();
+  for (int i = 0; i < curve.knot_count; ++i) at = std::fill_n(at, curve.multiplicities[i], curve.knots[i]);
 }
 
 }  // namespace
 
 std::vector<double> ExpandedKnots(const nurbs_curve& curve) {
-  if (curve.knot_count < 0 || !curve.knots || !curve.multiplicities) return {};
+  if (!KnotsComeTo(curve, ExpectedKnotCount(curve))) return {};
   std::vector<double> knots(ExpectedKnotCount(curve));
-  if (!WriteExpandedKnots(curve, knots)) knots.clear();
+  WriteExpandedKnots(curve, knots);
   return knots;
 }
 
@@ -66,14 +70,13 @@ PCurveRecord* MakePCurveRecord(WriterRecordStore& store, const select_ref* curve
   const ConvertedCurve converted(curve);
   const nurbs_curve* nurbs = converted.get();
   if (!nurbs || !HasPolesAndWeights(*nurbs)) throw ComError(E_FAIL);
-  std::vector<double> arrays(PCurveRecord::ArraysSize(nurbs->degree, nurbs->control_point_count));
-  if (!WriteExpandedKnots(*nurbs, std::span<double>(arrays).first(ExpectedKnotCount(*nurbs))))
-    throw ComError(E_FAIL);
+  if (!KnotsComeTo(*nurbs, ExpectedKnotCount(*nurbs))) throw ComError(E_FAIL);
 
   PCurveRecord* record = store.Make<PCurveRecord>();
   record->degree = nurbs->degree;
   record->pole_count = nurbs->control_point_count;
-  record->arrays = std::move(arrays);
+  record->SizeArrays();
+  WriteExpandedKnots(*nurbs, record->knots());
   const std::span<double> poles = record->poles(), weights = record->weights();
   for (int i = 0; i < nurbs->control_point_count; ++i) {
     const GeoVector2 uv = mapping.Apply({nurbs->control_points[i]->x, nurbs->control_points[i]->y});

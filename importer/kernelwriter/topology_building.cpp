@@ -1,5 +1,6 @@
 #include "topology_building.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace ov {
@@ -40,7 +41,11 @@ CoedgeRecord* MakeLineCoedge(WriterRecordStore& store, DMSurfaceEval* surface, c
   coedge->pcurve = pcurve;
   pcurve->degree = 1;
   pcurve->pole_count = 2;
-  pcurve->arrays = {0.0, 0.0, 1.0, 1.0, a.x, a.y, b.x, b.y, 1.0, 1.0};  // knots, poles, weights
+  pcurve->SizeArrays();
+  const double knots[] = {0.0, 0.0, 1.0, 1.0}, poles[] = {a.x, a.y, b.x, b.y}, weights[] = {1.0, 1.0};
+  std::ranges::copy(knots, pcurve->knots().begin());
+  std::ranges::copy(poles, pcurve->poles().begin());
+  std::ranges::copy(weights, pcurve->weights().begin());
   EdgeRecord* edge = store.Make<EdgeRecord>();
   coedge->edge = edge;
   edge->start_point = SurfacePointAt(surface, a);
@@ -88,7 +93,7 @@ void GivePCurve(PCurveRecord& pcurve, IOVHEdge* hedge) {
 }
 
 void FreePCurveArrays(PCurveRecord& pcurve) {
-  std::vector<double>().swap(pcurve.arrays);
+  pcurve.FreeArrays();
 }
 
 GeoVector3 VertexPosition(DMVertexTopology* vertex) {

@@ -3,6 +3,7 @@
 // loop, coedge, edge and 2D curve, each holding its kernel object. The
 // WriterRecordStore owns them all until the next part (or the writer's end)
 // and keeps the loops, newest first, for the passes that finish a body.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -68,20 +69,26 @@ struct EdgeRecord : KernelRecord {
 
 // A 2D B-spline: knots degree + pole count + 1, poles as (u, v) pairs,
 // one weight a pole, one after the other in one block: a loop's curves are
-// many, and each array of its own was an allocation of its own.
+// many, and each array of its own was an allocation of its own. The block is
+// in the record up to a quadratic arc's of three poles (a line's takes 10
+// values), on the heap above.
 struct PCurveRecord : KernelRecord {
   using KernelRecord::KernelRecord;
   ComPtr<IOVGeoNurbs2> curve;
   std::int32_t degree = 0;
   std::int32_t pole_count = 0;
-  std::vector<double> arrays;  // knots, poles, weights; empty once freed
 
-  // The size of arrays for a degree and a pole count.
-  static std::size_t ArraysSize(std::int32_t degree, std::int32_t pole_count) {
-    const auto n = static_cast<std::size_t>(pole_count);
-    return static_cast<std::size_t>(degree) + 1 + 4 * n;
+  // Sizes the arrays for the degree and pole count set, their values unset.
+  void SizeArrays() {
+    size_ = static_cast<std::size_t>(degree) + 1 + 4 * PoleCount();
+    if (size_ > kInPlace) heap_.assign(size_, 0.0);
   }
-  // Each empty while arrays is.
+  // Lets the arrays go: after its loop is done the record keeps only its curve.
+  void FreeArrays() {
+    size_ = 0;
+    std::vector<double>().swap(heap_);
+  }
+  // Each empty while the arrays are unsized or freed.
   std::span<double> knots() { return Part(0, KnotCount()); }
   std::span<double> poles() { return Part(KnotCount(), 2 * PoleCount()); }
   std::span<double> weights() { return Part(KnotCount() + 2 * PoleCount(), PoleCount()); }
@@ -90,12 +97,18 @@ struct PCurveRecord : KernelRecord {
   std::span<const double> weights() const { return const_cast<PCurveRecord*>(this)->weights(); }
 
  private:
+  static constexpr std::size_t kInPlace = 16;
+
   std::size_t PoleCount() const { return static_cast<std::size_t>(pole_count); }
   std::size_t KnotCount() const { return static_cast<std::size_t>(degree) + PoleCount() + 1; }
   std::span<double> Part(std::size_t at, std::size_t count) {
-    if (arrays.empty()) return {};
-    return std::span<double>(arrays).subspan(at, count);
+    if (size_ == 0) return {};
+    return std::span<double>(size_ > kInPlace ? heap_.data() : in_place_.data(), size_).subspan(at, count);
   }
+
+  std::array<double, kInPlace> in_place_;
+  std::vector<double> heap_;
+  std::size_t size_ = 0;
 };
 
 class WriterRecordStore {
