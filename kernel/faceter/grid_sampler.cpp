@@ -97,7 +97,8 @@ void GridSampler::PlaceLines(GridDirection d, const Samples& samples) {
   const bool fine = samples.shortest < 1.0 / kSlots;
   const int slots = fine ? kFineSlots : kSlots;
   slots_[d] = slots;
-  const std::span<const bool> marks = fine ? std::span<const bool>(samples.fine) : std::span<const bool>(samples.coarse);
+  const std::span<const bool> marks =
+      fine ? std::span<const bool>(samples.fine) : std::span<const bool>(samples.coarse);
   auto& values = values_[d];
   values.clear();
   values.reserve(1 + static_cast<std::size_t>(std::count(marks.begin() + 1, marks.end() - 1, true)) + 1);
