@@ -225,6 +225,7 @@ void COleDMWriter::EndLoop() {
     face_box_.Extend(param_box.Min());
     face_box_.Extend(param_box.Max());
   }
+  std::vector<CoedgeRecord*> with_fill_ins;  // the list, where fill-ins went into it
   if (!given.empty()) {
     const double tolerance = kGapShare * (param_box.Max().x - param_box.Min().x);
     const ComPtr<DMSurfaceEval> surface = FaceSurfaceEval(face_.get());
@@ -239,19 +240,28 @@ void COleDMWriter::EndLoop() {
       CheckCall(Use(to.hedge)->ChainAfter(hedge.get()), IID_IOVHEdge);
       return coedge;
     };
-    ItemList<CoedgeRecord> ring;
-    ring.PushBack(given.front());
-    for (std::size_t i = 1; i < given.size(); ++i) {
-      if (NeedsFillIn(LastPole(*given[i - 1]->pcurve), FirstPole(*given[i]->pcurve), tolerance))
-        ring.PushBack(fill_in(*given[i - 1], *given[i]));
-      ring.PushBack(given[i]);
+    // Junction i runs from given[i - 1] (the last for i = 0) to given[i]. A
+    // loop closed at every junction keeps its list as it is.
+    const auto open = [&](std::size_t i) {
+      const CoedgeRecord& from = *given[i == 0 ? given.size() - 1 : i - 1];
+      return NeedsFillIn(LastPole(*from.pcurve), FirstPole(*given[i]->pcurve), tolerance);
+    };
+    bool any_open = false;
+    for (std::size_t i = 0; i < given.size() && !any_open; ++i) any_open = open(i);
+    if (any_open) {
+      ItemList<CoedgeRecord> ring;
+      ring.PushBack(given.front());
+      for (std::size_t i = 1; i < given.size(); ++i) {
+        if (open(i)) ring.PushBack(fill_in(*given[i - 1], *given[i]));
+        ring.PushBack(given[i]);
+      }
+      if (open(0)) ring.PushBack(fill_in(*given.back(), *given.front()));
+      loop.coedges = std::move(ring);
+      with_fill_ins = CoedgesOf(loop);
     }
-    if (NeedsFillIn(LastPole(*given.back()->pcurve), FirstPole(*given.front()->pcurve), tolerance))
-      ring.PushBack(fill_in(*given.back(), *given.front()));
-    loop.coedges = std::move(ring);
   }
 
-  const std::vector<CoedgeRecord*> coedges = CoedgesOf(loop);
+  const std::vector<CoedgeRecord*>& coedges = with_fill_ins.empty() ? given : with_fill_ins;
   if (!loop.made_by_create_surface && !coedges.empty()) {
     AverageLoopJunctions(coedges);
     PlaceCurvelessEdges(coedges, FaceSurfaceEval(face_.get()).get());
