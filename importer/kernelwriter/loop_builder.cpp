@@ -199,7 +199,7 @@ void COleDMWriter::AddLoopCurves(composite_curve* boundary_2d, composite_curve* 
     CoedgeRecord* coedge = store_.Make<CoedgeRecord>();
     loop.coedges.PushBack(coedge);
     coedge->hedge = hedge;
-    coedge->pcurve = MakePCurveRecord(store_, curve_2d, mapping);
+    coedge->pcurve = MakePCurveRecord(coedge->own_pcurve, curve_2d, mapping);
     ring.Chain(hedge);
     coedge->edge = MakeEdgeRecord(store_, *this, curve_3d);
     if (curve_3d) coedge->curve_number = SourceNumber(curve_3d);

@@ -46,10 +46,12 @@ struct PCurveMapping {
   GeoVector2 Apply(const GeoVector2& uv) const;
 };
 
-// The curve converted to a rational B-spline, its knots written out by
-// multiplicity, its poles' (u, v) mapped. A curve that does not convert, or
-// whose knots do not match its poles, raises E_FAIL: the face cannot be built.
-PCurveRecord* MakePCurveRecord(WriterRecordStore& store, const select_ref* curve, const PCurveMapping& mapping);
+// The curve converted to a rational B-spline into `into` (a coedge's own
+// record), its knots written out by multiplicity, its poles' (u, v) mapped;
+// returns &into. A curve that does not convert, or whose knots do not match
+// its poles, raises E_FAIL before the record is written: the face cannot be
+// built.
+PCurveRecord* MakePCurveRecord(PCurveRecord& into, const select_ref* curve, const PCurveMapping& mapping);
 
 // An edge record for the 3D curve (or none, which gives a record without
 // curve): a kernel line or circle for lines and trimmed lines and circles,

@@ -66,13 +66,13 @@ GeoVector2 PCurveMapping::Apply(const GeoVector2& uv) const {
   return Xform2Apply(upper, uv);
 }
 
-PCurveRecord* MakePCurveRecord(WriterRecordStore& store, const select_ref* curve, const PCurveMapping& mapping) {
+PCurveRecord* MakePCurveRecord(PCurveRecord& into, const select_ref* curve, const PCurveMapping& mapping) {
   const ConvertedCurve converted(curve);
   const nurbs_curve* nurbs = converted.get();
   if (!nurbs || !HasPolesAndWeights(*nurbs)) throw ComError(E_FAIL);
   if (!KnotsComeTo(*nurbs, ExpectedKnotCount(*nurbs))) throw ComError(E_FAIL);
 
-  PCurveRecord* record = store.Make<PCurveRecord>();
+  PCurveRecord* record = &into;
   record->degree = nurbs->degree;
   record->pole_count = nurbs->control_point_count;
   record->SizeArrays();

@@ -37,7 +37,7 @@ void HalfEdgeRing::Chain(const ComPtr<IOVHEdge>& hedge) {
 CoedgeRecord* MakeLineCoedge(WriterRecordStore& store, DMSurfaceEval* surface, const GeoVector2& a,
                              const GeoVector2& b) {
   CoedgeRecord* coedge = store.Make<CoedgeRecord>();
-  PCurveRecord* pcurve = store.Make<PCurveRecord>();
+  PCurveRecord* pcurve = &coedge->own_pcurve;
   coedge->pcurve = pcurve;
   pcurve->degree = 1;
   pcurve->pole_count = 2;

@@ -32,41 +32,6 @@ struct KernelRecord {
   KernelRecord* older = nullptr;  // the store's record made before this one
 };
 
-struct PCurveRecord;
-struct EdgeRecord;
-
-struct CoedgeRecord : KernelRecord {
-  using KernelRecord::KernelRecord;
-  ComPtr<IOVHEdge> hedge;
-  PCurveRecord* pcurve = nullptr;
-  EdgeRecord* edge = nullptr;
-  std::int32_t curve_number = -1;  // CATIA entity number of the 3D curve
-};
-
-struct LoopRecord : KernelRecord {
-  using KernelRecord::KernelRecord;
-  ComPtr<IOVLoop> loop;
-  ItemList<CoedgeRecord> coedges;  // in the order the curves were added
-  std::uint8_t made_by_create_surface = 0;
-  std::uint8_t split_parameter = 0;
-  std::uint8_t periodic_kind = 0;
-  std::uint8_t first_loop = 0;
-  std::uint8_t has_transforms = 0;
-  GeoTransform2 first_transform;
-  GeoTransform2 second_transform;
-  double tolerance = -1.0;
-};
-
-struct EdgeRecord : KernelRecord {
-  using KernelRecord::KernelRecord;
-  ComPtr<IOVEdge> edge;  // made when the body ends
-  GeoVector3 start_point;
-  GeoVector3 end_point;
-  ComPtr<DMCurve3Eval> curve;
-  double range_start = 0.0;
-  double range_end = 1.0;
-};
-
 // A 2D B-spline: knots degree + pole count + 1, poles as (u, v) pairs,
 // one weight a pole, one after the other in one block: a loop's curves are
 // many, and each array of its own was an allocation of its own. The block is
@@ -109,6 +74,43 @@ struct PCurveRecord : KernelRecord {
   std::array<double, kInPlace> in_place_;
   std::vector<double> heap_;
   std::size_t size_ = 0;
+};
+
+struct EdgeRecord;
+
+struct CoedgeRecord : KernelRecord {
+  using KernelRecord::KernelRecord;
+  ComPtr<IOVHEdge> hedge;
+  PCurveRecord* pcurve = nullptr;  // own_pcurve, once it is made
+  EdgeRecord* edge = nullptr;
+  std::int32_t curve_number = -1;  // CATIA entity number of the 3D curve
+  // The coedge's 2D curve, made with it: a loop's records are many, and the
+  // curve's record of its own was an allocation of its own.
+  PCurveRecord own_pcurve{store};
+};
+
+struct LoopRecord : KernelRecord {
+  using KernelRecord::KernelRecord;
+  ComPtr<IOVLoop> loop;
+  ItemList<CoedgeRecord> coedges;  // in the order the curves were added
+  std::uint8_t made_by_create_surface = 0;
+  std::uint8_t split_parameter = 0;
+  std::uint8_t periodic_kind = 0;
+  std::uint8_t first_loop = 0;
+  std::uint8_t has_transforms = 0;
+  GeoTransform2 first_transform;
+  GeoTransform2 second_transform;
+  double tolerance = -1.0;
+};
+
+struct EdgeRecord : KernelRecord {
+  using KernelRecord::KernelRecord;
+  ComPtr<IOVEdge> edge;  // made when the body ends
+  GeoVector3 start_point;
+  GeoVector3 end_point;
+  ComPtr<DMCurve3Eval> curve;
+  double range_start = 0.0;
+  double range_end = 1.0;
 };
 
 class WriterRecordStore {
