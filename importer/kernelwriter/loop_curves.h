@@ -2,6 +2,8 @@
 // The records of one segment of a loop: its 2D curve as a PCurveRecord in the
 // kernel surface's (u, v), and its 3D curve as an EdgeRecord holding a kernel
 // line, circle or B-spline.
+#include <cstddef>
+#include <span>
 #include <vector>
 
 #include "kernelwriter/ole_dm_writer.h"
@@ -26,11 +28,15 @@ class ConvertedCurve {
 };
 
 // Whether the record has a degree, at least two poles, and every pole and
-// weight; the knots are ExpandedKnots' to check.
+// weight; the knots are KnotsComeTo's to check.
 bool HasPolesAndWeights(const nurbs_curve& curve);
-// Every distinct knot as often as its multiplicity; empty when the knots do
-// not come to degree + pole count + 1 values.
-std::vector<double> ExpandedKnots(const nurbs_curve& curve);
+// Degree + pole count + 1: the knots a record's poles ask for.
+std::size_t ExpectedKnotCount(const nurbs_curve& curve);
+// Whether the knots written out by multiplicity come to `count` values.
+bool KnotsComeTo(const nurbs_curve& curve, std::size_t count);
+// Every distinct knot as often as its multiplicity, into `into`, of a curve
+// whose knots come to into.size() values.
+void WriteExpandedKnots(const nurbs_curve& curve, std::span<double> into);
 
 // How the poles of a face's 2D curves are carried into the kernel surface's
 // (u, v): not at all, by the face's transform, or split at u = 1 between the

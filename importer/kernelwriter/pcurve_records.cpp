@@ -25,13 +25,10 @@ bool HasPolesAndWeights(const nurbs_curve& curve) {
   return true;
 }
 
-namespace {
-
 std::size_t ExpectedKnotCount(const nurbs_curve& curve) {
   return static_cast<std::size_t>(curve.degree) + static_cast<std::size_t>(curve.control_point_count) + 1;
 }
 
-// Whether the knots written out by multiplicity come to `count` values.
 bool KnotsComeTo(const nurbs_curve& curve, std::size_t count) {
   if (curve.knot_count < 0 || !curve.knots || !curve.multiplicities) return false;
   std::size_t written = 0;
@@ -43,20 +40,9 @@ bool KnotsComeTo(const nurbs_curve& curve, std::size_t count) {
   return written == count;
 }
 
-// The knots written out by multiplicity into `into`, of a curve whose knots
-// come to into.size() values.
 void WriteExpandedKnots(const nurbs_curve& curve, std::span<double> into) {
   auto at = into.begin();
   for (int i = 0; i < curve.knot_count; ++i) at = std::fill_n(at, curve.multiplicities[i], curve.knots[i]);
-}
-
-}  // namespace
-
-std::vector<double> ExpandedKnots(const nurbs_curve& curve) {
-  if (!KnotsComeTo(curve, ExpectedKnotCount(curve))) return {};
-  std::vector<double> knots(ExpectedKnotCount(curve));
-  WriteExpandedKnots(curve, knots);
-  return knots;
 }
 
 GeoVector2 PCurveMapping::Apply(const GeoVector2& uv) const {
