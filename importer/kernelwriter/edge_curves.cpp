@@ -143,8 +143,9 @@ bool TrimToPoints(EdgeRecord& record, const COleDMWriter& writer, const trimmed_
 
 }  // namespace
 
-EdgeRecord* MakeEdgeRecord(WriterRecordStore& store, const COleDMWriter& writer, const select_ref* curve) {
-  EdgeRecord* record = store.Make<EdgeRecord>();
+EdgeRecord* MakeEdgeRecord(EdgeRecord& into, const COleDMWriter& writer, const select_ref* curve) {
+  EdgeRecord* record = &into;
+  WriterRecordStore& store = *into.store;
   if (!curve || !curve->target) return record;
   if (!writer.curves_as_nurbs()) {
     if (curve->code == kLineCode && MakeLine(*record, writer, *static_cast<const line*>(curve->target)))

@@ -201,7 +201,7 @@ void COleDMWriter::AddLoopCurves(composite_curve* boundary_2d, composite_curve* 
     coedge->hedge = hedge;
     coedge->pcurve = MakePCurveRecord(coedge->own_pcurve, curve_2d, mapping);
     ring.Chain(hedge);
-    coedge->edge = MakeEdgeRecord(store_, *this, curve_3d);
+    coedge->edge = MakeEdgeRecord(coedge->own_edge, *this, curve_3d);
     if (curve_3d) coedge->curve_number = SourceNumber(curve_3d);
     if (!coedge->edge->curve) {
       coedge->edge->start_point = SurfacePointAt(surface.get(), FirstPole(*coedge->pcurve));

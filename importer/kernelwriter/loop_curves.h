@@ -59,10 +59,11 @@ struct PCurveMapping {
 // built.
 PCurveRecord* MakePCurveRecord(PCurveRecord& into, const select_ref* curve, const PCurveMapping& mapping);
 
-// An edge record for the 3D curve (or none, which gives a record without
-// curve): a kernel line or circle for lines and trimmed lines and circles,
-// unless the writer makes every curve a B-spline; else a kernel B-spline. A
-// curve that does not convert leaves the record without curve.
-EdgeRecord* MakeEdgeRecord(WriterRecordStore& store, const COleDMWriter& writer, const select_ref* curve);
+// The edge record `into` (a coedge's own) for the 3D curve (or none, which
+// leaves the record without curve): a kernel line or circle for lines and
+// trimmed lines and circles, unless the writer makes every curve a B-spline;
+// else a kernel B-spline. A curve that does not convert leaves the record
+// without curve. Returns &into.
+EdgeRecord* MakeEdgeRecord(EdgeRecord& into, const COleDMWriter& writer, const select_ref* curve);
 
 }  // namespace ov

@@ -46,7 +46,7 @@ CoedgeRecord* MakeLineCoedge(WriterRecordStore& store, DMSurfaceEval* surface, c
   std::ranges::copy(knots, pcurve->knots().begin());
   std::ranges::copy(poles, pcurve->poles().begin());
   std::ranges::copy(weights, pcurve->weights().begin());
-  EdgeRecord* edge = store.Make<EdgeRecord>();
+  EdgeRecord* edge = &coedge->own_edge;
   coedge->edge = edge;
   edge->start_point = SurfacePointAt(surface, a);
   edge->end_point = SurfacePointAt(surface, b);

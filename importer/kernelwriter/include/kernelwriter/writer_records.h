@@ -76,17 +76,26 @@ struct PCurveRecord : KernelRecord {
   std::size_t size_ = 0;
 };
 
-struct EdgeRecord;
+struct EdgeRecord : KernelRecord {
+  using KernelRecord::KernelRecord;
+  ComPtr<IOVEdge> edge;  // made when the body ends
+  GeoVector3 start_point;
+  GeoVector3 end_point;
+  ComPtr<DMCurve3Eval> curve;
+  double range_start = 0.0;
+  double range_end = 1.0;
+};
 
 struct CoedgeRecord : KernelRecord {
   using KernelRecord::KernelRecord;
   ComPtr<IOVHEdge> hedge;
   PCurveRecord* pcurve = nullptr;  // own_pcurve, once it is made
-  EdgeRecord* edge = nullptr;
+  EdgeRecord* edge = nullptr;      // own_edge, once it is made
   std::int32_t curve_number = -1;  // CATIA entity number of the 3D curve
-  // The coedge's 2D curve, made with it: a loop's records are many, and the
-  // curve's record of its own was an allocation of its own.
+  // The coedge's 2D curve and edge, made with it: a loop's records are many,
+  // and a record of their own each was an allocation of its own.
   PCurveRecord own_pcurve{store};
+  EdgeRecord own_edge{store};
 };
 
 struct LoopRecord : KernelRecord {
@@ -101,16 +110,6 @@ struct LoopRecord : KernelRecord {
   GeoTransform2 first_transform;
   GeoTransform2 second_transform;
   double tolerance = -1.0;
-};
-
-struct EdgeRecord : KernelRecord {
-  using KernelRecord::KernelRecord;
-  ComPtr<IOVEdge> edge;  // made when the body ends
-  GeoVector3 start_point;
-  GeoVector3 end_point;
-  ComPtr<DMCurve3Eval> curve;
-  double range_start = 0.0;
-  double range_end = 1.0;
 };
 
 class WriterRecordStore {
