@@ -1,9 +1,11 @@
 // The 3D curves of edges: analytic kernel lines and circles where the neutral
 // curve is a line or a trimmed line or circle, kernel B-splines otherwise.
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "kernel/geo_constants.h"
+#include "kernel/packed_vectors.h"
 #include "kernelwriter/kernel_calls.h"
 #include "loop_curves.h"
 
@@ -101,21 +103,23 @@ bool MakeNurbs(EdgeRecord& record, const COleDMWriter& writer, const select_ref*
   const ConvertedCurve converted(curve);
   const nurbs_curve* nurbs = converted.get();
   if (!nurbs || !HasPolesAndWeights(*nurbs)) return false;
-  std::vector<double> knots = ExpandedKnots(*nurbs);
-  if (knots.empty()) return false;
+  const std::size_t knot_count = ExpectedKnotCount(*nurbs);
+  if (!KnotsComeTo(*nurbs, knot_count)) return false;
   const int n = nurbs->control_point_count;
-  std::vector<GeoVector3> poles;
-  poles.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) poles.push_back(writer.MapWriterPoint(PointOf(*nurbs->control_points[i])));
-  std::vector<double> weights(nurbs->weights, nurbs->weights + n);
+  // The knots, then the poles, in one block; the weights are the record's.
+  std::vector<double> block(knot_count + 3 * static_cast<std::size_t>(n));
+  const std::span<double> knots = std::span<double>(block).first(knot_count);
+  double* const poles = block.data() + knot_count;
+  WriteExpandedKnots(*nurbs, knots);
+  for (int i = 0; i < n; ++i)
+    StoreVector3(poles, static_cast<std::size_t>(i), writer.MapWriterPoint(PointOf(*nurbs->control_points[i])));
 
   ComPtr<IOVGeoNurbs3> kernel_curve = CreateKernelObject<IOVGeoNurbs3>(CLSID_OVGeoNurbs3);
-  CheckCall(Use(kernel_curve)
-                ->SetBSplineData(nurbs->degree + 1, n, 1, 0, 0, 0, &poles[0].x, knots.data(), weights.data()),
+  CheckCall(Use(kernel_curve)->SetBSplineData(nurbs->degree + 1, n, 1, 0, 0, 0, poles, knots.data(), nurbs->weights),
             IID_IOVGeoNurbs3);
   record.curve = QueryKernel<DMCurve3Eval>(kernel_curve);
-  record.start_point = poles.front();
-  record.end_point = poles.back();
+  record.start_point = LoadVector3(poles, 0);
+  record.end_point = LoadVector3(poles, static_cast<std::size_t>(n - 1));
   record.range_start = knots.front();
   record.range_end = knots.back();
   return true;
@@ -139,8 +143,9 @@ bool TrimToPoints(EdgeRecord& record, const COleDMWriter& writer, const trimmed_
 
 }  // namespace
 
-EdgeRecord* MakeEdgeRecord(WriterRecordStore& store, const COleDMWriter& writer, const select_ref* curve) {
-  EdgeRecord* record = store.Make<EdgeRecord>();
+EdgeRecord* MakeEdgeRecord(EdgeRecord& into, const COleDMWriter& writer, const select_ref* curve) {
+  EdgeRecord* record = &into;
+  WriterRecordStore& store = *into.store;
   if (!curve || !curve->target) return record;
   if (!writer.curves_as_nurbs()) {
     if (curve->code == kLineCode && MakeLine(*record, writer, *static_cast<const line*>(curve->target)))

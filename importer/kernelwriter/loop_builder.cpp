@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "kernel/appearance_interfaces.h"
@@ -62,7 +63,7 @@ void ClampPCurveEnds(const std::vector<CoedgeRecord*>& coedges, const GeoBox2& b
 GeoBox2 LoopParamBox(const std::vector<CoedgeRecord*>& coedges) {
   GeoBox2 box;
   for (const CoedgeRecord* coedge : coedges) {
-    const std::vector<double>& poles = coedge->pcurve->poles;
+    const std::span<const double> poles = coedge->pcurve->poles();
     for (std::size_t i = 0; i + 1 < poles.size(); i += 2) box.Extend({poles[i], poles[i + 1]});
   }
   return box;
@@ -96,10 +97,11 @@ void AverageLoopJunctions(const std::vector<CoedgeRecord*>& coedges) {
     const GeoVector2 middle = Lerp2(LastPole(previous), FirstPole(next), 0.5);
     SetLastPole(previous, middle);
     SetFirstPole(next, middle);
-    if (previous.weights.empty() || next.weights.empty()) continue;  // a loop ended twice
-    const double weight = (previous.weights.back() + next.weights.front()) / 2.0;
-    previous.weights.back() = weight;
-    next.weights.front() = weight;
+    const std::span<double> before = previous.weights(), after = next.weights();
+    if (before.empty() || after.empty()) continue;  // a loop ended twice
+    const double weight = (before.back() + after.front()) / 2.0;
+    before.back() = weight;
+    after.front() = weight;
   }
 }
 
@@ -123,9 +125,12 @@ constexpr double kNoAreaShare = 1e-9;
 // start, enclose no area. The polygons follow their curves closely enough to
 // tell a loop round something from one that comes back over its own way.
 bool EnclosesNoArea(const std::vector<CoedgeRecord*>& coedges) {
+  std::size_t count = 0;
+  for (const CoedgeRecord* coedge : coedges) count += coedge->pcurve->poles().size() / 2;
   std::vector<GeoVector2> points;
+  points.reserve(count);
   for (const CoedgeRecord* coedge : coedges) {
-    const std::vector<double>& poles = coedge->pcurve->poles;
+    const std::span<const double> poles = coedge->pcurve->poles();
     for (std::size_t i = 0; i + 1 < poles.size(); i += 2) points.push_back({poles[i], poles[i + 1]});
   }
   if (points.empty()) return false;
@@ -194,9 +199,9 @@ void COleDMWriter::AddLoopCurves(composite_curve* boundary_2d, composite_curve* 
     CoedgeRecord* coedge = store_.Make<CoedgeRecord>();
     loop.coedges.PushBack(coedge);
     coedge->hedge = hedge;
-    coedge->pcurve = MakePCurveRecord(store_, curve_2d, mapping);
+    coedge->pcurve = MakePCurveRecord(coedge->own_pcurve, curve_2d, mapping);
     ring.Chain(hedge);
-    coedge->edge = MakeEdgeRecord(store_, *this, curve_3d);
+    coedge->edge = MakeEdgeRecord(coedge->own_edge, *this, curve_3d);
     if (curve_3d) coedge->curve_number = SourceNumber(curve_3d);
     if (!coedge->edge->curve) {
       coedge->edge->start_point = SurfacePointAt(surface.get(), FirstPole(*coedge->pcurve));
@@ -212,7 +217,7 @@ void COleDMWriter::EndLoop() {
   const std::vector<CoedgeRecord*> given = CoedgesOf(loop);
   // Ended before: its 2D curves are made and their arrays gone.
   if (!given.empty() && std::all_of(given.begin(), given.end(),
-                                    [](const CoedgeRecord* c) { return c->pcurve->poles.empty(); }))
+                                    [](const CoedgeRecord* c) { return c->pcurve->poles().empty(); }))
     return;
   if (range_from_surface_ && !loop.made_by_create_surface) ClampPCurveEnds(given, face_box_);
   const GeoBox2 param_box = LoopParamBox(given);
@@ -220,6 +225,7 @@ void COleDMWriter::EndLoop() {
     face_box_.Extend(param_box.Min());
     face_box_.Extend(param_box.Max());
   }
+  std::vector<CoedgeRecord*> with_fill_ins;  // the list, where fill-ins went into it
   if (!given.empty()) {
     const double tolerance = kGapShare * (param_box.Max().x - param_box.Min().x);
     const ComPtr<DMSurfaceEval> surface = FaceSurfaceEval(face_.get());
@@ -234,19 +240,28 @@ void COleDMWriter::EndLoop() {
       CheckCall(Use(to.hedge)->ChainAfter(hedge.get()), IID_IOVHEdge);
       return coedge;
     };
-    ItemList<CoedgeRecord> ring;
-    ring.PushBack(given.front());
-    for (std::size_t i = 1; i < given.size(); ++i) {
-      if (NeedsFillIn(LastPole(*given[i - 1]->pcurve), FirstPole(*given[i]->pcurve), tolerance))
-        ring.PushBack(fill_in(*given[i - 1], *given[i]));
-      ring.PushBack(given[i]);
+    // Junction i runs from given[i - 1] (the last for i = 0) to given[i]. A
+    // loop closed at every junction keeps its list as it is.
+    const auto open = [&](std::size_t i) {
+      const CoedgeRecord& from = *given[i == 0 ? given.size() - 1 : i - 1];
+      return NeedsFillIn(LastPole(*from.pcurve), FirstPole(*given[i]->pcurve), tolerance);
+    };
+    bool any_open = false;
+    for (std::size_t i = 0; i < given.size() && !any_open; ++i) any_open = open(i);
+    if (any_open) {
+      ItemList<CoedgeRecord> ring;
+      ring.PushBack(given.front());
+      for (std::size_t i = 1; i < given.size(); ++i) {
+        if (open(i)) ring.PushBack(fill_in(*given[i - 1], *given[i]));
+        ring.PushBack(given[i]);
+      }
+      if (open(0)) ring.PushBack(fill_in(*given.back(), *given.front()));
+      loop.coedges = std::move(ring);
+      with_fill_ins = CoedgesOf(loop);
     }
-    if (NeedsFillIn(LastPole(*given.back()->pcurve), FirstPole(*given.front()->pcurve), tolerance))
-      ring.PushBack(fill_in(*given.back(), *given.front()));
-    loop.coedges = std::move(ring);
   }
 
-  const std::vector<CoedgeRecord*> coedges = CoedgesOf(loop);
+  const std::vector<CoedgeRecord*>& coedges = with_fill_ins.empty() ? given : with_fill_ins;
   if (!loop.made_by_create_surface && !coedges.empty()) {
     AverageLoopJunctions(coedges);
     PlaceCurvelessEdges(coedges, FaceSurfaceEval(face_.get()).get());

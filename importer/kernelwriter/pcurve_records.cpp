@@ -1,6 +1,9 @@
 #include "loop_curves.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <span>
+#include <vector>
 
 #include "platform/com_error.h"
 #include "toolkit/entity_release.h"
@@ -22,19 +25,24 @@ bool HasPolesAndWeights(const nurbs_curve& curve) {
   return true;
 }
 
-std::vector<double> ExpandedKnots(const nurbs_curve& curve) {
-  std::vector<double> knots;
-  const std::size_t expected =
-      static_cast<std::size_t>(curve.degree) + static_cast<std::size_t>(curve.control_point_count) + 1;
-  if (curve.knot_count < 0 || !curve.knots || !curve.multiplicities) return knots;
-  knots.reserve(expected);
+std::size_t ExpectedKnotCount(const nurbs_curve& curve) {
+  return static_cast<std::size_t>(curve.degree) + static_cast<std::size_t>(curve.control_point_count) + 1;
+}
+
+bool KnotsComeTo(const nurbs_curve& curve, std::size_t count) {
+  if (curve.knot_count < 0 || !curve.knots || !curve.multiplicities) return false;
+  std::size_t written = 0;
   for (int i = 0; i < curve.knot_count; ++i) {
     const int multiplicity = curve.multiplicities[i];
-    if (multiplicity < 0 || knots.size() + static_cast<std::size_t>(multiplicity) > expected) return {};
-    knots.insert(knots.end(), static_cast<std::size_t>(multiplicity), curve.knots[i]);
+    if (multiplicity < 0 || written + static_cast<std::size_t>(multiplicity) > count) return false;
+    written += static_cast<std::size_t>(multiplicity);
   }
-  if (knots.size() != expected) knots.clear();
-  return knots;
+  return written == count;
+}
+
+void WriteExpandedKnots(const nurbs_curve& curve, std::span<double> into) {
+  auto at = into.begin();
+  for (int i = 0; i < curve.knot_count; ++i) at = std::fill_n(at, curve.multiplicities[i], curve.knots[i]);
 }
 
 GeoVector2 PCurveMapping::Apply(const GeoVector2& uv) const {
@@ -44,24 +52,24 @@ GeoVector2 PCurveMapping::Apply(const GeoVector2& uv) const {
   return Xform2Apply(upper, uv);
 }
 
-PCurveRecord* MakePCurveRecord(WriterRecordStore& store, const select_ref* curve, const PCurveMapping& mapping) {
+PCurveRecord* MakePCurveRecord(PCurveRecord& into, const select_ref* curve, const PCurveMapping& mapping) {
   const ConvertedCurve converted(curve);
   const nurbs_curve* nurbs = converted.get();
   if (!nurbs || !HasPolesAndWeights(*nurbs)) throw ComError(E_FAIL);
-  std::vector<double> knots = ExpandedKnots(*nurbs);
-  if (knots.empty()) throw ComError(E_FAIL);
+  if (!KnotsComeTo(*nurbs, ExpectedKnotCount(*nurbs))) throw ComError(E_FAIL);
 
-  PCurveRecord* record = store.Make<PCurveRecord>();
+  PCurveRecord* record = &into;
   record->degree = nurbs->degree;
   record->pole_count = nurbs->control_point_count;
-  record->knots = std::move(knots);
-  record->poles.reserve(2 * static_cast<std::size_t>(nurbs->control_point_count));
-  record->weights.reserve(static_cast<std::size_t>(nurbs->control_point_count));
+  record->SizeArrays();
+  WriteExpandedKnots(*nurbs, record->knots());
+  const std::span<double> poles = record->poles(), weights = record->weights();
   for (int i = 0; i < nurbs->control_point_count; ++i) {
     const GeoVector2 uv = mapping.Apply({nurbs->control_points[i]->x, nurbs->control_points[i]->y});
-    record->poles.push_back(uv.x);
-    record->poles.push_back(uv.y);
-    record->weights.push_back(nurbs->weights[i]);
+    const auto k = static_cast<std::size_t>(i);
+    poles[2 * k] = uv.x;
+    poles[2 * k + 1] = uv.y;
+    weights[k] = nurbs->weights[i];
   }
   return record;
 }

@@ -1,5 +1,6 @@
 #include "topology_building.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace ov {
@@ -36,14 +37,16 @@ void HalfEdgeRing::Chain(const ComPtr<IOVHEdge>& hedge) {
 CoedgeRecord* MakeLineCoedge(WriterRecordStore& store, DMSurfaceEval* surface, const GeoVector2& a,
                              const GeoVector2& b) {
   CoedgeRecord* coedge = store.Make<CoedgeRecord>();
-  PCurveRecord* pcurve = store.Make<PCurveRecord>();
+  PCurveRecord* pcurve = &coedge->own_pcurve;
   coedge->pcurve = pcurve;
   pcurve->degree = 1;
   pcurve->pole_count = 2;
-  pcurve->knots = {0.0, 0.0, 1.0, 1.0};
-  pcurve->poles = {a.x, a.y, b.x, b.y};
-  pcurve->weights = {1.0, 1.0};
-  EdgeRecord* edge = store.Make<EdgeRecord>();
+  pcurve->SizeArrays();
+  const double knots[] = {0.0, 0.0, 1.0, 1.0}, poles[] = {a.x, a.y, b.x, b.y}, weights[] = {1.0, 1.0};
+  std::ranges::copy(knots, pcurve->knots().begin());
+  std::ranges::copy(poles, pcurve->poles().begin());
+  std::ranges::copy(weights, pcurve->weights().begin());
+  EdgeRecord* edge = &coedge->own_edge;
   coedge->edge = edge;
   edge->start_point = SurfacePointAt(surface, a);
   edge->end_point = SurfacePointAt(surface, b);
@@ -53,46 +56,44 @@ CoedgeRecord* MakeLineCoedge(WriterRecordStore& store, DMSurfaceEval* surface, c
 // A record whose arrays were already freed (its loop is done) has no poles
 // left: it reads as the origin and takes no writes.
 GeoVector2 FirstPole(const PCurveRecord& pcurve) {
-  if (pcurve.poles.size() < 2) return {};
-  return {pcurve.poles[0], pcurve.poles[1]};
+  if (pcurve.poles().size() < 2) return {};
+  return {pcurve.poles()[0], pcurve.poles()[1]};
 }
 
 GeoVector2 LastPole(const PCurveRecord& pcurve) {
-  if (pcurve.poles.size() < 2) return {};
-  const std::size_t last = pcurve.poles.size() - 2;
-  return {pcurve.poles[last], pcurve.poles[last + 1]};
+  if (pcurve.poles().size() < 2) return {};
+  const std::size_t last = pcurve.poles().size() - 2;
+  return {pcurve.poles()[last], pcurve.poles()[last + 1]};
 }
 
 void SetFirstPole(PCurveRecord& pcurve, const GeoVector2& p) {
-  if (pcurve.poles.size() < 2) return;
-  pcurve.poles[0] = p.x;
-  pcurve.poles[1] = p.y;
+  if (pcurve.poles().size() < 2) return;
+  pcurve.poles()[0] = p.x;
+  pcurve.poles()[1] = p.y;
 }
 
 void SetLastPole(PCurveRecord& pcurve, const GeoVector2& p) {
-  if (pcurve.poles.size() < 2) return;
-  const std::size_t last = pcurve.poles.size() - 2;
-  pcurve.poles[last] = p.x;
-  pcurve.poles[last + 1] = p.y;
+  if (pcurve.poles().size() < 2) return;
+  const std::size_t last = pcurve.poles().size() - 2;
+  pcurve.poles()[last] = p.x;
+  pcurve.poles()[last + 1] = p.y;
 }
 
 void GivePCurve(PCurveRecord& pcurve, IOVHEdge* hedge) {
   ComPtr<IOVGeoNurbs2> curve = CreateKernelObject<IOVGeoNurbs2>(CLSID_OVGeoNurbs2);
-  CheckCall(Use(curve)->SetBSplineData(pcurve.degree + 1, pcurve.pole_count, 1, 0, 0, pcurve.poles.data(),
-                                       pcurve.knots.data(), pcurve.weights.data()),
+  CheckCall(Use(curve)->SetBSplineData(pcurve.degree + 1, pcurve.pole_count, 1, 0, 0, pcurve.poles().data(),
+                                       pcurve.knots().data(), pcurve.weights().data()),
             IID_IOVGeoNurbs2);
   pcurve.curve = curve;
   ComPtr<IOVHEdge> target(hedge);
   CheckCall(Use(target)->SetGeometry(QueryKernel<DMCurve2Eval>(curve).get()), IID_IOVHEdge);
-  double first = pcurve.knots.front();
-  double last = pcurve.knots.back();
+  double first = pcurve.knots().front();
+  double last = pcurve.knots().back();
   CheckCall(target->SetParamExtents(&first, &last), IID_IOVHEdge);
 }
 
 void FreePCurveArrays(PCurveRecord& pcurve) {
-  std::vector<double>().swap(pcurve.knots);
-  std::vector<double>().swap(pcurve.poles);
-  std::vector<double>().swap(pcurve.weights);
+  pcurve.FreeArrays();
 }
 
 GeoVector3 VertexPosition(DMVertexTopology* vertex) {

@@ -87,15 +87,14 @@ inline void copy_knots(int source_count, const int* source_multiplicities, const
   *values = pool_copy(source_values, count_of(source_count));
 }
 
-// The knots of one direction of an implicit surface form.
-inline knot_sequence implied_knots(entity_code code, int n, int p) {
-  switch (code) {
-    case 122:
-    case 233: return piecewise_bezier_knots(n, p);
-    case 123:
-    case 234: return bezier_knots(p);
-    default: return quasi_uniform_knots(n, p);
-  }
+// The knots of one direction of an implicit form stored straight into pool
+// arrays: the sequence knot_vectors.h gives for the form, without the
+// sequence itself.
+inline void store_implied_knots(entity_code code, int n, int p, int* count, int** multiplicities, double** values) {
+  *count = implied_knot_count(code, n, p);
+  *multiplicities = pool_array<int>(count_of(*count));
+  *values = pool_array<double>(count_of(*count));
+  if (*count > 0) write_implied_knots(code, n, p, *values, *multiplicities);
 }
 
 }  // namespace ov::geometry_detail

@@ -34,6 +34,37 @@ knot_sequence piecewise_bezier_knots(int n, int p) {
 
 knot_sequence bezier_knots(int p) { return knot_sequence{{0.0, 1.0}, {p + 1, p + 1}}; }
 
+namespace {
+
+// The implied knots' last value (they run 0, 1, ..., last) and the
+// multiplicity of those between the ends (which have p + 1).
+struct implied_rule {
+  int last;
+  int inner_multiplicity;
+};
+
+implied_rule implied_rule_of(entity_code code, int n, int p) {
+  switch (code) {
+    case 122:
+    case 233: return {piecewise_bezier_segment_count(n, p), p};
+    case 123:
+    case 234: return {1, p + 1};
+    default: return {n - p, 1};
+  }
+}
+
+}  // namespace
+
+int implied_knot_count(entity_code code, int n, int p) { return std::max(0, implied_rule_of(code, n, p).last + 1); }
+
+void write_implied_knots(entity_code code, int n, int p, double* values, int* multiplicities) {
+  const implied_rule rule = implied_rule_of(code, n, p);
+  for (int v = 0; v <= rule.last; ++v) {
+    values[v] = v;
+    multiplicities[v] = v == 0 || v == rule.last ? p + 1 : rule.inner_multiplicity;
+  }
+}
+
 bool bspline_shape_valid(int p, int n, cartesian_point* const* points) {
   return p >= 1 && n >= p + 1 && points != nullptr;
 }

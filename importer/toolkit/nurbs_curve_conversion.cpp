@@ -49,7 +49,7 @@ int implied_curve_to_nurbs(entity_code code, const bspline_curve_head* source, n
   if (code == 125 && weights == nullptr) return -1;
   if (!copy_curve_head(source, target)) return -1;
   const int n = source->control_point_count;
-  store_knots(implied_knots(code, n, source->degree), &target->knot_count, &target->multiplicities, &target->knots);
+  store_implied_knots(code, n, source->degree, &target->knot_count, &target->multiplicities, &target->knots);
   if (weights != nullptr)
     target->weights = pool_copy(weights, count_of(n));
   else
@@ -63,7 +63,8 @@ void set_line_points(nurbs_curve* target, cartesian_point* a, cartesian_point* b
   target->control_points = pool_array<cartesian_point*>(2);
   target->control_points[0] = a;
   target->control_points[1] = b;
-  store_knots(bezier_knots(1), &target->knot_count, &target->multiplicities, &target->knots);
+  // 0 and 1, twice each
+  store_implied_knots(123, 2, 1, &target->knot_count, &target->multiplicities, &target->knots);
   set_unit_weights(target, 2);
 }
 
@@ -98,8 +99,8 @@ int polyline_to_nurbs(const polyline* source, nurbs_curve* target) {
   target->degree = 1;
   target->control_point_count = n;
   target->control_points = copy_points(source->points, n);
-  knot_sequence k = quasi_uniform_knots(n, 1);  // 0 .. n - 1, 2 at the ends
-  store_knots(k, &target->knot_count, &target->multiplicities, &target->knots);
+  // 0 .. n - 1, 2 at the ends
+  store_implied_knots(121, n, 1, &target->knot_count, &target->multiplicities, &target->knots);
   set_unit_weights(target, n);
   return 0;
 }

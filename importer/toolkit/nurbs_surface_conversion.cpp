@@ -51,18 +51,18 @@ void copy_surface_head(const bspline_surface_head* source, bspline_surface_head*
   target->self_intersect = source->self_intersect;
 }
 
-void store_implied_knots(entity_code code, const bspline_surface_head* s, bspline_surface_with_knots* target) {
+void store_implied_surface_knots(entity_code code, const bspline_surface_head* s, bspline_surface_with_knots* target) {
   const entity_code rule = curve_rule(code);
-  store_knots(implied_knots(rule, s->u_count, s->u_degree), &target->u_knot_count, &target->u_multiplicities,
-              &target->u_knots);
-  store_knots(implied_knots(rule, s->v_count, s->v_degree), &target->v_knot_count, &target->v_multiplicities,
-              &target->v_knots);
+  store_implied_knots(rule, s->u_count, s->u_degree, &target->u_knot_count, &target->u_multiplicities,
+                      &target->u_knots);
+  store_implied_knots(rule, s->v_count, s->v_degree, &target->v_knot_count, &target->v_multiplicities,
+                      &target->v_knots);
 }
 
 int implied_to_knotted(entity_code code, const bspline_surface_head* source, bspline_surface_with_knots* target) {
   if (source == nullptr || !implied_valid(code, source)) return -1;
   copy_surface_head(source, target);
-  store_implied_knots(code, source, target);
+  store_implied_surface_knots(code, source, target);
   return 0;
 }
 
@@ -71,7 +71,7 @@ int implied_to_nurbs(entity_code code, const bspline_surface_head* source, nurbs
   if (source == nullptr || !implied_valid(code, source)) return -1;
   if (code == 235 && !weight_grid_present(weights, source->u_count)) return -1;
   copy_surface_head(source, target);
-  store_implied_knots(code, source, target);
+  store_implied_surface_knots(code, source, target);
   target->weights = weight_grid(source->u_count, source->v_count, weights);
   return 0;
 }
@@ -145,7 +145,8 @@ int extrusion_to_nurbs(const linear_extrusion* source, nurbs_surface* target) {
   }
   copy_knots(curve->knot_count, curve->multiplicities, curve->knots, &target->u_knot_count, &target->u_multiplicities,
              &target->u_knots);
-  store_knots(bezier_knots(1), &target->v_knot_count, &target->v_multiplicities, &target->v_knots);
+  // 0 and 1
+  store_implied_knots(123, 2, 1, &target->v_knot_count, &target->v_multiplicities, &target->v_knots);
   target->u_closed = target->v_closed = target->self_intersect = 0;
   if (flag == 0) libere_nurbs_curve(curve);
   return 0;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "kernel/curve_eval_points.h"
 #include "kernel/geo_box.h"
+#include "kernel/packed_vectors.h"
 #include "kernel/host_surface_interfaces.h"
 #include "platform/com_error.h"
 #include "platform/com_ptr.h"
@@ -194,12 +196,14 @@ double LoopExtent(const std::vector<FirstSpan>& spans) {
 // of each straight (u, v) chord is asked with the others though a span that
 // splits at once never needs it: a curve's starting span on a plane-like
 // surface nearly always asks for it.
-std::vector<FirstSpan> FirstSpansOf(const std::vector<DMCurve2Eval*>& curves, DMSurfaceEval& surface) {
+std::vector<FirstSpan> FirstSpansOf(std::span<const ComPtr<DMCurve2Eval>> curves, DMSurfaceEval& surface) {
   std::vector<FirstSpan> spans(curves.size());
-  std::vector<GeoVector2> uv;
-  uv.reserve(4 * curves.size());
+  // Four (u, v) a curve, then their four points: one block for both.
+  std::vector<double> block(20 * curves.size());
+  const std::span<double> uv = std::span<double>(block).first(8 * curves.size());
+  const std::span<double> points = std::span<double>(block).subspan(8 * curves.size());
   for (std::size_t i = 0; i < curves.size(); ++i) {
-    DMCurve2Eval& curve = Deref(curves[i]);
+    DMCurve2Eval& curve = Deref(curves[i].get());
     const auto [t0, t1] = ParamRangeOf(curve);
     const double params[3] = {t0, t1, (t0 + t1) / 2.0};
     GeoVector2 at[3];
@@ -208,16 +212,16 @@ std::vector<FirstSpan> FirstSpansOf(const std::vector<DMCurve2Eval*>& curves, DM
     span.a = {at[0], {}, params[0]};
     span.b = {at[1], {}, params[1]};
     span.m = {at[2], {}, params[2]};
-    uv.insert(uv.end(), {span.a.uv, span.b.uv, span.m.uv, Midpoint2(span.a.uv, span.b.uv)});
+    const GeoVector2 asked[4] = {span.a.uv, span.b.uv, span.m.uv, Midpoint2(span.a.uv, span.b.uv)};
+    for (std::size_t k = 0; k < 4; ++k) StoreVector2(uv.data(), 4 * i + k, asked[k]);
   }
-  if (uv.empty()) return spans;
-  std::vector<GeoVector3> points(uv.size());
-  RaiseIfFailed(surface.ParamsToPoints(static_cast<ULONG>(uv.size()), &uv[0].x, &points[0].x));
+  if (spans.empty()) return spans;
+  RaiseIfFailed(surface.ParamsToPoints(static_cast<ULONG>(4 * spans.size()), uv.data(), points.data()));
   for (std::size_t i = 0; i < spans.size(); ++i) {
-    spans[i].a.point = points[4 * i];
-    spans[i].b.point = points[4 * i + 1];
-    spans[i].m.point = points[4 * i + 2];
-    spans[i].chord_middle = points[4 * i + 3];
+    spans[i].a.point = LoadVector3(points.data(), 4 * i);
+    spans[i].b.point = LoadVector3(points.data(), 4 * i + 1);
+    spans[i].m.point = LoadVector3(points.data(), 4 * i + 2);
+    spans[i].chord_middle = LoadVector3(points.data(), 4 * i + 3);
   }
   return spans;
 }
@@ -270,20 +274,24 @@ void DiscretizeLoop(SegmentList2& polyline, DMLoopTopology& loop, DMSurfaceEval&
     RaiseIfFailed(Deref(coedge.get()).QueryInterface(IID_DMCurve2Eval, curve.PutVoid()));
     held.push_back(std::move(curve));
   }
-  std::vector<DMCurve2Eval*> curves;
-  curves.reserve(held.size());
-  for (const auto& curve : held) curves.push_back(curve.get());
-  const std::vector<FirstSpan> spans = FirstSpansOf(curves, surface);
+  const std::vector<FirstSpan> spans = FirstSpansOf(held, surface);
   how.tolerances.extent = LoopExtent(spans);
+  // The loop is unwrapped on its own: into the list itself when that holds
+  // nothing yet (as it usually does), else beside it.
+  const auto discretize = [&](SegmentList2& loopChords) {
+    for (std::size_t i = 0; i < held.size(); ++i) DiscretizeFirstSpan(loopChords, *held[i].get(), how, spans[i]);
+    UnwrapPeriodicLoop(loopChords, surface, lengthFloor);
+  };
+  if (polyline.Empty()) return discretize(polyline);
   SegmentList2 scratch;
-  for (std::size_t i = 0; i < curves.size(); ++i) DiscretizeFirstSpan(scratch, *curves[i], how, spans[i]);
-  UnwrapPeriodicLoop(scratch, surface, lengthFloor);
+  discretize(scratch);
   for (const auto& record : scratch.Records()) polyline.Append(record);
 }
 
 void DiscretizeCoedge(SegmentList2& polyline, DMCurve2Eval& curve, const SurfaceSubdivision& how) {
   DMSurfaceEval& surface = Deref(how.surface);
-  DiscretizeFirstSpan(polyline, curve, how, FirstSpansOf({&curve}, surface).front());
+  const ComPtr<DMCurve2Eval> held(&curve);
+  DiscretizeFirstSpan(polyline, curve, how, FirstSpansOf({&held, 1}, surface).front());
 }
 
 void SubdivideCurveOnSurface(SegmentList2& polyline, const SurfaceSubdivision& how, const SpanEnd& a,

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <deque>
+#include <cstddef>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -44,6 +44,9 @@ constexpr double kInsideChecks[][3] = {{1.0 / 3, 1.0 / 3, 1.0 / 3},
 constexpr double kShortestSplit = 1e-6;
 // Flips after one point is put in: the cavity of a point is small.
 constexpr std::size_t kLocalFlips = 4096;
+// The refinement's queue drops what it has read once that is this many
+// entries or more and most of it.
+constexpr std::size_t kDroppedReads = 4096;
 // Flips of the whole mesh at most, whatever its points: strips of a thousand
 // points and more a side are left partly as fans, for the refinement.
 constexpr std::size_t kMostFlips = 2'000'000;
@@ -187,6 +190,8 @@ class Triangulation {
   std::size_t Count() const { return corners_.size(); }
   const Corners& operator[](std::size_t t) const { return corners_[t]; }
 
+  void Reserve(std::size_t triangles) { corners_.reserve(triangles); }
+
   void Add(USHORT a, USHORT b, USHORT c) {
     corners_.push_back({});
     Set(static_cast<std::uint32_t>(corners_.size() - 1), {a, b, c});
@@ -254,13 +259,19 @@ class Triangulation {
   // Splits interior sides whose middle lies off the surface, and puts a
   // point into triangles whose middle does, until the mesh is within the
   // interior tolerance everywhere it is looked at or the store is full.
+  // The queue is first in, first out, in one block read from `next` on; the
+  // part read is dropped once it is most of the block.
   void Refine(const MeshTolerances& tolerances, double shortest) {
-    std::deque<std::uint32_t> queue(corners_.size());
+    std::vector<std::uint32_t> queue(corners_.size());
     std::iota(queue.begin(), queue.end(), 0u);
-    while (!queue.empty() && store_.Count() < kMaxRefinedVertices && !OverBound()) {
-      const std::uint32_t t = queue.front();
-      queue.pop_front();
+    std::size_t next = 0;
+    while (next < queue.size() && store_.Count() < kMaxRefinedVertices && !OverBound()) {
+      const std::uint32_t t = queue[next++];
       std::vector<std::uint32_t> touched = RefineTriangle(t, kInteriorMargin * tolerances.interior, shortest);
+      if (next >= kDroppedReads && 2 * next > queue.size()) {
+        queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(next));
+        next = 0;
+      }
       queue.insert(queue.end(), touched.begin(), touched.end());
     }
   }
@@ -607,6 +618,7 @@ bool FacetBoundaryMesh(MeshHolder& mesh, DMSurfaceEval& surface, const std::vect
 
   const ScaledFrame frame(surface, box, tolerances.interior);
   Triangulation triangles(store, surface, frame, kFoldTestsBase + kFoldTestsPerPoint * points);
+  triangles.Reserve(mesh.Triangles().size());
   double twiceCut = 0.0;
   for (const FacetTriangle& t : mesh.Triangles()) {
     twiceCut += Cross(store.VertexUV(t.vertices[0]), store.VertexUV(t.vertices[1]), store.VertexUV(t.vertices[2]));

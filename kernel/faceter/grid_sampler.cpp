@@ -1,6 +1,8 @@
 #include "grid_sampler.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 
 #include "platform/com_error.h"
@@ -71,7 +73,7 @@ void GridSampler::SampleIsoLines(DMSurfaceEval& surface, double turningLimit, st
       for (const auto& chord : samples.Records()) {
         const double a = (Coordinate(chord.p0, varying) - from) / range;
         const double b = (Coordinate(chord.p1, varying) - from) / range;
-        out[varying].ends.push_back(b);
+        out[varying].Mark(b);
         if (std::abs(b - a) < out[varying].shortest) out[varying].shortest = std::abs(b - a);
       }
     }
@@ -80,19 +82,29 @@ void GridSampler::SampleIsoLines(DMSurfaceEval& surface, double turningLimit, st
 
 // Each chord end marks its slot; a box of no extent (or a NaN) points
 // outside the raster and marks nothing.
-void GridSampler::PlaceLines(GridDirection d, const Samples& samples) {
-  const int slots = samples.shortest < 1.0 / kSlots ? kFineSlots : kSlots;
-  slots_[d] = slots;
-  std::vector<bool> marks(static_cast<std::size_t>(slots) + 1, false);
-  marks.front() = marks.back() = true;
-  for (double end : samples.ends) {
+void GridSampler::Samples::Mark(double end) {
+  const auto mark = [end](auto& marks) {
+    const int slots = static_cast<int>(marks.size()) - 1;
     const double slot = std::trunc(end * slots);
     if (slot >= 0.0 && slot <= slots) marks[static_cast<std::size_t>(slot)] = true;
-  }
+  };
+  mark(coarse);
+  mark(fine);
+}
+
+// The lines at the marked slots, the box's sides always among them.
+void GridSampler::PlaceLines(GridDirection d, const Samples& samples) {
+  const bool fine = samples.shortest < 1.0 / kSlots;
+  const int slots = fine ? kFineSlots : kSlots;
+  slots_[d] = slots;
+  const std::span<const bool> marks =
+      fine ? std::span<const bool>(samples.fine) : std::span<const bool>(samples.coarse);
   auto& values = values_[d];
-  values.assign(1, Low(d));
+  values.clear();
+  values.reserve(1 + static_cast<std::size_t>(std::count(marks.begin() + 1, marks.end() - 1, true)) + 1);
+  values.push_back(Low(d));
   for (int slot = 1; slot <= slots; ++slot)
-    if (marks[static_cast<std::size_t>(slot)]) values.push_back(SlotValue(d, slot));
+    if (slot == slots || marks[static_cast<std::size_t>(slot)]) values.push_back(SlotValue(d, slot));
   counts_[d] = static_cast<USHORT>(values.size() - 1);
 }
 

@@ -60,11 +60,16 @@ class GridSampler {
   void ClearCellFlags();
 
  private:
-  // The chord ends of the iso lines along one direction, and the shortest
-  // chord, as fractions of the box.
+  // The slots the chord ends of the iso lines along one direction mark, on
+  // either raster (which one is known only once every end is), and the
+  // shortest chord, as fractions of the box. Flags, not the ends themselves:
+  // a face's sampling needs no list of them.
   struct Samples {
-    std::vector<double> ends;
+    std::array<bool, kSlots + 1> coarse{};
+    std::array<bool, kFineSlots + 1> fine{};
     double shortest = 1.0;
+
+    void Mark(double end);
   };
 
   std::size_t CellIndex(int i, int j) const;

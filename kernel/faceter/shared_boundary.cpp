@@ -41,6 +41,7 @@ std::vector<ComPtr<DMCoedgeTopology>> CoedgesOf(DMLoopTopology& loop) {
   std::vector<ComPtr<DMCoedgeTopology>> coedges;
   ComPtr<DMCoedgeEnum> enumerator;
   if (FAILED(loop.EnumCoedges(enumerator.Put())) || !enumerator) return coedges;
+  coedges.reserve(8);  // most loops have a few coedges: one block, not three
   for (;;) {
     IUnknown* raw = nullptr;
     ULONG fetched = 0;
@@ -131,6 +132,12 @@ struct EdgeSamples {
   std::vector<GeoVector3> points;
 };
 
+// The room of a loop's edges, taken over from one coedge to the next.
+struct EdgeRoom {
+  EdgeSamples samples;
+  SegmentList3 chords;
+};
+
 // The diagonal of the box of the edge's points at its ends and at a few
 // points between.
 double ExtentOf(const Curve3EvalPoints& points, double t0, double t1) {
@@ -182,7 +189,9 @@ void DropSamplesPassed(EdgeSamples& samples, const GeoVector3& curveStart, const
   }
 }
 
-bool SampleEdge(DMEdgeTopology& edge, double borderTolerance, EdgeSamples& samples, ComPtr<DMCurve3Eval>& curve) {
+// The samples go into room.samples, which is to be empty.
+bool SampleEdge(DMEdgeTopology& edge, double borderTolerance, EdgeRoom& room, ComPtr<DMCurve3Eval>& curve) {
+  EdgeSamples& samples = room.samples;
   curve = QueryOrNull<DMCurve3Eval>(&edge);
   if (!curve) return false;
   double t0 = 0.0, t1 = 0.0;
@@ -193,7 +202,8 @@ bool SampleEdge(DMEdgeTopology& edge, double borderTolerance, EdgeSamples& sampl
   const double own = kSharedEdgeDeviation * ExtentOf(points, t0, t1);
   const double tolerance = own > 0.0 ? std::min(borderTolerance, own) : borderTolerance;
   const double floor = own > 0.0 ? kSharedLengthFloor * own : kLengthFloor;
-  SegmentList3 chords;
+  SegmentList3& chords = room.chords;
+  chords.Reset();
   SubdivideRange3(false, chords, points, t0, t1, {tolerance, kSharedTurningLimit, floor});
   if (chords.Count() == 0) return false;
   samples.t.reserve(samples.t.size() + chords.Count() + 1);
@@ -255,12 +265,14 @@ double StartOnCurve(const CurveOnSurface& along, const GeoVector3& vertex, doubl
 // Appends the coedge's points along its edge, its end left to the next coedge;
 // stops where the face's work goes past its bound.
 bool AppendAlongEdge(BoundaryLoop& out, DMCoedgeTopology& coedge, const CurveOnSurface& along,
-                     double borderTolerance, SampleWork& work) {
+                     double borderTolerance, SampleWork& work, EdgeRoom& room) {
   ComPtr<DMEdgeTopology> edge;
   if (FAILED(coedge.GetEdge(edge.Put())) || !edge) return false;
-  EdgeSamples samples;
+  EdgeSamples& samples = room.samples;
+  samples.t.clear();
+  samples.points.clear();
   ComPtr<DMCurve3Eval> edgeCurve;
-  if (!SampleEdge(*edge.get(), borderTolerance, samples, edgeCurve)) return false;
+  if (!SampleEdge(*edge.get(), borderTolerance, room, edgeCurve)) return false;
   if (RunsAgainst(along, *edgeCurve.get(), samples)) {
     std::reverse(samples.t.begin(), samples.t.end());
     std::reverse(samples.points.begin(), samples.points.end());
@@ -320,13 +332,11 @@ bool SamePoint(const BoundaryPoint& a, const BoundaryPoint& b) {
   return Equal2(a.uv, b.uv) && Length3(Sub3(a.xyz, b.xyz)) == 0.0;
 }
 
+// In place: of a run of points that repeat the one kept before, the first
+// stays.
 void DropRepeats(BoundaryLoop& loop) {
-  BoundaryLoop kept;
-  kept.reserve(loop.size());
-  for (const BoundaryPoint& p : loop)
-    if (kept.empty() || !SamePoint(kept.back(), p)) kept.push_back(p);
-  while (kept.size() > 1 && SamePoint(kept.back(), kept.front())) kept.pop_back();
-  loop = std::move(kept);
+  loop.erase(std::unique(loop.begin(), loop.end(), SamePoint), loop.end());
+  while (loop.size() > 1 && SamePoint(loop.back(), loop.front())) loop.pop_back();
 }
 
 // The seam: the chain is made continuous in (u, v) as the faceter's own loops
@@ -347,11 +357,13 @@ BoundaryLoop SampleSharedLoop(DMLoopTopology& loop, DMSurfaceEval& surface, doub
   const std::vector<ComPtr<DMCoedgeTopology>> coedges = CoedgesOf(loop);
   if (coedges.empty()) return points;
   const SurfacePeriods periods = ReadSurfacePeriods(surface);
+  points.reserve(coedges.size());  // a straight coedge lays one point
+  EdgeRoom room;
   for (const ComPtr<DMCoedgeTopology>& coedge : coedges) {
     ComPtr<DMCurve2Eval> curve;
     RaiseIfFailed(coedge->QueryInterface(IidOf<DMCurve2Eval>(), curve.PutVoid()));
     const CurveOnSurface along(*curve.get(), surface, work);
-    if (!AppendAlongEdge(points, *coedge.get(), along, borderTolerance, work))
+    if (!AppendAlongEdge(points, *coedge.get(), along, borderTolerance, work, room))
       AppendAlongCurve(points, *curve.get(), surface, periods, borderTolerance);
     if (work.Exceeded()) return {};
   }

@@ -114,7 +114,20 @@ HRESULT VrmlRecorder::GetRenderFlags(LONG* flags) {
 void VrmlRecorder::Begin(GLenum mode) {
   if (inPrimitive_) FlushPrimitive();
   inPrimitive_ = true;
-  primitive_ = Primitive{mode, {}, {}};
+  StartPrimitive(mode);
+}
+
+// A drawing's primitives are many and most alike (a face's triangles): the
+// lists keep their room from one to the next, up to kKeptPoints points, so
+// that each does not allocate its own.
+void VrmlRecorder::StartPrimitive(GLenum mode) {
+  primitive_.mode = mode;
+  for (std::vector<Point3>* list : {&primitive_.points, &primitive_.normals}) {
+    if (list->capacity() > kKeptPoints)
+      std::vector<Point3>().swap(*list);
+    else
+      list->clear();
+  }
 }
 
 void VrmlRecorder::End() {
@@ -191,7 +204,7 @@ void VrmlRecorder::FlushPrimitive() {
     default:
       break;
   }
-  primitive_ = {};
+  StartPrimitive(0);
 }
 
 void VrmlRecorder::SetColour(double r, double g, double b, double a) {

@@ -100,6 +100,8 @@ class VrmlRecorder : public GlRendererNoOps, public DMGLRenderOptions, public No
     std::vector<Point3> normals;
   };
 
+  static constexpr std::size_t kKeptPoints = 4096;
+  void StartPrimitive(GLenum mode);
   void AddVertex(const Point3& p);
   void SetColour(double r, double g, double b, double a);
   void Multiply(const Matrix4& m);

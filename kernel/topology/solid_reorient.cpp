@@ -41,7 +41,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -144,10 +143,12 @@ std::vector<Loop*> LoopsOf(const Face& face) {
   return loops;
 }
 
-// Of two loops of equal |area| the earlier stays chosen.
+// Of two loops of equal |area| the earlier stays chosen. A face of one loop
+// has nothing to order, and its area, which nothing would read, is not
+// polygonized for.
 void OrderLoopsOf(Face& face, const Lengths& lengths) {
+  if (face.Loops().size() < 2) return;
   const std::vector<Loop*> loops = LoopsOf(face);
-  if (loops.empty()) return;
   double best = LoopArea(*loops[0], face, lengths);
   std::size_t chosen = 0;
   for (std::size_t i = 1; i < loops.size(); ++i) {
@@ -347,10 +348,11 @@ std::optional<GeoVector3> RayMeetsTriangle(const Ray& ray, const GeoVector3 (&T)
 }
 
 // A ray through an edge or a corner that triangles share meets each of them;
-// only the first of hits at (nearly) the same parameter counts.
+// only the first of hits at (nearly) the same parameter counts. The list
+// writes into room its caller keeps from ray to ray.
 class HitList {
  public:
-  explicit HitList(double same) : same_(same) {}
+  HitList(double same, std::vector<double>& room) : same_(same), params_(room) { params_.clear(); }
   void Add(const Ray& ray, const GeoVector3& hit) {
     const double t = ray.ParamOf(hit);
     for (double listed : params_)
@@ -361,7 +363,7 @@ class HitList {
 
  private:
   double same_;
-  std::vector<double> params_;
+  std::vector<double>& params_;
 };
 
 // A face's mesh as the ray pass keeps it: its triangles' corners, and the box
@@ -409,28 +411,29 @@ class FaceBoxTree {
     if (!order_.empty()) Build(0, order_.size());
   }
 
-  // The faces whose boxes the ray may meet, in face order.
-  std::vector<std::size_t> Near(const Ray& ray) const {
-    std::vector<std::size_t> found;
-    if (nodes_.empty()) return found;
+  // The faces whose boxes the ray may meet, in face order, into found (room
+  // the caller keeps from ray to ray).
+  void Near(const Ray& ray, std::vector<std::size_t>& found) const {
+    found.clear();
+    if (nodes_.empty()) return;
     found.reserve(order_.size());
-    std::vector<std::size_t> pending;
-    pending.reserve(64);  // past the depth of any tree of balanced halves
-    pending.push_back(0);
-    while (!pending.empty()) {
-      const Node& node = nodes_[pending.back()];
-      pending.pop_back();
+    // A node's halves are each half its faces or one more: the stack holds
+    // one node a level beside the one stepped into, far fewer than this.
+    std::array<std::size_t, 2 * 64> pending;
+    std::size_t pendingCount = 0;
+    pending[pendingCount++] = 0;
+    while (pendingCount > 0) {
+      const Node& node = nodes_[pending[--pendingCount]];
       if (!MayMeet(ray, node.box)) continue;
       if (node.left == kNone) {
         found.insert(found.end(), order_.begin() + static_cast<std::ptrdiff_t>(node.begin),
                      order_.begin() + static_cast<std::ptrdiff_t>(node.end));
       } else {
-        pending.push_back(node.left);
-        pending.push_back(node.right);
+        pending[pendingCount++] = node.left;
+        pending[pendingCount++] = node.right;
       }
     }
     std::ranges::sort(found);
-    return found;
   }
 
  private:
@@ -481,18 +484,12 @@ enum class Turning { Clockwise, CounterClockwise, Undecided };
 
 // Which way the first loop the face hands out turns in (u, v); a face without
 // loops counts as counter-clockwise, one whose loop encloses no area as
-// undecided.
+// undecided. (The first of its list, which an enumerator of them would hand
+// out first.)
 Turning FirstLoopTurning(Face& face, const Lengths& lengths) {
-  ComPtr<DMLoopEnum> loops;
-  RaiseIfFailed(face.EnumLoops(loops.Put()));
-  IUnknown* item = nullptr;
-  ULONG fetched = 0;
-  RaiseIfFailed(Deref(loops.get()).Next(1, &item, &fetched));
-  const auto first = ComPtr<IUnknown>::Attach(item);
-  if (!first || fetched != 1) return Turning::CounterClockwise;
-  ComPtr<DMLoopTopology> loop;
-  RaiseIfFailed(first.As(loop));
-  const double area = DoubledAreaOfFirstRun(PolygonizeLoopUV(Deref(loop.get()), face, kTurningTolerance, lengths),
+  Loop* first = face.Loops().front();
+  if (!first) return Turning::CounterClockwise;
+  const double area = DoubledAreaOfFirstRun(PolygonizeLoopUV(*first, face, kTurningTolerance, lengths),
                                             lengths.Length(kCoordinateTolerance));
   if (!(std::abs(area) >= lengths.Area(kNoArea))) return Turning::Undecided;
   return area < 0.0 ? Turning::Clockwise : Turning::CounterClockwise;
@@ -568,9 +565,11 @@ double DistanceToSegment(const GeoVector3& p, const GeoVector3& a, const GeoVect
 // The sides of the mesh that only one triangle has: the face's boundary as
 // the faceter drew it (and a seam, whose two sides the mesh keeps apart).
 // Found by sorting the sides by their ends, in one block: a fine mesh has
-// thousands of sides. In no particular order.
-std::vector<std::array<GeoVector3, 2>> MeshBoundary(const std::vector<MeshTriangle>& triangles) {
-  std::vector<std::uint64_t> sides;  // the side's ends, then its number (triangle * 3 + corner)
+// thousands of sides. In no particular order, into boundary; sides is room
+// for the sorting. (Both kept by the caller from face to face.)
+void MeshBoundary(const std::vector<MeshTriangle>& triangles, std::vector<std::uint64_t>& sides,
+                  std::vector<std::array<GeoVector3, 2>>& boundary) {
+  sides.clear();  // the side's ends, then its number (triangle * 3 + corner)
   sides.reserve(3 * triangles.size());
   for (std::uint32_t i = 0; i < triangles.size(); ++i)
     for (int k = 0; k < 3; ++k) {
@@ -584,7 +583,7 @@ std::vector<std::array<GeoVector3, 2>> MeshBoundary(const std::vector<MeshTriang
   };
   std::size_t count = 0;
   for (std::size_t n = 0; n < sides.size(); ++n) count += single(n);
-  std::vector<std::array<GeoVector3, 2>> boundary;
+  boundary.clear();
   boundary.reserve(count);
   for (std::size_t n = 0; n < sides.size(); ++n)
     if (single(n)) {
@@ -593,14 +592,13 @@ std::vector<std::array<GeoVector3, 2>> MeshBoundary(const std::vector<MeshTriang
       const int k = static_cast<int>(side % 3);
       boundary.push_back({t.point[k], t.point[(k + 1) % 3]});
     }
-  return boundary;
 }
 
 // The faces of one shell, each made to agree with its own mesh, and the rays
 // cast among them.
 class ShellRays {
  public:
-  explicit ShellRays(const Lengths& lengths) : lengths_(lengths) {}
+  ShellRays(const Lengths& lengths, std::size_t faces) : lengths_(lengths) { faces_.reserve(faces); }
 
   // Makes the face's sense agree with its mesh and keeps the mesh. n is the
   // first proper triangle's normal, turned as the face's first loop turns; N
@@ -615,7 +613,8 @@ class ShellRays {
         TriangulateFace(face, Shrunk(kRayMeshTolerances, lengths_), NoFaceterInterface::AsFailure);
     if (mesh.triangleCount == 0) return;  // no triangle to take a normal from, none for a ray to meet
     IOVFaceter& faceter = *mesh.faceter.get();
-    const std::vector<MeshTriangle> triangles = ReadTriangles(faceter, mesh.triangleCount);
+    ReadTriangles(faceter, mesh.triangleCount, triangles_);
+    const std::vector<MeshTriangle>& triangles = triangles_;
     visited.mesh = KeepMesh(faceter, triangles);
 
     const auto proper = std::ranges::find_if(triangles, [&](const MeshTriangle& t) { return HasPlane(t); });
@@ -648,24 +647,24 @@ class ShellRays {
   std::size_t Hits(std::size_t from, const Probe& probe, bool along) {
     if (!tree_) {
       meshes_.clear();
+      meshes_.reserve(faces_.size());
       for (VisitedFace& face : faces_) meshes_.push_back(std::move(face.mesh));
       tree_.emplace(meshes_);
     }
     const Ray ray = CastFrom(probe.origin, along ? probe.direction : Negate3(probe.direction));
-    std::vector<std::size_t> near = tree_->Near(ray);
-    const auto split = std::ranges::lower_bound(near, from);
-    std::rotate(near.begin(), split, near.end());
-    HitList hits(lengths_.Length(kSameHit));
-    for (std::size_t face : near) AddHitsWithFace(ray, meshes_[face], hits);
+    tree_->Near(ray, near_);
+    const auto split = std::ranges::lower_bound(near_, from);
+    std::rotate(near_.begin(), split, near_.end());
+    HitList hits(lengths_.Length(kSameHit), hitParams_);
+    for (std::size_t face : near_) AddHitsWithFace(ray, meshes_[face], hits);
     return hits.Count();
   }
 
  private:
-  static std::vector<MeshTriangle> ReadTriangles(IOVFaceter& faceter, USHORT count) {
-    std::vector<MeshTriangle> triangles;
+  static void ReadTriangles(IOVFaceter& faceter, USHORT count, std::vector<MeshTriangle>& triangles) {
+    triangles.clear();
     triangles.reserve(count);
     for (USHORT k = 0; k < count; ++k) triangles.push_back(ReadTriangle(faceter, k));
-    return triangles;
   }
 
   // A triangle with a plane, unlike one with two corners at a cone's apex
@@ -687,10 +686,13 @@ class ShellRays {
   // coarse one), each along the face's normal there, which the face's sense
   // has already been made to agree with.
   std::vector<Probe> SpareProbes(Face& face, IOVFaceter& faceter, const std::vector<MeshTriangle>& triangles,
-                                 Turning turning, std::size_t first) const {
-    const auto boundary = MeshBoundary(triangles);
+                                 Turning turning, std::size_t first) {
+    std::vector<std::array<GeoVector3, 2>>& boundary = boundary_;
+    MeshBoundary(triangles, sides_, boundary);
     const std::size_t stride = std::max<std::size_t>(1, triangles.size() / kSpareCandidates);
-    std::vector<std::pair<double, std::size_t>> candidates;  // distance from the boundary, triangle
+    std::vector<std::pair<double, std::size_t>>& candidates = candidates_;  // distance from the boundary, triangle
+    candidates.clear();
+    candidates.reserve((triangles.size() + stride - 1) / stride);
     for (std::size_t k = 0; k < triangles.size(); k += stride) {
       if (k == first || !HasPlane(triangles[k])) continue;
       const GeoVector3 middle = Centroid(triangles[k].point);
@@ -700,6 +702,7 @@ class ShellRays {
     }
     std::ranges::stable_sort(candidates, std::greater<>(), &std::pair<double, std::size_t>::first);
     std::vector<Probe> spares;
+    spares.reserve(std::min(kSpareProbes, candidates.size()));
     for (const auto& [distance, k] : candidates) {
       if (spares.size() == kSpareProbes) break;
       const GeoVector3 n = TurnedNormal(triangles[k], turning);
@@ -723,13 +726,31 @@ class ShellRays {
   std::vector<VisitedFace> faces_;
   std::vector<KeptMesh> meshes_;  // the faces' meshes once every face is visited
   std::optional<FaceBoxTree> tree_;
+  // Room of every ray: the faces near it, the parameters of its hits.
+  std::vector<std::size_t> near_;
+  std::vector<double> hitParams_;
+  // Room of every face visited: its triangles as read, its mesh's sides
+  // sorted, its boundary, its spare probes' candidates.
+  std::vector<MeshTriangle> triangles_;
+  std::vector<std::uint64_t> sides_;
+  std::vector<std::array<GeoVector3, 2>> boundary_;
+  std::vector<std::pair<double, std::size_t>> candidates_;
 };
 
 // The faces joined through mated half-edges: each face's group, numbered
 // from 0 in the order of the groups' first faces.
+// The faces are looked up by address in one sorted block (a hash map made a
+// node a face); of a face listed twice, the first place counts.
 std::vector<std::size_t> MatedGroups(const std::vector<Face*>& faces) {
-  std::unordered_map<const Face*, std::size_t> index;
-  for (std::size_t i = 0; i < faces.size(); ++i) index.emplace(faces[i], i);
+  std::vector<std::pair<const Face*, std::size_t>> index;
+  index.reserve(faces.size());
+  for (std::size_t i = 0; i < faces.size(); ++i) index.emplace_back(faces[i], i);
+  std::ranges::sort(index);
+  const auto find = [&](const Face* face) -> std::optional<std::size_t> {
+    const auto at = std::ranges::lower_bound(index, std::pair<const Face*, std::size_t>{face, 0});
+    if (at == index.end() || at->first != face) return std::nullopt;
+    return at->second;
+  };
   std::vector<std::size_t> parent(faces.size());
   for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
   auto root = [&](std::size_t i) {
@@ -738,15 +759,21 @@ std::vector<std::size_t> MatedGroups(const std::vector<Face*>& faces) {
   };
   for (std::size_t i = 0; i < faces.size(); ++i)
     ForEachMatedHalfEdge(*faces[i], [&](const HalfEdge&, const HalfEdge& mate) {
-      const auto other = index.find(FaceOf(mate));
-      if (other == index.end()) return;
-      const std::size_t a = root(i), b = root(other->second);
+      const std::optional<std::size_t> other = find(FaceOf(mate));
+      if (!other) return;
+      const std::size_t a = root(i), b = root(*other);
       if (a != b) parent[std::max(a, b)] = std::min(a, b);
     });
+  // A root is a face's place: each numbered, when first met, in one array.
+  constexpr std::size_t kUnnumbered = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> numberOf(faces.size(), kUnnumbered);
   std::vector<std::size_t> group(faces.size());
-  std::unordered_map<std::size_t, std::size_t> numbered;
-  for (std::size_t i = 0; i < faces.size(); ++i)
-    group[i] = numbered.emplace(root(i), numbered.size()).first->second;
+  std::size_t numbered = 0;
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    std::size_t& number = numberOf[root(i)];
+    if (number == kUnnumbered) number = numbered++;
+    group[i] = number;
+  }
   return group;
 }
 
@@ -802,8 +829,9 @@ Verdict GroupVerdict(ShellRays& rays, const std::vector<std::size_t>& members, i
 // hits can be told apart), the first group's after it that can.
 void OrientShellByRayParity(const Shell& shell, int expected, const Lengths& lengths) {
   std::vector<Face*> faces;
+  faces.reserve(shell.Faces().size());
   for (Face* face : shell.Faces().Items()) faces.push_back(face);
-  ShellRays rays(lengths);
+  ShellRays rays(lengths, faces.size());
   for (Face* face : faces) rays.Visit(*face);
   // Each group's faces that can tell their outside, the groups in the order
   // of their first such face.

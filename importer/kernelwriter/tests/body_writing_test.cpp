@@ -295,6 +295,23 @@ TEST_F(BodyWritingTest, LabellingAgainRenumbersTheOneLabel) {
   EXPECT_NO_THROW(LabelEntity(line.get(), 3));
 }
 
+TEST_F(BodyWritingTest, LabellingFindsTheLabelBehindOtherAttributes) {
+  ComPtr<IUnknown> edge, other;
+  ASSERT_EQ(CoCreateInstance(CLSID_OVEdge, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, edge.PutVoid()), S_OK);
+  ASSERT_EQ(CoCreateInstance(CLSID_OVGeoLine3, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, other.PutVoid()), S_OK);
+  // Not a label: passed over, left first and alone.
+  ASSERT_EQ(As<IOVAttributeHolder>(edge.get())->AddAttribute(other.get()), S_OK);
+  LabelEntity(edge.get(), 4);
+  LabelEntity(edge.get(), 7);
+  LabelEntity(edge.get(), 8);
+  EXPECT_EQ(LabelsOf(edge.get()), std::vector<LONG>{8});
+  ComPtr<IEnumUnknown> all;
+  ASSERT_EQ(As<IOVAttributeHolder>(edge.get())->EnumAllAttributes(all.Put()), S_OK);
+  const auto items = Drain(all.get());
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].get(), other.get());
+}
+
 TEST_F(BodyWritingTest, FaceMapCarriesEvery2DCurveAndTheFaceBox) {
   SetOption(kUseOLEDMReorientate, 0);
   SolidList owner;

@@ -19,7 +19,7 @@ TEST_F(EdgeCurvesTest, TrimmedCircleRunsOnAcrossItsStartAngle) {
   WriterRecordStore store;
   const COleDMWriter writer(nullptr, true);
   // From 3 pi / 2 round to pi / 2.
-  const EdgeRecord* arc = MakeEdgeRecord(store, writer, Arc3({0, 0, 0}, 1, {0, -1, 0}, {0, 1, 0}));
+  const EdgeRecord* arc = MakeEdgeRecord(*store.Make<EdgeRecord>(), writer, Arc3({0, 0, 0}, 1, {0, -1, 0}, {0, 1, 0}));
   ASSERT_TRUE(arc->curve);
   EXPECT_EQ(KindOf(*arc), IID_DMCircle3Data);
   EXPECT_NEAR(arc->range_start, 1.5 * kPi, 1e-9);
@@ -32,18 +32,19 @@ TEST_F(EdgeCurvesTest, FullCircleAndEveryCurveOnRequestBecomeBSplines) {
   {
     const COleDMWriter writer(nullptr, true);
     const EdgeRecord* full =
-        MakeEdgeRecord(store, writer, geometry_test::SelectOf(geometry_test::MakeCircle({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 2)));
+        MakeEdgeRecord(*store.Make<EdgeRecord>(), writer,
+                       geometry_test::SelectOf(geometry_test::MakeCircle({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 2)));
     ASSERT_TRUE(full->curve);
     EXPECT_EQ(KindOf(*full), IID_DMBSplineCurve3Data);
   }
   SetOption(kConvert3DCurves, 1);
   const COleDMWriter writer(nullptr, true);
-  const EdgeRecord* line = MakeEdgeRecord(store, writer, Line3({0, 0, 0}, {2, 0, 0}));
+  const EdgeRecord* line = MakeEdgeRecord(*store.Make<EdgeRecord>(), writer, Line3({0, 0, 0}, {2, 0, 0}));
   ASSERT_TRUE(line->curve);
   EXPECT_EQ(KindOf(*line), IID_DMBSplineCurve3Data);
   // A trimmed circle keeps to its trimmed piece, not its whole basis circle:
   // from pi / 2 round to 3 pi / 2.
-  const EdgeRecord* arc = MakeEdgeRecord(store, writer, Arc3({0, 0, 0}, 1, {0, 1, 0}, {0, -1, 0}));
+  const EdgeRecord* arc = MakeEdgeRecord(*store.Make<EdgeRecord>(), writer, Arc3({0, 0, 0}, 1, {0, 1, 0}, {0, -1, 0}));
   ASSERT_TRUE(arc->curve);
   EXPECT_EQ(KindOf(*arc), IID_DMBSplineCurve3Data);
   EXPECT_DOUBLE_EQ(arc->start_point.y, 1.0);
@@ -56,7 +57,7 @@ TEST_F(EdgeCurvesTest, FullCircleAndEveryCurveOnRequestBecomeBSplines) {
   EXPECT_LT(points[1].x, -0.9);  // round by angle pi, the way the trim runs
   EXPECT_NEAR(points[2].y, -1.0, 1e-6);
   // A piece across the circle's start angle keeps its exact circle.
-  const EdgeRecord* across = MakeEdgeRecord(store, writer, Arc3({0, 0, 0}, 1, {0, -1, 0}, {0, 1, 0}));
+  const EdgeRecord* across = MakeEdgeRecord(*store.Make<EdgeRecord>(), writer, Arc3({0, 0, 0}, 1, {0, -1, 0}, {0, 1, 0}));
   ASSERT_TRUE(across->curve);
   EXPECT_EQ(KindOf(*across), IID_DMCircle3Data);
   EXPECT_NEAR(across->range_end, 2.5 * kPi, 1e-9);
@@ -65,7 +66,7 @@ TEST_F(EdgeCurvesTest, FullCircleAndEveryCurveOnRequestBecomeBSplines) {
 TEST_F(EdgeCurvesTest, NoCurveGivesARecordWithoutCurve) {
   WriterRecordStore store;
   const COleDMWriter writer(nullptr, true);
-  const EdgeRecord* none = MakeEdgeRecord(store, writer, nullptr);
+  const EdgeRecord* none = MakeEdgeRecord(*store.Make<EdgeRecord>(), writer, nullptr);
   EXPECT_FALSE(none->curve);
   EXPECT_EQ(none->range_start, 0.0);
   EXPECT_EQ(none->range_end, 1.0);

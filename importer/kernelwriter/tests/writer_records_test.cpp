@@ -1,6 +1,9 @@
 // The kernel writer's record store and vertex table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "kernelwriter/vertex_table.h"
@@ -36,6 +39,41 @@ TEST(WriterRecordStoreTest, RecordsStartWithTheirDefaultsAndLoopsListNewestFirst
   store.Clear();  // destroys every record; the sanitizer checks nothing leaks
   EXPECT_TRUE(store.loops().empty());
   store.MakeLoop();  // the store is usable again
+}
+
+// A 2D curve's knots, poles and weights share one block, in the record for a
+// line or an arc, on the heap for larger curves: each array holds what was
+// written to it, as three vectors of their own would, beside the others'.
+TEST(WriterRecordStoreTest, ACurvesArraysHoldTheirValuesApartInPlaceOrOnTheHeap) {
+  WriterRecordStore store;
+  struct Case {
+    std::int32_t degree, poles;
+  };
+  for (const Case c : {Case{1, 2}, Case{2, 3}, Case{3, 4}, Case{5, 12}, Case{0, 1}}) {
+    SCOPED_TRACE(std::to_string(c.degree) + " " + std::to_string(c.poles));
+    PCurveRecord* pcurve = store.Make<PCurveRecord>();
+    EXPECT_TRUE(pcurve->knots().empty() && pcurve->poles().empty() && pcurve->weights().empty());
+    pcurve->degree = c.degree;
+    pcurve->pole_count = c.poles;
+    pcurve->SizeArrays();
+    // The oracle: three vectors of distinct values.
+    std::vector<double> knots, poles, weights;
+    for (int i = 0; i < c.degree + c.poles + 1; ++i) knots.push_back(i);
+    for (int i = 0; i < 2 * c.poles; ++i) poles.push_back(100.0 + i);
+    for (int i = 0; i < c.poles; ++i) weights.push_back(1000.0 + i);
+    std::copy(knots.begin(), knots.end(), pcurve->knots().begin());
+    std::copy(poles.begin(), poles.end(), pcurve->poles().begin());
+    std::copy(weights.begin(), weights.end(), pcurve->weights().begin());
+    ASSERT_EQ(pcurve->knots().size(), knots.size());
+    ASSERT_EQ(pcurve->poles().size(), poles.size());
+    ASSERT_EQ(pcurve->weights().size(), weights.size());
+    const PCurveRecord& read = *pcurve;
+    EXPECT_EQ(std::vector<double>(read.knots().begin(), read.knots().end()), knots);
+    EXPECT_EQ(std::vector<double>(read.poles().begin(), read.poles().end()), poles);
+    EXPECT_EQ(std::vector<double>(read.weights().begin(), read.weights().end()), weights);
+    pcurve->FreeArrays();
+    EXPECT_TRUE(pcurve->knots().empty() && pcurve->poles().empty() && pcurve->weights().empty());
+  }
 }
 
 // A vertex that answers nothing but its reference count is enough for the table.

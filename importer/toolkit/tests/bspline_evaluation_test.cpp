@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "geometry_builders.h"
@@ -75,6 +76,41 @@ TEST(BSplineBasis, SpanLocalValuesEqualTheRecursion) {
       }
     }
   }
+}
+
+// The implied knots written straight into arrays are the knot sequences'
+// (their own vectors, the oracle) for every form, including forms whose
+// counts imply no knot at all.
+TEST(ImpliedKnots, WrittenIntoArraysAsTheSequences) {
+  struct Case {
+    entity_code code;
+    int n, p;
+  };
+  const auto oracle = [](const Case& c) {
+    switch (c.code) {
+      case 122:
+      case 233: return piecewise_bezier_knots(c.n, c.p);
+      case 123:
+      case 234: return bezier_knots(c.p);
+      default: return quasi_uniform_knots(c.n, c.p);
+    }
+  };
+  int checked = 0;
+  for (const Case c : {Case{121, 2, 1}, Case{121, 7, 3}, Case{125, 4, 3}, Case{121, 2, 3}, Case{122, 7, 3},
+                       Case{122, 5, 2}, Case{233, 9, 2}, Case{123, 4, 3}, Case{234, 2, 1}, Case{123, 2, 1},
+                       Case{232, 6, 2}, Case{121, 40, 1}}) {
+    SCOPED_TRACE(std::to_string(c.code) + " " + std::to_string(c.n) + " " + std::to_string(c.p));
+    const knot_sequence expected = oracle(c);
+    const int count = implied_knot_count(c.code, c.n, c.p);
+    ASSERT_EQ(count, static_cast<int>(expected.values.size()));
+    std::vector<double> values(static_cast<std::size_t>(count), -1.0);
+    std::vector<int> multiplicities(static_cast<std::size_t>(count), -1);
+    write_implied_knots(c.code, c.n, c.p, values.data(), multiplicities.data());
+    EXPECT_EQ(values, expected.values);
+    EXPECT_EQ(multiplicities, expected.multiplicities);
+    checked += count > 0;
+  }
+  EXPECT_EQ(checked, 11);  // every case but the one of more degree than points
 }
 
 TEST(BSplineBasis, PartitionOfUnityInsideSpans) {

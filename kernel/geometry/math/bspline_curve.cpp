@@ -1,6 +1,9 @@
 #include "bspline_curve.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <new>
 #include <type_traits>
 
 namespace ov::geometry {
@@ -64,7 +67,17 @@ std::span<const double> NurbsCurveEvaluator<Point>::Knots() const {
 
 template <class Point>
 std::size_t NurbsCurveEvaluator<Point>::BytesHeld() const {
-  return sizeof(*this) + plain_.capacity() * sizeof(Point) + homogeneous_.capacity() * sizeof(Homogeneous<Point>);
+  const std::size_t rows = static_cast<std::size_t>(degree_) + 1;
+  return sizeof(*this) + (heap_ ? rows * (weighted_ ? sizeof(Homogeneous<Point>) : sizeof(Point)) : 0);
+}
+
+template <class Point>
+template <class Value>
+Value* NurbsCurveEvaluator<Point>::Rows() {
+  const std::size_t rows = static_cast<std::size_t>(degree_) + 1;
+  if (rows <= kRowsInPlace) return std::launder(reinterpret_cast<Value*>(inPlace_));
+  if (!heap_) heap_ = std::make_unique_for_overwrite<std::byte[]>(rows * sizeof(Value));
+  return std::launder(reinterpret_cast<Value*>(heap_.get()));
 }
 
 template <class Point>
@@ -75,14 +88,9 @@ Point NurbsCurveEvaluator<Point>::At(double t) {
 template <class Point>
 template <class Value>
 Point NurbsCurveEvaluator<Point>::AtAs(double t) {
-  std::vector<Value>& coefficients = [this]() -> std::vector<Value>& {
-    if constexpr (std::is_same_v<Value, Point>)
-      return plain_;
-    else
-      return homogeneous_;
-  }();
   t = t < knots_[0] ? knots_[0] : t;
-  if (!range_.Contains(t) && !EnterSpan(t, coefficients)) return NurbsCurvePoint(Curve(), t);
+  if (!range_.Contains(t) && !EnterSpan<Value>(t)) return NurbsCurvePoint(Curve(), t);
+  const Value* coefficients = Rows<Value>();
   const int p = degree_;
   const double x = (t - start_) * scale_;
   Value h = coefficients[static_cast<std::size_t>(p)];
@@ -94,7 +102,7 @@ Point NurbsCurveEvaluator<Point>::AtAs(double t) {
 // coordinate. False (no span kept) where the span has no power form.
 template <class Point>
 template <class Value>
-bool NurbsCurveEvaluator<Point>::EnterSpan(double t, std::vector<Value>& coefficients) {
+bool NurbsCurveEvaluator<Point>::EnterSpan(double t) {
   const int p = degree_;
   SpanPowerForm form;
   if (!cacheable_ || !range_.Find(Knots(), poleCount_, p, t) || !form.Build(Knots(), range_.span, p)) {
@@ -102,10 +110,10 @@ bool NurbsCurveEvaluator<Point>::EnterSpan(double t, std::vector<Value>& coeffic
     return false;
   }
   const std::size_t first = static_cast<std::size_t>(range_.span - p);
-  coefficients.resize(static_cast<std::size_t>(p) + 1);
+  Value* coefficients = Rows<Value>();
   for (int k = 0; k <= p; ++k)
-    coefficients[static_cast<std::size_t>(k)] =
-        SumOf<Value>(form.coefficients[static_cast<std::size_t>(k)].data(), p + 1, poles_ + first, weights_ + first);
+    std::construct_at(coefficients + k, SumOf<Value>(form.coefficients[static_cast<std::size_t>(k)].data(), p + 1,
+                                                     poles_ + first, weights_ + first));
   start_ = form.start;
   scale_ = form.scale;
   return true;

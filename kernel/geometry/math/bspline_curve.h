@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -101,7 +102,10 @@ class NurbsCurveEvaluator {
   template <class Value>
   Point AtAs(double t);
   template <class Value>
-  bool EnterSpan(double t, std::vector<Value>& coefficients);
+  bool EnterSpan(double t);
+  // The room of the kept span's p + 1 coefficients, as values of one kind.
+  template <class Value>
+  Value* Rows();
 
   BSplineCurveView<Point> Curve() const;
   std::span<const double> Knots() const;
@@ -119,9 +123,13 @@ class NurbsCurveEvaluator {
   double start_ = 0.0;
   double scale_ = 1.0;
   // The kept span's polynomial, coefficients of x^k for k = 0 .. p: of the
-  // curve itself when the weights are all 1, else of (w P, w).
-  std::vector<Point> plain_;
-  std::vector<Homogeneous<Point>> homogeneous_;
+  // curve itself when the weights are all 1, else of (w P, w). Up to a
+  // cubic's (lines, arcs and most splines of a model) in place, where an
+  // evaluator made for one call or two finds them without allocating; above
+  // on the heap, made at the first span.
+  static constexpr std::size_t kRowsInPlace = 4;
+  alignas(Homogeneous<Point>) std::byte inPlace_[kRowsInPlace * sizeof(Homogeneous<Point>)];
+  std::unique_ptr<std::byte[]> heap_;
 };
 
 // The box of the poles (which contains the curve when the weights are

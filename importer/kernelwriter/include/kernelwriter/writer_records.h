@@ -3,7 +3,10 @@
 // loop, coedge, edge and 2D curve, each holding its kernel object. The
 // WriterRecordStore owns them all until the next part (or the writer's end)
 // and keeps the loops, newest first, for the passes that finish a body.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "kernel/dm_eval.h"
@@ -29,15 +32,70 @@ struct KernelRecord {
   KernelRecord* older = nullptr;  // the store's record made before this one
 };
 
-struct PCurveRecord;
-struct EdgeRecord;
+// A 2D B-spline: knots degree + pole count + 1, poles as (u, v) pairs,
+// one weight a pole, one after the other in one block: a loop's curves are
+// many, and each array of its own was an allocation of its own. The block is
+// in the record up to a quadratic arc's of three poles (a line's takes 10
+// values), on the heap above.
+struct PCurveRecord : KernelRecord {
+  using KernelRecord::KernelRecord;
+  ComPtr<IOVGeoNurbs2> curve;
+  std::int32_t degree = 0;
+  std::int32_t pole_count = 0;
+
+  // Sizes the arrays for the degree and pole count set, their values unset.
+  void SizeArrays() {
+    size_ = static_cast<std::size_t>(degree) + 1 + 4 * PoleCount();
+    if (size_ > kInPlace) heap_.assign(size_, 0.0);
+  }
+  // Lets the arrays go: after its loop is done the record keeps only its curve.
+  void FreeArrays() {
+    size_ = 0;
+    std::vector<double>().swap(heap_);
+  }
+  // Each empty while the arrays are unsized or freed.
+  std::span<double> knots() { return Part(0, KnotCount()); }
+  std::span<double> poles() { return Part(KnotCount(), 2 * PoleCount()); }
+  std::span<double> weights() { return Part(KnotCount() + 2 * PoleCount(), PoleCount()); }
+  std::span<const double> knots() const { return const_cast<PCurveRecord*>(this)->knots(); }
+  std::span<const double> poles() const { return const_cast<PCurveRecord*>(this)->poles(); }
+  std::span<const double> weights() const { return const_cast<PCurveRecord*>(this)->weights(); }
+
+ private:
+  static constexpr std::size_t kInPlace = 16;
+
+  std::size_t PoleCount() const { return static_cast<std::size_t>(pole_count); }
+  std::size_t KnotCount() const { return static_cast<std::size_t>(degree) + PoleCount() + 1; }
+  std::span<double> Part(std::size_t at, std::size_t count) {
+    if (size_ == 0) return {};
+    return std::span<double>(size_ > kInPlace ? heap_.data() : in_place_.data(), size_).subspan(at, count);
+  }
+
+  std::array<double, kInPlace> in_place_;
+  std::vector<double> heap_;
+  std::size_t size_ = 0;
+};
+
+struct EdgeRecord : KernelRecord {
+  using KernelRecord::KernelRecord;
+  ComPtr<IOVEdge> edge;  // made when the body ends
+  GeoVector3 start_point;
+  GeoVector3 end_point;
+  ComPtr<DMCurve3Eval> curve;
+  double range_start = 0.0;
+  double range_end = 1.0;
+};
 
 struct CoedgeRecord : KernelRecord {
   using KernelRecord::KernelRecord;
   ComPtr<IOVHEdge> hedge;
-  PCurveRecord* pcurve = nullptr;
-  EdgeRecord* edge = nullptr;
+  PCurveRecord* pcurve = nullptr;  // own_pcurve, once it is made
+  EdgeRecord* edge = nullptr;      // own_edge, once it is made
   std::int32_t curve_number = -1;  // CATIA entity number of the 3D curve
+  // The coedge's 2D curve and edge, made with it: a loop's records are many,
+  // and a record of their own each was an allocation of its own.
+  PCurveRecord own_pcurve{store};
+  EdgeRecord own_edge{store};
 };
 
 struct LoopRecord : KernelRecord {
@@ -52,28 +110,6 @@ struct LoopRecord : KernelRecord {
   GeoTransform2 first_transform;
   GeoTransform2 second_transform;
   double tolerance = -1.0;
-};
-
-struct EdgeRecord : KernelRecord {
-  using KernelRecord::KernelRecord;
-  ComPtr<IOVEdge> edge;  // made when the body ends
-  GeoVector3 start_point;
-  GeoVector3 end_point;
-  ComPtr<DMCurve3Eval> curve;
-  double range_start = 0.0;
-  double range_end = 1.0;
-};
-
-// A 2D B-spline: knots degree + pole count + 1, poles as (u, v) pairs,
-// one weight a pole.
-struct PCurveRecord : KernelRecord {
-  using KernelRecord::KernelRecord;
-  ComPtr<IOVGeoNurbs2> curve;
-  std::int32_t degree = 0;
-  std::int32_t pole_count = 0;
-  std::vector<double> knots;
-  std::vector<double> poles;
-  std::vector<double> weights;
 };
 
 class WriterRecordStore {

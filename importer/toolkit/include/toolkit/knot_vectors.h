@@ -29,6 +29,14 @@ knot_sequence piecewise_bezier_knots(int n, int p);
 // One Bezier piece (123): 0 and 1, each of multiplicity p + 1.
 knot_sequence bezier_knots(int p);
 
+// The knots an implicit form implies, as the sequences above give them (the
+// piecewise Bezier ones for 122 and 233, one piece's for 123 and 234, the
+// quasi-uniform ones otherwise): their count of distinct values, and those
+// written into arrays of that many values and multiplicities, without a
+// sequence between (a conversion stores them straight into its record).
+int implied_knot_count(entity_code code, int n, int p);
+void write_implied_knots(entity_code code, int n, int p, double* values, int* multiplicities);
+
 // Whether degree p and n control points can carry a B-spline at all: p >= 1,
 // n >= p + 1, and a point array.
 bool bspline_shape_valid(int p, int n, cartesian_point* const* points);
