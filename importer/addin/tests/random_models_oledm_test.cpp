@@ -169,5 +169,15 @@ INSTANTIATE_TEST_SUITE_P(SmallHoles, RandomModelsOleDMThin, ::testing::Values(43
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// A seed whose seamed side's rim, one edge of five pieces of unequal length,
+// meets a disc's rim laid by edges of its own: a chord of the side across
+// the joint of two pieces strayed from the rim past the border tolerance at
+// its middle, and the disc's point there was not put into it (a crack on a
+// 6.8 m part, drawn open before).
+INSTANTIATE_TEST_SUITE_P(PieceJoints, RandomModelsOleDMThin, ::testing::Values(338u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 }  // namespace
 }  // namespace ov::addin_test
