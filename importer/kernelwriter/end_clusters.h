@@ -14,10 +14,14 @@
 namespace ov {
 
 // Where each edge lies: its face's number and its loop's, the edges of one
-// loop given one after another in the loop's order.
+// loop given one after another in the loop's order; a loop's number is its
+// run's.
 struct EdgeLoops {
   std::vector<std::size_t> face, loop;
   std::vector<std::vector<std::size_t>> runs;
+  // Per run, whether its loop is a hole in its face (not the face's outer
+  // loop); none given: no run is known to be one.
+  std::vector<bool> holes;
 };
 
 class EndClusters {
@@ -37,7 +41,10 @@ class EndClusters {
   // two corners one way round the loop from each other over short edges
   // only (a narrow side cut into pieces), which would fold the loop; nor an
   // end with one across a face narrower than the tolerance from it; and no
-  // gathering turns an edge of a loop with long edges round.
+  // gathering turns an edge of a loop with long edges round. A hole in a
+  // face wider than the tolerance (loops.holes) keeps its corners however
+  // narrow it is, each gathering only the ends nearer it than the hole's
+  // other corners.
   EndClusters(const std::vector<GeoVector3>& ends, const std::vector<bool>& apart, double tolerance,
               const std::vector<GeoVector3>& inward = {}, const EdgeLoops& loops = {});
 

@@ -169,6 +169,15 @@ INSTANTIATE_TEST_SUITE_P(SmallHoles, RandomModelsOleDMThin, ::testing::Values(43
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// A seed with a hole far narrower than the knit gap (24 um across a 66 mm
+// part) through a box, its side seamed: the hole's corners and its side's
+// were gathered into two vertices across it, and both faces' boundaries
+// spiked over the hole, each elsewhere (drawn open before).
+INSTANTIATE_TEST_SUITE_P(NarrowHoles, RandomModelsOleDMThin, ::testing::Values(117u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 // A seed whose seamed side's rim, one edge of five pieces of unequal length,
 // meets a disc's rim laid by edges of its own: a chord of the side across
 // the joint of two pieces strayed from the rim past the border tolerance at
