@@ -68,6 +68,7 @@ class BodyVertices {
       });
       if (count > 0.0) middle = Scale3(middle, 1.0 / count);
       std::vector<std::size_t>& run = places.runs.emplace_back();
+      places.holes.push_back(!node->item->first_loop);
       node->item->coedges.ForEach([&](CoedgeRecord* coedge) {
         EdgeRecord* record = coedge->edge;
         if (!record || record->edge) {

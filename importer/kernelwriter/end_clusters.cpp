@@ -202,14 +202,16 @@ class LoopCorners {
 class RunCorners {
  public:
   RunCorners(const std::vector<GeoVector3>& ends, const std::vector<bool>& apart,
-              const std::vector<std::vector<std::size_t>>& loops) {
+              const std::vector<std::vector<std::size_t>>& loops, const std::vector<bool>& holes) {
     const std::size_t edges = ends.size() / 2;
-    for (const std::vector<std::size_t>& loop : loops) {
+    for (std::size_t r = 0; r < loops.size(); ++r) {
+      const std::vector<std::size_t>& loop = loops[r];
       const std::size_t n = loop.size(), base = corners_.size();
       if (n < 3) continue;
+      const bool hole = r < holes.size() && holes[r];
       for (std::size_t k = 0; k < n; ++k) {
         const std::size_t e = loop[k], f = loop[(k + 1) % n];
-        Corner& corner = corners_.emplace_back(Corner{base, n, f < apart.size() && apart[f], {}});
+        Corner& corner = corners_.emplace_back(Corner{base, n, f < apart.size() && apart[f], hole, {}});
         if (e >= edges || f >= edges || e == f) continue;
         // Corner base + k, where edge e meets edge f: the nearest of their ends.
         std::size_t best[2] = {2 * e, 2 * f};
@@ -241,12 +243,40 @@ class RunCorners {
     return ((kb + n - ka) % n == 2 && folds(ka)) || ((ka + n - kb) % n == 2 && folds(kb));
   }
 
+  // Whether ends i and j (at pi and pj) are two corners of one hole in a
+  // face, or one of them a hole's corner and the other nearer another corner
+  // of that hole: a hole narrower than the tolerance keeps its corners, and
+  // each gathers the ends nearest it, as a wider one does. Gathered across
+  // it, its edges and those of the side round it would end at two points
+  // on either side of it, far from where their curves end, each face's
+  // boundary spiked across the hole where the other's is not.
+  bool HoleCornersApart(std::size_t i, std::size_t j, const GeoVector3& pi, const GeoVector3& pj) const {
+    const auto a = at_.find(i), b = at_.find(j);
+    if (a == at_.end() && b == at_.end()) return false;
+    if (a != at_.end() && b != at_.end() && corners_[a->second].hole && a->second != b->second &&
+        corners_[a->second].base == corners_[b->second].base)
+      return true;
+    return (a != at_.end() && NearerAnotherHoleCorner(a->second, pj)) ||
+           (b != at_.end() && NearerAnotherHoleCorner(b->second, pi));
+  }
+
  private:
   struct Corner {
     std::size_t base, count;  // the loop's first corner and its number of corners
     bool nextShort;           // the edge to the next corner keeps its ends apart
+    bool hole;                // of a hole in its face, however narrow
     GeoVector3 point;
   };
+
+  // Whether p lies nearer another corner of corner c's hole than c itself.
+  bool NearerAnotherHoleCorner(std::size_t c, const GeoVector3& p) const {
+    const Corner& corner = corners_[c];
+    if (!corner.hole) return false;
+    const double own = Length3(Sub3(p, corner.point));
+    for (std::size_t k = corner.base; k < corner.base + corner.count; ++k)
+      if (k != c && Length3(Sub3(p, corners_[k].point)) < own) return true;
+    return false;
+  }
 
   // Of the circle through a, b and c; infinite where they lie on a line.
   static double Circumradius(const GeoVector3& a, const GeoVector3& b, const GeoVector3& c) {
@@ -314,6 +344,26 @@ double FarthestCoordinate(const std::vector<GeoVector3>& ends) {
   return std::isfinite(farthest) ? farthest : 0.0;
 }
 
+// Per run, whether it is a hole in a face wider than the tolerance: an
+// inner loop of a face with an edge whose ends lie the tolerance apart or
+// more. (The second rim of a narrow turned side, a loop after its first, is
+// no hole in a face.) Empty for a body without inner loops.
+std::vector<bool> HolesInWideFaces(const std::vector<GeoVector3>& ends, const EdgeLoops& loops, double tolerance) {
+  if (std::find(loops.holes.begin(), loops.holes.end(), true) == loops.holes.end()) return {};
+  std::vector<bool> holes(loops.runs.size(), false);
+  std::vector<bool> wide;
+  for (std::size_t e = 0; e < loops.face.size() && 2 * e + 1 < ends.size(); ++e) {
+    if (loops.face[e] >= wide.size()) wide.resize(loops.face[e] + 1, false);
+    if (Length3(Sub3(ends[2 * e + 1], ends[2 * e])) >= tolerance) wide[loops.face[e]] = true;
+  }
+  for (std::size_t r = 0; r < loops.runs.size() && r < loops.holes.size(); ++r) {
+    if (!loops.holes[r]) continue;
+    for (const std::size_t e : loops.runs[r])
+      if (e < loops.face.size() && loops.face[e] < wide.size() && wide[loops.face[e]]) holes[r] = true;
+  }
+  return holes;
+}
+
 }  // namespace
 
 // Two edges closer than this to parallel run alongside, and two whose ways
@@ -365,23 +415,29 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
     return alongside(e, f) && (Dot3(inward[e], inward[f]) >= kSameSide || facing(e, f));
   };
   const LoopCorners corners(ends, apart, loops, onePoint);
-  const RunCorners runCorners(ends, apart, loops.runs);
+  const std::vector<bool> holes = HolesInWideFaces(ends, loops, tolerance);
+  const RunCorners runCorners(ends, apart, loops.runs, holes);
   std::vector<Pair> pairs;
   NearPairs(ends, tolerance, pairs);
   const PinDiscs discs(pairs, apart, corners, n);
-  // Ends within the tolerance of a small face that is no pin's disc: the
-  // faces round it, all as small, gather into its few points as they always
-  // did; keeping their corners apart would leave them half joined.
+  // Ends within the tolerance of a small face that is no pin's disc and no
+  // hole in a wide face: the faces round it, all as small, gather into its
+  // few points as they always did; keeping their corners apart would leave
+  // them half joined. A narrow hole in a wide face keeps its corners.
   std::vector<bool> atSmallFace(n, false);
+  const auto inHole = [&](std::size_t edge) {
+    return edge < loops.loop.size() && loops.loop[edge] < holes.size() && holes[loops.loop[edge]];
+  };
   const auto amongSmallFaces = [&](std::size_t edge) {
-    return corners.InShortLoop(edge) && !discs.IsDisc(edge);
+    return corners.InShortLoop(edge) && !discs.IsDisc(edge) && !inHole(edge);
   };
   for (const Pair& p : pairs) {
     if (amongSmallFaces(p.b / 2)) atSmallFace[p.a] = true;
     if (amongSmallFaces(p.a / 2)) atSmallFace[p.b] = true;
   }
   const auto keptApart = [&](std::size_t i, std::size_t j) {
-    return !atSmallFace[i] && !atSmallFace[j] && corners.ShortWayApart(i, j);
+    return !atSmallFace[i] && !atSmallFace[j] &&
+           (corners.ShortWayApart(i, j) || runCorners.HoleCornersApart(i, j, ends[i], ends[j]));
   };
   // Each face's edges, by the face's number.
   std::vector<std::vector<std::size_t>> faceEdges;

@@ -14,10 +14,14 @@
 namespace ov {
 
 // Where each edge lies: its face's number and its loop's, the edges of one
-// loop given one after another in the loop's order.
+// loop given one after another in the loop's order; a loop's number is its
+// run's.
 struct EdgeLoops {
   std::vector<std::size_t> face, loop;
   std::vector<std::vector<std::size_t>> runs;
+  // Per run, whether its loop is a hole in its face (not the face's outer
+  // loop); none given: no run is known to be one.
+  std::vector<bool> holes;
 };
 
 class EndClusters {
@@ -40,10 +44,12 @@ class EndClusters {
   // ends that stand at different corners of a face smaller than the
   // tolerance that sides longer than it come in at (a thin pin's disc),
   // which would pinch the disc and twist the pin's sides round it; and no
-  // gathering turns an edge of a loop with long edges round. The ends round
-  // a face smaller than the tolerance that no long side comes in at (a hole
-  // as narrow through a plate as thin) gather as they always did, its
-  // corners kept apart by its short edges alone.
+  // gathering turns an edge of a loop with long edges round. A hole in a
+  // face wider than the tolerance (loops.holes) keeps its corners however
+  // narrow it is, each gathering only the ends nearer it than the hole's
+  // other corners. The ends round a face smaller than the tolerance that no
+  // long side comes in at (a hole as narrow through a plate as thin) gather
+  // as they always did, its corners kept apart by its short edges alone.
   EndClusters(const std::vector<GeoVector3>& ends, const std::vector<bool>& apart, double tolerance,
               const std::vector<GeoVector3>& inward = {}, const EdgeLoops& loops = {});
 

@@ -427,6 +427,17 @@ class Triangulation {
     return farthest;
   }
 
+  // Whether the triangle has no (u, v) area, none of its corners a pole: its
+  // corners lie on one line, which its splits would lay more points on, each
+  // again a triangle with no area, without end (a boundary side that spans
+  // no length in space, its ends gathered into one vertex, can leave such
+  // triangles along it). It is not refined; a neighbour that has area
+  // splits the side they share as it needs.
+  bool Flat(const Corners& c) const {
+    if (IsPole(c[0]) || IsPole(c[1]) || IsPole(c[2])) return false;
+    return !(std::abs(Cross(At(c[0]), At(c[1]), At(c[2]))) > kTurnEpsilon);
+  }
+
   // The triangle within tolerance at its sides' middles and its own, or
   // split: at its interior side that lies farthest off; when only its middle
   // is off, at its longest interior side (a sliver is cut across, not made
@@ -434,6 +445,7 @@ class Triangulation {
   // Answers the triangles made or changed.
   std::vector<std::uint32_t> RefineTriangle(std::uint32_t t, double tolerance, double shortest) {
     const Corners c = corners_[t];
+    if (Flat(c)) return {};
     int worst = -1, longest = -1;
     double farthest = tolerance, longestLength = shortest;
     for (int k = 0; k < 3; ++k) {

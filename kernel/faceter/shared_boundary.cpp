@@ -204,7 +204,13 @@ bool SampleEdge(DMEdgeTopology& edge, double borderTolerance, EdgeRoom& room, Co
   const double floor = own > 0.0 ? kSharedLengthFloor * own : kLengthFloor;
   SegmentList3& chords = room.chords;
   chords.Reset();
-  SubdivideRange3(false, chords, points, t0, t1, {tolerance, kSharedTurningLimit, floor});
+  // A neighbour that lays this edge more finely has its points put into
+  // these chords only within the border tolerance: a chord across the joint
+  // of two pieces of unequal length must keep to it too, not at its
+  // midpoint alone.
+  SubdivisionTolerances how{tolerance, kSharedTurningLimit, floor};
+  how.gaugeSkewedMidpoint = true;
+  SubdivideRange3(false, chords, points, t0, t1, how);
   if (chords.Count() == 0) return false;
   samples.t.reserve(samples.t.size() + chords.Count() + 1);
   samples.points.reserve(samples.points.size() + chords.Count() + 1);

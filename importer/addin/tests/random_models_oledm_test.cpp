@@ -184,5 +184,24 @@ INSTANTIATE_TEST_SUITE_P(FarFromTheOrigin, RandomModelsOleDMThin, ::testing::Val
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// A seed with a hole far narrower than the knit gap (24 um across a 66 mm
+// part) through a box, its side seamed: the hole's corners and its side's
+// were gathered into two vertices across it, and both faces' boundaries
+// spiked over the hole, each elsewhere (drawn open before).
+INSTANTIATE_TEST_SUITE_P(NarrowHoles, RandomModelsOleDMThin, ::testing::Values(117u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
+// A seed whose seamed side's rim, one edge of five pieces of unequal length,
+// meets a disc's rim laid by edges of its own: a chord of the side across
+// the joint of two pieces strayed from the rim past the border tolerance at
+// its middle, and the disc's point there was not put into it (a crack on a
+// 6.8 m part, drawn open before).
+INSTANTIATE_TEST_SUITE_P(PieceJoints, RandomModelsOleDMThin, ::testing::Values(338u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 }  // namespace
 }  // namespace ov::addin_test

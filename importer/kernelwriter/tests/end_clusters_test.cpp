@@ -29,8 +29,16 @@ struct Edges {
       loops.face.push_back(loops.face.size());
       loops.loop.push_back(loops.loop.size());
     }
-    const std::size_t face = loops.face.size();
+    Loop(corners, loops.face.size(), false);
+  }
+  // A hole in the face the last polygon made: another loop of that face.
+  void Hole(const std::vector<GeoVector3>& corners) { Loop(corners, loops.face.back(), true); }
+
+ private:
+  void Loop(const std::vector<GeoVector3>& corners, std::size_t face, bool hole) {
+    const std::size_t loop = loops.runs.size();
     std::vector<std::size_t>& run = loops.runs.emplace_back();
+    loops.holes.push_back(hole);
     GeoVector3 middle{};
     for (const GeoVector3& c : corners) middle = Add3(middle, Scale3(c, 1.0 / static_cast<double>(corners.size())));
     for (std::size_t i = 0; i < corners.size(); ++i) {
@@ -42,7 +50,7 @@ struct Edges {
       const GeoVector3 in = Sub3(middle, a);
       inward.push_back(Normalized3(Sub3(in, ProjectOnto3(in, Sub3(b, a)))));
       loops.face.push_back(face);
-      loops.loop.push_back(face);
+      loops.loop.push_back(loop);
     }
   }
 };
@@ -307,6 +315,48 @@ TEST(EndClusters, APinThinnerThanTheToleranceKeepsTheCornersOfItsDiscsAndSides) 
     EXPECT_LT(g.farthest, 1e-12) << "an end gathered with another corner";
     for (std::size_t f = 0; f < e.loops.runs.size(); ++f)
       EXPECT_FALSE(Pinched(clusters, e.loops.runs[f])) << "face " << f;
+  }
+}
+
+// A hole far narrower than the tolerance in a wide face, its circle in four
+// pieces, and the seamed side through it, whose rims are cut in five other
+// places: the hole keeps its four corners, and each end of the side's rim
+// is gathered with the hole's corner nearest it or with none, never across
+// the hole. Gathered as a pin's circle is, the hole's corners and the
+// rim's went into two vertices on either side of it, every edge of both
+// faces ending far from where its curve ends (the drawing spiked and open).
+TEST(EndClusters, ANarrowHoleKeepsItsCornersAndTheSideRoundItGathersToThem) {
+  for (const double radius : {0.12 * kTolerance, 0.3 * kTolerance}) {
+    SCOPED_TRACE(radius);
+    const auto at = [&](double degrees, double z) {
+      const double a = degrees * 3.14159265358979323846 / 180;
+      return GeoVector3{1 + radius * std::cos(a), 1 + radius * std::sin(a), z};
+    };
+    Edges e;
+    e.Polygon({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
+    e.Hole({at(0, 0), at(270, 0), at(180, 0), at(90, 0)});
+    const std::vector<double> cuts = {0, 70, 150, 220, 290};
+    std::vector<GeoVector3> side;
+    for (const double c : cuts) side.push_back(at(c, 0));
+    side.push_back(at(0, 0));
+    side.push_back(at(0, -0.04));
+    for (std::size_t k = cuts.size(); k-- > 1;) side.push_back(at(cuts[k], -0.04));
+    side.push_back(at(0, -0.04));
+    e.Polygon(side);
+    const EndClusters clusters(e.ends, e.apart, kTolerance, e.inward, e.loops);
+    const std::vector<std::size_t>& hole = e.loops.runs[1];
+    for (const std::size_t a : hole)
+      for (const std::size_t b : hole)
+        if (a != b) {
+          EXPECT_NE(clusters.FirstOf(2 * a), clusters.FirstOf(2 * b)) << "hole corners " << a << ", " << b;
+        }
+    for (const std::size_t edge : e.loops.runs[2])
+      for (const std::size_t end : {2 * edge, 2 * edge + 1}) {
+        double nearest = HUGE_VAL;
+        for (const std::size_t h : hole) nearest = std::min(nearest, Length3(Sub3(e.ends[end], e.ends[2 * h])));
+        const double moved = Length3(Sub3(e.ends[end], e.ends[clusters.FirstOf(end)]));
+        EXPECT_TRUE(moved == 0.0 || moved <= nearest + 1e-15) << "end " << end << " moved " << moved;
+      }
   }
 }
 

@@ -18,9 +18,24 @@ namespace {
 
 using namespace point_ops;
 
+// The deviation of midpoint Pm from the chord Pa..Pb (off, the part of
+// A = Pa - Pm square to it) as deep a bend would have at the chord's middle:
+// a bend of even curvature leaves a chord by 4 f (1 - f) of its deepest at
+// the share f along it.
+template <class Point>
+double SkewGauged(const Point& a, const Point& chord, double off) {
+  const double squared = Dot(chord, chord);
+  if (!(squared > 0.0)) return off;
+  const double f = -Dot(a, chord) / squared;
+  const double weight = 4.0 * f * (1.0 - f);
+  if (!(weight < 1.0)) return off;  // an even span (or not a number) as it was
+  return off / std::max(weight, kSkewedMidpointWeight);
+}
+
 // Whether the span Pa..Pb with midpoint Pm is to be split.
 template <class Point>
-bool ShouldSplit(const Point& pa, const Point& pm, const Point& pb, const ChordLimits& limits, double cosineLimit) {
+bool ShouldSplit(const Point& pa, const Point& pm, const Point& pb, const ChordLimits& limits, double cosineLimit,
+                 bool gaugeSkew) {
   const Point a = Sub(pa, pm);
   const Point b = Sub(pb, pm);
   const double la = Length(a);
@@ -30,8 +45,9 @@ bool ShouldSplit(const Point& pa, const Point& pm, const Point& pb, const ChordL
   // not split by the turn, and its deviation below is 0.
   const double lengths = la * lb;
   if (lengths != 0.0 && Dot(a, b) / lengths > cosineLimit) return true;
-  const Point off = Sub(a, ProjectOnto(a, Sub(pb, pa)));
-  return Length(off) > limits.deviation;
+  const Point chord = Sub(pb, pa);
+  const double off = Length(Sub(a, ProjectOnto(a, chord)));
+  return (gaugeSkew ? SkewGauged(a, chord, off) : off) > limits.deviation;
 }
 
 template <class Point>
@@ -68,7 +84,7 @@ class Subdivider {
         const double m = (span.ta + span.tb) / 2.0;
         const Point pm = curve_(m);
         if (!limits_) limits_ = ChordLimitsFor(tol_, SpanSize(span.pa, pm, span.pb));
-        if (ShouldSplit(span.pa, pm, span.pb, *limits_, tol_.cosineLimit)) {
+        if (ShouldSplit(span.pa, pm, span.pb, *limits_, tol_.cosineLimit, tol_.gaugeSkewedMidpoint)) {
           pending[waiting++] = {pm, span.pb, m, span.tb, span.depth + 1};
           span = {span.pa, pm, span.ta, m, span.depth + 1};
           continue;

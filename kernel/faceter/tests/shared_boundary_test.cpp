@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "boundary_mesh.h"
@@ -309,6 +310,48 @@ TEST_F(SharedBoundaryTest, APinsSideWithAPointPartWayAlongStaysAStrip) {
       // The rims' points and a few more round the point part way along.
       EXPECT_LE(mesh.xyz.size(), static_cast<std::size_t>(facts.openSides) + 8);
     }
+}
+
+// A pin's side whose rim has two ends of its pieces gathered into one
+// vertex a little way round it: the loop's side between them spans an arc
+// in (u, v) but no length in space. The triangles the loops are cut into
+// along that side may have no (u, v) area; splitting them laid point after
+// point on their one line, each again a triangle without area, until the
+// store held every vertex it may, crowded there (and the face drawn folded).
+// Refined, the face keeps to a few points more than its loop's, and its
+// triangles still cover its (u, v) area.
+TEST_F(SharedBoundaryTest, ARimSideGatheredToOnePointIsNotRefinedWithoutEnd) {
+  const ComPtr<DMSurfaceEval> surface = UnitCylinder();
+  ASSERT_TRUE(surface);
+  const auto onSurface = [&](GeoVector2 uv) {
+    double at[2] = {uv.x, uv.y}, p[3];
+    EXPECT_EQ(surface->ParamsToPoints(1, at, p), S_OK);
+    return BoundaryPoint{uv, {p[0], p[1], p[2]}};
+  };
+  constexpr int kRim = 32;
+  constexpr double kHeight = 40.0, kWidth = kPi;
+  for (const auto& [from, to] : {std::pair{20, 24}, std::pair{3, 5}, std::pair{30, 32}}) {
+    SCOPED_TRACE("gathered from " + std::to_string(from) + " to " + std::to_string(to));
+    BoundaryLoop loop;
+    for (int k = 0; k <= kRim; ++k) {
+      if (k > from && k < to) continue;  // passed by the gathered vertex
+      BoundaryPoint p = onSurface({kWidth * k / kRim, 0.0});
+      if (k == to) p.xyz = loop.back().xyz;
+      loop.push_back(p);
+    }
+    for (int k = kRim; k >= 0; --k) loop.push_back(onSurface({kWidth * k / kRim, kHeight}));
+    MeshHolder mesh;
+    mesh.options = kOptionMates;
+    ASSERT_TRUE(FacetBoundaryMesh(mesh, *surface.get(), {loop}, {1e-3, 1e-3}));
+    EXPECT_LE(mesh.store->Count(), 4 * loop.size());
+    double twiceArea = 0.0;
+    for (const FacetTriangle& t : mesh.Triangles()) {
+      const GeoVector2 a = mesh.store->VertexUV(t.vertices[0]), b = mesh.store->VertexUV(t.vertices[1]),
+                       c = mesh.store->VertexUV(t.vertices[2]);
+      twiceArea += (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    }
+    EXPECT_NEAR(twiceArea, 2 * kWidth * kHeight, 1e-9 * kWidth * kHeight);
+  }
 }
 
 TEST_F(SharedBoundaryTest, ASplineFaceIsDrawnWithinADeviationOfItsSizeWithTrianglesAsItNeeds) {

@@ -10,6 +10,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "kernel/geo_constants.h"
@@ -251,6 +252,67 @@ TEST(CurveSubdivision, FullCircleSplitsEvenlyUntilTheSagittaFits) {
   for (std::uint32_t i = 0; i < list.Count(); ++i) EXPECT_DOUBLE_EQ(list[i].t0, i * kTwoPi / 128) << i;
   EXPECT_TRUE(SegmentIterator3(list).Closed());
   EXPECT_EQ(list.Back().t1, kTwoPi);
+}
+
+// An arc of the unit circle in two pieces joined at t = joint (where no
+// halving of [0, 1] falls), the first turning `ratio` times as fast as the
+// second: the curve's speed changes that much across the joint, as along an
+// edge made of pieces of unequal length.
+struct TwoPieceArc {
+  double joint, ratio;
+  GeoVector3 operator()(double t) const {
+    constexpr double kTurn = 0.4;  // radians in all
+    const double speed = kTurn / (ratio * joint + (1.0 - joint));  // the second piece's
+    const double angle = t <= joint ? ratio * speed * t : ratio * speed * joint + speed * (t - joint);
+    return UnitCircle(angle);
+  }
+};
+
+// The farthest the curve strays from any of the records' chords, looked at
+// on 64 even steps of each record's range.
+template <class Curve>
+double FarthestFromChords(const SegmentList3& list, const Curve& curve) {
+  double farthest = 0.0;
+  for (std::uint32_t i = 0; i < list.Count(); ++i) {
+    const ChordRecord3& r = list[i];
+    const GeoVector3 d = Sub3(r.p1, r.p0);
+    for (int k = 1; k < 64; ++k) {
+      const GeoVector3 p = Sub3(curve(r.t0 + (r.t1 - r.t0) * k / 64.0), r.p0);
+      farthest = std::max(farthest, Length3(Sub3(p, ProjectOnto3(p, d))));
+    }
+  }
+  return farthest;
+}
+
+// Judged at its midpoint alone, a span across the joint has that midpoint
+// well off its chord's middle, where the arc lies nearer the chord than at
+// its middle: the chord is kept though the arc strays past the tolerance.
+// Gauged for the skew, every chord keeps to it (to the 4 f (1 - f) a
+// circle's arc departs from a parabola's); an even curve is split as it
+// always was.
+TEST(CurveSubdivision, ASkewedMidpointIsGaugedAsTheChordsMiddle) {
+  constexpr double kTolerance = 1e-4;
+  SubdivisionTolerances plain{kTolerance, -0.5, 0.0};
+  SubdivisionTolerances gauged = plain;
+  gauged.gaugeSkewedMidpoint = true;
+  double plainWorst = 0.0;
+  for (const double joint : {0.3, 0.37, 0.45, 0.61, 0.7, 0.83})
+    for (const double ratio : {1.0, 2.0, 4.0, 10.0, 30.0, 0.25, 0.1}) {
+      SCOPED_TRACE("joint " + std::to_string(joint) + ", ratio " + std::to_string(ratio));
+      const TwoPieceArc arc{joint, ratio};
+      plainWorst = std::max(plainWorst, FarthestFromChords(Subdivide(arc, 0, 1, plain), arc));
+      const SegmentList3 list = Subdivide(arc, 0, 1, gauged);
+      EXPECT_LE(FarthestFromChords(list, arc), 1.01 * kTolerance);
+      for (std::uint32_t i = 1; i < list.Count(); ++i) EXPECT_EQ(list[i - 1].t1, list[i].t0);
+    }
+  EXPECT_GT(plainWorst, 1.2 * kTolerance) << "the midpoint alone no longer lets a chord stray";
+  // The full circle's even spans: the same 128 chords.
+  gauged.deviation = 0.001;
+  gauged.cosineLimit = kChordQueryTolerances.cosineLimit;
+  gauged.shortSpan = kChordQueryTolerances.shortSpan;
+  const SegmentList3 circle = Subdivide(UnitCircle, 0, kTwoPi, gauged);
+  ASSERT_EQ(circle.Count(), 128u);
+  for (std::uint32_t i = 0; i < circle.Count(); ++i) EXPECT_DOUBLE_EQ(circle[i].t0, i * kTwoPi / 128) << i;
 }
 
 TEST(CurveSubdivision, ReverseRunsFromTheRangeEndBackToItsStart) {

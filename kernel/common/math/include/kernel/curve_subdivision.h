@@ -8,7 +8,8 @@
 //   - both |A| and |B| below the short-span tolerance: a leaf;
 //   - else cos(A, B) above the cosine limit: split at m;
 //   - else the part of A perpendicular to Pb - Pa longer than the deviation
-//     tolerance: split at m; otherwise a leaf.
+//     tolerance (with gaugeSkewedMidpoint, that part scaled up where Pm lies
+//     off the chord's middle): split at m; otherwise a leaf.
 // Left halves come before right halves, so the records come out in chain order
 // from the span's start to its end. A straight piece is one record; a closed
 // curve handed over its whole range is always split at least once (A = B).
@@ -50,7 +51,20 @@ struct SubdivisionTolerances {
   // Left out by the answers owed a curve's own accuracy (its length, the
   // parameter of a point), which only the record bound limits.
   std::optional<double> extent = std::nullopt;
+  // Judge a span whose midpoint lies off the middle of its chord (the
+  // curve's speed changes along it, as across the joint of two pieces of
+  // unequal length) by the deviation a bend as deep would have at the
+  // chord's middle: the midpoint's over 4 f (1 - f), f its share along the
+  // chord (at least kSkewedMidpointWeight). The midpoint alone then
+  // understates the chord's distance from its curve, which a caller whose
+  // chords must stay within the tolerance everywhere (faces that meet
+  // along them) cannot take. An even span is judged as it always was.
+  bool gaugeSkewedMidpoint = false;
 };
+
+// The least weight 4 f (1 - f) a skewed midpoint's deviation is divided by
+// (f about 7% of the way along its chord).
+inline constexpr double kSkewedMidpointWeight = 0.25;
 
 // With an extent given, the chords a curve gets follow its size against it, never
 // the absolute tolerances alone: the deviation and short-span tolerances are
