@@ -20,7 +20,7 @@ class Edge : public Entity,
  public:
   OV_INTERFACE_TABLE(Edge, OV_INTERFACE(IOVEdge), OV_INTERFACE_AS(IID_IDispatch, IOVEdge),
                      OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox),
-                     OV_INTERFACE(DMMonikerSource), OV_INTERFACE(DMEdgeTopology), OV_INTERFACE(IOVAttributeHolder),
+                     OV_INTERFACE(DMEdgeTopology), OV_INTERFACE(IOVAttributeHolder),
                      OV_INTERFACE(IOVPersistObject), OV_INTERFACE(IPersist), OV_INTERFACE(DMCurve3Eval),
                      OV_INTERFACE(IOVTopologyEntity))
   static constexpr EntityKind kKind = EntityKind::Edge;
@@ -80,7 +80,7 @@ class Edge : public Entity,
   Vertex* StartVertex() const;
   Vertex* EndVertex() const;
   DMCurve3Eval* Curve() const { return curve_.get(); }
-  bool HasCurve() const { return noCurve_ == 0; }
+  bool HasCurve() const { return static_cast<bool>(curve_); }
   double ParamMin() const { return paramMin_; }
   double ParamMax() const { return paramMax_; }
 
@@ -93,7 +93,6 @@ class Edge : public Entity,
   ComPtr<DMCurve3Eval> curve_;
   double paramMin_ = 0.0;
   double paramMax_ = 1.0;
-  LONG noCurve_ = 1;  // last, where the object's reference count can sit beside it
 };
 
 }  // namespace ov::topology

@@ -197,6 +197,9 @@ HRESULT Edge::Reserved14(LONG* value) {
   return ForwardTo(Curve(), [&](DMCurve3Eval& c) { return c.Reserved14(value); });
 }
 
-HRESULT Edge::QueryInterfaceBeyondTable(REFIID riid, void** ppv) { return QueryCurveKind(Self(), Curve(), riid, ppv); }
+HRESULT Edge::QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
+  if (const HRESULT hr = Entity::QueryInterfaceBeyondTable(riid, ppv); hr != E_NOINTERFACE) return hr;
+  return QueryCurveKind(Self(), Curve(), riid, ppv);
+}
 
 }  // namespace ov::topology

@@ -24,7 +24,7 @@ class HalfEdge : public Entity,
  public:
   OV_INTERFACE_TABLE(HalfEdge, OV_INTERFACE(IOVHEdge), OV_INTERFACE_AS(IID_IDispatch, IOVHEdge),
                      OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox),
-                     OV_INTERFACE(DMMonikerSource), OV_INTERFACE(IOVAttributeHolder), OV_INTERFACE(IPersist),
+                     OV_INTERFACE(IOVAttributeHolder), OV_INTERFACE(IPersist),
                      OV_INTERFACE(IOVPersistObject), OV_INTERFACE(DMCoedgeTopology), OV_INTERFACE(DMCurve2Eval),
                      OV_INTERFACE(IOVTopologyEntity))
   static constexpr EntityKind kKind = EntityKind::HalfEdge;
@@ -93,7 +93,7 @@ class HalfEdge : public Entity,
   HalfEdge* Mate() const { return mate_.get(); }
   LONG Sense() const { return sense_; }
   DMCurve2Eval* Curve() const { return curve_.get(); }
-  bool HasCurve() const { return noCurve_ == 0; }
+  bool HasCurve() const { return static_cast<bool>(curve_); }
   double ParamMin() const { return paramMin_; }
   double ParamMax() const { return paramMax_; }
 
@@ -118,9 +118,7 @@ class HalfEdge : public Entity,
   ComPtr<DMCurve2Eval> curve_;
   double paramMin_ = 0.0;
   double paramMax_ = 1.0;
-  // Side by side, so that neither pads the object to a whole word.
-  LONG sense_ = 1;
-  LONG noCurve_ = 1;
+  LONG sense_ = 1;  // last, where the object's reference count can sit beside it
 };
 
 }  // namespace ov::topology

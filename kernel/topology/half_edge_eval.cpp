@@ -69,6 +69,7 @@ HRESULT HalfEdge::Reserved14(LONG* value) {
 }
 
 HRESULT HalfEdge::QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
+  if (const HRESULT hr = Entity::QueryInterfaceBeyondTable(riid, ppv); hr != E_NOINTERFACE) return hr;
   return QueryPCurveKind(Self(), Curve(), riid, ppv);
 }
 

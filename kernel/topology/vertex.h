@@ -18,7 +18,7 @@ class Vertex : public Entity,
  public:
   OV_INTERFACE_TABLE(Vertex, OV_INTERFACE(IOVVertex), OV_INTERFACE_AS(IID_IDispatch, IOVVertex),
                      OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox),
-                     OV_INTERFACE(DMMonikerSource), OV_INTERFACE(DMVertexTopology), OV_INTERFACE(IOVAttributeHolder),
+                     OV_INTERFACE(DMVertexTopology), OV_INTERFACE(IOVAttributeHolder),
                      OV_INTERFACE(IPersist), OV_INTERFACE(IOVPersistObject), OV_INTERFACE(IOVTopologyEntity))
   static constexpr EntityKind kKind = EntityKind::Vertex;
   static const CLSID& ClassId() { return CLSID_OVVertex; }
