@@ -11,6 +11,7 @@
 // a curve.
 #include <utility>
 
+#include "drawing_tear_off.h"
 #include "edge.h"
 #include "face.h"
 #include "geometry_tear_off.h"
@@ -198,7 +199,7 @@ HRESULT Edge::Reserved14(LONG* value) {
 }
 
 HRESULT Edge::QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
-  if (const HRESULT hr = Entity::QueryInterfaceBeyondTable(riid, ppv); hr != E_NOINTERFACE) return hr;
+  if (const HRESULT hr = QueryDrawingTearOff(*this, riid, ppv); hr != E_NOINTERFACE) return hr;
   return QueryCurveKind(Self(), Curve(), riid, ppv);
 }
 

@@ -16,15 +16,12 @@ class Vertex;
 
 class HalfEdge : public Entity,
                  public DualInterface<IOVHEdge>,
-                 public DMRenderable,
-                 public DMBoundingBox,
                  public EntityPersist<HalfEdge>,
                  public DMCoedgeTopology,
                  public DMCurve2Eval {
  public:
   OV_INTERFACE_TABLE(HalfEdge, OV_INTERFACE(IOVHEdge), OV_INTERFACE_AS(IID_IDispatch, IOVHEdge),
-                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox),
-                     OV_INTERFACE(IOVAttributeHolder), OV_INTERFACE(IPersist),
+                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(IOVAttributeHolder), OV_INTERFACE(IPersist),
                      OV_INTERFACE(IOVPersistObject), OV_INTERFACE(DMCoedgeTopology), OV_INTERFACE(DMCurve2Eval),
                      OV_INTERFACE(IOVTopologyEntity))
   static constexpr EntityKind kKind = EntityKind::HalfEdge;
@@ -78,9 +75,10 @@ class HalfEdge : public Entity,
   // the table above does not list.
   HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv);
 
-  // DMRenderable, DMBoundingBox (rendering and boxes)
-  HRESULT STDMETHODCALLTYPE Render(LONG flags, IUnknown* renderer) override;
-  HRESULT STDMETHODCALLTYPE GetBox(LONG flags, double* box) override;
+  // DMRenderable, DMBoundingBox (rendering and boxes), answered by tear-offs
+  // made on request (drawing_tear_off.h).
+  HRESULT Render(LONG flags, IUnknown* renderer);
+  HRESULT GetBox(LONG flags, double* box);
 
   // Record (topology_records.cpp)
   void SaveFields(RecordWriter& writer);

@@ -61,8 +61,8 @@ TEST_F(TopologyFootprint, EntitiesTakeAtMostTheirShare) {
     std::size_t most;
   };
   const Case cases[] = {
-      {"half-edge", &CLSID_OVHEdge, 176}, {"edge", &CLSID_OVEdge, 152}, {"vertex", &CLSID_OVVertex, 112},
-      {"loop", &CLSID_OVLoop, 168},       {"face", &CLSID_OVFace, 168},
+      {"half-edge", &CLSID_OVHEdge, 136}, {"edge", &CLSID_OVEdge, 120}, {"vertex", &CLSID_OVVertex, 80},
+      {"loop", &CLSID_OVLoop, 120},       {"face", &CLSID_OVFace, 144},
   };
   for (const Case& c : cases) {
     ComPtr<IUnknown> made;
