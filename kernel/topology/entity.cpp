@@ -1,6 +1,7 @@
 // The entity base and the recognition of this server's entities.
 #include "entity.h"
 
+#include "life_cells.h"
 #include "platform/com_module.h"
 
 namespace ov::topology {
@@ -66,7 +67,7 @@ void HoldCell(LifeCell* cell) {
 }
 
 void LetGoOfCell(LifeCell* cell) {
-  if (cell && cell != RetiredCell() && cell->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete cell;
+  if (cell && cell != RetiredCell() && cell->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeCell(cell);
 }
 
 Entity::Entity() = default;
@@ -77,11 +78,11 @@ Entity::~Entity() { Retire(); }
 LifeCell* Entity::Cell() {
   LifeCell* cell = cell_.load(std::memory_order_acquire);
   if (!cell) {
-    auto* made = new LifeCell{this, 1};  // the entity's own hold
+    LifeCell* made = MakeCell(this);  // the entity's own hold
     if (cell_.compare_exchange_strong(cell, made, std::memory_order_acq_rel))
       cell = made;
     else
-      delete made;  // another thread made it first: cell is theirs
+      FreeCell(made);  // another thread made it first: cell is theirs
   }
   HoldCell(cell);
   return cell;

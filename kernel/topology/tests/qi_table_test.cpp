@@ -168,16 +168,17 @@ TEST_F(QiTableTest, MonikerSourceIsNotImplemented) {
 // A vertex's box, asked of the box it handed out after the caller let go of
 // the vertex itself, is still its point.
 TEST_F(QiTableTest, ABoxMadeOnRequestAnswersForItsVertex) {
-  auto vertex = Make<IOVVertex>(CLSID_OVVertex);
+  auto vertex = MakeUnknown(CLSID_OVVertex);
   const auto point = ComObject<FakePoint>::Create(1.5, -2.0, 4.25);
-  ASSERT_EQ(vertex->SetGeometry(point.get()), S_OK);
+  ASSERT_EQ(As<IOVVertex>(vertex)->SetGeometry(point.get()), S_OK);
   auto boxed = As<DMBoundingBox>(vertex);
   vertex.Reset();
   double box[6] = {};
   ASSERT_EQ(boxed->GetBox(0, box), S_OK);
   const double expected[6] = {1.5, -2.0, 4.25, 1.5, -2.0, 4.25};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(box[i], expected[i]) << i;
-  auto drawn = As<DMRenderable>(boxed);
+  ComPtr<DMRenderable> drawn;
+  ASSERT_EQ(boxed->QueryInterface(IID_DMRenderable, drawn.PutVoid()), S_OK);
   EXPECT_EQ(drawn->Render(0, nullptr), E_POINTER) << "a vertex draws nothing, but needs a renderer";
 }
 
