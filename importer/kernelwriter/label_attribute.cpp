@@ -1,6 +1,9 @@
 #include "kernelwriter/label_attribute.h"
 
+#include <atomic>
+
 #include "kernel/record_io.h"
+#include "platform/com_module.h"
 
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVCATIALabelAttr>::Info() {
@@ -17,7 +20,39 @@ const ov::DispInterfaceInfo& ov::DispatchTraits<IOVCATIALabelAttr>::Info() {
 namespace ov {
 
 namespace {
+
 constexpr LONG kLabelSchema = 1;
+
+// ISupportErrorInfo of a label: its own count, the module lock, the label's
+// QueryInterface, and a reference to the label while it lives.
+class LabelErrorInfo final : public SupportErrorInfoImpl<CATIALabelAttr> {
+ public:
+  explicit LabelErrorInfo(IUnknown* label) : label_(label) { ServerModule().Lock(); }
+  ~LabelErrorInfo() { ServerModule().Unlock(); }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+    return label_->QueryInterface(riid, ppv);
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ private:
+  ComPtr<IUnknown> label_;
+  std::atomic<ULONG> refs_{1};
+};
+
+}  // namespace
+
+HRESULT CATIALabelAttr::QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (riid != IID_ISupportErrorInfo) return E_NOINTERFACE;
+  IUnknown* self = static_cast<IOVCATIALabelAttr*>(this);
+  return ComBoundary([&] { *ppv = static_cast<ISupportErrorInfo*>(new LabelErrorInfo(self)); });
 }
 
 HRESULT CATIALabelAttr::put_Label(LONG newVal) {

@@ -2,6 +2,7 @@
 // The change counter every geometry object carries (IOVChangeCount). Only the
 // property setters of the dual interfaces move it, after storing their value;
 // a setter that fails leaves it alone.
+#include <atomic>
 #include <cstdint>
 
 #include "kernel/geometry_interfaces.h"
@@ -20,6 +21,10 @@ class ChangeCountBase : public NoTypeInfoDispatch<IOVChangeCount> {
     return S_OK;
   }
 
+  // The object's reference count (ComObject), beside the counter in room the
+  // layout pads anyway between two interface pointers.
+  std::atomic<ULONG>& ReferenceCount() { return refs_; }
+
   LONG changeCount() const { return count_; }
   void setChangeCount(LONG count) { count_ = count; }
 
@@ -36,6 +41,7 @@ class ChangeCountBase : public NoTypeInfoDispatch<IOVChangeCount> {
 
  private:
   LONG count_ = 0;
+  std::atomic<ULONG> refs_{0};
 };
 
 }  // namespace ov::geometry

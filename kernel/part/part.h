@@ -4,13 +4,13 @@
 // IUnknown identity, newest first), parameters and equations, attributes, two
 // further object lists and one stored integer. Other servers' objects are
 // reached through their interfaces only.
-#include <deque>
 #include <vector>
 
 #include "document.h"
 #include "document_files.h"
 #include "kernel/topology_interfaces.h"
 #include "name_map.h"
+#include "newest_first.h"
 #include "platform/com_object.h"
 
 namespace ov::part {
@@ -114,7 +114,7 @@ class Part : public DualInterface<IOVPart>,
   IUnknown* Find(BSTR name) const;
 
   ComPtr<IOVSolid> solid_;
-  std::deque<ComPtr<IUnknown>> geometry_;  // identities, newest first
+  NewestFirst geometry_;                   // identities, newest first
   ComList<IUnknown> extraObjects_;         // filled by loading only
   ComList<IUnknown> elements_;
   NameMap names_;

@@ -14,7 +14,7 @@ HRESULT Part::GetSolid(IUnknown** solid) {
 HRESULT Part::AddGeometry(IUnknown* geometry, BSTR name) {
   return ComBoundary([&] {
     const ComPtr<IUnknown> identity = IdentityOf(&Deref(geometry));
-    geometry_.push_front(identity);
+    geometry_.Add(identity);
     names_.Insert(identity.get(), BstrUtf8(name));
   });
 }

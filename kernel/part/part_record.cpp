@@ -62,9 +62,7 @@ HRESULT Part::Load(IOVPersist* persist) {
     solid_ = std::move(solid);
     SetChangeCount(changes);
     state_.userValue = userValue;
-    geometry_.clear();
-    for (ComPtr<IUnknown>& item : geometry)
-      if (item) geometry_.push_back(std::move(item));
+    geometry_.Assign(std::move(geometry));
     ReplaceList(extraObjects_, std::move(extraObjects));
     ReplaceList(elements_, std::move(elements));
     RestoreNames(names_, std::move(names));

@@ -21,7 +21,6 @@ HRESULT Edge::SetGeometry(DMCurve3Eval* Geometry) {
 void Edge::StoreCurve(ComPtr<DMCurve3Eval> curve) {
   if (curve == curve_) return;
   curve_ = std::move(curve);
-  noCurve_ = curve_ ? 0 : 1;
   if (!curve_) paramMin_ = 0.0, paramMax_ = 1.0;
 }
 

@@ -12,15 +12,12 @@ class Vertex;
 
 class Edge : public Entity,
              public DualInterface<IOVEdge>,
-             public DMRenderable,
-             public DMBoundingBox,
              public DMEdgeTopology,
              public EntityPersist<Edge>,
              public DMCurve3Eval {
  public:
   OV_INTERFACE_TABLE(Edge, OV_INTERFACE(IOVEdge), OV_INTERFACE_AS(IID_IDispatch, IOVEdge),
-                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox),
-                     OV_INTERFACE(DMMonikerSource), OV_INTERFACE(DMEdgeTopology), OV_INTERFACE(IOVAttributeHolder),
+                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMEdgeTopology), OV_INTERFACE(IOVAttributeHolder),
                      OV_INTERFACE(IOVPersistObject), OV_INTERFACE(IPersist), OV_INTERFACE(DMCurve3Eval),
                      OV_INTERFACE(IOVTopologyEntity))
   static constexpr EntityKind kKind = EntityKind::Edge;
@@ -68,9 +65,10 @@ class Edge : public Entity,
   // the table above does not list.
   HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv);
 
-  // DMRenderable, DMBoundingBox (rendering and boxes)
-  HRESULT STDMETHODCALLTYPE Render(LONG flags, IUnknown* renderer) override;
-  HRESULT STDMETHODCALLTYPE GetBox(LONG flags, double* box) override;
+  // DMRenderable, DMBoundingBox (rendering and boxes), answered by tear-offs
+  // made on request (drawing_tear_off.h).
+  HRESULT Render(LONG flags, IUnknown* renderer);
+  HRESULT GetBox(LONG flags, double* box);
 
   // Record (topology_records.cpp)
   void SaveFields(RecordWriter& writer);
@@ -80,7 +78,7 @@ class Edge : public Entity,
   Vertex* StartVertex() const;
   Vertex* EndVertex() const;
   DMCurve3Eval* Curve() const { return curve_.get(); }
-  bool HasCurve() const { return noCurve_ == 0; }
+  bool HasCurve() const { return static_cast<bool>(curve_); }
   double ParamMin() const { return paramMin_; }
   double ParamMax() const { return paramMax_; }
 
@@ -93,7 +91,6 @@ class Edge : public Entity,
   ComPtr<DMCurve3Eval> curve_;
   double paramMin_ = 0.0;
   double paramMax_ = 1.0;
-  LONG noCurve_ = 1;  // last, where the object's reference count can sit beside it
 };
 
 }  // namespace ov::topology

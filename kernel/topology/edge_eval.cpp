@@ -11,6 +11,7 @@
 // a curve.
 #include <utility>
 
+#include "drawing_tear_off.h"
 #include "edge.h"
 #include "face.h"
 #include "geometry_tear_off.h"
@@ -197,6 +198,9 @@ HRESULT Edge::Reserved14(LONG* value) {
   return ForwardTo(Curve(), [&](DMCurve3Eval& c) { return c.Reserved14(value); });
 }
 
-HRESULT Edge::QueryInterfaceBeyondTable(REFIID riid, void** ppv) { return QueryCurveKind(Self(), Curve(), riid, ppv); }
+HRESULT Edge::QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
+  if (const HRESULT hr = QueryDrawingTearOff(*this, riid, ppv); hr != E_NOINTERFACE) return hr;
+  return QueryCurveKind(Self(), Curve(), riid, ppv);
+}
 
 }  // namespace ov::topology

@@ -1,6 +1,9 @@
 // The entity base and the recognition of this server's entities.
 #include "entity.h"
 
+#include "life_cells.h"
+#include "platform/com_module.h"
+
 namespace ov::topology {
 
 namespace {
@@ -32,6 +35,31 @@ LifeCell* RetiredCell() {
   return &retired;
 }
 
+// DMMonikerSource of an entity, made on request: its calls answer E_NOTIMPL
+// as no entity supports them, its QueryInterface is the entity's, and it holds
+// the entity and the module while it lives.
+class MonikerSourceTearOff final : public DMMonikerSource {
+ public:
+  explicit MonikerSourceTearOff(IOVTopologyEntity* entity) : entity_(entity) { ServerModule().Lock(); }
+  ~MonikerSourceTearOff() { ServerModule().Unlock(); }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+    return entity_->QueryInterface(riid, ppv);
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE EnumMonikers(LONG, LONG, IEnumMoniker**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Reserved2(void*, void*, void*) override { return E_NOTIMPL; }
+
+ private:
+  ComPtr<IOVTopologyEntity> entity_;
+  std::atomic<ULONG> refs_{1};
+};
+
 }  // namespace
 
 void HoldCell(LifeCell* cell) {
@@ -39,7 +67,7 @@ void HoldCell(LifeCell* cell) {
 }
 
 void LetGoOfCell(LifeCell* cell) {
-  if (cell && cell != RetiredCell() && cell->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete cell;
+  if (cell && cell != RetiredCell() && cell->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeCell(cell);
 }
 
 Entity::Entity() = default;
@@ -50,11 +78,11 @@ Entity::~Entity() { Retire(); }
 LifeCell* Entity::Cell() {
   LifeCell* cell = cell_.load(std::memory_order_acquire);
   if (!cell) {
-    auto* made = new LifeCell{this, 1};  // the entity's own hold
+    LifeCell* made = MakeCell(this);  // the entity's own hold
     if (cell_.compare_exchange_strong(cell, made, std::memory_order_acq_rel))
       cell = made;
     else
-      delete made;  // another thread made it first: cell is theirs
+      FreeCell(made);  // another thread made it first: cell is theirs
   }
   HoldCell(cell);
   return cell;
@@ -68,6 +96,13 @@ void Entity::Retire() {
 }
 
 HRESULT Entity::InterfaceSupportsErrorInfo(REFIID riid) { return riid == BuildingInterfaceOf(Kind()) ? S_OK : S_FALSE; }
+
+HRESULT Entity::QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (riid != IID_DMMonikerSource) return E_NOINTERFACE;
+  return ComBoundary([&] { *ppv = static_cast<DMMonikerSource*>(new MonikerSourceTearOff(Self())); });
+}
 
 Entity* EntityBehind(IUnknown* given, EntityKind kind, HRESULT refusal) {
   if (!given) return nullptr;

@@ -50,7 +50,7 @@ struct LifeCell {
 void HoldCell(LifeCell* cell);
 void LetGoOfCell(LifeCell* cell);
 
-class Entity : public IOVTopologyEntity, public AttributeHolder, public MonikerSourceUnsupported {
+class Entity : public IOVTopologyEntity, public AttributeHolder {
  public:
   Entity();
   ~Entity();
@@ -63,6 +63,13 @@ class Entity : public IOVTopologyEntity, public AttributeHolder, public MonikerS
 
   // ISupportErrorInfo: S_OK for the class's building interface.
   HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override;
+
+  // What the class's table does not list. DMMonikerSource, which no entity
+  // supports (its calls answer E_NOTIMPL), is a small object made on request
+  // that answers QueryInterface as the entity: no entity carries its interface
+  // pointer for a question hardly ever asked. Classes that answer more ask
+  // this first.
+  HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv);
 
  protected:
   // The first step of every entity's destructor: from here on, links to it

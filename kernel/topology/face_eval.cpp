@@ -127,6 +127,7 @@ HRESULT Face::Reserved14(void* argument) {
 }
 
 HRESULT Face::QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
+  if (const HRESULT hr = Entity::QueryInterfaceBeyondTable(riid, ppv); hr != E_NOINTERFACE) return hr;
   return QuerySurfaceKind(Self(), Surface(), riid, ppv);
 }
 

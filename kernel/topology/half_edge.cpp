@@ -41,7 +41,6 @@ HRESULT HalfEdge::SetGeometry(DMCurve2Eval* Geometry) {
 void HalfEdge::StoreCurve(ComPtr<DMCurve2Eval> curve) {
   if (curve == curve_) return;
   curve_ = std::move(curve);
-  noCurve_ = curve_ ? 0 : 1;
   if (!curve_) paramMin_ = 0.0, paramMax_ = 1.0;
 }
 

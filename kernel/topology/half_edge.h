@@ -16,15 +16,12 @@ class Vertex;
 
 class HalfEdge : public Entity,
                  public DualInterface<IOVHEdge>,
-                 public DMRenderable,
-                 public DMBoundingBox,
                  public EntityPersist<HalfEdge>,
                  public DMCoedgeTopology,
                  public DMCurve2Eval {
  public:
   OV_INTERFACE_TABLE(HalfEdge, OV_INTERFACE(IOVHEdge), OV_INTERFACE_AS(IID_IDispatch, IOVHEdge),
-                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox),
-                     OV_INTERFACE(DMMonikerSource), OV_INTERFACE(IOVAttributeHolder), OV_INTERFACE(IPersist),
+                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(IOVAttributeHolder), OV_INTERFACE(IPersist),
                      OV_INTERFACE(IOVPersistObject), OV_INTERFACE(DMCoedgeTopology), OV_INTERFACE(DMCurve2Eval),
                      OV_INTERFACE(IOVTopologyEntity))
   static constexpr EntityKind kKind = EntityKind::HalfEdge;
@@ -78,9 +75,10 @@ class HalfEdge : public Entity,
   // the table above does not list.
   HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv);
 
-  // DMRenderable, DMBoundingBox (rendering and boxes)
-  HRESULT STDMETHODCALLTYPE Render(LONG flags, IUnknown* renderer) override;
-  HRESULT STDMETHODCALLTYPE GetBox(LONG flags, double* box) override;
+  // DMRenderable, DMBoundingBox (rendering and boxes), answered by tear-offs
+  // made on request (drawing_tear_off.h).
+  HRESULT Render(LONG flags, IUnknown* renderer);
+  HRESULT GetBox(LONG flags, double* box);
 
   // Record (topology_records.cpp)
   void SaveFields(RecordWriter& writer);
@@ -93,7 +91,7 @@ class HalfEdge : public Entity,
   HalfEdge* Mate() const { return mate_.get(); }
   LONG Sense() const { return sense_; }
   DMCurve2Eval* Curve() const { return curve_.get(); }
-  bool HasCurve() const { return noCurve_ == 0; }
+  bool HasCurve() const { return static_cast<bool>(curve_); }
   double ParamMin() const { return paramMin_; }
   double ParamMax() const { return paramMax_; }
 
@@ -118,9 +116,7 @@ class HalfEdge : public Entity,
   ComPtr<DMCurve2Eval> curve_;
   double paramMin_ = 0.0;
   double paramMax_ = 1.0;
-  // Side by side, so that neither pads the object to a whole word.
-  LONG sense_ = 1;
-  LONG noCurve_ = 1;
+  LONG sense_ = 1;  // last, where the object's reference count can sit beside it
 };
 
 }  // namespace ov::topology

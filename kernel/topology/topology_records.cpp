@@ -85,7 +85,6 @@ RecordCommit Edge::LoadFields(RecordReader& reader) {
     start_ = start;
     end_ = end;
     curve_ = curve;
-    noCurve_ = curve_ ? 0 : 1;
     paramMin_ = paramMin;
     paramMax_ = paramMax;
   };
@@ -127,7 +126,6 @@ RecordCommit HalfEdge::LoadFields(RecordReader& reader) {
     paramMin_ = paramMin;
     paramMax_ = paramMax;
     curve_ = curve;
-    noCurve_ = curve_ ? 0 : 1;
   };
 }
 

@@ -1,11 +1,14 @@
 // OVVertex: its point and its owner edge.
 #include "vertex.h"
 
+#include "drawing_tear_off.h"
 #include "edge.h"
 
 namespace ov::topology {
 
 Vertex::~Vertex() { Retire(); }
+
+HRESULT Vertex::QueryInterfaceBeyondTable(REFIID riid, void** ppv) { return QueryDrawingTearOff(*this, riid, ppv); }
 
 HRESULT Vertex::GetGeometry(IOVDMPoint** pPoint) {
   return ComBoundary([&] { HandOut(pPoint, point_.get()); });

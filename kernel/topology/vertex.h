@@ -11,14 +11,11 @@ class Edge;
 
 class Vertex : public Entity,
                public DualInterface<IOVVertex>,
-               public DMRenderable,
-               public DMBoundingBox,
                public DMVertexTopology,
                public EntityPersist<Vertex> {
  public:
   OV_INTERFACE_TABLE(Vertex, OV_INTERFACE(IOVVertex), OV_INTERFACE_AS(IID_IDispatch, IOVVertex),
-                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox),
-                     OV_INTERFACE(DMMonikerSource), OV_INTERFACE(DMVertexTopology), OV_INTERFACE(IOVAttributeHolder),
+                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMVertexTopology), OV_INTERFACE(IOVAttributeHolder),
                      OV_INTERFACE(IPersist), OV_INTERFACE(IOVPersistObject), OV_INTERFACE(IOVTopologyEntity))
   static constexpr EntityKind kKind = EntityKind::Vertex;
   static const CLSID& ClassId() { return CLSID_OVVertex; }
@@ -38,9 +35,13 @@ class Vertex : public Entity,
   HRESULT STDMETHODCALLTYPE EnumFaces(DMFaceEnum** faces) override;
   HRESULT STDMETHODCALLTYPE GetPoint(double* point) override;
 
-  // DMRenderable, DMBoundingBox (rendering and boxes)
-  HRESULT STDMETHODCALLTYPE Render(LONG flags, IUnknown* renderer) override;
-  HRESULT STDMETHODCALLTYPE GetBox(LONG flags, double* box) override;
+  // What the table above does not list: the tear-offs below, the moniker source.
+  HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv);
+
+  // DMRenderable, DMBoundingBox (rendering and boxes), answered by tear-offs
+  // made on request (drawing_tear_off.h).
+  HRESULT Render(LONG flags, IUnknown* renderer);
+  HRESULT GetBox(LONG flags, double* box);
 
   // Record (topology_records.cpp)
   void SaveFields(RecordWriter& writer);

@@ -56,6 +56,34 @@ LONG LabelOf(IOVCATIALabelAttr* label) {
   return value;
 }
 
+// A model holds a label for nearly every entity, so a label carries two
+// interface pointers: its ISupportErrorInfo, made on request, answers
+// QueryInterface as the label and keeps it alive.
+TEST(LabelPersistenceTest, ErrorInfoIsMadeOnRequestAndAnswersAsTheLabel) {
+  static_assert(sizeof(ComObject<CATIALabelAttr>) <= 24);
+  const LONG before = ServerModule().LockCount();
+  {
+    auto label = ComObject<CATIALabelAttr>::Create();
+    label->put_Label(77);
+    ComPtr<IUnknown> identity;
+    ASSERT_EQ(label->QueryInterface(IID_IUnknown, identity.PutVoid()), S_OK);
+    ComPtr<ISupportErrorInfo> info;
+    ASSERT_EQ(label->QueryInterface(IID_ISupportErrorInfo, info.PutVoid()), S_OK);
+    label.Reset();
+    EXPECT_EQ(info->InterfaceSupportsErrorInfo(IID_IOVCATIALabelAttr), S_OK);
+    EXPECT_EQ(info->InterfaceSupportsErrorInfo(IID_IPersist), S_FALSE);
+    ComPtr<IUnknown> back;
+    ASSERT_EQ(info->QueryInterface(IID_IUnknown, back.PutVoid()), S_OK);
+    EXPECT_EQ(back.get(), identity.get());
+    identity.Reset();
+    back.Reset();
+    ComPtr<IOVCATIALabelAttr> again;
+    ASSERT_EQ(info->QueryInterface(IID_IOVCATIALabelAttr, again.PutVoid()), S_OK);
+    EXPECT_EQ(LabelOf(again.get()), 77) << "the error information held the label";
+  }
+  EXPECT_EQ(ServerModule().LockCount(), before) << "both objects gone";
+}
+
 TEST(LabelPersistenceTest, SavesSchemaOneThenTheLabelAsALong) {
   auto label = ComObject<CATIALabelAttr>::Create();
   label->put_Label(321);

@@ -79,16 +79,17 @@ HRESULT GivePlane(IOVGeoPlane3* plane) {
 // weights in three blocks of their own. Now it takes 184 in two: the object
 // 120 (its arrays behind one pointer, the bookkeeping in 18 bytes with the
 // reference count in their padding) and one block of poles and knots, its
-// weights of 1 shared. A line takes 128 and a plane 216, nearly all of it
-// interface tables and coordinates.
+// weights of 1 shared. A line takes 120 and a plane 208, nearly all of it
+// interface tables and coordinates, the reference count beside the change
+// counter.
 TEST_F(GeometryFootprint, ImportedGeometryTakesAtMostItsShare) {
   const std::size_t pcurve = BytesToMake<IOVGeoNurbs2>(FactoryOf_OVGeoNurbs2(), GiveStraightPCurve);
   const std::size_t line = BytesToMake<IOVGeoLine3>(FactoryOf_OVGeoLine3(), GiveLine);
   const std::size_t plane = BytesToMake<IOVGeoPlane3>(FactoryOf_OVGeoPlane3(), GivePlane);
   std::printf("straight pcurve: %zu bytes, line: %zu bytes, plane: %zu bytes\n", pcurve, line, plane);
   EXPECT_LE(pcurve, 184u);
-  EXPECT_LE(line, 128u);
-  EXPECT_LE(plane, 216u);
+  EXPECT_LE(line, 120u);
+  EXPECT_LE(plane, 208u);
   EXPECT_GT(pcurve, 0u) << "the counter sees the curve made";
 }
 

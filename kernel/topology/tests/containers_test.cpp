@@ -64,6 +64,54 @@ TEST_F(ComListTest, KeepsOrderAndOneReferencePerListing) {
   EXPECT_EQ(RefsOf(raw[2]), 1u) << "the list gives its references back when it dies";
 }
 
+// The list is one word: its one item (null too) in place, a block beyond.
+TEST_F(ComListTest, OneWordHoldsNullItemsThroughGrowthRemovalAndMoves) {
+  static_assert(sizeof(ComList<>) == sizeof(void*));
+  auto items = MakeItems(3);
+  auto raw = Raw(items);
+  using Items = std::vector<IUnknown*>;
+  {
+    ComList<> list;
+    EXPECT_TRUE(list.empty());
+    list.Append(nullptr);
+    EXPECT_EQ(list.size(), 1u) << "one null item is an item";
+    EXPECT_EQ(Listed(list), (Items{nullptr}));
+    list.Append(raw[0]);  // the first block
+    list.Append(raw[1]);  // and a larger one
+    list.Append(nullptr);
+    list.Append(raw[2]);
+    list.Append(raw[0]);
+    EXPECT_EQ(Listed(list), (Items{nullptr, raw[0], raw[1], nullptr, raw[2], raw[0]}));
+    EXPECT_EQ(list[4], raw[2]);
+    EXPECT_EQ(RefsOf(raw[0]), 3u);
+
+    ComList<> moved(std::move(list));
+    EXPECT_TRUE(list.empty()) << "a list moved from is empty";
+    EXPECT_EQ(moved.RemoveIf([](IUnknown* p) { return p == nullptr; }), 2u);
+    EXPECT_EQ(Listed(moved), (Items{raw[0], raw[1], raw[2], raw[0]}));
+    for (IUnknown* item : {raw[0], raw[2], raw[1], raw[0]}) EXPECT_TRUE(moved.RemoveFirst(item));
+    EXPECT_TRUE(moved.empty());
+    EXPECT_EQ(RefsOf(raw[0]), 1u);
+    moved.Append(raw[1]);  // into the block it kept
+    EXPECT_EQ(Listed(moved), (Items{raw[1]}));
+
+    ComList<> one;
+    one.Append(raw[2]);
+    EXPECT_FALSE(one.RemoveFirst(nullptr));
+    EXPECT_TRUE(one.RemoveFirst(raw[2]));
+    EXPECT_TRUE(one.empty()) << "the one item in place removed";
+    EXPECT_EQ(RefsOf(raw[2]), 1u);
+    one.Append(raw[2]);
+    list = std::move(one);
+    EXPECT_EQ(Listed(list), (Items{raw[2]}));
+    EXPECT_EQ(RefsOf(raw[2]), 2u);
+    list = std::move(moved);  // lets go of raw[2]
+    EXPECT_EQ(RefsOf(raw[2]), 1u);
+    EXPECT_EQ(Listed(list), (Items{raw[1]}));
+  }
+  for (IUnknown* item : raw) EXPECT_EQ(RefsOf(item), 1u) << "every reference given back";
+}
+
 // ---- The array enumerator --------------------------------------------------
 
 using EnumArrayTest = TopologyTest;

@@ -61,8 +61,8 @@ TEST_F(TopologyFootprint, EntitiesTakeAtMostTheirShare) {
     std::size_t most;
   };
   const Case cases[] = {
-      {"half-edge", &CLSID_OVHEdge, 176}, {"edge", &CLSID_OVEdge, 152}, {"vertex", &CLSID_OVVertex, 112},
-      {"loop", &CLSID_OVLoop, 168},       {"face", &CLSID_OVFace, 168},
+      {"half-edge", &CLSID_OVHEdge, 136}, {"edge", &CLSID_OVEdge, 120}, {"vertex", &CLSID_OVVertex, 80},
+      {"loop", &CLSID_OVLoop, 120},       {"face", &CLSID_OVFace, 144},
   };
   for (const Case& c : cases) {
     ComPtr<IUnknown> made;
@@ -74,9 +74,17 @@ TEST_F(TopologyFootprint, EntitiesTakeAtMostTheirShare) {
 }
 
 // A ring of four half-edges with their mates, chained and added to a loop:
-// made and linked, each half-edge takes at most 220 bytes, the loop's list
-// of members included.
-TEST_F(TopologyFootprint, ARingOfHalfEdgesWithTheirMatesTakesAtMost220BytesEach) {
+// made and linked, each half-edge takes at most 150 bytes, the loop's list
+// of members included. The links' cells come from blocks of 256 that a model
+// shares: the first block is made before the count, by a pair linked and let
+// go of.
+TEST_F(TopologyFootprint, ARingOfHalfEdgesWithTheirMatesTakesAtMost150BytesEach) {
+  {
+    ComPtr<IOVHEdge> first, second;
+    BytesToMake(CLSID_OVHEdge, first);
+    BytesToMake(CLSID_OVHEdge, second);
+    EXPECT_EQ(first->SetMate(second.get()), S_OK);
+  }
   std::array<ComPtr<IOVHEdge>, 4> ring;
   std::array<ComPtr<IOVHEdge>, 4> mates;
   std::size_t made = 0;
@@ -92,7 +100,7 @@ TEST_F(TopologyFootprint, ARingOfHalfEdgesWithTheirMatesTakesAtMost220BytesEach)
                                 }
                               }).bytes;
   std::printf("eight half-edges: %zu bytes, linked: %zu bytes\n", made, linking);
-  EXPECT_LE(made + linking, 8 * 220u);
+  EXPECT_LE(made + linking, 8 * 150u);
 
   // Linked as asked: each half-edge's next is the one after it, its mate its own.
   auto coedge = As<DMCoedgeTopology>(ring[0]);

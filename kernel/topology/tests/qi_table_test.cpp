@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "face.h"
+#include "fake_geometry.h"
 #include "half_edge.h"
 #include "kernel/topology_interfaces.h"
 #include "platform/dispatch.h"
@@ -129,10 +130,56 @@ TEST_F(QiTableTest, AnEntitysErrorInfoPointerIsItsEntityObject) {
   }
 }
 
+// The moniker source of every entity, and the drawing and box of the
+// half-edges, edges and vertices, are made on request: each answers
+// QueryInterface as its entity and keeps it alive.
+TEST_F(QiTableTest, InterfacesMadeOnRequestAnswerAsTheirEntityAndHoldIt) {
+  const IID* const made[] = {&IID_DMMonikerSource, &IID_DMRenderable, &IID_DMBoundingBox};
+  for (const ClassCase& c : Classes()) {
+    if (c.clsid == CLSID_OVToleranceAttr) continue;
+    for (const IID* iid : made) {
+      SCOPED_TRACE(c.name);
+      auto object = MakeUnknown(c.clsid);
+      IUnknown* const identity = object.get();
+      ComPtr<IUnknown> answer;
+      ASSERT_EQ(object->QueryInterface(*iid, answer.PutVoid()), S_OK);
+      object.Reset();  // the answer holds the entity now
+      ComPtr<IUnknown> back;
+      ASSERT_EQ(answer->QueryInterface(IID_IUnknown, back.PutVoid()), S_OK);
+      EXPECT_EQ(back.get(), identity);
+      ComPtr<IUnknown> building;
+      EXPECT_EQ(answer->QueryInterface(c.answers.front().iid, building.PutVoid()), S_OK);
+      ComPtr<IUnknown> other;
+      EXPECT_EQ(answer->QueryInterface(IID_IEnumUnknown, other.PutVoid()), E_NOINTERFACE);
+    }
+  }
+}
+
 TEST_F(QiTableTest, MonikerSourceIsNotImplemented) {
-  auto moniker = As<DMMonikerSource>(MakeUnknown(CLSID_OVVertex));
-  EXPECT_EQ(moniker->EnumMonikers(0, 0, nullptr), E_NOTIMPL);
-  EXPECT_EQ(moniker->Reserved2(nullptr, nullptr, nullptr), E_NOTIMPL);
+  for (const ClassCase& c : Classes()) {
+    if (c.clsid == CLSID_OVToleranceAttr) continue;
+    SCOPED_TRACE(c.name);
+    auto moniker = As<DMMonikerSource>(MakeUnknown(c.clsid));
+    EXPECT_EQ(moniker->EnumMonikers(0, 0, nullptr), E_NOTIMPL);
+    EXPECT_EQ(moniker->Reserved2(nullptr, nullptr, nullptr), E_NOTIMPL);
+  }
+}
+
+// A vertex's box, asked of the box it handed out after the caller let go of
+// the vertex itself, is still its point.
+TEST_F(QiTableTest, ABoxMadeOnRequestAnswersForItsVertex) {
+  auto vertex = MakeUnknown(CLSID_OVVertex);
+  const auto point = ComObject<FakePoint>::Create(1.5, -2.0, 4.25);
+  ASSERT_EQ(As<IOVVertex>(vertex)->SetGeometry(point.get()), S_OK);
+  auto boxed = As<DMBoundingBox>(vertex);
+  vertex.Reset();
+  double box[6] = {};
+  ASSERT_EQ(boxed->GetBox(0, box), S_OK);
+  const double expected[6] = {1.5, -2.0, 4.25, 1.5, -2.0, 4.25};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(box[i], expected[i]) << i;
+  ComPtr<DMRenderable> drawn;
+  ASSERT_EQ(boxed->QueryInterface(IID_DMRenderable, drawn.PutVoid()), S_OK);
+  EXPECT_EQ(drawn->Render(0, nullptr), E_POINTER) << "a vertex draws nothing, but needs a renderer";
 }
 
 TEST_F(QiTableTest, DispatchDescriptionsAreSound) {

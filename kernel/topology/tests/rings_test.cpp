@@ -83,6 +83,31 @@ TEST_F(RelinkTest, MateAndRingSettersLinkBothSides) {
   }
 }
 
+// Mates made and let go of in numbers beyond one block of life cells: a link
+// reads as absent once its target died, and the cells given back serve new
+// links without touching the ones still live.
+TEST_F(RelinkTest, LinksOutliveTheirTargetsAcrossReusedCells) {
+  constexpr int kPairs = 600;
+  std::vector<ComPtr<IOVHEdge>> kept, mates, later;
+  for (int i = 0; i < kPairs; ++i) {
+    kept.push_back(Make<IOVHEdge>(CLSID_OVHEdge));
+    mates.push_back(Make<IOVHEdge>(CLSID_OVHEdge));
+    ASSERT_EQ(kept[i]->SetMate(mates[i].get()), S_OK);
+  }
+  for (int i = 0; i < kPairs; i += 2) mates[i] = nullptr;  // the even mates die
+  for (int i = 0; i < kPairs; ++i)
+    EXPECT_EQ(Internal<HalfEdge>(kept[i])->Mate(), i % 2 ? Internal<HalfEdge>(mates[i]) : nullptr) << i;
+  for (int i = 0; i < kPairs; i += 2) {
+    later.push_back(Make<IOVHEdge>(CLSID_OVHEdge));
+    ASSERT_EQ(kept[i]->SetMate(later.back().get()), S_OK);
+  }
+  for (int i = 0; i < kPairs; ++i) {
+    const HalfEdge* mate = Internal<HalfEdge>(kept[i])->Mate();
+    EXPECT_EQ(mate, Internal<HalfEdge>(i % 2 ? mates[i] : later[i / 2])) << i;
+    EXPECT_EQ(mate->Mate(), Internal<HalfEdge>(kept[i])) << i;
+  }
+}
+
 // ---- Loop membership -------------------------------------------------------
 
 struct Bench {

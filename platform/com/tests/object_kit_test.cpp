@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -42,6 +43,46 @@ class Refusing : public IFirst {
   void FinalConstruct() { throw ov::ComError(E_OUTOFMEMORY); }
   HRESULT STDMETHODCALLTYPE First(LONG*) override { return S_OK; }
 };
+
+// Keeps the object's count beside a 4-byte member, in room the layout pads
+// anyway, and notes its own end.
+class CountKeeping : public IFirst {
+ public:
+  OV_INTERFACE_TABLE(CountKeeping, OV_INTERFACE(IFirst))
+  explicit CountKeeping(bool* ended) : ended_(ended) {}
+  ~CountKeeping() { *ended_ = true; }
+  std::atomic<ULONG>& ReferenceCount() { return refs_; }
+  HRESULT STDMETHODCALLTYPE First(LONG* out) override {
+    return ov::ComBoundary([&] { ov::Deref(out) = value_; });
+  }
+
+ private:
+  bool* ended_;
+  LONG value_ = 3;
+  std::atomic<ULONG> refs_{0};
+};
+
+TEST(ObjectKit, AClassKeepingItsCountAddsNothingAndStillDiesWithItsLastReference) {
+  static_assert(sizeof(ov::ComObject<CountKeeping>) == sizeof(CountKeeping));
+  static_assert(sizeof(ov::ComObject<Pair>) > sizeof(Pair));
+  const LONG before = ov::ServerModule().LockCount();
+  bool ended = false;
+  {
+    auto kept = ov::ComObject<CountKeeping>::Create(&ended);
+    EXPECT_EQ(kept->ReferenceCount().load(), 1u);
+    ov::ComPtr<IUnknown> identity;
+    ASSERT_EQ(kept.As(identity), S_OK);
+    EXPECT_EQ(kept->AddRef(), 3u);
+    EXPECT_EQ(kept->Release(), 2u);
+    identity.Reset();
+    LONG value = 0;
+    EXPECT_EQ(kept->First(&value), S_OK);
+    EXPECT_EQ(value, 3) << "the count shares the padding, not the member beside it";
+    EXPECT_FALSE(ended);
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(ov::ServerModule().LockCount(), before);
+}
 
 TEST(ObjectKit, IdentityIsTheFirstEntryAndAliasesAnswerTheirVtable) {
   auto pair = ov::ComObject<Pair>::Create();

@@ -13,8 +13,10 @@
 // An entry may answer one IID with another interface's vtable
 // (OV_INTERFACE_AS(IID_IDispatch, IOVGeoSeg3)).
 #include <atomic>
+#include <concepts>
 #include <cstddef>
 #include <span>
+#include <type_traits>
 #include <utility>
 
 #include "platform/com_error.h"
@@ -48,6 +50,15 @@ OV_PLATFORM_API HRESULT QueryInterfaceFromTable(void* object, std::span<const In
     return table;                                                                   \
   }
 
+// A class may keep its object's reference count itself, in room its layout
+// pads anyway (beside a 4-byte member between two pointers), by declaring
+// `std::atomic<ULONG>& ReferenceCount()`; the object then adds no count of
+// its own after the class.
+template <class T>
+concept KeepsReferenceCount = requires(T& t) {
+  { t.ReferenceCount() } -> std::same_as<std::atomic<ULONG>&>;
+};
+
 // The live object. T derives from its interfaces and declares its table; its
 // constructor may take arguments. A T may define `void FinalConstruct()`, run
 // once the object is counted, which may raise ComError to refuse creation, and
@@ -66,7 +77,7 @@ class ComObject final : public T {
   template <class... Args>
   static ComPtr<ComObject> Create(Args&&... args) {
     auto obj = ComPtr<ComObject>::Attach(new ComObject(std::forward<Args>(args)...));
-    obj->refs_.store(1, std::memory_order_relaxed);
+    obj->Refs().store(1, std::memory_order_relaxed);
     if constexpr (requires(T& t) { t.FinalConstruct(); }) obj->FinalConstruct();
     return obj;
   }
@@ -85,9 +96,9 @@ class ComObject final : public T {
     }
     return hr;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  ULONG STDMETHODCALLTYPE AddRef() override { return Refs().fetch_add(1, std::memory_order_relaxed) + 1; }
   ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    ULONG left = Refs().fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (left == 0) delete this;
     return left;
   }
@@ -96,7 +107,15 @@ class ComObject final : public T {
   IUnknown* Identity() { return static_cast<IUnknown*>(T::InterfaceTable()[0].cast(static_cast<T*>(this))); }
 
  private:
-  std::atomic<ULONG> refs_{0};
+  struct CountKeptByClass {};
+  std::atomic<ULONG>& Refs() {
+    if constexpr (KeepsReferenceCount<T>)
+      return T::ReferenceCount();
+    else
+      return refs_;
+  }
+
+  [[no_unique_address]] std::conditional_t<KeepsReferenceCount<T>, CountKeptByClass, std::atomic<ULONG>> refs_{};
 };
 
 // ISupportErrorInfo over a list of IIDs that T declares as

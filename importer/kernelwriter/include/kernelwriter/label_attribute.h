@@ -8,17 +8,21 @@
 
 namespace ov {
 
-class CATIALabelAttr : public DualInterface<IOVCATIALabelAttr>,
-                       public SupportErrorInfoImpl<CATIALabelAttr>,
-                       public IOVPersistObject {
+// A model holds one for nearly every entity, so it carries two interface
+// pointers only: ISupportErrorInfo, asked after a failure if ever, is a small
+// object made on request.
+class CATIALabelAttr : public DualInterface<IOVCATIALabelAttr>, public IOVPersistObject {
  public:
   OV_INTERFACE_TABLE(CATIALabelAttr, OV_INTERFACE(IOVCATIALabelAttr),
-                     OV_INTERFACE_AS(IID_IDispatch, IOVCATIALabelAttr), OV_INTERFACE(ISupportErrorInfo),
-                     OV_INTERFACE(IPersist), OV_INTERFACE(IOVPersistObject))
+                     OV_INTERFACE_AS(IID_IDispatch, IOVCATIALabelAttr), OV_INTERFACE(IPersist),
+                     OV_INTERFACE(IOVPersistObject))
   static std::span<const IID* const> ErrorInfoInterfaces() {
     static const IID* const list[] = {&IID_IOVCATIALabelAttr};
     return list;
   }
+
+  // ISupportErrorInfo, as a new object that answers QueryInterface as this one.
+  HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv);
 
   HRESULT STDMETHODCALLTYPE put_Label(LONG newVal) override;
   HRESULT STDMETHODCALLTYPE get_Label(LONG* pVal) override;

@@ -7,9 +7,11 @@
 // same pointer may be listed more than once. Null items are stored as they come;
 // callers that must not hold them refuse them before appending.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <new>
 #include <span>
 #include <utility>
 #include <vector>
@@ -26,40 +28,37 @@ class ComList {
   ComList() = default;
   ComList(const ComList&) = delete;
   ComList& operator=(const ComList&) = delete;
-  ComList(ComList&& other) noexcept { Take(other); }
+  ComList(ComList&& other) noexcept : word_(std::exchange(other.word_, Empty())) {}
   ComList& operator=(ComList&& other) noexcept {
     if (this != &other) {
       ComList leaving(std::move(*this));
-      Take(other);
+      word_ = std::exchange(other.word_, Empty());
     }
     return *this;
   }
   ~ComList() {
     for (I* item : *this)
       if (item) item->Release();
-    if (OnHeap()) delete[] many_;
+    if (Block* block = HeapBlock()) ::operator delete(block);
   }
 
   // Adds a reference to item.
   void Append(I* item) {
-    MakeRoom();
+    I** slot = MakeRoom();
     if (item) item->AddRef();
-    Data()[size_++] = item;
+    *slot = item;
   }
-  void Append(Item item) {
-    MakeRoom();
-    Data()[size_++] = item.Detach();
-  }
+  void Append(Item item) { *MakeRoom() = item.Detach(); }
 
   // Removes the first occurrence of item; false when it is not listed.
   bool RemoveFirst(I* item) {
     I** items = Data();
-    I** end = items + size_;
+    I** end = items + size();
     I** at = std::find(items, end, item);
     if (at == end) return false;
     const Item leaving = Item::Attach(*at);
     std::move(at + 1, end, at);
-    --size_;
+    Shrink(1);
     return true;  // leaving releases here, after the list is consistent again
   }
 
@@ -70,14 +69,15 @@ class ComList {
   std::size_t RemoveIf(Match&& match) {
     std::vector<Item> leaving;
     I** items = Data();
-    std::uint32_t kept = 0;
-    for (std::uint32_t i = 0; i < size_; ++i) {
+    const std::size_t listed = size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < listed; ++i) {
       if (match(items[i]))
         leaving.push_back(Item::Attach(items[i]));
       else
         items[kept++] = items[i];
     }
-    size_ = kept;
+    Shrink(listed - kept);
     return leaving.size();
   }
 
@@ -86,11 +86,14 @@ class ComList {
   // Empties the list, releasing every item once.
   void Clear() { ComList leaving(std::move(*this)); }
 
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
+  std::size_t size() const {
+    if (const Block* block = HeapBlock()) return block->size;
+    return Bits() == kEmpty ? 0 : 1;
+  }
+  bool empty() const { return size() == 0; }
   I* operator[](std::size_t i) const { return Data()[i]; }
   // The raw pointers in list order, valid until the list next changes.
-  std::span<I* const> Items() const { return {Data(), size_}; }
+  std::span<I* const> Items() const { return {Data(), size()}; }
 
   // Iteration yields the raw pointers, in list order.
   class const_iterator {
@@ -118,45 +121,66 @@ class ComList {
     I* const* at_ = nullptr;
   };
   const_iterator begin() const { return const_iterator(Data()); }
-  const_iterator end() const { return const_iterator(Data() + size_); }
+  const_iterator end() const { return const_iterator(Data() + size()); }
 
  private:
-  // Most lists hold one item (an entity's label, a face's loop): that one is
-  // kept in place of the pointer to the array, which is made for a second.
-  bool OnHeap() const { return capacity_ > 1; }
-  I** Data() { return OnHeap() ? many_ : &one_; }
-  I* const* Data() const { return OnHeap() ? many_ : &one_; }
-
-  // Room for one more item, made before its reference is taken: a growth
-  // that fails leaves the caller's reference where it was.
-  void MakeRoom() {
-    if (size_ == capacity_) Grow();
-  }
-  void Grow() {
-    const std::uint32_t capacity = capacity_ * 2;
-    I** grown = new I*[capacity];
-    std::copy(Data(), Data() + size_, grown);
-    if (OnHeap()) delete[] many_;
-    many_ = grown;
-    capacity_ = capacity;
-  }
-  // Takes other's items, leaving it empty.
-  void Take(ComList& other) noexcept {
-    if (other.OnHeap())
-      many_ = other.many_;
-    else
-      one_ = other.one_;
-    size_ = std::exchange(other.size_, 0);
-    capacity_ = std::exchange(other.capacity_, 1);
-    other.one_ = nullptr;
-  }
-
-  union {
-    I* one_ = nullptr;  // while capacity_ is 1
-    I** many_;          // beyond: capacity_ items, size_ of them listed
+  // The list is one word, as small as the pointer it mostly holds: most lists
+  // hold one item (an entity's label, a face's loop), and every topology
+  // entity and part object has one. The word is
+  //   kEmpty (1)              no item;
+  //   an even value           the one item itself (it may be null);
+  //   a block's address + 1   a block of the size, the room and the items.
+  // Items are interface pointers, at least word-aligned, so never odd.
+  struct Block {
+    std::uint32_t size;
+    std::uint32_t capacity;
+    I** Items() { return reinterpret_cast<I**>(reinterpret_cast<unsigned char*>(this) + sizeof(Block)); }
   };
-  std::uint32_t size_ = 0;
-  std::uint32_t capacity_ = 1;
+  static_assert(sizeof(Block) % alignof(I*) == 0);
+  static constexpr std::uintptr_t kEmpty = 1;
+
+  static I* Empty() { return std::bit_cast<I*>(kEmpty); }
+  std::uintptr_t Bits() const { return std::bit_cast<std::uintptr_t>(word_); }
+  Block* HeapBlock() const {
+    const std::uintptr_t bits = Bits();
+    return (bits & 1) && bits != kEmpty ? std::bit_cast<Block*>(bits - 1) : nullptr;
+  }
+  I** Data() {
+    if (Block* block = HeapBlock()) return block->Items();
+    return &word_;
+  }
+  I* const* Data() const { return const_cast<ComList*>(this)->Data(); }
+
+  // The slot of one more item, made before its reference is taken: a growth
+  // that fails leaves the caller's reference where it was.
+  I** MakeRoom() {
+    Block* block = HeapBlock();
+    if (!block && Bits() == kEmpty) return &word_;
+    if (!block || block->size == block->capacity) block = Grow(block);
+    return block->Items() + block->size++;
+  }
+  // A block of twice the room (two for the one item in place), the items
+  // moved into it.
+  Block* Grow(Block* old) {
+    const std::uint32_t size = old ? old->size : 1;
+    const std::uint32_t capacity = size * 2;
+    auto* grown = ::new (::operator new(sizeof(Block) + capacity * sizeof(I*))) Block{size, capacity};
+    std::copy(Data(), Data() + size, grown->Items());
+    if (old) ::operator delete(old);
+    word_ = std::bit_cast<I*>(std::bit_cast<std::uintptr_t>(grown) + 1);
+    return grown;
+  }
+  // Forgets the last n items (moved or released by the caller). A list left
+  // empty is kEmpty again; a block stays until the list dies.
+  void Shrink(std::size_t n) {
+    if (n == 0) return;
+    if (Block* block = HeapBlock())
+      block->size -= static_cast<std::uint32_t>(n);
+    else
+      word_ = Empty();
+  }
+
+  I* word_ = Empty();
 };
 
 }  // namespace ov

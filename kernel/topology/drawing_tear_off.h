@@ -1,0 +1,75 @@
+#pragma once
+// DMRenderable and DMBoundingBox of the entities a model has most of
+// (half-edges, edges, vertices), made on request: a half-edge, an edge or a
+// vertex draws nothing of its own and its box is asked hardly ever (its
+// parents work theirs out from its geometry directly), so none carries the
+// two interface pointers. Each tear-off answers QueryInterface as its entity,
+// holds it and the module while it lives, and calls the entity's own Render
+// or GetBox.
+#include <atomic>
+
+#include "entity.h"
+#include "kernel/dm_render.h"
+#include "platform/com_module.h"
+
+namespace ov::topology {
+
+namespace drawing_detail {
+
+// The count, the module lock and the entity's QueryInterface.
+template <class T, class I>
+class EntityTearOff : public I {
+ public:
+  explicit EntityTearOff(T& entity) : entity_(&entity) { ServerModule().Lock(); }
+  virtual ~EntityTearOff() { ServerModule().Unlock(); }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+    return entity_->Self()->QueryInterface(riid, ppv);
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ protected:
+  T& Entity() const { return *entity_.get(); }
+
+ private:
+  Ref<T> entity_;
+  std::atomic<ULONG> refs_{1};
+};
+
+template <class T>
+class Renderable final : public EntityTearOff<T, DMRenderable> {
+ public:
+  using EntityTearOff<T, DMRenderable>::EntityTearOff;
+  HRESULT STDMETHODCALLTYPE Render(LONG flags, IUnknown* renderer) override {
+    return this->Entity().Render(flags, renderer);
+  }
+};
+
+template <class T>
+class Boxed final : public EntityTearOff<T, DMBoundingBox> {
+ public:
+  using EntityTearOff<T, DMBoundingBox>::EntityTearOff;
+  HRESULT STDMETHODCALLTYPE GetBox(LONG flags, double* box) override { return this->Entity().GetBox(flags, box); }
+};
+
+}  // namespace drawing_detail
+
+// Answers DMRenderable or DMBoundingBox of entity with a new tear-off (one
+// reference); anything else, and the moniker source, as Entity does.
+template <class T>
+HRESULT QueryDrawingTearOff(T& entity, REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (riid == IID_DMRenderable)
+    return ComBoundary([&] { *ppv = static_cast<DMRenderable*>(new drawing_detail::Renderable<T>(entity)); });
+  if (riid == IID_DMBoundingBox)
+    return ComBoundary([&] { *ppv = static_cast<DMBoundingBox*>(new drawing_detail::Boxed<T>(entity)); });
+  return entity.Entity::QueryInterfaceBeyondTable(riid, ppv);
+}
+
+}  // namespace ov::topology
