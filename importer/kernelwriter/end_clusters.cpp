@@ -202,17 +202,23 @@ class LoopCorners {
 class RunCorners {
  public:
   RunCorners(const std::vector<GeoVector3>& ends, const std::vector<bool>& apart,
-              const std::vector<std::vector<std::size_t>>& loops, const std::vector<bool>& holes) {
+             const std::vector<std::vector<std::size_t>>& loops, const std::vector<bool>& holes, double tolerance,
+             double onRim)
+      : onRim_(onRim) {
     const std::size_t edges = ends.size() / 2;
     for (std::size_t r = 0; r < loops.size(); ++r) {
       const std::vector<std::size_t>& loop = loops[r];
       const std::size_t n = loop.size(), base = corners_.size();
       if (n < 3) continue;
       const bool hole = r < holes.size() && holes[r];
+      bool placed = true;  // every corner has its point
       for (std::size_t k = 0; k < n; ++k) {
         const std::size_t e = loop[k], f = loop[(k + 1) % n];
         Corner& corner = corners_.emplace_back(Corner{base, n, f < apart.size() && apart[f], hole, {}});
-        if (e >= edges || f >= edges || e == f) continue;
+        if (e >= edges || f >= edges || e == f) {
+          placed = false;
+          continue;
+        }
         // Corner base + k, where edge e meets edge f: the nearest of their ends.
         std::size_t best[2] = {2 * e, 2 * f};
         for (std::size_t i = 2 * e; i < 2 * e + 2; ++i)
@@ -222,6 +228,7 @@ class RunCorners {
         for (const std::size_t end : best)
           if (!at_.contains(end)) at_.emplace(end, base + k);
       }
+      if (placed) FindRim(base, tolerance);
     }
   }
 
@@ -241,6 +248,19 @@ class RunCorners {
              Circumradius(x.point, q.point, corners_[base + (from + 2) % n].point) > tolerance;
     };
     return ((kb + n - ka) % n == 2 && folds(ka)) || ((ka + n - kb) % n == 2 && folds(kb));
+  }
+
+  // Whether end i is a corner of a loop round a circle narrower than twice
+  // the tolerance (a thin pin's disc) and pj another point of that circle:
+  // two places on one rim, as a side's seam beside the disc's corner, not
+  // two copies of one point. Gathered, the side's edge ended at the disc's
+  // corner, off its own curve's end along the rim, and the rim was drawn
+  // open there.
+  bool ApartOnOneRim(std::size_t i, const GeoVector3& pj) const {
+    const auto a = at_.find(i);
+    if (a == at_.end() || corners_[a->second].rim == kNoCorner) return false;
+    const Rim& rim = rims_[corners_[a->second].rim];
+    return OnCircle(rim, pj);
   }
 
   // Whether ends i and j (at pi and pj) are two corners of one hole in a
@@ -266,7 +286,36 @@ class RunCorners {
     bool nextShort;           // the edge to the next corner keeps its ends apart
     bool hole;                // of a hole in its face, however narrow
     GeoVector3 point;
+    std::size_t rim = kNoCorner;  // the circle its loop's corners lie on, if any
   };
+  struct Rim {
+    GeoVector3 centre, normal;  // the normal of unit length
+    double radius;
+  };
+
+  // The loop's circle, where its corners, four or more, all lie on one
+  // narrower than twice the tolerance.
+  void FindRim(std::size_t base, double tolerance) {
+    const std::size_t n = corners_.size() - base;
+    if (n < 4) return;
+    const GeoVector3 &p = corners_[base].point, &q = corners_[base + n / 3].point, &r = corners_[base + 2 * n / 3].point;
+    const GeoVector3 a = Sub3(q, p), b = Sub3(r, p), normal = Cross3(a, b);
+    const double nn = Dot3(normal, normal);
+    if (!(nn > 0.0)) return;
+    const GeoVector3 offset =
+        Scale3(Add3(Scale3(Cross3(normal, a), Dot3(b, b)), Scale3(Cross3(b, normal), Dot3(a, a))), 0.5 / nn);
+    const Rim rim{Add3(p, offset), Scale3(normal, 1.0 / std::sqrt(nn)), Length3(offset)};
+    if (!(rim.radius < tolerance)) return;
+    for (std::size_t k = base; k < base + n; ++k)
+      if (!OnCircle(rim, corners_[k].point)) return;
+    for (std::size_t k = base; k < base + n; ++k) corners_[k].rim = rims_.size();
+    rims_.push_back(rim);
+  }
+
+  bool OnCircle(const Rim& rim, const GeoVector3& p) const {
+    const GeoVector3 d = Sub3(p, rim.centre);
+    return std::abs(Dot3(d, rim.normal)) <= onRim_ && std::abs(Length3(d) - rim.radius) <= onRim_;
+  }
 
   // Whether p lies nearer another corner of corner c's hole than c itself.
   bool NearerAnotherHoleCorner(std::size_t c, const GeoVector3& p) const {
@@ -286,7 +335,9 @@ class RunCorners {
   }
 
   std::vector<Corner> corners_;
+  std::vector<Rim> rims_;
   std::unordered_map<std::size_t, std::size_t> at_;  // end -> its corner
+  double onRim_;  // how near its circle a point lies on it
 };
 
 // The discs of pins thinner than the tolerance: loops of faces smaller
@@ -370,6 +421,8 @@ std::vector<bool> HolesInWideFaces(const std::vector<GeoVector3>& ends, const Ed
 // into their faces are closer than this have their faces on the same side.
 constexpr double kSideBySide = 0.9;
 constexpr double kSameSide = 0.9;
+// A point this share of the tolerance from a circle lies on it.
+constexpr double kOnRimFraction = 1e-3;
 
 EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<bool>& apart, double tolerance,
                          const std::vector<GeoVector3>& inward, const EdgeLoops& loops)
@@ -416,7 +469,7 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
   };
   const LoopCorners corners(ends, apart, loops, onePoint);
   const std::vector<bool> holes = HolesInWideFaces(ends, loops, tolerance);
-  const RunCorners runCorners(ends, apart, loops.runs, holes);
+  const RunCorners runCorners(ends, apart, loops.runs, holes, tolerance, std::max(onePoint, kOnRimFraction * tolerance));
   std::vector<Pair> pairs;
   NearPairs(ends, tolerance, pairs);
   const PinDiscs discs(pairs, apart, corners, n);
@@ -435,9 +488,14 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
     if (amongSmallFaces(p.b / 2)) atSmallFace[p.a] = true;
     if (amongSmallFaces(p.a / 2)) atSmallFace[p.b] = true;
   }
+  const auto ofOtherFaces = [&](std::size_t i, std::size_t j) {
+    return i / 2 < loops.face.size() && j / 2 < loops.face.size() && loops.face[i / 2] != loops.face[j / 2];
+  };
   const auto keptApart = [&](std::size_t i, std::size_t j) {
     return !atSmallFace[i] && !atSmallFace[j] &&
-           (corners.ShortWayApart(i, j) || runCorners.HoleCornersApart(i, j, ends[i], ends[j]));
+           (corners.ShortWayApart(i, j) || runCorners.HoleCornersApart(i, j, ends[i], ends[j]) ||
+            (ofOtherFaces(i, j) &&
+             (runCorners.ApartOnOneRim(i, ends[j]) || runCorners.ApartOnOneRim(j, ends[i]))));
   };
   // Each face's edges, by the face's number.
   std::vector<std::vector<std::size_t>> faceEdges;

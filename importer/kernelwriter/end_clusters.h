@@ -50,6 +50,10 @@ class EndClusters {
   // other corners. The ends round a face smaller than the tolerance that no
   // long side comes in at (a hole as narrow through a plate as thin) gather
   // as they always did, its corners kept apart by its short edges alone.
+  // Where a loop's corners, four or more, lie on one circle narrower than
+  // twice the tolerance (a thin pin's disc), an end of another face that
+  // lies on that circle too is another place on the rim, not a copy of the
+  // loop's corner beside it, and is not gathered with it.
   EndClusters(const std::vector<GeoVector3>& ends, const std::vector<bool>& apart, double tolerance,
               const std::vector<GeoVector3>& inward = {}, const EdgeLoops& loops = {});
 

@@ -168,6 +168,16 @@ INSTANTIATE_TEST_SUITE_P(PinsAcrossTheGap, RandomModelsOleDMThin, ::testing::Val
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// A seed with a pin of radius 85 um beside a knit gap of 100 um, its side's
+// rim in two halves from the seam, its disc's circle cut elsewhere: the
+// side's cut, on the disc's circle 46 um past a corner of the disc, was
+// gathered onto that corner, its rim ending off its curve (drawn open
+// before).
+INSTANTIATE_TEST_SUITE_P(PinRims, RandomModelsOleDMThin, ::testing::Values(322u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 // Seeds with a hole little wider than the knit gap, its circle cut into
 // pieces shorter than the gap (drawn open before).
 INSTANTIATE_TEST_SUITE_P(SmallHoles, RandomModelsOleDMThin, ::testing::Values(43u, 378u, 467u),

@@ -177,6 +177,23 @@ std::vector<Case> Cases() {
     e.Polygon({{0, 0, 0}, {0, 0, 1}, {w, 0, 1}, {w, 0, 0}, {0.6 * w, 0, 0}});
     cases.push_back({"a short side cut into pieces, its copy cut elsewhere", e, 9});
   }
+  {
+    // A pin of radius 0.85 of the tolerance, its disc's circle cut at 0,
+    // 35, 90, 180 and 270 degrees, and its side, whose rim is in two halves
+    // from its seam at 0 to 122 degrees and on round: the side's cut lies
+    // on the disc's circle 32 degrees (0.47 of the tolerance) past the
+    // disc's corner at 90, and keeps its place. The disc's five corners,
+    // the side's cut and its seam's top.
+    const double r = 0.85 * kTolerance;
+    const auto at = [&](double degrees, double z) {
+      const double a = degrees * 3.14159265358979323846 / 180;
+      return GeoVector3{r * std::cos(a), r * std::sin(a), z};
+    };
+    Edges e;
+    e.Polygon({at(0, 0), at(270, 0), at(180, 0), at(90, 0), at(35, 0)});  // seen from below
+    e.Polygon({at(0, 0), at(122, 0), at(360, 0), at(360, 0.3), at(0, 0.3)});
+    cases.push_back({"a pin's side cut on its disc's circle beside a corner of the disc", e, 7});
+  }
   return cases;
 }
 
