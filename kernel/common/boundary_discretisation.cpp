@@ -48,13 +48,13 @@ class SpanSubdivider {
 
   void Run(const SpanEnd& a, const SpanEnd& b) {
     const SpanEnd m = Midpoint(a, b);
-    limits_ = ChordLimitsFor(how_.tolerances, SpanSize(a.point, m.point, b.point));
+    SetLimits(SpanSize(a.point, m.point, b.point));
     Judge(a, m, b, 0, 0);
   }
 
   // Run with the starting span's points already evaluated.
   void Run(const FirstSpan& span) {
-    limits_ = ChordLimitsFor(how_.tolerances, SpanSize(span.a.point, span.m.point, span.b.point));
+    SetLimits(SpanSize(span.a.point, span.m.point, span.b.point));
     if (MustSplit(span.a, span.m, span.b, &span.chord_middle)) {
       Span(span.a, span.m, 1, 1);
       Span(span.m, span.b, 1, 0);
@@ -64,6 +64,12 @@ class SpanSubdivider {
   }
 
  private:
+  void SetLimits(double size) {
+    SubdivisionTolerances tolerances = how_.tolerances;
+    tolerances.shortSpan = FloorForSize(tolerances.shortSpan, size, how_.floorShareOfSize);
+    limits_ = ChordLimitsFor(tolerances, size);
+  }
+
   SpanEnd Midpoint(const SpanEnd& a, const SpanEnd& b) const {
     SpanEnd m;
     m.t = (a.t + b.t) / 2.0;
@@ -226,6 +232,15 @@ std::vector<FirstSpan> FirstSpansOf(std::span<const ComPtr<DMCurve2Eval>> curves
   return spans;
 }
 
+// The diagonal of the box of the coedges' ends and midpoints on the surface:
+// unlike LoopExtent, a loop of one closed coedge has the size of its curve.
+double LoopSize(const std::vector<FirstSpan>& spans) {
+  GeoBox3 box;
+  for (const FirstSpan& span : spans)
+    for (const GeoVector3& p : {span.a.point, span.m.point, span.b.point}) box.Extend(p);
+  return box.IsEmpty() ? 0.0 : Length3(Sub3(box.Max(), box.Min()));
+}
+
 void DiscretizeFirstSpan(SegmentList2& polyline, DMCurve2Eval& curve, const SurfaceSubdivision& how,
                          const FirstSpan& span) {
   SurfaceSubdivision onCurve = how;
@@ -234,6 +249,11 @@ void DiscretizeFirstSpan(SegmentList2& polyline, DMCurve2Eval& curve, const Surf
 }
 
 }  // namespace
+
+double FloorForSize(double floor, double size, double share) {
+  if (!(share > 0.0) || !std::isfinite(size) || !(size > 0.0)) return floor;
+  return std::min(floor, share * size);
+}
 
 GeoVector3 SurfacePointAt(DMSurfaceEval& surface, const GeoVector2& uv) {
   const double in[2] = {uv.x, uv.y};
@@ -254,7 +274,7 @@ SurfacePeriods ReadSurfacePeriods(DMSurfaceEval& surface) {
 }
 
 void DiscretizeLoop(SegmentList2& polyline, DMLoopTopology& loop, DMSurfaceEval& surface, double borderTolerance,
-                    double turningLimit, double lengthFloor) {
+                    double turningLimit, double lengthFloor, double floorShare) {
   ComPtr<DMCoedgeEnum> coedges;
   if (FAILED(loop.EnumCoedges(coedges.Put())) || !coedges) return;
 
@@ -276,6 +296,7 @@ void DiscretizeLoop(SegmentList2& polyline, DMLoopTopology& loop, DMSurfaceEval&
   }
   const std::vector<FirstSpan> spans = FirstSpansOf(held, surface);
   how.tolerances.extent = LoopExtent(spans);
+  how.tolerances.shortSpan = FloorForSize(lengthFloor, LoopSize(spans), floorShare);
   // The loop is unwrapped on its own: into the list itself when that holds
   // nothing yet (as it usually does), else beside it.
   const auto discretize = [&](SegmentList2& loopChords) {

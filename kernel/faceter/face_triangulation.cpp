@@ -38,7 +38,7 @@ ComPtr<DMLoopTopology> NextLoop(DMLoopEnum& loops) {
 
 SegmentList2 Discretize(DMLoopTopology& loop, DMSurfaceEval& surface, double borderTolerance) {
   SegmentList2 polyline;
-  DiscretizeLoop(polyline, loop, surface, borderTolerance, kTurningLimit, kLengthFloor);
+  DiscretizeLoop(polyline, loop, surface, borderTolerance, kTurningLimit, kLengthFloor, kFloorShareOfSize);
   return polyline;
 }
 

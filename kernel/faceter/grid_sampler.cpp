@@ -151,6 +151,7 @@ void SampleIsoCurves(SegmentList2& samples, DMSurfaceEval& surface, const GeoVec
   SurfaceSubdivision how;
   how.surface = &surface;
   how.tolerances = {interiorTolerance, turningLimit, kLengthFloor};
+  how.floorShareOfSize = kFloorShareOfSize;
   const SpanEnd a{uvA, SurfacePointAt(surface, uvA), 0.0};
   const SpanEnd b{uvB, SurfacePointAt(surface, uvB), 1.0};
   SubdivideCurveOnSurface(samples, how, a, b);

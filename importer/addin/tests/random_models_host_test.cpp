@@ -53,8 +53,11 @@ const std::vector<KnownOpenSeed> kKnownOpen = {};
 // triangles counted as having no plane (478); a pin across which no ray can
 // tell two hits apart decided for its discs (999); a 4 km barrel whose
 // rim's chords strayed from its curve farther than the middle of each
-// chord showed, so the rim seemed to part from its neighbour (753).
-const std::vector<std::uint32_t> kOnceWrong = {58, 478, 753, 999};
+// chord showed, so the rim seemed to part from its neighbour (753); a
+// 0.1 mm part's pin of 20 to 45 nm radius, whose side was meshed as two
+// flat triangles along its seam (the iso lines round it shorter than the
+// faceter's length floor), so kept the file's inward sense (839, 908).
+const std::vector<std::uint32_t> kOnceWrong = {58, 478, 753, 839, 908, 999};
 
 // A component's placement: the images of x, y and z, then the origin.
 using Transform = std::array<double, 12>;

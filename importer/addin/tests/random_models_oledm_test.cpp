@@ -213,5 +213,13 @@ INSTANTIATE_TEST_SUITE_P(PieceJoints, RandomModelsOleDMThin, ::testing::Values(3
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// Seeds with a 0.1 mm part holding a pin of 20 to 45 nm radius, smaller than
+// the faceter's length floor: its rims and side were never split round the
+// pin (drawn open, enclosing a negative volume, before).
+INSTANTIATE_TEST_SUITE_P(MicroPins, RandomModelsOleDMThin, ::testing::Values(839u, 908u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 }  // namespace
 }  // namespace ov::addin_test

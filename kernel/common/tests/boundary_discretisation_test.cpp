@@ -98,6 +98,44 @@ TEST(DiscretizeLoopTest, TheUnitCircleAtAThousandthIs128EqualChords) {
   }
 }
 
+// Twice the area the closed chain encloses.
+double TwiceArea(const SegmentList2& polyline) {
+  double sum = 0.0;
+  for (const ChordRecord2& chord : polyline.Records()) sum += chord.p0.x * chord.p1.y - chord.p0.y * chord.p1.x;
+  return sum;
+}
+
+// A pin's rim, smaller than the length floor: held to its share of the
+// loop's size the floor lets the turning limit split it round the circle as
+// at any size (16 chords, their area 97.4% of the disc's); the floor as given keeps
+// it two chords, enclosing nothing. A loop of a thousand floors and more
+// keeps the floor as given.
+TEST(DiscretizeLoopTest, TheFloorFollowsALoopSmallerThanItWhenAsked) {
+  struct Case {
+    double radius;
+    double floorShare;
+    std::uint32_t fewestChords, mostChords;
+    double area;  // of the disc's, 0 for none
+  };
+  const Case cases[] = {
+      {5e-8, kFloorShareOfSize, 16, 64, 1.0},
+      {5e-8, 0.0, 2, 2, 0.0},
+      {1.0, kFloorShareOfSize, 16, 64, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.radius << " share " << c.floorShare);
+    auto plane = MakePlane();
+    auto loop = ComObject<FakeLoop>::Create();
+    loop->coedges = {MakeArc({0, 0}, c.radius, 0.0, 2 * kPi)};
+    SegmentList2 polyline;
+    DiscretizeLoop(polyline, *loop.get(), *plane.get(), 1.0, kTurningLimit, kLengthFloor, c.floorShare);
+    EXPECT_GE(polyline.Count(), c.fewestChords);
+    EXPECT_LE(polyline.Count(), c.mostChords);
+    ExpectContinuous(polyline, 1e-12 * c.radius);
+    EXPECT_NEAR(TwiceArea(polyline) / (2 * kPi * c.radius * c.radius), c.area, 0.03);
+  }
+}
+
 // A V-shaped (u, v) curve from (0, 0) through (1, 1) to (2, 0), scaled.
 GeoVector2 VCurve(double t, double scale) {
   const GeoVector2 a{0, 0}, m{scale, scale}, b{2 * scale, 0};

@@ -94,6 +94,45 @@ TEST(FacetFullGridTest, AFullCylinderIsMeshedWithinItsTolerance) {
   EXPECT_LE(sampler.DeviationReached(), 1e-3);
 }
 
+// The volume a cylinder's side about z encloses with the two planes of its
+// rims, by the flux of (x, y, 0) / 2 (divergence 1, none through the rims'
+// planes) through its triangles: linear, so exact at each centroid.
+double VolumeInsideSide(MeshHolder& mesh) {
+  VertexStore& store = *mesh.store;
+  double volume = 0.0;
+  for (const FacetTriangle& t : mesh.Triangles()) {
+    const GeoVector3 a = store.EnsureVertexXYZ(t.vertices[0]);
+    const GeoVector3 b = store.EnsureVertexXYZ(t.vertices[1]);
+    const GeoVector3 c = store.EnsureVertexXYZ(t.vertices[2]);
+    const GeoVector3 twiceArea = Cross3(Sub3(b, a), Sub3(c, a));
+    const double cx = (a.x + b.x + c.x) / 3.0, cy = (a.y + b.y + c.y) / 3.0;
+    volume += (cx * twiceArea.x + cy * twiceArea.y) / 4.0;
+  }
+  return volume;
+}
+
+// A pin's side, whatever its size, is sampled round its circumference: a
+// pin of 50 nm radius (smaller than the length floor of 1e-7) kept its side
+// as two flat triangles along the seam, enclosing nothing.
+TEST(FacetFullGridTest, APinsSideEnclosesItsVolumeAtAnySize) {
+  for (const double radius : {5e-8, 2e-7, 5e-3}) {
+    SCOPED_TRACE(radius);
+    const double height = 4.0 * radius;
+    auto pin = ComObject<FakeSurface>::Create(
+        [radius](const GeoVector2& uv) {
+          return GeoVector3{radius * std::cos(uv.x), radius * std::sin(uv.x), uv.y};
+        },
+        IID_DMCylinderData, SurfacePeriods{{2 * kPi, 0.0}, {}});
+    // The host's tolerance for a part a tenth of a millimetre across.
+    const GridSampler sampler(*pin.get(), Box(0, 0, 2 * kPi, height), 1, 1e-5, kTurningLimit);
+    MeshHolder mesh;
+    ASSERT_TRUE(FacetFullGrid(mesh, *pin.get(), sampler, 81.0));
+    const double cylinder = kPi * radius * radius * height;
+    // Counter-clockwise in (u, v): the side faces out, its volume positive.
+    EXPECT_NEAR(VolumeInsideSide(mesh) / cylinder, 1.0, 0.05);
+  }
+}
+
 // The grid tolerance is the smallest grid step, at most 1e6 x PREC_CORPS on
 // this path; the merge tolerance is a third of it.
 TEST(FacetFullGridTest, MergeToleranceIsAThirdOfTheGridTolerance) {

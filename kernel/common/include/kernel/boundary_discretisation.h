@@ -24,6 +24,16 @@ namespace ov {
 inline constexpr double kTurningLimit = -0.98;  // split while the cosine at the midpoint is above it
 inline constexpr double kLengthFloor = 1e-7;    // a span with both halves shorter is never split
 inline constexpr double kSeamGap = 5e-5;        // a loop whose every gap is within it is left as it is
+// The length floor is a length in metres: a curve smaller than it (a pin's
+// circle on a part a tenth of a millimetre across) would never be split and
+// stay one chord. Where a caller asks, the floor is held to at most this
+// share of the curve's (or the loop's) own size; anything larger than a
+// thousand floors keeps the floor as given.
+inline constexpr double kFloorShareOfSize = 1e-3;
+
+// The floor held to at most share times size when share is above 0 and size
+// is a finite positive number; else the floor as given.
+double FloorForSize(double floor, double size, double share);
 
 // Halvings of a starting span after which a span is kept whole, without its
 // midpoint being evaluated. An evaluator that jumps (or a span whose midpoint
@@ -65,6 +75,9 @@ struct SurfaceSubdivision {
   bool periodic = false;
   SurfacePeriods periods;
   SubdivisionTolerances tolerances{0.0, kTurningLimit, kLengthFloor};  // deviation, turning limit, length floor
+  // Above 0: the length floor is held to at most this share of the starting
+  // span's size (FloorForSize).
+  double floorShareOfSize = 0.0;
 };
 
 // ---- Surface queries --------------------------------------------------------
@@ -81,9 +94,10 @@ SurfacePeriods ReadSurfacePeriods(DMSurfaceEval& surface);
 // Appends the loop's chords, coedge by coedge in the loop's order, made
 // continuous across the seam; each coedge's chords follow its size against
 // the loop's extent. A loop whose coedges cannot be enumerated appends
-// nothing.
+// nothing. With floorShare above 0 the length floor is held to that share of
+// the loop's size (the box of its coedges' ends and midpoints on the surface).
 void DiscretizeLoop(SegmentList2& polyline, DMLoopTopology& loop, DMSurfaceEval& surface, double borderTolerance,
-                    double turningLimit, double lengthFloor);
+                    double turningLimit, double lengthFloor, double floorShare = 0.0);
 
 // Appends one coedge's chords, from the first to the last parameter its curve
 // reports. how.curve is ignored: the coedge's curve is used.
