@@ -1,9 +1,7 @@
 #include "kernelwriter/label_attribute.h"
 
-#include <atomic>
-
 #include "kernel/record_io.h"
-#include "platform/com_module.h"
+#include "platform/com_tear_off.h"
 
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVCATIALabelAttr>::Info() {
@@ -23,26 +21,14 @@ namespace {
 
 constexpr LONG kLabelSchema = 1;
 
-// ISupportErrorInfo of a label: its own count, the module lock, the label's
-// QueryInterface, and a reference to the label while it lives.
-class LabelErrorInfo final : public SupportErrorInfoImpl<CATIALabelAttr> {
+// ISupportErrorInfo of a label, made on request.
+class LabelErrorInfo final : public ComTearOff<LabelErrorInfo, SupportErrorInfoImpl<CATIALabelAttr>> {
  public:
-  explicit LabelErrorInfo(IUnknown* label) : label_(label) { ServerModule().Lock(); }
-  ~LabelErrorInfo() { ServerModule().Unlock(); }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    return label_->QueryInterface(riid, ppv);
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) delete this;
-    return left;
-  }
+  explicit LabelErrorInfo(IUnknown* label) : label_(label) {}
+  IUnknown& Owner() const { return *label_.get(); }
 
  private:
   ComPtr<IUnknown> label_;
-  std::atomic<ULONG> refs_{1};
 };
 
 }  // namespace

@@ -6,54 +6,41 @@
 // two interface pointers. Each tear-off answers QueryInterface as its entity,
 // holds it and the module while it lives, and calls the entity's own Render
 // or GetBox.
-#include <atomic>
-
 #include "entity.h"
 #include "kernel/dm_render.h"
-#include "platform/com_module.h"
+#include "platform/com_tear_off.h"
 
 namespace ov::topology {
 
 namespace drawing_detail {
 
-// The count, the module lock and the entity's QueryInterface.
-template <class T, class I>
-class EntityTearOff : public I {
+// A tear-off of an entity, holding it.
+template <class Derived, class T, class I>
+class EntityTearOff : public ComTearOff<Derived, I> {
  public:
-  explicit EntityTearOff(T& entity) : entity_(&entity) { ServerModule().Lock(); }
-  virtual ~EntityTearOff() { ServerModule().Unlock(); }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    return entity_->Self()->QueryInterface(riid, ppv);
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) delete this;
-    return left;
-  }
+  explicit EntityTearOff(T& entity) : entity_(&entity) {}
+  IUnknown& Owner() const { return *entity_->Self(); }
 
  protected:
   T& Entity() const { return *entity_.get(); }
 
  private:
   Ref<T> entity_;
-  std::atomic<ULONG> refs_{1};
 };
 
 template <class T>
-class Renderable final : public EntityTearOff<T, DMRenderable> {
+class Renderable final : public EntityTearOff<Renderable<T>, T, DMRenderable> {
  public:
-  using EntityTearOff<T, DMRenderable>::EntityTearOff;
+  using EntityTearOff<Renderable<T>, T, DMRenderable>::EntityTearOff;
   HRESULT STDMETHODCALLTYPE Render(LONG flags, IUnknown* renderer) override {
     return this->Entity().Render(flags, renderer);
   }
 };
 
 template <class T>
-class Boxed final : public EntityTearOff<T, DMBoundingBox> {
+class Boxed final : public EntityTearOff<Boxed<T>, T, DMBoundingBox> {
  public:
-  using EntityTearOff<T, DMBoundingBox>::EntityTearOff;
+  using EntityTearOff<Boxed<T>, T, DMBoundingBox>::EntityTearOff;
   HRESULT STDMETHODCALLTYPE GetBox(LONG flags, double* box) override { return this->Entity().GetBox(flags, box); }
 };
 

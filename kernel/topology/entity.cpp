@@ -2,7 +2,7 @@
 #include "entity.h"
 
 #include "life_cells.h"
-#include "platform/com_module.h"
+#include "platform/com_tear_off.h"
 
 namespace ov::topology {
 
@@ -36,28 +36,17 @@ LifeCell* RetiredCell() {
 }
 
 // DMMonikerSource of an entity, made on request: its calls answer E_NOTIMPL
-// as no entity supports them, its QueryInterface is the entity's, and it holds
-// the entity and the module while it lives.
-class MonikerSourceTearOff final : public DMMonikerSource {
+// as no entity supports them.
+class MonikerSourceTearOff final : public ComTearOff<MonikerSourceTearOff, DMMonikerSource> {
  public:
-  explicit MonikerSourceTearOff(IOVTopologyEntity* entity) : entity_(entity) { ServerModule().Lock(); }
-  ~MonikerSourceTearOff() { ServerModule().Unlock(); }
+  explicit MonikerSourceTearOff(IOVTopologyEntity* entity) : entity_(entity) {}
+  IOVTopologyEntity& Owner() const { return *entity_.get(); }
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    return entity_->QueryInterface(riid, ppv);
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT STDMETHODCALLTYPE EnumMonikers(LONG, LONG, IEnumMoniker**) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE Reserved2(void*, void*, void*) override { return E_NOTIMPL; }
 
  private:
   ComPtr<IOVTopologyEntity> entity_;
-  std::atomic<ULONG> refs_{1};
 };
 
 }  // namespace

@@ -6,11 +6,10 @@
 // every object of the server does.
 #include "geometry_tear_off.h"
 
-#include <atomic>
 #include <span>
 #include <utility>
 
-#include "platform/com_module.h"
+#include "platform/com_tear_off.h"
 #include "platform/com_ptr.h"
 
 namespace ov::topology {
@@ -194,27 +193,13 @@ class Forwarder<DMBSplineSurfaceData> : public TearOffTargets<DMBSplineSurfaceDa
   }
 };
 
-// The live tear-off: its own count, the module lock, the entity's QueryInterface.
+// The live tear-off, standing for the entity.
 template <class Kind>
-class GeometryTearOff final : public Forwarder<Kind> {
+class GeometryTearOff final : public ComTearOff<GeometryTearOff<Kind>, Forwarder<Kind>> {
  public:
-  GeometryTearOff(IUnknown* entity, ComPtr<Kind> kind) : Forwarder<Kind>(entity, std::move(kind)) {
-    ServerModule().Lock();
-  }
-  ~GeometryTearOff() { ServerModule().Unlock(); }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    return this->Entity().QueryInterface(riid, ppv);
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) delete this;
-    return left;
-  }
-
- private:
-  std::atomic<ULONG> refs_{1};
+  GeometryTearOff(IUnknown* entity, ComPtr<Kind> kind)
+      : ComTearOff<GeometryTearOff<Kind>, Forwarder<Kind>>(entity, std::move(kind)) {}
+  IUnknown& Owner() const { return this->Entity(); }
 };
 
 // One row of a kind table: the identifier, and the maker of its tear-off
