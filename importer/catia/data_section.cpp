@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "catia/model_load.h"
+#include "page_array.h"
 
 namespace ov::catia::detail {
 
@@ -37,7 +38,7 @@ int& letting_go_of_read_data() {
 bool DataSection::Read(CatiaFile& file, std::int64_t offset, std::size_t length, std::size_t step) {
   const std::size_t page = PageBuffer::PageSize();
   *this = DataSection{};
-  buffer_ = PageBuffer(length);
+  buffer_ = PageBuffer(length, kLargePagesFrom);
   // The read writes every page: taken in one call, not by a fault a page
   // inside the system's copy.
   buffer_.Populate(0, length);

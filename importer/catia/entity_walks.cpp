@@ -98,7 +98,7 @@ void WalkPlainRing(int stop_number, int from_number, int* next, int* end, int* e
 
 // The list of members of an owner and where the first member is; false with
 // the error set.
-bool MemberList(int owner, std::vector<int>* list, std::size_t* first, int* error) {
+bool MemberList(int owner, InlineWords* list, std::size_t* first, int* error) {
   const auto& entry = entry_at(owner);
   if (entry.inline_length == 0) {
     *error = -5003;
@@ -141,7 +141,7 @@ bool MemberList(int owner, std::vector<int>* list, std::size_t* first, int* erro
   }
 }
 
-bool EndsList(const std::vector<int>& list, std::size_t at) { return at + 1 >= list.size() || list[at + 1] == 0; }
+bool EndsList(const InlineWords& list, std::size_t at) { return at + 1 >= list.size() || list[at + 1] == 0; }
 
 // True when following first inline words from `from` meets `edge` within the
 // directory's size.
@@ -249,17 +249,18 @@ void next_member(const int*, const int* owner, const int* current, int* next, in
   *next = 0;
   *last = 0;
   const int index = detail::Find(owner, error, -5001);
-  std::vector<int> list;
+  InlineWords list;
   std::size_t at = 0;
   if (index < 0 || !MemberList(index, &list, &at, error)) return;
   if (current && *current != 0) {
-    const auto end = std::find(list.begin() + static_cast<std::ptrdiff_t>(std::min(at, list.size())), list.end(), 0);
-    const auto found = std::find(list.begin() + static_cast<std::ptrdiff_t>(std::min(at, list.size())), end, *current);
-    if (found == end) {
+    // The current member, looked for up to the list's first 0.
+    std::size_t found = std::min(at, list.size());
+    while (found < list.size() && list[found] != 0 && list[found] != *current) ++found;
+    if (found == list.size() || list[found] == 0) {
       *error = -5004;
       return;
     }
-    at = static_cast<std::size_t>(found - list.begin());
+    at = found;
     if (EndsList(list, at)) {
       *last = 1;
       return;
@@ -389,14 +390,15 @@ void edge_segment_curve_deep(const int* model, const int* number, int* curve, in
   edge_segment_curve(model, number, curve, type, error);
   if (*error != -5005) return;
   const auto words = inline_word_list(find_entry(*number));
+  const int first = words[0], second = words[1];
   int second_error = 0;
-  edge_segment_curve(model, &words[1], curve, type, &second_error);
+  edge_segment_curve(model, &second, curve, type, &second_error);
   if (second_error == 0) {
     *error = 0;
     return;
   }
   int first_error = 0;
-  edge_segment_curve(model, &words[0], curve, type, &first_error);
+  edge_segment_curve(model, &first, curve, type, &first_error);
   *error = first_error == 0 ? 0 : -5005;
 }
 

@@ -12,6 +12,7 @@
 #include "catia/value_decoding.h"
 #include "loaded_model.h"
 #include "platform/byte_order.h"
+#include "platform/page_buffer.h"
 #include "reader_state.h"
 
 namespace ov::catia {
@@ -100,16 +101,26 @@ void ReadRecord(std::span<const std::uint8_t> record, std::size_t word_position,
   entry.inline_length = static_cast<std::int32_t>(record.size() - kFixedPartBytes);
 }
 
+// A record's inline bytes, 8 at a time (a record is whole 8-byte words):
+// most records hold one to four words, where a call to copy them cost more
+// than the copy.
+void CopyInline(std::span<const std::uint8_t> bytes, std::uint8_t* into) {
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) std::memcpy(into + at, bytes.data() + at, 8);
+  if (at < bytes.size()) std::memcpy(into + at, bytes.data() + at, bytes.size() - at);
+}
+
 // The directory is read from the file a stretch at a time into one buffer,
 // kept from load to load: a large model's directory (tens of megabytes) was
 // read whole into fresh memory, zeroed first, and then copied again record
-// by record. A stretch holds the longest record there is (32,767 words).
+// by record. A stretch holds the longest record there is (32,767 words); the
+// buffer is one large page (a process's first load took a fault for each
+// of its small pages).
 constexpr std::size_t kDirectoryStretch = std::size_t{1} << 20;
 
-std::vector<std::uint8_t>& DirectoryBuffer() {
-  static std::vector<std::uint8_t> buffer;
-  if (buffer.empty()) buffer.resize(kDirectoryStretch);
-  return buffer;
+std::span<std::uint8_t> DirectoryBuffer() {
+  static PageBuffer buffer(kDirectoryStretch, kDirectoryStretch);
+  return buffer.bytes();
 }
 
 // Calls take(record, at) for each directory record of the length bytes of
@@ -118,7 +129,7 @@ std::vector<std::uint8_t>& DirectoryBuffer() {
 // False when the file holds fewer bytes than the section.
 template <class Take>
 bool ForEachRecord(CatiaFile& file, std::int64_t offset, std::size_t length, Take&& take) {
-  std::vector<std::uint8_t>& buffer = DirectoryBuffer();
+  const std::span<std::uint8_t> buffer = DirectoryBuffer();
   std::size_t start = 0;  // of the buffer, in the section
   std::size_t held = 0;   // bytes in the buffer
   std::size_t at = 0;     // the next record, in the section
@@ -147,7 +158,8 @@ bool ForEachRecord(CatiaFile& file, std::int64_t offset, std::size_t length, Tak
 // Reads the directory records into the model, in order, in one pass: the
 // stores are made for the most records and inline bytes the section can
 // hold (every record taken is 40 bytes or more), written as the records are
-// read, and cut to what they hold at the end; the index's order and the
+// read, and cut to what they hold at the end (the inline bytes' after the
+// ring walk, which takes their room as scratch); the index's order and the
 // structural records are noted on the way. False when the file holds fewer
 // bytes than the section.
 bool ReadDirectory(CatiaFile& file, std::int64_t offset, std::size_t length, detail::LoadedModel& model,
@@ -164,8 +176,7 @@ bool ReadDirectory(CatiaFile& file, std::int64_t offset, std::size_t length, det
     special.any_implicit |= implicit;
     const auto inline_length = static_cast<std::size_t>(entry.inline_length);
     entry.inline_offset = static_cast<std::uint32_t>(model.inline_bytes.size());
-    if (inline_length > 0)
-      std::memcpy(model.inline_bytes.Append(inline_length), record.data() + kFixedPartBytes, inline_length);
+    if (inline_length > 0) CopyInline(record.subspan(kFixedPartBytes), model.inline_bytes.Append(inline_length));
     rising = rising && last_number < entry.number;
     last_number = entry.number;
     model.highest = std::max(model.highest, static_cast<int>(entry.number));
@@ -182,7 +193,6 @@ bool ReadDirectory(CatiaFile& file, std::int64_t offset, std::size_t length, det
   });
   if (!whole) return false;
   model.entries.Trim();
-  model.inline_bytes.Trim();
   model.index.Build(model.entries, rising);
   return true;
 }
@@ -225,6 +235,8 @@ int LoadSections(int model_number, detail::LoadedModel& model) {
   if (special.index35 < 0) return kRingStartMissing;
   if (const int error = detail::JoinRings(model, special.ring_start, special.index35)) return error;
   if (special.detail_header >= 0) model.detail_start = model.entries[static_cast<std::size_t>(special.detail_header)].next;
+  // Cut after the ring walk, which takes its room past the bytes as scratch.
+  model.inline_bytes.Trim();
   return 0;
 }
 
@@ -339,13 +351,7 @@ bool on_closed_ring(int index) {
   return index >= 0 && static_cast<std::size_t>(index) < flags.size() && flags[static_cast<std::size_t>(index)];
 }
 
-std::vector<int> inline_word_list(int index) {
-  std::vector<int> words;
-  ByteCursor cursor(inline_bytes(index));
-  words.reserve(cursor.remaining() / 4);
-  while (cursor.remaining() >= 4) words.push_back(cursor.Number24());
-  return words;
-}
+InlineWords inline_word_list(int index) { return InlineWords(inline_bytes(index)); }
 
 std::optional<std::span<const std::uint8_t>> entity_data_block(int index) {
   int holder = index;

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "catia/error_codes.h"
@@ -119,10 +120,16 @@ void FindClosedRings(LoadedModel& model) {
   // a ring, which is the walk's last steps from there; reached on an earlier
   // walk, it leads into what is known. The steps are numbered over all the
   // walks and each entry keeps the step that reached it, so the entries are
-  // walked once and the rings are told by their steps afterwards. The steps'
-  // store comes zeroed from the system, in large pages for a large model.
-  PageArray<std::uint32_t> step_of(count);  // 1 plus the step; 0: not reached
-  step_of.Append(count);
+  // walked once and the rings are told by their steps afterwards. The steps
+  // and the rings' marks lie in the inline store's room past its bytes
+  // (the record's fixed part, 40 bytes, is never inline, so the room holds
+  // them): pages already taken, where fresh ones cost a fault each.
+  std::span<std::uint32_t> step_of = model.inline_bytes.Scratch<std::uint32_t>(count);
+  PageArray<std::uint32_t> own_steps;
+  if (step_of.size() != count) {
+    own_steps = PageArray<std::uint32_t>(count);
+    step_of = {own_steps.Append(count), count};
+  }
   std::vector<bool> step_on_ring(count, false);
   std::uint32_t steps = 0;
   for (std::size_t first = 0; first < count; ++first) {

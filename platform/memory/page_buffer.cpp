@@ -10,16 +10,12 @@
 
 namespace ov {
 
-namespace {
-constexpr std::size_t kLargePage = std::size_t{2} << 20;
-}  // namespace
-
 std::size_t PageBuffer::PageSize() {
   static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   return page;
 }
 
-PageBuffer::PageBuffer(std::size_t bytes) {
+PageBuffer::PageBuffer(std::size_t bytes, std::size_t large_from) {
   if (bytes == 0) return;
   const std::size_t page = PageSize();
   if (bytes > SIZE_MAX - 2 * kLargePage) throw std::bad_alloc();
@@ -32,7 +28,10 @@ PageBuffer::PageBuffer(std::size_t bytes) {
   // one fault and one allocation a page (at 5.5 MB, a quarter of the buffer
   // in 384 small pages). Only advice; pages given back (Release) are given
   // back all the same.
-  const bool large = bytes >= kLargePage;
+  // Below a large page, only where asked: it is taken whole (zeroed whole)
+  // at its first touch, which pays where a buffer's small pages would take
+  // more than a few faults.
+  const bool large = bytes >= large_from;
   const std::size_t unit = large ? kLargePage : page;
   const std::size_t mapped = (bytes + unit - 1) / unit * unit;
   const std::size_t slack = large ? kLargePage - page : 0;

@@ -16,13 +16,15 @@ class OV_PLATFORM_API PageBuffer {
  public:
   // The system's page: what Release gives back is made of whole ones.
   static std::size_t PageSize();
+  // A large page: a buffer of one or more is mapped in them.
+  static constexpr std::size_t kLargePage = std::size_t{2} << 20;
 
   PageBuffer() = default;
-  // bytes zeroed bytes (none for 0), starting on a page; a buffer of a
-  // large page (2 MB) or more maps whole large pages, from one to the end of
-  // the one its last byte lies in. Throws std::bad_alloc when the memory
-  // cannot be had.
-  explicit PageBuffer(std::size_t bytes);
+  // bytes zeroed bytes (none for 0), starting on a page; a buffer of
+  // large_from bytes or more (a large page, 2 MB, unless told) maps whole
+  // large pages, from one to the end of the one its last byte lies in.
+  // Throws std::bad_alloc when the memory cannot be had.
+  explicit PageBuffer(std::size_t bytes, std::size_t large_from = kLargePage);
   ~PageBuffer();
   PageBuffer(PageBuffer&& other) noexcept;
   PageBuffer& operator=(PageBuffer&& other) noexcept;

@@ -28,6 +28,8 @@
 #include <span>
 #include <vector>
 
+#include "catia/inline_words.h"
+
 namespace ov::catia {
 
 // One directory record as read, packed to 52 bytes: a loaded model holds one
@@ -86,8 +88,8 @@ bool on_closed_ring(int index);
 
 // The inline bytes of entry `index` (record bytes 40 on); empty when it has none.
 std::span<const std::uint8_t> inline_bytes(int index);
-// The inline words of an entry (24-bit numbers), all of them.
-std::vector<int> inline_word_list(int index);
+// The inline words of an entry (24-bit numbers), all of them, read in place.
+InlineWords inline_word_list(int index);
 // What the loaded model holds in memory, in bytes: its data section (but
 // what was let go of), its entries, their inline bytes and the index by number.
 std::size_t model_bytes_held();
