@@ -71,16 +71,16 @@ class PageArray {
     return at;
   }
 
-  // n values of U (plain, of an alignment 64 divides) in the room past the
-  // values, zeroed, their pages taken; empty when the room is short. For
+  // n values of U (plain) in the room past the values, zeroed, their pages
+  // taken; empty when the room is short. For
   // work after the last Append: they lie where Append would write, and
   // Trim cuts them off. Pages already mapped and taken for the store serve
   // where fresh ones would cost a fault each (small pages, under a
   // hypervisor, cost one at every first touch).
   template <class U>
   std::span<U> Scratch(std::size_t n) {
-    static_assert(std::is_trivially_copyable_v<U> && 64 % alignof(U) == 0);
-    const std::size_t start = (size_ * sizeof(T) + 63) / 64 * 64;
+    static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_default_constructible_v<U>);
+    const std::size_t start = (size_ * sizeof(T) + alignof(U) - 1) / alignof(U) * alignof(U);
     if (start > buffer_.size() || n > (buffer_.size() - start) / sizeof(U)) return {};
     scratched_ = true;
     const std::size_t end = start + n * sizeof(U);

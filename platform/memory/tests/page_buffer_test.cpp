@@ -152,6 +152,37 @@ TEST(PageBufferTest, ALargeBufferStartsAndEndsOnALargePage) {
   }
 }
 
+// Below a large page, a buffer takes large pages only where asked (from
+// large_from bytes): it then starts on one and maps it whole, as a large
+// buffer does; a buffer below the size asked, or asked nothing, keeps to
+// small pages.
+TEST(PageBufferTest, ABufferAskedTakesLargePagesBelowALargePage) {
+  constexpr std::size_t kLarge = PageBuffer::kLargePage;
+  const std::size_t page = PageBuffer::PageSize();
+  struct Case {
+    std::size_t size, large_from;
+    bool large;
+    std::size_t mapped;
+  };
+  for (const Case& c : {Case{kLarge / 8, kLarge / 8, true, kLarge}, Case{kLarge / 8 - 1, kLarge / 8, false, kLarge / 8},
+                        Case{kLarge / 8, kLarge, false, kLarge / 8}, Case{kLarge + 1, kLarge / 8, true, 2 * kLarge}}) {
+    SCOPED_TRACE(std::to_string(c.size) + " from " + std::to_string(c.large_from));
+    PageBuffer buffer(c.size, c.large_from);
+    ASSERT_EQ(buffer.size(), c.size);
+    const std::uint8_t* start = buffer.bytes().data();
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % page, 0u);
+    EXPECT_EQ(ov::testing::MappingLine(start, "VmFlags:").find(" hg") != std::string::npos, c.large);
+    if (c.large) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % kLarge, 0u);
+      const std::string line = ov::testing::MappingLine(start, "Size:");
+      EXPECT_EQ(std::strtoul(line.c_str() + line.find_first_of("0123456789"), nullptr, 10), c.mapped / 1024) << line;
+    }
+    EXPECT_TRUE(Reads(buffer, 0, c.size, true));
+    Fill(buffer);
+    EXPECT_TRUE(Reads(buffer, 0, c.size, false));
+  }
+}
+
 long MinorFaults() {
   rusage used{};
   getrusage(RUSAGE_THREAD, &used);
