@@ -99,6 +99,10 @@ Options Parse(int argc, char** argv) {
       throw std::invalid_argument("unknown option " + name + "\n" + kUsage);
     }
   }
+  // The timed comparison is beside the peer by design: a --peer 0 there would
+  // be ignored and the peer's long run started all the same.
+  if (!options.allocations && !options.peer)
+    throw std::invalid_argument(std::string("--peer 0 goes with --allocations 1 only\n") + kUsage);
   return options;
 }
 
