@@ -427,6 +427,27 @@ class Triangulation {
     return farthest;
   }
 
+  // SideDeviation, kept for the side while both of its triangles are as they
+  // were: the triangle across it asks for the same points (the sums that
+  // place them are the same either way round) against the same two planes,
+  // and the surface need not be looked at again. Filed by the side's key
+  // with its lower vertex first.
+  double KnownSideDeviation(USHORT a, USHORT b) {
+    const USHORT low = std::min(a, b), high = std::max(a, b);
+    const Corners& first = corners_[*Owner(low, high)];
+    const Corners& second = corners_[*Owner(high, low)];
+    const std::uint32_t known = knownSides_.Find(Key(low, high));
+    if (known != SideOwners::kNoOwner) {
+      KnownSide& side = known_[known];
+      if (side.first == first && side.second == second) return side.deviation;
+      side = {first, second, SideDeviation(a, b)};
+      return side.deviation;
+    }
+    knownSides_.Set(Key(low, high), static_cast<std::uint32_t>(known_.size()));
+    known_.push_back({first, second, SideDeviation(a, b)});
+    return known_.back().deviation;
+  }
+
   // How far the surface lies off the triangle's plane at its middle and at
   // the points between the middle and each corner.
   double InsideDeviation(const Corners& c) {
@@ -472,7 +493,7 @@ class Triangulation {
       const double length = Length3(Sub3(store_.EnsureVertexXYZ(a), store_.EnsureVertexXYZ(b)));
       if (!(length > shortest) || !Owner(b, a)) continue;
       if (length > longestLength) longestLength = length, longest = k;
-      const double deviation = SideDeviation(a, b);
+      const double deviation = KnownSideDeviation(a, b);
       if (deviation > farthest) farthest = deviation, worst = k;
     }
     if (worst >= 0) return SplitSide(c[worst], c[(worst + 1) % 3]);
@@ -545,6 +566,14 @@ class Triangulation {
   std::vector<Corners> corners_;
   SideOwners owners_;
   std::vector<GeoVector2> framed_;  // At(v), by vertex
+  // The deviations of sides worked out, with the triangles they were
+  // worked out between (KnownSideDeviation).
+  struct KnownSide {
+    Corners first, second;
+    double deviation;
+  };
+  SideOwners knownSides_;
+  std::vector<KnownSide> known_;
   std::vector<std::pair<USHORT, USHORT>> sides_;  // Legalize's stack
   PoleRuns poles_;
   std::size_t foldTestsLeft_;
