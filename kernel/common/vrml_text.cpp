@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -53,6 +54,46 @@ constexpr std::size_t kFirstBlock = 256;
 constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
 
 bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+// The copies between one-byte and two-byte characters go in blocks of a
+// fixed count, loops the compiler turns into vector moves, and the rest one
+// by one: a drawing's text is megabytes, copied this way twice or more.
+constexpr std::size_t kCopyBlock = 16;
+
+// Whether every character is below U+0100.
+bool AllNarrow(std::u16string_view text) {
+  std::size_t i = 0;
+  for (; i + kCopyBlock <= text.size(); i += kCopyBlock) {
+    char16_t any = 0;
+    for (std::size_t k = 0; k < kCopyBlock; ++k) any |= text[i + k];
+    if (any >= 0x100) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (text[i] >= 0x100) return false;
+  return true;
+}
+
+// Characters below U+0100 to one byte each.
+void Narrow(std::u16string_view text, char* at) {
+  std::size_t i = 0;
+  for (; i + kCopyBlock <= text.size(); i += kCopyBlock) {
+    char narrow[kCopyBlock];  // its own: no store can be taken for the text read
+    for (std::size_t k = 0; k < kCopyBlock; ++k) narrow[k] = static_cast<char>(text[i + k]);
+    std::memcpy(at + i, narrow, sizeof narrow);
+  }
+  for (; i < text.size(); ++i) at[i] = static_cast<char>(text[i]);
+}
+
+OLECHAR* Widen(std::string_view text, OLECHAR* at) {
+  std::size_t i = 0;
+  for (; i + kCopyBlock <= text.size(); i += kCopyBlock) {
+    OLECHAR wide[kCopyBlock];
+    for (std::size_t k = 0; k < kCopyBlock; ++k) wide[k] = static_cast<OLECHAR>(static_cast<unsigned char>(text[i + k]));
+    std::memcpy(at + i, wide, sizeof wide);
+  }
+  for (; i < text.size(); ++i) at[i] = static_cast<OLECHAR>(static_cast<unsigned char>(text[i]));
+  return at + text.size();
+}
 
 bool EndsOpen(std::u16string_view text) {
   if (text.empty()) return false;
@@ -121,12 +162,11 @@ VrmlText& VrmlText::Line(std::string_view utf8) { return Append(utf8).Append("\r
 
 void VrmlText::Put(std::u16string_view text) {
   if (text.empty()) return;
-  if (!std::ranges::all_of(text, [](char16_t c) { return c < 0x100; })) return PutWide(text);
+  if (!AllNarrow(text)) return PutWide(text);
   std::string& into = BlockFor(false, text.size()).narrow;
   const std::size_t at = into.size();
   into.resize(at + text.size());
-  std::transform(text.begin(), text.end(), into.begin() + static_cast<std::ptrdiff_t>(at),
-                 [](char16_t c) { return static_cast<char>(c); });
+  Narrow(text, into.data() + at);
   size_ += text.size();
 }
 
@@ -212,8 +252,7 @@ BSTR NewBstrOf(std::size_t size) {
 
 OLECHAR* VrmlText::CopyBlock(const Block& block, OLECHAR* at) {
   if (block.wide) return std::copy(block.chars.begin(), block.chars.end(), at);
-  return std::transform(block.narrow.begin(), block.narrow.end(), at,
-                        [](char c) { return static_cast<OLECHAR>(static_cast<unsigned char>(c)); });
+  return Widen(block.narrow, at);
 }
 
 BSTR VrmlText::ToBstr() const {

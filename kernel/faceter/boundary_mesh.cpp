@@ -181,7 +181,10 @@ class ScaledFrame {
 class Triangulation {
  public:
   Triangulation(VertexStore& store, DMSurfaceEval& surface, const ScaledFrame& frame, std::size_t foldTests)
-      : store_(store), surface_(surface), frame_(frame), foldTestsLeft_(foldTests) {}
+      : store_(store), surface_(surface), frame_(frame), foldTestsLeft_(foldTests) {
+    framed_.reserve(store.Count());
+    for (USHORT v = 0; v < store.Count(); ++v) framed_.push_back(frame(store.VertexUV(v)));
+  }
 
   // Whether the pole tests ran past their bound: the mesh is then not to be
   // used (triangles were taken for unfolded untested).
@@ -204,36 +207,41 @@ class Triangulation {
     return owner == SideOwners::kNoOwner ? kNone : static_cast<USHORT>(owner);
   }
 
-  // Lawson's flips over the sides given and those they uncover, at most
-  // `flips` of them. In exact arithmetic no side comes back once flipped
-  // away, so a pair of points is flipped at most once; the bound keeps
-  // rounding from cycling.
-  void Legalize(std::vector<std::pair<USHORT, USHORT>> sides, std::vector<std::uint32_t>* touched,
-                std::size_t flips) {
-    while (!sides.empty() && flips > 0) {
-      const auto [a, b] = sides.back();
-      sides.pop_back();
-      const auto t1 = Owner(a, b), t2 = Owner(b, a);
-      if (!t1 || !t2) continue;
-      const USHORT c = Third(*t1, a, b), d = Third(*t2, b, a);
+  // Lawson's flips over the sides on the stack (sides_, last first) and those
+  // they uncover, at most `flips` of them; what is left on the stack when
+  // they run out is dropped. In exact arithmetic no side comes back once
+  // flipped away, so a pair of points is flipped at most once; the bound
+  // keeps rounding from cycling. A side is looked at only where both of its
+  // directions are owned; the pole tests only where the face has a pole.
+  void Legalize(std::vector<std::uint32_t>* touched, std::size_t flips) {
+    const bool poles = !poles_.Empty();
+    while (!sides_.empty() && flips > 0) {
+      const auto [a, b] = sides_.back();
+      sides_.pop_back();
+      const std::uint32_t t1 = owners_.Find(Key(a, b));
+      if (t1 == SideOwners::kNoOwner) continue;
+      const std::uint32_t t2 = owners_.Find(Key(b, a));
+      if (t2 == SideOwners::kNoOwner) continue;
+      const USHORT c = Third(t1, a, b), d = Third(t2, b, a);
       if (!(InCircle(At(a), At(b), At(c), At(d)) > kCircleEpsilon)) continue;
-      if (!Flippable(a, b, c, d) || Folded({d, c, a}) || Folded({c, d, b})) continue;
-      Flip(*t1, *t2, a, b, c, d);
+      if (!Flippable(a, b, c, d) || (poles && (Folded({d, c, a}) || Folded({c, d, b})))) continue;
+      Flip(t1, t2, a, b, c, d);
       --flips;
-      if (touched) touched->insert(touched->end(), {*t1, *t2});
-      sides.insert(sides.end(), {{a, d}, {d, b}, {b, c}, {c, a}});
+      if (touched) touched->push_back(t1), touched->push_back(t2);
+      sides_.push_back({a, d}), sides_.push_back({d, b}), sides_.push_back({b, c}), sides_.push_back({c, a});
     }
+    sides_.clear();
   }
 
   // The loops' ears flipped to Delaunay. Ears cut along a long strip come
   // as fans, which take flips in the square of the strip's points to undo.
   void LegalizeAll() {
-    std::vector<std::pair<USHORT, USHORT>> sides;
-    sides.reserve(3 * corners_.size());
+    sides_.clear();
+    sides_.reserve(3 * corners_.size());
     for (const Corners& c : corners_)
-      for (int k = 0; k < 3; ++k) sides.push_back({c[k], c[(k + 1) % 3]});
+      for (int k = 0; k < 3; ++k) sides_.push_back({c[k], c[(k + 1) % 3]});
     const std::size_t points = store_.Count();
-    Legalize(std::move(sides), nullptr, std::min(points * points / 2 + kLocalFlips, kMostFlips));
+    Legalize(nullptr, std::min(points * points / 2 + kLocalFlips, kMostFlips));
   }
 
   // The boundary points where the surface closes to one point along a side
@@ -277,7 +285,18 @@ class Triangulation {
   }
 
  private:
-  GeoVector2 At(USHORT v) const { return frame_(store_.VertexUV(v)); }
+  // A vertex's place in the frame, worked out once: the flips ask the same
+  // few points again and again.
+  GeoVector2 At(USHORT v) const { return framed_[v]; }
+
+  // A vertex put into the store, its place in the frame beside it.
+  USHORT AddVertex(const GeoVector2& uv, const GeoVector3& point) {
+    const USHORT v = store_.AddVertex(uv, kTagGrid);
+    store_[v].xyz = point;
+    store_[v].xyzFlag = 1;
+    framed_.push_back(frame_(store_.VertexUV(v)));
+    return v;
+  }
 
   std::optional<std::uint32_t> Owner(USHORT a, USHORT b) const {
     const std::uint32_t owner = owners_.Find(Key(a, b));
@@ -408,6 +427,27 @@ class Triangulation {
     return farthest;
   }
 
+  // SideDeviation, kept for the side while both of its triangles are as they
+  // were: the triangle across it asks for the same points (the sums that
+  // place them are the same either way round) against the same two planes,
+  // and the surface need not be looked at again. Filed by the side's key
+  // with its lower vertex first.
+  double KnownSideDeviation(USHORT a, USHORT b) {
+    const USHORT low = std::min(a, b), high = std::max(a, b);
+    const Corners& first = corners_[*Owner(low, high)];
+    const Corners& second = corners_[*Owner(high, low)];
+    const std::uint32_t known = knownSides_.Find(Key(low, high));
+    if (known != SideOwners::kNoOwner) {
+      KnownSide& side = known_[known];
+      if (side.first == first && side.second == second) return side.deviation;
+      side = {first, second, SideDeviation(a, b)};
+      return side.deviation;
+    }
+    knownSides_.Set(Key(low, high), static_cast<std::uint32_t>(known_.size()));
+    known_.push_back({first, second, SideDeviation(a, b)});
+    return known_.back().deviation;
+  }
+
   // How far the surface lies off the triangle's plane at its middle and at
   // the points between the middle and each corner.
   double InsideDeviation(const Corners& c) {
@@ -453,7 +493,7 @@ class Triangulation {
       const double length = Length3(Sub3(store_.EnsureVertexXYZ(a), store_.EnsureVertexXYZ(b)));
       if (!(length > shortest) || !Owner(b, a)) continue;
       if (length > longestLength) longestLength = length, longest = k;
-      const double deviation = SideDeviation(a, b);
+      const double deviation = KnownSideDeviation(a, b);
       if (deviation > farthest) farthest = deviation, worst = k;
     }
     if (worst >= 0) return SplitSide(c[worst], c[(worst + 1) % 3]);
@@ -480,16 +520,15 @@ class Triangulation {
   // Triangle t split at a point inside it: three triangles, then flipped.
   std::vector<std::uint32_t> Insert(std::uint32_t t, const GeoVector2& uv, const GeoVector3& point) {
     const Corners c = corners_[t];
-    const USHORT v = store_.AddVertex(uv, kTagGrid);
-    store_[v].xyz = point;
-    store_[v].xyzFlag = 1;
+    const USHORT v = AddVertex(uv, point);
     Unset(t);
     Set(t, {c[0], c[1], v});
     Add(c[1], c[2], v);
     Add(c[2], c[0], v);
     std::vector<std::uint32_t> touched = {t, static_cast<std::uint32_t>(Count() - 2),
                                           static_cast<std::uint32_t>(Count() - 1)};
-    Legalize({{c[0], c[1]}, {c[1], c[2]}, {c[2], c[0]}}, &touched, kLocalFlips);
+    sides_.assign({{c[0], c[1]}, {c[1], c[2]}, {c[2], c[0]}});
+    Legalize(&touched, kLocalFlips);
     return touched;
   }
 
@@ -508,9 +547,7 @@ class Triangulation {
   std::vector<std::uint32_t> Split(USHORT a, USHORT b, const GeoVector2& middle, const GeoVector3& point) {
     const std::uint32_t t1 = *Owner(a, b), t2 = *Owner(b, a);
     const USHORT c = Third(t1, a, b), d = Third(t2, b, a);
-    const USHORT v = store_.AddVertex(middle, kTagGrid);
-    store_[v].xyz = point;
-    store_[v].xyzFlag = 1;
+    const USHORT v = AddVertex(middle, point);
     Unset(t1), Unset(t2);
     Set(t1, {a, v, c});
     Set(t2, {v, b, c});
@@ -518,7 +555,8 @@ class Triangulation {
     Add(v, a, d);
     std::vector<std::uint32_t> touched = {t1, t2, static_cast<std::uint32_t>(Count() - 2),
                                           static_cast<std::uint32_t>(Count() - 1)};
-    Legalize({{c, a}, {b, c}, {d, b}, {a, d}}, &touched, kLocalFlips);
+    sides_.assign({{c, a}, {b, c}, {d, b}, {a, d}});
+    Legalize(&touched, kLocalFlips);
     return touched;
   }
 
@@ -527,6 +565,16 @@ class Triangulation {
   const ScaledFrame& frame_;
   std::vector<Corners> corners_;
   SideOwners owners_;
+  std::vector<GeoVector2> framed_;  // At(v), by vertex
+  // The deviations of sides worked out, with the triangles they were
+  // worked out between (KnownSideDeviation).
+  struct KnownSide {
+    Corners first, second;
+    double deviation;
+  };
+  SideOwners knownSides_;
+  std::vector<KnownSide> known_;
+  std::vector<std::pair<USHORT, USHORT>> sides_;  // Legalize's stack
   PoleRuns poles_;
   std::size_t foldTestsLeft_;
 };

@@ -1,6 +1,8 @@
 #include "shared_boundary.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <utility>
 
@@ -70,20 +72,38 @@ class CurveOnSurface {
   CurveOnSurface(DMCurve2Eval& curve, DMSurfaceEval& surface, SampleWork& work)
       : curve_(curve), surface_(surface), range_(ParamRangeOf(curve)), work_(work) {}
 
+  // A parameter's (u, v) on the curve and its point on the surface.
+  struct Located {
+    double s;
+    GeoVector2 uv;
+    GeoVector3 point;
+  };
+
   double First() const { return range_.first; }
   double Last() const { return range_.second; }
-  GeoVector2 UV(double s) const { return curve_(s); }
-  GeoVector3 At(double s) const {
+  GeoVector3 At(double s) const { return Evaluate(s).point; }
+  Located Evaluate(double s) const {
     ++work_.evaluations;
-    return SurfacePointAt(surface_, curve_(s));
+    const GeoVector2 uv = curve_(s);
+    return {s, uv, SurfacePointAt(surface_, uv)};
+  }
+  // The same, taken from `known` where s is its parameter to the bit:
+  // counted as work all the same, so that the bound on a face's work stays
+  // where it was.
+  Located EvaluateOr(double s, const Located& known) const {
+    if (std::bit_cast<std::uint64_t>(s) != std::bit_cast<std::uint64_t>(known.s)) return Evaluate(s);
+    ++work_.evaluations;
+    return known;
   }
 
   // The parameter whose surface point is nearest q: Gauss-Newton from the
   // guess, and from the nearest of evenly spread probes when that ends far
-  // from q. Only (u, v) follows from it; the point itself stays q.
-  double Locate(const GeoVector3& q, double guess, double closeEnough) const {
-    auto [s, distance] = Refine(q, guess);
-    if (distance <= closeEnough) return s;
+  // from q. Only (u, v) follows from it; the point itself stays q. The
+  // parameter comes with its (u, v) and surface point.
+  Located Locate(const GeoVector3& q, double guess, double closeEnough) const {
+    const Located first = Refine(q, guess);
+    const double distance = Length3(Sub3(first.point, q));
+    if (distance <= closeEnough) return first;
     double probe = First();
     double nearest = Length3(Sub3(At(probe), q));
     for (int k = 1; k <= kLocateProbes; ++k) {
@@ -91,32 +111,30 @@ class CurveOnSurface {
       const double d = Length3(Sub3(At(t), q));
       if (d < nearest) nearest = d, probe = t;
     }
-    const auto [s2, distance2] = Refine(q, probe);
-    return distance2 < distance ? s2 : s;
+    const Located second = Refine(q, probe);
+    return Length3(Sub3(second.point, q)) < distance ? second : first;
   }
 
  private:
   double Clamp(double s) const { return std::clamp(s, std::min(First(), Last()), std::max(First(), Last())); }
 
-  std::pair<double, double> Refine(const GeoVector3& q, double guess) const {
+  Located Refine(const GeoVector3& q, double guess) const {
     const double span = std::abs(Last() - First());
-    double s = Clamp(guess);
-    GeoVector3 p = At(s);
-    if (!(span > 0.0)) return {s, Length3(Sub3(p, q))};
+    Located at = Evaluate(Clamp(guess));
+    if (!(span > 0.0)) return at;
     const double h = 1e-7 * span;
     for (int step = 0; step < kLocateSteps; ++step) {
-      const double ahead = Clamp(s + h), behind = Clamp(s - h);
+      const double ahead = Clamp(at.s + h), behind = Clamp(at.s - h);
       const GeoVector3 tangent = Scale3(Sub3(At(ahead), At(behind)), 1.0 / (ahead - behind));
       const double tt = Dot3(tangent, tangent);
       if (!(tt > 0.0)) break;
-      const double next = Clamp(s - Dot3(Sub3(p, q), tangent) / tt);
-      const GeoVector3 moved = At(next);
-      if (!(Length3(Sub3(moved, q)) < Length3(Sub3(p, q)))) break;
-      const bool settled = std::abs(next - s) <= 1e-15 * span;
-      s = next, p = moved;
+      const Located moved = Evaluate(Clamp(at.s - Dot3(Sub3(at.point, q), tangent) / tt));
+      if (!(Length3(Sub3(moved.point, q)) < Length3(Sub3(at.point, q)))) break;
+      const bool settled = std::abs(moved.s - at.s) <= 1e-15 * span;
+      at = moved;
       if (settled) break;
     }
-    return {s, Length3(Sub3(p, q))};
+    return at;
   }
 
   Curve2EvalPoints curve_;
@@ -232,11 +250,10 @@ bool SampleEdge(DMEdgeTopology& edge, double borderTolerance, EdgeRoom& room, Co
 // Whether the coedge runs against its edge: its curve's ends and a point a
 // quarter of the way along are compared with the edge's either way round (a
 // closed edge has the same ends both ways; the quarter point tells).
-bool RunsAgainst(const CurveOnSurface& along, DMCurve3Eval& edgeCurve, const EdgeSamples& samples) {
+bool RunsAgainst(DMCurve3Eval& edgeCurve, const EdgeSamples& samples, const GeoVector3& start,
+                 const GeoVector3& quarter, const GeoVector3& end) {
   const double t0 = samples.t.front(), t1 = samples.t.back();
   const Curve3EvalPoints edgeAt(edgeCurve);
-  const GeoVector3 start = along.At(along.First()), end = along.At(along.Last());
-  const GeoVector3 quarter = along.At(along.First() + (along.Last() - along.First()) / 4.0);
   const double forward = Length3(Sub3(start, samples.points.front())) + Length3(Sub3(end, samples.points.back())) +
                          Length3(Sub3(quarter, edgeAt(t0 + (t1 - t0) / 4.0)));
   const double backward = Length3(Sub3(start, samples.points.back())) + Length3(Sub3(end, samples.points.front())) +
@@ -263,8 +280,9 @@ double SpreadOf(const std::vector<GeoVector3>& points) {
 // the vertex. The point keeps the vertex's place; its (u, v) taken from the
 // curve's start would stand off it by as far as the vertex moved, and no
 // triangle beside it could come within the tolerance of the surface.
-double StartOnCurve(const CurveOnSurface& along, const GeoVector3& vertex, double closeEnough) {
-  if (!(Length3(Sub3(along.At(along.First()), vertex)) > closeEnough)) return along.First();
+CurveOnSurface::Located StartOnCurve(const CurveOnSurface& along, const CurveOnSurface::Located& first,
+                                     const GeoVector3& vertex, double closeEnough) {
+  if (!(Length3(Sub3(along.EvaluateOr(along.First(), first).point, vertex)) > closeEnough)) return first;
   return along.Locate(vertex, along.First(), closeEnough);
 }
 
@@ -279,7 +297,12 @@ bool AppendAlongEdge(BoundaryLoop& out, DMCoedgeTopology& coedge, const CurveOnS
   samples.points.clear();
   ComPtr<DMCurve3Eval> edgeCurve;
   if (!SampleEdge(*edge.get(), borderTolerance, room, edgeCurve)) return false;
-  if (RunsAgainst(along, *edgeCurve.get(), samples)) {
+  // The curve's points at its start, its end and a quarter along, which the
+  // extent's points below meet again.
+  const CurveOnSurface::Located first = along.Evaluate(along.First());
+  const CurveOnSurface::Located end = along.Evaluate(along.Last());
+  const CurveOnSurface::Located quarter = along.Evaluate(along.First() + (along.Last() - along.First()) / 4.0);
+  if (RunsAgainst(*edgeCurve.get(), samples, first.point, quarter.point, end.point)) {
     std::reverse(samples.t.begin(), samples.t.end());
     std::reverse(samples.points.begin(), samples.points.end());
   }
@@ -289,18 +312,23 @@ bool AppendAlongEdge(BoundaryLoop& out, DMCoedgeTopology& coedge, const CurveOnS
   // How far an edge's point may lie from the coedge's curve on the surface:
   // never farther than that curve's whole extent (or the tolerance).
   GeoBox3 reach;
-  for (int k = 0; k <= kExtentSpans; ++k) reach.Extend(along.At(along.First() + (along.Last() - along.First()) * k / kExtentSpans));
+  for (int k = 0; k <= kExtentSpans; ++k) {
+    const double s = along.First() + (along.Last() - along.First()) * k / kExtentSpans;
+    reach.Extend(along.EvaluateOr(s, k == 0 ? first : k == 1 ? quarter : end).point);
+  }
   const double farthest = std::max(Length3(Sub3(reach.Max(), reach.Min())), borderTolerance);
-  const auto onSurface = [&](double s, const GeoVector3& q) { return Length3(Sub3(along.At(s), q)) <= farthest; };
-  if (!onSurface(along.First(), samples.points.front())) work.offSurface = true;
-  out.push_back({along.UV(StartOnCurve(along, samples.points.front(), closeEnough)), samples.points.front()});
+  const auto onSurface = [&](const GeoVector3& point, const GeoVector3& q) {
+    return Length3(Sub3(point, q)) <= farthest;
+  };
+  if (!onSurface(along.EvaluateOr(along.First(), first).point, samples.points.front())) work.offSurface = true;
+  out.push_back({StartOnCurve(along, first, samples.points.front(), closeEnough).uv, samples.points.front()});
   work.points += last;
   for (std::size_t k = 1; k < last && !work.Exceeded(); ++k) {
     const double fraction = tSpan != 0.0 ? (samples.t[k] - tFirst) / tSpan : double(k) / double(last);
     const double guess = along.First() + (along.Last() - along.First()) * fraction;
-    const double s = along.Locate(samples.points[k], guess, closeEnough);
-    if (!onSurface(s, samples.points[k])) work.offSurface = true;
-    out.push_back({along.UV(s), samples.points[k]});
+    const CurveOnSurface::Located located = along.Locate(samples.points[k], guess, closeEnough);
+    if (!onSurface(along.EvaluateOr(located.s, located).point, samples.points[k])) work.offSurface = true;
+    out.push_back({located.uv, samples.points[k]});
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #include "platform/guid.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 
 #include "platform/com.h"
@@ -90,17 +91,45 @@ char* PutUtf8(char* at, char32_t cp) {
   return at;
 }
 
+// Texts are ASCII as a rule, and long ones (a whole drawing) are read in
+// blocks of a fixed count, loops the compiler turns into vector operations.
+constexpr std::size_t kAsciiBlock = 16;
+
+// The length of the ASCII run s starts with, to a block's precision: the
+// characters after it are read one by one.
+std::size_t AsciiRun(std::u16string_view s) {
+  std::size_t i = 0;
+  for (; i + kAsciiBlock <= s.size(); i += kAsciiBlock) {
+    char16_t any = 0;
+    for (std::size_t k = 0; k < kAsciiBlock; ++k) any |= s[i + k];
+    if (any >= 0x80) break;
+  }
+  return i;
+}
+
+char* NarrowAscii(std::u16string_view s, char* at) {
+  std::size_t i = 0;
+  for (; i + kAsciiBlock <= s.size(); i += kAsciiBlock) {
+    char narrow[kAsciiBlock];  // its own: no store can be taken for the text read
+    for (std::size_t k = 0; k < kAsciiBlock; ++k) narrow[k] = static_cast<char>(s[i + k]);
+    std::memcpy(at + i, narrow, sizeof narrow);
+  }
+  for (; i < s.size(); ++i) at[i] = static_cast<char>(s[i]);
+  return at + s.size();
+}
+
 }  // namespace
 
 // Measured first, then written in place: a long text (a whole drawing) is
 // made in one allocation, without a check of room per character.
 std::string Utf16ToUtf8(std::u16string_view s) {
-  std::size_t length = 0, units = 0;
-  for (std::size_t i = 0; i < s.size(); i += units)
+  const std::size_t ascii = AsciiRun(s);
+  std::size_t length = ascii, units = 0;
+  for (std::size_t i = ascii; i < s.size(); i += units)
     length += s[i] < 0x80 ? (units = 1) : Utf8Length(CodePointAt(s, i, units));
   std::string out(length, '\0');
-  char* at = out.data();
-  for (std::size_t i = 0; i < s.size(); i += units) {
+  char* at = NarrowAscii(s.substr(0, ascii), out.data());
+  for (std::size_t i = ascii; i < s.size(); i += units) {
     if (s[i] < 0x80) {
       *at++ = static_cast<char>(s[i]);
       units = 1;

@@ -108,6 +108,31 @@ TEST(VrmlTextTest, LongTextsOfAnyCharactersComeOutWhole) {
   EXPECT_TRUE(text.Text().empty());
 }
 
+// Children are checked and copied in blocks: one character past U+00FF at
+// any place of a child, at a block's first or last place or in its tail,
+// keeps the child's characters as they are through the text and its BSTR.
+TEST(VrmlTextTest, AWideCharacterAnywhereInAChildComesOutWhole) {
+  int checked = 0;
+  for (const std::size_t length : {1u, 15u, 16u, 17u, 32u, 33u, 50u}) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const char16_t other : {u'\u00e9', u'\u2713'}) {
+        std::u16string child;
+        for (std::size_t k = 0; k < length; ++k) child += k == at ? other : static_cast<char16_t>(u'a' + k % 26);
+        child += u"}\r\n";
+        VrmlText text;
+        text.Append("Group {\r\n").Child(child).Child(child);
+        const std::u16string expected = u"Group {\r\n" + child + child;
+        ASSERT_TRUE(text.Text() == expected) << "length " << length << " at " << at;
+        BSTR taken = text.TakeBstr();
+        ASSERT_TRUE(BstrChars(taken) == expected) << "length " << length << " at " << at;
+        SysFreeString(taken);
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
 // A range written before comes out again as it was, whichever blocks it spans
 // and whatever its characters; a range past the end is refused.
 TEST(VrmlTextTest, RepeatedRangesComeOutAsWritten) {

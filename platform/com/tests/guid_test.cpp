@@ -48,6 +48,38 @@ TEST(Utf, ConvertsBothWaysAndReplacesBrokenSequences) {
   EXPECT_EQ(ov::Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 
+// Long ASCII runs are read in blocks: a character past ASCII anywhere in a
+// text, at a block's first or last place or in the text's tail, is encoded
+// where it stands and nothing around it is lost.
+TEST(Utf, OneCharacterPastAsciiAnywhereInALongText) {
+  struct Other {
+    std::u16string utf16;
+    std::string utf8;
+  };
+  const Other others[] = {{u"\u00e9", "\xC3\xA9"}, {u"\u2713", "\xE2\x9C\x93"}, {u"\U0001F600", "\xF0\x9F\x98\x80"}};
+  int checked = 0;
+  for (const std::size_t length : {1u, 15u, 16u, 17u, 31u, 32u, 33u, 48u, 70u}) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const Other& other : others) {
+        std::u16string text;
+        std::string expected;
+        for (std::size_t k = 0; k < length; ++k) {
+          const char ascii = static_cast<char>('a' + k % 26);
+          if (k == at)
+            text += other.utf16, expected += other.utf8;
+          else
+            text += static_cast<char16_t>(ascii), expected += ascii;
+        }
+        ASSERT_EQ(ov::Utf16ToUtf8(text), expected) << "length " << length << " at " << at;
+        ++checked;
+      }
+    }
+    const std::u16string ascii(length, u'q');
+    EXPECT_EQ(ov::Utf16ToUtf8(ascii), std::string(length, 'q'));
+  }
+  EXPECT_GT(checked, 0);
+}
+
 TEST(Utf, Latin1BytesAreTheirOwnCharacters) {
   // Bytes that are no UTF-8 sequence, and a NUL inside the text, come through.
   EXPECT_EQ(ov::Latin1ToUtf16("Cote \xE9 25\xB0"), u"Cote \u00e9 25\u00b0");
