@@ -270,6 +270,13 @@ TEST_F(DrawingSeamsTest, FeaturesNarrowerThanTheGapKeepTheirShape) {
        true, 1e-9, {-1, 0, 0}, 4e-6 * 1.3e-3, thinPlateSplits},
       {"a plate 0.01 mm thick, its edges split elsewhere on each face", Box({0.001, 0.002, -0.001}, {0.03, 1e-5, 0.02}),
        true, 1e-9, {-1, 0, 0}, 1e-5 * 0.02, thinPlateSplits},
+      // A plate thinner than the gap whose two large faces split their edges
+      // along a narrow face at one place, straight across it, the narrow
+      // face's own edges whole: the large faces' points were welded across
+      // the narrow face, one carried off its side, which was left open.
+      {"a plate 1.2 um thick, its large faces split straight across the narrow face",
+       Box({0.001, 0.002, -0.001}, {2e-3, 1.2e-6, 1.3e-3}), true, 1e-9, {-1, 0, 0}, 1.2e-6 * 1.3e-3,
+       {[](SolidSpec& s) { Split(s, 3, 0, 0.4); }, [](SolidSpec& s) { Split(s, 2, 3, 0.6); }}},
   };
   for (const ThinCase& c : cases) {
     SCOPED_TRACE(c.name);
