@@ -121,18 +121,21 @@ class StripSides {
     grid_.Seal();
   }
 
-  // Whether p and q lie on two sides of one face that face each other, each
-  // nearer its own side than half the way from p to q and the other's side
-  // no nearer than that.
+  // Whether p and q lie by two sides of one face that face each other, each
+  // within half the way from p to q of its own side and nearer it than the
+  // other's side. (Two faces' points along a narrow face may lie farther
+  // apart along it than across it, as round a hole through a thin plate.)
   bool Across(const GeoVector3& p, const GeoVector3& q) const {
     const double half = 0.5 * Length3(Sub3(q, p));
     if (!(half > 0.0)) return false;
     bool across = false;
     grid_.Near(p, 0.5 * cell_ + half, [&](std::uint32_t s) {
-      if (across || !shapes_[s].known || !Near(s, p, half) || Near(s, q, half)) return;
+      const double sp = DistanceTo(s, p);
+      if (across || !shapes_[s].known || !(sp < half)) return;
       grid_.Near(q, 0.5 * cell_ + half, [&](std::uint32_t t) {
         if (across || t == s || sides_[t].face != sides_[s].face || !shapes_[t].known) return;
-        if (!Near(t, q, half) || Near(t, p, half) || !Facing(s, t, p, q)) return;
+        const double tq = DistanceTo(t, q);
+        if (!(tq < half) || !(sp < DistanceTo(t, p)) || !(tq < DistanceTo(s, q)) || !Facing(s, t, p, q)) return;
         across = true;
       });
     });
@@ -155,12 +158,12 @@ class StripSides {
     }
     return std::max(4.0 * gap, sides_.empty() ? 0.0 : total / static_cast<double>(sides_.size()));
   }
-  bool Near(std::uint32_t side, const GeoVector3& p, double within) const {
+  double DistanceTo(std::uint32_t side, const GeoVector3& p) const {
     const auto [a, b] = Ends(side);
     const GeoVector3 d = Sub3(b, a);
     const double dd = Dot3(d, d);
     const double t = dd > 0.0 ? std::clamp(Dot3(Sub3(p, a), d) / dd, 0.0, 1.0) : 0.0;
-    return Length3(Sub3(Lerp3(a, b, t), p)) < within;
+    return Length3(Sub3(Lerp3(a, b, t), p));
   }
   // Sides s (by p) and t (by q) run alongside with their face between them.
   bool Facing(std::uint32_t s, std::uint32_t t, const GeoVector3& p, const GeoVector3& q) const {

@@ -231,5 +231,14 @@ INSTANTIATE_TEST_SUITE_P(PlatesAcrossTheGap, RandomModelsOleDMThin, ::testing::V
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// A seed with a round hole through a plate 39 um thick on a 61 mm part (the
+// drawing's gap 0.1 mm): the large faces' points along the hole's rim, each
+// face's at other places, lay farther apart along the rim than across the
+// plate and were welded across the hole's side (drawn open before).
+INSTANTIATE_TEST_SUITE_P(HolesThroughThinPlates, RandomModelsOleDMThin, ::testing::Values(1198u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 }  // namespace
 }  // namespace ov::addin_test

@@ -277,6 +277,12 @@ TEST_F(DrawingSeamsTest, FeaturesNarrowerThanTheGapKeepTheirShape) {
       {"a plate 1.2 um thick, its large faces split straight across the narrow face",
        Box({0.001, 0.002, -0.001}, {2e-3, 1.2e-6, 1.3e-3}), true, 1e-9, {-1, 0, 0}, 1.2e-6 * 1.3e-3,
        {[](SolidSpec& s) { Split(s, 3, 0, 0.4); }, [](SolidSpec& s) { Split(s, 2, 3, 0.6); }}},
+      // The same 1 um thick, the large faces' points twice as far apart along
+      // the narrow face as across it (as round a hole through a plate), each
+      // nearer the other's side than half the way between them.
+      {"a plate 1 um thick, its large faces split 2 um apart along the narrow face",
+       Box({0.001, 0.002, -0.001}, {2e-3, 1e-6, 1.3e-3}), true, 1e-9, {-1, 0, 0}, 1e-6 * 1.3e-3,
+       {[](SolidSpec& s) { Split(s, 3, 0, 0.4 + 2e-6 / 1.3e-3); }, [](SolidSpec& s) { Split(s, 2, 3, 0.6); }}},
   };
   for (const ThinCase& c : cases) {
     SCOPED_TRACE(c.name);
