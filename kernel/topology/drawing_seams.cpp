@@ -490,13 +490,20 @@ constexpr double kAlongCosine = 0.9;
 // this many times its nearest.
 constexpr double kNearestSideShare = 2.0;
 constexpr double kOverCosine = 0.9;
+// A face leans towards a side, or runs back towards a point, within 60
+// degrees of the way across.
+constexpr double kLeanCosine = 0.5;
 
 // Whether a cluster near a face's boundary side is a point of the edge that
 // side follows, to be put into it. It is not where the face has a point of
-// its own in it from which the face runs straight towards the side: that is
-// the face's far side across a strip narrower than the tolerance, and would
-// fold the face. (A seam's two sides are the face's own too, but the face
-// runs away from each across the other, round its periodic direction.)
+// its own in it from which the face runs straight towards the side, or
+// leans towards it from a side alongside it where the face runs back from
+// the side towards the point too (a quarter of a pin thinner than the
+// tolerance, its way in at either seam 45 degrees off the chord across to
+// the other): that is the face's far side across a strip narrower than the
+// tolerance, and would fold the face. (A seam's two sides are the face's
+// own too, but the face runs away from each across the other, round its
+// periodic direction.)
 // Nor is it where the faces of its points run alongside the side only on
 // the face's own side, as the two large faces of a plate thinner than the
 // tolerance do along the narrow face between them: those are the far edges
@@ -538,15 +545,22 @@ class EdgeMates {
   bool OnEdge(std::uint32_t side, std::uint32_t cluster, const GeoVector3& foot, double distance) const {
     if (Across(side, cluster, foot, distance)) return false;
     const std::uint32_t face = sides_[side].face;
+    const SideShape& shape = shapes_[side];
     if (!(distance <= samePoint_)) {
       const GeoVector3 towards = DivScalar3(Sub3(foot, weld_.PointOf(faces_, cluster)), distance);
+      // The side's face runs back towards the point: the face lies between them.
+      const bool between = shape.known && Dot3(shape.inward, towards) < -kLeanCosine;
       for (std::uint32_t m : weld_.Members(cluster)) {
         if (weld_.FaceOf(m) != face) continue;
-        for (std::uint32_t j : Incident(m))
-          if (shapes_[j].known && Dot3(shapes_[j].inward, towards) >= kOverCosine) return false;
+        for (std::uint32_t j : Incident(m)) {
+          if (!shapes_[j].known) continue;
+          const double lean = Dot3(shapes_[j].inward, towards);
+          if (lean >= kOverCosine) return false;
+          if (between && lean > kLeanCosine && std::abs(Dot3(shapes_[j].along, shape.along)) >= kAlongCosine)
+            return false;
+        }
       }
     }
-    const SideShape& shape = shapes_[side];
     if (!shape.known) return true;
     bool alongside = false;
     for (std::uint32_t m : weld_.Members(cluster)) {

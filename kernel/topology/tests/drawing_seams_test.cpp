@@ -466,5 +466,37 @@ TEST(DrawingSeamsWeld, PointsCloserThanTheGapAreNotCarriedPastTheirNeighbours) {
   }
 }
 
+// Two quarters of a pin of radius 1 thinner than the gap (2), each drawn
+// from the seam between them (at 90 degrees, split at z = 7 on both) round
+// to its other seam, with a column of points at 10 degrees from the shared
+// seam: each quarter runs from the split point round to its far seam, its
+// way in at the split point leaning 45 degrees off the chord across. The
+// split point is a corner of both quarters and goes into neither far seam,
+// which would fold the quarter across the pin.
+DrawnFace Quarter(double far, double inner) {
+  const double z[] = {0.0, 7.0, 20.0};
+  DrawnFace face;
+  const auto add = [&](double degrees, double height) {
+    const double a = degrees * kPi / 180;
+    face.vertices.push_back({{std::cos(a), std::sin(a), height}, {std::cos(a), std::sin(a), 0}, {}});
+  };
+  for (const double height : z) add(90.0, height);  // 0, 1, 2: the shared seam
+  for (const double height : z) add(inner, height);  // 3, 4, 5
+  add(far, z[0]), add(far, z[2]);                   // 6, 7: the far seam
+  face.triangles = {{0, 3, 4}, {0, 4, 1}, {1, 4, 5}, {1, 5, 2}, {3, 6, 4}, {4, 6, 7}, {4, 7, 5}};
+  if (far > 90.0)
+    for (DrawnCorners& t : face.triangles) std::swap(t[1], t[2]);
+  return face;
+}
+
+TEST(DrawingSeamsWeld, APointOfAThinQuarterGoesIntoNoSeamItsQuarterRunsRoundTo) {
+  std::vector<DrawnFace> faces = {Quarter(0.0, 80.0), Quarter(180.0, 100.0)};
+  CloseSeams(faces, 2.0);
+  for (const DrawnFace& face : faces) {
+    EXPECT_EQ(face.vertices.size(), 8u) << "a point put into the far seam";
+    EXPECT_EQ(face.triangles.size(), 7u);
+  }
+}
+
 }  // namespace
 }  // namespace ov::topology::testing
