@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <span>
 #include <unordered_map>
 
@@ -77,6 +78,107 @@ constexpr double kSameFacePoint = 1e-6;
 // boundary sides, or farther (a fraction of the side's length).
 constexpr double kHalfwayAlongSide = 0.5;
 
+// A boundary side's run and the way into its face across it (the part of
+// the way to its triangle's third corner square to the side), each of unit
+// length; not known where the triangle has no width.
+struct SideShape {
+  GeoVector3 along{}, inward{};
+  bool known = false;
+};
+
+SideShape ShapeOf(const std::vector<DrawnFace>& faces, const BoundarySide& s) {
+  const DrawnFace& face = faces[s.face];
+  const DrawnCorners& t = face.triangles[s.triangle];
+  const GeoVector3& a = face.vertices[t[s.corner]].point;
+  const GeoVector3 d = Sub3(face.vertices[t[(s.corner + 1) % 3]].point, a);
+  const GeoVector3 ac = Sub3(face.vertices[t[(s.corner + 2) % 3]].point, a);
+  const GeoVector3 w = Sub3(ac, ProjectOnto3(ac, d));
+  const double length = Length3(d), width = Length3(w);
+  if (!(length > 0.0) || !(width > 0.0) || !std::isfinite(length) || !std::isfinite(width)) return {};
+  return {DivScalar3(d, length), DivScalar3(w, width), true};
+}
+
+// Two sides this close to parallel, their faces' ways in this close to
+// opposite, face each other across their face.
+constexpr double kFacingCosine = 0.9;
+
+// The faces' boundary sides filed by place, to tell two points of other
+// faces that lie on the two long sides of one face facing each other across
+// it, a strip narrower than the gap (the narrow face of a plate as thin):
+// welded, one point would be carried across the strip off its own side, and
+// that side, which its neighbour's point no longer meets, would be left open.
+class StripSides {
+ public:
+  StripSides(const std::vector<DrawnFace>& faces, const std::vector<BoundarySide>& sides, double gap)
+      : faces_(faces), sides_(sides), shapes_(sides.size()), cell_(CellFor(gap)), grid_(cell_) {
+    for (std::uint32_t i = 0; i < sides.size(); ++i) {
+      shapes_[i] = ShapeOf(faces, sides[i]);
+      const auto [a, b] = Ends(i);
+      const auto steps = static_cast<std::size_t>(std::ceil(Length3(Sub3(b, a)) / cell_));
+      for (std::size_t k = 0; k <= steps; ++k)
+        grid_.Add(Lerp3(a, b, steps ? static_cast<double>(k) / static_cast<double>(steps) : 0.0), i);
+    }
+    grid_.Seal();
+  }
+
+  // Whether p and q lie by two sides of one face that face each other, each
+  // within half the way from p to q of its own side and nearer it than the
+  // other's side. (Two faces' points along a narrow face may lie farther
+  // apart along it than across it, as round a hole through a thin plate.)
+  bool Across(const GeoVector3& p, const GeoVector3& q) const {
+    const double half = 0.5 * Length3(Sub3(q, p));
+    if (!(half > 0.0)) return false;
+    bool across = false;
+    grid_.Near(p, 0.5 * cell_ + half, [&](std::uint32_t s) {
+      const double sp = DistanceTo(s, p);
+      if (across || !shapes_[s].known || !(sp < half)) return;
+      grid_.Near(q, 0.5 * cell_ + half, [&](std::uint32_t t) {
+        if (across || t == s || sides_[t].face != sides_[s].face || !shapes_[t].known) return;
+        const double tq = DistanceTo(t, q);
+        if (!(tq < half) || !(sp < DistanceTo(t, p)) || !(tq < DistanceTo(s, q)) || !Facing(s, t, p, q)) return;
+        across = true;
+      });
+    });
+    return across;
+  }
+
+ private:
+  std::array<GeoVector3, 2> Ends(std::uint32_t i) const {
+    const BoundarySide& s = sides_[i];
+    const DrawnFace& face = faces_[s.face];
+    const DrawnCorners& t = face.triangles[s.triangle];
+    return {face.vertices[t[s.corner]].point, face.vertices[t[(s.corner + 1) % 3]].point};
+  }
+  // Cells of the sides' mean length, and no less than four gaps.
+  double CellFor(double gap) const {
+    double total = 0.0;
+    for (std::uint32_t i = 0; i < sides_.size(); ++i) {
+      const auto [a, b] = Ends(i);
+      total += Length3(Sub3(b, a));
+    }
+    return std::max(4.0 * gap, sides_.empty() ? 0.0 : total / static_cast<double>(sides_.size()));
+  }
+  double DistanceTo(std::uint32_t side, const GeoVector3& p) const {
+    const auto [a, b] = Ends(side);
+    const GeoVector3 d = Sub3(b, a);
+    const double dd = Dot3(d, d);
+    const double t = dd > 0.0 ? std::clamp(Dot3(Sub3(p, a), d) / dd, 0.0, 1.0) : 0.0;
+    return Length3(Sub3(Lerp3(a, b, t), p));
+  }
+  // Sides s (by p) and t (by q) run alongside with their face between them.
+  bool Facing(std::uint32_t s, std::uint32_t t, const GeoVector3& p, const GeoVector3& q) const {
+    const SideShape &x = shapes_[s], &y = shapes_[t];
+    return std::abs(Dot3(x.along, y.along)) >= kFacingCosine && Dot3(x.inward, y.inward) <= -kFacingCosine &&
+           Dot3(Sub3(q, p), x.inward) > 0.0 && Dot3(Sub3(p, q), y.inward) > 0.0;
+  }
+
+  const std::vector<DrawnFace>& faces_;
+  const std::vector<BoundarySide>& sides_;
+  std::vector<SideShape> shapes_;
+  double cell_;
+  PointGrid grid_;
+};
+
 // The faces' boundary points, welded: points of different faces within the
 // gap of each other are joined, nearest first, into clusters that are never
 // wider than the gap and hold no two distinct points of one face; every point
@@ -109,7 +211,7 @@ class BoundaryWeld {
     std::iota(root_.begin(), root_.end(), 0u);
     next_.assign(points_.size(), kNone);
     last_ = root_;
-    if (UsableCell(gap, box)) Join(faces, Candidates(faces, gap), gap);
+    if (UsableCell(gap, box)) Join(faces, sides, Candidates(faces, gap), gap);
     // Roots first, so each is read before any point moves onto it.
     for (std::uint32_t i = 0; i < points_.size(); ++i)
       faces[points_[i].face].vertices[points_[i].vertex].point = PointOf(faces, root_[i]);
@@ -258,12 +360,15 @@ class BoundaryWeld {
   // Joins the candidates' clusters, nearest first, where the joined cluster
   // stays within the gap and holds two points of one face only where they
   // are one point. A join refused stays refused: a cluster only grows.
-  void Join(const std::vector<DrawnFace>& faces, const std::vector<Candidate>& candidates, double gap) {
+  void Join(const std::vector<DrawnFace>& faces, const std::vector<BoundarySide>& sides,
+            const std::vector<Candidate>& candidates, double gap) {
     PairCounts refused;
+    std::optional<StripSides> strips;  // made for the first two points of other faces apart
     for (const Candidate& c : candidates) {
       std::uint32_t a = root_[c.a], b = root_[c.b];
       if (a == b || refused.Contains(Pair(std::min(a, b), std::max(a, b)))) continue;
-      if (!MayJoin(faces, a, b, gap) || !KeepsWay(faces, std::min(a, b), std::max(a, b), gap)) {
+      if (!MayJoin(faces, a, b, gap) || !KeepsWay(faces, std::min(a, b), std::max(a, b), gap) ||
+          AcrossStrip(faces, sides, a, b, gap, strips)) {
         refused[Pair(std::min(a, b), std::max(a, b))] = 1;
         continue;
       }
@@ -286,6 +391,20 @@ class BoundaryWeld {
       for (std::uint32_t i : Members(root))
         if (Overtakes(faces, i, to, gap)) return false;
     return true;
+  }
+
+  // Whether two points of the clusters, of other faces and not one point,
+  // lie across a strip narrower than the gap (StripSides).
+  bool AcrossStrip(const std::vector<DrawnFace>& faces, const std::vector<BoundarySide>& sides, std::uint32_t a,
+                   std::uint32_t b, double gap, std::optional<StripSides>& strips) const {
+    for (std::uint32_t i : Members(a))
+      for (std::uint32_t j : Members(b)) {
+        const GeoVector3 &p = PointOf(faces, i), &q = PointOf(faces, j);
+        if (points_[i].face == points_[j].face || !(Length3(Sub3(q, p)) > kSameFacePoint * gap)) continue;
+        if (!strips) strips.emplace(faces, sides, gap);
+        if (strips->Across(p, q)) return true;
+      }
+    return false;
   }
 
   // Whether point i, moved to `to`, would reach halfway along one of its
@@ -363,26 +482,6 @@ struct Insertion {
   double distance;
 };
 
-// A boundary side's run and the way into its face across it (the part of
-// the way to its triangle's third corner square to the side), each of unit
-// length; not known where the triangle has no width.
-struct SideShape {
-  GeoVector3 along{}, inward{};
-  bool known = false;
-};
-
-SideShape ShapeOf(const std::vector<DrawnFace>& faces, const BoundarySide& s) {
-  const DrawnFace& face = faces[s.face];
-  const DrawnCorners& t = face.triangles[s.triangle];
-  const GeoVector3& a = face.vertices[t[s.corner]].point;
-  const GeoVector3 d = Sub3(face.vertices[t[(s.corner + 1) % 3]].point, a);
-  const GeoVector3 ac = Sub3(face.vertices[t[(s.corner + 2) % 3]].point, a);
-  const GeoVector3 w = Sub3(ac, ProjectOnto3(ac, d));
-  const double length = Length3(d), width = Length3(w);
-  if (!(length > 0.0) || !(width > 0.0) || !std::isfinite(length) || !std::isfinite(width)) return {};
-  return {DivScalar3(d, length), DivScalar3(w, width), true};
-}
-
 // Two sides closer than this to parallel run along one another, and two that
 // do with their faces' ways in closer than this lie on the same side of the
 // line they run along: one face over the other, not two faces meeting there.
@@ -391,13 +490,20 @@ constexpr double kAlongCosine = 0.9;
 // this many times its nearest.
 constexpr double kNearestSideShare = 2.0;
 constexpr double kOverCosine = 0.9;
+// A face leans towards a side, or runs back towards a point, within 60
+// degrees of the way across.
+constexpr double kLeanCosine = 0.5;
 
 // Whether a cluster near a face's boundary side is a point of the edge that
 // side follows, to be put into it. It is not where the face has a point of
-// its own in it from which the face runs straight towards the side: that is
-// the face's far side across a strip narrower than the tolerance, and would
-// fold the face. (A seam's two sides are the face's own too, but the face
-// runs away from each across the other, round its periodic direction.)
+// its own in it from which the face runs straight towards the side, or
+// leans towards it from a side alongside it where the face runs back from
+// the side towards the point too (a quarter of a pin thinner than the
+// tolerance, its way in at either seam 45 degrees off the chord across to
+// the other): that is the face's far side across a strip narrower than the
+// tolerance, and would fold the face. (A seam's two sides are the face's
+// own too, but the face runs away from each across the other, round its
+// periodic direction.)
 // Nor is it where the faces of its points run alongside the side only on
 // the face's own side, as the two large faces of a plate thinner than the
 // tolerance do along the narrow face between them: those are the far edges
@@ -439,15 +545,22 @@ class EdgeMates {
   bool OnEdge(std::uint32_t side, std::uint32_t cluster, const GeoVector3& foot, double distance) const {
     if (Across(side, cluster, foot, distance)) return false;
     const std::uint32_t face = sides_[side].face;
+    const SideShape& shape = shapes_[side];
     if (!(distance <= samePoint_)) {
       const GeoVector3 towards = DivScalar3(Sub3(foot, weld_.PointOf(faces_, cluster)), distance);
+      // The side's face runs back towards the point: the face lies between them.
+      const bool between = shape.known && Dot3(shape.inward, towards) < -kLeanCosine;
       for (std::uint32_t m : weld_.Members(cluster)) {
         if (weld_.FaceOf(m) != face) continue;
-        for (std::uint32_t j : Incident(m))
-          if (shapes_[j].known && Dot3(shapes_[j].inward, towards) >= kOverCosine) return false;
+        for (std::uint32_t j : Incident(m)) {
+          if (!shapes_[j].known) continue;
+          const double lean = Dot3(shapes_[j].inward, towards);
+          if (lean >= kOverCosine) return false;
+          if (between && lean > kLeanCosine && std::abs(Dot3(shapes_[j].along, shape.along)) >= kAlongCosine)
+            return false;
+        }
       }
     }
-    const SideShape& shape = shapes_[side];
     if (!shape.known) return true;
     bool alongside = false;
     for (std::uint32_t m : weld_.Members(cluster)) {

@@ -6,9 +6,11 @@
 // T-junction where one face's point sits on the other's side. Here boundary
 // points of different faces within the gap of each other become one point
 // (never two points of one face, never a cluster wider than the gap, never a
-// point past the next point of its face's boundary, so that a face narrower
-// than the gap keeps its shape, and only two points each the nearest of its
-// face to the other, so that points along an edge are joined in order), and
+// point past the next point of its face's boundary, never two points on the
+// two long sides of a face narrower than the gap, one across it from the
+// other, so that a face narrower than the gap keeps its shape, and only two
+// points each the nearest of its face to the other, so that points along an
+// edge are joined in order), and
 // a boundary point of one face that lies on a boundary side of another is
 // put into that side, its triangle split to take it (not a point across a
 // strip narrower than the tolerance, such as the far edge of a thin face,

@@ -221,5 +221,24 @@ INSTANTIATE_TEST_SUITE_P(MicroPins, RandomModelsOleDMThin, ::testing::Values(839
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// Seeds with a plate thinner than the drawing's gap (a 29 um part whose
+// narrow face is 24 nm across, the gap 36 nm; a plate 13 um thick on an
+// 18 mm part) whose two large faces have points straight across the narrow
+// face from each other: the drawing welded them across it, one carried off
+// its side, which was left open (drawn open, off its volume, before).
+INSTANTIATE_TEST_SUITE_P(PlatesAcrossTheGap, RandomModelsOleDMThin, ::testing::Values(944u, 1680u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
+// A seed with a round hole through a plate 39 um thick on a 61 mm part (the
+// drawing's gap 0.1 mm): the large faces' points along the hole's rim, each
+// face's at other places, lay farther apart along the rim than across the
+// plate and were welded across the hole's side (drawn open before).
+INSTANTIATE_TEST_SUITE_P(HolesThroughThinPlates, RandomModelsOleDMThin, ::testing::Values(1198u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 }  // namespace
 }  // namespace ov::addin_test

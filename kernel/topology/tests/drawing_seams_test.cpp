@@ -270,6 +270,19 @@ TEST_F(DrawingSeamsTest, FeaturesNarrowerThanTheGapKeepTheirShape) {
        true, 1e-9, {-1, 0, 0}, 4e-6 * 1.3e-3, thinPlateSplits},
       {"a plate 0.01 mm thick, its edges split elsewhere on each face", Box({0.001, 0.002, -0.001}, {0.03, 1e-5, 0.02}),
        true, 1e-9, {-1, 0, 0}, 1e-5 * 0.02, thinPlateSplits},
+      // A plate thinner than the gap whose two large faces split their edges
+      // along a narrow face at one place, straight across it, the narrow
+      // face's own edges whole: the large faces' points were welded across
+      // the narrow face, one carried off its side, which was left open.
+      {"a plate 1.2 um thick, its large faces split straight across the narrow face",
+       Box({0.001, 0.002, -0.001}, {2e-3, 1.2e-6, 1.3e-3}), true, 1e-9, {-1, 0, 0}, 1.2e-6 * 1.3e-3,
+       {[](SolidSpec& s) { Split(s, 3, 0, 0.4); }, [](SolidSpec& s) { Split(s, 2, 3, 0.6); }}},
+      // The same 1 um thick, the large faces' points twice as far apart along
+      // the narrow face as across it (as round a hole through a plate), each
+      // nearer the other's side than half the way between them.
+      {"a plate 1 um thick, its large faces split 2 um apart along the narrow face",
+       Box({0.001, 0.002, -0.001}, {2e-3, 1e-6, 1.3e-3}), true, 1e-9, {-1, 0, 0}, 1e-6 * 1.3e-3,
+       {[](SolidSpec& s) { Split(s, 3, 0, 0.4 + 2e-6 / 1.3e-3); }, [](SolidSpec& s) { Split(s, 2, 3, 0.6); }}},
   };
   for (const ThinCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -450,6 +463,38 @@ TEST(DrawingSeamsWeld, PointsCloserThanTheGapAreNotCarriedPastTheirNeighbours) {
         ++triangles;
       }
     EXPECT_GE(triangles, static_cast<std::size_t>(c.sector + 2 * c.ring));
+  }
+}
+
+// Two quarters of a pin of radius 1 thinner than the gap (2), each drawn
+// from the seam between them (at 90 degrees, split at z = 7 on both) round
+// to its other seam, with a column of points at 10 degrees from the shared
+// seam: each quarter runs from the split point round to its far seam, its
+// way in at the split point leaning 45 degrees off the chord across. The
+// split point is a corner of both quarters and goes into neither far seam,
+// which would fold the quarter across the pin.
+DrawnFace Quarter(double far, double inner) {
+  const double z[] = {0.0, 7.0, 20.0};
+  DrawnFace face;
+  const auto add = [&](double degrees, double height) {
+    const double a = degrees * kPi / 180;
+    face.vertices.push_back({{std::cos(a), std::sin(a), height}, {std::cos(a), std::sin(a), 0}, {}});
+  };
+  for (const double height : z) add(90.0, height);  // 0, 1, 2: the shared seam
+  for (const double height : z) add(inner, height);  // 3, 4, 5
+  add(far, z[0]), add(far, z[2]);                   // 6, 7: the far seam
+  face.triangles = {{0, 3, 4}, {0, 4, 1}, {1, 4, 5}, {1, 5, 2}, {3, 6, 4}, {4, 6, 7}, {4, 7, 5}};
+  if (far > 90.0)
+    for (DrawnCorners& t : face.triangles) std::swap(t[1], t[2]);
+  return face;
+}
+
+TEST(DrawingSeamsWeld, APointOfAThinQuarterGoesIntoNoSeamItsQuarterRunsRoundTo) {
+  std::vector<DrawnFace> faces = {Quarter(0.0, 80.0), Quarter(180.0, 100.0)};
+  CloseSeams(faces, 2.0);
+  for (const DrawnFace& face : faces) {
+    EXPECT_EQ(face.vertices.size(), 8u) << "a point put into the far seam";
+    EXPECT_EQ(face.triangles.size(), 7u);
   }
 }
 
