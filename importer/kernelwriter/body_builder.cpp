@@ -210,17 +210,19 @@ void COleDMWriter::BeginBody() {
 void COleDMWriter::EndBody() {
   const double tolerance = KnitGapOfBody();
   BodyVertices vertices(store_.loops(), vertices_, tolerance);
+  LoopPassRoom room;
   for (auto* node = store_.loops().head(); node && node->item->tolerance < 0.0; node = node->next) {
     LoopRecord* loop = node->item;
     loop->coedges.ForEach([&](CoedgeRecord* coedge) {
       if (!Deref(coedge->edge).edge) MakeEdge(*coedge, vertices);
       CheckCall(Use(coedge->hedge)->SetEdge(coedge->edge->edge.get()), IID_IOVHEdge);
     });
-    SetHalfEdgeSenses(*loop);
-    loop->tolerance = MeasureLoopTolerance(*loop);
+    SetHalfEdgeSenses(*loop, room);
+    loop->tolerance = MeasureLoopTolerance(*loop, room);
     const double pass_tolerance = PassTolerance(loop->tolerance, tolerance);
-    RunCoedgeChainPass(*loop, pass_tolerance);
-    if (loop->first_loop && loop->periodic_kind && !loop->split_parameter) RunPeriodicFitPass(*loop, pass_tolerance);
+    RunCoedgeChainPass(*loop, pass_tolerance, room);
+    if (loop->first_loop && loop->periodic_kind && !loop->split_parameter)
+      RunPeriodicFitPass(*loop, pass_tolerance, room);
   }
   if (read_option_int(kUseOLEDMSew, 0) > 0) CheckCall(Use(solid_)->Sew(), IID_IOVSolid);
   // The topology server's solid ends its operations with Sew, so there is no
