@@ -129,5 +129,61 @@ TEST(VertexTableTest, GrowsPastItsFirstSize) {
   EXPECT_FALSE(table.FindNear({-5.0, 0.0, 0.0}, 1e-4));
 }
 
+// The table against a plain search over what was stored: the first entry
+// below the limit nearer the point than the distance, for points crowded
+// into a few cells and spread across many, distances that change (the cells
+// made again), and parts that start again over the entries of the last.
+TEST(VertexTableTest, FindsWhatASearchOfEveryEntryFinds) {
+  struct Case {
+    const char* name;
+    double spread;  // of the points, about the origin
+    int parts, perPart;
+  };
+  const Case cases[] = {
+      {"crowded", 1e-3, 3, 300},
+      {"spread", 0.5, 2, 2000},
+      {"many small parts", 0.05, 200, 8},
+  };
+  const double distances[] = {1e-4, 1e-3, 0.05};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<FakeVertex> fakes(static_cast<std::size_t>(c.perPart));
+    VertexTable table;
+    std::uint64_t state = 12345;
+    const auto draw = [&] {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      return static_cast<double>(state >> 11) / 9007199254740992.0;  // [0, 1)
+    };
+    int found = 0, asked = 0;
+    for (int part = 0; part < c.parts; ++part) {
+      table.Restart();
+      std::vector<GeoVector3> stored;
+      for (int k = 0; k < c.perPart; ++k) {
+        const GeoVector3 p{(draw() - 0.5) * c.spread, (draw() - 0.5) * c.spread, (draw() - 0.5) * c.spread};
+        const double distance = distances[static_cast<std::size_t>(draw() * 3)];
+        const std::size_t limit = draw() < 0.2 ? static_cast<std::size_t>(draw() * static_cast<double>(k + 1)) : SIZE_MAX;
+        std::size_t expected = SIZE_MAX;
+        for (std::size_t i = 0; i < stored.size() && i < limit; ++i)
+          if (Length3(Sub3(stored[i], p)) < distance) {
+            expected = i;
+            break;
+          }
+        const ComPtr<DMVertexTopology> near = table.FindNear(p, distance, limit);
+        ++asked;
+        if (expected == SIZE_MAX) {
+          EXPECT_EQ(near.get(), nullptr);
+        } else {
+          ++found;
+          EXPECT_EQ(near.get(), &fakes[expected]);
+        }
+        table.Add(ComPtr<DMVertexTopology>(&fakes[stored.size()]), p);
+        stored.push_back(p);
+      }
+    }
+    EXPECT_GT(found, 0);
+    EXPECT_GT(asked, found);
+  }
+}
+
 }  // namespace
 }  // namespace ov
