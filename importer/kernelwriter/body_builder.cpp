@@ -12,10 +12,10 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "end_clusters.h"
+#include "pointer_index.h"
 
 #include "kernel/geo_box.h"
 #include "kernel/part_size.h"
@@ -50,10 +50,22 @@ class BodyVertices {
  public:
   BodyVertices(const ItemList<LoopRecord>& loops, VertexTable& vertices, double tolerance)
       : vertices_(vertices), tolerance_(tolerance), earlier_(static_cast<std::size_t>(vertices.count())) {
+    // Every list sized once for the body's loops and coedges.
+    std::size_t loopCount = 0, coedgeCount = 0;
+    for (auto* node = loops.head(); node && node->item->tolerance < 0.0; node = node->next, ++loopCount)
+      node->item->coedges.ForEach([&](CoedgeRecord*) { ++coedgeCount; });
+    index_ = PointerIndex(coedgeCount);
     std::vector<GeoVector3> ends;
+    ends.reserve(2 * coedgeCount);
     std::vector<bool> apart;
+    apart.reserve(coedgeCount);
     std::vector<GeoVector3> inward;
+    inward.reserve(coedgeCount);
     EdgeLoops places;
+    places.face.reserve(coedgeCount);
+    places.loop.reserve(coedgeCount);
+    places.runs.reserve(loopCount);
+    places.holes.reserve(loopCount);
     // The list runs newest first: a face's first loop is the last of its loops met.
     std::size_t face = 0, loop = 0;
     for (auto* node = loops.head(); node && node->item->tolerance < 0.0;
@@ -61,13 +73,16 @@ class BodyVertices {
       // The middle of the loop's edge ends stands for where its face lies.
       GeoVector3 middle{};
       double count = 0.0;
+      int edges = 0;
       node->item->coedges.ForEach([&](CoedgeRecord* coedge) {
+        ++edges;
         if (!coedge->edge) return;
         middle = Add3(middle, Add3(coedge->edge->start_point, coedge->edge->end_point));
         count += 2.0;
       });
       if (count > 0.0) middle = Scale3(middle, 1.0 / count);
       std::vector<std::size_t>& run = places.runs.emplace_back();
+      run.reserve(static_cast<std::size_t>(edges));
       places.holes.push_back(!node->item->first_loop);
       node->item->coedges.ForEach([&](CoedgeRecord* coedge) {
         EdgeRecord* record = coedge->edge;
@@ -75,12 +90,11 @@ class BodyVertices {
           run.push_back(SIZE_MAX);  // an edge made before: no corner on either side of it
           return;
         }
-        if (const auto known = index_.find(record); known != index_.end()) {
-          run.push_back(known->second / 2);
+        if (const auto [first, added] = index_.Emplace(record, ends.size()); !added) {
+          run.push_back(first / 2);
           return;
         }
         run.push_back(ends.size() / 2);
-        index_.emplace(record, ends.size());
         ends.push_back(record->start_point);
         ends.push_back(record->end_point);
         apart.push_back(EndsApart(*record));
@@ -90,18 +104,17 @@ class BodyVertices {
         places.loop.push_back(loop);
       });
     }
-    ends_ = ends;
     clusters_.emplace(ends, apart, tolerance, inward, places);
     made_.resize(ends.size());
+    ends_ = std::move(ends);
   }
 
   // The vertex of the record's start (0) or end (1); made at its gathering's
   // first end, or the first vertex of an earlier body near that.
   ComPtr<IOVVertex> At(const EdgeRecord& record, int end, IOVEdge* edge) {
-    const auto found = index_.find(&record);
-    if (found == index_.end())
-      return VertexAt(vertices_, end ? record.end_point : record.start_point, tolerance_, edge, SIZE_MAX);
-    const std::size_t first = clusters_->FirstOf(found->second + static_cast<std::size_t>(end));
+    const std::size_t* found = index_.Find(&record);
+    if (!found) return VertexAt(vertices_, end ? record.end_point : record.start_point, tolerance_, edge, SIZE_MAX);
+    const std::size_t first = clusters_->FirstOf(*found + static_cast<std::size_t>(end));
     if (!made_[first]) made_[first] = VertexAt(vertices_, ends_[first], tolerance_, edge, earlier_);
     return made_[first];
   }
@@ -122,7 +135,7 @@ class BodyVertices {
   VertexTable& vertices_;
   double tolerance_;
   std::size_t earlier_;
-  std::unordered_map<const EdgeRecord*, std::size_t> index_;
+  PointerIndex index_;  // each edge record: its start's number among the ends
   std::vector<GeoVector3> ends_;
   std::optional<EndClusters> clusters_;
   std::vector<ComPtr<IOVVertex>> made_;
@@ -197,17 +210,19 @@ void COleDMWriter::BeginBody() {
 void COleDMWriter::EndBody() {
   const double tolerance = KnitGapOfBody();
   BodyVertices vertices(store_.loops(), vertices_, tolerance);
+  LoopPassRoom room;
   for (auto* node = store_.loops().head(); node && node->item->tolerance < 0.0; node = node->next) {
     LoopRecord* loop = node->item;
     loop->coedges.ForEach([&](CoedgeRecord* coedge) {
       if (!Deref(coedge->edge).edge) MakeEdge(*coedge, vertices);
       CheckCall(Use(coedge->hedge)->SetEdge(coedge->edge->edge.get()), IID_IOVHEdge);
     });
-    SetHalfEdgeSenses(*loop);
-    loop->tolerance = MeasureLoopTolerance(*loop);
+    SetHalfEdgeSenses(*loop, room);
+    loop->tolerance = MeasureLoopTolerance(*loop, room);
     const double pass_tolerance = PassTolerance(loop->tolerance, tolerance);
-    RunCoedgeChainPass(*loop, pass_tolerance);
-    if (loop->first_loop && loop->periodic_kind && !loop->split_parameter) RunPeriodicFitPass(*loop, pass_tolerance);
+    RunCoedgeChainPass(*loop, pass_tolerance, room);
+    if (loop->first_loop && loop->periodic_kind && !loop->split_parameter)
+      RunPeriodicFitPass(*loop, pass_tolerance, room);
   }
   if (read_option_int(kUseOLEDMSew, 0) > 0) CheckCall(Use(solid_)->Sew(), IID_IOVSolid);
   // The topology server's solid ends its operations with Sew, so there is no

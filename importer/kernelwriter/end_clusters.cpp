@@ -49,6 +49,7 @@ constexpr std::size_t kMeasuredAll = 64;
 // earlier, later).
 void NearPairs(const std::vector<GeoVector3>& ends, double tolerance, std::vector<Pair>& pairs) {
   if (ends.size() <= kMeasuredAll) {
+    pairs.reserve(4 * ends.size());  // a box's corners: 15 pairs of 6 ends each, 120 of its 48 ends
     for (std::size_t i = 0; i < ends.size(); ++i)
       for (std::size_t j = 0; j < i; ++j) {
         const double distance = Length3(Sub3(ends[j], ends[i]));
@@ -204,8 +205,11 @@ class RunCorners {
   RunCorners(const std::vector<GeoVector3>& ends, const std::vector<bool>& apart,
              const std::vector<std::vector<std::size_t>>& loops, const std::vector<bool>& holes, double tolerance,
              double onRim)
-      : onRim_(onRim) {
+      : at_(ends.size(), kNoCorner), onRim_(onRim) {
     const std::size_t edges = ends.size() / 2;
+    std::size_t count = 0;
+    for (const std::vector<std::size_t>& loop : loops) count += loop.size() < 3 ? 0 : loop.size();
+    corners_.reserve(count);
     for (std::size_t r = 0; r < loops.size(); ++r) {
       const std::vector<std::size_t>& loop = loops[r];
       const std::size_t n = loop.size(), base = corners_.size();
@@ -226,7 +230,7 @@ class RunCorners {
             if (Length3(Sub3(ends[i], ends[j])) < Length3(Sub3(ends[best[0]], ends[best[1]]))) best[0] = i, best[1] = j;
         corner.point = ends[best[0]];
         for (const std::size_t end : best)
-          if (!at_.contains(end)) at_.emplace(end, base + k);
+          if (at_[end] == kNoCorner) at_[end] = base + k;
       }
       if (placed) FindRim(base, tolerance);
     }
@@ -237,11 +241,11 @@ class RunCorners {
   // (a hole, not a pin far thinner than the gap, whose ends gather as any
   // others do): gathered, they would fold the loop back on itself.
   bool KeptApart(std::size_t i, std::size_t j, double tolerance) const {
-    const auto a = at_.find(i), b = at_.find(j);
-    if (a == at_.end() || b == at_.end()) return false;
-    const std::size_t base = corners_[a->second].base, n = corners_[a->second].count;
-    if (corners_[b->second].base != base) return false;
-    const std::size_t ka = a->second - base, kb = b->second - base;
+    const std::size_t a = At(i), b = At(j);
+    if (a == kNoCorner || b == kNoCorner) return false;
+    const std::size_t base = corners_[a].base, n = corners_[a].count;
+    if (corners_[b].base != base) return false;
+    const std::size_t ka = a - base, kb = b - base;
     const auto folds = [&](std::size_t from) {
       const Corner &x = corners_[base + from], &q = corners_[base + (from + 1) % n];
       return x.nextShort && q.nextShort &&
@@ -257,9 +261,9 @@ class RunCorners {
   // corner, off its own curve's end along the rim, and the rim was drawn
   // open there.
   bool ApartOnOneRim(std::size_t i, const GeoVector3& pj) const {
-    const auto a = at_.find(i);
-    if (a == at_.end() || corners_[a->second].rim == kNoCorner) return false;
-    const Rim& rim = rims_[corners_[a->second].rim];
+    const std::size_t a = At(i);
+    if (a == kNoCorner || corners_[a].rim == kNoCorner) return false;
+    const Rim& rim = rims_[corners_[a].rim];
     return OnCircle(rim, pj);
   }
 
@@ -271,13 +275,11 @@ class RunCorners {
   // on either side of it, far from where their curves end, each face's
   // boundary spiked across the hole where the other's is not.
   bool HoleCornersApart(std::size_t i, std::size_t j, const GeoVector3& pi, const GeoVector3& pj) const {
-    const auto a = at_.find(i), b = at_.find(j);
-    if (a == at_.end() && b == at_.end()) return false;
-    if (a != at_.end() && b != at_.end() && corners_[a->second].hole && a->second != b->second &&
-        corners_[a->second].base == corners_[b->second].base)
+    const std::size_t a = At(i), b = At(j);
+    if (a == kNoCorner && b == kNoCorner) return false;
+    if (a != kNoCorner && b != kNoCorner && corners_[a].hole && a != b && corners_[a].base == corners_[b].base)
       return true;
-    return (a != at_.end() && NearerAnotherHoleCorner(a->second, pj)) ||
-           (b != at_.end() && NearerAnotherHoleCorner(b->second, pi));
+    return (a != kNoCorner && NearerAnotherHoleCorner(a, pj)) || (b != kNoCorner && NearerAnotherHoleCorner(b, pi));
   }
 
  private:
@@ -336,7 +338,9 @@ class RunCorners {
 
   std::vector<Corner> corners_;
   std::vector<Rim> rims_;
-  std::unordered_map<std::size_t, std::size_t> at_;  // end -> its corner
+  // Each end's corner, kNoCorner where it stands at none.
+  std::size_t At(std::size_t end) const { return end < at_.size() ? at_[end] : kNoCorner; }
+  std::vector<std::size_t> at_;
   double onRim_;  // how near its circle a point lies on it
 };
 
@@ -497,12 +501,16 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
             (ofOtherFaces(i, j) &&
              (runCorners.ApartOnOneRim(i, ends[j]) || runCorners.ApartOnOneRim(j, ends[i]))));
   };
-  // Each face's edges, by the face's number.
-  std::vector<std::vector<std::size_t>> faceEdges;
-  for (std::size_t e = 0; e < loops.face.size() && e < chord.size(); ++e) {
-    if (loops.face[e] >= faceEdges.size()) faceEdges.resize(loops.face[e] + 1);
-    faceEdges[loops.face[e]].push_back(e);
-  }
+  // Each face's edges, by the face's number: face f's are faceEdges[faceStart[f]]
+  // up to faceEdges[faceStart[f + 1]], in the order given.
+  const std::size_t placed = std::min(loops.face.size(), chord.size());
+  std::size_t faces = 0;
+  for (std::size_t e = 0; e < placed; ++e) faces = std::max(faces, loops.face[e] + 1);
+  std::vector<std::size_t> faceStart(faces + 1, 0), faceEdges(placed);
+  // Counted, summed to each face's end, then filled from the back.
+  for (std::size_t e = 0; e < placed; ++e) ++faceStart[loops.face[e]];
+  std::partial_sum(faceStart.begin(), faceStart.end(), faceStart.begin());
+  for (std::size_t e = placed; e-- > 0;) faceEdges[--faceStart[loops.face[e]]] = e;
   // Whether end j lies across its face from end i: the face has another
   // edge alongside i's, off the line of j's own edge, that passes less than
   // half as far from i as j's edge does. The face is narrower than the
@@ -513,7 +521,10 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
     if (e >= loops.face.size() || f >= loops.face.size() || loops.face[e] == loops.face[f]) return false;
     if (e >= chord.size() || Length3(chord[e]) == 0.0) return false;
     const double reach = 0.5 * DistanceToSegment(ends[i], ends[2 * f], ends[2 * f + 1]);
-    for (const std::size_t g : faceEdges[loops.face[f]]) {
+    const std::size_t face = loops.face[f];
+    if (face >= faces) return false;
+    for (std::size_t k = faceStart[face]; k < faceStart[face + 1]; ++k) {
+      const std::size_t g = faceEdges[k];
       if (g == f || !alongside(e, g) || !(DistanceToSegment(ends[i], ends[2 * g], ends[2 * g + 1]) < reach)) continue;
       const GeoVector3 middle = Scale3(Add3(ends[2 * g], ends[2 * g + 1]), 0.5);
       if (DistanceToLine(middle, ends[2 * f], ends[2 * f + 1]) > reach) return true;

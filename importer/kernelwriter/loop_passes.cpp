@@ -15,13 +15,11 @@ namespace {
 // seam is sampled.
 constexpr double kSeamSampleStep = 1e-6;
 
-std::vector<const CoedgeRecord*> CoedgesOf(const LoopRecord& loop) {
-  std::vector<const CoedgeRecord*> coedges;
-  std::size_t count = 0;
-  loop.coedges.ForEach([&count](const CoedgeRecord*) { ++count; });
-  coedges.reserve(count);
-  loop.coedges.ForEach([&coedges](const CoedgeRecord* coedge) { coedges.push_back(coedge); });
-  return coedges;
+// The loop's coedges into the room's list, in order.
+const std::vector<const CoedgeRecord*>& CoedgesOf(const LoopRecord& loop, LoopPassRoom& room) {
+  room.coedges.clear();
+  loop.coedges.ForEach([&room](const CoedgeRecord* coedge) { room.coedges.push_back(coedge); });
+  return room.coedges;
 }
 
 std::vector<ComPtr<IUnknown>> Drain(IEnumUnknown* items) {
@@ -52,11 +50,10 @@ ChainCoedge ChainDataOf(const CoedgeRecord& coedge) {
   return {EdgeStartPoint(edge), EdgeEndPoint(edge), IsReversed(Use(coedge.hedge)), false};
 }
 
-std::vector<ChainCoedge> ChainDataOf(const std::vector<const CoedgeRecord*>& coedges) {
-  std::vector<ChainCoedge> chain;
-  chain.reserve(coedges.size());
-  for (const CoedgeRecord* coedge : coedges) chain.push_back(ChainDataOf(*coedge));
-  return chain;
+std::vector<ChainCoedge>& ChainDataOf(const std::vector<const CoedgeRecord*>& coedges, LoopPassRoom& room) {
+  room.chain.clear();
+  for (const CoedgeRecord* coedge : coedges) room.chain.push_back(ChainDataOf(*coedge));
+  return room.chain;
 }
 
 void ApplySenses(const std::vector<const CoedgeRecord*>& coedges, const std::vector<ChainCoedge>& chain) {
@@ -177,13 +174,15 @@ void TransformPCurve(DMCurve2Eval* curve, const GeoTransform2& map) {
 // surface asked point by point keeps an evaluator from its third call on,
 // which every face of an imported model would then hold; a batch answers each
 // point as a call of its own would.
-void SetHalfEdgeSenses(const LoopRecord& loop) {
-  const std::vector<const CoedgeRecord*> coedges = CoedgesOf(loop);
+void SetHalfEdgeSenses(const LoopRecord& loop, LoopPassRoom& room) {
+  const std::vector<const CoedgeRecord*>& coedges = CoedgesOf(loop, room);
   if (coedges.empty()) return;
   const ComPtr<DMSurfaceEval> surface = FaceSurfaceEval(FaceOf(loop).get());
-  std::vector<GeoVector2> ends(2 * coedges.size());
+  std::vector<GeoVector2>& ends = room.ends;
+  ends.resize(2 * coedges.size());
   for (std::size_t i = 0; i < coedges.size(); ++i) PCurveEnds(Use(coedges[i]->hedge), ends[2 * i], ends[2 * i + 1]);
-  std::vector<GeoVector3> points(ends.size());
+  std::vector<GeoVector3>& points = room.points;
+  points.resize(ends.size());
   CheckCall(Use(surface)->ParamsToPoints(static_cast<ULONG>(ends.size()), &ends[0].x, &points[0].x));
   for (std::size_t i = 0; i < coedges.size(); ++i) {
     IUnknown* edge = Use(Deref(coedges[i]->edge).edge);
@@ -192,22 +191,24 @@ void SetHalfEdgeSenses(const LoopRecord& loop) {
   }
 }
 
-double MeasureLoopTolerance(const LoopRecord& loop) { return ComputeLoopTolerance(ChainDataOf(CoedgesOf(loop))); }
+double MeasureLoopTolerance(const LoopRecord& loop, LoopPassRoom& room) {
+  return ComputeLoopTolerance(ChainDataOf(CoedgesOf(loop, room), room));
+}
 
-bool RunCoedgeChainPass(const LoopRecord& loop, double t) {
+bool RunCoedgeChainPass(const LoopRecord& loop, double t, LoopPassRoom& room) {
   if (!OnAnalyticCurvedSurface(FaceOf(loop).get())) return true;
-  const std::vector<const CoedgeRecord*> coedges = CoedgesOf(loop);
-  std::vector<ChainCoedge> chain = ChainDataOf(coedges);
+  const std::vector<const CoedgeRecord*>& coedges = CoedgesOf(loop, room);
+  std::vector<ChainCoedge>& chain = ChainDataOf(coedges, room);
   const bool met = ChainCoedgeSenses(chain, t);
   ApplySenses(coedges, chain);
   return met;
 }
 
-void RunPeriodicFitPass(const LoopRecord& loop, double t) {
+void RunPeriodicFitPass(const LoopRecord& loop, double t, LoopPassRoom& room) {
   const ComPtr<DMFaceTopology> face = FaceOf(loop);
   if (!OnAnalyticCurvedSurface(face.get())) return;
   const ComPtr<DMSurfaceEval> surface = FaceSurfaceEval(face.get());
-  const std::vector<const CoedgeRecord*> coedges = CoedgesOf(loop);
+  const std::vector<const CoedgeRecord*>& coedges = CoedgesOf(loop, room);
 
   std::vector<FitCoedge> fit_data;
   fit_data.reserve(coedges.size());
@@ -219,7 +220,7 @@ void RunPeriodicFitPass(const LoopRecord& loop, double t) {
     TransformFacePCurves(face.get(), Xform2Compose(loop.second_transform, Xform2Inverse(loop.first_transform)));
   }
 
-  std::vector<ChainCoedge> chain = ChainDataOf(coedges);
+  std::vector<ChainCoedge>& chain = ChainDataOf(coedges, room);
   if (!LoopClosesWithin(chain, t)) {
     TurnLoop(chain);
     ApplySenses(coedges, chain);

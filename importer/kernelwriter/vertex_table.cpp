@@ -1,5 +1,6 @@
 #include "kernelwriter/vertex_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -17,15 +18,54 @@ std::int64_t CellIndex(double coordinate, double size) {
 }
 }  // namespace
 
-std::size_t VertexTable::CellHash::operator()(const CellKey& k) const noexcept {
+namespace {
+std::size_t HashOf(std::int64_t x, std::int64_t y, std::int64_t z) {
   const auto mix = [](std::uint64_t h, std::int64_t v) {
     return (h ^ static_cast<std::uint64_t>(v)) * 0x100000001b3ULL;
   };
-  return static_cast<std::size_t>(mix(mix(mix(0xcbf29ce484222325ULL, k.x), k.y), k.z));
+  const std::uint64_t h = mix(mix(mix(0xcbf29ce484222325ULL, x), y), z);
+  return static_cast<std::size_t>(h ^ (h >> 29));
 }
+}  // namespace
 
 VertexTable::CellKey VertexTable::CellOf(const GeoVector3& p, double size) const {
   return {CellIndex(p.x, size), CellIndex(p.y, size), CellIndex(p.z, size)};
+}
+
+std::size_t VertexTable::SlotOf(const CellKey& key) const {
+  const std::size_t mask = cells_.size() - 1;
+  std::size_t at = HashOf(key.x, key.y, key.z) & mask;
+  while (cells_[at].first != kNoEntry && !(cells_[at].key == key)) at = (at + 1) & mask;
+  return at;
+}
+
+void VertexTable::Link(std::size_t i, const CellKey& key) const {
+  if (2 * (taken_.size() + 1) > cells_.size()) {
+    // Twice the slots (64 at first), the cells in use moved over.
+    std::vector<Cell> old(std::max<std::size_t>(64, 2 * cells_.size()));
+    old.swap(cells_);
+    taken_.clear();
+    for (const Cell& cell : old) {
+      if (cell.first == kNoEntry) continue;
+      const std::size_t at = SlotOf(cell.key);
+      cells_[at] = cell;
+      taken_.push_back(static_cast<std::uint32_t>(at));
+    }
+  }
+  if (chain_.size() <= i) chain_.resize(std::max<std::size_t>(2 * chain_.size(), std::max<std::size_t>(64, i + 1)));
+  const std::size_t at = SlotOf(key);
+  Cell& cell = cells_[at];
+  if (cell.first == kNoEntry) {
+    cell.key = key;
+    taken_.push_back(static_cast<std::uint32_t>(at));
+  }
+  chain_[i] = cell.first;
+  cell.first = static_cast<std::uint32_t>(i);
+}
+
+void VertexTable::ClearCells() const {
+  for (const std::uint32_t at : taken_) cells_[at].first = kNoEntry;
+  taken_.clear();
 }
 
 void VertexTable::Add(const ComPtr<DMVertexTopology>& vertex, const GeoVector3& position) {
@@ -36,21 +76,21 @@ void VertexTable::Add(const ComPtr<DMVertexTopology>& vertex, const GeoVector3& 
   }
   ++count_;
   if (indexed_ + 1 == count_ && cell_size_ > 0.0) {
-    cells_[CellOf(position, cell_size_)].push_back(count_ - 1);
+    Link(count_ - 1, CellOf(position, cell_size_));
     indexed_ = count_;
   }
 }
 
 void VertexTable::Restart() noexcept {
   count_ = 0;
-  cells_.clear();
+  ClearCells();
   indexed_ = 0;
 }
 
 void VertexTable::Reindex(double size) const {
-  cells_.clear();
+  ClearCells();
   cell_size_ = size;
-  for (std::size_t i = 0; i < count_; ++i) cells_[CellOf(entries_[i].position, size)].push_back(i);
+  for (std::size_t i = 0; i < count_; ++i) Link(i, CellOf(entries_[i].position, size));
   indexed_ = count_;
 }
 
@@ -62,9 +102,8 @@ ComPtr<DMVertexTopology> VertexTable::FindNear(const GeoVector3& point, double d
   for (std::int64_t dx = -1; dx <= 1; ++dx) {
     for (std::int64_t dy = -1; dy <= 1; ++dy) {
       for (std::int64_t dz = -1; dz <= 1; ++dz) {
-        const auto cell = cells_.find(CellKey{centre.x + dx, centre.y + dy, centre.z + dz});
-        if (cell == cells_.end()) continue;
-        for (std::size_t i : cell->second) {
+        const Cell& cell = cells_[SlotOf(CellKey{centre.x + dx, centre.y + dy, centre.z + dz})];
+        for (std::uint32_t i = cell.first; i != kNoEntry; i = chain_[i]) {
           if (i < best && i < limit && Length3(Sub3(entries_[i].position, point)) < distance) best = i;
         }
       }

@@ -1,6 +1,8 @@
 #include "kernel/boundary_discretisation.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -34,6 +36,26 @@ struct FirstSpan {
   SpanEnd a, m, b;
   GeoVector3 chord_middle;
 };
+
+// Room for n items: in place up to N (a loop's few coedges), on the heap
+// beyond. A loop's curves, its spans and their points took three blocks a
+// loop, and every face's loops are discretised a few times over.
+template <class T, std::size_t N>
+class LoopRoom {
+ public:
+  explicit LoopRoom(std::size_t n) : n_(n) {
+    if (n > N) heap_.resize(n);
+  }
+  std::span<T> Items() { return n_ > N ? std::span<T>(heap_) : std::span<T>(in_place_.data(), n_); }
+
+ private:
+  std::array<T, N> in_place_{};
+  std::vector<T> heap_;
+  std::size_t n_;
+};
+
+// The coedges a loop holds in place.
+constexpr std::size_t kLoopInPlace = 8;
 
 // The recursion of SubdivideCurveOnSurface. The limits are fixed once the
 // starting span's midpoint is known (ChordLimitsFor, by the surface images).
@@ -184,7 +206,7 @@ double PeriodShift(double d, double period, double tolerance) {
 // The diagonal of the box of the loop's coedge ends on the surface: the size
 // its chords are measured against. 0 for a loop of one closed coedge, whose
 // own size then stands in.
-double LoopExtent(const std::vector<FirstSpan>& spans) {
+double LoopExtent(std::span<const FirstSpan> spans) {
   GeoBox3 box;
   for (const FirstSpan& span : spans) {
     box.Extend(span.a.point);
@@ -202,12 +224,13 @@ double LoopExtent(const std::vector<FirstSpan>& spans) {
 // of each straight (u, v) chord is asked with the others though a span that
 // splits at once never needs it: a curve's starting span on a plane-like
 // surface nearly always asks for it.
-std::vector<FirstSpan> FirstSpansOf(std::span<const ComPtr<DMCurve2Eval>> curves, DMSurfaceEval& surface) {
-  std::vector<FirstSpan> spans(curves.size());
+// Into spans, one a curve.
+void FirstSpansOf(std::span<const ComPtr<DMCurve2Eval>> curves, DMSurfaceEval& surface, std::span<FirstSpan> spans) {
   // Four (u, v) a curve, then their four points: one block for both.
-  std::vector<double> block(20 * curves.size());
-  const std::span<double> uv = std::span<double>(block).first(8 * curves.size());
-  const std::span<double> points = std::span<double>(block).subspan(8 * curves.size());
+  LoopRoom<double, 20 * kLoopInPlace> room(20 * curves.size());
+  const std::span<double> block = room.Items();
+  const std::span<double> uv = block.first(8 * curves.size());
+  const std::span<double> points = block.subspan(8 * curves.size());
   for (std::size_t i = 0; i < curves.size(); ++i) {
     DMCurve2Eval& curve = Deref(curves[i].get());
     const auto [t0, t1] = ParamRangeOf(curve);
@@ -221,7 +244,7 @@ std::vector<FirstSpan> FirstSpansOf(std::span<const ComPtr<DMCurve2Eval>> curves
     const GeoVector2 asked[4] = {span.a.uv, span.b.uv, span.m.uv, Midpoint2(span.a.uv, span.b.uv)};
     for (std::size_t k = 0; k < 4; ++k) StoreVector2(uv.data(), 4 * i + k, asked[k]);
   }
-  if (spans.empty()) return spans;
+  if (spans.empty()) return;
   RaiseIfFailed(surface.ParamsToPoints(static_cast<ULONG>(4 * spans.size()), uv.data(), points.data()));
   for (std::size_t i = 0; i < spans.size(); ++i) {
     spans[i].a.point = LoadVector3(points.data(), 4 * i);
@@ -229,12 +252,11 @@ std::vector<FirstSpan> FirstSpansOf(std::span<const ComPtr<DMCurve2Eval>> curves
     spans[i].m.point = LoadVector3(points.data(), 4 * i + 2);
     spans[i].chord_middle = LoadVector3(points.data(), 4 * i + 3);
   }
-  return spans;
 }
 
 // The diagonal of the box of the coedges' ends and midpoints on the surface:
 // unlike LoopExtent, a loop of one closed coedge has the size of its curve.
-double LoopSize(const std::vector<FirstSpan>& spans) {
+double LoopSize(std::span<const FirstSpan> spans) {
   GeoBox3 box;
   for (const FirstSpan& span : spans)
     for (const GeoVector3& p : {span.a.point, span.m.point, span.b.point}) box.Extend(p);
@@ -284,17 +306,28 @@ void DiscretizeLoop(SegmentList2& polyline, DMLoopTopology& loop, DMSurfaceEval&
   how.periodic = how.periods.u.period != 0.0;
   how.tolerances = {borderTolerance, turningLimit, lengthFloor};
 
-  std::vector<ComPtr<DMCurve2Eval>> held;
-  held.reserve(8);  // most loops have a few coedges: one block, not three
+  // The curves in place while a few, all in a vector once more.
+  std::array<ComPtr<DMCurve2Eval>, kLoopInPlace> few;
+  std::vector<ComPtr<DMCurve2Eval>> many;
+  std::size_t count = 0;
   for (;;) {
     ComPtr<IUnknown> coedge;
     ULONG fetched = 0;
     if (coedges->Next(1, coedge.Put(), &fetched) != S_OK) break;
     ComPtr<DMCurve2Eval> curve;
     RaiseIfFailed(Deref(coedge.get()).QueryInterface(IID_DMCurve2Eval, curve.PutVoid()));
-    held.push_back(std::move(curve));
+    if (count == kLoopInPlace) many.assign(std::make_move_iterator(few.begin()), std::make_move_iterator(few.end()));
+    if (count < kLoopInPlace)
+      few[count] = std::move(curve);
+    else
+      many.push_back(std::move(curve));
+    ++count;
   }
-  const std::vector<FirstSpan> spans = FirstSpansOf(held, surface);
+  const std::span<const ComPtr<DMCurve2Eval>> held =
+      count > kLoopInPlace ? std::span<const ComPtr<DMCurve2Eval>>(many) : std::span(few).first(count);
+  LoopRoom<FirstSpan, kLoopInPlace> spanRoom(count);
+  const std::span<const FirstSpan> spans = spanRoom.Items();
+  FirstSpansOf(held, surface, spanRoom.Items());
   how.tolerances.extent = LoopExtent(spans);
   how.tolerances.shortSpan = FloorForSize(lengthFloor, LoopSize(spans), floorShare);
   // The loop is unwrapped on its own: into the list itself when that holds
@@ -312,7 +345,9 @@ void DiscretizeLoop(SegmentList2& polyline, DMLoopTopology& loop, DMSurfaceEval&
 void DiscretizeCoedge(SegmentList2& polyline, DMCurve2Eval& curve, const SurfaceSubdivision& how) {
   DMSurfaceEval& surface = Deref(how.surface);
   const ComPtr<DMCurve2Eval> held(&curve);
-  DiscretizeFirstSpan(polyline, curve, how, FirstSpansOf({&held, 1}, surface).front());
+  FirstSpan span;
+  FirstSpansOf({&held, 1}, surface, {&span, 1});
+  DiscretizeFirstSpan(polyline, curve, how, span);
 }
 
 void SubdivideCurveOnSurface(SegmentList2& polyline, const SurfaceSubdivision& how, const SpanEnd& a,

@@ -125,12 +125,12 @@ inline USHORT VertexStore::AppendRecord(const GeoVector2& uv, LONG tag, double k
 // A fresh store's anchor is vertex 0, whose next is itself: the first vertex
 // is a ring of one however it was added.
 void VertexStore::RestartRing() {
-  ring_.clear();
+  ring_.Clear();
   ClearRingHash();
   if (deferred_)
     members_.assign(1, 0);
   else
-    ring_.emplace(RankOf(vertices_[0].key), 0);
+    ring_.InsertLast(RankOf(vertices_[0].key), 0);
 }
 
 USHORT VertexStore::AddVertex(GeoVector2 uv, LONG tag) { return AppendRecord(uv, tag, 0.0); }
@@ -158,10 +158,10 @@ USHORT VertexStore::AddOrFindVertexInRing(GeoVector2 uv, LONG tag) {
   if (deferred_ && !std::isinf(tol)) return AddToDeferredRing(uv, tag, key);
   ThreadRing();
   USHORT found = kNone;
-  auto it = ring_.lower_bound(rank - reach);
-  const auto inStretch = [&] { return it != ring_.end() && it->first < rank + reach; };
-  for (std::size_t walked = 0; inStretch(); ++it, ++walked) {
-    if (Distance2(vertices_[it->second].uv, uv) < tol) return it->second;
+  RankIndex::Position at = ring_.LowerBound(rank - reach);
+  const auto inStretch = [&] { return at != RankIndex::kEnd && ring_.Rank(at) < rank + reach; };
+  for (std::size_t walked = 0; inStretch(); at = ring_.Next(at), ++walked) {
+    if (Distance2(vertices_[ring_.Vertex(at)].uv, uv) < tol) return ring_.Vertex(at);
     if (walked == kShortStretch && tol > 0.0 && std::isfinite(tol) && IsFinite(uv)) {
       if (hashCell_ < kHashCellWidth * tol || hashCell_ > kHashCellSlack * tol) RehashRing(kHashCellWidth * tol);
       found = FindInRingHash(uv, tol, rank - reach, rank + reach);
@@ -173,19 +173,19 @@ USHORT VertexStore::AddOrFindVertexInRing(GeoVector2 uv, LONG tag) {
 
   // The new vertex goes after the last ring vertex of a smaller key, or
   // first when there is none.
-  const auto place = ring_.lower_bound(rank);
-  const USHORT prev = place == ring_.begin() ? kNone : std::prev(place)->second;
+  const RankIndex::Position below = ring_.LastBelow(rank);
+  const USHORT prev = below == RankIndex::kEnd ? kNone : ring_.Vertex(below);
   const USHORT added = AppendRecord(uv, tag, key);
   FacetVertex& v = vertices_[added];
   if (added == 0) {
     v.next = 0;
     ringAnchor_ = 0;
-    ring_.clear();
+    ring_.Clear();
     ClearRingHash();
-    ring_.emplace(rank, added);
+    ring_.InsertLast(rank, added);
     return added;
   }
-  ring_.emplace_hint(place, rank, added);
+  ring_.InsertFirst(rank, added);
   IndexInRing(added);
   FacetVertex& anchor = vertices_.at(ringAnchor_);
   if (prev == kNone) {
@@ -258,8 +258,9 @@ void VertexStore::ThreadDeferredRing() const {
     const double ra = RankOfVertex(a), rb = RankOfVertex(b);
     return ra < rb || (ra == rb && a > b);
   });
-  ring_.clear();
-  for (const USHORT v : order) ring_.emplace_hint(ring_.end(), RankOfVertex(v), v);
+  ring_.Clear();
+  ring_.Reserve(order.size());
+  for (const USHORT v : order) ring_.InsertLast(RankOfVertex(v), v);
   for (std::size_t k = 0; k < order.size(); ++k) vertices_[order[k]].next = order[(k + 1) % order.size()];
   ringAnchor_ = order.empty() ? USHORT{0} : order.back();
 }
@@ -267,14 +268,15 @@ void VertexStore::ThreadDeferredRing() const {
 void VertexStore::SetRingAnchor(USHORT anchor) {
   ThreadRing();
   ringAnchor_ = anchor;
-  ring_.clear();
+  ring_.Clear();
   ClearRingHash();
   if (vertices_.empty()) return;
+  ring_.Reserve(vertices_.size());
   // A well-formed ring comes round to the anchor within Count() steps; the
   // bound keeps a damaged one from turning for ever.
   USHORT v = vertices_.at(anchor).next;
   for (std::size_t steps = 0; steps < vertices_.size(); ++steps) {
-    ring_.emplace_hint(ring_.end(), RankOf(vertices_.at(v).key), v);
+    ring_.InsertLast(RankOf(vertices_.at(v).key), v);
     if (v == anchor) break;
     v = vertices_[v].next;
   }
@@ -300,12 +302,13 @@ void VertexStore::RehashRing(double cell) {
   hashCell_ = cell;
   // 0 (divide instead) when the inverse of a tiny width would not be finite.
   hashScale_ = std::isfinite(1.0 / cell) ? 1.0 / cell : 0.0;
-  ResetSlots(deferred_ ? members_.size() : ring_.size());
+  ResetSlots(deferred_ ? members_.size() : ring_.Size());
   hashed_ = 0;
   if (deferred_) {
     for (const USHORT v : members_) HashVertex(v);
   } else {
-    for (const auto& member : ring_) HashVertex(member.second);
+    for (RankIndex::Position at = ring_.First(); at != RankIndex::kEnd; at = ring_.Next(at))
+      HashVertex(ring_.Vertex(at));
   }
 }
 

@@ -26,12 +26,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <utility>
 #include <vector>
 
 #include "kernel/dm_eval.h"
 #include "mesh_records.h"
+#include "rank_index.h"
 #include "platform/com_ptr.h"
 #include "scratch_vector.h"
 
@@ -155,7 +155,7 @@ class VertexStore {
   // when the first two share a rank.
   USHORT FindInRingHash(const GeoVector2& uv, double tolerance, double low, double high) const;
 
-  mutable std::multimap<double, USHORT> ring_;  // (rank of key, vertex) in ring order
+  mutable RankIndex ring_;  // (rank of key, vertex) in ring order
   double hashCell_ = 0.0;               // 0: no hash yet
   double hashScale_ = 0.0;              // 1 / hashCell_ where finite, else 0
   // Chains of nodes by slot, linked by 16-bit node numbers (kNone ends a

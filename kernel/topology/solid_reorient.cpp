@@ -40,7 +40,9 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <numeric>
 #include <optional>
+#include <span>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -366,15 +368,17 @@ class HitList {
   std::vector<double>& params_;
 };
 
-// A face's mesh as the ray pass keeps it: its triangles' corners, and the box
-// of every vertex of the mesh. (The faceter's own extent is the empty box,
-// whose centre, the world origin, says nothing about the face.)
+// A face's mesh as the ray pass keeps it: its triangles' corners (a stretch
+// of the shell's one block of them: a block a face was an allocation a face),
+// and the box of every vertex of the mesh. (The faceter's own extent is the
+// empty box, whose centre, the world origin, says nothing about the face.)
+using Corners = std::array<GeoVector3, 3>;
 struct KeptMesh {
-  std::vector<std::array<GeoVector3, 3>> triangles;
+  std::size_t begin = 0, count = 0;  // its triangles in the shell's block
   GeoBox3 box;
 };
 
-KeptMesh KeepMesh(IOVFaceter& faceter, const std::vector<MeshTriangle>& triangles) {
+KeptMesh KeepMesh(IOVFaceter& faceter, const std::vector<MeshTriangle>& triangles, std::vector<Corners>& block) {
   KeptMesh kept;
   USHORT count = 0;
   RaiseIfFailed(faceter.GetVerticesCount(&count));
@@ -383,15 +387,17 @@ KeptMesh KeepMesh(IOVFaceter& faceter, const std::vector<MeshTriangle>& triangle
     RaiseIfFailed(faceter.GetVertexXYZ(i, xyz));
     kept.box.Extend({xyz[0], xyz[1], xyz[2]});
   }
-  kept.triangles.reserve(triangles.size());
+  kept.begin = block.size();
+  kept.count = triangles.size();
   for (const MeshTriangle& triangle : triangles)
-    kept.triangles.push_back({triangle.point[0], triangle.point[1], triangle.point[2]});
+    block.push_back({triangle.point[0], triangle.point[1], triangle.point[2]});
   return kept;
 }
 
-void AddHitsWithFace(const Ray& ray, const KeptMesh& mesh, HitList& hits) {
+void AddHitsWithFace(const Ray& ray, const KeptMesh& mesh, const std::vector<Corners>& block, HitList& hits) {
   if (mesh.box.IsEmpty() || !MayMeet(ray, mesh.box)) return;
-  for (const auto& corners : mesh.triangles) {
+  for (std::size_t k = mesh.begin; k < mesh.begin + mesh.count; ++k) {
+    const Corners& corners = block[k];
     const GeoVector3 T[3] = {corners[0], corners[1], corners[2]};
     if (auto hit = RayMeetsTriangle(ray, T)) hits.Add(ray, *hit);
   }
@@ -404,10 +410,11 @@ void AddHitsWithFace(const Ray& ray, const KeptMesh& mesh, HitList& hits) {
 class FaceBoxTree {
  public:
   explicit FaceBoxTree(const std::vector<KeptMesh>& meshes) : meshes_(meshes) {
-    std::vector<std::size_t> faces;
+    order_.reserve(meshes.size());
     for (std::size_t i = 0; i < meshes.size(); ++i)
-      if (!meshes[i].box.IsEmpty()) faces.push_back(i);
-    order_ = faces;
+      if (!meshes[i].box.IsEmpty()) order_.push_back(i);
+    // Leaves of at most kLeafFaces faces, each split in two: fewer nodes than twice the faces.
+    nodes_.reserve(2 * order_.size());
     if (!order_.empty()) Build(0, order_.size());
   }
 
@@ -543,15 +550,18 @@ struct Probe {
 };
 
 // What the pass learns of one face.
-struct VisitedFace {
-  KeptMesh mesh;
-  std::optional<Probe> probe;  // from the first proper triangle; none when the face cannot tell its outside
-  std::vector<Probe> spares;   // from triangles far from the face's boundary, farthest first
-};
-
 // How many spare probes a face keeps, out of how many of its triangles, and
 // how many rays a group of joined faces casts at most before it gives up.
 constexpr std::size_t kSpareProbes = 3;
+
+struct VisitedFace {
+  KeptMesh mesh;
+  std::optional<Probe> probe;  // from the first proper triangle; none when the face cannot tell its outside
+  // From triangles far from the face's boundary, farthest first: the first
+  // spareCount, in place.
+  std::array<Probe, kSpareProbes> spares{};
+  std::size_t spareCount = 0;
+};
 constexpr std::size_t kSpareCandidates = 32;
 constexpr std::size_t kRaysOfAGroup = 8;
 
@@ -598,7 +608,10 @@ void MeshBoundary(const std::vector<MeshTriangle>& triangles, std::vector<std::u
 // cast among them.
 class ShellRays {
  public:
-  ShellRays(const Lengths& lengths, std::size_t faces) : lengths_(lengths) { faces_.reserve(faces); }
+  ShellRays(const Lengths& lengths, std::size_t faces) : lengths_(lengths) {
+    faces_.reserve(faces);
+    corners_.reserve(8 * faces);  // a box's two triangles a face, a cylinder's side a few dozen
+  }
 
   // Makes the face's sense agree with its mesh and keeps the mesh. n is the
   // first proper triangle's normal, turned as the face's first loop turns; N
@@ -615,7 +628,7 @@ class ShellRays {
     IOVFaceter& faceter = *mesh.faceter.get();
     ReadTriangles(faceter, mesh.triangleCount, triangles_);
     const std::vector<MeshTriangle>& triangles = triangles_;
-    visited.mesh = KeepMesh(faceter, triangles);
+    visited.mesh = KeepMesh(faceter, triangles, corners_);
 
     const auto proper = std::ranges::find_if(triangles, [&](const MeshTriangle& t) { return HasPlane(t); });
     if (proper == triangles.end()) return;  // no triangle with a plane: no normal to take
@@ -633,12 +646,14 @@ class ShellRays {
     }
     visited.probe = Probe{Centroid(first.point), N};
     const auto at = static_cast<std::size_t>(proper - triangles.begin());
-    visited.spares = SpareProbes(face, faceter, triangles, turning, at);
+    SpareProbes(face, faceter, triangles, turning, at, visited);
   }
 
   std::size_t size() const { return faces_.size(); }
   const std::optional<Probe>& ProbeOf(std::size_t face) const { return faces_[face].probe; }
-  const std::vector<Probe>& SparesOf(std::size_t face) const { return faces_[face].spares; }
+  std::span<const Probe> SparesOf(std::size_t face) const {
+    return std::span(faces_[face].spares).first(faces_[face].spareCount);
+  }
 
   // The hits of the ray cast from face `from` at the probe, along its
   // direction or against it: the faces from `from` on, then those before
@@ -656,7 +671,7 @@ class ShellRays {
     const auto split = std::ranges::lower_bound(near_, from);
     std::rotate(near_.begin(), split, near_.end());
     HitList hits(lengths_.Length(kSameHit), hitParams_);
-    for (std::size_t face : near_) AddHitsWithFace(ray, meshes_[face], hits);
+    for (std::size_t face : near_) AddHitsWithFace(ray, meshes_[face], corners_, hits);
     return hits.Count();
   }
 
@@ -685,8 +700,8 @@ class ShellRays {
   // boundary (of a sample of them, so that a fine mesh costs no more than a
   // coarse one), each along the face's normal there, which the face's sense
   // has already been made to agree with.
-  std::vector<Probe> SpareProbes(Face& face, IOVFaceter& faceter, const std::vector<MeshTriangle>& triangles,
-                                 Turning turning, std::size_t first) {
+  void SpareProbes(Face& face, IOVFaceter& faceter, const std::vector<MeshTriangle>& triangles, Turning turning,
+                   std::size_t first, VisitedFace& visited) {
     std::vector<std::array<GeoVector3, 2>>& boundary = boundary_;
     MeshBoundary(triangles, sides_, boundary);
     const std::size_t stride = std::max<std::size_t>(1, triangles.size() / kSpareCandidates);
@@ -700,18 +715,21 @@ class ShellRays {
       for (const auto& side : boundary) distance = std::min(distance, DistanceToSegment(middle, side[0], side[1]));
       candidates.emplace_back(distance, k);
     }
-    std::ranges::stable_sort(candidates, std::greater<>(), &std::pair<double, std::size_t>::first);
-    std::vector<Probe> spares;
-    spares.reserve(std::min(kSpareProbes, candidates.size()));
+    // Farthest first, of equal distances the earlier triangle first: a stable
+    // sort by insertion (of a few dozen at most, in place).
+    for (std::size_t i = 1; i < candidates.size(); ++i)
+      for (std::size_t j = i; j > 0 && candidates[j - 1].first < candidates[j].first; --j)
+        std::swap(candidates[j - 1], candidates[j]);
+    std::size_t& spares = visited.spareCount;
     for (const auto& [distance, k] : candidates) {
-      if (spares.size() == kSpareProbes) break;
+      if (spares == kSpareProbes) break;
       const GeoVector3 n = TurnedNormal(triangles[k], turning);
       double uv[2];
       const GeoVector3 N = NormalOfTriangle(face, faceter, triangles[k], n, uv);
       // The face's normal there agrees with the first triangle's, against n.
-      if (IsDirection(n) && IsDirection(N) && Dot3(N, n) < 0.0) spares.push_back({Centroid(triangles[k].point), N});
+      if (IsDirection(n) && IsDirection(N) && Dot3(N, n) < 0.0)
+        visited.spares[spares++] = {Centroid(triangles[k].point), N};
     }
-    return spares;
   }
 
   Ray CastFrom(const GeoVector3& origin, const GeoVector3& direction) const {
@@ -725,6 +743,7 @@ class ShellRays {
   Lengths lengths_;
   std::vector<VisitedFace> faces_;
   std::vector<KeptMesh> meshes_;  // the faces' meshes once every face is visited
+  std::vector<Corners> corners_;  // every face's triangles, face after face
   std::optional<FaceBoxTree> tree_;
   // Room of every ray: the faces near it, the parameters of its hits.
   std::vector<std::size_t> near_;
@@ -751,7 +770,9 @@ std::vector<std::size_t> MatedGroups(const std::vector<Face*>& faces) {
     if (at == index.end() || at->first != face) return std::nullopt;
     return at->second;
   };
-  std::vector<std::size_t> parent(faces.size());
+  // Each face's parent, then each root's number: one block for both.
+  std::vector<std::size_t> work(2 * faces.size());
+  const std::span<std::size_t> parent(work.data(), faces.size());
   for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
   auto root = [&](std::size_t i) {
     while (parent[i] != i) i = parent[i] = parent[parent[i]];
@@ -766,7 +787,8 @@ std::vector<std::size_t> MatedGroups(const std::vector<Face*>& faces) {
     });
   // A root is a face's place: each numbered, when first met, in one array.
   constexpr std::size_t kUnnumbered = static_cast<std::size_t>(-1);
-  std::vector<std::size_t> numberOf(faces.size(), kUnnumbered);
+  const std::span<std::size_t> numberOf(work.data() + faces.size(), faces.size());
+  std::fill(numberOf.begin(), numberOf.end(), kUnnumbered);
   std::vector<std::size_t> group(faces.size());
   std::size_t numbered = 0;
   for (std::size_t i = 0; i < faces.size(); ++i) {
@@ -800,15 +822,17 @@ Verdict VerdictFrom(ShellRays& rays, std::size_t face, const Probe& probe, int e
 // first one able to tell its outside): its first face's first ray, and
 // while that is not sure, the rays from the spare probes of the group's
 // faces, up to a few; the first sure one decides. None sure: the first.
-Verdict GroupVerdict(ShellRays& rays, const std::vector<std::size_t>& members, int expected) {
+Verdict GroupVerdict(ShellRays& rays, std::span<const std::size_t> members, int expected) {
   const std::size_t first = members.front();
   const Verdict verdict = VerdictFrom(rays, first, *rays.ProbeOf(first), expected);
   std::size_t cast = 1;
   if (verdict.sure) return verdict;
+  // Each face's own probe (but the first face's, cast above), then its spares.
   for (std::size_t face : members) {
-    std::vector<Probe> probes = rays.SparesOf(face);
-    if (face != first && rays.ProbeOf(face)) probes.insert(probes.begin(), *rays.ProbeOf(face));
-    for (const Probe& probe : probes) {
+    const std::span<const Probe> spares = rays.SparesOf(face);
+    const bool own = face != first && rays.ProbeOf(face);
+    for (std::size_t k = own ? 0 : 1; k <= spares.size(); ++k) {
+      const Probe& probe = k == 0 ? *rays.ProbeOf(face) : spares[k - 1];
       if (cast++ == kRaysOfAGroup) return verdict;
       const Verdict again = VerdictFrom(rays, face, probe, expected);
       if (again.sure) return again;
@@ -835,14 +859,27 @@ void OrientShellByRayParity(const Shell& shell, int expected, const Lengths& len
   for (Face* face : faces) rays.Visit(*face);
   // Each group's faces that can tell their outside, the groups in the order
   // of their first such face.
+  // Group g's are members[start[g], start[g + 1]), in face order (counted,
+  // summed to each group's end, filled from the back); the groups' order
+  // follows. One block for the three.
   const std::vector<std::size_t> group = MatedGroups(faces);
-  std::vector<std::vector<std::size_t>> members(faces.size());
-  std::vector<std::size_t> order;
-  for (std::size_t i = 0; i < faces.size(); ++i) {
-    if (!rays.ProbeOf(i)) continue;
-    if (members[group[i]].empty()) order.push_back(group[i]);
-    members[group[i]].push_back(i);
-  }
+  const std::size_t n = faces.size();
+  std::vector<std::size_t> block(3 * n + 1, 0);
+  const std::span<std::size_t> start(block.data(), n + 1), list(block.data() + n + 1, n);
+  std::size_t groups = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (rays.ProbeOf(i)) ++start[group[i]];
+  std::partial_sum(start.begin(), start.end(), start.begin());
+  for (std::size_t i = n; i-- > 0;)
+    if (rays.ProbeOf(i)) list[--start[group[i]]] = i;
+  const auto members = [&](std::size_t g) {
+    return std::span<const std::size_t>(list).subspan(start[g], start[g + 1] - start[g]);
+  };
+  // The groups in the order of their first member.
+  std::size_t* const orderBegin = block.data() + 2 * n + 1;
+  for (std::size_t i = 0; i < n; ++i)
+    if (rays.ProbeOf(i) && members(group[i]).front() == i) orderBegin[groups++] = group[i];
+  const std::span<const std::size_t> order(orderBegin, groups);
   if (order.empty()) return;  // no face could tell its outside: the shell stays as built
 
   // The first group whose ray is sure decides for the shell; none sure, the
@@ -850,7 +887,7 @@ void OrientShellByRayParity(const Shell& shell, int expected, const Lengths& len
   std::vector<std::optional<Verdict>> verdicts(faces.size());
   std::optional<Verdict> whole;
   for (std::size_t g : order) {
-    verdicts[g] = GroupVerdict(rays, members[g], expected);
+    verdicts[g] = GroupVerdict(rays, members(g), expected);
     if (verdicts[g]->sure) {
       whole = verdicts[g];
       break;
@@ -860,7 +897,7 @@ void OrientShellByRayParity(const Shell& shell, int expected, const Lengths& len
   std::vector<bool> turn(faces.size(), whole->turn);
   if (whole->sure) {
     for (std::size_t g : order)
-      if (!verdicts[g]) verdicts[g] = GroupVerdict(rays, members[g], expected);
+      if (!verdicts[g]) verdicts[g] = GroupVerdict(rays, members(g), expected);
     for (std::size_t i = 0; i < faces.size(); ++i)
       if (const auto& own = verdicts[group[i]]; own && own->sure) turn[i] = own->turn;
   }

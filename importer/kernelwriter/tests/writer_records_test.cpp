@@ -41,6 +41,60 @@ TEST(WriterRecordStoreTest, RecordsStartWithTheirDefaultsAndLoopsListNewestFirst
   store.MakeLoop();  // the store is usable again
 }
 
+// Records placed in the store's blocks keep what was written to each, apart
+// from the others, however many blocks a part takes; a new part reuses the
+// blocks, and every record is destroyed with its part (the sanitizer checks
+// that nothing leaks: the larger curves' arrays are on the heap).
+TEST(WriterRecordStoreTest, ManyRecordsOfManyPartsKeepTheirValuesApart) {
+  WriterRecordStore store;
+  struct Case {
+    const char* name;
+    std::size_t loops, coedgesPerLoop;
+  };
+  const Case cases[] = {{"a box", 6, 4}, {"a large part", 300, 12}, {"a box again", 6, 4}, {"empty", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<LoopRecord*> made;
+    std::vector<std::vector<CoedgeRecord*>> coedges;
+    for (std::size_t l = 0; l < c.loops; ++l) {
+      LoopRecord* loop = store.MakeLoop();
+      loop->tolerance = static_cast<double>(l);
+      made.push_back(loop);
+      coedges.emplace_back();
+      for (std::size_t k = 0; k < c.coedgesPerLoop; ++k) {
+        CoedgeRecord* coedge = store.Make<CoedgeRecord>();
+        coedge->curve_number = static_cast<std::int32_t>(1000 * l + k);
+        coedge->own_edge.range_end = static_cast<double>(l) + static_cast<double>(k) / 100.0;
+        coedge->own_pcurve.degree = 3;
+        coedge->own_pcurve.pole_count = static_cast<std::int32_t>(4 + k % 3);  // above the in-place room: on the heap
+        coedge->own_pcurve.SizeArrays();
+        coedge->own_pcurve.knots()[0] = -static_cast<double>(l);
+        loop->coedges.PushBack(coedge);
+        coedges.back().push_back(coedge);
+      }
+    }
+    std::vector<LoopRecord*> listed;
+    store.loops().ForEach([&](LoopRecord* loop) { listed.push_back(loop); });
+    ASSERT_EQ(listed, std::vector<LoopRecord*>(made.rbegin(), made.rend()));
+    for (std::size_t l = 0; l < c.loops; ++l) {
+      EXPECT_EQ(made[l]->tolerance, static_cast<double>(l));
+      EXPECT_EQ(made[l]->store, &store);
+      std::size_t k = 0;
+      made[l]->coedges.ForEach([&](CoedgeRecord* coedge) {
+        ASSERT_EQ(coedge, coedges[l][k]);
+        EXPECT_EQ(coedge->curve_number, static_cast<std::int32_t>(1000 * l + k));
+        EXPECT_EQ(coedge->own_edge.range_end, static_cast<double>(l) + static_cast<double>(k) / 100.0);
+        EXPECT_EQ(coedge->own_pcurve.knots().size(), 3 + 4 + k % 3 + 1);
+        EXPECT_EQ(coedge->own_pcurve.knots()[0], -static_cast<double>(l));
+        ++k;
+      });
+      EXPECT_EQ(k, c.coedgesPerLoop);
+    }
+    store.Clear();
+    EXPECT_TRUE(store.loops().empty());
+  }
+}
+
 // A 2D curve's knots, poles and weights share one block, in the record for a
 // line or an arc, on the heap for larger curves: each array holds what was
 // written to it, as three vectors of their own would, beside the others'.
@@ -127,6 +181,62 @@ TEST(VertexTableTest, GrowsPastItsFirstSize) {
   EXPECT_EQ(table.count(), n);
   EXPECT_EQ(table.FindNear({static_cast<double>(n - 1), 0.0, 0.0}, 1e-4).get(), &v);
   EXPECT_FALSE(table.FindNear({-5.0, 0.0, 0.0}, 1e-4));
+}
+
+// The table against a plain search over what was stored: the first entry
+// below the limit nearer the point than the distance, for points crowded
+// into a few cells and spread across many, distances that change (the cells
+// made again), and parts that start again over the entries of the last.
+TEST(VertexTableTest, FindsWhatASearchOfEveryEntryFinds) {
+  struct Case {
+    const char* name;
+    double spread;  // of the points, about the origin
+    int parts, perPart;
+  };
+  const Case cases[] = {
+      {"crowded", 1e-3, 3, 300},
+      {"spread", 0.5, 2, 2000},
+      {"many small parts", 0.05, 200, 8},
+  };
+  const double distances[] = {1e-4, 1e-3, 0.05};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<FakeVertex> fakes(static_cast<std::size_t>(c.perPart));
+    VertexTable table;
+    std::uint64_t state = 12345;
+    const auto draw = [&] {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      return static_cast<double>(state >> 11) / 9007199254740992.0;  // [0, 1)
+    };
+    int found = 0, asked = 0;
+    for (int part = 0; part < c.parts; ++part) {
+      table.Restart();
+      std::vector<GeoVector3> stored;
+      for (int k = 0; k < c.perPart; ++k) {
+        const GeoVector3 p{(draw() - 0.5) * c.spread, (draw() - 0.5) * c.spread, (draw() - 0.5) * c.spread};
+        const double distance = distances[static_cast<std::size_t>(draw() * 3)];
+        const std::size_t limit = draw() < 0.2 ? static_cast<std::size_t>(draw() * static_cast<double>(k + 1)) : SIZE_MAX;
+        std::size_t expected = SIZE_MAX;
+        for (std::size_t i = 0; i < stored.size() && i < limit; ++i)
+          if (Length3(Sub3(stored[i], p)) < distance) {
+            expected = i;
+            break;
+          }
+        const ComPtr<DMVertexTopology> near = table.FindNear(p, distance, limit);
+        ++asked;
+        if (expected == SIZE_MAX) {
+          EXPECT_EQ(near.get(), nullptr);
+        } else {
+          ++found;
+          EXPECT_EQ(near.get(), &fakes[expected]);
+        }
+        table.Add(ComPtr<DMVertexTopology>(&fakes[stored.size()]), p);
+        stored.push_back(p);
+      }
+    }
+    EXPECT_GT(found, 0);
+    EXPECT_GT(asked, found);
+  }
 }
 
 }  // namespace

@@ -3,10 +3,11 @@
 // for one edge end is found again for every other end that lies near it. The
 // table grows as needed and finds a near vertex through a grid of cells as
 // large as the search distance, so a part with many vertices costs no more
-// per look-up than one with few.
+// per look-up than one with few. The cells are an open-addressed block of
+// (cell, first entry) with the entries of a cell chained by number, kept
+// from part to part: a map of a vector a cell made two allocations a vertex.
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "kernel/geo_vector.h"
@@ -47,18 +48,30 @@ class VertexTable {
     std::int64_t x, y, z;
     bool operator==(const CellKey&) const = default;
   };
-  struct CellHash {
-    std::size_t operator()(const CellKey& k) const noexcept;
+  static constexpr std::uint32_t kNoEntry = UINT32_MAX;
+  struct Cell {
+    CellKey key;
+    std::uint32_t first = kNoEntry;  // kNoEntry: the slot is free
   };
 
   CellKey CellOf(const GeoVector3& p, double size) const;
   void Reindex(double size) const;
+  // Entry i chained into the cell of its position.
+  void Link(std::size_t i, const CellKey& key) const;
+  // Every cell emptied, the block kept.
+  void ClearCells() const;
+  // The slot of key, or the free slot its probe ends at.
+  std::size_t SlotOf(const CellKey& key) const;
 
   std::vector<Entry> entries_;
   std::size_t count_ = 0;
-  // Indices of the first count_ entries by cell; rebuilt when a search asks
-  // for another distance than the one the cells were made for.
-  mutable std::unordered_map<CellKey, std::vector<std::size_t>, CellHash> cells_;
+  // The first count_ entries by cell; rebuilt when a search asks for
+  // another distance than the one the cells were made for. cells_ is never
+  // more than half full; taken_ lists its slots in use; chain_[i] is the
+  // entry after entry i in its cell.
+  mutable std::vector<Cell> cells_;
+  mutable std::vector<std::uint32_t> taken_;
+  mutable std::vector<std::uint32_t> chain_;
   mutable double cell_size_ = 0.0;
   mutable std::size_t indexed_ = 0;
 };

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -121,10 +123,12 @@ class WriterRecordStore {
 
   // A new record of type R, owned by the store. A failed allocation leaves
   // the store as it was. The store chains its records through the records
-  // themselves, newest first.
+  // themselves, newest first, and places them one after another in blocks
+  // it keeps from part to part: a record an allocation was a few dozen a solid.
   template <class R>
   R* Make() {
-    R* record = new R(this);
+    static_assert(sizeof(R) <= kBlockBytes && alignof(R) <= alignof(std::max_align_t));
+    R* record = new (Room(sizeof(R), alignof(R))) R(this);
     record->older = newest_;
     newest_ = record;
     return record;
@@ -135,12 +139,22 @@ class WriterRecordStore {
   // The loops, newest first.
   const ItemList<LoopRecord>& loops() const { return loops_; }
 
-  // Forgets the loops and destroys every record.
+  // Forgets the loops and destroys every record; keeps up to kKeptBlocks of
+  // their blocks for the next part's.
   void Clear() noexcept;
 
  private:
+  static constexpr std::size_t kBlockBytes = 16384;
+  static constexpr std::size_t kKeptBlocks = 8;
+
+  // size bytes at the alignment, after the last record placed.
+  void* Room(std::size_t size, std::size_t alignment);
+
   KernelRecord* newest_ = nullptr;
   ItemList<LoopRecord> loops_;
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::size_t block_ = 0;  // the block records are placed in
+  std::size_t used_ = 0;   // its bytes taken
 };
 
 }  // namespace ov
