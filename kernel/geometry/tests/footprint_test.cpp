@@ -84,8 +84,8 @@ HRESULT GivePlane(IOVGeoPlane3* plane) {
 // its poles, knots and weights in three blocks of their own. Then 184 in two:
 // the object 120 (its arrays behind one pointer, the bookkeeping in 18 bytes
 // with the reference count in their padding) and one block of poles and
-// knots, its weights of 1 shared. Now 176 in one, the poles and knots in the
-// object's own room. A line took 120 and a point 112, now 104 each: the
+// knots, its weights of 1 shared. Now 168 in one: the poles and knots in the
+// object's own room, its ISupportErrorInfo made on request. A line took 120 and a point 112, now 104 each: the
 // line's dispatch twin and the point's moniker source are made on request,
 // the line's classifying interface is its IOVGeoLine3. A plane takes 208,
 // nearly all of it interface tables and coordinates, the reference count
@@ -97,7 +97,7 @@ TEST_F(GeometryFootprint, ImportedGeometryTakesAtMostItsShare) {
   const ov::testing::Asked plane = MakeAndGive<IOVGeoPlane3>(FactoryOf_OVGeoPlane3(), GivePlane);
   std::printf("straight pcurve: %zu bytes in %zu blocks, line: %zu, point: %zu, plane: %zu\n", pcurve.bytes,
               pcurve.blocks, line.bytes, point.bytes, plane.bytes);
-  EXPECT_LE(pcurve.bytes, 176u);
+  EXPECT_LE(pcurve.bytes, 168u);
   EXPECT_EQ(pcurve.blocks, 1u) << "the poles and knots in the object's block";
   EXPECT_LE(line.bytes, 104u);
   EXPECT_LE(point.bytes, 104u);
