@@ -17,7 +17,8 @@ template <class T, RecordKind Kind = RecordKind::WithCounter>
 class GeometryObject : public ChangeCountBase, public PersistStreamImpl<T, Kind>, public SupportErrorInfoImpl<T> {};
 
 // The same for a class whose objects are so many that the pointer for
-// ISupportErrorInfo counts (the 2D curve: 24 a box): it answers the interface
+// ISupportErrorInfo counts (the 2D curve: 24 a box; the NURBS surface, 6 a
+// box, each taking 16 bytes less for it): it answers the interface
 // through GeometryErrorInfo, made only when asked (after a failure, by a
 // client that looks for error information), from its
 // QueryInterfaceBeyondTable with AnswerErrorInfo.
