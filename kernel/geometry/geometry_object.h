@@ -8,11 +8,42 @@
 #include "change_count.h"
 #include "persist_stream.h"
 #include "platform/com_object.h"
+#include "platform/com_ptr.h"
+#include "platform/com_tear_off.h"
 
 namespace ov::geometry {
 
 template <class T, RecordKind Kind = RecordKind::WithCounter>
 class GeometryObject : public ChangeCountBase, public PersistStreamImpl<T, Kind>, public SupportErrorInfoImpl<T> {};
+
+// The same for a class whose objects are so many that the pointer for
+// ISupportErrorInfo counts (the 2D curve: 24 a box; the NURBS surface, 6 a
+// box, each taking 16 bytes less for it): it answers the interface
+// through GeometryErrorInfo, made only when asked (after a failure, by a
+// client that looks for error information), from its
+// QueryInterfaceBeyondTable with AnswerErrorInfo.
+template <class T, RecordKind Kind = RecordKind::WithCounter>
+class GeometryObjectErrorInfoOnRequest : public ChangeCountBase, public PersistStreamImpl<T, Kind> {};
+
+// ISupportErrorInfo of an object of class T, made on request.
+template <class T>
+class GeometryErrorInfo final : public ComTearOff<GeometryErrorInfo<T>, SupportErrorInfoImpl<T>> {
+ public:
+  explicit GeometryErrorInfo(IUnknown* owner) : owner_(owner) {}
+  IUnknown& Owner() const { return *owner_.get(); }
+
+ private:
+  ComPtr<IUnknown> owner_;
+};
+
+// QueryInterfaceBeyondTable of such a class: ISupportErrorInfo, nothing else.
+template <class T>
+HRESULT AnswerErrorInfo(IUnknown* self, REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (riid != IID_ISupportErrorInfo) return E_NOINTERFACE;
+  return ComBoundary([&] { *ppv = static_cast<ISupportErrorInfo*>(new GeometryErrorInfo<T>(self)); });
+}
 
 // For classes whose record holds nothing after the counter.
 struct NoData {};

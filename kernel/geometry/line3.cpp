@@ -9,6 +9,7 @@
 #include "line_geometry.h"
 #include "kernel/packed_vectors.h"
 #include "platform/class_factory.h"
+#include "platform/com_tear_off.h"
 #include "vector_variants.h"
 
 template <>
@@ -36,19 +37,25 @@ namespace {
 constexpr Curve3Flags kLine3Flags{kFlag0, kFlag0, kFlag1, kFlag0};
 
 // The only geometry class without an IDispatch entry: its dispatch twin is
-// reached only by asking for IOVDispGeoLine3 itself.
+// reached only by asking for IOVDispGeoLine3 itself, and is made on request
+// (Line3Dispatch below): nothing that imports, saves or draws a model asks a
+// line for it, and a model holds hundreds of thousands of lines. The
+// classifying IOVGeoCurve3, which has no methods, is answered by the
+// IOVGeoLine3 pointer. Both keep the object at 104 bytes, a size class of
+// the heap below the 120 it took.
 class OVGeoLine3 : public GeometryObject<OVGeoLine3>,
                    public IOVGeoLine3,
-                   public DualInterface<IOVDispGeoLine3>,
-                   public IOVGeoCurve3,
                    public DMLine3Data,
                    public LineCurveEval<OVGeoLine3, DMCurve3Eval, GeoVector3>,
                    public Curve3FlagQueries<kLine3Flags> {
  public:
-  OV_INTERFACE_TABLE(OVGeoLine3, OV_INTERFACE(IOVGeoLine3), OV_INTERFACE(IOVDispGeoLine3),
-                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(IOVGeoCurve3), OV_INTERFACE(DMLine3Data),
+  OV_INTERFACE_TABLE(OVGeoLine3, OV_INTERFACE(IOVGeoLine3), OV_INTERFACE(ISupportErrorInfo),
+                     OV_INTERFACE_AS(IID_IOVGeoCurve3, IOVGeoLine3), OV_INTERFACE(DMLine3Data),
                      OV_INTERFACE(DMCurve3Eval), OV_INTERFACE(IPersist), OV_INTERFACE(IPersistStream),
                      OV_INTERFACE(IOVChangeCount))
+
+  // IOVDispGeoLine3, made on request.
+  HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv);
 
   static const CLSID& ClassId() { return CLSID_OVGeoLine3; }
   static std::span<const IID* const> ErrorInfoInterfaces() {
@@ -77,42 +84,43 @@ class OVGeoLine3 : public GeometryObject<OVGeoLine3>,
     });
   }
 
-  // IOVDispGeoLine3: a direction put renormalises the whole direction, so
-  // reading back a coordinate generally differs from what was written.
-  HRESULT STDMETHODCALLTYPE put_XO(double v) override {
+  // IOVDispGeoLine3, answered through Line3Dispatch: a direction put
+  // renormalises the whole direction, so reading back a coordinate generally
+  // differs from what was written.
+  HRESULT put_XO(double v) {
     return PutProperty([&] { data_.origin.x = v; });
   }
-  HRESULT STDMETHODCALLTYPE get_XO(double* v) override { return Get(v, data_.origin.x); }
-  HRESULT STDMETHODCALLTYPE put_YO(double v) override {
+  HRESULT get_XO(double* v) { return Get(v, data_.origin.x); }
+  HRESULT put_YO(double v) {
     return PutProperty([&] { data_.origin.y = v; });
   }
-  HRESULT STDMETHODCALLTYPE get_YO(double* v) override { return Get(v, data_.origin.y); }
-  HRESULT STDMETHODCALLTYPE put_ZO(double v) override {
+  HRESULT get_YO(double* v) { return Get(v, data_.origin.y); }
+  HRESULT put_ZO(double v) {
     return PutProperty([&] { data_.origin.z = v; });
   }
-  HRESULT STDMETHODCALLTYPE get_ZO(double* v) override { return Get(v, data_.origin.z); }
-  HRESULT STDMETHODCALLTYPE put_XD(double v) override {
+  HRESULT get_ZO(double* v) { return Get(v, data_.origin.z); }
+  HRESULT put_XD(double v) {
     return PutProperty([&] { data_.direction.x = v, Renormalize(); });
   }
-  HRESULT STDMETHODCALLTYPE get_XD(double* v) override { return Get(v, data_.direction.x); }
-  HRESULT STDMETHODCALLTYPE put_YD(double v) override {
+  HRESULT get_XD(double* v) { return Get(v, data_.direction.x); }
+  HRESULT put_YD(double v) {
     return PutProperty([&] { data_.direction.y = v, Renormalize(); });
   }
-  HRESULT STDMETHODCALLTYPE get_YD(double* v) override { return Get(v, data_.direction.y); }
-  HRESULT STDMETHODCALLTYPE put_ZD(double v) override {
+  HRESULT get_YD(double* v) { return Get(v, data_.direction.y); }
+  HRESULT put_ZD(double v) {
     return PutProperty([&] { data_.direction.z = v, Renormalize(); });
   }
-  HRESULT STDMETHODCALLTYPE get_ZD(double* v) override { return Get(v, data_.direction.z); }
-  HRESULT STDMETHODCALLTYPE put_Origin(VARIANT v) override {
+  HRESULT get_ZD(double* v) { return Get(v, data_.direction.z); }
+  HRESULT put_Origin(VARIANT v) {
     return PutProperty([&] { data_.origin = VariantToVector3(v); });
   }
-  HRESULT STDMETHODCALLTYPE get_Origin(VARIANT* v) override {
+  HRESULT get_Origin(VARIANT* v) {
     return ComBoundary([&] { VectorToVariant(data_.origin, v); });
   }
-  HRESULT STDMETHODCALLTYPE put_Direction(VARIANT v) override {
+  HRESULT put_Direction(VARIANT v) {
     return PutProperty([&] { data_.direction = LineDirection(VariantToVector3(v)); });
   }
-  HRESULT STDMETHODCALLTYPE get_Direction(VARIANT* v) override {
+  HRESULT get_Direction(VARIANT* v) {
     return ComBoundary([&] { VectorToVariant(data_.direction, v); });
   }
 
@@ -131,6 +139,42 @@ class OVGeoLine3 : public GeometryObject<OVGeoLine3>,
   }
   void Renormalize() { data_.direction = LineDirection(data_.direction); }
 };
+
+// IOVDispGeoLine3 of a line: each call is the line's own.
+class Line3Dispatch final : public ComTearOff<Line3Dispatch, DualInterface<IOVDispGeoLine3>> {
+ public:
+  explicit Line3Dispatch(OVGeoLine3& line) : line_(static_cast<IOVGeoLine3*>(&line)) {}
+  IUnknown& Owner() const { return *line_.get(); }
+
+  HRESULT STDMETHODCALLTYPE put_XO(double v) override { return Line().put_XO(v); }
+  HRESULT STDMETHODCALLTYPE get_XO(double* v) override { return Line().get_XO(v); }
+  HRESULT STDMETHODCALLTYPE put_YO(double v) override { return Line().put_YO(v); }
+  HRESULT STDMETHODCALLTYPE get_YO(double* v) override { return Line().get_YO(v); }
+  HRESULT STDMETHODCALLTYPE put_ZO(double v) override { return Line().put_ZO(v); }
+  HRESULT STDMETHODCALLTYPE get_ZO(double* v) override { return Line().get_ZO(v); }
+  HRESULT STDMETHODCALLTYPE put_XD(double v) override { return Line().put_XD(v); }
+  HRESULT STDMETHODCALLTYPE get_XD(double* v) override { return Line().get_XD(v); }
+  HRESULT STDMETHODCALLTYPE put_YD(double v) override { return Line().put_YD(v); }
+  HRESULT STDMETHODCALLTYPE get_YD(double* v) override { return Line().get_YD(v); }
+  HRESULT STDMETHODCALLTYPE put_ZD(double v) override { return Line().put_ZD(v); }
+  HRESULT STDMETHODCALLTYPE get_ZD(double* v) override { return Line().get_ZD(v); }
+  HRESULT STDMETHODCALLTYPE put_Origin(VARIANT v) override { return Line().put_Origin(v); }
+  HRESULT STDMETHODCALLTYPE get_Origin(VARIANT* v) override { return Line().get_Origin(v); }
+  HRESULT STDMETHODCALLTYPE put_Direction(VARIANT v) override { return Line().put_Direction(v); }
+  HRESULT STDMETHODCALLTYPE get_Direction(VARIANT* v) override { return Line().get_Direction(v); }
+
+ private:
+  OVGeoLine3& Line() const { return *static_cast<OVGeoLine3*>(line_.get()); }
+
+  ComPtr<IOVGeoLine3> line_;
+};
+
+HRESULT OVGeoLine3::QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (riid != IID_IOVDispGeoLine3) return E_NOINTERFACE;
+  return ComBoundary([&] { *ppv = static_cast<IOVDispGeoLine3*>(new Line3Dispatch(*this)); });
+}
 
 }  // namespace
 

@@ -27,19 +27,25 @@ namespace ov::geometry {
 namespace {
 
 // The class has no dual interface of its own: it hands out its
-// IOVGeoSurfaceMatch for IDispatch, which offers no type information.
-class OVGeoNurbsSurface : public GeometryObject<OVGeoNurbsSurface>,
+// IOVGeoSurfaceMatch for IDispatch, which offers no type information, and its
+// IOVGeoNurbsSurface for the classifying IOVGeoSurface3, which has no methods.
+// ISupportErrorInfo is made on request. Without the two pointers the object
+// is 216 bytes, a size class of the heap below the 232 it took.
+class OVGeoNurbsSurface : public GeometryObjectErrorInfoOnRequest<OVGeoNurbsSurface>,
                           public IOVGeoNurbsSurface,
                           public NoTypeInfoDispatch<IOVGeoSurfaceMatch>,
-                          public IOVGeoSurface3,
                           public SurfaceEvalUnsupported,
                           public DMBSplineSurfaceData {
  public:
   OV_INTERFACE_TABLE(OVGeoNurbsSurface, OV_INTERFACE(IOVGeoNurbsSurface),
-                     OV_INTERFACE_AS(IID_IDispatch, IOVGeoSurfaceMatch), OV_INTERFACE(ISupportErrorInfo),
-                     OV_INTERFACE(IOVGeoSurface3), OV_INTERFACE(DMSurfaceEval), OV_INTERFACE(DMBSplineSurfaceData),
-                     OV_INTERFACE(IOVGeoSurfaceMatch), OV_INTERFACE(IOVChangeCount), OV_INTERFACE(IPersist),
-                     OV_INTERFACE(IPersistStream))
+                     OV_INTERFACE_AS(IID_IDispatch, IOVGeoSurfaceMatch),
+                     OV_INTERFACE_AS(IID_IOVGeoSurface3, IOVGeoNurbsSurface), OV_INTERFACE(DMSurfaceEval),
+                     OV_INTERFACE(DMBSplineSurfaceData), OV_INTERFACE(IOVGeoSurfaceMatch), OV_INTERFACE(IOVChangeCount),
+                     OV_INTERFACE(IPersist), OV_INTERFACE(IPersistStream))
+
+  HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
+    return AnswerErrorInfo<OVGeoNurbsSurface>(static_cast<IOVGeoNurbsSurface*>(this), riid, ppv);
+  }
 
   static const CLSID& ClassId() { return CLSID_OVGeoNurbsSurface; }
   static std::span<const IID* const> ErrorInfoInterfaces() {

@@ -7,6 +7,7 @@
 #include "geometry_object.h"
 #include "kernel/gl_renderer.h"
 #include "platform/class_factory.h"
+#include "platform/com_tear_off.h"
 #include "transform_source.h"
 #include "kernel/dm_unsupported.h"
 
@@ -35,26 +36,46 @@ namespace {
 
 constexpr GLenum kGlPoints = 0;
 
+// DMMonikerSource of a point, made on request: its calls answer E_NOTIMPL,
+// and every vertex of a model has a point that would otherwise carry a
+// pointer for it.
+class PointMonikerSource final : public ComTearOff<PointMonikerSource, MonikerSourceUnsupported> {
+ public:
+  explicit PointMonikerSource(IUnknown* point) : point_(point) {}
+  IUnknown& Owner() const { return *point_.get(); }
+
+ private:
+  ComPtr<IUnknown> point_;
+};
+
 class OVGeoPoint3 : public GeometryObject<OVGeoPoint3>,
                     public DualInterface<IOVDispGeoPoint3>,
                     public IOVGeoPoint3,
                     public IOVTransformable,
                     public DMRenderable,
                     public DMBoundingBox,
-                    public MonikerSourceUnsupported,
                     public IOVDMPoint {
  public:
   OV_INTERFACE_TABLE(OVGeoPoint3, OV_INTERFACE_AS(IID_IDispatch, IOVDispGeoPoint3), OV_INTERFACE(IOVDispGeoPoint3),
                      OV_INTERFACE(IOVGeoPoint3), OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(IOVTransformable),
-                     OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox), OV_INTERFACE(DMMonikerSource),
-                     OV_INTERFACE(IPersist), OV_INTERFACE(IPersistStream), OV_INTERFACE(IOVChangeCount),
-                     OV_INTERFACE(IOVDMPoint))
+                     OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox), OV_INTERFACE(IPersist),
+                     OV_INTERFACE(IPersistStream), OV_INTERFACE(IOVChangeCount), OV_INTERFACE(IOVDMPoint))
 
   static const CLSID& ClassId() { return CLSID_OVGeoPoint3; }
   static std::span<const IID* const> ErrorInfoInterfaces() {
     static const IID* const list[] = {&IID_IOVGeoPoint3, &IID_IOVTransformable, &IID_DMRenderable,
                                       &IID_DMBoundingBox, &IID_DMMonikerSource};
     return list;
+  }
+
+  // DMMonikerSource, made on request (PointMonikerSource): 104 bytes a
+  // point, where the pointer for it made 112 (a size class of the heap more).
+  HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid != IID_DMMonikerSource) return E_NOINTERFACE;
+    IUnknown* self = static_cast<IOVGeoPoint3*>(this);
+    return ComBoundary([&] { *ppv = static_cast<DMMonikerSource*>(new PointMonikerSource(self)); });
   }
 
   using Data = GeoVector3;

@@ -31,21 +31,21 @@ class GeometryFootprint : public ::testing::Test {
     CoUninitialize();
   }
 
-  // The bytes to make one object of the factory's class and hand it its
+  // The bytes and blocks to make one object of the factory's class and hand it its
   // data, the factory already in hand and one object made before (a model
   // makes many; what the first one sets up once is not its share).
   template <class I>
-  std::size_t BytesToMake(IClassFactory* factory, HRESULT (*give)(I*)) {
-    std::size_t bytes = 0;
+  ov::testing::Asked MakeAndGive(IClassFactory* factory, HRESULT (*give)(I*)) {
+    ov::testing::Asked asked{};
     for (int i = 0; i < 2; ++i) {
       ComPtr<I> object;
-      bytes = AskedBy([&] {
-                ASSERT_EQ(factory->CreateInstance(nullptr, IidOf<I>(), object.PutVoid()), S_OK);
-                EXPECT_EQ(give(object.get()), S_OK);
-              }).bytes;
+      asked = AskedBy([&] {
+        ASSERT_EQ(factory->CreateInstance(nullptr, IidOf<I>(), object.PutVoid()), S_OK);
+        EXPECT_EQ(give(object.get()), S_OK);
+      });
       made_.push_back(ComPtr<IUnknown>(object.get()));
     }
-    return bytes;
+    return asked;
   }
 
   std::vector<ComPtr<IUnknown>> made_;
@@ -66,6 +66,24 @@ HRESULT GiveLine(IOVGeoLine3* line) {
   return line->SetLineData(origin.data(), direction.data());
 }
 
+HRESULT GivePoint(IOVGeoPoint3* point) {
+  std::array<double, 3> xyz{1.0, 2.0, 3.0};
+  return point->set_COORD(xyz.data());
+}
+
+// A box's face as the kernel writer gives it: a flat patch of degree 1 by 1.
+HRESULT GiveFlatPatch(IOVGeoNurbsSurface* surface) {
+  std::array<INT, 2> order{2, 2};
+  std::array<INT, 2> poleCount{2, 2};
+  std::array<CHAR, 2> closed{0, 0};
+  std::array<CHAR, 2> periodic{0, 0};
+  std::array<double, 12> poles{0, 0, 0, 10, 0, 0, 0, 10, 0, 10, 10, 0};
+  std::array<double, 4> knots{0.0, 0.0, 10.0, 10.0};
+  std::array<double, 4> weights{1.0, 1.0, 1.0, 1.0};
+  return surface->SetBSplineData(order.data(), poleCount.data(), 0, closed.data(), periodic.data(), 1, poles.data(),
+                                 knots.data(), knots.data(), weights.data());
+}
+
 HRESULT GivePlane(IOVGeoPlane3* plane) {
   std::array<double, 3> origin{1.0, 2.0, 3.0};
   std::array<double, 3> normal{0.0, 0.0, 1.0};
@@ -73,24 +91,36 @@ HRESULT GivePlane(IOVGeoPlane3* plane) {
   return plane->SetPlaneData2(origin.data(), normal.data(), xDirection.data());
 }
 
-// The most each may take. Before it was slimmed, a straight pcurve took 288
-// bytes in four blocks: the object 208 (of it 96 for three vectors and the
-// flags, 40 for the kept evaluator's bookkeeping) and its poles, knots and
-// weights in three blocks of their own. Now it takes 184 in two: the object
-// 120 (its arrays behind one pointer, the bookkeeping in 18 bytes with the
-// reference count in their padding) and one block of poles and knots, its
-// weights of 1 shared. A line takes 120 and a plane 208, nearly all of it
-// interface tables and coordinates, the reference count beside the change
-// counter.
+// The most each may take, and in how many blocks. Before it was slimmed, a
+// straight pcurve took 288 bytes in four blocks: the object 208 (of it 96 for
+// three vectors and the flags, 40 for the kept evaluator's bookkeeping) and
+// its poles, knots and weights in three blocks of their own. Then 184 in two:
+// the object 120 (its arrays behind one pointer, the bookkeeping in 18 bytes
+// with the reference count in their padding) and one block of poles and
+// knots, its weights of 1 shared. Now 168 in one: the poles and knots in the
+// object's own room, its ISupportErrorInfo made on request. A line took 120 and a point 112, now 104 each: the
+// line's dispatch twin and the point's moniker source are made on request,
+// the line's classifying interface is its IOVGeoLine3. A flat NURBS patch
+// took 232 and its four arrays (poles, two rows of knots, weights) 192 in
+// blocks of their own; its object 216 now (ISupportErrorInfo made on request,
+// the classifying IOVGeoSurface3 its IOVGeoNurbsSurface). A plane takes 208,
+// nearly all of it interface tables and coordinates, the reference count
+// beside the change counter.
 TEST_F(GeometryFootprint, ImportedGeometryTakesAtMostItsShare) {
-  const std::size_t pcurve = BytesToMake<IOVGeoNurbs2>(FactoryOf_OVGeoNurbs2(), GiveStraightPCurve);
-  const std::size_t line = BytesToMake<IOVGeoLine3>(FactoryOf_OVGeoLine3(), GiveLine);
-  const std::size_t plane = BytesToMake<IOVGeoPlane3>(FactoryOf_OVGeoPlane3(), GivePlane);
-  std::printf("straight pcurve: %zu bytes, line: %zu bytes, plane: %zu bytes\n", pcurve, line, plane);
-  EXPECT_LE(pcurve, 184u);
-  EXPECT_LE(line, 120u);
-  EXPECT_LE(plane, 208u);
-  EXPECT_GT(pcurve, 0u) << "the counter sees the curve made";
+  const ov::testing::Asked pcurve = MakeAndGive<IOVGeoNurbs2>(FactoryOf_OVGeoNurbs2(), GiveStraightPCurve);
+  const ov::testing::Asked line = MakeAndGive<IOVGeoLine3>(FactoryOf_OVGeoLine3(), GiveLine);
+  const ov::testing::Asked point = MakeAndGive<IOVGeoPoint3>(FactoryOf_OVGeoPoint3(), GivePoint);
+  const ov::testing::Asked patch = MakeAndGive<IOVGeoNurbsSurface>(FactoryOf_OVGeoNurbsSurface(), GiveFlatPatch);
+  const ov::testing::Asked plane = MakeAndGive<IOVGeoPlane3>(FactoryOf_OVGeoPlane3(), GivePlane);
+  std::printf("straight pcurve: %zu bytes in %zu blocks, line: %zu, point: %zu, flat patch: %zu in %zu, plane: %zu\n",
+              pcurve.bytes, pcurve.blocks, line.bytes, point.bytes, patch.bytes, patch.blocks, plane.bytes);
+  EXPECT_LE(pcurve.bytes, 168u);
+  EXPECT_EQ(pcurve.blocks, 1u) << "the poles and knots in the object's block";
+  EXPECT_LE(line.bytes, 104u);
+  EXPECT_LE(point.bytes, 104u);
+  EXPECT_LE(patch.bytes, 216u + 192u);
+  EXPECT_LE(plane.bytes, 208u);
+  EXPECT_GT(pcurve.bytes, 0u) << "the counter sees the curve made";
 }
 
 }  // namespace

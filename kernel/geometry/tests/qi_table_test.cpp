@@ -65,7 +65,8 @@ struct ClassCase {
   // In the order the class lists them; the first is the object's identity.
   std::vector<Iface> answers;
   // Pairs answered with one pointer: IDispatch and the interface that serves
-  // it, a bounded curve's classifying and bounded-curve interfaces.
+  // it, a bounded curve's classifying and bounded-curve interfaces, another
+  // classifying interface (no methods) and the class's own.
   std::vector<std::pair<Iface, Iface>> samePointer;
   std::vector<Iface> errorInfo;
   Record record;
@@ -93,7 +94,7 @@ const std::vector<ClassCase>& Classes() {
        CLSID_OVGeoLine3,
        {IFACE(IOVGeoLine3), IFACE(IOVDispGeoLine3), IFACE(ISupportErrorInfo), IFACE(IOVGeoCurve3), IFACE(DMLine3Data),
         IFACE(DMCurve3Eval), IFACE(IPersist), IFACE(IPersistStream), IFACE(IOVChangeCount)},
-       {},
+       {{IFACE(IOVGeoCurve3), IFACE(IOVGeoLine3)}},
        {IFACE(IOVGeoLine3)},
        Record::WithCounter},
       {"OVGeoLine2",
@@ -281,7 +282,7 @@ const std::vector<ClassCase>& Classes() {
        {IFACE(IOVGeoNurbsSurface), IFACE(IDispatch), IFACE(ISupportErrorInfo), IFACE(IOVGeoSurface3),
         IFACE(DMSurfaceEval), IFACE(DMBSplineSurfaceData), IFACE(IOVGeoSurfaceMatch), IFACE(IOVChangeCount),
         IFACE(IPersist), IFACE(IPersistStream)},
-       {{IFACE(IDispatch), IFACE(IOVGeoSurfaceMatch)}},
+       {{IFACE(IDispatch), IFACE(IOVGeoSurfaceMatch)}, {IFACE(IOVGeoSurface3), IFACE(IOVGeoNurbsSurface)}},
        {IFACE(IOVGeoNurbsSurface)},
        Record::WithCounter},
   };
