@@ -53,7 +53,8 @@ struct LifeCell : PooledStorage {
 void HoldCell(LifeCell* cell);
 void LetGoOfCell(LifeCell* cell);
 
-class Entity : public IOVTopologyEntity, public AttributeHolder {
+// Entities live in the shared pool: a model holds them by the ten thousand.
+class Entity : public IOVTopologyEntity, public AttributeHolder, public PooledStorage {
  public:
   Entity();
   ~Entity();
