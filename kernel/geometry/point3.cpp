@@ -7,6 +7,7 @@
 #include "geometry_object.h"
 #include "kernel/gl_renderer.h"
 #include "platform/class_factory.h"
+#include "platform/slab_pool.h"
 #include "transform_source.h"
 #include "kernel/dm_unsupported.h"
 
@@ -35,6 +36,7 @@ namespace {
 
 constexpr GLenum kGlPoints = 0;
 
+// A model has one for each of its vertices: they live in the shared pool.
 class OVGeoPoint3 : public GeometryObject<OVGeoPoint3>,
                     public DualInterface<IOVDispGeoPoint3>,
                     public IOVGeoPoint3,
@@ -42,7 +44,8 @@ class OVGeoPoint3 : public GeometryObject<OVGeoPoint3>,
                     public DMRenderable,
                     public DMBoundingBox,
                     public MonikerSourceUnsupported,
-                    public IOVDMPoint {
+                    public IOVDMPoint,
+                    public PooledStorage {
  public:
   OV_INTERFACE_TABLE(OVGeoPoint3, OV_INTERFACE_AS(IID_IDispatch, IOVDispGeoPoint3), OV_INTERFACE(IOVDispGeoPoint3),
                      OV_INTERFACE(IOVGeoPoint3), OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(IOVTransformable),
