@@ -5,6 +5,7 @@
 // keeps it.
 #include "platform/slab_pool.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <new>
 
@@ -64,7 +65,8 @@ struct SlabPool::Block {
 namespace {
 
 std::size_t SlotBytesOf(std::size_t bytes) {
-  return bytes <= SlabPool::kGrain ? SlabPool::kGrain : (bytes + SlabPool::kGrain - 1) / SlabPool::kGrain * SlabPool::kGrain;
+  constexpr std::size_t kGrain = SlabPool::kGrain;
+  return bytes <= kGrain ? kGrain : (bytes + kGrain - 1) / kGrain * kGrain;
 }
 
 // The shared pool, in room that is never destroyed.
@@ -127,6 +129,7 @@ void SlabPool::Give(void* at, std::size_t bytes) noexcept {
   if (bytes > kLargest) return ::operator delete(at, bytes);
   Block* block = Block::Of(at);
   SizeClass& sizes = *block->sizes;
+  assert(&sizes == &classes_[ClassIndex(bytes)] && "given back to the pool and size it was taken with");
   const std::lock_guard lock(sizes.mutex);
   // A slot given back twice is poisoned already: this write is where the
   // address sanitizer reports it.

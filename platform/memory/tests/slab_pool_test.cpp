@@ -45,7 +45,8 @@ TEST(SlabPool, SlotsOfOneSizeNeverOverlapAndKeepTheirAlignment) {
     }
     std::vector<unsigned char*> sorted = slots;
     std::sort(sorted.begin(), sorted.end());
-    for (std::size_t i = 1; i < sorted.size(); ++i) ASSERT_GE(sorted[i] - sorted[i - 1], std::ptrdiff_t(bytes)) << bytes;
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+      ASSERT_GE(sorted[i] - sorted[i - 1], std::ptrdiff_t(bytes)) << bytes;
     for (std::size_t i = 0; i < count; ++i) {
       EXPECT_EQ(Address(slots[i]) % (bytes % 16 == 0 ? 16 : 8), 0u) << bytes;
       // A slot and its last byte lie in one block.
