@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -23,6 +24,7 @@
 #endif
 #if defined(OV_TEST_ASAN)
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace {
@@ -220,6 +222,33 @@ TEST(SlabPoolPoisoningDeathTest, ASlotGivenBackTwiceIsReported) {
         pool.Give(other, 32);
       },
       "use-after-poison");
+}
+
+// An object of a block nothing else points into, lost: its pointer is gone
+// with the frame that took it, written over by the next.
+[[gnu::noinline]] void LoseOne(SlabPool& pool, std::size_t bytes) {
+  void* volatile lost = pool.Take(bytes);
+  static_cast<void>(lost);
+}
+[[gnu::noinline]] void WriteOverTheStack() {
+  volatile char room[4096];
+  for (volatile char& c : room) c = 0;
+}
+
+// The pool's own links do not keep its blocks: the leak checker still finds
+// a lost object (as a leak of its block), and none while the object is held.
+TEST(SlabPoolPoisoningDeathTest, ALostObjectIsStillALeak) {
+  static SlabPool pool;  // outlives the check
+  void* held = pool.Take(200);
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+  pool.Give(held, 200);
+  EXPECT_DEATH(
+      {
+        LoseOne(pool, 264);
+        WriteOverTheStack();
+        if (__lsan_do_recoverable_leak_check() != 0) std::abort();
+      },
+      "LeakSanitizer: detected memory leaks");
 }
 
 #endif
