@@ -8,6 +8,7 @@
 #include "kernel/gl_renderer.h"
 #include "platform/class_factory.h"
 #include "platform/com_tear_off.h"
+#include "platform/slab_pool.h"
 #include "transform_source.h"
 #include "kernel/dm_unsupported.h"
 
@@ -48,13 +49,15 @@ class PointMonikerSource final : public ComTearOff<PointMonikerSource, MonikerSo
   ComPtr<IUnknown> point_;
 };
 
+// A model has one for each of its vertices: they live in the shared pool.
 class OVGeoPoint3 : public GeometryObject<OVGeoPoint3>,
                     public DualInterface<IOVDispGeoPoint3>,
                     public IOVGeoPoint3,
                     public IOVTransformable,
                     public DMRenderable,
                     public DMBoundingBox,
-                    public IOVDMPoint {
+                    public IOVDMPoint,
+                    public PooledStorage {
  public:
   OV_INTERFACE_TABLE(OVGeoPoint3, OV_INTERFACE_AS(IID_IDispatch, IOVDispGeoPoint3), OV_INTERFACE(IOVDispGeoPoint3),
                      OV_INTERFACE(IOVGeoPoint3), OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(IOVTransformable),

@@ -1,7 +1,6 @@
 // The entity base and the recognition of this server's entities.
 #include "entity.h"
 
-#include "life_cells.h"
 #include "platform/com_tear_off.h"
 
 namespace ov::topology {
@@ -56,7 +55,7 @@ void HoldCell(LifeCell* cell) {
 }
 
 void LetGoOfCell(LifeCell* cell) {
-  if (cell && cell != RetiredCell() && cell->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeCell(cell);
+  if (cell && cell != RetiredCell() && cell->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete cell;
 }
 
 Entity::Entity() = default;
@@ -67,11 +66,11 @@ Entity::~Entity() { Retire(); }
 LifeCell* Entity::Cell() {
   LifeCell* cell = cell_.load(std::memory_order_acquire);
   if (!cell) {
-    LifeCell* made = MakeCell(this);  // the entity's own hold
+    auto* made = new LifeCell(this, 1);  // the entity's own hold
     if (cell_.compare_exchange_strong(cell, made, std::memory_order_acq_rel))
       cell = made;
     else
-      FreeCell(made);  // another thread made it first: cell is theirs
+      delete made;  // another thread made it first: cell is theirs
   }
   HoldCell(cell);
   return cell;

@@ -18,6 +18,7 @@
 #include "kernel/topology_interfaces.h"
 #include "platform/com_error.h"
 #include "platform/com_ptr.h"
+#include "platform/slab_pool.h"
 
 namespace ov::topology {
 
@@ -40,8 +41,10 @@ class Entity;
 
 // Shared by an entity and every uncounted link to it; the entity empties it
 // when it dies, and the last of them to let go frees it. It is made when the
-// first link to the entity is, so an entity nothing links to pays nothing.
-struct LifeCell {
+// first link to the entity is, so an entity nothing links to pays nothing. A
+// model has one for most of its entities: they share the pool's blocks.
+struct LifeCell : PooledStorage {
+  LifeCell(Entity* of, std::uint32_t held) : entity(of), holders(held) {}
   Entity* entity;
   std::atomic<std::uint32_t> holders;  // the entity while it lives, and each link
 };
@@ -50,7 +53,8 @@ struct LifeCell {
 void HoldCell(LifeCell* cell);
 void LetGoOfCell(LifeCell* cell);
 
-class Entity : public IOVTopologyEntity, public AttributeHolder {
+// Entities live in the shared pool: a model holds them by the ten thousand.
+class Entity : public IOVTopologyEntity, public AttributeHolder, public PooledStorage {
  public:
   Entity();
   ~Entity();

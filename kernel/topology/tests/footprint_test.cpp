@@ -1,8 +1,8 @@
 // What the entities of an imported model cost in memory: the bytes asked of
-// operator new to make each through the class factory, to link a ring of
-// half-edges into a loop, and to label an entity with one attribute. A model
-// holds tens of thousands of half-edges, so a few bytes more each is
-// megabytes.
+// operator new and of the shared pool (where the entities live) to make each
+// through the class factory, to link a ring of half-edges into a loop, and to
+// label an entity with one attribute. A model holds tens of thousands of
+// half-edges, so a few bytes more each is megabytes.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,6 +16,7 @@
 #include "platform/com_module.h"
 #include "platform/com_object.h"
 #include "platform/com_ptr.h"
+#include "platform/slab_pool.h"
 
 namespace ov::topology {
 namespace {
@@ -37,13 +38,25 @@ class TopologyFootprint : public ::testing::Test {
     CoUninitialize();
   }
 
+  // The bytes of the shared pool's slots in use, of every size.
+  static std::size_t PoolBytesInUse() {
+    std::size_t bytes = 0;
+    for (std::size_t size = SlabPool::kGrain; size <= SlabPool::kLargest; size += SlabPool::kGrain)
+      bytes += SlabPool::Shared().UsageOf(size).slots * size;
+    return bytes;
+  }
+
   // The bytes to make one object of clsid through its factory, the factory
-  // already in hand (a model makes many).
+  // already in hand (a model makes many): asked of operator new, and taken
+  // from the pool.
   template <class I>
   static std::size_t BytesToMake(const CLSID& clsid, ComPtr<I>& made) {
     ComPtr<IClassFactory> factory;
     EXPECT_EQ(ServerModule().GetClassObject(clsid, IID_IClassFactory, factory.PutVoid()), S_OK);
-    return AskedBy([&] { EXPECT_EQ(factory->CreateInstance(nullptr, IidOf<I>(), made.PutVoid()), S_OK); }).bytes;
+    const std::size_t pooled = PoolBytesInUse();
+    const std::size_t asked =
+        AskedBy([&] { EXPECT_EQ(factory->CreateInstance(nullptr, IidOf<I>(), made.PutVoid()), S_OK); }).bytes;
+    return asked + PoolBytesInUse() - pooled;
   }
 
   template <class I, class From>
@@ -75,9 +88,9 @@ TEST_F(TopologyFootprint, EntitiesTakeAtMostTheirShare) {
 
 // A ring of four half-edges with their mates, chained and added to a loop:
 // made and linked, each half-edge takes at most 150 bytes, the loop's list
-// of members included. The links' cells come from blocks of 256 that a model
-// shares: the first block is made before the count, by a pair linked and let
-// go of.
+// of members included. The links' cells come from the pool's blocks that a
+// model shares, so linking counts what it asks of operator new: the first
+// block of cells is made before the count, by a pair linked and let go of.
 TEST_F(TopologyFootprint, ARingOfHalfEdgesWithTheirMatesTakesAtMost150BytesEach) {
   {
     ComPtr<IOVHEdge> first, second;

@@ -5,13 +5,14 @@
 #include "kernelwriter/label_interfaces.h"
 #include "platform/com_object.h"
 #include "platform/dispatch.h"
+#include "platform/slab_pool.h"
 
 namespace ov {
 
 // A model holds one for nearly every entity, so it carries two interface
 // pointers only: ISupportErrorInfo, asked after a failure if ever, is a small
-// object made on request.
-class CATIALabelAttr : public DualInterface<IOVCATIALabelAttr>, public IOVPersistObject {
+// object made on request; and it lives in the shared pool.
+class CATIALabelAttr : public DualInterface<IOVCATIALabelAttr>, public IOVPersistObject, public PooledStorage {
  public:
   OV_INTERFACE_TABLE(CATIALabelAttr, OV_INTERFACE(IOVCATIALabelAttr),
                      OV_INTERFACE_AS(IID_IDispatch, IOVCATIALabelAttr), OV_INTERFACE(IPersist),

@@ -1,0 +1,89 @@
+#pragma once
+// Room for the small objects a model is made of by the ten thousand (its
+// entities, points, labels and the cells their links share). Each from the
+// heap costs a call and malloc's 8 bytes of its own, rounded up to 16; here
+// objects of one size, to the next 8 bytes, share blocks of 16 KiB that are
+// taken from the heap as they fill and given back once wholly free (one
+// wholly free block a size is kept, so a model made and let go of at a
+// block's edge does not take and give back a block each time).
+//
+// A block is aligned to its own size, so a slot finds its block from its
+// address alone: a slot carries no header. Each size has its own lock, so
+// objects may be made and let go of on any thread.
+//
+// Under the address sanitizer a free slot is poisoned: a read of an object
+// after it was let go of, and letting it go of twice, are reported as reads
+// and writes of poisoned memory. The links between blocks are hidden from the
+// leak checker, so a block is live only while something points into it and
+// a leaked object still shows as a leak (of its block).
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+#include "platform/export.h"
+
+namespace ov {
+
+class OV_PLATFORM_API SlabPool {
+ public:
+  // Sizes up to kLargest bytes are pooled, larger ones come from operator new.
+  static constexpr std::size_t kLargest = 512;
+  static constexpr std::size_t kGrain = 8;
+  static constexpr std::size_t kBlockBytes = 16384;
+
+  // The process's pool, shared by every module; never destroyed, so objects
+  // may still be let go of while the program ends.
+  static SlabPool& Shared();
+
+  constexpr SlabPool() = default;
+  // Gives back every block; no slot may be in use any more.
+  ~SlabPool();
+  SlabPool(const SlabPool&) = delete;
+  SlabPool& operator=(const SlabPool&) = delete;
+
+  // Room for bytes, aligned to 8 (to 16 where bytes is a multiple of 16);
+  // throws std::bad_alloc when the heap has no block to give.
+  void* Take(std::size_t bytes);
+  // Gives back what Take(bytes) answered, with the same bytes; null is
+  // ignored.
+  void Give(void* at, std::size_t bytes) noexcept;
+
+  // What the size class of bytes holds: its slots in use and its blocks.
+  struct Usage {
+    std::size_t slots = 0;
+    std::size_t blocks = 0;
+  };
+  Usage UsageOf(std::size_t bytes);
+  // How many slots of bytes one block holds.
+  static std::size_t SlotsPerBlock(std::size_t bytes);
+
+ private:
+  struct Block;
+  struct SizeClass {
+    std::mutex mutex;
+    std::uintptr_t open = 0;  // blocks with a free slot (hidden link)
+    Block* spare = nullptr;   // one wholly free block kept back
+    std::size_t slots = 0;
+    std::size_t blocks = 0;
+  };
+  static constexpr std::size_t kClasses = kLargest / kGrain;
+
+  static std::size_t ClassIndex(std::size_t bytes) { return bytes == 0 ? 0 : (bytes - 1) / kGrain; }
+  static Block* Unhide(std::uintptr_t link);
+  static std::uintptr_t Hide(Block* block);
+  Block* OpenBlock(SizeClass& sizes, std::size_t slotBytes);
+  void Close(SizeClass& sizes, Block* block);
+  void Retire(SizeClass& sizes, Block* block);
+
+  SizeClass classes_[kClasses];
+};
+
+// A base for a class whose objects live in the shared pool: new and delete
+// of the class (and of every class derived from it) take and give back a
+// slot of the object's own size.
+struct PooledStorage {
+  static void* operator new(std::size_t bytes) { return SlabPool::Shared().Take(bytes); }
+  static void operator delete(void* at, std::size_t bytes) noexcept { SlabPool::Shared().Give(at, bytes); }
+};
+
+}  // namespace ov
