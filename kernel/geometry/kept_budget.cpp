@@ -116,23 +116,29 @@ struct ProcessBudget {
   ThreadKey key;  // destroyed first
 };
 
-ProcessBudget& TheProcess() {
+// Inline: every call on a NURBS object asks for its thread's token, and the
+// guard's test is a load where a call was a tenth of a point's cost.
+[[gnu::always_inline]] inline ProcessBudget& TheProcess() {
   static ProcessBudget process;
   return process;
 }
 
 void ThreadKey::Ended(void* token) { TheProcess().budget.ThreadEnded(reinterpret_cast<std::uintptr_t>(token)); }
 
-}  // namespace
-
-ThreadToken ThisThread() {
-  const ThreadKey& key = TheProcess().key;
-  if (const ThreadToken token = key.Get()) return token;
+// A thread's first call: its token, new, told to the budget.
+[[gnu::noinline]] ThreadToken RegisterThisThread() {
   static std::atomic<ThreadToken> next{1};
   const ThreadToken token = next.fetch_add(1, std::memory_order_relaxed);
   TheProcess().budget.ThreadBegan(token);
-  key.Set(token);
+  TheProcess().key.Set(token);
   return token;
+}
+
+}  // namespace
+
+ThreadToken ThisThread() {
+  if (const ThreadToken token = TheProcess().key.Get()) return token;
+  return RegisterThisThread();
 }
 
 KeptBudget& KeptBudget::Process() { return TheProcess().budget; }
