@@ -295,7 +295,7 @@ NurbsSurfaceEvaluator::Patch* NurbsSurfaceEvaluator::PatchThrough(double u, doub
     return nullptr;
   if (!room_) {
     const std::size_t bytes = slots_ * std::size_t{slotBytes_};
-    if (bytes > sizeof(inPlace_)) heap_ = std::make_unique<std::byte[]>(bytes);
+    if (bytes > sizeof(inPlace_)) heap_ = std::make_unique_for_overwrite<std::byte[]>(bytes);
     room_ = heap_ ? heap_.get() : inPlace_;
   }
   // Past the free slots, a patch takes the slot its spans map to: neighbours
