@@ -2,9 +2,27 @@
 
 #include <pthread.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <new>
 #include <utility>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define OV_KEPT_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OV_KEPT_ASAN 1
+#endif
+#endif
+#if defined(OV_KEPT_ASAN)
+#include <sanitizer/asan_interface.h>
+#define OV_KEPT_POISON(at, n) ASAN_POISON_MEMORY_REGION(at, n)
+#define OV_KEPT_UNPOISON(at, n) ASAN_UNPOISON_MEMORY_REGION(at, n)
+#else
+#define OV_KEPT_POISON(at, n) ((void)(at), (void)(n))
+#define OV_KEPT_UNPOISON(at, n) ((void)(at), (void)(n))
+#endif
 
 namespace ov::geometry {
 namespace {
@@ -30,31 +48,104 @@ class ThreadKey {
   pthread_key_t key_{};
 };
 
+// The shelf of freed nodes' blocks (KeptNode): a block on it holds the link
+// to the next in its first word, the rest poisoned under the address
+// sanitizer until it is taken again.
+class BlockShelf {
+ public:
+  BlockShelf() = default;
+  BlockShelf(const BlockShelf&) = delete;
+  BlockShelf& operator=(const BlockShelf&) = delete;
+  ~BlockShelf() {
+    for (Shelf& shelf : shelves_)
+      while (Free* block = shelf.first) {
+        OV_KEPT_UNPOISON(block, shelf.bytes);
+        shelf.first = block->next;
+        ::operator delete(block, shelf.bytes);
+      }
+  }
+
+  void* Take(std::size_t bytes) {
+    {
+      const std::lock_guard lock(mutex_);
+      for (Shelf& shelf : shelves_) {
+        if (shelf.bytes != bytes || !shelf.first) continue;
+        Free* block = shelf.first;
+        OV_KEPT_UNPOISON(block, bytes);
+        shelf.first = block->next;
+        --shelf.count;
+        return block;
+      }
+    }
+    return ::operator new(bytes);
+  }
+
+  void Give(void* block, std::size_t bytes) noexcept {
+    if (bytes >= sizeof(Free)) {
+      const std::lock_guard lock(mutex_);
+      Shelf* shelf = nullptr;
+      for (Shelf& s : shelves_)
+        if (s.bytes == bytes || (!shelf && s.bytes == 0)) shelf = &s;
+      if (shelf && shelf->count < KeptNode::kShelvedBlocks) {
+        shelf->bytes = bytes;
+        shelf->first = new (block) Free{shelf->first};
+        ++shelf->count;
+        OV_KEPT_POISON(static_cast<char*>(block) + sizeof(Free), bytes - sizeof(Free));
+        return;
+      }
+    }
+    ::operator delete(block, bytes);
+  }
+
+ private:
+  struct Free {
+    Free* next;
+  };
+  struct Shelf {
+    std::size_t bytes = 0;  // 0: not claimed yet
+    Free* first = nullptr;
+    std::size_t count = 0;
+  };
+  std::mutex mutex_;
+  std::array<Shelf, KeptNode::kShelvedSizes> shelves_;
+};
+
 struct ProcessBudget {
+  BlockShelf shelf;  // destroyed last
   KeptBudget budget{KeptBudget::kDefaultBound};
   ThreadKey key;  // destroyed first
 };
 
-ProcessBudget& TheProcess() {
+// Inline: every call on a NURBS object asks for its thread's token, and the
+// guard's test is a load where a call was a tenth of a point's cost.
+[[gnu::always_inline]] inline ProcessBudget& TheProcess() {
   static ProcessBudget process;
   return process;
 }
 
 void ThreadKey::Ended(void* token) { TheProcess().budget.ThreadEnded(reinterpret_cast<std::uintptr_t>(token)); }
 
-}  // namespace
-
-ThreadToken ThisThread() {
-  const ThreadKey& key = TheProcess().key;
-  if (const ThreadToken token = key.Get()) return token;
+// A thread's first call: its token, new, told to the budget.
+[[gnu::noinline]] ThreadToken RegisterThisThread() {
   static std::atomic<ThreadToken> next{1};
   const ThreadToken token = next.fetch_add(1, std::memory_order_relaxed);
   TheProcess().budget.ThreadBegan(token);
-  key.Set(token);
+  TheProcess().key.Set(token);
   return token;
 }
 
+}  // namespace
+
+ThreadToken ThisThread() {
+  if (const ThreadToken token = TheProcess().key.Get()) return token;
+  return RegisterThisThread();
+}
+
 KeptBudget& KeptBudget::Process() { return TheProcess().budget; }
+
+void* KeptNode::operator new(std::size_t bytes) { return TheProcess().shelf.Take(bytes); }
+
+void KeptNode::operator delete(void* block, std::size_t bytes) noexcept { TheProcess().shelf.Give(block, bytes); }
 
 bool KeptBudget::Lives(ThreadToken token) const {
   const std::shared_lock lock(living_mutex_);

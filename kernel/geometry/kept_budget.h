@@ -32,8 +32,20 @@ using ThreadToken = std::uint64_t;  // 0: no thread
 ThreadToken ThisThread();
 
 // One kept evaluator as the budget sees it.
+//
+// Once the budget is full every evaluator kept lets go of an older one, so
+// nodes are made and freed one for one: a freed node's block is shelved, a
+// few of each size, for the next node of its size, instead of going back to
+// the heap (an import keeps the evaluators of tens of thousands of objects in
+// turn). The shelf holds at most kShelvedBlocks blocks of each of
+// kShelvedSizes sizes; blocks of other sizes come from and go to the heap.
 struct KeptNode {
+  static constexpr std::size_t kShelvedSizes = 8;
+  static constexpr std::size_t kShelvedBlocks = 16;
+
   virtual ~KeptNode() = default;
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* block, std::size_t bytes) noexcept;
 
   KeptNode** slot = nullptr;  // the holder's pointer to this node
   KeptNode* older = nullptr;  // in its thread's list

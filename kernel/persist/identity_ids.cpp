@@ -21,6 +21,8 @@ constexpr std::uint32_t kSpread = 16;
 // The table is at most three quarters full (MostFull), and three fifths full
 // once grown (SizeFor): a growth adds a quarter.
 bool MostFull(std::size_t count, std::size_t size) { return count * 4 > size * 3; }
+// Up to this many bytes the table doubles as it grows instead.
+constexpr std::size_t kDoublingBytes = std::size_t{512} << 10;
 
 }  // namespace
 
@@ -83,9 +85,20 @@ void IdentityIds::Prefetch(const void* object) const {
 
 std::size_t IdentityIds::SizeFor(std::size_t count) { return std::max(kFirstSize, count * 5 / 3 + 1); }
 
+// A table of up to kDoublingBytes doubles: each growth places every id again
+// in fresh memory (a fault a page), and growing by a quarter did that five
+// times over for each id where doubling does it twice; what doubling leaves
+// unused is at most a quarter of a large page. Larger tables, whose memory
+// counts, grow by a quarter.
+std::size_t IdentityIds::GrownSize(std::size_t count) const {
+  const std::size_t size = SizeFor(count);
+  const std::size_t doubled = 2 * size_;
+  return doubled > size && doubled * sizeof(Slot) <= kDoublingBytes ? doubled : size;
+}
+
 // Also enters any object an earlier call could not (its growth failed).
 void IdentityIds::AddLast() {
-  if (MostFull(objects_.size(), size_)) GrowTo(SizeFor(objects_.size()));
+  if (MostFull(objects_.size(), size_)) GrowTo(GrownSize(objects_.size()));
   for (std::size_t id = placed_; id < objects_.size(); ++id) Place(static_cast<std::uint32_t>(id + 1), SpreadOf(objects_[id]));
   placed_ = objects_.size();
 }

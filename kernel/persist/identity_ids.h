@@ -28,7 +28,8 @@
 // at a slot scaled from its hash to the table's size (a multiply, not a
 // mask), so any size serves. Growing by a quarter places the ids again more
 // often (about five times each in all, against twice), which reads the list
-// alone, in order. A growth holds the old table and the new one for as long
+// alone, in order; a table of under 512 kB, whose memory does not count,
+// doubles instead. A growth holds the old table and the new one for as long
 // as it places the ids again: a growth that fails keeps the old table whole.
 // No memory is kept beside the table.
 //
@@ -94,6 +95,8 @@ class IdentityIds {
   static std::size_t RecentIndex(std::uint32_t hash);
   // The table that holds count ids three fifths full.
   static std::size_t SizeFor(std::size_t count);
+  // The size to grow to for count ids, one at a time.
+  std::size_t GrownSize(std::size_t count) const;
   std::size_t Home(Spread spread) const;
   void Place(std::uint32_t entry, Spread spread);
   void GrowTo(std::size_t size);

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "bspline_surface.h"
@@ -91,7 +92,11 @@ BENCHMARK(SurfaceNormals)->Apply(Args);
 // ---- Beside OCCT's surface adaptor -------------------------------------------
 // Bicubic 8 x 8 and quintic 10 x 10 patches, with weights of 1 and with
 // varying weights, over the 100 x 100 grid walked by rows (u varying fastest,
-// as a mesher fills a row) or by columns (v fastest: every point a new v).
+// as a mesher fills a row), by columns (v fastest: every point a new v), or
+// by rows with the spans in turn (columns:2: each point of a row 37 points
+// on from the last, round the row, so that nearly every point lies on
+// another span than the last: as a walk round a face's loops asks the side
+// of a cylinder, whose spans along u it crosses in turn at each v).
 // Each work is timed for this system's batch evaluator, its server object
 // asked one point per call, and (where OCCT is installed) OCCT's
 // GeomAdaptor_Surface, on the same patch and the same walk.
@@ -105,20 +110,26 @@ void PeerArgs(benchmark::internal::Benchmark* b) {
   b->ArgNames({"degree", "rational", "columns"});
   for (int degree : {3, 5})
     for (int rational : {0, 1})
-      for (int columns : {0, 1}) b->Args({degree, rational, columns});
+      for (int columns : {0, 1, 2}) b->Args({degree, rational, columns});
   b->Unit(benchmark::kMicrosecond);
+}
+
+// The (u, v) of step (i, j) of the state's walk.
+std::pair<double, double> WalkPoint(const benchmark::State& state, int i, int j) {
+  const auto walk = state.range(2);
+  if (walk == 2) i = i * 37 % kGrid;
+  const double a = double(i) / (kGrid - 1), b = double(j) / (kGrid - 1);
+  return walk == 1 ? std::pair{b, a} : std::pair{a, b};
 }
 
 // Runs f(u, v) over the grid once per iteration, in the state's walk order.
 template <class F>
 void Walk(benchmark::State& state, F&& f) {
-  const bool columns = state.range(2) != 0;
+  std::vector<std::pair<double, double>> points;
+  for (int j = 0; j < kGrid; ++j)
+    for (int i = 0; i < kGrid; ++i) points.push_back(WalkPoint(state, i, j));
   for (auto _ : state)
-    for (int j = 0; j < kGrid; ++j)
-      for (int i = 0; i < kGrid; ++i) {
-        const double a = double(i) / (kGrid - 1), b = double(j) / (kGrid - 1);
-        benchmark::DoNotOptimize(columns ? f(b, a) : f(a, b));
-      }
+    for (const auto& [u, v] : points) benchmark::DoNotOptimize(f(u, v));
   state.SetItemsProcessed(state.iterations() * kGrid * kGrid);
 }
 
@@ -196,12 +207,11 @@ BENCHMARK(GridD0AndNormalOneCall)->Apply(PeerArgs);
 // The whole grid in one DMSurfaceEval call, in the walk's order.
 void GridD0ServerBatch(benchmark::State& state) {
   const auto surface = SurfaceObject(PeerPatchOf(state));
-  const bool columns = state.range(2) != 0;
   std::vector<double> uv;
   for (int j = 0; j < kGrid; ++j)
     for (int i = 0; i < kGrid; ++i) {
-      const double a = double(i) / (kGrid - 1), b = double(j) / (kGrid - 1);
-      uv.insert(uv.end(), {columns ? b : a, columns ? a : b});
+      const auto [u, v] = WalkPoint(state, i, j);
+      uv.insert(uv.end(), {u, v});
     }
   std::vector<double> xyz(3 * kGrid * kGrid);
   for (auto _ : state) {

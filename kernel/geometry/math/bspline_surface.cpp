@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <type_traits>
 
 #include "bspline_basis.h"
@@ -182,12 +184,12 @@ SurfaceDerivatives FromTaylor(const Homogeneous3 (&h)[order + 1][order + 1], dou
   return FromHomogeneous(H, order);
 }
 
-// Makes range t's span (unless it holds t already) and form its basis
-// polynomials; false for a span without a power form.
-bool EnterSpan(KnotSpanRange& range, std::span<const double> knots, int poleCount, int degree, double t,
-               SpanPowerForm& form) {
-  if (!range.Contains(t) && !range.Find(knots, poleCount, degree, t)) return false;
-  return form.Build(knots, range.span, degree);
+// The spans of positive length a search can answer in one direction (those
+// from p to n - 1), counted up to most.
+int SpansUpTo(const std::vector<double>& knots, int poleCount, int degree, int most) {
+  int count = 0;
+  for (int s = degree; s < poleCount && count < most; ++s) count += knots[s] < knots[s + 1] ? 1 : 0;
+  return count;
 }
 
 }  // namespace
@@ -197,19 +199,20 @@ NurbsSurfaceEvaluator::NurbsSurfaceEvaluator(const BSplineSurfaceData& surface)
       firstU_(surface.knotsU[0]),
       firstV_(surface.knotsV[0]),
       cacheable_(FirstDecreasingKnot(surface.knotsU) < 0 && FirstDecreasingKnot(surface.knotsV) < 0),
-      weighted_(std::any_of(surface.weights.begin(), surface.weights.end(), [](double w) { return w != 1.0; })) {}
+      weighted_(std::any_of(surface.weights.begin(), surface.weights.end(), [](double w) { return w != 1.0; })) {
+  const int spansU = cacheable_ ? SpansUpTo(surface.knotsU, surface.nu, surface.du, kMostPatches) : 0;
+  const int spansV = cacheable_ ? SpansUpTo(surface.knotsV, surface.nv, surface.dv, kMostPatches) : 0;
+  slots_ = static_cast<std::uint8_t>(std::min(spansU * spansV, kMostPatches));
+  slotBytes_ = static_cast<std::uint32_t>(SlotBytes());
+}
+
+std::size_t NurbsSurfaceEvaluator::SlotBytes() const {
+  const std::size_t values = PatchSize() + (kMaxBasisDerivative + 1) * std::size_t(surface_.du + 1);
+  return sizeof(Patch) + values * (weighted_ ? sizeof(Homogeneous3) : sizeof(GeoVector3));
+}
 
 std::size_t NurbsSurfaceEvaluator::BytesHeld() const {
-  return sizeof(*this) + plain_.capacity() * sizeof(GeoVector3) + homogeneous_.capacity() * sizeof(Homogeneous3);
-}
-
-template <>
-std::vector<GeoVector3>& NurbsSurfaceEvaluator::KeptOf<GeoVector3>() {
-  return plain_;
-}
-template <>
-std::vector<Homogeneous3>& NurbsSurfaceEvaluator::KeptOf<Homogeneous3>() {
-  return homogeneous_;
+  return sizeof(*this) + (heap_ ? slots_ * std::size_t{slotBytes_} : 0);
 }
 
 SurfaceDerivatives NurbsSurfaceEvaluator::D1(double u, double v) { return WithD1Normal(Evaluate(u, v, 1)); }
@@ -238,8 +241,8 @@ GeoVector3 NurbsSurfaceEvaluator::PointAs(double u, double v) {
   u = u < firstU_ ? firstU_ : u;
   v = v < firstV_ ? firstV_ : v;
   if (!RowThrough<Value, 0>(u, v)) return NurbsSurfacePoint(surface_, u, v);
-  const Value* row = RowOf<Value>();
-  const double x = (u - uStart_) * uScale_;
+  const Value* row = RowOf<Value>(*current_);
+  const double x = (u - current_->uStart) * current_->uScale;
   Value h = row[surface_.du];
   for (int k = surface_.du - 1; k >= 0; --k) HornerStep(h, x, row[k]);
   return ProjectedOf(h);
@@ -258,70 +261,81 @@ SurfaceDerivatives NurbsSurfaceEvaluator::At(double u, double v) {
 template <class Value, int order>
 SurfaceDerivatives NurbsSurfaceEvaluator::OnRow(double u) {
   const int du = surface_.du;
-  const Value* rows = RowOf<Value>();
+  const Value* rows = RowOf<Value>(*current_);
   const auto width = static_cast<std::size_t>(du) + 1;
-  const double x = (u - uStart_) * uScale_;
+  const double uScale = current_->uScale;
+  const double x = (u - current_->uStart) * uScale;
   Value h[order + 1][order + 1];
   HornerWithDerivatives<order>(rows, du, x, h[0]);
   if constexpr (order >= 1) HornerWithDerivatives<order - 1>(rows + width, du, x, h[1]);
   if constexpr (order >= 2) HornerWithDerivatives<0>(rows + 2 * width, du, x, h[2]);
-  return FromTaylor<order>(h, DerivativeFactor(1, uScale_), DerivativeFactor(2, uScale_));
+  return FromTaylor<order>(h, DerivativeFactor(1, uScale), DerivativeFactor(2, uScale));
 }
 
 template <class Value, int order>
 bool NurbsSurfaceEvaluator::RowThrough(double u, double v) {
-  if (!uRange_.Contains(u) || !vRange_.Contains(v)) {
-    if (!BuildPatch<Value>(u, v)) return false;
-  } else if (v == rowV_ && rowOrder_ >= order) {
-    return true;
+  if (!current_ || !current_->Holds(u, v)) {
+    current_ = PatchThrough<Value>(u, v);
+    if (!current_) return false;
   }
-  FoldRow<Value, order>(v);
+  if (v != current_->rowV || current_->rowOrder < order) FoldRow<Value, order>(*current_, v);
   return true;
 }
 
-// Finds the spans of (u, v) and folds their basis polynomials with the
-// poles: patch[k (dv + 1) + l] = sum over j of the y^l coefficient of N_j
-// times the x^k coefficient of pole row j along u. The kept row goes with
-// the patch.
 template <class Value>
-bool NurbsSurfaceEvaluator::BuildPatch(double u, double v) {
-  rowOrder_ = -1;
+NurbsSurfaceEvaluator::Patch* NurbsSurfaceEvaluator::PatchThrough(double u, double v) {
+  if (slots_ == 0) return nullptr;
+  for (int i = 0; i < used_; ++i)
+    if (Slot(i).Holds(u, v)) return &Slot(i);
   const BSplineSurfaceData& s = surface_;
+  KnotSpanRange spanU, spanV;
   SpanPowerForm formU, formV;
-  if (!cacheable_ || !EnterSpan(vRange_, s.knotsV, s.nv, s.dv, v, formV) ||
-      !EnterSpan(uRange_, s.knotsU, s.nu, s.du, u, formU)) {
-    uRange_.span = vRange_.span = -1;
-    return false;
+  if (!spanV.Find(s.knotsV, s.nv, s.dv, v) || !formV.Build(s.knotsV, spanV.span, s.dv) ||
+      !spanU.Find(s.knotsU, s.nu, s.du, u) || !formU.Build(s.knotsU, spanU.span, s.du))
+    return nullptr;
+  if (!room_) {
+    const std::size_t bytes = slots_ * std::size_t{slotBytes_};
+    if (bytes > sizeof(inPlace_)) heap_ = std::make_unique_for_overwrite<std::byte[]>(bytes);
+    room_ = heap_ ? heap_.get() : inPlace_;
   }
-  uStart_ = formU.start, uScale_ = formU.scale, vStart_ = formV.start, vScale_ = formV.scale;
+  // Past the free slots, a patch takes the slot its spans map to: neighbours
+  // along either direction take different ones.
+  const int slot = used_ < slots_ ? used_++ : (spanU.span + spanV.span) % slots_;
+  Patch& patch = *new (&Slot(slot)) Patch{spanU, spanV, formU.start, formU.scale, formV.start, formV.scale};
+  BuildPatch<Value>(patch, formU, formV);
+  return &patch;
+}
+
+// Folds the spans' basis polynomials with the poles: patch[k (dv + 1) + l] =
+// sum over j of the y^l coefficient of N_j times the x^k coefficient of pole
+// row j along u.
+template <class Value>
+void NurbsSurfaceEvaluator::BuildPatch(Patch& at, const SpanPowerForm& formU, const SpanPowerForm& formV) {
+  const BSplineSurfaceData& s = surface_;
   const auto wu = static_cast<std::size_t>(s.du) + 1;
   const auto wv = static_cast<std::size_t>(s.dv) + 1;
-  std::vector<Value>& kept = KeptOf<Value>();
-  // Room for the row of every order at once, so that it never grows.
-  if (kept.empty()) kept.resize(wu * wv + (kMaxBasisDerivative + 1) * wu);
-  Value* patch = kept.data();
-  std::fill_n(patch, wu * wv, Value{});
+  Value* patch = ValuesOf<Value>(at);
+  std::uninitialized_value_construct_n(patch, wu * wv + (kMaxBasisDerivative + 1) * wu);
   for (std::size_t j = 0; j < wv; ++j) {
-    const std::size_t first = (static_cast<std::size_t>(vRange_.span) + j - (wv - 1)) * static_cast<std::size_t>(s.nu) +
-                              static_cast<std::size_t>(uRange_.span) - (wu - 1);
+    const std::size_t first = (static_cast<std::size_t>(at.v.span) + j - (wv - 1)) * static_cast<std::size_t>(s.nu) +
+                              static_cast<std::size_t>(at.u.span) - (wu - 1);
     for (std::size_t k = 0; k < wu; ++k) {
       const Value alongU = SumOf<Value>(formU.coefficients[k].data(), s.du + 1, &s.poles[first], &s.weights[first]);
       for (std::size_t l = 0; l < wv; ++l) AddScaled(patch[k * wv + l], alongU, formV.coefficients[l][j]);
     }
   }
-  return true;
 }
 
 // rows[l (du + 1) + k]: the l-th v derivative at v of the patch's x^k
 // coefficient, by Horner's rule along y.
 template <class Value, int order>
-void NurbsSurfaceEvaluator::FoldRow(double v) {
+void NurbsSurfaceEvaluator::FoldRow(Patch& at, double v) {
   const auto wu = static_cast<std::size_t>(surface_.du) + 1;
   const auto wv = static_cast<std::size_t>(surface_.dv) + 1;
-  const Value* patch = KeptOf<Value>().data();
-  Value* rows = RowOf<Value>();
-  const double y = (v - vStart_) * vScale_;
-  const double f1 = DerivativeFactor(1, vScale_), f2 = DerivativeFactor(2, vScale_);
+  const Value* patch = ValuesOf<Value>(at);
+  Value* rows = RowOf<Value>(at);
+  const double y = (v - at.vStart) * at.vScale;
+  const double f1 = DerivativeFactor(1, at.vScale), f2 = DerivativeFactor(2, at.vScale);
   for (std::size_t k = 0; k < wu; ++k) {
     Value n[order + 1];
     HornerWithDerivatives<order>(patch + k * wv, surface_.dv, y, n);
@@ -329,8 +343,8 @@ void NurbsSurfaceEvaluator::FoldRow(double v) {
     if constexpr (order >= 1) rows[wu + k] = Scaled(n[1], f1);
     if constexpr (order >= 2) rows[2 * wu + k] = Scaled(n[2], f2);
   }
-  rowV_ = v;
-  rowOrder_ = order;
+  at.rowV = v;
+  at.rowOrder = order;
 }
 
 PrincipalCurvatures CurvaturesOf(const SurfaceDerivatives& d2) {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "bspline_basis.h"
@@ -71,23 +72,37 @@ SurfaceDerivatives NurbsSurfaceD1(const BSplineSurfaceData& surface, double u, d
 SurfaceDerivatives NurbsSurfaceD2(const BSplineSurfaceData& surface, double u, double v);
 
 // Evaluates one surface at many (u, v), as a batch or a run of one-point
-// calls asks. On the span patch of the last point the surface is a
-// polynomial in x (along u) and y (along v); the evaluator keeps its
-// coefficients, the poles of the patch folded with the basis polynomials of
-// both spans. A point at a new v folds them along y by Horner's rule into one
-// polynomial along x per v derivative order (the row, kept for the points at
-// the same v); a point is then one Horner pass along the row per order. A
-// walk by rows folds once per row, one by columns once per point, for
-// (du + 1)(dv + 1) multiply-adds and no search, basis or division; with
-// weights all 1 the weight is left out of both. Every answer is computed the
-// same way whatever was asked before, so it is the same to the bit as a fresh
-// evaluator's, and one evaluator serves every derivative order. Agrees with
-// EvaluateNurbsSurface, NurbsSurfaceD1 and NurbsSurfaceD2 to rounding. What
-// it keeps is sized by the surface's degrees (BytesHeld). The surface must
-// outlive the evaluator and stay unchanged; one evaluator serves one thread.
+// calls asks. On a span patch the surface is a polynomial in x (along u) and
+// y (along v); the evaluator keeps its coefficients, the poles of the patch
+// folded with the basis polynomials of both spans. A point at a new v folds
+// them along y by Horner's rule into one polynomial along x per v derivative
+// order (the patch's row, kept for the points at the same v); a point is then
+// one Horner pass along the row per order. A walk by rows folds once per row,
+// one by columns once per point, for (du + 1)(dv + 1) multiply-adds and no
+// search, basis or division; with weights all 1 the weight is left out of
+// both.
+//
+// Up to kMostPatches patches are kept at once, each with its own row: callers
+// that go round a face ask its spans in turn (the faceter's boundary walks
+// cross every span of a cylinder's side at each v), and a patch built again
+// costs both spans' basis polynomials and (du + 1)^2 (dv + 1) multiply-adds.
+// A surface of fewer span pairs keeps room for as many as it has; one patch
+// of a bilinear surface lives inside the evaluator, so planes never allocate.
+//
+// Every answer is computed the same way whatever was asked before, so it is
+// the same to the bit as a fresh evaluator's, and one evaluator serves every
+// derivative order. Agrees with EvaluateNurbsSurface, NurbsSurfaceD1 and
+// NurbsSurfaceD2 to rounding. What it keeps is sized by the surface's degrees
+// and spans (BytesHeld). The surface must outlive the evaluator and stay
+// unchanged; one evaluator serves one thread.
 class NurbsSurfaceEvaluator {
  public:
+  static constexpr int kMostPatches = 4;
+
   explicit NurbsSurfaceEvaluator(const BSplineSurfaceData& surface);
+  // It points into itself.
+  NurbsSurfaceEvaluator(const NurbsSurfaceEvaluator&) = delete;
+  NurbsSurfaceEvaluator& operator=(const NurbsSurfaceEvaluator&) = delete;
 
   SurfaceDerivatives Evaluate(double u, double v, int order);
   GeoVector3 Point(double u, double v);
@@ -103,17 +118,34 @@ class NurbsSurfaceEvaluator {
  private:
   using Homogeneous3 = Homogeneous<GeoVector3>;
 
-  // The kept polynomials, of Value GeoVector3 (weights all 1) or
-  // Homogeneous3. The patch: coefficient of x^k y^l at [k (dv + 1) + l];
-  // after it the row: its l-th v derivative's coefficient of x^k at
+  // One kept patch: its spans, x = (u - uStart) uScale and y likewise, and
+  // the v of its row with the highest v derivative the row holds (-1: none).
+  // Its values follow it in the same room, of Value GeoVector3 (weights all
+  // 1) or Homogeneous3: the coefficient of x^k y^l at [k (dv + 1) + l], then
+  // the row: its l-th v derivative's coefficient of x^k at
   // [(dv + 1)(du + 1) + l (du + 1) + k].
+  struct Patch {
+    KnotSpanRange u, v;
+    double uStart = 0.0, uScale = 1.0, vStart = 0.0, vScale = 1.0;
+    double rowV = 0.0;
+    int rowOrder = -1;
+
+    bool Holds(double uAt, double vAt) const { return u.Contains(uAt) && v.Contains(vAt); }
+  };
+  // The room of one rational bilinear patch with its rows.
+  static constexpr std::size_t kBytesInPlace = sizeof(Patch) + 10 * sizeof(Homogeneous3);
+
   template <class Value>
-  std::vector<Value>& KeptOf();
+  static Value* ValuesOf(Patch& patch) {
+    return reinterpret_cast<Value*>(reinterpret_cast<std::byte*>(&patch) + sizeof(Patch));
+  }
   template <class Value>
-  Value* RowOf() {
-    return KeptOf<Value>().data() + PatchSize();
+  Value* RowOf(Patch& patch) const {
+    return ValuesOf<Value>(patch) + PatchSize();
   }
   std::size_t PatchSize() const { return std::size_t(surface_.du + 1) * std::size_t(surface_.dv + 1); }
+  std::size_t SlotBytes() const;
+  Patch& Slot(int i) { return *reinterpret_cast<Patch*>(room_ + std::size_t(i) * slotBytes_); }
 
   template <class Value, int order>
   SurfaceDerivatives At(double u, double v);
@@ -121,27 +153,30 @@ class NurbsSurfaceEvaluator {
   GeoVector3 PointAs(double u, double v);
   template <class Value, int order>
   SurfaceDerivatives OnRow(double u);
-  // Makes the kept row that of (u, v) (both clamped) for derivatives up to
-  // order; false when the point's spans have no power form.
+  // Makes the current patch's row that of (u, v) (both clamped) for
+  // derivatives up to order; false when the point's spans have no power form.
   template <class Value, int order>
   bool RowThrough(double u, double v);
+  // The kept patch of (u, v), built (in a free slot, else in the one its
+  // spans map to) when none holds it; null when the spans have no power form.
   template <class Value>
-  bool BuildPatch(double u, double v);
+  Patch* PatchThrough(double u, double v);
+  template <class Value>
+  void BuildPatch(Patch& patch, const SpanPowerForm& formU, const SpanPowerForm& formV);
   template <class Value, int order>
-  void FoldRow(double v);
+  void FoldRow(Patch& patch, double v);
 
   const BSplineSurfaceData& surface_;
   double firstU_, firstV_;  // below these the surface evaluates at them
   bool cacheable_;          // knots that never decrease: a span found holds for its range
   bool weighted_;           // some weight other than 1: the quotient rule applies
-  // The kept patch's spans; x = (u - uStart_) uScale_, y likewise.
-  KnotSpanRange uRange_, vRange_;
-  double uStart_ = 0.0, uScale_ = 1.0, vStart_ = 0.0, vScale_ = 1.0;
-  // The kept row's v, and the highest v derivative it holds (-1: none).
-  double rowV_ = 0.0;
-  int rowOrder_ = -1;
-  std::vector<GeoVector3> plain_;
-  std::vector<Homogeneous3> homogeneous_;
+  std::uint8_t slots_;      // the patches there is room for
+  std::uint8_t used_ = 0;   // the slots that hold one
+  std::uint32_t slotBytes_;  // SlotBytes()
+  Patch* current_ = nullptr;  // the patch of the last point, if any
+  std::byte* room_ = nullptr;  // the slots: inPlace_ or heap_, once a patch is built
+  std::unique_ptr<std::byte[]> heap_;
+  alignas(Homogeneous3) std::byte inPlace_[kBytesInPlace];
 };
 
 // The principal curvatures from the fundamental forms of a D2 frame: the

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "geometry_classes.h"
+#include "kept_evaluator.h"
 #include "kernel/dm_eval.h"
 #include "kernel/geometry_interfaces.h"
 #include "platform/com.h"
@@ -121,6 +123,35 @@ TEST_F(GeometryFootprint, ImportedGeometryTakesAtMostItsShare) {
   EXPECT_LE(patch.bytes, 216u + 192u);
   EXPECT_LE(plane.bytes, 208u);
   EXPECT_GT(pcurve.bytes, 0u) << "the counter sees the curve made";
+}
+
+// Once the process's bound on kept evaluators is reached, every evaluator
+// kept lets go of an older one: the new one takes the block of one let go of,
+// and keeping asks the heap for nothing. An import past the bound keeps the
+// evaluators of tens of thousands of objects so, one after another.
+TEST(KeptEvaluatorBlocks, KeepingPastTheBoundAsksTheHeapForNothing) {
+  struct Small {
+    explicit Small(const int&) {}
+    std::size_t BytesHeld() const { return sizeof(*this); }
+  };
+  using Kept = KeptEvaluator<Small, int>;
+  KeptBudget& budget = KeptBudget::Process();
+  const std::size_t bound = budget.Bound();
+  const int data = 0;
+  const auto keep = [&](Kept& kept) {
+    for (std::uint32_t call = 0; call <= Kept::kFreshCalls; ++call) kept.With(data, [](Small&) { return 0; });
+  };
+  std::array<Kept, 40> objects;
+  budget.SetBound(budget.Held());
+  keep(objects[0]);
+  keep(objects[1]);  // lets go of the first
+  const ov::testing::Asked asked = AskedBy([&] {
+    for (std::size_t i = 2; i < objects.size(); ++i) keep(objects[i]);
+  });
+  budget.SetBound(bound);
+  EXPECT_EQ(asked.blocks, 0u);
+  EXPECT_GT(objects.back().BytesHeld(), sizeof(Kept)) << "the last object keeps its evaluator";
+  EXPECT_EQ(objects[objects.size() - 2].BytesHeld(), sizeof(Kept)) << "the one before was let go of";
 }
 
 }  // namespace

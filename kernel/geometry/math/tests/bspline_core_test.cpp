@@ -441,6 +441,9 @@ TEST(NurbsSurfaceEvaluator, AnswersAreAFreshEvaluatorsToTheBitInEveryWalkAndOrde
       {"columns", [](int i, double (*g)(int)) { return std::pair{g(i / kSide), g(i % kSide)}; }},
       {"scattered",
        [](int i, double (*g)(int)) { return std::pair{g((i * 5) % kSide), g((i * 7 + i / kSide) % kSide)}; }},
+      // Across the spans in turn along each row, as a walk round a face does:
+      // patches kept, taken again and (past the slots) built anew.
+      {"spans in turn", [](int i, double (*g)(int)) { return std::pair{g((i * 4) % kSide), g(i / kSide)}; }},
   };
   // The kinds of answer, asked in a cycle that differs from point to point.
   const auto ask = [](NurbsSurfaceEvaluator& at, int kind, double u, double v) {
@@ -472,29 +475,38 @@ TEST(NurbsSurfaceEvaluator, AnswersAreAFreshEvaluatorsToTheBitInEveryWalkAndOrde
     }
 }
 
-// What an evaluator keeps is sized by the surface's degrees and serves every
-// derivative order: a bicubic patch asked for points, normals and second
-// derivatives holds about a kilobyte, a bilinear one less than half that.
-TEST(NurbsSurfaceEvaluator, KeepsStateSizedByTheDegrees) {
+// What an evaluator keeps is sized by the surface's degrees and spans and
+// serves every derivative order: at most four span patches, each with its
+// row; a bicubic patch and its row take under a kilobyte, a bilinear one a
+// third of that, and the one patch of a plane (one span each way) lives in
+// the evaluator itself, asking nothing of the heap.
+TEST(NurbsSurfaceEvaluator, KeepsStateSizedByTheDegreesAndSpans) {
   struct Case {
     const char* name;
     int n, degree;
     bool rational;
     std::size_t bound;
   } cases[] = {
-      {"bilinear", 4, 1, false, 480},         {"rational bilinear", 4, 1, true, 560},
-      {"bicubic", 8, 3, false, 1024},         {"rational bicubic", 8, 3, true, 1280},
+      {"bilinear, one span", 2, 1, false, 480},   {"rational bilinear, one span", 2, 1, true, 480},
+      {"bilinear, 3 x 3 spans", 4, 1, false, 1900}, {"rational bilinear, 3 x 3 spans", 4, 1, true, 2200},
+      {"bicubic, 5 x 5 spans", 8, 3, false, 4000},  {"rational bicubic, 5 x 5 spans", 8, 3, true, 4500},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const BSplineSurfaceData s = RandomSurface(c.n, c.n, c.degree, c.degree, c.rational, 29u);
     NurbsSurfaceEvaluator at(s);
-    for (double t : {0.1, 0.5, 0.9}) {
+    const std::size_t unasked = at.BytesHeld();
+    for (double t : {0.1, 0.3, 0.5, 0.7, 0.9}) {
       at.Point(t, t);
       at.D1(t, 1 - t);
       at.D2(1 - t, t);
     }
     EXPECT_LE(at.BytesHeld(), c.bound);
+    if (c.n == 2) {
+      EXPECT_EQ(at.BytesHeld(), unasked);
+    } else {
+      EXPECT_GT(at.BytesHeld(), unasked);
+    }
   }
 }
 
