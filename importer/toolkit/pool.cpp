@@ -5,22 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define OV_POOL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OV_POOL_ASAN 1
-#endif
-#endif
-#if defined(OV_POOL_ASAN)
-#include <sanitizer/asan_interface.h>
-#define OV_POOL_POISON(at, n) ASAN_POISON_MEMORY_REGION(at, n)
-#define OV_POOL_UNPOISON(at, n) ASAN_UNPOISON_MEMORY_REGION(at, n)
-#else
-#define OV_POOL_POISON(at, n) ((void)(at), (void)(n))
-#define OV_POOL_UNPOISON(at, n) ((void)(at), (void)(n))
-#endif
-
+#include "platform/asan_poison.h"
 #include "toolkit/messages.h"
 #include "toolkit/vx_format.h"
 
@@ -91,13 +76,13 @@ void* st_alloc(std::size_t n) {
   if (size_class < kClassCount && free_blocks[size_class] != nullptr) {
     header = free_blocks[size_class];
     free_blocks[size_class] = header->next;
-    OV_POOL_UNPOISON(header + 1, n);
+    ov::UnpoisonRegion(header + 1, n);
     std::memset(header + 1, 0, n);
   } else {
     const std::size_t bytes = size_class < kClassCount ? ClassBytes(size_class) : n;
     header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + bytes));
     if (!header) return nullptr;
-    if (bytes > n) OV_POOL_POISON(reinterpret_cast<char*>(header + 1) + n, bytes - n);
+    if (bytes > n) ov::PoisonRegion(reinterpret_cast<char*>(header + 1) + n, bytes - n);
   }
   header->size = n;
   Link(header);
@@ -139,7 +124,7 @@ void* st_free(void* block) {
     header->prev = nullptr;
     const std::size_t size_class = ClassOf(header->size);
     if (size_class < kClassCount) {
-      OV_POOL_POISON(block, ClassBytes(size_class));
+      ov::PoisonRegion(block, ClassBytes(size_class));
       header->next = free_blocks[size_class];
       free_blocks[size_class] = header;
     } else {
@@ -160,7 +145,7 @@ void st_free_all() {
   while (header != &live_list) {
     BlockHeader* next = header->next;
     if (const std::size_t size_class = ClassOf(header->size); size_class < kClassCount)
-      OV_POOL_UNPOISON(header + 1, ClassBytes(size_class));
+      ov::UnpoisonRegion(header + 1, ClassBytes(size_class));
     std::free(header);
     header = next;
   }
@@ -169,7 +154,7 @@ void st_free_all() {
   for (BlockHeader*& first : free_blocks) {
     while (first != nullptr) {
       BlockHeader* next = first->next;
-      OV_POOL_UNPOISON(first + 1, ClassBytes(ClassOf(first->size)));
+      ov::UnpoisonRegion(first + 1, ClassBytes(ClassOf(first->size)));
       std::free(first);
       first = next;
     }

@@ -8,21 +8,7 @@
 #include <new>
 #include <utility>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define OV_KEPT_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OV_KEPT_ASAN 1
-#endif
-#endif
-#if defined(OV_KEPT_ASAN)
-#include <sanitizer/asan_interface.h>
-#define OV_KEPT_POISON(at, n) ASAN_POISON_MEMORY_REGION(at, n)
-#define OV_KEPT_UNPOISON(at, n) ASAN_UNPOISON_MEMORY_REGION(at, n)
-#else
-#define OV_KEPT_POISON(at, n) ((void)(at), (void)(n))
-#define OV_KEPT_UNPOISON(at, n) ((void)(at), (void)(n))
-#endif
+#include "platform/asan_poison.h"
 
 namespace ov::geometry {
 namespace {
@@ -59,7 +45,7 @@ class BlockShelf {
   ~BlockShelf() {
     for (Shelf& shelf : shelves_)
       while (Free* block = shelf.first) {
-        OV_KEPT_UNPOISON(block, shelf.bytes);
+        ov::UnpoisonRegion(block, shelf.bytes);
         shelf.first = block->next;
         ::operator delete(block, shelf.bytes);
       }
@@ -71,7 +57,7 @@ class BlockShelf {
       for (Shelf& shelf : shelves_) {
         if (shelf.bytes != bytes || !shelf.first) continue;
         Free* block = shelf.first;
-        OV_KEPT_UNPOISON(block, bytes);
+        ov::UnpoisonRegion(block, bytes);
         shelf.first = block->next;
         --shelf.count;
         return block;
@@ -90,7 +76,7 @@ class BlockShelf {
         shelf->bytes = bytes;
         shelf->first = new (block) Free{shelf->first};
         ++shelf->count;
-        OV_KEPT_POISON(static_cast<char*>(block) + sizeof(Free), bytes - sizeof(Free));
+        ov::PoisonRegion(static_cast<char*>(block) + sizeof(Free), bytes - sizeof(Free));
         return;
       }
     }

@@ -9,21 +9,7 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define OV_POOL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OV_POOL_ASAN 1
-#endif
-#endif
-#if defined(OV_POOL_ASAN)
-#include <sanitizer/asan_interface.h>
-#define OV_POOL_POISON(at, n) ASAN_POISON_MEMORY_REGION(at, n)
-#define OV_POOL_UNPOISON(at, n) ASAN_UNPOISON_MEMORY_REGION(at, n)
-#else
-#define OV_POOL_POISON(at, n) ((void)(at), (void)(n))
-#define OV_POOL_UNPOISON(at, n) ((void)(at), (void)(n))
-#endif
+#include "platform/asan_poison.h"
 
 namespace ov {
 
@@ -112,10 +98,10 @@ void* SlabPool::Take(std::size_t bytes) {
   void* slot = nullptr;
   if (block->fresh < block->capacity) {
     slot = block->Slots() + std::size_t{block->fresh++} * block->slotBytes;
-    OV_POOL_UNPOISON(slot, block->slotBytes);
+    ov::UnpoisonRegion(slot, block->slotBytes);
   } else {
     FreeSlot* given = block->free;
-    OV_POOL_UNPOISON(given, block->slotBytes);
+    ov::UnpoisonRegion(given, block->slotBytes);
     block->free = given->next;
     slot = given;
   }
@@ -135,7 +121,7 @@ void SlabPool::Give(void* at, std::size_t bytes) noexcept {
   // address sanitizer reports it.
   auto* slot = static_cast<FreeSlot*>(at);
   slot->next = block->free;
-  OV_POOL_POISON(slot, block->slotBytes);
+  ov::PoisonRegion(slot, block->slotBytes);
   block->free = slot;
   --sizes.slots;
   if (block->used-- == block->capacity) {  // full until now: open again
@@ -171,7 +157,7 @@ SlabPool::Block* SlabPool::OpenBlock(SizeClass& sizes, std::size_t slotBytes) {
     block->sizes = &sizes;
     block->slotBytes = static_cast<std::uint32_t>(slotBytes);
     block->capacity = static_cast<std::uint32_t>(SlotsPerBlock(slotBytes));
-    OV_POOL_POISON(block->Slots(), kBlockBytes - kHeapHeader - Block::kHeaderBytes);
+    ov::PoisonRegion(block->Slots(), kBlockBytes - kHeapHeader - Block::kHeaderBytes);
     ++sizes.blocks;
   }
   block->free = nullptr;
@@ -197,7 +183,7 @@ void SlabPool::Close(SizeClass& sizes, Block* block) {
 
 void SlabPool::Retire(SizeClass& sizes, Block* block) {
   --sizes.blocks;
-  OV_POOL_UNPOISON(block, kBlockBytes - kHeapHeader);
+  ov::UnpoisonRegion(block, kBlockBytes - kHeapHeader);
   block->~Block();
   std::free(block);
 }
