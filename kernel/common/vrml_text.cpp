@@ -73,17 +73,6 @@ bool AllNarrow(std::u16string_view text) {
   return true;
 }
 
-// Characters below U+0100 to one byte each.
-void Narrow(std::u16string_view text, char* at) {
-  std::size_t i = 0;
-  for (; i + kCopyBlock <= text.size(); i += kCopyBlock) {
-    char narrow[kCopyBlock];  // its own: no store can be taken for the text read
-    for (std::size_t k = 0; k < kCopyBlock; ++k) narrow[k] = static_cast<char>(text[i + k]);
-    std::memcpy(at + i, narrow, sizeof narrow);
-  }
-  for (; i < text.size(); ++i) at[i] = static_cast<char>(text[i]);
-}
-
 OLECHAR* Widen(std::string_view text, OLECHAR* at) {
   std::size_t i = 0;
   for (; i + kCopyBlock <= text.size(); i += kCopyBlock) {
@@ -166,7 +155,7 @@ void VrmlText::Put(std::u16string_view text) {
   std::string& into = BlockFor(false, text.size()).narrow;
   const std::size_t at = into.size();
   into.resize(at + text.size());
-  Narrow(text, into.data() + at);
+  NarrowToLatin1(text, into.data() + at);
   size_ += text.size();
 }
 

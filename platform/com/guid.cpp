@@ -107,7 +107,9 @@ std::size_t AsciiRun(std::u16string_view s) {
   return i;
 }
 
-char* NarrowAscii(std::u16string_view s, char* at) {
+}  // namespace
+
+char* NarrowToLatin1(std::u16string_view s, char* at) {
   std::size_t i = 0;
   for (; i + kAsciiBlock <= s.size(); i += kAsciiBlock) {
     char narrow[kAsciiBlock];  // its own: no store can be taken for the text read
@@ -118,8 +120,6 @@ char* NarrowAscii(std::u16string_view s, char* at) {
   return at + s.size();
 }
 
-}  // namespace
-
 // Measured first, then written in place: a long text (a whole drawing) is
 // made in one allocation, without a check of room per character.
 std::string Utf16ToUtf8(std::u16string_view s) {
@@ -128,7 +128,7 @@ std::string Utf16ToUtf8(std::u16string_view s) {
   for (std::size_t i = ascii; i < s.size(); i += units)
     length += s[i] < 0x80 ? (units = 1) : Utf8Length(CodePointAt(s, i, units));
   std::string out(length, '\0');
-  char* at = NarrowAscii(s.substr(0, ascii), out.data());
+  char* at = NarrowToLatin1(s.substr(0, ascii), out.data());
   for (std::size_t i = ascii; i < s.size(); i += units) {
     if (s[i] < 0x80) {
       *at++ = static_cast<char>(s[i]);

@@ -80,6 +80,22 @@ TEST(Utf, OneCharacterPastAsciiAnywhereInALongText) {
   EXPECT_GT(checked, 0);
 }
 
+// Each character below U+0100 becomes the byte of its number, across the
+// block edges the copy works in; the return is the end written.
+TEST(Utf, NarrowToLatin1WritesEachCharactersNumber) {
+  for (const std::size_t length : {0u, 1u, 15u, 16u, 17u, 32u, 33u}) {
+    std::u16string text;
+    std::string expected;
+    for (std::size_t k = 0; k < length; ++k) {
+      const auto c = static_cast<char16_t>(k % 3 == 0 ? 0xE0 + k % 32 : 'a' + k % 26);
+      text += c, expected += static_cast<char>(c);
+    }
+    std::string out(length + 1, '#');
+    EXPECT_EQ(ov::NarrowToLatin1(text, out.data()), out.data() + length);
+    EXPECT_EQ(out, expected + "#") << "length " << length;
+  }
+}
+
 TEST(Utf, Latin1BytesAreTheirOwnCharacters) {
   // Bytes that are no UTF-8 sequence, and a NUL inside the text, come through.
   EXPECT_EQ(ov::Latin1ToUtf16("Cote \xE9 25\xB0"), u"Cote \u00e9 25\u00b0");

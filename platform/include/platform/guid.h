@@ -71,6 +71,9 @@ OV_PLATFORM_API bool GuidFromString(std::string_view text, GUID& out);
 // UTF-8 <-> UTF-16 for OLECHAR text. Invalid sequences become U+FFFD.
 OV_PLATFORM_API std::u16string Utf8ToUtf16(std::string_view text);
 OV_PLATFORM_API std::string Utf16ToUtf8(std::u16string_view text);
+// UTF-16 text whose characters are all below U+0100 written as ISO 8859-1
+// (one byte each, the character's number) at `at`; returns the end written.
+OV_PLATFORM_API char* NarrowToLatin1(std::u16string_view text, char* at);
 // ISO 8859-1 (Latin-1) -> UTF-16: every byte is the character of that number.
 OV_PLATFORM_API std::u16string Latin1ToUtf16(std::string_view text);
 // A zero-terminated OLECHAR string (null reads as empty) as UTF-8.
