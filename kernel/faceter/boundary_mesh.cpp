@@ -182,6 +182,7 @@ class Triangulation {
  public:
   Triangulation(VertexStore& store, DMSurfaceEval& surface, const ScaledFrame& frame, std::size_t foldTests)
       : store_(store), surface_(surface), frame_(frame), foldTestsLeft_(foldTests) {
+    owners_.PreferSquare(store.Count());
     framed_.reserve(store.Count());
     for (USHORT v = 0; v < store.Count(); ++v) framed_.push_back(frame(store.VertexUV(v)));
   }
@@ -213,11 +214,13 @@ class Triangulation {
   // flipped away, so a pair of points is flipped at most once; the bound
   // keeps rounding from cycling. A side is looked at only where both of its
   // directions are owned; the pole tests only where the face has a pole.
+  // The stack's top is kept apart from its vector, whose size is its room:
+  // a flip pushes four sides after one room check.
   void Legalize(std::vector<std::uint32_t>* touched, std::size_t flips) {
     const bool poles = !poles_.Empty();
-    while (!sides_.empty() && flips > 0) {
-      const auto [a, b] = sides_.back();
-      sides_.pop_back();
+    std::size_t top = sides_.size();
+    while (top > 0 && flips > 0) {
+      const auto [a, b] = sides_[--top];
       const std::uint32_t t1 = owners_.Find(Key(a, b));
       if (t1 == SideOwners::kNoOwner) continue;
       const std::uint32_t t2 = owners_.Find(Key(b, a));
@@ -228,7 +231,10 @@ class Triangulation {
       Flip(t1, t2, a, b, c, d);
       --flips;
       if (touched) touched->push_back(t1), touched->push_back(t2);
-      sides_.push_back({a, d}), sides_.push_back({d, b}), sides_.push_back({b, c}), sides_.push_back({c, a});
+      if (top + 4 > sides_.size()) sides_.resize(std::max(2 * sides_.size(), top + 4));
+      std::pair<USHORT, USHORT>* const pushed = sides_.data() + top;
+      pushed[0] = {a, d}, pushed[1] = {d, b}, pushed[2] = {b, c}, pushed[3] = {c, a};
+      top += 4;
     }
     sides_.clear();
   }
@@ -292,6 +298,7 @@ class Triangulation {
   // A vertex put into the store, its place in the frame beside it.
   USHORT AddVertex(const GeoVector2& uv, const GeoVector3& point) {
     const USHORT v = store_.AddVertex(uv, kTagGrid);
+    owners_.AllowVertices(store_.Count());
     store_[v].xyz = point;
     store_[v].xyzFlag = 1;
     framed_.push_back(frame_(store_.VertexUV(v)));
