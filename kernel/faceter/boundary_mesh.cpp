@@ -12,6 +12,7 @@
 
 #include "kernel/boundary_discretisation.h"
 #include "loop_list.h"
+#include "platform/com_error.h"
 #include "polygon_triangulation.h"
 #include "pole_runs.h"
 #include "side_owners.h"
@@ -80,13 +81,35 @@ double DistanceToSegment(const GeoVector3& p, const GeoVector3& a, const GeoVect
   return Length3(Sub3(p, Add3(a, Scale3(d, t))));
 }
 
-// The distance from p to the plane of triangle abc, which stands for the
-// surface over the triangle; to its longest side when it has no area.
-double DistanceToTriangle(const GeoVector3& p, const GeoVector3& a, const GeoVector3& b, const GeoVector3& c) {
-  const GeoVector3 normal = Cross3(Sub3(b, a), Sub3(c, a));
-  const double area = Length3(normal);
-  if (area > 0.0) return std::abs(Dot3(Sub3(p, a), normal)) / area;
-  return std::min({DistanceToSegment(p, a, b), DistanceToSegment(p, b, c), DistanceToSegment(p, c, a)});
+// The plane of triangle abc, which stands for the surface over the triangle,
+// worked out once for the few points measured against it.
+class TrianglePlane {
+ public:
+  TrianglePlane(const GeoVector3& a, const GeoVector3& b, const GeoVector3& c)
+      : a_(a), b_(b), c_(c), normal_(Cross3(Sub3(b, a), Sub3(c, a))), area_(Length3(normal_)) {}
+
+  // The distance from p to the plane; to the triangle's nearest side when it
+  // has no area.
+  double Distance(const GeoVector3& p) const {
+    if (area_ > 0.0) return std::abs(Dot3(Sub3(p, a_), normal_)) / area_;
+    return std::min({DistanceToSegment(p, a_, b_), DistanceToSegment(p, b_, c_), DistanceToSegment(p, c_, a_)});
+  }
+
+ private:
+  GeoVector3 a_, b_, c_, normal_;
+  double area_;
+};
+
+// The surface's points at the first `count` (u, v) of uv, in one call: an
+// evaluator answers each point of a batch as it answers it alone, and the
+// call's own work is paid once.
+template <std::size_t N>
+void SurfacePointsAt(DMSurfaceEval& surface, const std::array<GeoVector2, N>& uv, std::size_t count,
+                     std::array<GeoVector3, N>& points) {
+  double in[2 * N], out[3 * N];
+  for (std::size_t i = 0; i < count; ++i) in[2 * i] = uv[i].x, in[2 * i + 1] = uv[i].y;
+  RaiseIfFailed(surface.ParamsToPoints(static_cast<ULONG>(count), in, out));
+  for (std::size_t i = 0; i < count; ++i) points[i] = {out[3 * i], out[3 * i + 1], out[3 * i + 2]};
 }
 
 double Cross(const GeoVector2& a, const GeoVector2& b, const GeoVector2& c) {
@@ -407,6 +430,11 @@ class Triangulation {
     return true;
   }
 
+  TrianglePlane PlaneOf(const Corners& c) {
+    return {store_.EnsureVertexXYZ(c[0]), store_.EnsureVertexXYZ(c[1]), store_.EnsureVertexXYZ(c[2])};
+  }
+  TrianglePlane PlaneOf(std::uint32_t t) { return PlaneOf(corners_[t]); }
+
   USHORT Third(std::uint32_t t, USHORT a, USHORT b) const {
     for (USHORT v : corners_[t])
       if (v != a && v != b) return v;
@@ -423,14 +451,13 @@ class Triangulation {
     double farthest = 0.0;
     // Round a pole only the middle: the fans there are laid as they are.
     const std::size_t checks = IsPole(a) || IsPole(b) ? 1 : std::size(kSideChecks);
-    for (const double along : std::span(kSideChecks, checks)) {
-      const GeoVector3 point = SurfacePointAt(surface_, Lerp2(from, to, along));
-      for (const std::uint32_t t : {*Owner(a, b), *Owner(b, a)}) {
-        const Corners& c = corners_[t];
-        farthest = std::max(farthest, DistanceToTriangle(point, store_.EnsureVertexXYZ(c[0]),
-                                                         store_.EnsureVertexXYZ(c[1]), store_.EnsureVertexXYZ(c[2])));
-      }
-    }
+    std::array<GeoVector2, std::size(kSideChecks)> uv;
+    for (std::size_t i = 0; i < checks; ++i) uv[i] = Lerp2(from, to, kSideChecks[i]);
+    std::array<GeoVector3, std::size(kSideChecks)> points;
+    SurfacePointsAt(surface_, uv, checks, points);
+    const TrianglePlane planes[] = {PlaneOf(*Owner(a, b)), PlaneOf(*Owner(b, a))};
+    for (std::size_t i = 0; i < checks; ++i)
+      for (const TrianglePlane& plane : planes) farthest = std::max(farthest, plane.Distance(points[i]));
     return farthest;
   }
 
@@ -460,17 +487,18 @@ class Triangulation {
   double InsideDeviation(const Corners& c) {
     double farthest = 0.0;
     const std::size_t checks = IsPole(c[0]) || IsPole(c[1]) || IsPole(c[2]) ? 1 : std::size(kInsideChecks);
-    for (const auto& w : std::span(kInsideChecks, checks)) {
-      GeoVector2 uv{};
-      for (int k = 0; k < 3; ++k) {
-        const GeoVector2 others =
-            Scale2(Add2(store_.VertexUV(c[(k + 1) % 3]), store_.VertexUV(c[(k + 2) % 3])), 0.5);
-        uv = Add2(uv, Scale2(UVSeenFrom(c[k], others), w[k]));
-      }
-      const GeoVector3 point = SurfacePointAt(surface_, uv);
-      farthest = std::max(farthest, DistanceToTriangle(point, store_.EnsureVertexXYZ(c[0]),
-                                                       store_.EnsureVertexXYZ(c[1]), store_.EnsureVertexXYZ(c[2])));
+    GeoVector2 seen[3];  // each corner as the middle of the other two sees it
+    for (int k = 0; k < 3; ++k)
+      seen[k] = UVSeenFrom(c[k], Scale2(Add2(store_.VertexUV(c[(k + 1) % 3]), store_.VertexUV(c[(k + 2) % 3])), 0.5));
+    std::array<GeoVector2, std::size(kInsideChecks)> uv;
+    for (std::size_t i = 0; i < checks; ++i) {
+      uv[i] = {};
+      for (int k = 0; k < 3; ++k) uv[i] = Add2(uv[i], Scale2(seen[k], kInsideChecks[i][k]));
     }
+    std::array<GeoVector3, std::size(kInsideChecks)> points;
+    SurfacePointsAt(surface_, uv, checks, points);
+    const TrianglePlane plane = PlaneOf(c);
+    for (std::size_t i = 0; i < checks; ++i) farthest = std::max(farthest, plane.Distance(points[i]));
     return farthest;
   }
 
