@@ -1,6 +1,7 @@
 #include "shared_boundary.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cmath>
@@ -70,7 +71,7 @@ bool VertexPoint(DMVertexTopology* vertex, GeoVector3& point) {
 class CurveOnSurface {
  public:
   CurveOnSurface(DMCurve2Eval& curve, DMSurfaceEval& surface, SampleWork& work)
-      : curve_(curve), surface_(surface), range_(ParamRangeOf(curve)), work_(work) {}
+      : curve_(curve), batch_(curve), surface_(surface), range_(ParamRangeOf(curve)), work_(work) {}
 
   // A parameter's (u, v) on the curve and its point on the surface.
   struct Located {
@@ -104,12 +105,16 @@ class CurveOnSurface {
     const Located first = Refine(q, guess);
     const double distance = Length3(Sub3(first.point, q));
     if (distance <= closeEnough) return first;
-    double probe = First();
-    double nearest = Length3(Sub3(At(probe), q));
+    std::array<double, kLocateProbes + 1> probes;
+    probes[0] = First();
+    for (int k = 1; k <= kLocateProbes; ++k) probes[k] = First() + (Last() - First()) * k / kLocateProbes;
+    std::array<GeoVector3, kLocateProbes + 1> points;
+    AtAll(probes, points);
+    double probe = probes[0];
+    double nearest = Length3(Sub3(points[0], q));
     for (int k = 1; k <= kLocateProbes; ++k) {
-      const double t = First() + (Last() - First()) * k / kLocateProbes;
-      const double d = Length3(Sub3(At(t), q));
-      if (d < nearest) nearest = d, probe = t;
+      const double d = Length3(Sub3(points[k], q));
+      if (d < nearest) nearest = d, probe = probes[k];
     }
     const Located second = Refine(q, probe);
     return Length3(Sub3(second.point, q)) < distance ? second : first;
@@ -124,8 +129,11 @@ class CurveOnSurface {
     if (!(span > 0.0)) return at;
     const double h = 1e-7 * span;
     for (int step = 0; step < kLocateSteps; ++step) {
-      const double ahead = Clamp(at.s + h), behind = Clamp(at.s - h);
-      const GeoVector3 tangent = Scale3(Sub3(At(ahead), At(behind)), 1.0 / (ahead - behind));
+      const std::array<double, 2> around = {Clamp(at.s + h), Clamp(at.s - h)};
+      std::array<GeoVector3, 2> ends;
+      AtAll(around, ends);
+      const double ahead = around[0], behind = around[1];
+      const GeoVector3 tangent = Scale3(Sub3(ends[0], ends[1]), 1.0 / (ahead - behind));
       const double tt = Dot3(tangent, tangent);
       if (!(tt > 0.0)) break;
       const Located moved = Evaluate(Clamp(at.s - Dot3(Sub3(at.point, q), tangent) / tt));
@@ -137,7 +145,20 @@ class CurveOnSurface {
     return at;
   }
 
+  // At for each parameter, in one call to the curve and one to the surface
+  // (each evaluator answers a point of a batch as it answers it alone):
+  // counted as that many evaluations.
+  template <std::size_t N>
+  void AtAll(const std::array<double, N>& s, std::array<GeoVector3, N>& points) const {
+    work_.evaluations += N;
+    double uv[2 * N], xyz[3 * N];
+    RaiseIfFailed(batch_.ParamsToPoints(static_cast<ULONG>(N), s.data(), uv));
+    RaiseIfFailed(surface_.ParamsToPoints(static_cast<ULONG>(N), uv, xyz));
+    for (std::size_t i = 0; i < N; ++i) points[i] = {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]};
+  }
+
   Curve2EvalPoints curve_;
+  DMCurve2Eval& batch_;  // the same curve, asked several points at once
   DMSurfaceEval& surface_;
   std::pair<double, double> range_;
   SampleWork& work_;
