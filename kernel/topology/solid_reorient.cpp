@@ -515,19 +515,26 @@ bool IsDirection(const GeoVector3& v) { return std::abs(Length3(v) - 1.0) < 1e-3
 // surface's is not taken.
 constexpr double kFarOff = 0.5;
 
+// A triangle's corners in (u, v), as its mesh has them.
+using CornerUVs = std::array<std::array<double, 2>, 3>;
+
+CornerUVs CornerUVsOf(IOVFaceter& faceter, const MeshTriangle& triangle) {
+  CornerUVs uvs;
+  for (int k = 0; k < 3; ++k) RaiseIfFailed(faceter.GetUV(triangle.vertex[k], uvs[k].data()));
+  return uvs;
+}
+
 // The face's normal at the triangle's first corner; at the middle of the
 // triangle's (u, v) instead where the surface has no normal at the corner or
 // one that stands far off the triangle's own n (a point where the surface
 // pinches, as at a cone's apex, answers a normal that says nothing).
-GeoVector3 NormalOfTriangle(Face& face, IOVFaceter& faceter, const MeshTriangle& triangle, const GeoVector3& n,
-                            double (&uv)[2]) {
-  RaiseIfFailed(faceter.GetUV(triangle.vertex[0], uv));
+GeoVector3 NormalOfTriangle(Face& face, const CornerUVs& corners, const GeoVector3& n, double (&uv)[2]) {
+  uv[0] = corners[0][0];
+  uv[1] = corners[0][1];
   const GeoVector3 N = NormalAt(face, uv);
   if (IsDirection(N) && std::abs(Dot3(N, n)) >= kFarOff) return N;
   double middle[2] = {0.0, 0.0};
-  for (USHORT vertex : triangle.vertex) {
-    double corner[2];
-    RaiseIfFailed(faceter.GetUV(vertex, corner));
+  for (const std::array<double, 2>& corner : corners) {
     middle[0] += corner[0] / 3;
     middle[1] += corner[1] / 3;
   }
@@ -554,15 +561,30 @@ struct Probe {
 // how many rays a group of joined faces casts at most before it gives up.
 constexpr std::size_t kSpareProbes = 3;
 
+constexpr std::size_t kSpareCandidates = 32;
+
+// What a face's spare probes are worked out from, kept from its visit until a
+// ray asks for them: most groups' first ray is sure, and their spares (the
+// mesh's boundary, each sampled triangle's distance from it, the surface's
+// normals) are never needed. The face's sense is as its visit left it until
+// every ray is cast, so the normals are those the visit would have had.
+struct SpareSource {
+  Face* face = nullptr;
+  Turning turning = Turning::Undecided;
+  std::size_t first = 0;                  // the probe's triangle, in the face's mesh
+  std::size_t stride = 1;                 // the sampled triangles: every stride-th
+  std::size_t uvBegin = 0;                // their corners' (u, v), in the shell's block of them
+};
+
 struct VisitedFace {
   KeptMesh mesh;
   std::optional<Probe> probe;  // from the first proper triangle; none when the face cannot tell its outside
   // From triangles far from the face's boundary, farthest first: the first
-  // spareCount, in place.
+  // spareCount, in place, once worked out from the source.
   std::array<Probe, kSpareProbes> spares{};
   std::size_t spareCount = 0;
+  std::optional<SpareSource> spareSource;
 };
-constexpr std::size_t kSpareCandidates = 32;
 constexpr std::size_t kRaysOfAGroup = 8;
 
 double DistanceToSegment(const GeoVector3& p, const GeoVector3& a, const GeoVector3& b) {
@@ -629,13 +651,15 @@ class ShellRays {
     ReadTriangles(faceter, mesh.triangleCount, triangles_);
     const std::vector<MeshTriangle>& triangles = triangles_;
     visited.mesh = KeepMesh(faceter, triangles, corners_);
+    for (const MeshTriangle& triangle : triangles)
+      vertices_.push_back({triangle.vertex[0], triangle.vertex[1], triangle.vertex[2]});
 
     const auto proper = std::ranges::find_if(triangles, [&](const MeshTriangle& t) { return HasPlane(t); });
     if (proper == triangles.end()) return;  // no triangle with a plane: no normal to take
     const MeshTriangle& first = *proper;
     const GeoVector3 n = TurnedNormal(first, turning);
     double uv[2];
-    GeoVector3 N = NormalOfTriangle(face, faceter, first, n, uv);
+    GeoVector3 N = NormalOfTriangle(face, CornerUVsOf(faceter, first), n, uv);
     const bool decided = turning != Turning::Undecided && IsDirection(n) && IsDirection(N);
     if (!decided) return;
     if (Dot3(N, n) > 0.0) {
@@ -646,13 +670,18 @@ class ShellRays {
     }
     visited.probe = Probe{Centroid(first.point), N};
     const auto at = static_cast<std::size_t>(proper - triangles.begin());
-    SpareProbes(face, faceter, triangles, turning, at, visited);
+    KeepSpareSource(face, faceter, triangles, turning, at, visited);
   }
 
   std::size_t size() const { return faces_.size(); }
   const std::optional<Probe>& ProbeOf(std::size_t face) const { return faces_[face].probe; }
-  std::span<const Probe> SparesOf(std::size_t face) const {
-    return std::span(faces_[face].spares).first(faces_[face].spareCount);
+  std::span<const Probe> SparesOf(std::size_t face) {
+    VisitedFace& visited = faces_[face];
+    if (visited.spareSource) {
+      SpareProbes(*visited.spareSource, visited);
+      visited.spareSource.reset();
+    }
+    return std::span(visited.spares).first(visited.spareCount);
   }
 
   // The hits of the ray cast from face `from` at the probe, along its
@@ -663,7 +692,7 @@ class ShellRays {
     if (!tree_) {
       meshes_.clear();
       meshes_.reserve(faces_.size());
-      for (VisitedFace& face : faces_) meshes_.push_back(std::move(face.mesh));
+      for (const VisitedFace& face : faces_) meshes_.push_back(face.mesh);  // a spare source still reads it
       tree_.emplace(meshes_);
     }
     const Ray ray = CastFrom(probe.origin, along ? probe.direction : Negate3(probe.direction));
@@ -693,6 +722,19 @@ class ShellRays {
     return turning == Turning::Clockwise ? Negate3(n) : n;
   }
 
+  static std::size_t StrideOf(std::size_t triangles) { return std::max<std::size_t>(1, triangles / kSpareCandidates); }
+
+  // What SpareProbes asks of the face's mesh beyond its triangles' corners
+  // and vertices (kept for every face): the (u, v) of the sampled triangles'
+  // corners.
+  void KeepSpareSource(Face& face, IOVFaceter& faceter, const std::vector<MeshTriangle>& triangles, Turning turning,
+                       std::size_t first, VisitedFace& visited) {
+    const std::size_t stride = StrideOf(triangles.size());
+    visited.spareSource = SpareSource{&face, turning, first, stride, uvs_.size()};
+    for (std::size_t k = 0; k < triangles.size(); k += stride)
+      uvs_.push_back(k == first ? CornerUVs{} : CornerUVsOf(faceter, triangles[k]));
+  }
+
   // Where a face's first ray starts, its triangle at the face's boundary, the
   // meshes of the faces on either side of that boundary, each drawn on its
   // own, need not meet: the ray may slip between them, or meet one twice.
@@ -700,11 +742,17 @@ class ShellRays {
   // boundary (of a sample of them, so that a fine mesh costs no more than a
   // coarse one), each along the face's normal there, which the face's sense
   // has already been made to agree with.
-  void SpareProbes(Face& face, IOVFaceter& faceter, const std::vector<MeshTriangle>& triangles, Turning turning,
-                   std::size_t first, VisitedFace& visited) {
+  void SpareProbes(const SpareSource& source, VisitedFace& visited) {
+    Face& face = *source.face;
+    const Turning turning = source.turning;
+    const std::size_t first = source.first, stride = source.stride;
+    std::vector<MeshTriangle>& triangles = triangles_;
+    triangles.clear();
+    for (std::size_t k = visited.mesh.begin; k < visited.mesh.begin + visited.mesh.count; ++k)
+      triangles.push_back({{vertices_[k][0], vertices_[k][1], vertices_[k][2]},
+                           {corners_[k][0], corners_[k][1], corners_[k][2]}});
     std::vector<std::array<GeoVector3, 2>>& boundary = boundary_;
     MeshBoundary(triangles, sides_, boundary);
-    const std::size_t stride = std::max<std::size_t>(1, triangles.size() / kSpareCandidates);
     std::vector<std::pair<double, std::size_t>>& candidates = candidates_;  // distance from the boundary, triangle
     candidates.clear();
     candidates.reserve((triangles.size() + stride - 1) / stride);
@@ -725,7 +773,7 @@ class ShellRays {
       if (spares == kSpareProbes) break;
       const GeoVector3 n = TurnedNormal(triangles[k], turning);
       double uv[2];
-      const GeoVector3 N = NormalOfTriangle(face, faceter, triangles[k], n, uv);
+      const GeoVector3 N = NormalOfTriangle(face, uvs_[source.uvBegin + k / stride], n, uv);
       // The face's normal there agrees with the first triangle's, against n.
       if (IsDirection(n) && IsDirection(N) && Dot3(N, n) < 0.0)
         visited.spares[spares++] = {Centroid(triangles[k].point), N};
@@ -744,6 +792,8 @@ class ShellRays {
   std::vector<VisitedFace> faces_;
   std::vector<KeptMesh> meshes_;  // the faces' meshes once every face is visited
   std::vector<Corners> corners_;  // every face's triangles, face after face
+  std::vector<std::array<USHORT, 3>> vertices_;  // their vertices in their faces' meshes, the same way
+  std::vector<CornerUVs> uvs_;    // the faces' sampled triangles' corners (SpareSource)
   std::optional<FaceBoxTree> tree_;
   // Room of every ray: the faces near it, the parameters of its hits.
   std::vector<std::size_t> near_;
