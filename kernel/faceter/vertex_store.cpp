@@ -362,8 +362,7 @@ USHORT VertexStore::FindInRingHash(const GeoVector2& uv, double tolerance, doubl
   return ambiguous ? kAmbiguous : best;
 }
 
-GeoVector3 VertexStore::EnsureVertexXYZ(USHORT i) {
-  FacetVertex& v = vertices_.at(i);
+GeoVector3 VertexStore::EvaluateVertexXYZ(FacetVertex& v) {
   return EnsureEvaluated(surface_.get(), &DMSurfaceEval::ParamsToPoints, v.uv, v.xyzFlag, v.xyz);
 }
 

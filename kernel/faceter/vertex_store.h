@@ -82,8 +82,14 @@ class VertexStore {
   }
 
   // Evaluated on the surface on first use; the surface's answer is not
-  // examined (the flag is set whatever the call returns).
-  GeoVector3 EnsureVertexXYZ(USHORT i);
+  // examined (the flag is set whatever the call returns). A point already
+  // known (every one of a mesh laid on a shared boundary) is read inline:
+  // the refinement reads its triangles' corners hundreds of thousands of
+  // times a model.
+  GeoVector3 EnsureVertexXYZ(USHORT i) {
+    FacetVertex& v = vertices_.at(i);
+    return v.xyzFlag ? v.xyz : EvaluateVertexXYZ(v);
+  }
   GeoVector3 EnsureVertexNormal(USHORT i);
   // (minimum, maximum).
   std::pair<double, double> EnsureVertexCurvatures(USHORT i);
@@ -91,6 +97,7 @@ class VertexStore {
  private:
   static constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+  GeoVector3 EvaluateVertexXYZ(FacetVertex& v);
   double RankOfVertex(USHORT v) const;
   // The next record, zeroed but for its point, tag and key; the store's
   // first record restarts the ring and its hash.
