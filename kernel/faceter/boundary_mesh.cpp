@@ -72,8 +72,6 @@ constexpr double kDerivativeStep = 1e-3;
 constexpr std::size_t kFoldTestsPerPoint = 64;
 constexpr std::size_t kFoldTestsBase = 1 << 14;
 
-std::uint32_t Key(USHORT a, USHORT b) { return std::uint32_t{a} << 16 | b; }
-
 double DistanceToSegment(const GeoVector3& p, const GeoVector3& a, const GeoVector3& b) {
   const GeoVector3 d = Sub3(b, a);
   const double dd = Dot3(d, d);
@@ -210,6 +208,15 @@ class Triangulation {
     for (USHORT v = 0; v < store.Count(); ++v) framed_.push_back(frame(store.VertexUV(v)));
   }
 
+  // The square table of owners goes back to the thread with its sides erased
+  // one by one: a few per triangle, where filling it would write every cell.
+  ~Triangulation() {
+    if (owners_.IsSquare())
+      for (std::uint32_t t = 0; t < corners_.size(); ++t) Unset(t);
+  }
+  Triangulation(const Triangulation&) = delete;
+  Triangulation& operator=(const Triangulation&) = delete;
+
   // Whether the pole tests ran past their bound: the mesh is then not to be
   // used (triangles were taken for unfolded untested).
   bool OverBound() const { return foldTestsLeft_ == 0; }
@@ -227,7 +234,7 @@ class Triangulation {
   // The triangle across side k of triangle t, or kNone.
   USHORT Across(std::size_t t, int k) const {
     const Corners& c = corners_[t];
-    const std::uint32_t owner = owners_.Find(Key(c[(k + 1) % 3], c[k]));
+    const std::uint32_t owner = owners_.Find(c[(k + 1) % 3], c[k]);
     return owner == SideOwners::kNoOwner ? kNone : static_cast<USHORT>(owner);
   }
 
@@ -244,9 +251,9 @@ class Triangulation {
     std::size_t top = sides_.size();
     while (top > 0 && flips > 0) {
       const auto [a, b] = sides_[--top];
-      const std::uint32_t t1 = owners_.Find(Key(a, b));
+      const std::uint32_t t1 = owners_.Find(a, b);
       if (t1 == SideOwners::kNoOwner) continue;
-      const std::uint32_t t2 = owners_.Find(Key(b, a));
+      const std::uint32_t t2 = owners_.Find(b, a);
       if (t2 == SideOwners::kNoOwner) continue;
       const USHORT c = Third(t1, a, b), d = Third(t2, b, a);
       if (!(InCircle(At(a), At(b), At(c), At(d)) > kCircleEpsilon)) continue;
@@ -329,7 +336,7 @@ class Triangulation {
   }
 
   std::optional<std::uint32_t> Owner(USHORT a, USHORT b) const {
-    const std::uint32_t owner = owners_.Find(Key(a, b));
+    const std::uint32_t owner = owners_.Find(a, b);
     if (owner == SideOwners::kNoOwner) return std::nullopt;
     return owner;
   }
@@ -392,11 +399,11 @@ class Triangulation {
   // Of the two triangles' six sides only a-b goes (both ways) and c-d comes;
   // a-d and b-c change hands, c-a and d-b stay with theirs.
   void Flip(std::uint32_t t1, std::uint32_t t2, USHORT a, USHORT b, USHORT c, USHORT d) {
-    owners_.Erase(Key(a, b)), owners_.Erase(Key(b, a));
+    owners_.Erase(a, b), owners_.Erase(b, a);
     corners_[t1] = {d, c, a};
     corners_[t2] = {c, d, b};
-    owners_.Set(Key(d, c), t1), owners_.Set(Key(a, d), t1);
-    owners_.Set(Key(c, d), t2), owners_.Set(Key(b, c), t2);
+    owners_.Set(d, c, t1), owners_.Set(a, d, t1);
+    owners_.Set(c, d, t2), owners_.Set(b, c, t2);
   }
 
   // A folded triangle turned back by a flip across one of its sides that
@@ -470,14 +477,14 @@ class Triangulation {
     const USHORT low = std::min(a, b), high = std::max(a, b);
     const Corners& first = corners_[*Owner(low, high)];
     const Corners& second = corners_[*Owner(high, low)];
-    const std::uint32_t known = knownSides_.Find(Key(low, high));
+    const std::uint32_t known = knownSides_.Find(low, high);
     if (known != SideOwners::kNoOwner) {
       KnownSide& side = known_[known];
       if (side.first == first && side.second == second) return side.deviation;
       side = {first, second, SideDeviation(a, b)};
       return side.deviation;
     }
-    knownSides_.Set(Key(low, high), static_cast<std::uint32_t>(known_.size()));
+    knownSides_.Set(low, high, static_cast<std::uint32_t>(known_.size()));
     known_.push_back({first, second, SideDeviation(a, b)});
     return known_.back().deviation;
   }
@@ -569,12 +576,12 @@ class Triangulation {
 
   void Set(std::uint32_t t, const Corners& c) {
     corners_[t] = c;
-    for (int k = 0; k < 3; ++k) owners_.Set(Key(c[k], c[(k + 1) % 3]), t);
+    for (int k = 0; k < 3; ++k) owners_.Set(c[k], c[(k + 1) % 3], t);
   }
 
   void Unset(std::uint32_t t) {
     const Corners& c = corners_[t];
-    for (int k = 0; k < 3; ++k) owners_.Erase(Key(c[k], c[(k + 1) % 3]));
+    for (int k = 0; k < 3; ++k) owners_.Erase(c[k], c[(k + 1) % 3]);
   }
 
   // The interior side a-b split at its middle: its two triangles become four.
