@@ -22,7 +22,7 @@ namespace {
 // Gauss-Newton steps taken to find a point on the coedge's curve.
 constexpr int kLocateSteps = 40;
 // Points tried along the curve when the first guess leads nowhere near.
-constexpr int kLocateProbes = 64;
+constexpr int kLocateProbes = 64;  // asked in one batch: at most 64 (span_order.h)
 // Spans between the points whose box gives an edge's extent.
 constexpr int kExtentSpans = 4;
 // A chord is judged at its middle, and the surface may leave it a little
@@ -105,16 +105,17 @@ class CurveOnSurface {
     const Located first = Refine(q, guess);
     const double distance = Length3(Sub3(first.point, q));
     if (distance <= closeEnough) return first;
-    std::array<double, kLocateProbes + 1> probes;
-    probes[0] = First();
-    for (int k = 1; k <= kLocateProbes; ++k) probes[k] = First() + (Last() - First()) * k / kLocateProbes;
-    std::array<GeoVector3, kLocateProbes + 1> points;
+    double probe = First();
+    double nearest = Length3(Sub3(At(probe), q));
+    // The probes after the first in one batch (of at most 64: an evaluator
+    // orders a larger one in a block of its own).
+    std::array<double, kLocateProbes> probes;
+    for (int k = 1; k <= kLocateProbes; ++k) probes[k - 1] = First() + (Last() - First()) * k / kLocateProbes;
+    std::array<GeoVector3, kLocateProbes> points;
     AtAll(probes, points);
-    double probe = probes[0];
-    double nearest = Length3(Sub3(points[0], q));
     for (int k = 1; k <= kLocateProbes; ++k) {
-      const double d = Length3(Sub3(points[k], q));
-      if (d < nearest) nearest = d, probe = probes[k];
+      const double d = Length3(Sub3(points[k - 1], q));
+      if (d < nearest) nearest = d, probe = probes[k - 1];
     }
     const Located second = Refine(q, probe);
     return Length3(Sub3(second.point, q)) < distance ? second : first;
