@@ -633,6 +633,8 @@ class ShellRays {
   ShellRays(const Lengths& lengths, std::size_t faces) : lengths_(lengths) {
     faces_.reserve(faces);
     corners_.reserve(8 * faces);  // a box's two triangles a face, a cylinder's side a few dozen
+    vertices_.reserve(8 * faces);
+    uvs_.reserve(2 * faces);  // a box's face samples both its triangles, a cylinder's side a few dozen
   }
 
   // Makes the face's sense agree with its mesh and keeps the mesh. n is the
