@@ -38,12 +38,15 @@ class SideOwners {
   bool IsSquare() const { return stride_ != 0; }
 
   // Vertices below `vertices` may come from now on: the square table grows
-  // to hold them, or its owners move to the hashed one.
+  // to hold them (to twice its rows at least: a refinement adds vertices one
+  // at a time, and each growth lays every owner again), or its owners move
+  // to the hashed one.
   void AllowVertices(std::size_t vertices) {
     if (stride_ == 0 || vertices <= stride_) return;
     const std::vector<Entry> kept = TakeEntries();
+    const std::size_t grown = std::min(std::max(Stride(vertices), 2 * stride_), kMostSquareVertices);
     LeaveSquare();
-    if (vertices <= kMostSquareVertices) EnterSquare(Stride(vertices));
+    if (vertices <= kMostSquareVertices) EnterSquare(grown);
     for (const auto& [a, b, owner] : kept) Set(a, b, owner);
   }
 
