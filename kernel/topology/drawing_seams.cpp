@@ -324,9 +324,11 @@ class BoundaryWeld {
   };
 
   Neighbours NeighboursOf(const std::vector<DrawnFace>& faces, double gap) const {
-    // Cells twice the gap wide: the box round a point meets at most two a
-    // side, eight in all (cells of the gap, up to 27, most of them empty).
-    PointGrid grid(2.0 * gap);
+    // Cells four gaps wide: the box round a point (two gaps wide) meets one
+    // cell a side as often as two, some three or four cells in all (cells of
+    // the gap meet up to 27, most of them empty). Which cell a point is
+    // filed in does not matter: the pairs are sorted.
+    PointGrid grid(4.0 * gap);
     grid.Reserve(points_.size());
     for (std::uint32_t i = 0; i < points_.size(); ++i) grid.Add(PointOf(faces, i), i);
     grid.Seal();
