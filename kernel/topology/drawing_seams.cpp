@@ -665,9 +665,7 @@ class SideWalk {
   SideWalk(const PointGrid& grid, double cell, const GeoVector3& a, const GeoVector3& b, double length,
            double tolerance)
       : grid_(grid), a_(a), b_(b), steps_(static_cast<std::size_t>(std::ceil(length / cell))),
-        reach_(0.5 * cell + tolerance),
-        slack_(tolerance + 1e-9 * (tolerance + length) + 1e-12 * std::max({std::abs(a.x), std::abs(a.y), std::abs(a.z),
-                                                                             std::abs(b.x), std::abs(b.y), std::abs(b.z)})) {}
+        reach_(0.5 * cell + tolerance), slack_(SlackOf(a, b, length, tolerance)) {}
 
   // Every cluster filed in a cell within the tolerance of the side (and a
   // little more, for the rounding of a distance and of the box), piece by
@@ -698,6 +696,14 @@ class SideWalk {
   }
 
  private:
+  // How far from the side to look: the tolerance, and a little more for the
+  // rounding of a cluster's distance (relative to the side's length) and of
+  // the box's corners (relative to the coordinates), far below a cell.
+  static double SlackOf(const GeoVector3& a, const GeoVector3& b, double length, double tolerance) {
+    const double far =
+        std::max({std::abs(a.x), std::abs(a.y), std::abs(a.z), std::abs(b.x), std::abs(b.y), std::abs(b.z)});
+    return tolerance + 1e-9 * (tolerance + length) + 1e-12 * far;
+  }
   // The first stop whose box meets the cell, the cell, the cluster (past the
   // last stop where none does: a cluster found only through the slack).
   std::array<std::int64_t, 5> Rank(const PointGrid::Cell& c, std::uint32_t cluster) const {
@@ -708,7 +714,8 @@ class SideWalk {
     };
     for (std::size_t k = 0; k <= steps_; ++k) {
       const GeoVector3 centre = At(k);
-      if (within(grid_.CellOf(Sub3(centre, {reach_, reach_, reach_})), grid_.CellOf(Add3(centre, {reach_, reach_, reach_}))))
+      const GeoVector3 reach{reach_, reach_, reach_};
+      if (within(grid_.CellOf(Sub3(centre, reach)), grid_.CellOf(Add3(centre, reach))))
         return {static_cast<std::int64_t>(k), c[0], c[1], c[2], cluster};
     }
     return {static_cast<std::int64_t>(steps_) + 1, c[0], c[1], c[2], cluster};
