@@ -44,6 +44,9 @@ constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 std::vector<BoundarySide> OpenSides(const std::vector<DrawnFace>& faces) {
   std::vector<BoundarySide> sides;
   PairCounts uses;
+  std::size_t most = 0;  // the most triangles of a face: the table sized once
+  for (const DrawnFace& face : faces) most = std::max(most, face.triangles.size());
+  uses.Reserve(3 * most);
   for (std::uint32_t f = 0; f < faces.size(); ++f) {
     const DrawnFace& face = faces[f];
     const auto& triangles = face.triangles;
@@ -282,36 +285,67 @@ class BoundaryWeld {
   // lie at other places join them in order and never across a pair joined
   // between them; or one point of one face drawn twice.
   std::vector<Candidate> Candidates(const std::vector<DrawnFace>& faces, double gap) const {
-    // Cells twice the gap wide: the box round a point meets at most two a
-    // side, eight in all (cells of the gap, up to 27, most of them empty).
-    // Which cell a point is filed in does not matter: the pairs are sorted.
-    PointGrid grid(2.0 * gap);
-    grid.Reserve(points_.size());
-    for (std::uint32_t i = 0; i < points_.size(); ++i) grid.Add(PointOf(faces, i), i);
-    grid.Seal();
-    const NearestOfFaces nearest = NearestOfOtherFaces(faces, grid, gap);
+    const Neighbours near = NeighboursOf(faces, gap);
+    const NearestOfFaces nearest = NearestOfOtherFaces(near);
     const auto nearestOfFace = [&](std::uint32_t i, std::uint32_t j, double distance) {
       return distance <= nearest.Of(j, points_[i].face) + kSameFacePoint * gap;
     };
     std::vector<Candidate> candidates;
-    for (std::uint32_t i = 0; i < points_.size(); ++i) {
-      const GeoVector3& p = PointOf(faces, i);
-      grid.Near(p, gap, [&](std::uint32_t j) {
-        if (j >= i) return;  // each pair once, from its later point
-        const double distance = Length3(Sub3(PointOf(faces, j), p));
-        if (!(distance <= gap)) return;
+    for (std::uint32_t i = 0; i < points_.size(); ++i)
+      for (const Neighbour& n : near.Of(i)) {
+        const std::uint32_t j = n.point;
+        if (j >= i) continue;  // each pair once, from its later point
         if (points_[i].face == points_[j].face) {
-          if (!(distance <= kSameFacePoint * gap)) return;
-        } else if (!nearestOfFace(i, j, distance) || !nearestOfFace(j, i, distance)) {
-          return;
+          if (!(n.distance <= kSameFacePoint * gap)) continue;
+        } else if (!nearestOfFace(i, j, n.distance) || !nearestOfFace(j, i, n.distance)) {
+          continue;
         }
-        candidates.push_back({distance, j, i});
-      });
-    }
+        candidates.push_back({n.distance, j, i});
+      }
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
       return x.distance != y.distance ? x.distance < y.distance : x.a != y.a ? x.a < y.a : x.b < y.b;
     });
     return candidates;
+  }
+
+  // Each point's other points within the gap, with their distance from it:
+  // one look-up a point serves both the nearest of each face and the pairs.
+  struct Neighbour {
+    std::uint32_t point;
+    double distance;
+  };
+  struct Neighbours {
+    std::vector<Neighbour> entries;
+    std::vector<std::uint32_t> first;  // point i's run: first[i] to first[i + 1]
+
+    std::span<const Neighbour> Of(std::uint32_t point) const {
+      return {entries.data() + first[point], entries.data() + first[point + 1]};
+    }
+  };
+
+  Neighbours NeighboursOf(const std::vector<DrawnFace>& faces, double gap) const {
+    // Cells four gaps wide: the box round a point (two gaps wide) meets one
+    // cell a side as often as two, some three or four cells in all (cells of
+    // the gap meet up to 27, most of them empty). Which cell a point is
+    // filed in does not matter: the pairs are sorted.
+    PointGrid grid(4.0 * gap);
+    grid.Reserve(points_.size());
+    for (std::uint32_t i = 0; i < points_.size(); ++i) grid.Add(PointOf(faces, i), i);
+    grid.Seal();
+    Neighbours near;
+    near.first.reserve(points_.size() + 1);
+    near.entries.reserve(2 * points_.size());
+    for (std::uint32_t i = 0; i < points_.size(); ++i) {
+      near.first.push_back(static_cast<std::uint32_t>(near.entries.size()));
+      const GeoVector3& p = PointOf(faces, i);
+      grid.Near(p, gap, [&](std::uint32_t j) {
+        if (j == i) return;
+        const double distance = Length3(Sub3(PointOf(faces, j), p));
+        if (distance <= gap) near.entries.push_back({j, distance});
+      });
+    }
+    near.first.push_back(static_cast<std::uint32_t>(near.entries.size()));
+    return near;
   }
 
   // Per point, the distance to the nearest point of each other face within
@@ -332,18 +366,15 @@ class BoundaryWeld {
     }
   };
 
-  NearestOfFaces NearestOfOtherFaces(const std::vector<DrawnFace>& faces, const PointGrid& grid, double gap) const {
+  NearestOfFaces NearestOfOtherFaces(const Neighbours& near) const {
     NearestOfFaces nearest;
     nearest.first.reserve(points_.size() + 1);
+    nearest.entries.reserve(near.entries.size());
     for (std::uint32_t i = 0; i < points_.size(); ++i) {
       const std::size_t run = nearest.entries.size();
       nearest.first.push_back(static_cast<std::uint32_t>(run));
-      const GeoVector3& p = PointOf(faces, i);
-      grid.Near(p, gap, [&](std::uint32_t j) {
-        const double distance = Length3(Sub3(PointOf(faces, j), p));
-        if (!(distance <= gap) || points_[i].face == points_[j].face) return;
-        nearest.entries.push_back({points_[j].face, distance});
-      });
+      for (const Neighbour& n : near.Of(i))
+        if (points_[i].face != points_[n.point].face) nearest.entries.push_back({points_[n.point].face, n.distance});
       // The run sorted by face, nearest first, then one entry a face.
       const auto begin = nearest.entries.begin() + static_cast<std::ptrdiff_t>(run);
       std::sort(begin, nearest.entries.end(), [](const auto& x, const auto& y) {
@@ -621,12 +652,97 @@ class EdgeMates {
   PointGrid grid_;
 };
 
+// A cluster that lies on a side, t along it.
+struct Met {
+  std::uint32_t cluster;
+  double t, distance;
+};
+
+// One side's reach into the grid of clusters: the boxes it looks in, and the
+// order the clusters it takes go into their face's table in.
+class SideWalk {
+ public:
+  SideWalk(const PointGrid& grid, double cell, const GeoVector3& a, const GeoVector3& b, double length,
+           double tolerance)
+      : grid_(grid), a_(a), b_(b), steps_(static_cast<std::size_t>(std::ceil(length / cell))),
+        reach_(0.5 * cell + tolerance), slack_(SlackOf(a, b, length, tolerance)) {}
+
+  // Every cluster filed in a cell within the tolerance of the side (and a
+  // little more, for the rounding of a distance and of the box), piece by
+  // piece no longer than a cell, so that a long slanting side looks in no
+  // more cells than lie along it; a cluster may come more than once.
+  template <class Visit>
+  void Clusters(Visit&& visit) const {
+    for (std::size_t k = 0; k < steps_; ++k) {
+      const GeoVector3 p = At(k), q = At(k + 1);
+      grid_.InBox(Sub3(Min3(p, q), {slack_, slack_, slack_}), Add3(Max3(p, q), {slack_, slack_, slack_}), visit);
+    }
+  }
+
+  // Puts the clusters taken into the side in the order of a walk along it
+  // from a, stopping at steps + 1 points evenly along it, at each the cells
+  // of the box half a cell and the tolerance round it (by x, then y, then z),
+  // in each cell by number: each face's table of insertions keeps the order
+  // they came in, and where two fall at one place on a side that order
+  // decides the triangles.
+  template <class PointOf>
+  void Order(std::vector<Met>& met, const PointOf& pointOf) const {
+    if (met.size() < 2) return;
+    std::vector<std::pair<std::array<std::int64_t, 5>, Met>> ranked;
+    ranked.reserve(met.size());
+    for (const Met& m : met) ranked.push_back({Rank(grid_.CellOf(pointOf(m.cluster)), m.cluster), m});
+    std::sort(ranked.begin(), ranked.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (std::size_t n = 0; n < met.size(); ++n) met[n] = ranked[n].second;
+  }
+
+ private:
+  // How far from the side to look: the tolerance, and a little more for the
+  // rounding of a cluster's distance (relative to the side's length) and of
+  // the box's corners (relative to the coordinates), far below a cell.
+  static double SlackOf(const GeoVector3& a, const GeoVector3& b, double length, double tolerance) {
+    const double far =
+        std::max({std::abs(a.x), std::abs(a.y), std::abs(a.z), std::abs(b.x), std::abs(b.y), std::abs(b.z)});
+    return tolerance + 1e-9 * (tolerance + length) + 1e-12 * far;
+  }
+  // The first stop whose box meets the cell, the cell, the cluster (past the
+  // last stop where none does: a cluster found only through the slack).
+  std::array<std::int64_t, 5> Rank(const PointGrid::Cell& c, std::uint32_t cluster) const {
+    const auto within = [&](const PointGrid::Cell& low, const PointGrid::Cell& high) {
+      for (int n = 0; n < 3; ++n)
+        if (c[n] < low[n] || c[n] > high[n]) return false;
+      return true;
+    };
+    for (std::size_t k = 0; k <= steps_; ++k) {
+      const GeoVector3 centre = At(k);
+      const GeoVector3 reach{reach_, reach_, reach_};
+      if (within(grid_.CellOf(Sub3(centre, reach)), grid_.CellOf(Add3(centre, reach))))
+        return {static_cast<std::int64_t>(k), c[0], c[1], c[2], cluster};
+    }
+    return {static_cast<std::int64_t>(steps_) + 1, c[0], c[1], c[2], cluster};
+  }
+  GeoVector3 At(std::size_t k) const {
+    return Lerp3(a_, b_, static_cast<double>(k) / static_cast<double>(steps_));
+  }
+  static GeoVector3 Min3(const GeoVector3& p, const GeoVector3& q) {
+    return {std::min(p.x, q.x), std::min(p.y, q.y), std::min(p.z, q.z)};
+  }
+  static GeoVector3 Max3(const GeoVector3& p, const GeoVector3& q) {
+    return {std::max(p.x, q.x), std::max(p.y, q.y), std::max(p.z, q.z)};
+  }
+
+  const PointGrid& grid_;
+  GeoVector3 a_, b_;
+  std::size_t steps_;
+  double reach_, slack_;
+};
+
 // For each face, the clusters of the other faces' boundaries that lie on one
 // of its boundary sides, each on the nearest such side. A cluster that stands
 // off a side farther than it lies along it from either end is beside the
 // side's end rather than on the side (the far corner of a face narrower than
 // the gap): it is not put in, which would fold the face; nor is one that is
-// no point of the side's edge (EdgeMates).
+// no point of the side's edge (EdgeMates, made for the first cluster near a
+// side: most shells have none).
 std::vector<std::vector<Insertion>> FindInsertions(const std::vector<DrawnFace>& faces,
                                                    const std::vector<BoundarySide>& sides, const BoundaryWeld& weld,
                                                    double gap) {
@@ -648,33 +764,37 @@ std::vector<std::vector<Insertion>> FindInsertions(const std::vector<DrawnFace>&
   grid.Reserve(roots.size());
   for (std::uint32_t r : roots) grid.Add(weld.PointOf(faces, r), r);
   grid.Seal();
-  const EdgeMates mates(faces, sides, weld, gap, cell);
+  std::optional<EdgeMates> mates;
 
   std::vector<std::unordered_map<std::uint32_t, Insertion>> best(faces.size());
   std::vector<std::uint32_t> seenBy(weld.PointCount(), kNone);  // the side that last met each cluster
   std::vector<double> nearest(weld.PointCount(), HUGE_VAL);      // each cluster's nearest side it may go into
+  std::vector<Met> met;  // one side's
+  const auto pointOf = [&](std::uint32_t cluster) -> const GeoVector3& { return weld.PointOf(faces, cluster); };
   for (std::uint32_t i = 0; i < sides.size(); ++i) {
     const GeoVector3 a = weld.PointOf(faces, ends[i][0]), b = weld.PointOf(faces, ends[i][1]);
     const GeoVector3 d = Sub3(b, a);
     const double length = Length3(d);
     if (!(length > 0.0)) continue;
     const double tolerance = gap + std::min(faces[sides[i].face].border, kChordBulge * length);
-    const auto steps = static_cast<std::size_t>(std::ceil(length / cell));
-    for (std::size_t k = 0; k <= steps; ++k) {
-      const GeoVector3 centre = Lerp3(a, b, static_cast<double>(k) / static_cast<double>(steps));
-      grid.Near(centre, 0.5 * cell + tolerance, [&](std::uint32_t q) {
-        if (q == ends[i][0] || q == ends[i][1] || seenBy[q] == i) return;
-        seenBy[q] = i;
-        const GeoVector3 aq = Sub3(weld.PointOf(faces, q), a);
-        const double t = Dot3(aq, d) / (length * length);
-        if (!(t > 0.0 && t < 1.0)) return;
-        const double distance = Length3(Sub3(aq, Scale3(d, t)));
-        if (!(distance <= tolerance) || !(distance <= std::min(t, 1.0 - t) * length)) return;
-        if (!mates.OnEdge(i, q, Add3(a, Scale3(d, t)), distance)) return;
-        auto [it, added] = best[sides[i].face].try_emplace(q, Insertion{i, q, t, distance});
-        if (!added && distance < it->second.distance) it->second = {i, q, t, distance};
-        nearest[q] = std::min(nearest[q], distance);
-      });
+    const SideWalk walk(grid, cell, a, b, length, tolerance);
+    met.clear();
+    walk.Clusters([&](std::uint32_t q) {
+      if (q == ends[i][0] || q == ends[i][1] || seenBy[q] == i) return;
+      seenBy[q] = i;
+      const GeoVector3 aq = Sub3(weld.PointOf(faces, q), a);
+      const double t = Dot3(aq, d) / (length * length);
+      if (!(t > 0.0 && t < 1.0)) return;
+      const double distance = Length3(Sub3(aq, Scale3(d, t)));
+      if (!(distance <= tolerance) || !(distance <= std::min(t, 1.0 - t) * length)) return;
+      if (!mates) mates.emplace(faces, sides, weld, gap, cell);
+      if (mates->OnEdge(i, q, Add3(a, Scale3(d, t)), distance)) met.push_back({q, t, distance});
+    });
+    walk.Order(met, pointOf);
+    for (const Met& m : met) {
+      auto [it, added] = best[sides[i].face].try_emplace(m.cluster, Insertion{i, m.cluster, m.t, m.distance});
+      if (!added && m.distance < it->second.distance) it->second = {i, m.cluster, m.t, m.distance};
+      nearest[m.cluster] = std::min(nearest[m.cluster], m.distance);
     }
   }
   const double samePoint = kSameFacePoint * gap;

@@ -207,6 +207,7 @@ class PinchedNormals {
 // sides, and the face's loops run there.
 std::vector<bool> OnBoundary(const DrawnFace& face) {
   PairCounts uses;
+  uses.Reserve(3 * face.triangles.size());  // grown once, not doubled from the smallest
   auto pair = [](std::uint32_t a, std::uint32_t b) { return std::uint64_t{a} << 32 | b; };
   for (const DrawnCorners& t : face.triangles)
     for (int k = 0; k < 3; ++k) ++uses[pair(t[k], t[(k + 1) % 3])];

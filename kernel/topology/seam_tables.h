@@ -15,101 +15,143 @@
 namespace ov::topology {
 
 // Counts by 64-bit key: open addressing in one block, kept across Clear().
+// A slot belongs to the table's current generation or is empty, so that
+// Clear() is one step however large the block has grown (a shell's large
+// face before many small ones would otherwise be wiped once per small face).
 class PairCounts {
  public:
   void Clear() {
     if (used_ == 0) return;
-    std::fill(slots_.begin(), slots_.end(), Slot{});
     used_ = 0;
+    if (++generation_ != 0) return;
+    std::fill(slots_.begin(), slots_.end(), Slot{});  // the stamps came round: start them again
+    generation_ = 1;
+  }
+  // Room for n keys without growing.
+  void Reserve(std::size_t n) {
+    if (2 * n > slots_.size()) Rehash(SizeFor(n));
   }
   // The count of key, made 0 if it was not there.
   std::uint32_t& operator[](std::uint64_t key) {
-    if (2 * (used_ + 1) > slots_.size()) Grow();
+    if (2 * (used_ + 1) > slots_.size()) Rehash(std::max<std::size_t>(64, 2 * slots_.size()));
     Slot& slot = SlotOf(key);
-    if (!slot.used) slot = {key, 0, true}, ++used_;
+    if (slot.generation != generation_) slot = {key, 0, generation_}, ++used_;
     return slot.count;
   }
-  bool Contains(std::uint64_t key) const { return !slots_.empty() && SlotOf(key).used; }
+  bool Contains(std::uint64_t key) const { return !slots_.empty() && SlotOf(key).generation == generation_; }
   // The count of key, 0 where it is not there.
   std::uint32_t CountOf(std::uint64_t key) const {
     if (slots_.empty()) return 0;
     const Slot& slot = SlotOf(key);
-    return slot.used ? slot.count : 0;
+    return slot.generation == generation_ ? slot.count : 0;
   }
 
  private:
   struct Slot {
     std::uint64_t key = 0;
     std::uint32_t count = 0;
-    bool used = false;
+    std::uint32_t generation = 0;  // the table's generation when filled; 0 never is
   };
   static std::size_t Spread(std::uint64_t key) {
     key ^= key >> 31;
     key *= 0x9E3779B97F4A7C15ull;
     return static_cast<std::size_t>(key ^ key >> 29);
   }
+  static std::size_t SizeFor(std::size_t n) {
+    std::size_t size = 64;
+    while (size < 2 * n) size *= 2;
+    return size;
+  }
   // The key's slot, or the empty slot it would take.
   template <class Self>
   static auto& Find(Self& self, std::uint64_t key) {
     const std::size_t mask = self.slots_.size() - 1;
     for (std::size_t i = Spread(key) & mask;; i = (i + 1) & mask)
-      if (!self.slots_[i].used || self.slots_[i].key == key) return self.slots_[i];
+      if (self.slots_[i].generation != self.generation_ || self.slots_[i].key == key) return self.slots_[i];
   }
   Slot& SlotOf(std::uint64_t key) { return Find(*this, key); }
   const Slot& SlotOf(std::uint64_t key) const { return Find(*this, key); }
-  void Grow() {
+  void Rehash(std::size_t size) {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(std::max<std::size_t>(64, 2 * old.size()), Slot{});
+    const std::uint32_t current = generation_;
+    slots_.assign(size, Slot{});
+    generation_ = 1;
     for (const Slot& slot : old)
-      if (slot.used) SlotOf(slot.key) = slot;
+      if (slot.generation == current) SlotOf(slot.key) = {slot.key, slot.count, generation_};
   }
 
   std::vector<Slot> slots_;
   std::size_t used_ = 0;
+  std::uint32_t generation_ = 1;
 };
 
 // Points filed by the cell of a cubic grid they fall in: every point is
-// filed (Add) before any is looked for (Seal, then Near). One block of
-// (cell, id) sorted by cell, and an open-addressed index of each cell's run.
+// filed (Add) before any is looked for (Seal, then Near). The ids in one
+// block, cell after cell, and an open-addressed index of each cell's run.
 class PointGrid {
  public:
+  using Cell = std::array<std::int64_t, 3>;
+
   explicit PointGrid(double cell) : cell_(cell) {}
 
   void Reserve(std::size_t n) { entries_.reserve(n); }
-  void Add(const GeoVector3& p, std::uint32_t id) { entries_.push_back({KeyOf(p), id}); }
+  void Add(const GeoVector3& p, std::uint32_t id) {
+    inOrder_ = inOrder_ && (entries_.empty() || entries_.back().id <= id);
+    entries_.push_back({KeyOf(p), id});
+  }
 
-  // After the last Add: sorts the entries (within a cell by id) and indexes
-  // the cells.
+  // After the last Add: files the ids by cell, within a cell by id. The
+  // cells are counted and the ids placed in the order they came (by id
+  // already where they came so, as every caller files them), with no sort.
   void Seal() {
-    std::sort(entries_.begin(), entries_.end(),
-              [](const Entry& x, const Entry& y) { return x.key != y.key ? x.key < y.key : x.id < y.id; });
-    std::size_t cells = 0;
-    for (std::size_t i = 0; i < entries_.size(); ++i) cells += i == 0 || entries_[i].key != entries_[i - 1].key;
     std::size_t size = 16;
-    while (size < 2 * cells) size *= 2;
+    while (size < 2 * entries_.size()) size *= 2;
     runs_.assign(size, Run{});
-    for (std::size_t i = 0; i < entries_.size();) {
-      std::size_t end = i + 1;
-      while (end < entries_.size() && entries_[end].key == entries_[i].key) ++end;
-      Run& run = Probe(entries_[i].key);
-      run = {entries_[i].key, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(end)};
-      i = end;
+    // Each entry's run counted in the run's end, the entry's key giving way
+    // to its run's place in the index; then each run placed, and filled.
+    for (Entry& entry : entries_) {
+      Run& run = Probe(entry.key);
+      run.key = entry.key, ++run.end;
+      entry.key = static_cast<std::uint64_t>(&run - runs_.data());
     }
+    std::uint32_t placed = 0;
+    for (Run& run : runs_)
+      if (run.end != 0) run.begin = placed, placed += run.end, run.end = run.begin;
+    ids_.resize(entries_.size());
+    for (const Entry& entry : entries_) ids_[runs_[entry.key].end++] = entry.id;
+    if (!inOrder_)
+      for (const Run& run : runs_) std::sort(ids_.begin() + run.begin, ids_.begin() + run.end);
+    entries_ = {};
   }
 
   // Every id filed in a cell that the box round centre (half-width reach)
   // meets, cell by cell (x, then y, then z outermost first), within a cell by id.
   template <class Visit>
   void Near(const GeoVector3& centre, double reach, Visit&& visit) const {
-    if (entries_.empty()) return;
-    const auto low = CellOf(Sub3(centre, {reach, reach, reach}));
-    const auto high = CellOf(Add3(centre, {reach, reach, reach}));
-    for (std::int64_t i = low[0]; i <= high[0]; ++i)
-      for (std::int64_t j = low[1]; j <= high[1]; ++j)
-        for (std::int64_t k = low[2]; k <= high[2]; ++k) {
-          const Run& run = Probe(Key({i, j, k}));
-          for (std::uint32_t n = run.begin; n < run.end; ++n) visit(entries_[n].id);
+    InBox(Sub3(centre, {reach, reach, reach}), Add3(centre, {reach, reach, reach}), visit);
+  }
+
+  // Every id filed in a cell that the box from low to high meets, in the
+  // order Near visits them.
+  template <class Visit>
+  void InBox(const GeoVector3& low, const GeoVector3& high, Visit&& visit) const {
+    if (ids_.empty()) return;
+    const Cell from = CellOf(low), to = CellOf(high);
+    for (std::int64_t i = from[0]; i <= to[0]; ++i) {
+      const std::uint64_t hi = Mix(0, i);
+      for (std::int64_t j = from[1]; j <= to[1]; ++j) {
+        const std::uint64_t hj = Mix(hi, j);
+        for (std::int64_t k = from[2]; k <= to[2]; ++k) {
+          const Run& run = Probe(Mix(hj, k));
+          for (std::uint32_t n = run.begin; n < run.end; ++n) visit(ids_[n]);
         }
+      }
+    }
+  }
+
+  // The cell a point is filed in.
+  Cell CellOf(const GeoVector3& p) const {
+    return {CellIndex(p.x / cell_), CellIndex(p.y / cell_), CellIndex(p.z / cell_)};
   }
 
  private:
@@ -117,22 +159,28 @@ class PointGrid {
     std::uint64_t key;
     std::uint32_t id;
   };
-  // A cell's entries [begin, end); an empty slot has begin == end.
+  // A cell's ids [begin, end); an empty slot has begin == end.
   struct Run {
     std::uint64_t key = 0;
     std::uint32_t begin = 0, end = 0;
   };
 
-  std::array<std::int64_t, 3> CellOf(const GeoVector3& p) const {
-    return {static_cast<std::int64_t>(std::floor(p.x / cell_)), static_cast<std::int64_t>(std::floor(p.y / cell_)),
-            static_cast<std::int64_t>(std::floor(p.z / cell_))};
+  // std::floor, as a whole number, without the library call: below 2^52 a
+  // double's whole part is exact in 64 bits; at or past it (or not finite)
+  // the double is its own floor.
+  static std::int64_t CellIndex(double v) {
+    if (!(std::abs(v) < 0x1p52)) return static_cast<std::int64_t>(v);
+    const auto whole = static_cast<std::int64_t>(v);
+    return static_cast<double>(whole) > v ? whole - 1 : whole;
   }
-  static std::uint64_t Key(const std::array<std::int64_t, 3>& c) {
-    std::uint64_t h = 0;
-    for (std::int64_t x : c) h = (h ^ static_cast<std::uint64_t>(x)) * 0x100000001B3ull + 0x9E3779B97F4A7C15ull;
-    return h;
+  // A cell's key, coordinate by coordinate: Mix(Mix(Mix(0, x), y), z).
+  static std::uint64_t Mix(std::uint64_t h, std::int64_t x) {
+    return (h ^ static_cast<std::uint64_t>(x)) * 0x100000001B3ull + 0x9E3779B97F4A7C15ull;
   }
-  std::uint64_t KeyOf(const GeoVector3& p) const { return Key(CellOf(p)); }
+  std::uint64_t KeyOf(const GeoVector3& p) const {
+    const Cell c = CellOf(p);
+    return Mix(Mix(Mix(0, c[0]), c[1]), c[2]);
+  }
   // The key's run, or the empty slot where it would go.
   template <class Self>
   static auto& ProbeIn(Self& self, std::uint64_t key) {
@@ -146,7 +194,9 @@ class PointGrid {
   const Run& Probe(std::uint64_t key) const { return ProbeIn(*this, key); }
 
   double cell_;
-  std::vector<Entry> entries_;
+  bool inOrder_ = true;
+  std::vector<Entry> entries_;  // until Seal
+  std::vector<std::uint32_t> ids_;
   std::vector<Run> runs_;
 };
 

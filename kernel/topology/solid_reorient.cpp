@@ -587,11 +587,25 @@ struct VisitedFace {
 };
 constexpr std::size_t kRaysOfAGroup = 8;
 
-double DistanceToSegment(const GeoVector3& p, const GeoVector3& a, const GeoVector3& b) {
+// A side of a mesh's boundary from a, along ab, with ab's square length:
+// worked out once a side, not once a side a point.
+struct MeshSide {
+  GeoVector3 a, ab;
+  double squared;
+};
+
+MeshSide SideFrom(const GeoVector3& a, const GeoVector3& b) {
   const GeoVector3 ab = Sub3(b, a);
-  const double length = Dot3(ab, ab);
-  const double s = length > 0.0 ? std::clamp(Dot3(Sub3(p, a), ab) / length, 0.0, 1.0) : 0.0;
-  return Length3(Sub3(p, Add3(a, Scale3(ab, s))));
+  return {a, ab, Dot3(ab, ab)};
+}
+
+// The square of the distance from p to the side. The root of the least of
+// these is the least distance: the root keeps their order, and the rounded
+// root of a square is the distance as Length3 rounds it.
+double SquaredDistanceTo(const GeoVector3& p, const MeshSide& side) {
+  const double s = side.squared > 0.0 ? std::clamp(Dot3(Sub3(p, side.a), side.ab) / side.squared, 0.0, 1.0) : 0.0;
+  const GeoVector3 v = Sub3(p, Add3(side.a, Scale3(side.ab, s)));
+  return Dot3(v, v);
 }
 
 // The sides of the mesh that only one triangle has: the face's boundary as
@@ -600,7 +614,7 @@ double DistanceToSegment(const GeoVector3& p, const GeoVector3& a, const GeoVect
 // thousands of sides. In no particular order, into boundary; sides is room
 // for the sorting. (Both kept by the caller from face to face.)
 void MeshBoundary(const std::vector<MeshTriangle>& triangles, std::vector<std::uint64_t>& sides,
-                  std::vector<std::array<GeoVector3, 2>>& boundary) {
+                  std::vector<MeshSide>& boundary) {
   sides.clear();  // the side's ends, then its number (triangle * 3 + corner)
   sides.reserve(3 * triangles.size());
   for (std::uint32_t i = 0; i < triangles.size(); ++i)
@@ -622,7 +636,7 @@ void MeshBoundary(const std::vector<MeshTriangle>& triangles, std::vector<std::u
       const std::uint64_t side = sides[n] & 0xFFFFFFFFu;
       const MeshTriangle& t = triangles[side / 3];
       const int k = static_cast<int>(side % 3);
-      boundary.push_back({t.point[k], t.point[(k + 1) % 3]});
+      boundary.push_back(SideFrom(t.point[k], t.point[(k + 1) % 3]));
     }
 }
 
@@ -753,7 +767,7 @@ class ShellRays {
     for (std::size_t k = visited.mesh.begin; k < visited.mesh.begin + visited.mesh.count; ++k)
       triangles.push_back({{vertices_[k][0], vertices_[k][1], vertices_[k][2]},
                            {corners_[k][0], corners_[k][1], corners_[k][2]}});
-    std::vector<std::array<GeoVector3, 2>>& boundary = boundary_;
+    std::vector<MeshSide>& boundary = boundary_;
     MeshBoundary(triangles, sides_, boundary);
     std::vector<std::pair<double, std::size_t>>& candidates = candidates_;  // distance from the boundary, triangle
     candidates.clear();
@@ -761,9 +775,9 @@ class ShellRays {
     for (std::size_t k = 0; k < triangles.size(); k += stride) {
       if (k == first || !HasPlane(triangles[k])) continue;
       const GeoVector3 middle = Centroid(triangles[k].point);
-      double distance = HUGE_VAL;
-      for (const auto& side : boundary) distance = std::min(distance, DistanceToSegment(middle, side[0], side[1]));
-      candidates.emplace_back(distance, k);
+      double squared = HUGE_VAL;
+      for (const MeshSide& side : boundary) squared = std::min(squared, SquaredDistanceTo(middle, side));
+      candidates.emplace_back(std::sqrt(squared), k);
     }
     // Farthest first, of equal distances the earlier triangle first: a stable
     // sort by insertion (of a few dozen at most, in place).
@@ -804,7 +818,7 @@ class ShellRays {
   // sorted, its boundary, its spare probes' candidates.
   std::vector<MeshTriangle> triangles_;
   std::vector<std::uint64_t> sides_;
-  std::vector<std::array<GeoVector3, 2>> boundary_;
+  std::vector<MeshSide> boundary_;
   std::vector<std::pair<double, std::size_t>> candidates_;
 };
 
