@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "boundary_mesh.h"
+#include "face_width.h"
 #include "kernel/boundary_discretisation.h"
 #include "full_grid.h"
 #include "grid_sampler.h"
@@ -163,26 +164,53 @@ ComPtr<DMSurfaceEval> SurfaceOf(DMFaceTopology& face) {
   return surface;
 }
 
+// Every loop of the face laid on its shared boundary; false where the work
+// goes past its bound.
+bool SampleLoops(DMFaceTopology& face, DMSurfaceEval& surface, const LoopDivision& division,
+                 std::vector<BoundaryLoop>& loops, SampleWork& work) {
+  ComPtr<DMLoopEnum> enumerator;
+  RaiseIfFailed(face.EnumLoops(enumerator.Put()));
+  if (!enumerator) throw ComError(E_POINTER);
+  loops.clear();
+  for (ComPtr<DMLoopTopology> loop = NextLoop(*enumerator.get()); loop; loop = NextLoop(*enumerator.get())) {
+    loops.push_back(SampleSharedLoop(*loop.get(), surface, division, work));
+    if (work.Exceeded()) return false;
+  }
+  return true;
+}
+
+// The loops laid to the border tolerance, and laid again, finer, where one
+// of their chords may stand off its edge by more than the face's narrow
+// width allows (face_width.h); false where the work goes past its bound.
+// Lowers border to the deviation the loops were laid to.
+bool SampleLoopsToWidth(DMFaceTopology& face, DMSurfaceEval& surface, double& border,
+                        std::vector<BoundaryLoop>& loops) {
+  SampleWork work;
+  if (!SampleLoops(face, surface, {border}, loops, work)) return false;
+  const double narrow = kNarrowWidthShare * NarrowWidthOf(surface, loops);
+  if (!(narrow < work.loosest)) return true;
+  const double most = std::max(narrow, kLeastDeviationShare * work.loosest);
+  SampleWork finer;
+  if (!SampleLoops(face, surface, {border, most}, loops, finer)) return false;
+  border = std::min(border, most);
+  return true;
+}
+
 // The face meshed on its loops' shared boundary (kOptionSharedBoundary):
 // false when it has no loop to lay, or its loops cannot be cut into
 // triangles as they are, and is to be meshed the usual way.
 bool MeshOnSharedBoundary(FaceterState& state, DMFaceTopology& face, DMSurfaceEval& surface,
                           const MeshTolerances& tolerances) {
-  ComPtr<DMLoopEnum> enumerator;
-  RaiseIfFailed(face.EnumLoops(enumerator.Put()));
-  if (!enumerator) throw ComError(E_POINTER);
   std::vector<BoundaryLoop> loops;
-  SampleWork work;
-  for (ComPtr<DMLoopTopology> loop = NextLoop(*enumerator.get()); loop; loop = NextLoop(*enumerator.get())) {
-    loops.push_back(SampleSharedLoop(*loop.get(), surface, tolerances.border, work));
-    if (work.Exceeded()) return false;
-  }
+  double border = tolerances.border;
+  if (!SampleLoopsToWidth(face, surface, border, loops)) return false;
   if (loops.empty() || loops.front().size() < 3) return false;
   // Loop 0 counter-clockwise, and the others turned with it.
   if (TwiceSignedArea(loops.front()) < 0.0)
     for (BoundaryLoop& loop : loops) std::reverse(loop.begin(), loop.end());
   if (!FacetBoundaryMesh(state.mesh, surface, loops, tolerances)) return false;
   state.trimmed = true;
+  state.tolerances.border = border;  // what the border error came to
   state.insideErrorObtained = tolerances.interior;
   state.mesh.spaceBox = SpaceBox(state.mesh);
   return true;

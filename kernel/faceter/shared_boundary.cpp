@@ -230,7 +230,8 @@ void DropSamplesPassed(EdgeSamples& samples, const GeoVector3& curveStart, const
 }
 
 // The samples go into room.samples, which is to be empty.
-bool SampleEdge(DMEdgeTopology& edge, double borderTolerance, EdgeRoom& room, ComPtr<DMCurve3Eval>& curve) {
+bool SampleEdge(DMEdgeTopology& edge, const LoopDivision& division, EdgeRoom& room, ComPtr<DMCurve3Eval>& curve,
+                SampleWork& work) {
   EdgeSamples& samples = room.samples;
   curve = QueryOrNull<DMCurve3Eval>(&edge);
   if (!curve) return false;
@@ -238,9 +239,12 @@ bool SampleEdge(DMEdgeTopology& edge, double borderTolerance, EdgeRoom& room, Co
   if (FAILED(curve->GetParamRange(&t0, &t1)) || !std::isfinite(t0) || !std::isfinite(t1)) return false;
   Curve3EvalPoints points(*curve.get());
   // The edge's own size sets its chords, so that faces of any size that
-  // share it lay it alike; never coarser than the border tolerance.
+  // share it lay it alike; never coarser than the border tolerance, nor
+  // than the face's narrow width allows.
   const double own = kSharedEdgeDeviation * ExtentOf(points, t0, t1);
-  const double tolerance = own > 0.0 ? std::min(borderTolerance, own) : borderTolerance;
+  const double border = division.border;
+  const double tolerance = std::min(own > 0.0 ? std::min(border, own) : border, division.mostDeviation);
+  work.loosest = std::max(work.loosest, tolerance);
   const double floor = own > 0.0 ? kSharedLengthFloor * own : kLengthFloor;
   SegmentList3& chords = room.chords;
   chords.Reset();
@@ -311,14 +315,14 @@ CurveOnSurface::Located StartOnCurve(const CurveOnSurface& along, const CurveOnS
 // Appends the coedge's points along its edge, its end left to the next coedge;
 // stops where the face's work goes past its bound.
 bool AppendAlongEdge(BoundaryLoop& out, DMCoedgeTopology& coedge, const CurveOnSurface& along,
-                     double borderTolerance, SampleWork& work, EdgeRoom& room) {
+                     const LoopDivision& division, SampleWork& work, EdgeRoom& room) {
   ComPtr<DMEdgeTopology> edge;
   if (FAILED(coedge.GetEdge(edge.Put())) || !edge) return false;
   EdgeSamples& samples = room.samples;
   samples.t.clear();
   samples.points.clear();
   ComPtr<DMCurve3Eval> edgeCurve;
-  if (!SampleEdge(*edge.get(), borderTolerance, room, edgeCurve)) return false;
+  if (!SampleEdge(*edge.get(), division, room, edgeCurve, work)) return false;
   // The curve's points at its start, its end and a quarter along, which the
   // extent's points below meet again.
   const CurveOnSurface::Located first = along.Evaluate(along.First());
@@ -338,7 +342,7 @@ bool AppendAlongEdge(BoundaryLoop& out, DMCoedgeTopology& coedge, const CurveOnS
     const double s = along.First() + (along.Last() - along.First()) * k / kExtentSpans;
     reach.Extend(along.EvaluateOr(s, k == 0 ? first : k == 1 ? quarter : end).point);
   }
-  const double farthest = std::max(Length3(Sub3(reach.Max(), reach.Min())), borderTolerance);
+  const double farthest = std::max(Length3(Sub3(reach.Max(), reach.Min())), division.border);
   const auto onSurface = [&](const GeoVector3& point, const GeoVector3& q) {
     return Length3(Sub3(point, q)) <= farthest;
   };
@@ -360,13 +364,15 @@ bool AppendAlongEdge(BoundaryLoop& out, DMCoedgeTopology& coedge, const CurveOnS
 // straight chord, so that no bend of the surface along the curve can hide
 // between the points of one span's first test.
 void AppendAlongCurve(BoundaryLoop& out, DMCurve2Eval& curve, DMSurfaceEval& surface, const SurfacePeriods& periods,
-                      double borderTolerance) {
+                      const LoopDivision& division, SampleWork& work) {
   SurfaceSubdivision how;
   how.surface = &surface;
   how.curve = &curve;
   how.periodic = periods.u.period != 0.0;
   how.periods = periods;
-  how.tolerances = {kBorderMargin * borderTolerance, kSharedTurningLimit, kLengthFloor};
+  how.tolerances = {std::min(kBorderMargin * division.border, division.mostDeviation), kSharedTurningLimit,
+                    kLengthFloor};
+  work.loosest = std::max(work.loosest, how.tolerances.deviation);
   const auto [first, last] = ParamRangeOf(curve);
   const Curve2EvalPoints along(curve);
   std::vector<SpanEnd> ends;
@@ -407,7 +413,7 @@ void Unwrap(BoundaryLoop& loop, DMSurfaceEval& surface) {
 
 }  // namespace
 
-BoundaryLoop SampleSharedLoop(DMLoopTopology& loop, DMSurfaceEval& surface, double borderTolerance,
+BoundaryLoop SampleSharedLoop(DMLoopTopology& loop, DMSurfaceEval& surface, const LoopDivision& division,
                               SampleWork& work) {
   BoundaryLoop points;
   const std::vector<ComPtr<DMCoedgeTopology>> coedges = CoedgesOf(loop);
@@ -419,8 +425,8 @@ BoundaryLoop SampleSharedLoop(DMLoopTopology& loop, DMSurfaceEval& surface, doub
     ComPtr<DMCurve2Eval> curve;
     RaiseIfFailed(coedge->QueryInterface(IidOf<DMCurve2Eval>(), curve.PutVoid()));
     const CurveOnSurface along(*curve.get(), surface, work);
-    if (!AppendAlongEdge(points, *coedge.get(), along, borderTolerance, work, room))
-      AppendAlongCurve(points, *curve.get(), surface, periods, borderTolerance);
+    if (!AppendAlongEdge(points, *coedge.get(), along, division, work, room))
+      AppendAlongCurve(points, *curve.get(), surface, periods, division, work);
     if (work.Exceeded()) return {};
   }
   DropRepeats(points);

@@ -9,6 +9,7 @@
 //
 // A coedge without an edge, or whose edge has no 3D curve to evaluate, is
 // sampled along its own (u, v) curve instead.
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -47,11 +48,21 @@ struct SampleWork {
 
   std::size_t evaluations = 0;
   std::size_t points = 0;
+  // The largest deviation from its edge any chord was let keep within.
+  double loosest = 0.0;
   // An edge's point lay off the face's surface by more than the coedge's
   // whole extent on it: the edge is not the face's (a damaged file), and the
   // loop cannot be laid on the surface.
   bool offSurface = false;
   bool Exceeded() const { return offSurface || evaluations > kBase + kPerPoint * points; }
+};
+
+// What a face's loops are laid to: chords within the border tolerance (and
+// the edge's own share of its size), and within mostDeviation of their edge
+// whatever the edge's size (a share of the face's narrow width, face_width.h).
+struct LoopDivision {
+  double border = 0.0;
+  double mostDeviation = HUGE_VAL;
 };
 
 // The loop's points coedge by coedge in the loop's order, each coedge from
@@ -61,7 +72,7 @@ struct SampleWork {
 // enumerated is empty, and so is one whose work goes past its bound (then
 // work.Exceeded()): the face is to be meshed another way. Failing calls
 // raise ComError.
-BoundaryLoop SampleSharedLoop(DMLoopTopology& loop, DMSurfaceEval& surface, double borderTolerance,
+BoundaryLoop SampleSharedLoop(DMLoopTopology& loop, DMSurfaceEval& surface, const LoopDivision& division,
                               SampleWork& work);
 
 // Twice the signed (u, v) area the loop runs round: above 0 counter-clockwise.

@@ -283,13 +283,18 @@ void TurnToShownSide(DrawnFace& face) {
 
 }  // namespace
 
-DrawnFace MeshForDrawing(Face& face) {
+DrawnFace MeshForDrawing(Face& face, double borderCap) {
   const double size = DrawingSizeOf(face);
   const MeshTolerances tolerances = DrawingTolerances(size);
-  const FaceMesh mesh =
-      TriangulateFaceOfSize(face, size, tolerances, NoFaceterInterface::AsNoFaceter, FACETER_SHARED_BOUNDARY);
+  const FaceMesh mesh = TriangulateFaceOfSize(face, size, tolerances, NoFaceterInterface::AsNoFaceter,
+                                              FACETER_SHARED_BOUNDARY, borderCap);
   DrawnFace drawn;
-  drawn.border = tolerances.border;
+  drawn.border = std::min(tolerances.border, borderCap);
+  double laid = drawn.border;
+  if (SUCCEEDED(mesh.faceter->GetBorderError(&laid)) && laid < drawn.border) {
+    drawn.border = laid;
+    drawn.laidFiner = true;
+  }
   const GeoVector2 scale = TextureScaleOf(face);
   if (mesh.triangleCount == 0) return drawn;
   IOVFaceter& faceter = *mesh.faceter.get();

@@ -4,6 +4,7 @@
 // (drawing_seams.h) before any of them is drawn, and released with the
 // faceter at once.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct DrawnFace {
   std::vector<DrawnCorners> triangles;
   // How far a side of the mesh's boundary may lie from the edges it follows.
   double border = 0.0;
+  // The faceter laid the loops finer than the border asked: the face is
+  // narrower than its chords would have bulged.
+  bool laidFiner = false;
   // Where the surface has no normal (a cone's apex, a sphere's pole) a vertex
   // is drawn once per triangle round it, each copy with the normal of that
   // triangle's way from it: the vertex each one copies, or itself. Empty
@@ -41,8 +45,9 @@ struct DrawnFace {
 inline constexpr double kDrawingDeviation = 1e-3;
 
 // The face meshed for drawing (tolerances from its extent, the boundary
-// shared with its neighbours) and read back. Raises the faceter's failures.
-DrawnFace MeshForDrawing(Face& face);
+// shared with its neighbours, its loops laid within borderCap of its edges)
+// and read back. Raises the faceter's failures.
+DrawnFace MeshForDrawing(Face& face, double borderCap = HUGE_VAL);
 
 // The triangles as one primitive, each corner with its normal and texture
 // coordinates. A triangle without area is left out; a corner whose normal to

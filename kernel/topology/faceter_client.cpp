@@ -1,5 +1,6 @@
 #include "faceter_client.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "face.h"
@@ -46,9 +47,10 @@ FaceMesh TriangulateFace(Face& face, const MeshTolerances& asked, NoFaceterInter
 }
 
 FaceMesh TriangulateFaceOfSize(Face& face, double size, const MeshTolerances& asked, NoFaceterInterface noInterface,
-                               ULONG flags) {
+                               ULONG flags, double borderCap) {
   FaceMesh mesh{CreateFaceter(noInterface)};
-  const MeshTolerances tolerances = ToExtent(asked, size);
+  MeshTolerances tolerances = ToExtent(asked, size);
+  tolerances.border = std::min(tolerances.border, borderCap);
   RaiseIfFailed(mesh.faceter->Triangulate(static_cast<DMFaceTopology*>(&face), tolerances.interior,
                                           tolerances.border, flags));
   RaiseIfFailed(mesh.faceter->GetTriangleCount(&mesh.triangleCount));

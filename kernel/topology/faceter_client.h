@@ -4,6 +4,8 @@
 // drawing for a deviation from the face's own size (drawn_face.h),
 // reorientation for a finer mesh. Only drawing passes an option bit: the
 // boundary shared with the neighbouring faces.
+#include <cmath>
+
 #include "kernel/faceter_interfaces.h"
 #include "kernel/geo_vector.h"
 #include "kernel/mesh_tolerances.h"
@@ -41,9 +43,10 @@ double ExtentOf(Face& face);
 FaceMesh TriangulateFace(Face& face, const MeshTolerances& tolerances = kCoarseMeshTolerances,
                          NoFaceterInterface noInterface = NoFaceterInterface::AsNoFaceter, ULONG flags = 0);
 // The same with the tolerances raised by a size the caller took for the
-// face's own (drawing's, which follows a tight bend below the extent).
+// face's own (drawing's, which follows a tight bend below the extent), the
+// border then kept to borderCap at most (drawing's, beside a narrow face).
 FaceMesh TriangulateFaceOfSize(Face& face, double size, const MeshTolerances& tolerances,
-                               NoFaceterInterface noInterface, ULONG flags);
+                               NoFaceterInterface noInterface, ULONG flags, double borderCap = HUGE_VAL);
 
 // The vertices of triangle i as the faceter hands them out, and their points.
 struct MeshTriangle {

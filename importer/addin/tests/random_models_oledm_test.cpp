@@ -235,7 +235,13 @@ INSTANTIATE_TEST_SUITE_P(PlatesAcrossTheGap, RandomModelsOleDMThin, ::testing::V
 // drawing's gap 0.1 mm): the large faces' points along the hole's rim, each
 // face's at other places, lay farther apart along the rim than across the
 // plate and were welded across the hole's side (drawn open before).
-INSTANTIATE_TEST_SUITE_P(HolesThroughThinPlates, RandomModelsOleDMThin, ::testing::Values(1198u),
+// Seeds with a round hole through a plate thinner than the hole's rims'
+// chords bulged (seed 721: a hole of 4.1 mm radius through a plate 3 um
+// thick on a 22 mm model, the chords 5 um off the circle): the side's points
+// at one rim lay nearer its chords at the other than their own, and its far
+// rim's points were put into the large faces' chords (drawn open before,
+// 387 and 9 open sides).
+INSTANTIATE_TEST_SUITE_P(HolesThroughThinPlates, RandomModelsOleDMThin, ::testing::Values(721u, 1198u, 1786u),
                          [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
                            return "seed_" + std::to_string(seed.param);
                          });

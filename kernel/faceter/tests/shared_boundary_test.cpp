@@ -284,6 +284,55 @@ double DenseDeviation(const MeshOnSurface& mesh, DMSurfaceEval& surface) {
   return largest;
 }
 
+// How far the middles of the mesh's boundary sides along the rims of a
+// turned side of radius 1 (both ends at one height) lie inside the circle,
+// at most; and how many such sides there are.
+struct RimBulge {
+  double most = 0.0;
+  std::size_t sides = 0;
+};
+
+RimBulge RimBulgeOf(const MeshOnSurface& mesh) {
+  std::map<std::pair<USHORT, USHORT>, int> uses;
+  for (const auto& t : mesh.triangles)
+    for (int k = 0; k < 3; ++k) ++uses[{t[k], t[(k + 1) % 3]}];
+  RimBulge bulge;
+  for (const auto& use : uses) {
+    const auto& side = use.first;
+    if (uses.contains({side.second, side.first})) continue;
+    const GeoVector3 &a = mesh.xyz[side.first], &b = mesh.xyz[side.second];
+    if (a.z != b.z) continue;  // a seam
+    ++bulge.sides;
+    bulge.most = std::max(bulge.most, 1.0 - std::hypot((a.x + b.x) / 2, (a.y + b.y) / 2));
+  }
+  return bulge;
+}
+
+// A turned side far lower than round, as a hole's side through a thin plate:
+// its rims are laid so that no chord stands off the circle by more than a
+// quarter of the side's height (laid to the tolerance alone, the chords
+// bulged 3e-4 of the radius, past the whole height of the lower side, and a
+// chord of one rim came nearer the other rim's points than its own).
+TEST_F(SharedBoundaryTest, TheRimsOfATurnedSideLowerThanItsChordsBulgeKeepWithinItsHeight) {
+  const ComPtr<DMSurfaceEval> surface = UnitCylinder();
+  ASSERT_TRUE(surface);
+  for (const double height : {1e-3, 2e-4}) {
+    SCOPED_TRACE(height);
+    const Polygon side = {{0, 0}, {2 * kPi, 0}, {2 * kPi, height}, {0, height}};
+    const auto face = MakeFaceOn(surface, {side}, GeoBox2::FromPoints({0, 0}, {2 * kPi, height}));
+    ASSERT_EQ(Triangulate(*faceter_.get(), face, 1e-3, kShared), S_OK);
+    const MeshOnSurface mesh = ReadSpaceMesh(*faceter_.get());
+    ov::testing::MeshChecks checks;
+    checks.area = 2 * kPi * height;
+    checks.areaTolerance = 1e-9;
+    ov::testing::CheckMesh(ov::testing::ReadMesh(*faceter_.get()), checks);
+    const RimBulge bulge = RimBulgeOf(mesh);
+    EXPECT_GT(bulge.sides, 16u);
+    EXPECT_GT(bulge.most, 0.0);
+    EXPECT_LE(bulge.most, 0.25 * height);
+  }
+}
+
 // The side of a pin, far longer than round: a point part way along one of
 // its straight sides (where a neighbour's edge ends) takes a few triangles
 // of its own and leaves the rest a strip between the rims, within the

@@ -7,6 +7,7 @@
 // only the drawing is under test.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -35,11 +36,16 @@ GeoVector3 PointOn(DMCurve3Eval& curve, double t) {
 // Every use of an edge gets an edge of its own, with the same curve and range.
 void Unsew(SolidSpec& spec) {
   std::vector<EdgeSpec> edges;
-  for (FaceSpec& f : spec.faces)
-    for (CoedgeSpec& c : f.loop) {
+  const auto own = [&](std::vector<CoedgeSpec>& loop) {
+    for (CoedgeSpec& c : loop) {
       edges.push_back(spec.edges[c.edge]);
       c.edge = static_cast<int>(edges.size() - 1);
     }
+  };
+  for (FaceSpec& f : spec.faces) {
+    own(f.loop);
+    for (std::vector<CoedgeSpec>& hole : f.holes) own(hole);
+  }
   spec.edges = std::move(edges);
 }
 
@@ -304,6 +310,43 @@ TEST_F(DrawingSeamsTest, FeaturesNarrowerThanTheGapKeepTheirShape) {
     if (c.narrowArea > 0.0) {
       EXPECT_NEAR(AreaFacing(triangles, c.narrowNormal), c.narrowArea, 1e-6 * c.narrowArea);
     }
+  }
+}
+
+// A round hole through a plate thinner than the drawing's gap, the rim cut
+// at other angles by each face (the large faces' rims in pieces, the side's
+// whole but for its seam). Laid to its length alone, each rim's chords
+// bulged farther from the circle than the plate is thick: the side's points
+// at the top lay nearer the side's chords at the bottom than their own, and
+// the large faces' points were welded across the side or put into its far
+// rim (drawn open, off the solid's volume by up to a third). With the side
+// laid finer alone, the points of its far rim were still put into the large
+// faces' chords, which bulged past it.
+TEST_F(DrawingSeamsTest, AHoleThroughAPlateThinnerThanItsRimsBulgeDrawsClosed) {
+  const std::array<std::vector<double>, 4> cuts = {
+      {{0.3, 1.1, 2.0, 2.9, 3.7, 4.6, 5.5}, {0.8, 2.3, 3.9, 5.2}, {0.0}, {0.0, 2.1, 4.2}}};
+  const std::vector<Case> cases = {
+      {"a hole of 4 mm radius through a plate 3 um thick",
+       HoledPlate({0.01, -0.02, 0.004}, {0.022, 0.02, 3e-6}, 4e-3, cuts), {}, 1e-2},
+      {"a hole of 1 mm radius through a plate 1 um thick",
+       HoledPlate({0.01, -0.02, 0.004}, {0.022, 0.02, 1e-6}, 1e-3, cuts), {}, 1e-2},
+      {"a hole of 1 mm radius through a plate 0.5 um thick",
+       HoledPlate({0.01, -0.02, 0.004}, {0.022, 0.02, 5e-7}, 1e-3, cuts), {}, 1e-2},
+      {"a hole of 5 mm radius through a plate 2 um thick",
+       HoledPlate({0.01, -0.02, 0.004}, {0.022, 0.02, 2e-6}, 5e-3, cuts), {}, 1e-2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SolidSpec spec = c.spec;
+    Unsew(spec);
+    TurnFacesInward(spec);
+    const std::vector<DrawnTriangle> triangles = DrawShaded(Build(spec));
+    ASSERT_FALSE(triangles.empty());
+    // Not convex about any point: the winding is told by the volume's sign.
+    const MeshShape shape = ShapeOf(triangles, spec.inside);
+    EXPECT_EQ(shape.sidesNotPaired, 0u);
+    EXPECT_NEAR(shape.volume, spec.volume, c.volumeTolerance * spec.volume);
+    ExpectWithinBox(triangles, spec, 1e-9);
   }
 }
 

@@ -139,6 +139,94 @@ SolidSpec Revolved(const std::string& name, GeoVector2 centre, double r0, double
   return spec;
 }
 
+namespace {
+
+// The edge between vertices a and b, either way round.
+int EdgeBetween(const SolidSpec& spec, int a, int b) {
+  for (std::size_t e = 0; e < spec.edges.size(); ++e)
+    if (std::minmax(spec.edges[e].start, spec.edges[e].end) == std::minmax(a, b)) return static_cast<int>(e);
+  ADD_FAILURE() << "no edge between vertices " << a << " and " << b;
+  return 0;
+}
+
+// Arcs of the circle of radius r about (centre.x, centre.y) at height z
+// between the cuts (ascending, within one turn), each a new edge between new
+// vertices: arc k from cut k to the next, the last round to the first.
+std::vector<int> RimArcs(SolidSpec& spec, GeoVector3 centre, double r, const std::vector<double>& cuts) {
+  const int first = static_cast<int>(spec.vertices.size());
+  for (double angle : cuts) spec.vertices.push_back(Add3(centre, {r * std::cos(angle), r * std::sin(angle), 0}));
+  const auto circle = DrawnSolidTest::Circle3(centre, {0, 0, 1}, {1, 0, 0}, r);
+  std::vector<int> arcs;
+  const int n = static_cast<int>(cuts.size());
+  for (int k = 0; k < n; ++k) {
+    const double to = k + 1 < n ? cuts[k + 1] : cuts[0] + 2 * kPi;
+    arcs.push_back(static_cast<int>(spec.edges.size()));
+    spec.edges.push_back({first + k, first + (k + 1) % n, circle, cuts[k], to});
+  }
+  return arcs;
+}
+
+// A large face of the plate at height z, (u, v) = (x, y): its outer loop
+// through the corners in the order given, the hole's arcs the other way round.
+FaceSpec PlateFace(const SolidSpec& spec, double z, const std::vector<int>& corners, GeoVector2 centre, double r,
+                   const std::vector<int>& arcs, bool counterClockwise) {
+  FaceSpec f{DrawnSolidTest::Plane({0, 0, z}, {0, 0, 1}, {1, 0, 0}), {}};
+  const auto uv = [&](int v) { return GeoVector2{spec.vertices[v].x, spec.vertices[v].y}; };
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    const int a = corners[k], b = corners[(k + 1) % corners.size()];
+    const int e = EdgeBetween(spec, a, b);
+    f.loop.push_back(DrawnSolidTest::LineUse(e, spec.edges[e].start != a, uv(a), uv(b)));
+  }
+  const auto circle = DrawnSolidTest::Circle2(centre, r);
+  std::vector<CoedgeSpec>& hole = f.holes.emplace_back();
+  if (counterClockwise) {  // the hole clockwise, against its arcs
+    for (std::size_t k = arcs.size(); k-- > 0;) {
+      const EdgeSpec& e = spec.edges[arcs[k]];
+      hole.push_back({arcs[k], true, circle, e.t1, e.t0});
+    }
+  } else {
+    for (int arc : arcs) hole.push_back({arc, false, circle, spec.edges[arc].t0, spec.edges[arc].t1});
+  }
+  return f;
+}
+
+}  // namespace
+
+SolidSpec HoledPlate(GeoVector3 c, GeoVector3 size, double r, const std::array<std::vector<double>, 4>& cuts) {
+  SolidSpec spec = Box(c, size);
+  spec.name = "holed plate";
+  spec.volume -= kPi * r * r * size.z;
+  const GeoVector2 centre{c.x + size.x / 2, c.y + size.y / 2};
+  const double beside = (size.x / 2 - r) / 2;  // from the rim to the plate's side, halfway
+  spec.inside = {centre.x + r + beside, centre.y, c.z + size.z / 2};
+  const double h = size.z;
+  const GeoVector3 low{centre.x, centre.y, c.z}, high = Add3(low, {0, 0, h});
+  const std::vector<int> bottom = RimArcs(spec, low, r, cuts[0]), top = RimArcs(spec, high, r, cuts[1]);
+  const std::vector<int> sideLow = RimArcs(spec, low, r, cuts[2]), sideHigh = RimArcs(spec, high, r, cuts[3]);
+  // The large faces' outer loops as the box turns them (kCubeFaces): the
+  // bottom's clockwise in (x, y), the top's counter-clockwise.
+  spec.faces[0] = PlateFace(spec, c.z, {0, 2, 3, 1}, centre, r, bottom, false);
+  spec.faces[1] = PlateFace(spec, c.z + h, {4, 5, 7, 6}, centre, r, top, true);
+  // The side, (u, v) = (angle, height): along the bottom rim, up the seam at
+  // a whole turn, back along the top rim, down the seam at 0.
+  const int seam = static_cast<int>(spec.edges.size());
+  spec.edges.push_back(DrawnSolidTest::LineEdge(spec.vertices, spec.edges[sideLow[0]].start,
+                                                spec.edges[sideHigh[0]].start));
+  FaceSpec& side = spec.faces.emplace_back();
+  side.surface = DrawnSolidTest::Cylinder(low, {0, 0, 1}, {1, 0, 0}, r);
+  for (int arc : sideLow) {
+    const EdgeSpec& e = spec.edges[arc];
+    side.loop.push_back(DrawnSolidTest::LineUse(arc, false, {e.t0, 0}, {e.t1, 0}));
+  }
+  side.loop.push_back(DrawnSolidTest::LineUse(seam, false, {2 * kPi, 0}, {2 * kPi, h}));
+  for (std::size_t k = sideHigh.size(); k-- > 0;) {
+    const EdgeSpec& e = spec.edges[sideHigh[k]];
+    side.loop.push_back(DrawnSolidTest::LineUse(sideHigh[k], true, {e.t1, h}, {e.t0, h}));
+  }
+  side.loop.push_back(DrawnSolidTest::LineUse(seam, true, {0, h}, {0, 0}));
+  return spec;
+}
+
 // A quarter of a cylinder of radius r about the z axis through (cx, cy),
 // from z = 0 to h: the curved side, the planes x = cx and y = cy, and two
 // quarter discs.

@@ -36,6 +36,8 @@ struct FaceSpec {
   ComPtr<DMSurfaceEval> surface;
   std::vector<CoedgeSpec> loop;
   int sense = 1;
+  // Loops inside the first (holes), each running the other way round.
+  std::vector<std::vector<CoedgeSpec>> holes = {};
 };
 
 struct SolidSpec {
@@ -111,6 +113,26 @@ class DrawnSolidTest : public GeometryServerTest {
     return As<DMCurve3Eval>(ComPtr<IUnknown>(spline.get()));
   }
 
+  // The half-edges of one loop, each filed with the uses of its edge.
+  static std::vector<ComPtr<IOVHEdge>> Ring(const std::vector<CoedgeSpec>& loop,
+                                            const std::vector<ComPtr<IOVEdge>>& edges,
+                                            std::vector<std::vector<ComPtr<IOVHEdge>>>& uses) {
+    std::vector<ComPtr<IOVHEdge>> ring;
+    for (const CoedgeSpec& c : loop) {
+      auto& h = ring.emplace_back(Make<IOVHEdge>(CLSID_OVHEdge));
+      double s0 = c.s0, s1 = c.s1;
+      EXPECT_EQ(h->SetGeometry(c.curve.get()), S_OK);
+      EXPECT_EQ(h->SetParamExtents(&s0, &s1), S_OK);
+      EXPECT_EQ(h->SetEdge(edges[c.edge].get()), S_OK);
+      EXPECT_EQ(h->SetSense(c.reversed ? -1 : 1), S_OK);
+      if (uses[c.edge].empty()) {
+        EXPECT_EQ(edges[c.edge]->SetOwner(h.get()), S_OK);
+      }
+      uses[c.edge].push_back(h);
+    }
+    return ring;
+  }
+
   // The solid, every half-edge mated with the other use of its edge.
   static ComPtr<IOVSolid> Build(const SolidSpec& spec) {
     std::vector<ComPtr<IOVVertex>> vertices;
@@ -137,20 +159,8 @@ class DrawnSolidTest : public GeometryServerTest {
       if (f.sense != 1) {
         EXPECT_EQ(face->SetSense(f.sense), S_OK);
       }
-      std::vector<ComPtr<IOVHEdge>> ring;
-      for (const CoedgeSpec& c : f.loop) {
-        auto& h = ring.emplace_back(Make<IOVHEdge>(CLSID_OVHEdge));
-        double s0 = c.s0, s1 = c.s1;
-        EXPECT_EQ(h->SetGeometry(c.curve.get()), S_OK);
-        EXPECT_EQ(h->SetParamExtents(&s0, &s1), S_OK);
-        EXPECT_EQ(h->SetEdge(edges[c.edge].get()), S_OK);
-        EXPECT_EQ(h->SetSense(c.reversed ? -1 : 1), S_OK);
-        if (uses[c.edge].empty()) {
-          EXPECT_EQ(edges[c.edge]->SetOwner(h.get()), S_OK);
-        }
-        uses[c.edge].push_back(h);
-      }
-      AddLoop(face.get(), ring);
+      AddLoop(face.get(), Ring(f.loop, edges, uses));
+      for (const std::vector<CoedgeSpec>& hole : f.holes) AddLoop(face.get(), Ring(hole, edges, uses));
       EXPECT_EQ(shell->AddSubTopo(face.get()), S_OK);
     }
     // An edge used once is a face's own copy, as a file that was not sewn
@@ -187,6 +197,17 @@ SolidSpec Revolved(const std::string& name, GeoVector2 centre, double r0, double
 // from z = 0 to h: the curved side, the planes x = cx and y = cy, and two
 // quarter discs.
 SolidSpec QuarterCylinder(GeoVector2 c, double r, double h);
+
+// A plate from the corner c of the given size with a round hole of radius r
+// through it along z, about the middle of its large faces, whose rim each
+// face carries on edges of its own cut at angles of its own (about the axis,
+// from +x): cuts[0] the bottom's, cuts[1] the top's, cuts[2] and cuts[3] the
+// hole's side's at the bottom and at the top, as a file whose faces were
+// never sewn hands them over. The side is one face seamed at angle 0, which
+// its cuts are to start with. The large faces are framed along x and y; the
+// solid's inside point lies in the material beside the seam, so that
+// TurnFacesInward turns the side's normal away from the axis.
+SolidSpec HoledPlate(GeoVector3 c, GeoVector3 size, double r, const std::array<std::vector<double>, 4>& cuts);
 
 // Each face's sense set so that its normal points into the material, as
 // reorientation leaves a solid (the solids are convex about their inside point).
