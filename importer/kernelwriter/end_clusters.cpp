@@ -357,7 +357,7 @@ class PinDiscs {
  public:
   PinDiscs(const std::vector<Pair>& pairs, const std::vector<bool>& apart, const LoopCorners& corners,
            std::size_t ends)
-      : corners_(corners), disc_(ends / 2, false), station_(ends, kNoCorner) {
+      : corners_(corners), apart_(apart), disc_(ends / 2, false), station_(ends, kNoCorner) {
     std::vector<std::size_t> nearest(ends, kNoCorner);  // each long edge's end: the nearest corner's end
     std::vector<double> distance(ends, HUGE_VAL);
     for (const Pair& p : pairs)
@@ -386,8 +386,21 @@ class PinDiscs {
            corners_.AcrossSmallFace(station_[a], station_[b]);
   }
 
+  // Whether ends a and b lie along different seams of one pin (or of a hole
+  // as narrow through a plate thicker than the tolerance): their edges run
+  // along its side to different corners of one disc. A point where one
+  // quarter's seam is cut lies within the tolerance of the cut in the seam
+  // across the pin; gathered, the quarter's seam was bent across the pin
+  // there, the side twisted (drawn open, off its volume).
+  bool OnOtherSeams(std::size_t a, std::size_t b) const {
+    return IsLong(a / 2) && IsLong(b / 2) && Apart(a ^ 1, b ^ 1);
+  }
+
  private:
+  bool IsLong(std::size_t edge) const { return !(edge < apart_.size() && apart_[edge]); }
+
   const LoopCorners& corners_;
+  const std::vector<bool>& apart_;
   std::vector<bool> disc_;            // by the loop's first edge
   std::vector<std::size_t> station_;  // by end: the disc corner's end it stands at
 };
@@ -539,7 +552,8 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
         const bool sameEdge = i / 2 == j / 2;
         if (sameEdge && i / 2 < apart.size() && apart[i / 2] && !(distance <= onePoint)) return false;
         if (!sameEdge && !(distance <= onePoint) &&
-            (overlying(i / 2, j / 2) || keptApart(i, j) || discs.Apart(i, j) || across(i, j) || across(j, i)))
+            (overlying(i / 2, j / 2) || keptApart(i, j) || discs.Apart(i, j) || discs.OnOtherSeams(i, j) ||
+             across(i, j) || across(j, i)))
           return false;
         if (!(distance <= onePoint) && runCorners.KeptApart(i, j, tolerance)) return false;
       }

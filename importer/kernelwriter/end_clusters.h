@@ -43,8 +43,11 @@ class EndClusters {
   // end with one across a face narrower than the tolerance from it; nor two
   // ends that stand at different corners of a face smaller than the
   // tolerance that sides longer than it come in at (a thin pin's disc),
-  // which would pinch the disc and twist the pin's sides round it; and no
-  // gathering turns an edge of a loop with long edges round. A hole in a
+  // which would pinch the disc and twist the pin's sides round it, nor two
+  // ends of long edges that run along the pin's side to different corners
+  // of one disc (cuts in seams across a pin, or a hole as narrow through a
+  // plate thicker than the tolerance, from each other); and no gathering
+  // turns an edge of a loop with long edges round. A hole in a
   // face wider than the tolerance (loops.holes) keeps its corners however
   // narrow it is, each gathering only the ends nearer it than the hole's
   // other corners. The ends round a face smaller than the tolerance that no

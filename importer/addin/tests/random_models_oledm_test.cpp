@@ -168,6 +168,18 @@ INSTANTIATE_TEST_SUITE_P(PinsAcrossTheGap, RandomModelsOleDMThin, ::testing::Val
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// Seeds with a side in quarters about as narrow as the knit gap whose seams
+// are cut along its length: a pin frustum 31 to 100 um across (gap 78 um),
+// and a hole 81 um across through a plate 346 um thick (gap 100 um). A cut
+// in one quarter's seam lay within the gap of the cut in the seam across
+// the side (78 and 81 um away) and was gathered with it, the seam bent
+// across the side there (drawn open, the pin enclosing a negative volume,
+// before).
+INSTANTIATE_TEST_SUITE_P(SeamCutsAcrossTheGap, RandomModelsOleDMThin, ::testing::Values(933u, 1076u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 // A seed with a pin of radius 85 um beside a knit gap of 100 um, its side's
 // rim in two halves from the seam, its disc's circle cut elsewhere: the
 // side's cut, on the disc's circle 46 um past a corner of the disc, was

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ov {
@@ -332,6 +335,135 @@ TEST(EndClusters, APinThinnerThanTheToleranceKeepsTheCornersOfItsDiscsAndSides) 
     EXPECT_LT(g.farthest, 1e-12) << "an end gathered with another corner";
     for (std::size_t f = 0; f < e.loops.runs.size(); ++f)
       EXPECT_FALSE(Pinched(clusters, e.loops.runs[f])) << "face " << f;
+  }
+}
+
+// The solid the gathered ends bound, each loop a polygon through the
+// vertices its edges start at (the fixtures lay each loop's edges one after
+// another along it): whether every side between two vertices is met once
+// each way, the volume the polygons enclose (a fan from each loop's first
+// vertex) and their box.
+struct Bounded {
+  bool closed = true;
+  double volume = 0.0;
+  GeoVector3 min{HUGE_VAL, HUGE_VAL, HUGE_VAL}, max{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+};
+
+Bounded BoundedBy(const Edges& e, const EndClusters& clusters) {
+  Bounded b;
+  std::map<std::pair<std::size_t, std::size_t>, int> met;  // by (from, to) vertex
+  for (const std::vector<std::size_t>& run : e.loops.runs) {
+    std::vector<GeoVector3> polygon;
+    for (const std::size_t edge : run) {
+      const std::size_t from = clusters.FirstOf(2 * edge), to = clusters.FirstOf(2 * edge + 1);
+      if (from != to) ++met[{from, to}];
+      const GeoVector3& p = e.ends[from];
+      polygon.push_back(p);
+      b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
+      b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
+    }
+    for (std::size_t k = 1; k + 1 < polygon.size(); ++k)
+      b.volume += Dot3(polygon[0], Cross3(polygon[k], polygon[k + 1])) / 6;
+  }
+  for (const auto& [side, times] : met) {
+    const auto back = met.find({side.second, side.first});
+    if (times != 1 || back == met.end() || back->second != 1) b.closed = false;
+  }
+  return b;
+}
+
+// Where the four seams of a turned side narrower than the tolerance are
+// cut: seam s, at s quarters round, at height cuts[s][0] on the quarter
+// before it and cuts[s][1] on the quarter after it.
+using SeamCuts = std::array<std::array<double, 2>, 4>;
+
+// A pin of radius r about the z axis and `length` long, its side in four
+// quarters running straight from one corner of its discs to the next (a
+// square prism), each quarter's seams cut.
+Edges PinWithCutSeams(double r, double length, const SeamCuts& cuts) {
+  constexpr double kQuarter = 3.14159265358979323846 / 2;
+  const auto at = [&](int quarters, double z) {
+    return GeoVector3{r * std::cos(kQuarter * quarters), r * std::sin(kQuarter * quarters), z};
+  };
+  Edges e;
+  for (int k = 0; k < 4; ++k) {
+    const auto& before = cuts[static_cast<std::size_t>(k)];
+    const auto& after = cuts[static_cast<std::size_t>((k + 1) % 4)];
+    e.Polygon({at(k, 0), at(k + 1, 0), at(k + 1, after[0]), at(k + 1, length), at(k, length), at(k, before[1])});
+  }
+  e.Polygon({at(0, 0), at(3, 0), at(2, 0), at(1, 0)});  // seen from below
+  e.Polygon({at(0, length), at(1, length), at(2, length), at(3, length)});
+  return e;
+}
+
+// A plate 2 x 2 and `thickness` thick with a hole of radius r through its
+// middle, the hole's side in four quarters as the pin's, its seams cut.
+Edges HoleWithCutSeams(double r, double thickness, const SeamCuts& cuts) {
+  constexpr double kQuarter = 3.14159265358979323846 / 2;
+  const double t = thickness;
+  const auto at = [&](int quarters, double z) {
+    return GeoVector3{1 + r * std::cos(kQuarter * quarters), 1 + r * std::sin(kQuarter * quarters), z};
+  };
+  Edges e;
+  e.Polygon({{0, 0, t}, {2, 0, t}, {2, 2, t}, {0, 2, t}});  // top
+  e.Hole({at(0, t), at(3, t), at(2, t), at(1, t)});
+  e.Polygon({{0, 0, 0}, {0, 2, 0}, {2, 2, 0}, {2, 0, 0}});  // bottom
+  e.Hole({at(0, 0), at(1, 0), at(2, 0), at(3, 0)});
+  e.Polygon({{0, 0, 0}, {2, 0, 0}, {2, 0, t}, {0, 0, t}});
+  e.Polygon({{2, 0, 0}, {2, 2, 0}, {2, 2, t}, {2, 0, t}});
+  e.Polygon({{2, 2, 0}, {0, 2, 0}, {0, 2, t}, {2, 2, t}});
+  e.Polygon({{0, 2, 0}, {0, 0, 0}, {0, 0, t}, {0, 2, t}});
+  for (int k = 0; k < 4; ++k) {  // facing the hole's axis
+    const auto& before = cuts[static_cast<std::size_t>(k)];
+    const auto& after = cuts[static_cast<std::size_t>((k + 1) % 4)];
+    e.Polygon({at(k, 0), at(k, before[1]), at(k, t), at(k + 1, t), at(k + 1, after[0]), at(k + 1, 0)});
+  }
+  return e;
+}
+
+// A turned side narrower than the tolerance, in quarters whose seams are
+// cut, a pin or a hole through a plate thicker than the tolerance: a seam's
+// cut lies within the tolerance of the cut in the seam across the side, and
+// was gathered with it, the seam bent across the side there (the drawing
+// open, off its volume). Each cut keeps to its own seam, gathered only with
+// its copy on the quarter beside it: the square prism or the plate with its
+// square hole bound closed with their volume and box.
+TEST(EndClusters, ASeamOfANarrowTurnedSideKeepsItsCutsFromTheSeamAcrossIt) {
+  const double r = 0.4 * kTolerance;  // across it 0.8 of the tolerance
+  // A cut's copy 0.4 of the tolerance along its seam; a cut across the side
+  // 0.85 of the tolerance from the cut it is level with, or 0.81 to 0.94
+  // from the cuts 0.1 of the tolerance beside it.
+  const double up = 3e-5, beside = 1e-5, along = 4e-5;
+  const struct {
+    const char* name;
+    bool hole;
+    SeamCuts cuts;
+  } cases[] = {
+      {"a pin, each cut with its copy", false, {{{0.1, 0.1}, {0.15, 0.15}, {0.2, 0.2}, {0.15 + up, 0.15 + up}}}},
+      {"a pin, each copy cut a little along", false,
+       {{{0.1, 0.1}, {0.15, 0.15 + along}, {0.2, 0.2}, {0.15 + beside, 0.15 + beside + along}}}},
+      {"a pin, both seams across cut level", false,
+       {{{0.1, 0.1}, {0.2, 0.2}, {0.1 + up, 0.1 + up}, {0.2 - up, 0.2 - up}}}},
+      {"a hole", true, {{{0.01, 0.01}, {0.02, 0.02}, {0.03, 0.03}, {0.02 + up, 0.02 + up}}}},
+      {"a hole, each copy cut a little along", true,
+       {{{0.01, 0.01 + along}, {0.02, 0.02 + along}, {0.03, 0.03}, {0.02 + beside, 0.02 + beside + along}}}},
+  };
+  constexpr double kLength = 0.3, kThickness = 0.04;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Edges e = c.hole ? HoleWithCutSeams(r, kThickness, c.cuts) : PinWithCutSeams(r, kLength, c.cuts);
+    const EndClusters clusters(e.ends, e.apart, kTolerance, e.inward, e.loops);
+    const Bounded b = BoundedBy(e, clusters);
+    EXPECT_TRUE(b.closed);
+    // The prism's cross-section; a seam bent across the side takes a share
+    // of the prism or hole from the volume, far more than its round-off.
+    const double square = 2 * r * r, height = c.hole ? kThickness : kLength;
+    const double volume = c.hole ? (4 - square) * kThickness : square * kLength;
+    EXPECT_NEAR(b.volume, volume, 1e-4 * square * height);
+    const GeoVector3 min = c.hole ? GeoVector3{0, 0, 0} : GeoVector3{-r, -r, 0};
+    const GeoVector3 max = c.hole ? GeoVector3{2, 2, kThickness} : GeoVector3{r, r, kLength};
+    EXPECT_LT(Length3(Sub3(b.min, min)), 1e-12);
+    EXPECT_LT(Length3(Sub3(b.max, max)), 1e-12);
   }
 }
 
