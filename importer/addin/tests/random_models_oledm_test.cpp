@@ -221,6 +221,17 @@ INSTANTIATE_TEST_SUITE_P(MicroPins, RandomModelsOleDMThin, ::testing::Values(839
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// Seeds with a pin in quarters far thinner than the drawing's gap (a barrel
+// 53 nm across on a 0.17 mm part, a pin 9.6 nm across on a 12 um part): a
+// point of one quarter's seam was welded to one of the opposite quarter's,
+// across the quarter between them or straight across the pin, and a seam's
+// point was put into the seam across the pin from it, which the quarters
+// between pass nearer (drawn open, or 1.5 % short of its volume, before).
+INSTANTIATE_TEST_SUITE_P(PinSeamsAcrossTheGap, RandomModelsOleDMThin, ::testing::Values(1673u, 1776u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 // Seeds with a plate thinner than the drawing's gap (a 29 um part whose
 // narrow face is 24 nm across, the gap 36 nm; a plate 13 um thick on an
 // 18 mm part) whose two large faces have points straight across the narrow
