@@ -251,5 +251,18 @@ INSTANTIATE_TEST_SUITE_P(HolesThroughThinPlates, RandomModelsOleDMThin, ::testin
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// Seeds with a round hole narrower than the knit gap through a plate thinner
+// than it, the hole's side in quarters (66 um across a plate 19 um thick on
+// a 0.24 m part; 4.4 um across a plate 0.13 um thick on a 1 mm part): the
+// faces round the hole, each smaller than the gap, gathered their edge ends
+// into a few vertices across the hole and the plate, the near face's hole
+// ending on the far face (drawn open, 4 % short of its volume, before); kept
+// apart by the holes' corners alone, a cut of the side's far rim was
+// gathered with a corner of the near face's hole below it.
+INSTANTIATE_TEST_SUITE_P(NarrowHolesThroughThinPlates, RandomModelsOleDMThin, ::testing::Values(810u, 946u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 }  // namespace
 }  // namespace ov::addin_test
