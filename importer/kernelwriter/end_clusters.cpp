@@ -254,6 +254,19 @@ class RunCorners {
     return ((kb + n - ka) % n == 2 && folds(ka)) || ((ka + n - kb) % n == 2 && folds(kb));
   }
 
+  // Whether end i is a corner of a hole whose corners lie on one circle
+  // narrower than twice the tolerance and pj lies off that circle's plane by
+  // more than half its way from pi: on the rim of the hole through the
+  // plate's other face (a plate thinner than the tolerance), not this one's.
+  // Gathered with the corner, a cut of the side's far rim pulled that rim
+  // across the plate.
+  bool OffHolePlane(std::size_t i, const GeoVector3& pi, const GeoVector3& pj) const {
+    const std::size_t a = At(i);
+    if (a == kNoCorner || !corners_[a].hole || corners_[a].rim == kNoCorner) return false;
+    const GeoVector3 d = Sub3(pj, pi);
+    return std::abs(Dot3(d, rims_[corners_[a].rim].normal)) > 0.5 * Length3(d);
+  }
+
   // Whether end i is a corner of a loop round a circle narrower than twice
   // the tolerance (a thin pin's disc) and pj another point of that circle:
   // two places on one rim, as a side's seam beside the disc's corner, not
@@ -493,7 +506,11 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
   // Ends within the tolerance of a small face that is no pin's disc and no
   // hole in a wide face: the faces round it, all as small, gather into its
   // few points as they always did; keeping their corners apart would leave
-  // them half joined. A narrow hole in a wide face keeps its corners.
+  // them half joined. A narrow hole in a wide face keeps its corners, and
+  // gathers no end across the plate, however small the faces round it (its
+  // side in quarters through a plate as thin): gathered so, the holes of
+  // both faces and the side's corners went into a few points across the
+  // hole and the plate, each face's edges ending on the other face.
   std::vector<bool> atSmallFace(n, false);
   const auto inHole = [&](std::size_t edge) {
     return edge < loops.loop.size() && loops.loop[edge] < holes.size() && holes[loops.loop[edge]];
@@ -509,8 +526,11 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
     return i / 2 < loops.face.size() && j / 2 < loops.face.size() && loops.face[i / 2] != loops.face[j / 2];
   };
   const auto keptApart = [&](std::size_t i, std::size_t j) {
+    if (runCorners.HoleCornersApart(i, j, ends[i], ends[j]) || runCorners.OffHolePlane(i, ends[i], ends[j]) ||
+        runCorners.OffHolePlane(j, ends[j], ends[i]))
+      return true;
     return !atSmallFace[i] && !atSmallFace[j] &&
-           (corners.ShortWayApart(i, j) || runCorners.HoleCornersApart(i, j, ends[i], ends[j]) ||
+           (corners.ShortWayApart(i, j) ||
             (ofOtherFaces(i, j) &&
              (runCorners.ApartOnOneRim(i, ends[j]) || runCorners.ApartOnOneRim(j, ends[i]))));
   };

@@ -50,9 +50,12 @@ class EndClusters {
   // turns an edge of a loop with long edges round. A hole in a
   // face wider than the tolerance (loops.holes) keeps its corners however
   // narrow it is, each gathering only the ends nearer it than the hole's
-  // other corners. The ends round a face smaller than the tolerance that no
-  // long side comes in at (a hole as narrow through a plate as thin) gather
-  // as they always did, its corners kept apart by its short edges alone.
+  // other corners and, where its corners lie on one circle, none that lies
+  // off the circle's plane by more than half its way (the other face's rim
+  // of a plate as thin). Else the ends round a face smaller than the
+  // tolerance that no long side comes in at (the side of a hole as narrow
+  // through a plate as thin) gather as they always did, its corners kept
+  // apart by its short edges alone.
   // Where a loop's corners, four or more, lie on one circle narrower than
   // twice the tolerance (a thin pin's disc), an end of another face that
   // lies on that circle too is another place on the rim, not a copy of the

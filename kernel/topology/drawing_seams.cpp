@@ -104,6 +104,11 @@ SideShape ShapeOf(const std::vector<DrawnFace>& faces, const BoundarySide& s) {
 // Two sides this close to parallel, their faces' ways in this close to
 // opposite, face each other across their face.
 constexpr double kFacingCosine = 0.9;
+// So do two sides alongside whose ways in each lead within 60 degrees of the
+// way to the other side's point: a face curved round between them, as a
+// quarter of a pin thinner than the gap, whose ways in at its two seams are
+// square to each other.
+constexpr double kCurvedFacingCosine = 0.5;
 
 // The faces' boundary sides filed by place, to tell two points of other
 // faces that lie on the two long sides of one face facing each other across
@@ -145,6 +150,24 @@ class StripSides {
     return across;
   }
 
+  // Whether a boundary side of `face` that does not end at its boundary
+  // point `vertex` passes nearer p than reach: p lies by another part of
+  // that face's boundary than the point.
+  bool OtherSideNearer(const GeoVector3& p, std::uint32_t face, std::uint32_t vertex, double reach) const {
+    bool nearer = false;
+    grid_.Near(p, 0.5 * cell_ + reach, [&](std::uint32_t s) {
+      if (nearer || sides_[s].face != face) return;
+      const DrawnFace& f = faces_[face];
+      const DrawnCorners& t = f.triangles[sides_[s].triangle];
+      for (int end = 0; end < 2; ++end) {
+        const std::uint32_t v = t[(sides_[s].corner + end) % 3];
+        if ((v < f.copyOf.size() ? f.copyOf[v] : v) == vertex) return;
+      }
+      nearer = DistanceTo(s, p) < reach;
+    });
+    return nearer;
+  }
+
  private:
   std::array<GeoVector3, 2> Ends(std::uint32_t i) const {
     const BoundarySide& s = sides_[i];
@@ -171,8 +194,12 @@ class StripSides {
   // Sides s (by p) and t (by q) run alongside with their face between them.
   bool Facing(std::uint32_t s, std::uint32_t t, const GeoVector3& p, const GeoVector3& q) const {
     const SideShape &x = shapes_[s], &y = shapes_[t];
-    return std::abs(Dot3(x.along, y.along)) >= kFacingCosine && Dot3(x.inward, y.inward) <= -kFacingCosine &&
-           Dot3(Sub3(q, p), x.inward) > 0.0 && Dot3(Sub3(p, q), y.inward) > 0.0;
+    if (!(std::abs(Dot3(x.along, y.along)) >= kFacingCosine)) return false;
+    const GeoVector3 pq = Sub3(q, p);
+    const double fromS = Dot3(pq, x.inward), fromT = -Dot3(pq, y.inward);
+    if (Dot3(x.inward, y.inward) <= -kFacingCosine) return fromS > 0.0 && fromT > 0.0;
+    const double reach = kCurvedFacingCosine * Length3(pq);
+    return fromS >= reach && fromT >= reach;
   }
 
   const std::vector<DrawnFace>& faces_;
@@ -425,15 +452,22 @@ class BoundaryWeld {
   }
 
   // Whether two points of the clusters, of other faces and not one point,
-  // lie across a strip narrower than the gap (StripSides).
+  // lie across a strip narrower than the gap (StripSides), or one across the
+  // other's face from it: that face's boundary passes nearer it than the
+  // other point, by a side that does not end there (the opposite quarters of
+  // a pin thinner than the gap, each point on a seam of its own). Copies of
+  // one point lie nearer each other than their faces' other sides.
   bool AcrossStrip(const std::vector<DrawnFace>& faces, const std::vector<BoundarySide>& sides, std::uint32_t a,
                    std::uint32_t b, double gap, std::optional<StripSides>& strips) const {
     for (std::uint32_t i : Members(a))
       for (std::uint32_t j : Members(b)) {
         const GeoVector3 &p = PointOf(faces, i), &q = PointOf(faces, j);
-        if (points_[i].face == points_[j].face || !(Length3(Sub3(q, p)) > kSameFacePoint * gap)) continue;
+        const double distance = Length3(Sub3(q, p));
+        if (points_[i].face == points_[j].face || !(distance > kSameFacePoint * gap)) continue;
         if (!strips) strips.emplace(faces, sides, gap);
-        if (strips->Across(p, q)) return true;
+        if (strips->Across(p, q) || strips->OtherSideNearer(p, points_[j].face, points_[j].vertex, distance) ||
+            strips->OtherSideNearer(q, points_[i].face, points_[i].vertex, distance))
+          return true;
       }
     return false;
   }
@@ -540,7 +574,9 @@ constexpr double kLeanCosine = 0.5;
 // tolerance do along the narrow face between them: those are the far edges
 // of that narrow face, and each is put into the narrow face's sides instead.
 // Nor where the face of one of its points has another side along this one,
-// nearer to it than the point: the point is that face's far side, across it.
+// nearer to it than the point: the point is that face's far side, across it
+// (a seam of a pin thinner than the gap, seen from the seam across the pin:
+// the seams between them pass nearer).
 class EdgeMates {
  public:
   EdgeMates(const std::vector<DrawnFace>& faces, const std::vector<BoundarySide>& sides, const BoundaryWeld& weld,
@@ -637,7 +673,7 @@ class EdgeMates {
       const auto [a, b] = Ends(j);
       const GeoVector3 d = Sub3(b, a);
       const double t = std::clamp(Dot3(Sub3(foot, a), d) / Dot3(d, d), 0.0, 1.0);
-      across = Length3(Sub3(Lerp3(a, b, t), foot)) < 0.5 * distance;
+      across = Length3(Sub3(Lerp3(a, b, t), foot)) < distance;
     });
     return across;
   }

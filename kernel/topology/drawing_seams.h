@@ -8,16 +8,16 @@
 // (never two points of one face, never a cluster wider than the gap, never a
 // point past the next point of its face's boundary, never two points on the
 // two long sides of a face narrower than the gap, one across it from the
-// other, so that a face narrower than the gap keeps its shape, and only two
-// points each the nearest of its face to the other, so that points along an
-// edge are joined in order), and
-// a boundary point of one face that lies on a boundary side of another is
-// put into that side, its triangle split to take it (not a point across a
-// strip narrower than the tolerance, such as the far edge of a thin face,
-// which would fold a face; nor into a side much farther from it than the
-// nearest it goes into, such as another seam of a pin thinner than the
-// gap). Both faces then lay the same points along the edge, and each side
-// between them is drawn once each way.
+// other, nor two one of which lies nearer another side of the other's face
+// than the other, so that a face narrower than the gap keeps its shape, and
+// only two points each the nearest of its face to the other, so that points
+// along an edge are joined in order), and a boundary point of one face that
+// lies on a boundary side of another is put into that side, its triangle
+// split to take it (not a point across a strip narrower than the tolerance,
+// such as the far edge of a thin face, which would fold a face; nor into a
+// side much farther from it than the nearest it goes into, such as another
+// seam of a pin thinner than the gap). Both faces then lay the same points
+// along the edge, and each side between them is drawn once each way.
 #include <vector>
 
 #include "drawn_face.h"

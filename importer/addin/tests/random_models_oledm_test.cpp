@@ -233,6 +233,17 @@ INSTANTIATE_TEST_SUITE_P(MicroPins, RandomModelsOleDMThin, ::testing::Values(839
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// Seeds with a pin in quarters far thinner than the drawing's gap (a barrel
+// 53 nm across on a 0.17 mm part, a pin 9.6 nm across on a 12 um part): a
+// point of one quarter's seam was welded to one of the opposite quarter's,
+// across the quarter between them or straight across the pin, and a seam's
+// point was put into the seam across the pin from it, which the quarters
+// between pass nearer (drawn open, or 1.5 % short of its volume, before).
+INSTANTIATE_TEST_SUITE_P(PinSeamsAcrossTheGap, RandomModelsOleDMThin, ::testing::Values(1673u, 1776u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 // Seeds with a plate thinner than the drawing's gap (a 29 um part whose
 // narrow face is 24 nm across, the gap 36 nm; a plate 13 um thick on an
 // 18 mm part) whose two large faces have points straight across the narrow
@@ -254,6 +265,19 @@ INSTANTIATE_TEST_SUITE_P(PlatesAcrossTheGap, RandomModelsOleDMThin, ::testing::V
 // rim's points were put into the large faces' chords (drawn open before,
 // 387 and 9 open sides).
 INSTANTIATE_TEST_SUITE_P(HolesThroughThinPlates, RandomModelsOleDMThin, ::testing::Values(721u, 1198u, 1786u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
+// Seeds with a round hole narrower than the knit gap through a plate thinner
+// than it, the hole's side in quarters (66 um across a plate 19 um thick on
+// a 0.24 m part; 4.4 um across a plate 0.13 um thick on a 1 mm part): the
+// faces round the hole, each smaller than the gap, gathered their edge ends
+// into a few vertices across the hole and the plate, the near face's hole
+// ending on the far face (drawn open, 4 % short of its volume, before); kept
+// apart by the holes' corners alone, a cut of the side's far rim was
+// gathered with a corner of the near face's hole below it.
+INSTANTIATE_TEST_SUITE_P(NarrowHolesThroughThinPlates, RandomModelsOleDMThin, ::testing::Values(810u, 946u),
                          [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
                            return "seed_" + std::to_string(seed.param);
                          });

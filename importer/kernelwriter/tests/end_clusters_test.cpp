@@ -509,6 +509,68 @@ TEST(EndClusters, ANarrowHoleKeepsItsCornersAndTheSideRoundItGathersToThem) {
   }
 }
 
+// A hole narrower than the tolerance through a plate thinner than it, its
+// side in quarters: each face of the plate has its own cuts round the hole,
+// the first quarter's far rim is cut above a corner of the near face's
+// hole, and its first seam is cut part way. Gathered as the faces round a
+// face smaller than the tolerance are, the holes' corners and the side's
+// went into a few points across the hole and the plate, each face's edges
+// ending on the other face (drawn spiked and open). Every end stays on its
+// own face of the plate, no hole gives up a corner, and no loop is pinched.
+struct HoleThroughPlate {
+  std::string name;
+  double radius, thickness;  // of the tolerance
+  double rimCut, holeCorner;  // degrees: the far rim's cut, the near hole's corner below it
+};
+
+Edges PlateWithHoleInQuarters(const HoleThroughPlate& c) {
+  const double r = c.radius * kTolerance, t = c.thickness * kTolerance;
+  const auto at = [&](double degrees, double z) {
+    const double a = degrees * 3.14159265358979323846 / 180;
+    return GeoVector3{1 + r * std::cos(a), 1 + r * std::sin(a), z};
+  };
+  const auto hole = [&](std::vector<double> angles, double z) {
+    std::vector<GeoVector3> corners;
+    for (const double a : angles) corners.push_back(at(a, z));
+    return corners;
+  };
+  Edges e;
+  e.Polygon({{0, 0, 0}, {0, 2, 0}, {2, 2, 0}, {2, 0, 0}});  // the near face, z = 0
+  e.Hole(hole({0, c.holeCorner, 90, 180, 270}, 0));
+  e.Polygon({{0, 0, t}, {2, 0, t}, {2, 2, t}, {0, 2, t}});  // the far face
+  e.Hole(hole({0, 40, 90, 130, 180, 270, 300}, t));
+  e.Polygon({at(0, 0), at(90, 0), at(90, t), at(c.rimCut, t), at(0, t), at(0, 0.4 * t)});
+  for (const double k : {1.0, 2.0, 3.0}) e.Polygon({at(90 * k, 0), at(90 * k + 90, 0), at(90 * k + 90, t), at(90 * k, t)});
+  return e;
+}
+
+TEST(EndClusters, AHoleThroughAPlateBothThinnerThanTheToleranceKeepsEachFaceOfThePlate) {
+  const HoleThroughPlate cases[] = {
+      {"a hole 0.66 of the tolerance across, the plate 0.19 thick", 0.33, 0.19, 50, 55},
+      {"a hole 0.37 across, the plate 0.01 thick", 0.18, 0.0104, 62, 65},
+  };
+  for (const HoleThroughPlate& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Edges e = PlateWithHoleInQuarters(c);
+    const EndClusters clusters(e.ends, e.apart, kTolerance, e.inward, e.loops);
+    const double t = c.thickness * kTolerance;
+    for (std::size_t i = 0; i < e.ends.size(); ++i) {
+      const double moved = std::abs(e.ends[clusters.FirstOf(i)].z - e.ends[i].z);
+      EXPECT_LT(moved, 0.5 * t) << "end " << i << " gathered across the plate";
+    }
+    for (const std::size_t run : {1u, 3u}) {
+      const std::vector<std::size_t>& corners = e.loops.runs[run];
+      for (const std::size_t a : corners)
+        for (const std::size_t b : corners)
+          if (a != b) {
+            EXPECT_NE(clusters.FirstOf(2 * a), clusters.FirstOf(2 * b)) << "hole corners " << a << ", " << b;
+          }
+    }
+    for (std::size_t f = 0; f < e.loops.runs.size(); ++f)
+      EXPECT_FALSE(Pinched(clusters, e.loops.runs[f])) << "loop " << f;
+  }
+}
+
 // A body of many ends is searched through cells rather than end by end: the
 // same ends gather the same way among many others far from them.
 // A part placed far from the origin: a cylinder's side about the z axis
