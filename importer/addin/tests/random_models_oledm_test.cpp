@@ -95,6 +95,9 @@ class RandomModelsOleDM : public OleDMTest {
         std::string axes;
         for (const auto& axis : random.axes) axes += " " + axis;
         std::printf("random model %u failed:%s\n", seed, axes.c_str());
+        for (std::size_t leaf = 0; leaf < random.leaves.size(); ++leaf)
+          std::printf("  placed solid %zu: %s%s\n", leaf, random.solids[random.leaves[leaf].solid].label.c_str(),
+                      random.leaves[leaf].mirrored ? ", mirrored" : "");
         return false;
       }
     return true;
