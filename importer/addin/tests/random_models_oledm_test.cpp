@@ -243,5 +243,22 @@ INSTANTIATE_TEST_SUITE_P(HolesThroughThinPlates, RandomModelsOleDMThin, ::testin
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// Seeds whose holes' or discs' rims carry 3D arcs in copies a DITTO mirrors:
+// each arc was made a circle about the image of its axis, which the mirror
+// turns round, so its edge ran from its start to its end the other way, over
+// the three quarters the piece leaves (drawn open, off its volume, before).
+INSTANTIATE_TEST_SUITE_P(MirroredArcs, RandomModelsOleDMThin, ::testing::Values(4403u, 5836u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
+// Seeds with a seamed side whose rim is one boundary arc carrying a 3D arc
+// round the whole turn, from its seam back to it: its two trimming points
+// one point, the edge was drawn as none or as a sliver (drawn open before).
+INSTANTIATE_TEST_SUITE_P(WholeTurnArcs, RandomModelsOleDMThin, ::testing::Values(4332u, 5867u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 }  // namespace
 }  // namespace ov::addin_test
