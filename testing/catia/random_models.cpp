@@ -332,7 +332,12 @@ struct Extras {
     shuffled = allow("shuffled");
     padded = allow("padded");
     hole51 = allow("section51:hole");
+    arcs = without.find(",curve:arc,") == std::string::npos;
+    none = without.find(",curve:none,") == std::string::npos;
+    bsplines = without.find(",curve:bspline,") == std::string::npos;
   }
+  // Which kinds of 3D curve `curves` may draw (each left out on its own).
+  bool arcs = true, none = true, bsplines = true;
 };
 
 struct Context {
@@ -803,12 +808,12 @@ class Writer {
                  int skipped) {
     if (cx_.more && cx_.extras.curves) {
       const double which = cx_.more->Uniform(0, 1);
-      if (which < 0.2) {
+      if (which < 0.2 && cx_.extras.none) {
         cx_.axes.insert("curve:none");
         return -1;
       }
-      if (which < 0.4) return BSplineCurve(truth);
-      if (which < 0.7 && cx_.arcs)
+      if (which >= 0.2 && which < 0.4 && cx_.extras.bsplines) return BSplineCurve(truth);
+      if (which >= 0.4 && which < 0.7 && cx_.arcs && cx_.extras.arcs)
         if (const Handle arc = ArcCurve(truth); arc >= 0) return arc;
     }
     return SpaceCurve(stored, pcurve, skipped);
@@ -1411,7 +1416,8 @@ std::vector<std::uint32_t> RandomPinnedSeeds() {
 }
 
 // Found by drawing seeds 1 to 3000 and covering every axis with few seeds of
-// few faces.
+// few faces; the axes drawn from seed 4001 on by one seed of 4001 to 6000
+// that draws them all.
 const std::vector<RandomAxisSeed>& RandomAxisSeeds() {
   static const std::vector<RandomAxisSeed> seeds = {
       {"arc:against", 1420},
@@ -1476,6 +1482,16 @@ const std::vector<RandomAxisSeed>& RandomAxisSeeds() {
       {"thin:hole", 586},
       {"trim:in-one-patch", 586},
       {"unit:inch", 650},
+      {"curve:none", 5717},
+      {"curve:bspline", 5717},
+      {"curve:rational", 5717},
+      {"curve:arc", 5717},
+      {"line:range", 5717},
+      {"line:reversed", 5717},
+      {"param:warped", 5717},
+      {"patch:padded", 5717},
+      {"faces:shuffled", 5717},
+      {"section51:hole", 5717},
   };
   return seeds;
 }

@@ -57,7 +57,7 @@
 // From seed 4001 on (kFirstExtendedSeed; the seeds below keep the models
 // their sweeps and regression cases were made with) a second engine of the
 // seed's also draws, each allowed per file and then drawn per arc, piece,
-// face or solid:
+// face or solid (seed 5717 draws them all):
 //   3D curves of boundary arcs
 //     curve:none                      no 3D curve: the 2D curve alone bounds the face
 //     curve:bspline, :rational        a B-spline curve record (46), with equal weights other than 1 or
@@ -156,8 +156,9 @@ RandomModel MakeRandomModel(std::uint32_t seed);
 // OV_RANDOM_MODELS_WITHOUT, a comma-separated list of sense, arc:against,
 // arc:partial, arc:skipped-leading, crossing, hole, thin, side:periodic,
 // nested:mirrored-assembly, detail:mirrored and degree (grids of degree 1
-// only), and of the axes from seed 4001 on curve, line, warped, padded,
-// shuffled and section51:hole (empty: nothing left out). A seed drawn without
+// only), and of the axes from seed 4001 on curve (or one kind of it:
+// curve:none, curve:bspline, curve:arc), line, warped, padded, shuffled and
+// section51:hole (empty: nothing left out). A seed drawn without
 // some of them is another model; the tests pin seeds drawn with them all.
 std::string RandomModelsWithout();
 
