@@ -1,5 +1,6 @@
 // The 3D curves of edges: analytic kernel lines and circles where the neutral
 // curve is a line or a trimmed line or circle, kernel B-splines otherwise.
+#include <cmath>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -16,6 +17,8 @@ constexpr int kLineCode = 100;
 constexpr int kCircleCode = 111;
 constexpr int kTrimmedCurveCode = 130;
 constexpr int kAxis2Placement3dCode = 13;
+// Trim parameters this close to a whole turn apart are one.
+constexpr double kWholeTurnSlack = 1e-6;
 
 GeoVector3 PointOf(const cartesian_point& p) { return {p.x, p.y, p.z}; }
 GeoVector3 DirectionOf(const direction& d) { return {d.x, d.y, d.z}; }
@@ -25,6 +28,21 @@ const cartesian_point* TrimPoint(const trimming_select (&trim)[2]) {
   for (const trimming_select& t : trim)
     if (t.kind == trimming_select::kPoint && t.point) return t.point;
   return nullptr;
+}
+
+// The parameter of a trim, when it is given as one.
+const double* TrimParameter(const trimming_select (&trim)[2]) {
+  for (const trimming_select& t : trim)
+    if (t.kind == trimming_select::kParameter) return &t.parameter;
+  return nullptr;
+}
+
+// A circle trimmed from a point round to the same point: only the trims'
+// parameters, a whole turn apart, tell the whole circle from nothing.
+bool TrimmedToAWholeTurn(const trimmed_curve& neutral) {
+  const double* from = TrimParameter(neutral.trim1);
+  const double* to = TrimParameter(neutral.trim2);
+  return from && to && std::abs(std::abs(*to - *from) - kTwoPi) < kWholeTurnSlack;
 }
 
 GeoVector2 CurveParamsOf(DMCurve3Eval* curve, const GeoVector3& a, const GeoVector3& b) {
@@ -81,6 +99,12 @@ bool MakeTrimmed(EdgeRecord& record, const COleDMWriter& writer, const trimmed_c
     GeoVector3 centre = writer.MapWriterPoint(PointOf(*frame.location));
     GeoVector3 axis = writer.MapWriterDirection(DirectionOf(*frame.axis));
     GeoVector3 x_axis = writer.MapWriterDirection(DirectionOf(*frame.ref_direction));
+    // A mirroring placement turns the circle round its image axis: about the
+    // axis as mapped it would run the other way, and the trim would take the
+    // rest of the turn instead of the piece. The images of the circle's own
+    // two directions tell.
+    const GeoVector3 source_y = Cross3(DirectionOf(*frame.axis), DirectionOf(*frame.ref_direction));
+    if (Dot3(axis, Cross3(x_axis, writer.MapWriterDirection(source_y))) < 0.0) axis = Negate3(axis);
     ComPtr<IOVGeoCircle3> kernel_circle = CreateKernelObject<IOVGeoCircle3>(CLSID_OVGeoCircle3);
     CheckCall(Use(kernel_circle)
                   ->SetCircleData2(&centre.x, &axis.x, &x_axis.x, neutral_circle.radius * writer.length_factor()),
@@ -94,6 +118,9 @@ bool MakeTrimmed(EdgeRecord& record, const COleDMWriter& writer, const trimmed_c
   const GeoVector2 range = CurveParamsOf(Use(record.curve), p1, p2);
   record.range_start = range.x;
   record.range_end = range.y < range.x ? range.y + kTwoPi : range.y;
+  // Its two ends one point, the range would be none (or a sliver of
+  // round-off): the edge runs the whole way round.
+  if (basis->code == kCircleCode && TrimmedToAWholeTurn(neutral)) record.range_end = range.x + kTwoPi;
   return true;
 }
 

@@ -58,6 +58,7 @@ void ExpectDrawnAsKnown(const std::string& vrml, const std::vector<KnownSolid>& 
     EXPECT_FALSE(matched[nearest]) << "two bodies drawn as solid " << nearest;
     matched[nearest] = true;
     const KnownSolid& known = solids[nearest];
+    SCOPED_TRACE("drawn as placed solid " + std::to_string(nearest));
     if (known.closed) {
       EXPECT_EQ(facts.openEdges, 0u) << "of " << facts.edges << " edges";
       EXPECT_NEAR(facts.volume, known.volume, (known.curved ? 1e-2 : 1e-9) * known.volume);

@@ -25,6 +25,10 @@ std::string RandomModelsWithout() {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+// How far the cubic of a quarter circle strays from it, relative to its radius.
+constexpr double kQuarterCubicOff = 2.7e-4;
+// The highest degree of the polynomials a model stores (16 coefficients).
+constexpr std::size_t kMostDegree = 15;
 
 // The standard fixes mt19937's output, so a seed draws the same model everywhere.
 class Draw {
@@ -69,6 +73,12 @@ double Eval(const Poly& p, double t) {
 
 Poly Reversed(const Poly& p) { return Compose(p, {1.0, -1.0}); }
 
+// Without the zero coefficients above its degree (a composition leaves them).
+Poly Trimmed(Poly p) {
+  p.resize(Degree(p) + 1);
+  return p;
+}
+
 Curve3 Reversed(const Curve3& c) {
   Curve3 r;
   for (int k = 0; k < 3; ++k) r.c[k] = Reversed(c.c[k]);
@@ -82,6 +92,26 @@ Curve3 Composed(const Curve3& c, const Poly& t) {
 }
 
 Vec3 EvalCurve(const Curve3& c, double t) { return {Eval(c.c[0], t), Eval(c.c[1], t), Eval(c.c[2], t)}; }
+
+double Binomial(std::size_t n, std::size_t k) {
+  double r = 1.0;
+  for (std::size_t i = 1; i <= k; ++i) r = r * static_cast<double>(n - k + i) / static_cast<double>(i);
+  return r;
+}
+
+// The Bezier poles of the curve over [0, 1] as one of `degree` (at least its own).
+std::vector<Vec3> BezierPoles(const Curve3& c, std::size_t degree) {
+  std::vector<Vec3> poles(degree + 1);
+  for (std::size_t i = 0; i <= degree; ++i) {
+    double x[3] = {0, 0, 0};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const Poly a = Padded(c.c[k], degree + 1);
+      for (std::size_t j = 0; j <= i; ++j) x[k] += Binomial(i, j) / Binomial(degree, j) * a[j];
+    }
+    poles[i] = {x[0], x[1], x[2]};
+  }
+  return poles;
+}
 
 // A monotone map of [0, 1] onto itself of exactly the given degree.
 Poly Monotone(Draw& draw, int degree) {
@@ -132,11 +162,28 @@ struct Piece {
   Poly u, v;
   int iu = 0, iv = 0;
   Curve3 space;
+  // A piece along a circle about `centre` in the plane of e1, e2 (a hole's
+  // or a disc's rim), which a 3D arc record may then carry.
+  bool circle = false;
+  Vec3 centre, e1, e2;
 };
 using Side = std::vector<Piece>;
 using Loop = std::vector<Side>;
 
-Piece Reversed(const Piece& p) { return {Reversed(p.u), Reversed(p.v), p.iu, p.iv, Reversed(p.space)}; }
+Piece Reversed(Piece p) {
+  p.u = Reversed(p.u);
+  p.v = Reversed(p.v);
+  p.space = Reversed(p.space);
+  return p;
+}
+
+Piece OnCircle(Piece p, Vec3 centre, Vec3 e1, Vec3 e2) {
+  p.circle = true;
+  p.centre = centre;
+  p.e1 = e1;
+  p.e2 = e2;
+  return p;
+}
 
 Loop Reversed(const Loop& loop) {
   Loop r;
@@ -259,11 +306,50 @@ struct Allowed {
   }
 };
 
+// The axes drawn from an engine of their own, each allowed per file and
+// then drawn afresh per arc, piece or solid; seeds up to kFirstExtendedSeed
+// - 1 draw none of them, so that they keep the models their sweeps and
+// regression cases were made with.
+constexpr std::uint32_t kFirstExtendedSeed = 4001;
+
+struct Extras {
+  bool curves = false;    // 3D curves of other kinds: none, a B-spline record, a 3D arc
+  bool lines = false;     // line records over another parameter range, or stored backwards
+  bool warped = false;    // pieces run at another pace, in the 2D and 3D curves alike
+  bool shuffled = false;  // a solid listing its faces in another order
+  bool padded = false;    // patches holding higher powers with zero coefficients
+  bool hole51 = false;    // a hole's side carrying its cylinder
+  Extras() = default;
+  explicit Extras(Draw& more) {
+    const std::string without = "," + RandomModelsWithout() + ",";
+    auto allow = [&](const char* name) {
+      const bool drawn = more.Chance(0.5);
+      return drawn && without.find("," + std::string(name) + ",") == std::string::npos;
+    };
+    curves = allow("curve");
+    lines = allow("line");
+    warped = allow("warped");
+    shuffled = allow("shuffled");
+    padded = allow("padded");
+    hole51 = allow("section51:hole");
+    arcs = without.find(",curve:arc,") == std::string::npos;
+    none = without.find(",curve:none,") == std::string::npos;
+    bsplines = without.find(",curve:bspline,") == std::string::npos;
+  }
+  // Which kinds of 3D curve `curves` may draw (each left out on its own).
+  bool arcs = true, none = true, bsplines = true;
+};
+
 struct Context {
   Draw& draw;
   std::set<std::string>& axes;
   std::ostringstream& said;
   Allowed allowed;
+  Draw* more = nullptr;  // the extended axes' engine, null below kFirstExtendedSeed
+  Extras extras;
+  bool arcs = false;     // 3D arc records may be written (their data is in millimetres)
+  double metres = 1.0;   // metres per model length, once imported
+  const char* side = "";  // the layout of the turned side drawn last, for labels
 };
 
 // A rectangle w x h of the frame (e1 x e2 outward), on a plane or a patch
@@ -360,11 +446,12 @@ FaceDesc RectangleFace(Context& cx, const Frame& f, double w, double h, const st
   for (const Hole& hole : holes) {
     // Clockwise about the normal: the circle's quarters run the other way.
     Loop inner;
-    for (const auto& pieces : Circle(draw, point(hole.x, hole.y), f.u, f.v, hole.r)) {
+    const Vec3 centre = point(hole.x, hole.y);
+    for (const auto& pieces : Circle(draw, centre, f.u, f.v, hole.r)) {
       Side side;
       for (const Curve3& c : pieces) {
         if (plane) {
-          side.push_back(PlanePiece(f, c));
+          side.push_back(OnCircle(PlanePiece(f, c), centre, f.u, f.v));
           continue;
         }
         // Degree one along both: U = nu x / w, V = nv y / h.
@@ -373,7 +460,7 @@ FaceDesc RectangleFace(Context& cx, const Frame& f, double w, double h, const st
         const Poly U = Scale(local.u, g.nu / w), V = Scale(local.v, g.nv / h);
         const int i = std::clamp(static_cast<int>(std::floor(Eval(U, 0.5))), 0, g.nu - 1);
         const int j = std::clamp(static_cast<int>(std::floor(Eval(V, 0.5))), 0, g.nv - 1);
-        side.push_back(GridPiece(g, U, V, i, j));
+        side.push_back(OnCircle(GridPiece(g, U, V, i, j), centre, f.u, f.v));
       }
       inner.push_back(side);
     }
@@ -387,7 +474,8 @@ FaceDesc RectangleFace(Context& cx, const Frame& f, double w, double h, const st
         for (Side& side : inner)
           for (Piece& p : side) {
             const Poly U = Add(p.u, Poly{static_cast<double>(p.iu)}), V = Add(p.v, Poly{static_cast<double>(p.iv)});
-            p = GridPiece(g, U, V, static_cast<int>(std::floor(U0)), static_cast<int>(std::floor(V0)));
+            p = OnCircle(GridPiece(g, U, V, static_cast<int>(std::floor(U0)), static_cast<int>(std::floor(V0))), centre,
+                         f.u, f.v);
           }
       } else {
         cx.axes.insert("crossing:patch-line");
@@ -451,7 +539,8 @@ std::vector<FaceDesc> TurnedSide(Context& cx, const Turned& t, bool hole) {
     const int j = std::min(static_cast<int>(v), g.nv - 1);
     for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
       const Poly U = forward ? Poly{q + cuts[c], cuts[c + 1] - cuts[c]} : Poly{q + 1 - cuts[c], -(cuts[c + 1] - cuts[c])};
-      side.push_back(GridPiece(g, U, {v, 0.0}, q, j));
+      const Vec3 centre{t.base.x, t.base.y, t.base.z + (v > 0 ? t.h : 0.0)};
+      side.push_back(OnCircle(GridPiece(g, U, {v, 0.0}, q, j), centre, {1, 0, 0}, {0, 1, 0}));
     }
     return side;
   };
@@ -486,6 +575,7 @@ std::vector<FaceDesc> TurnedSide(Context& cx, const Turned& t, bool hole) {
   if (layout == 0) {
     cx.axes.insert("side:periodic");
     cx.said << " periodic side";
+    cx.side = "periodic";
     FaceDesc f = base;
     Loop bottom, top;
     for (int q = 0; q < 4; ++q) bottom.push_back(rim(q, 0, true));
@@ -496,6 +586,7 @@ std::vector<FaceDesc> TurnedSide(Context& cx, const Turned& t, bool hole) {
   } else if (layout == 1) {
     cx.axes.insert("side:seam");
     cx.said << " seamed side";
+    cx.side = "seamed";
     FaceDesc f = base;
     Loop loop;
     Side bottom, top;
@@ -508,6 +599,7 @@ std::vector<FaceDesc> TurnedSide(Context& cx, const Turned& t, bool hole) {
   } else {
     cx.axes.insert("side:quarters");
     cx.said << " quarter sides";
+    cx.side = "quarters";
     for (int q = 0; q < 4; ++q) {
       FaceDesc f = base;
       f.loops = {{rim(q, 0, true), line(q + 1, true), rim(q, g.nv, false), line(q, false)}};
@@ -528,7 +620,7 @@ FaceDesc Disc(Context& cx, Vec3 centre, double r, bool top) {
   Loop loop;
   for (const auto& pieces : Circle(cx.draw, centre, {1, 0, 0}, {0, 1, 0}, r)) {
     Side side;
-    for (const Curve3& c : pieces) side.push_back(PlanePiece(face.frame, c));
+    for (const Curve3& c : pieces) side.push_back(OnCircle(PlanePiece(face.frame, c), centre, {1, 0, 0}, {0, 1, 0}));
     loop.push_back(side);
   }
   face.loops = {top ? loop : Reversed(loop)};
@@ -536,6 +628,20 @@ FaceDesc Disc(Context& cx, Vec3 centre, double r, bool top) {
 }
 
 // ---- writing -----------------------------------------------------------------------
+
+// The patch holding `more_u` and `more_v` higher powers, their coefficients 0.
+PatchSpec WithHigherPowers(const PatchSpec& p, int more_u, int more_v) {
+  PatchSpec r;
+  r.ndu = p.ndu + more_u;
+  r.ndv = p.ndv + more_v;
+  for (std::size_t k = 0; k < 3; ++k) {
+    r.c[k].assign(static_cast<std::size_t>(r.ndu * r.ndv), 0.0);
+    for (int l = 0; l < p.ndv; ++l)
+      for (int m = 0; m < p.ndu; ++m)
+        r.c[k][static_cast<std::size_t>(l * r.ndu + m)] = p.c[k][static_cast<std::size_t>(l * p.ndu + m)];
+  }
+  return r;
+}
 
 class Writer {
  public:
@@ -570,11 +676,14 @@ class Writer {
       SurfaceSpec s;
       s.nu = face.grid.nu;
       s.nv = face.grid.nv;
+      const bool padded = cx_.more && cx_.extras.padded && cx_.more->Chance(0.4);
       for (const Patch& p : face.grid.patches) {
         PatchSpec spec;
         spec.ndu = p.ndu;
         spec.ndv = p.ndv;
         for (std::size_t k = 0; k < 3; ++k) spec.c[k] = p.c[k];
+        if (padded) spec = WithHigherPowers(spec, cx_.more->Int(0, 2), cx_.more->Int(0, 2));
+        if (spec.ndu != p.ndu || spec.ndv != p.ndv) cx_.axes.insert("patch:padded");
         s.patches.push_back(spec);
       }
       support = AddPatchSurface(w_, s);
@@ -623,6 +732,20 @@ class Writer {
   Handle Arc(Handle support, bool plane, std::vector<Piece> pieces) {
     Draw& draw = cx_.draw;
     if (pieces.size() > 1) cx_.axes.insert("arc:several-pieces");
+    if (cx_.more && cx_.extras.warped)
+      for (Piece& p : pieces)
+        if (cx_.more->Chance(0.3)) {
+          // The same pace along the 2D and the 3D curve: the same points,
+          // within the degree 15 a model's polynomials keep to.
+          const Poly pace = Monotone(*cx_.more, cx_.more->Int(2, 3));
+          std::size_t degree = std::max(Degree(p.u), Degree(p.v));
+          for (const Poly& c : p.space.c) degree = std::max(degree, Degree(c));
+          if (degree * Degree(pace) > kMostDegree) continue;
+          p.u = Trimmed(Compose(p.u, pace));
+          p.v = Trimmed(Compose(p.v, pace));
+          for (Poly& c : p.space.c) c = Trimmed(Compose(c, pace));
+          cx_.axes.insert("param:warped");
+        }
     if (cx_.allowed.against && draw.Chance(0.4)) {
       std::reverse(pieces.begin(), pieces.end());
       for (Piece& p : pieces) p = Reversed(p);
@@ -630,6 +753,7 @@ class Writer {
     }
     std::vector<Curve3> space;
     for (const Piece& p : pieces) space.push_back(p.space);
+    const std::vector<Piece> truth = pieces;  // before any is stretched
     SplineSpec pcurve;
     const int skipped = cx_.allowed.skipped && draw.Chance(0.3) ? draw.Int(1, 2) : 0;
     double s = 0.0, e = 1.0;
@@ -674,7 +798,86 @@ class Writer {
       arc.pv = (plane ? p.iv : p.iu) + 1;
       pcurve.arcs.push_back(arc);
     }
-    return AddBoundaryArc(w_, support, pcurve, SpaceCurve(space, pcurve, skipped));
+    return AddBoundaryArc(w_, support, pcurve, Curve3D(truth, space, pcurve, skipped));
+  }
+
+  // The arc's 3D curve: its pieces as stored (SpaceCurve) or, on the
+  // extended axes, none, a B-spline record (which a face's boundary does
+  // not take: the 2D curve alone bounds it) or a 3D arc on a plane.
+  Handle Curve3D(const std::vector<Piece>& truth, const std::vector<Curve3>& stored, const SplineSpec& pcurve,
+                 int skipped) {
+    if (cx_.more && cx_.extras.curves) {
+      const double which = cx_.more->Uniform(0, 1);
+      if (which < 0.2 && cx_.extras.none) {
+        cx_.axes.insert("curve:none");
+        return -1;
+      }
+      if (which >= 0.2 && which < 0.4 && cx_.extras.bsplines) return BSplineCurve(truth);
+      if (which >= 0.4 && which < 0.7 && cx_.arcs && cx_.extras.arcs)
+        if (const Handle arc = ArcCurve(truth); arc >= 0) return arc;
+    }
+    return SpaceCurve(stored, pcurve, skipped);
+  }
+
+  // The pieces as one B-spline of Bezier segments, rational or not (equal
+  // weights other than 1: the same curve).
+  Handle BSplineCurve(const std::vector<Piece>& pieces) {
+    std::size_t degree = 1;
+    for (const Piece& p : pieces)
+      for (const Poly& c : p.space.c) degree = std::max(degree, Degree(c));
+    NurbsSpec spec;
+    spec.degree = static_cast<int>(degree);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      const auto poles = BezierPoles(pieces[k].space, degree);
+      spec.points.insert(spec.points.end(), poles.begin() + (k == 0 ? 0 : 1), poles.end());
+      spec.knots.push_back(static_cast<double>(k));
+      spec.multiplicities.push_back(k == 0 ? spec.degree + 1 : spec.degree);
+    }
+    spec.knots.push_back(static_cast<double>(pieces.size()));
+    spec.multiplicities.push_back(spec.degree + 1);
+    const bool rational = cx_.more->Chance(0.5);
+    spec.weights.assign(spec.points.size(), rational ? cx_.more->Uniform(0.5, 2.0) : 1.0);
+    cx_.axes.insert(rational ? "curve:rational" : "curve:bspline");
+    return AddNurbsCurveData(w_, spec);
+  }
+
+  // The pieces as a 3D arc record when they run along one circle with
+  // their ends on it (whole quarters: a cut lies off it) and the faces'
+  // cubics, 2.7e-4 of the radius off the circle, stay within 10 um of it
+  // (else -1): counter-clockwise in its plane's frame,
+  // the plane's second direction turned over for a clockwise run, the
+  // centre anywhere in the plane's coordinates.
+  Handle ArcCurve(const std::vector<Piece>& pieces) {
+    const Piece& first = pieces.front();
+    for (const Piece& p : pieces)
+      if (!p.circle || Dot(Plus(p.centre, Times(first.centre, -1)), Plus(p.centre, Times(first.centre, -1))) != 0.0)
+        return -1;
+    const Vec3 c = first.centre, e1 = first.e1;
+    Vec3 e2 = first.e2;
+    auto angle = [&](Vec3 p, Vec3 second) {
+      const Vec3 d = Plus(p, Times(c, -1));
+      return std::atan2(Dot(d, second), Dot(d, e1));
+    };
+    double sweep = 0.0;
+    for (const Piece& p : pieces) {
+      double step = angle(EvalCurve(p.space, 1), e2) - angle(EvalCurve(p.space, 0), e2);
+      step -= 2 * kPi * std::round(step / (2 * kPi));
+      sweep += step;
+    }
+    const Vec3 start = Plus(EvalCurve(first.space, 0), Times(c, -1));
+    const Vec3 end = Plus(EvalCurve(pieces.back().space, 1), Times(c, -1));
+    const double r = std::sqrt(Dot(start, start));
+    if (std::abs(std::sqrt(Dot(end, end)) - r) > 1e-9 * r || std::abs(sweep) < 1e-6) return -1;
+    if (kQuarterCubicOff * r * cx_.metres > 1e-5) return -1;
+    if (sweep < 0) e2 = Times(e2, -1);
+    double from = angle(EvalCurve(first.space, 0), e2);
+    if (from < 0) from += 2 * kPi;
+    Draw& more = *cx_.more;
+    const double a = more.Uniform(-1, 1) * r, b = more.Uniform(-1, 1) * r;
+    const Handle plane = AddPlaneFrame(w_, Plus(c, Plus(Times(e1, -a), Times(e2, -b))), e1, e2);
+    const double values[7] = {0.0, a, b, r, 0.0, from, from + std::abs(sweep)};
+    cx_.axes.insert("curve:arc");
+    return AddArcRecord(w_, plane, values);
   }
 
   // A line record for one straight piece read whole, else a spline of an
@@ -688,6 +891,18 @@ class Writer {
       LineSpec line;
       line.origin = {Padded(c[0], 2)[0], Padded(c[1], 2)[0], Padded(c[2], 2)[0]};
       line.direction = {Padded(c[0], 2)[1], Padded(c[1], 2)[1], Padded(c[2], 2)[1]};
+      if (cx_.more && cx_.extras.lines && cx_.more->Chance(0.5)) {
+        // The same segment over [t1, t2] of another length, or stored from
+        // its end (t1 > t2): it still runs along its direction.
+        Draw& more = *cx_.more;
+        const double length = more.Uniform(0.25, 4.0);
+        line.t1 = more.Uniform(-2.0, 2.0);
+        line.t2 = more.Chance(0.5) ? line.t1 - length : line.t1 + length;
+        const Vec3 from = line.origin;
+        line.direction = Times(line.direction, 1.0 / length);
+        line.origin = Plus(from, Times(line.direction, -std::min(line.t1, line.t2)));
+        cx_.axes.insert(line.t1 > line.t2 ? "line:reversed" : "line:range");
+      }
       return AddCurveLineRecord(w_, line);
     }
     SplineSpec spline;
@@ -786,6 +1001,10 @@ Built Box(Context& cx, Writer& out, Vec3 m, double size) {
     t.base = Plus(m, {hole.x, hole.y, 0});
     t.h = c;
     t.r1 = t.r2 = hole.r;
+    if (cx.more && cx.extras.hole51 && cx.more->Chance(0.5)) {
+      t.section51 = 7;
+      cx.axes.insert("section51:hole");
+    }
     for (FaceDesc& f : TurnedSide(cx, t, true)) AddFace(out, built, f);
   }
   KnownSolid& known = built.solid.known;
@@ -794,7 +1013,11 @@ Built Box(Context& cx, Writer& out, Vec3 m, double size) {
   known.genus = holed ? 1 : 0;
   for (int corner = 0; corner < 8; ++corner)
     built.solid.extremePoints.push_back({m.x + (corner & 1 ? a : 0), m.y + (corner & 2 ? b : 0), m.z + (corner & 4 ? c : 0)});
-  built.solid.label = "box";
+  // What a failing seed's message names the solid by.
+  std::ostringstream label;
+  label << "box " << a << " x " << b << " x " << c;
+  if (holed) label << " holed r " << hole.r << " " << cx.side;
+  built.solid.label = label.str();
   return built;
 }
 
@@ -839,7 +1062,9 @@ Built TurnedSolid(Context& cx, Writer& out, Vec3 base, double size) {
   }
   built.solid.extremeCircles.push_back({base, {0, 0, 1}, t.r1});
   built.solid.extremeCircles.push_back({Plus(base, {0, 0, t.h}), {0, 0, 1}, top_r});
-  built.solid.label = names[kind];
+  std::ostringstream label;
+  label << names[kind] << " r " << t.r1 << " h " << t.h << " " << cx.side << (t.section51 ? " section51" : "");
+  built.solid.label = label.str();
   return built;
 }
 
@@ -991,6 +1216,15 @@ ModelDraw DrawModel(Context& cx, ModelWriter& w, double size) {
     Built b = which < 0.5 ? Box(cx, out, at, size) : TurnedSolid(cx, out, at, size);
     if (out.senses().size() > 1) cx.axes.insert("sense:mixed");
     out.ClearSenses();
+    if (cx.more && cx.extras.shuffled && cx.more->Chance(0.5)) {
+      // The solid lists its faces in another order (its face numbers follow).
+      for (std::size_t k = b.faces.size(); k > 1; --k) {
+        const auto other = static_cast<std::size_t>(cx.more->Int(0, static_cast<int>(k) - 1));
+        std::swap(b.faces[k - 1], b.faces[other]);
+        std::swap(b.solid.faces[k - 1], b.solid.faces[other]);
+      }
+      cx.axes.insert("faces:shuffled");
+    }
     b.faces.push_back(AddSolid(w, b.faces));  // the solid record last
     return b;
   };
@@ -1114,7 +1348,12 @@ RandomModel MakeRandomModel(std::uint32_t seed) {
   Draw draw(seed);
   RandomModel result;
   std::ostringstream said;
-  Context cx{draw, result.axes, said, Allowed(draw)};
+  Context cx{draw, result.axes, said, Allowed(draw), nullptr, Extras{}, false, 1.0, ""};
+  Draw more(seed ^ 0x5EED5EEDu);
+  if (seed >= kFirstExtendedSeed) {
+    cx.more = &more;
+    cx.extras = Extras(more);
+  }
   const double scales[] = {1.0, 1.0, 2.5, 0.04};
   result.scaleFactor = scales[draw.Int(0, 3)];
   if (result.scaleFactor != 1.0) result.axes.insert("scale");
@@ -1137,6 +1376,8 @@ RandomModel MakeRandomModel(std::uint32_t seed) {
     if (inches) result.axes.insert("unit:inch");
     said << " [model " << model << (ibm ? " ibm" : " ieee") << (inches ? " in" : " mm");
     ModelWriter w(ibm ? FloatFormat::kIbm : FloatFormat::kIeee);
+    cx.arcs = !inches;
+    cx.metres = (inches ? 25.4 : 1.0) * 1e-3 * result.scaleFactor;
     const double unit = (inches ? 25.4 : 1.0) * 1e-3;  // metres per model length
     if (inches) w.SetUnit(25.4);
     const double metres = unit * result.scaleFactor;
@@ -1175,7 +1416,8 @@ std::vector<std::uint32_t> RandomPinnedSeeds() {
 }
 
 // Found by drawing seeds 1 to 3000 and covering every axis with few seeds of
-// few faces.
+// few faces; the axes drawn from seed 4001 on by one seed of 4001 to 6000
+// that draws them all.
 const std::vector<RandomAxisSeed>& RandomAxisSeeds() {
   static const std::vector<RandomAxisSeed> seeds = {
       {"arc:against", 1420},
@@ -1240,6 +1482,16 @@ const std::vector<RandomAxisSeed>& RandomAxisSeeds() {
       {"thin:hole", 586},
       {"trim:in-one-patch", 586},
       {"unit:inch", 650},
+      {"curve:none", 5717},
+      {"curve:bspline", 5717},
+      {"curve:rational", 5717},
+      {"curve:arc", 5717},
+      {"line:range", 5717},
+      {"line:reversed", 5717},
+      {"param:warped", 5717},
+      {"patch:padded", 5717},
+      {"faces:shuffled", 5717},
+      {"section51:hole", 5717},
   };
   return seeds;
 }

@@ -56,8 +56,16 @@ const std::vector<KnownOpenSeed> kKnownOpen = {};
 // chord showed, so the rim seemed to part from its neighbour (753); a
 // 0.1 mm part's pin of 20 to 45 nm radius, whose side was meshed as two
 // flat triangles along its seam (the iso lines round it shorter than the
-// faceter's length floor), so kept the file's inward sense (839, 908).
-const std::vector<std::uint32_t> kOnceWrong = {58, 478, 753, 839, 908, 999};
+// faceter's length floor), so kept the file's inward sense (839, 908). And
+// one the check itself got wrong: a frustum's rim in one curve run at an
+// uneven pace, sampled too sparsely for its face's box (4387).
+const std::vector<std::uint32_t> kOnceWrong = {58, 478, 753, 839, 908, 999, 4387};
+
+// Points a trimming curve is sampled at for its face's box: a whole turn
+// run at half the even pace in places still keeps its chords within
+// 1 - cos(pi / 128), 3e-4 of the radius, of its circle (64 points left a
+// warped rim 5e-3 short of it).
+constexpr int kCurveSamples = 256;
 
 // A component's placement: the images of x, y and z, then the origin.
 using Transform = std::array<double, 12>;
@@ -234,7 +242,9 @@ class RandomModelsHost : public HostImportTest {
       if (face->surface) {
         for (const host::TrimLoop& loop : face->surface->loops) {
           if (host::LoopFault(*face->surface, loop, body.finishTolerance)) continue;
-          for (const auto& curve : host::LoopCurvePoints(*face->surface, loop, 64))
+          // Dense enough that a whole rim in one curve, run at an uneven
+          // pace, strays from its circle by well under the box tolerance.
+          for (const auto& curve : host::LoopCurvePoints(*face->surface, loop, kCurveSamples))
             for (const Xyz& p : curve) placed.box.Take(Apply(leaf.placement, p));
         }
         Xyz p{}, n{};

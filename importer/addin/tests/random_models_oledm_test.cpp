@@ -95,6 +95,9 @@ class RandomModelsOleDM : public OleDMTest {
         std::string axes;
         for (const auto& axis : random.axes) axes += " " + axis;
         std::printf("random model %u failed:%s\n", seed, axes.c_str());
+        for (std::size_t leaf = 0; leaf < random.leaves.size(); ++leaf)
+          std::printf("  placed solid %zu: %s%s\n", leaf, random.solids[random.leaves[leaf].solid].label.c_str(),
+                      random.leaves[leaf].mirrored ? ", mirrored" : "");
         return false;
       }
     return true;
@@ -278,6 +281,23 @@ INSTANTIATE_TEST_SUITE_P(HolesThroughThinPlates, RandomModelsOleDMThin, ::testin
 // apart by the holes' corners alone, a cut of the side's far rim was
 // gathered with a corner of the near face's hole below it.
 INSTANTIATE_TEST_SUITE_P(NarrowHolesThroughThinPlates, RandomModelsOleDMThin, ::testing::Values(810u, 946u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
+// Seeds whose holes' or discs' rims carry 3D arcs in copies a DITTO mirrors:
+// each arc was made a circle about the image of its axis, which the mirror
+// turns round, so its edge ran from its start to its end the other way, over
+// the three quarters the piece leaves (drawn open, off its volume, before).
+INSTANTIATE_TEST_SUITE_P(MirroredArcs, RandomModelsOleDMThin, ::testing::Values(4403u, 5836u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
+// Seeds with a seamed side whose rim is one boundary arc carrying a 3D arc
+// round the whole turn, from its seam back to it: its two trimming points
+// one point, the edge was drawn as none or as a sliver (drawn open before).
+INSTANTIATE_TEST_SUITE_P(WholeTurnArcs, RandomModelsOleDMThin, ::testing::Values(4332u, 5867u),
                          [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
                            return "seed_" + std::to_string(seed.param);
                          });

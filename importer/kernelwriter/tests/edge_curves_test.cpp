@@ -1,5 +1,7 @@
 // The kernel curves of edges: analytic where the neutral curve allows it,
 // B-splines otherwise or when every curve is asked to be one.
+#include <cmath>
+
 #include "kernel/geo_constants.h"
 #include "loop_curves.h"
 #include "writer_topology_fixture.h"
@@ -25,6 +27,82 @@ TEST_F(EdgeCurvesTest, TrimmedCircleRunsOnAcrossItsStartAngle) {
   EXPECT_NEAR(arc->range_start, 1.5 * kPi, 1e-9);
   EXPECT_NEAR(arc->range_end, 2.5 * kPi, 1e-9);
   EXPECT_DOUBLE_EQ(arc->end_point.y, 1.0);
+}
+
+// A quarter circle written through a placement stays the image of its
+// piece: its ends and its middle where the placement takes them, its range a
+// quarter turn. A mirror turns the circle round; about the image of its axis
+// it ran the other way, the three other quarters between the same ends.
+TEST_F(EdgeCurvesTest, TrimmedCircleThroughAPlacementIsTheImageOfItsPiece) {
+  struct Case {
+    const char* name;
+    GeoMatrix3 matrix;
+  };
+  const Case cases[] = {
+      {"no placement", Mat3Identity()},
+      {"quarter turn about x", GeoMatrix3{{1, 0, 0, 0, 0, 1, 0, -1, 0}}},
+      {"mirror in x", GeoMatrix3{{-1, 0, 0, 0, 1, 0, 0, 0, 1}}},
+      {"mirror in z", GeoMatrix3{{1, 0, 0, 0, 1, 0, 0, 0, -1}}},
+      {"mirror in y after a quarter turn about x", GeoMatrix3{{1, 0, 0, 0, 0, -1, 0, -1, 0}}},
+  };
+  const double half = std::sqrt(0.5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriterRecordStore store;
+    COleDMWriter writer(nullptr, true);
+    GeoTransform3 placement;
+    placement.matrix = c.matrix;
+    placement.translation = {1, 2, 3};
+    if (&c != &cases[0]) writer.SetTransform(placement);
+    const EdgeRecord* arc = MakeEdgeRecord(*store.Make<EdgeRecord>(), writer, Arc3({0, 0, 0}, 2, {2, 0, 0}, {0, 2, 0}));
+    ASSERT_TRUE(arc->curve);
+    EXPECT_NEAR(arc->range_end - arc->range_start, kPi / 2, 1e-9);
+    const double params[3] = {arc->range_start, (arc->range_start + arc->range_end) / 2.0, arc->range_end};
+    GeoVector3 points[3];
+    ASSERT_EQ(arc->curve->ParamsToPoints(3, params, &points[0].x), S_OK);
+    const GeoVector3 want[3] = {writer.MapWriterPoint({2, 0, 0}), writer.MapWriterPoint({2 * half, 2 * half, 0}),
+                                writer.MapWriterPoint({0, 2, 0})};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(points[k].x, want[k].x, 1e-9) << "point " << k;
+      EXPECT_NEAR(points[k].y, want[k].y, 1e-9) << "point " << k;
+      EXPECT_NEAR(points[k].z, want[k].z, 1e-9) << "point " << k;
+    }
+  }
+}
+
+// A circle trimmed by its angles round a whole turn (its two trimming
+// points one point) is an edge the whole way round, from wherever it starts,
+// either way the angles run; a piece short of a whole turn keeps its length.
+TEST_F(EdgeCurvesTest, TrimmedCircleRoundAWholeTurnIsTheWholeCircle) {
+  struct Case {
+    double from, to, length;
+  };
+  const Case cases[] = {
+      {0.0, 2 * kPi, 2 * kPi}, {kPi / 3, kPi / 3 + 2 * kPi, 2 * kPi}, {5.0, 5.0 - 2 * kPi, 2 * kPi},
+      {kPi / 3, kPi / 3 + 1.5 * kPi, 1.5 * kPi},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "from " << c.from << " to " << c.to);
+    WriterRecordStore store;
+    const COleDMWriter writer(nullptr, true);
+    const Xyz start{2 * std::cos(c.from), 2 * std::sin(c.from), 0}, end{2 * std::cos(c.to), 2 * std::sin(c.to), 0};
+    select_ref* curve = Arc3({0, 0, 0}, 2, start, end);
+    auto* trimmed = static_cast<trimmed_curve*>(curve->target);
+    trimmed->trim1[1].kind = trimmed->trim2[1].kind = trimming_select::kParameter;
+    trimmed->trim1[1].parameter = c.from;
+    trimmed->trim2[1].parameter = c.to;
+    const EdgeRecord* arc = MakeEdgeRecord(*store.Make<EdgeRecord>(), writer, curve);
+    ASSERT_TRUE(arc->curve);
+    EXPECT_NEAR(arc->range_end - arc->range_start, c.length, 1e-9);
+    // Half way along, the point across the circle from the start (a whole
+    // turn) or at the middle angle of the piece.
+    const double middle = (arc->range_start + arc->range_end) / 2.0;
+    GeoVector3 point;
+    ASSERT_EQ(arc->curve->ParamsToPoints(1, &middle, &point.x), S_OK);
+    const double at = c.from + c.length / 2;
+    EXPECT_NEAR(point.x, 2 * std::cos(at), 1e-9);
+    EXPECT_NEAR(point.y, 2 * std::sin(at), 1e-9);
+  }
 }
 
 TEST_F(EdgeCurvesTest, FullCircleAndEveryCurveOnRequestBecomeBSplines) {

@@ -54,6 +54,29 @@
 //     nested:mirror-inside      1420  a mirror below a mirror
 //     ditto:lone                1420  a model of one DITTO and nothing else
 //
+// From seed 4001 on (kFirstExtendedSeed; the seeds below keep the models
+// their sweeps and regression cases were made with) a second engine of the
+// seed's also draws, each allowed per file and then drawn per arc, piece,
+// face or solid (seed 5717 draws them all):
+//   3D curves of boundary arcs
+//     curve:none                      no 3D curve: the 2D curve alone bounds the face
+//     curve:bspline, :rational        a B-spline curve record (46), with equal weights other than 1 or
+//                                     not (a face's boundary takes no such curve: as none)
+//     curve:arc                       a 3D arc on a plane of its own (a hole's or a disc's rim in
+//                                     whole quarters, in millimetre models, where the faces' cubics
+//                                     keep within 10 um of the circle)
+//     line:range, line:reversed       a line record over another parameter range, or stored from
+//                                     its end (t1 > t2)
+//   pieces and patches
+//     param:warped                    a piece run at another pace (degree 2 or 3) in its 2D and 3D
+//                                     curves alike, keeping to degree 15
+//     patch:padded                    patches holding higher powers with zero coefficients
+//   solids
+//     faces:shuffled                  a solid listing its faces in another order
+//     section51:hole                  a hole's side carrying its cylinder
+// Not drawn: rational faces (a face's support is a plane or a polynomial
+// grid), and partial turns of section 51 (the turned sides are whole).
+//
 // What each model must come out as is known without the importer: the
 // generator drew it. Every solid (and free face) is described in its own
 // frame (the detail's, or the model's for one placed in the model), with
@@ -133,7 +156,9 @@ RandomModel MakeRandomModel(std::uint32_t seed);
 // OV_RANDOM_MODELS_WITHOUT, a comma-separated list of sense, arc:against,
 // arc:partial, arc:skipped-leading, crossing, hole, thin, side:periodic,
 // nested:mirrored-assembly, detail:mirrored and degree (grids of degree 1
-// only) (empty: nothing left out). A seed drawn without
+// only), and of the axes from seed 4001 on curve (or one kind of it:
+// curve:none, curve:bspline, curve:arc), line, warped, padded, shuffled and
+// section51:hole (empty: nothing left out). A seed drawn without
 // some of them is another model; the tests pin seeds drawn with them all.
 std::string RandomModelsWithout();
 
