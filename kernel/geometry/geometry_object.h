@@ -1,6 +1,8 @@
 #pragma once
-// What every geometry class shares: the change counter, the stream record and
-// ISupportErrorInfo over the class's list of interfaces.
+// What every geometry class shares: the change counter, the stream record,
+// ISupportErrorInfo over the class's list of interfaces, and room in the
+// shared slab pool (a model holds its lines, curves and surfaces by the
+// hundred thousand: the heap's call and its 8 bytes each are saved).
 //
 // A class T derives from GeometryObject<T> and its interfaces, and provides
 // ClassId(), ErrorInfoInterfaces(), Data data_, WriteData and ReadData
@@ -10,11 +12,15 @@
 #include "platform/com_object.h"
 #include "platform/com_ptr.h"
 #include "platform/com_tear_off.h"
+#include "platform/slab_pool.h"
 
 namespace ov::geometry {
 
 template <class T, RecordKind Kind = RecordKind::WithCounter>
-class GeometryObject : public ChangeCountBase, public PersistStreamImpl<T, Kind>, public SupportErrorInfoImpl<T> {};
+class GeometryObject : public ChangeCountBase,
+                       public PersistStreamImpl<T, Kind>,
+                       public SupportErrorInfoImpl<T>,
+                       public PooledStorage {};
 
 // The same for a class whose objects are so many that the pointer for
 // ISupportErrorInfo counts (the 2D curve: 24 a box; the NURBS surface, 6 a
@@ -23,7 +29,7 @@ class GeometryObject : public ChangeCountBase, public PersistStreamImpl<T, Kind>
 // client that looks for error information), from its
 // QueryInterfaceBeyondTable with AnswerErrorInfo.
 template <class T, RecordKind Kind = RecordKind::WithCounter>
-class GeometryObjectErrorInfoOnRequest : public ChangeCountBase, public PersistStreamImpl<T, Kind> {};
+class GeometryObjectErrorInfoOnRequest : public ChangeCountBase, public PersistStreamImpl<T, Kind>, public PooledStorage {};
 
 // ISupportErrorInfo of an object of class T, made on request.
 template <class T>
