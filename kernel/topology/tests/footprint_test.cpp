@@ -11,6 +11,7 @@
 #include "testing/counted_new.h"
 #include "kernel/attribute_holder_interfaces.h"
 #include "kernel/kernel_ids.h"
+#include "kernel/persist_interfaces.h"
 #include "kernel/topology_interfaces.h"
 #include "platform/com.h"
 #include "platform/com_module.h"
@@ -74,7 +75,7 @@ TEST_F(TopologyFootprint, EntitiesTakeAtMostTheirShare) {
     std::size_t most;
   };
   const Case cases[] = {
-      {"half-edge", &CLSID_OVHEdge, 136}, {"edge", &CLSID_OVEdge, 120}, {"vertex", &CLSID_OVVertex, 80},
+      {"half-edge", &CLSID_OVHEdge, 128}, {"edge", &CLSID_OVEdge, 112}, {"vertex", &CLSID_OVVertex, 72},
       {"loop", &CLSID_OVLoop, 120},       {"face", &CLSID_OVFace, 144},
   };
   for (const Case& c : cases) {
@@ -83,6 +84,37 @@ TEST_F(TopologyFootprint, EntitiesTakeAtMostTheirShare) {
     std::printf("%s: %zu bytes\n", c.name, bytes);
     EXPECT_LE(bytes, c.most) << c.name;
     EXPECT_GT(bytes, 0u) << c.name << ": the counter sees the entity made";
+  }
+}
+
+// Half-edges, edges and vertices answer IPersist and IOVPersistObject by a
+// tear-off made on request (a save asks every entity once): it answers
+// IUnknown as its entity, asks the heap for nothing (its room is a slot of
+// the pool), reports the entity's class and gives its slot back when let go.
+TEST_F(TopologyFootprint, PersistenceOfTheCommonestEntitiesIsATearOffFromThePool) {
+  const CLSID* const classes[] = {&CLSID_OVHEdge, &CLSID_OVEdge, &CLSID_OVVertex};
+  for (const CLSID* clsid : classes) {
+    ComPtr<IUnknown> made;
+    BytesToMake(*clsid, made);
+    const std::size_t pooled = PoolBytesInUse();
+    ComPtr<IOVPersistObject> persist;
+    ComPtr<IPersist> plain;
+    const auto asked = AskedBy([&] {
+      EXPECT_EQ(made->QueryInterface(IID_IOVPersistObject, persist.PutVoid()), S_OK);
+      EXPECT_EQ(made->QueryInterface(IID_IPersist, plain.PutVoid()), S_OK);
+    });
+    EXPECT_EQ(asked.blocks, 0u);
+    EXPECT_GT(PoolBytesInUse(), pooled) << "the tear-offs' slots";
+    EXPECT_EQ(As<IUnknown>(persist), made) << "one object to a client";
+    EXPECT_EQ(As<IUnknown>(plain), made);
+    CLSID reported{};
+    EXPECT_EQ(persist->GetClassID(&reported), S_OK);
+    EXPECT_EQ(reported, *clsid);
+    EXPECT_EQ(plain->GetClassID(&reported), S_OK);
+    EXPECT_EQ(reported, *clsid);
+    persist.Reset();
+    plain.Reset();
+    EXPECT_EQ(PoolBytesInUse(), pooled) << "the slots given back";
   }
 }
 
