@@ -16,7 +16,7 @@ class Edge : public Entity,
              public DMCurve3Eval {
  public:
   OV_INTERFACE_TABLE(Edge, OV_INTERFACE(IOVEdge), OV_INTERFACE_AS(IID_IDispatch, IOVEdge),
-                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMEdgeTopology), OV_INTERFACE(IOVAttributeHolder),
+                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMEdgeTopology),
                      OV_INTERFACE(DMCurve3Eval),
                      OV_INTERFACE(IOVTopologyEntity))
   static constexpr EntityKind kKind = EntityKind::Edge;

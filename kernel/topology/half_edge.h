@@ -20,7 +20,7 @@ class HalfEdge : public Entity,
                  public DMCurve2Eval {
  public:
   OV_INTERFACE_TABLE(HalfEdge, OV_INTERFACE(IOVHEdge), OV_INTERFACE_AS(IID_IDispatch, IOVHEdge),
-                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(IOVAttributeHolder),
+                     OV_INTERFACE(ISupportErrorInfo),
                      OV_INTERFACE(DMCoedgeTopology), OV_INTERFACE(DMCurve2Eval),
                      OV_INTERFACE(IOVTopologyEntity))
   static constexpr EntityKind kKind = EntityKind::HalfEdge;

@@ -14,7 +14,7 @@ class Vertex : public Entity,
                public DMVertexTopology {
  public:
   OV_INTERFACE_TABLE(Vertex, OV_INTERFACE(IOVVertex), OV_INTERFACE_AS(IID_IDispatch, IOVVertex),
-                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMVertexTopology), OV_INTERFACE(IOVAttributeHolder),
+                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMVertexTopology),
                      OV_INTERFACE(IOVTopologyEntity))
   static constexpr EntityKind kKind = EntityKind::Vertex;
   static const CLSID& ClassId() { return CLSID_OVVertex; }

@@ -87,34 +87,51 @@ TEST_F(TopologyFootprint, EntitiesTakeAtMostTheirShare) {
   }
 }
 
-// Half-edges, edges and vertices answer IPersist and IOVPersistObject by a
-// tear-off made on request (a save asks every entity once): it answers
-// IUnknown as its entity, asks the heap for nothing (its room is a slot of
-// the pool), reports the entity's class and gives its slot back when let go.
-TEST_F(TopologyFootprint, PersistenceOfTheCommonestEntitiesIsATearOffFromThePool) {
-  const CLSID* const classes[] = {&CLSID_OVHEdge, &CLSID_OVEdge, &CLSID_OVVertex};
-  for (const CLSID* clsid : classes) {
+// Interfaces only a save, a load or the import's labelling asks for are
+// answered by tear-offs made on request: IPersist and IOVPersistObject of
+// half-edges, edges and vertices, IOVAttributeHolder of every entity. Each
+// answers IUnknown as its entity, asks the heap for nothing (its room is a
+// slot of the pool), works on the entity and gives its slot back when let go.
+TEST_F(TopologyFootprint, InterfacesMadeOnRequestAreTearOffsFromThePool) {
+  struct Case {
+    const CLSID* clsid;
+    IID iid;
+  };
+  const Case cases[] = {
+      {&CLSID_OVHEdge, IID_IOVPersistObject}, {&CLSID_OVEdge, IID_IOVPersistObject},
+      {&CLSID_OVVertex, IID_IOVPersistObject}, {&CLSID_OVHEdge, IID_IPersist},
+      {&CLSID_OVVertex, IID_IPersist},        {&CLSID_OVHEdge, IID_IOVAttributeHolder},
+      {&CLSID_OVEdge, IID_IOVAttributeHolder}, {&CLSID_OVVertex, IID_IOVAttributeHolder},
+      {&CLSID_OVFace, IID_IOVAttributeHolder}, {&CLSID_OVLoop, IID_IOVAttributeHolder},
+  };
+  for (const Case& c : cases) {
     ComPtr<IUnknown> made;
-    BytesToMake(*clsid, made);
+    BytesToMake(*c.clsid, made);
     const std::size_t pooled = PoolBytesInUse();
-    ComPtr<IOVPersistObject> persist;
-    ComPtr<IPersist> plain;
-    const auto asked = AskedBy([&] {
-      EXPECT_EQ(made->QueryInterface(IID_IOVPersistObject, persist.PutVoid()), S_OK);
-      EXPECT_EQ(made->QueryInterface(IID_IPersist, plain.PutVoid()), S_OK);
-    });
+    ComPtr<IUnknown> answer;
+    const auto asked = AskedBy([&] { EXPECT_EQ(made->QueryInterface(c.iid, answer.PutVoid()), S_OK); });
+    ASSERT_TRUE(answer);
     EXPECT_EQ(asked.blocks, 0u);
-    EXPECT_GT(PoolBytesInUse(), pooled) << "the tear-offs' slots";
-    EXPECT_EQ(As<IUnknown>(persist), made) << "one object to a client";
-    EXPECT_EQ(As<IUnknown>(plain), made);
-    CLSID reported{};
-    EXPECT_EQ(persist->GetClassID(&reported), S_OK);
-    EXPECT_EQ(reported, *clsid);
-    EXPECT_EQ(plain->GetClassID(&reported), S_OK);
-    EXPECT_EQ(reported, *clsid);
-    persist.Reset();
-    plain.Reset();
-    EXPECT_EQ(PoolBytesInUse(), pooled) << "the slots given back";
+    EXPECT_GT(PoolBytesInUse(), pooled) << "the tear-off's slot";
+    EXPECT_EQ(As<IUnknown>(answer), made) << "one object to a client";
+    if (c.iid == IID_IOVAttributeHolder) {
+      // What is added through one tear-off is the entity's: another sees it.
+      const auto marker = ComObject<Marker>::Create();
+      EXPECT_EQ(static_cast<IOVAttributeHolder*>(static_cast<void*>(answer.get()))->AddAttribute(marker.get()), S_OK);
+      ComPtr<IEnumUnknown> listed;
+      ASSERT_EQ(As<IOVAttributeHolder>(made)->EnumAllAttributes(listed.Put()), S_OK);
+      IUnknown* first = nullptr;
+      ULONG fetched = 0;
+      EXPECT_EQ(listed->Next(1, &first, &fetched), S_OK);
+      EXPECT_EQ(first, static_cast<ISupportErrorInfo*>(marker.get()));
+      if (first) first->Release();
+    } else {
+      CLSID reported{};
+      EXPECT_EQ(static_cast<IPersist*>(static_cast<void*>(answer.get()))->GetClassID(&reported), S_OK);
+      EXPECT_EQ(reported, *c.clsid);
+    }
+    answer.Reset();
+    EXPECT_EQ(PoolBytesInUse(), pooled) << "the slot given back";
   }
 }
 
