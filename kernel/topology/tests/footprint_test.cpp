@@ -75,8 +75,8 @@ TEST_F(TopologyFootprint, EntitiesTakeAtMostTheirShare) {
     std::size_t most;
   };
   const Case cases[] = {
-      {"half-edge", &CLSID_OVHEdge, 128}, {"edge", &CLSID_OVEdge, 112}, {"vertex", &CLSID_OVVertex, 72},
-      {"loop", &CLSID_OVLoop, 120},       {"face", &CLSID_OVFace, 144},
+      {"half-edge", &CLSID_OVHEdge, 120}, {"edge", &CLSID_OVEdge, 104}, {"vertex", &CLSID_OVVertex, 64},
+      {"loop", &CLSID_OVLoop, 112},       {"face", &CLSID_OVFace, 136},
   };
   for (const Case& c : cases) {
     ComPtr<IUnknown> made;
