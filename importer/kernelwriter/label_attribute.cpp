@@ -2,6 +2,7 @@
 
 #include "kernel/record_io.h"
 #include "platform/com_tear_off.h"
+#include "platform/slab_pool.h"
 
 template <>
 const ov::DispInterfaceInfo& ov::DispatchTraits<IOVCATIALabelAttr>::Info() {
@@ -22,7 +23,8 @@ namespace {
 constexpr LONG kLabelSchema = 1;
 
 // ISupportErrorInfo of a label, made on request.
-class LabelErrorInfo final : public ComTearOff<LabelErrorInfo, SupportErrorInfoImpl<CATIALabelAttr>> {
+class LabelErrorInfo final : public ComTearOff<LabelErrorInfo, SupportErrorInfoImpl<CATIALabelAttr>>,
+                             public PooledStorage {
  public:
   explicit LabelErrorInfo(IUnknown* label) : label_(label) {}
   IUnknown& Owner() const { return *label_.get(); }
@@ -31,13 +33,31 @@ class LabelErrorInfo final : public ComTearOff<LabelErrorInfo, SupportErrorInfoI
   ComPtr<IUnknown> label_;
 };
 
+// IOVPersistObject (and IPersist) of a label, made on request: a save asks
+// each label once, and the object is a slot of the shared pool, no heap call.
+class LabelPersist final : public ComTearOff<LabelPersist, IOVPersistObject>, public PooledStorage {
+ public:
+  LabelPersist(CATIALabelAttr& label, IUnknown* self) : label_(&label), self_(self) {}
+  IUnknown& Owner() const { return *self_.get(); }
+
+  HRESULT STDMETHODCALLTYPE GetClassID(CLSID* pClassID) override { return label_->GetClassID(pClassID); }
+  HRESULT STDMETHODCALLTYPE Save(IOVPersist* Importer) override { return label_->Save(Importer); }
+  HRESULT STDMETHODCALLTYPE Load(IOVPersist* Exporter) override { return label_->Load(Exporter); }
+
+ private:
+  CATIALabelAttr* label_;  // kept alive by self_
+  ComPtr<IUnknown> self_;
+};
+
 }  // namespace
 
 HRESULT CATIALabelAttr::QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
-  if (riid != IID_ISupportErrorInfo) return E_NOINTERFACE;
   IUnknown* self = static_cast<IOVCATIALabelAttr*>(this);
+  if (riid == IID_IPersist || riid == IID_IOVPersistObject)
+    return ComBoundary([&] { *ppv = static_cast<IOVPersistObject*>(new LabelPersist(*this, self)); });
+  if (riid != IID_ISupportErrorInfo) return E_NOINTERFACE;
   return ComBoundary([&] { *ppv = static_cast<ISupportErrorInfo*>(new LabelErrorInfo(self)); });
 }
 

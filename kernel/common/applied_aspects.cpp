@@ -12,10 +12,10 @@ constexpr VARIANT_BOOL kRestoreState = 1;
 
 }  // namespace
 
-AppliedAspects::AppliedAspects(const AttributeHolder& holder, IUnknown* renderer) : renderer_(renderer) {
+AppliedAspects::AppliedAspects(const ComList<IUnknown>& attributes, IUnknown* renderer) : renderer_(renderer) {
   // Gathered before any is applied: nothing can fail once the first one has
   // changed the renderer, and the destructor restores exactly these.
-  for (IUnknown* attribute : holder.Attributes()) {
+  for (IUnknown* attribute : attributes) {
     ComPtr<IOVRenderAspect> aspect;
     if (attribute && SUCCEEDED(attribute->QueryInterface(IidOf<IOVRenderAspect>(), aspect.PutVoid())) && aspect)
       aspects_.push_back(std::move(aspect));

@@ -26,7 +26,9 @@ bool Answers(IUnknown* object, REFIID iid) {
 
 }  // namespace
 
-HRESULT AttributeHolder::EnumAttributes(REFIID iid, IEnumUnknown** out) {
+namespace attribute_list {
+
+HRESULT EnumAttributes(ComList<IUnknown>& attributes_, REFIID iid, IEnumUnknown** out) {
   return ComBoundary([&] {
     Deref(out) = nullptr;
     std::vector<IUnknown*> matching;
@@ -36,16 +38,16 @@ HRESULT AttributeHolder::EnumAttributes(REFIID iid, IEnumUnknown** out) {
   });
 }
 
-HRESULT AttributeHolder::AddAttribute(IUnknown* attribute) {
+HRESULT AddAttribute(ComList<IUnknown>& attributes_, IUnknown* attribute) {
   return ComBoundary([&] { attributes_.Append(&Deref(attribute)); });
 }
 
-HRESULT AttributeHolder::RemoveAttributes(REFIID iid) {
+HRESULT RemoveAttributes(ComList<IUnknown>& attributes_, REFIID iid) {
   return ComBoundary(
       [&] { attributes_.RemoveIf([&](IUnknown* attribute) { return attribute && Answers(attribute, iid); }); });
 }
 
-HRESULT AttributeHolder::RemoveAttribute(IUnknown* attribute) {
+HRESULT RemoveAttribute(ComList<IUnknown>& attributes_, IUnknown* attribute) {
   return ComBoundary([&] {
     if (attributes_.empty()) throw ComError(E_FAIL);
     const ComPtr<IUnknown> wanted = IdentityOf(&Deref(attribute));
@@ -58,7 +60,7 @@ HRESULT AttributeHolder::RemoveAttribute(IUnknown* attribute) {
   });
 }
 
-HRESULT AttributeHolder::ForEachAttribute(IUnknown* sink) {
+HRESULT ForEachAttribute(ComList<IUnknown>& attributes_, IUnknown* sink) {
   return ComBoundary([&] {
     auto* visitor = reinterpret_cast<IOVAttributeVisitor*>(&Deref(sink));
     const std::vector<ComPtr<IUnknown>> snapshot(attributes_.begin(), attributes_.end());
@@ -66,12 +68,14 @@ HRESULT AttributeHolder::ForEachAttribute(IUnknown* sink) {
   });
 }
 
-HRESULT AttributeHolder::EnumAllAttributes(IEnumUnknown** out) {
+HRESULT EnumAllAttributes(ComList<IUnknown>& attributes_, IEnumUnknown** out) {
   return ComBoundary([&] {
     Deref(out) = nullptr;
     const std::vector<IUnknown*> all(attributes_.begin(), attributes_.end());
     *out = CreateEnumArray(IID_IEnumUnknown, all).Detach();
   });
 }
+
+}  // namespace attribute_list
 
 }  // namespace ov

@@ -41,20 +41,19 @@ constexpr Curve3Flags kLine3Flags{kFlag0, kFlag0, kFlag1, kFlag0};
 // (Line3Dispatch below): nothing that imports, saves or draws a model asks a
 // line for it, and a model holds hundreds of thousands of lines. The
 // classifying IOVGeoCurve3, which has no methods, is answered by the
-// IOVGeoLine3 pointer. Both keep the object at 104 bytes, a size class of
-// the heap below the 120 it took.
-class OVGeoLine3 : public GeometryObject<OVGeoLine3>,
+// IOVGeoLine3 pointer; ISupportErrorInfo and the persistence interfaces are
+// made on request too (GeometryObjectOnRequest).
+class OVGeoLine3 : public GeometryObjectOnRequest<OVGeoLine3>,
                    public IOVGeoLine3,
                    public DMLine3Data,
                    public LineCurveEval<OVGeoLine3, DMCurve3Eval, GeoVector3>,
                    public Curve3FlagQueries<kLine3Flags> {
  public:
-  OV_INTERFACE_TABLE(OVGeoLine3, OV_INTERFACE(IOVGeoLine3), OV_INTERFACE(ISupportErrorInfo),
-                     OV_INTERFACE_AS(IID_IOVGeoCurve3, IOVGeoLine3), OV_INTERFACE(DMLine3Data),
-                     OV_INTERFACE(DMCurve3Eval), OV_INTERFACE(IPersist), OV_INTERFACE(IPersistStream),
-                     OV_INTERFACE(IOVChangeCount))
+  OV_INTERFACE_TABLE(OVGeoLine3, OV_INTERFACE(IOVGeoLine3), OV_INTERFACE_AS(IID_IOVGeoCurve3, IOVGeoLine3),
+                     OV_INTERFACE(DMLine3Data), OV_INTERFACE(DMCurve3Eval), OV_INTERFACE(IOVChangeCount))
 
-  // IOVDispGeoLine3, made on request.
+  // IOVDispGeoLine3, ISupportErrorInfo, IPersist and IPersistStream, made on
+  // request.
   HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv);
 
   static const CLSID& ClassId() { return CLSID_OVGeoLine3; }
@@ -172,7 +171,7 @@ class Line3Dispatch final : public ComTearOff<Line3Dispatch, DualInterface<IOVDi
 HRESULT OVGeoLine3::QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
-  if (riid != IID_IOVDispGeoLine3) return E_NOINTERFACE;
+  if (riid != IID_IOVDispGeoLine3) return AnswerOnRequest(*this, static_cast<IOVGeoLine3*>(this), riid, ppv);
   return ComBoundary([&] { *ppv = static_cast<IOVDispGeoLine3*>(new Line3Dispatch(*this)); });
 }
 

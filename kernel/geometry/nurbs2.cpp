@@ -14,7 +14,7 @@ namespace {
 // for IDispatch, which offers no type information. ISupportErrorInfo is made
 // on request: without its pointer the object is 168 bytes, a size class of
 // the heap below the 176 it took (an import makes 24 of these a box).
-class OVGeoNurbs2 : public GeometryObjectErrorInfoOnRequest<OVGeoNurbs2>,
+class OVGeoNurbs2 : public GeometryObjectOnRequest<OVGeoNurbs2>,
                     public IOVGeoNurbs2,
                     public IOVGeoBoundedCurve2,
                     public DMBSplineCurve2Data,
@@ -22,11 +22,11 @@ class OVGeoNurbs2 : public GeometryObjectErrorInfoOnRequest<OVGeoNurbs2>,
  public:
   OV_INTERFACE_TABLE(OVGeoNurbs2, OV_INTERFACE(IOVGeoNurbs2), OV_INTERFACE_AS(IID_IDispatch, IOVChangeCount),
                      OV_INTERFACE(IOVGeoCurve2), OV_INTERFACE(IOVGeoBoundedCurve2), OV_INTERFACE(DMCurve2Eval),
-                     OV_INTERFACE(DMBSplineCurve2Data), OV_INTERFACE(IPersist), OV_INTERFACE(IPersistStream),
+                     OV_INTERFACE(DMBSplineCurve2Data),
                      OV_INTERFACE(IOVChangeCount))
 
   HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
-    return AnswerErrorInfo<OVGeoNurbs2>(static_cast<IOVGeoNurbs2*>(this), riid, ppv);
+    return AnswerOnRequest(*this, static_cast<IOVGeoNurbs2*>(this), riid, ppv);
   }
 
   static const CLSID& ClassId() { return CLSID_OVGeoNurbs2; }

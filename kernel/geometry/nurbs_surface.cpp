@@ -31,7 +31,7 @@ namespace {
 // IOVGeoNurbsSurface for the classifying IOVGeoSurface3, which has no methods.
 // ISupportErrorInfo is made on request. Without the two pointers the object
 // is 216 bytes, a size class of the heap below the 232 it took.
-class OVGeoNurbsSurface : public GeometryObjectErrorInfoOnRequest<OVGeoNurbsSurface>,
+class OVGeoNurbsSurface : public GeometryObjectOnRequest<OVGeoNurbsSurface>,
                           public IOVGeoNurbsSurface,
                           public NoTypeInfoDispatch<IOVGeoSurfaceMatch>,
                           public SurfaceEvalUnsupported,
@@ -40,11 +40,10 @@ class OVGeoNurbsSurface : public GeometryObjectErrorInfoOnRequest<OVGeoNurbsSurf
   OV_INTERFACE_TABLE(OVGeoNurbsSurface, OV_INTERFACE(IOVGeoNurbsSurface),
                      OV_INTERFACE_AS(IID_IDispatch, IOVGeoSurfaceMatch),
                      OV_INTERFACE_AS(IID_IOVGeoSurface3, IOVGeoNurbsSurface), OV_INTERFACE(DMSurfaceEval),
-                     OV_INTERFACE(DMBSplineSurfaceData), OV_INTERFACE(IOVGeoSurfaceMatch), OV_INTERFACE(IOVChangeCount),
-                     OV_INTERFACE(IPersist), OV_INTERFACE(IPersistStream))
+                     OV_INTERFACE(DMBSplineSurfaceData), OV_INTERFACE(IOVGeoSurfaceMatch), OV_INTERFACE(IOVChangeCount))
 
   HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
-    return AnswerErrorInfo<OVGeoNurbsSurface>(static_cast<IOVGeoNurbsSurface*>(this), riid, ppv);
+    return AnswerOnRequest(*this, static_cast<IOVGeoNurbsSurface*>(this), riid, ppv);
   }
 
   static const CLSID& ClassId() { return CLSID_OVGeoNurbsSurface; }

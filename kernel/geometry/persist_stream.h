@@ -9,6 +9,8 @@
 // static void ReadData(StreamRecordReader&, Data&); and, through
 // ChangeCountBase, changeCount()/setChangeCount(). A class that keeps
 // anything derived from data_ provides DataReplaced(), called after a Load.
+#include <type_traits>
+
 #include "kernel/stream_record.h"
 #include "platform/com_error.h"
 #include "platform/stream.h"
@@ -21,7 +23,8 @@ enum class RecordKind {
   Unsupported,     // Load and Save answer E_NOTIMPL
 };
 
-template <class T, RecordKind Kind = RecordKind::WithCounter>
+// Host: T itself, or the tear-off that answers for a T (its Persisted()).
+template <class T, RecordKind Kind = RecordKind::WithCounter, class Host = T>
 class PersistStreamImpl : public IPersistStream {
  public:
   HRESULT STDMETHODCALLTYPE GetClassID(CLSID* out) override {
@@ -63,7 +66,12 @@ class PersistStreamImpl : public IPersistStream {
   }
 
  private:
-  T& Self() { return static_cast<T&>(*this); }
+  T& Self() {
+    if constexpr (std::is_same_v<Host, T>)
+      return static_cast<T&>(*this);
+    else
+      return static_cast<Host&>(*this).Persisted();
+  }
 
   void Write(StreamRecordWriter& writer) {
     const T& self = Self();

@@ -49,15 +49,15 @@ class PointMonikerSource final : public ComTearOff<PointMonikerSource, MonikerSo
   ComPtr<IUnknown> point_;
 };
 
-// A model has one for each of its vertices: they live in the shared pool.
+// A model has one for each of its vertices (in the shared pool, as every
+// geometry object).
 class OVGeoPoint3 : public GeometryObject<OVGeoPoint3>,
                     public DualInterface<IOVDispGeoPoint3>,
                     public IOVGeoPoint3,
                     public IOVTransformable,
                     public DMRenderable,
                     public DMBoundingBox,
-                    public IOVDMPoint,
-                    public PooledStorage {
+                    public IOVDMPoint {
  public:
   OV_INTERFACE_TABLE(OVGeoPoint3, OV_INTERFACE_AS(IID_IDispatch, IOVDispGeoPoint3), OV_INTERFACE(IOVDispGeoPoint3),
                      OV_INTERFACE(IOVGeoPoint3), OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(IOVTransformable),

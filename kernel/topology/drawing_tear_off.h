@@ -7,26 +7,12 @@
 // holds it and the module while it lives, and calls the entity's own Render
 // or GetBox.
 #include "entity.h"
+#include "entity_tear_off.h"
 #include "kernel/dm_render.h"
-#include "platform/com_tear_off.h"
 
 namespace ov::topology {
 
 namespace drawing_detail {
-
-// A tear-off of an entity, holding it.
-template <class Derived, class T, class I>
-class EntityTearOff : public ComTearOff<Derived, I> {
- public:
-  explicit EntityTearOff(T& entity) : entity_(&entity) {}
-  IUnknown& Owner() const { return *entity_->Self(); }
-
- protected:
-  T& Entity() const { return *entity_.get(); }
-
- private:
-  Ref<T> entity_;
-};
 
 template <class T>
 class Renderable final : public EntityTearOff<Renderable<T>, T, DMRenderable> {

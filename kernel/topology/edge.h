@@ -13,12 +13,11 @@ class Vertex;
 class Edge : public Entity,
              public DualInterface<IOVEdge>,
              public DMEdgeTopology,
-             public EntityPersist<Edge>,
              public DMCurve3Eval {
  public:
   OV_INTERFACE_TABLE(Edge, OV_INTERFACE(IOVEdge), OV_INTERFACE_AS(IID_IDispatch, IOVEdge),
-                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMEdgeTopology), OV_INTERFACE(IOVAttributeHolder),
-                     OV_INTERFACE(IOVPersistObject), OV_INTERFACE(IPersist), OV_INTERFACE(DMCurve3Eval),
+                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMEdgeTopology),
+                     OV_INTERFACE(DMCurve3Eval),
                      OV_INTERFACE(IOVTopologyEntity))
   static constexpr EntityKind kKind = EntityKind::Edge;
   static const CLSID& ClassId() { return CLSID_OVEdge; }
@@ -66,7 +65,8 @@ class Edge : public Entity,
   HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv);
 
   // DMRenderable, DMBoundingBox (rendering and boxes), answered by tear-offs
-  // made on request (drawing_tear_off.h).
+  // made on request (drawing_tear_off.h); so are IPersist and
+  // IOVPersistObject, which only a save or a load asks (entity_persist.h).
   HRESULT Render(LONG flags, IUnknown* renderer);
   HRESULT GetBox(LONG flags, double* box);
 

@@ -199,6 +199,7 @@ HRESULT Edge::Reserved14(LONG* value) {
 }
 
 HRESULT Edge::QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
+  if (const HRESULT hr = QueryPersistTearOff(*this, riid, ppv); hr != E_NOINTERFACE) return hr;
   if (const HRESULT hr = QueryDrawingTearOff(*this, riid, ppv); hr != E_NOINTERFACE) return hr;
   return QueryCurveKind(Self(), Curve(), riid, ppv);
 }

@@ -1,7 +1,9 @@
 // The entity base and the recognition of this server's entities.
 #include "entity.h"
 
+#include "entity_tear_off.h"
 #include "platform/com_tear_off.h"
+#include "platform/dispatch.h"
 
 namespace ov::topology {
 
@@ -48,6 +50,35 @@ class MonikerSourceTearOff final : public ComTearOff<MonikerSourceTearOff, DMMon
   ComPtr<IOVTopologyEntity> entity_;
 };
 
+// IOVAttributeHolder of an entity, made on request: the same calls as every
+// holder's, on the entity's own list.
+class HeldAttributes final : public EntityTearOff<HeldAttributes, Entity, NoTypeInfoDispatch<IOVAttributeHolder>> {
+ public:
+  using EntityTearOff::EntityTearOff;
+
+  HRESULT STDMETHODCALLTYPE EnumAttributes(REFIID iid, IEnumUnknown** out) override {
+    return attribute_list::EnumAttributes(List(), iid, out);
+  }
+  HRESULT STDMETHODCALLTYPE AddAttribute(IUnknown* attribute) override {
+    return attribute_list::AddAttribute(List(), attribute);
+  }
+  HRESULT STDMETHODCALLTYPE RemoveAttributes(REFIID iid) override {
+    return attribute_list::RemoveAttributes(List(), iid);
+  }
+  HRESULT STDMETHODCALLTYPE RemoveAttribute(IUnknown* attribute) override {
+    return attribute_list::RemoveAttribute(List(), attribute);
+  }
+  HRESULT STDMETHODCALLTYPE ForEachAttribute(IUnknown* sink) override {
+    return attribute_list::ForEachAttribute(List(), sink);
+  }
+  HRESULT STDMETHODCALLTYPE EnumAllAttributes(IEnumUnknown** out) override {
+    return attribute_list::EnumAllAttributes(List(), out);
+  }
+
+ private:
+  ComList<IUnknown>& List() const { return Entity().Attributes(); }
+};
+
 }  // namespace
 
 void HoldCell(LifeCell* cell) {
@@ -88,6 +119,8 @@ HRESULT Entity::InterfaceSupportsErrorInfo(REFIID riid) { return riid == Buildin
 HRESULT Entity::QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
+  if (riid == IID_IOVAttributeHolder)
+    return ComBoundary([&] { *ppv = static_cast<IOVAttributeHolder*>(new HeldAttributes(*this)); });
   if (riid != IID_DMMonikerSource) return E_NOINTERFACE;
   return ComBoundary([&] { *ppv = static_cast<DMMonikerSource*>(new MonikerSourceTearOff(Self())); });
 }

@@ -54,7 +54,7 @@ void HoldCell(LifeCell* cell);
 void LetGoOfCell(LifeCell* cell);
 
 // Entities live in the shared pool: a model holds them by the ten thousand.
-class Entity : public IOVTopologyEntity, public AttributeHolder, public PooledStorage {
+class Entity : public IOVTopologyEntity, public PooledStorage {
  public:
   Entity();
   ~Entity();
@@ -65,13 +65,19 @@ class Entity : public IOVTopologyEntity, public AttributeHolder, public PooledSt
   // The entity's cell, held once more for the caller's link.
   LifeCell* Cell();
 
+  // The attribute list, for the entity's persistence and rendering. Clients
+  // reach it through IOVAttributeHolder, answered by an object made on
+  // request (the import asks it of each entity it labels, a save never).
+  ComList<IUnknown>& Attributes() { return attributes_; }
+  const ComList<IUnknown>& Attributes() const { return attributes_; }
+
   // ISupportErrorInfo: S_OK for the class's building interface.
   HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override;
 
   // What the class's table does not list. DMMonikerSource, which no entity
-  // supports (its calls answer E_NOTIMPL), is a small object made on request
-  // that answers QueryInterface as the entity: no entity carries its interface
-  // pointer for a question hardly ever asked. Classes that answer more ask
+  // supports (its calls answer E_NOTIMPL), and IOVAttributeHolder are small
+  // objects made on request that answer QueryInterface as the entity: no
+  // entity carries their interface pointers. Classes that answer more ask
   // this first.
   HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv);
 
@@ -81,6 +87,7 @@ class Entity : public IOVTopologyEntity, public AttributeHolder, public PooledSt
   void Retire();
 
  private:
+  ComList<IUnknown> attributes_;
   std::atomic<LifeCell*> cell_{nullptr};
 };
 

@@ -22,7 +22,7 @@ template <class Parent, class Children>
 HRESULT RenderChildren(const Parent& parent, const Children& children, LONG flags, IUnknown* renderer) {
   return ComBoundary([&] {
     RendererOf(renderer);  // a null renderer is refused before any aspect is applied
-    const AppliedAspects aspects(parent, renderer);
+    const AppliedAspects aspects(parent.Attributes(), renderer);
     for (auto* child : children.Items()) RaiseIfFailed(child->Render(flags, renderer));
   });
 }
@@ -37,7 +37,7 @@ HRESULT Solid::Render(LONG flags, IUnknown* renderer) { return RenderChildren(*t
 HRESULT Shell::Render(LONG, IUnknown* renderer) {
   return ComBoundary([&] {
     RendererOf(renderer);
-    const AppliedAspects aspects(*this, renderer);
+    const AppliedAspects aspects(Attributes(), renderer);
     std::vector<Face*> faces;
     for (Face* face : Faces().Items()) faces.push_back(face);
     ShellDrawing drawing(std::move(faces));

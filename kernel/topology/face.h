@@ -24,7 +24,7 @@ class Face : public Entity,
  public:
   OV_INTERFACE_TABLE(Face, OV_INTERFACE(IOVFace), OV_INTERFACE_AS(IID_IDispatch, IOVFace),
                      OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox),
-                     OV_INTERFACE(IOVAttributeHolder), OV_INTERFACE(IPersist),
+                     OV_INTERFACE(IPersist),
                      OV_INTERFACE(IOVPersistObject), OV_INTERFACE(DMFaceTopology), OV_INTERFACE(DMSurfaceEval),
                      OV_INTERFACE(IOVTopologyEntity))
   static constexpr EntityKind kKind = EntityKind::Face;

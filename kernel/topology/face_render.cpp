@@ -50,7 +50,7 @@ HRESULT Face::RenderWithin(ShellDrawing* shell, IUnknown* renderer) {
   return ComBoundary([&] {
     DMGLRenderer& gl = RendererOf(renderer);
     const DrawingMode mode = DrawingModeOf(renderer);
-    const AppliedAspects aspects(*this, renderer);
+    const AppliedAspects aspects(Attributes(), renderer);
     if (!mode.shaded)
       RenderWire(*this, mode.textured, renderer);
     else if (shell)

@@ -16,13 +16,12 @@ class Vertex;
 
 class HalfEdge : public Entity,
                  public DualInterface<IOVHEdge>,
-                 public EntityPersist<HalfEdge>,
                  public DMCoedgeTopology,
                  public DMCurve2Eval {
  public:
   OV_INTERFACE_TABLE(HalfEdge, OV_INTERFACE(IOVHEdge), OV_INTERFACE_AS(IID_IDispatch, IOVHEdge),
-                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(IOVAttributeHolder), OV_INTERFACE(IPersist),
-                     OV_INTERFACE(IOVPersistObject), OV_INTERFACE(DMCoedgeTopology), OV_INTERFACE(DMCurve2Eval),
+                     OV_INTERFACE(ISupportErrorInfo),
+                     OV_INTERFACE(DMCoedgeTopology), OV_INTERFACE(DMCurve2Eval),
                      OV_INTERFACE(IOVTopologyEntity))
   static constexpr EntityKind kKind = EntityKind::HalfEdge;
   static const CLSID& ClassId() { return CLSID_OVHEdge; }
@@ -76,7 +75,8 @@ class HalfEdge : public Entity,
   HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv);
 
   // DMRenderable, DMBoundingBox (rendering and boxes), answered by tear-offs
-  // made on request (drawing_tear_off.h).
+  // made on request (drawing_tear_off.h); so are IPersist and
+  // IOVPersistObject, which only a save or a load asks (entity_persist.h).
   HRESULT Render(LONG flags, IUnknown* renderer);
   HRESULT GetBox(LONG flags, double* box);
 

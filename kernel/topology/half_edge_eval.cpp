@@ -70,6 +70,7 @@ HRESULT HalfEdge::Reserved14(LONG* value) {
 }
 
 HRESULT HalfEdge::QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
+  if (const HRESULT hr = QueryPersistTearOff(*this, riid, ppv); hr != E_NOINTERFACE) return hr;
   if (const HRESULT hr = QueryDrawingTearOff(*this, riid, ppv); hr != E_NOINTERFACE) return hr;
   return QueryPCurveKind(Self(), Curve(), riid, ppv);
 }

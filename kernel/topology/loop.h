@@ -26,7 +26,7 @@ class Loop : public Entity,
  public:
   OV_INTERFACE_TABLE(Loop, OV_INTERFACE(IOVLoop), OV_INTERFACE_AS(IID_IDispatch, IOVLoop),
                      OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox),
-                     OV_INTERFACE(DMLoopTopology), OV_INTERFACE(IOVAttributeHolder),
+                     OV_INTERFACE(DMLoopTopology),
                      OV_INTERFACE(IPersist), OV_INTERFACE(IOVPersistObject), OV_INTERFACE(IOVTopologyEntity))
   static constexpr EntityKind kKind = EntityKind::Loop;
   static const CLSID& ClassId() { return CLSID_OVLoop; }

@@ -133,7 +133,7 @@ void PolygonizePCurveForRender(SegmentList3& list, const CurveOnSurface& curve, 
 void RenderLoopBoundary(const Loop& loop, Face& face, double extent, bool textured, IUnknown* renderer) {
   DMGLRenderer& gl = RendererOf(renderer);
   WalkRing(loop.First(), [&](HalfEdge* h) {
-    const AppliedAspects aspects(*h, renderer);
+    const AppliedAspects aspects(h->Attributes(), renderer);
     SegmentList3 chords;
     if (textured)
       EdgeChords(chords, *h, extent);

@@ -18,7 +18,7 @@ class Shell : public Entity,
  public:
   OV_INTERFACE_TABLE(Shell, OV_INTERFACE(IOVShell), OV_INTERFACE_AS(IID_IDispatch, IOVShell),
                      OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox),
-                     OV_INTERFACE(IOVAttributeHolder), OV_INTERFACE(IPersist),
+                     OV_INTERFACE(IPersist),
                      OV_INTERFACE(IOVPersistObject), OV_INTERFACE(DMShellTopology), OV_INTERFACE(IOVTopologyEntity))
   static constexpr EntityKind kKind = EntityKind::Shell;
   static const CLSID& ClassId() { return CLSID_OVShell; }

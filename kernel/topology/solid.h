@@ -21,7 +21,7 @@ class Solid : public Entity,
  public:
   OV_INTERFACE_TABLE(Solid, OV_INTERFACE(IOVSolid), OV_INTERFACE_AS(IID_IDispatch, IOVSolid),
                      OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox),
-                     OV_INTERFACE(IOVAttributeHolder), OV_INTERFACE(IPersist),
+                     OV_INTERFACE(IPersist),
                      OV_INTERFACE(IOVPersistObject), OV_INTERFACE(IOVVrml), OV_INTERFACE(DMSolidTopology),
                      OV_INTERFACE(DMSolidContainer), OV_INTERFACE(IOVTopologyEntity))
   static constexpr EntityKind kKind = EntityKind::Solid;

@@ -8,7 +8,10 @@ namespace ov::topology {
 
 Vertex::~Vertex() { Retire(); }
 
-HRESULT Vertex::QueryInterfaceBeyondTable(REFIID riid, void** ppv) { return QueryDrawingTearOff(*this, riid, ppv); }
+HRESULT Vertex::QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
+  if (const HRESULT hr = QueryPersistTearOff(*this, riid, ppv); hr != E_NOINTERFACE) return hr;
+  return QueryDrawingTearOff(*this, riid, ppv);
+}
 
 HRESULT Vertex::GetGeometry(IOVDMPoint** pPoint) {
   return ComBoundary([&] { HandOut(pPoint, point_.get()); });

@@ -11,12 +11,11 @@ class Edge;
 
 class Vertex : public Entity,
                public DualInterface<IOVVertex>,
-               public DMVertexTopology,
-               public EntityPersist<Vertex> {
+               public DMVertexTopology {
  public:
   OV_INTERFACE_TABLE(Vertex, OV_INTERFACE(IOVVertex), OV_INTERFACE_AS(IID_IDispatch, IOVVertex),
-                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMVertexTopology), OV_INTERFACE(IOVAttributeHolder),
-                     OV_INTERFACE(IPersist), OV_INTERFACE(IOVPersistObject), OV_INTERFACE(IOVTopologyEntity))
+                     OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMVertexTopology),
+                     OV_INTERFACE(IOVTopologyEntity))
   static constexpr EntityKind kKind = EntityKind::Vertex;
   static const CLSID& ClassId() { return CLSID_OVVertex; }
   EntityKind STDMETHODCALLTYPE Kind() override { return kKind; }
@@ -39,7 +38,8 @@ class Vertex : public Entity,
   HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv);
 
   // DMRenderable, DMBoundingBox (rendering and boxes), answered by tear-offs
-  // made on request (drawing_tear_off.h).
+  // made on request (drawing_tear_off.h); so are IPersist and
+  // IOVPersistObject, which only a save or a load asks (entity_persist.h).
   HRESULT Render(LONG flags, IUnknown* renderer);
   HRESULT GetBox(LONG flags, double* box);
 

@@ -7,6 +7,7 @@
 
 #include <cassert>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 #include "platform/asan_poison.h"
@@ -92,7 +93,7 @@ SlabPool::~SlabPool() {
 void* SlabPool::Take(std::size_t bytes) {
   if (bytes > kLargest) return ::operator new(bytes);
   SizeClass& sizes = classes_[ClassIndex(bytes)];
-  const std::lock_guard lock(sizes.mutex);
+  const std::lock_guard lock(sizes.guard);
   Block* block = Unhide(sizes.open);
   if (!block) block = OpenBlock(sizes, SlotBytesOf(bytes));
   void* slot = nullptr;
@@ -116,7 +117,7 @@ void SlabPool::Give(void* at, std::size_t bytes) noexcept {
   Block* block = Block::Of(at);
   SizeClass& sizes = *block->sizes;
   assert(&sizes == &classes_[ClassIndex(bytes)] && "given back to the pool and size it was taken with");
-  const std::lock_guard lock(sizes.mutex);
+  const std::lock_guard lock(sizes.guard);
   // A slot given back twice is poisoned already: this write is where the
   // address sanitizer reports it.
   auto* slot = static_cast<FreeSlot*>(at);
@@ -141,7 +142,7 @@ void SlabPool::Give(void* at, std::size_t bytes) noexcept {
 
 SlabPool::Usage SlabPool::UsageOf(std::size_t bytes) {
   SizeClass& sizes = classes_[ClassIndex(bytes)];
-  const std::lock_guard lock(sizes.mutex);
+  const std::lock_guard lock(sizes.guard);
   return {sizes.slots, sizes.blocks};
 }
 

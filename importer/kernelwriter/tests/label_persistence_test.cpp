@@ -56,11 +56,11 @@ LONG LabelOf(IOVCATIALabelAttr* label) {
   return value;
 }
 
-// A model holds a label for nearly every entity, so a label carries two
-// interface pointers: its ISupportErrorInfo, made on request, answers
+// A model holds a label for nearly every entity, so a label carries one
+// interface pointer: its ISupportErrorInfo, made on request, answers
 // QueryInterface as the label and keeps it alive.
 TEST(LabelPersistenceTest, ErrorInfoIsMadeOnRequestAndAnswersAsTheLabel) {
-  static_assert(sizeof(ComObject<CATIALabelAttr>) <= 24);
+  static_assert(sizeof(ComObject<CATIALabelAttr>) <= 16);
   const LONG before = ServerModule().LockCount();
   {
     auto label = ComObject<CATIALabelAttr>::Create();
@@ -82,6 +82,42 @@ TEST(LabelPersistenceTest, ErrorInfoIsMadeOnRequestAndAnswersAsTheLabel) {
     EXPECT_EQ(LabelOf(again.get()), 77) << "the error information held the label";
   }
   EXPECT_EQ(ServerModule().LockCount(), before) << "both objects gone";
+}
+
+// IPersist and IOVPersistObject, asked only by a save or a load, are made on
+// request too: each answers QueryInterface as the label, keeps it alive, and
+// saves and loads the label itself.
+TEST(LabelPersistenceTest, PersistenceIsMadeOnRequestAndWorksOnTheLabel) {
+  const LONG before = ServerModule().LockCount();
+  {
+    auto label = ComObject<CATIALabelAttr>::Create();
+    label->put_Label(321);
+    ComPtr<IUnknown> identity;
+    ASSERT_EQ(label->QueryInterface(IID_IUnknown, identity.PutVoid()), S_OK);
+    ComPtr<IOVPersistObject> persist;
+    ASSERT_EQ(label->QueryInterface(IID_IOVPersistObject, persist.PutVoid()), S_OK);
+    ComPtr<IPersist> plain;
+    ASSERT_EQ(label->QueryInterface(IID_IPersist, plain.PutVoid()), S_OK);
+    label.Reset();
+    ComPtr<IUnknown> back;
+    ASSERT_EQ(persist->QueryInterface(IID_IUnknown, back.PutVoid()), S_OK);
+    EXPECT_EQ(back.get(), identity.get());
+    CLSID reported{};
+    ASSERT_EQ(plain->GetClassID(&reported), S_OK);
+    EXPECT_EQ(reported, CLSID_OVCATIALabelAttr);
+    ScriptedPersist service;
+    ASSERT_EQ(persist->Save(&service), S_OK);
+    EXPECT_EQ(service.schema, 1);
+    ASSERT_EQ(service.written.size(), 1u);
+    EXPECT_EQ(service.written[0].lVal, 321) << "the tear-off held the label";
+    service.read_value.vt = VT_I4;
+    service.read_value.lVal = 654;
+    ASSERT_EQ(persist->Load(&service), S_OK);
+    ComPtr<IOVCATIALabelAttr> loaded;
+    ASSERT_EQ(back->QueryInterface(IID_IOVCATIALabelAttr, loaded.PutVoid()), S_OK);
+    EXPECT_EQ(LabelOf(loaded.get()), 654);
+  }
+  EXPECT_EQ(ServerModule().LockCount(), before) << "every object gone";
 }
 
 TEST(LabelPersistenceTest, SavesSchemaOneThenTheLabelAsALong) {

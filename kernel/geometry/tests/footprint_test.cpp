@@ -1,6 +1,7 @@
 // What the geometry an import makes costs in memory: the bytes asked of
-// operator new to make an object through its class factory and give it its
-// data, as the kernel writer does. A model of 10,000 boxes holds some 240,000
+// operator new and taken from the shared pool (where the objects live) to
+// make an object through its class factory and give it its data, as the
+// kernel writer does. A model of 10,000 boxes holds some 240,000
 // straight pcurves, 120,000 lines and 60,000 planes, so a few bytes more
 // each is megabytes.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "platform/com.h"
 #include "platform/com_module.h"
 #include "platform/com_ptr.h"
+#include "platform/slab_pool.h"
 #include "testing/counted_new.h"
 
 namespace ov::geometry {
@@ -33,18 +35,34 @@ class GeometryFootprint : public ::testing::Test {
     CoUninitialize();
   }
 
-  // The bytes and blocks to make one object of the factory's class and hand it its
-  // data, the factory already in hand and one object made before (a model
-  // makes many; what the first one sets up once is not its share).
+  // The slots of the shared pool in use, of every size, and their bytes.
+  static ov::testing::Asked PoolInUse() {
+    ov::testing::Asked used{};
+    for (std::size_t size = SlabPool::kGrain; size <= SlabPool::kLargest; size += SlabPool::kGrain) {
+      const std::size_t slots = SlabPool::Shared().UsageOf(size).slots;
+      used.bytes += slots * size;
+      used.blocks += slots;
+    }
+    return used;
+  }
+
+  // The bytes and blocks (heap blocks and pool slots) to make one object of
+  // the factory's class and hand it its data, the factory already in hand and
+  // one object made before (a model makes many; what the first one sets up
+  // once is not its share).
   template <class I>
   ov::testing::Asked MakeAndGive(IClassFactory* factory, HRESULT (*give)(I*)) {
     ov::testing::Asked asked{};
     for (int i = 0; i < 2; ++i) {
       ComPtr<I> object;
+      const ov::testing::Asked pooled = PoolInUse();
       asked = AskedBy([&] {
         ASSERT_EQ(factory->CreateInstance(nullptr, IidOf<I>(), object.PutVoid()), S_OK);
         EXPECT_EQ(give(object.get()), S_OK);
       });
+      const ov::testing::Asked pooledAfter = PoolInUse();
+      asked.bytes += pooledAfter.bytes - pooled.bytes;
+      asked.blocks += pooledAfter.blocks - pooled.blocks;
       made_.push_back(ComPtr<IUnknown>(object.get()));
     }
     return asked;
@@ -100,12 +118,16 @@ HRESULT GivePlane(IOVGeoPlane3* plane) {
 // the object 120 (its arrays behind one pointer, the bookkeeping in 18 bytes
 // with the reference count in their padding) and one block of poles and
 // knots, its weights of 1 shared. Now 168 in one: the poles and knots in the
-// object's own room, its ISupportErrorInfo made on request. A line took 120 and a point 112, now 104 each: the
-// line's dispatch twin and the point's moniker source are made on request,
-// the line's classifying interface is its IOVGeoLine3. A flat NURBS patch
-// took 232 and its four arrays (poles, two rows of knots, weights) 192 in
-// blocks of their own; its object 216 now (ISupportErrorInfo made on request,
-// the classifying IOVGeoSurface3 its IOVGeoNurbsSurface). A plane takes 208,
+// object's own room, its ISupportErrorInfo made on request; 160 in the shared
+// pool, its IPersist and IPersistStream made on request too. A line took 120
+// and a point 112, then 104 each: the line's dispatch twin and the point's
+// moniker source are made on request, the line's classifying interface is
+// its IOVGeoLine3; the line 88 now, its ISupportErrorInfo, IPersist and
+// IPersistStream made on request. A flat NURBS patch took 232 and its four
+// arrays (poles, two rows of knots, weights) 192 in blocks of their own; its
+// object 208 now (ISupportErrorInfo and the persistence interfaces made on
+// request, the classifying IOVGeoSurface3 its IOVGeoNurbsSurface). Objects
+// lie in the pool without the heap's header. A plane takes 208,
 // nearly all of it interface tables and coordinates, the reference count
 // beside the change counter.
 TEST_F(GeometryFootprint, ImportedGeometryTakesAtMostItsShare) {
@@ -116,11 +138,11 @@ TEST_F(GeometryFootprint, ImportedGeometryTakesAtMostItsShare) {
   const ov::testing::Asked plane = MakeAndGive<IOVGeoPlane3>(FactoryOf_OVGeoPlane3(), GivePlane);
   std::printf("straight pcurve: %zu bytes in %zu blocks, line: %zu, point: %zu, flat patch: %zu in %zu, plane: %zu\n",
               pcurve.bytes, pcurve.blocks, line.bytes, point.bytes, patch.bytes, patch.blocks, plane.bytes);
-  EXPECT_LE(pcurve.bytes, 168u);
+  EXPECT_LE(pcurve.bytes, 160u);
   EXPECT_EQ(pcurve.blocks, 1u) << "the poles and knots in the object's block";
-  EXPECT_LE(line.bytes, 104u);
+  EXPECT_LE(line.bytes, 88u);
   EXPECT_LE(point.bytes, 104u);
-  EXPECT_LE(patch.bytes, 216u + 192u);
+  EXPECT_LE(patch.bytes, 208u + 192u);
   EXPECT_LE(plane.bytes, 208u);
   EXPECT_GT(pcurve.bytes, 0u) << "the counter sees the curve made";
 }

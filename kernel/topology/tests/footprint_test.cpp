@@ -11,6 +11,7 @@
 #include "testing/counted_new.h"
 #include "kernel/attribute_holder_interfaces.h"
 #include "kernel/kernel_ids.h"
+#include "kernel/persist_interfaces.h"
 #include "kernel/topology_interfaces.h"
 #include "platform/com.h"
 #include "platform/com_module.h"
@@ -74,8 +75,8 @@ TEST_F(TopologyFootprint, EntitiesTakeAtMostTheirShare) {
     std::size_t most;
   };
   const Case cases[] = {
-      {"half-edge", &CLSID_OVHEdge, 136}, {"edge", &CLSID_OVEdge, 120}, {"vertex", &CLSID_OVVertex, 80},
-      {"loop", &CLSID_OVLoop, 120},       {"face", &CLSID_OVFace, 144},
+      {"half-edge", &CLSID_OVHEdge, 120}, {"edge", &CLSID_OVEdge, 104}, {"vertex", &CLSID_OVVertex, 64},
+      {"loop", &CLSID_OVLoop, 112},       {"face", &CLSID_OVFace, 136},
   };
   for (const Case& c : cases) {
     ComPtr<IUnknown> made;
@@ -83,6 +84,54 @@ TEST_F(TopologyFootprint, EntitiesTakeAtMostTheirShare) {
     std::printf("%s: %zu bytes\n", c.name, bytes);
     EXPECT_LE(bytes, c.most) << c.name;
     EXPECT_GT(bytes, 0u) << c.name << ": the counter sees the entity made";
+  }
+}
+
+// Interfaces only a save, a load or the import's labelling asks for are
+// answered by tear-offs made on request: IPersist and IOVPersistObject of
+// half-edges, edges and vertices, IOVAttributeHolder of every entity. Each
+// answers IUnknown as its entity, asks the heap for nothing (its room is a
+// slot of the pool), works on the entity and gives its slot back when let go.
+TEST_F(TopologyFootprint, InterfacesMadeOnRequestAreTearOffsFromThePool) {
+  struct Case {
+    const CLSID* clsid;
+    IID iid;
+  };
+  const Case cases[] = {
+      {&CLSID_OVHEdge, IID_IOVPersistObject}, {&CLSID_OVEdge, IID_IOVPersistObject},
+      {&CLSID_OVVertex, IID_IOVPersistObject}, {&CLSID_OVHEdge, IID_IPersist},
+      {&CLSID_OVVertex, IID_IPersist},        {&CLSID_OVHEdge, IID_IOVAttributeHolder},
+      {&CLSID_OVEdge, IID_IOVAttributeHolder}, {&CLSID_OVVertex, IID_IOVAttributeHolder},
+      {&CLSID_OVFace, IID_IOVAttributeHolder}, {&CLSID_OVLoop, IID_IOVAttributeHolder},
+  };
+  for (const Case& c : cases) {
+    ComPtr<IUnknown> made;
+    BytesToMake(*c.clsid, made);
+    const std::size_t pooled = PoolBytesInUse();
+    ComPtr<IUnknown> answer;
+    const auto asked = AskedBy([&] { EXPECT_EQ(made->QueryInterface(c.iid, answer.PutVoid()), S_OK); });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(asked.blocks, 0u);
+    EXPECT_GT(PoolBytesInUse(), pooled) << "the tear-off's slot";
+    EXPECT_EQ(As<IUnknown>(answer), made) << "one object to a client";
+    if (c.iid == IID_IOVAttributeHolder) {
+      // What is added through one tear-off is the entity's: another sees it.
+      const auto marker = ComObject<Marker>::Create();
+      EXPECT_EQ(static_cast<IOVAttributeHolder*>(static_cast<void*>(answer.get()))->AddAttribute(marker.get()), S_OK);
+      ComPtr<IEnumUnknown> listed;
+      ASSERT_EQ(As<IOVAttributeHolder>(made)->EnumAllAttributes(listed.Put()), S_OK);
+      IUnknown* first = nullptr;
+      ULONG fetched = 0;
+      EXPECT_EQ(listed->Next(1, &first, &fetched), S_OK);
+      EXPECT_EQ(first, static_cast<ISupportErrorInfo*>(marker.get()));
+      if (first) first->Release();
+    } else {
+      CLSID reported{};
+      EXPECT_EQ(static_cast<IPersist*>(static_cast<void*>(answer.get()))->GetClassID(&reported), S_OK);
+      EXPECT_EQ(reported, *c.clsid);
+    }
+    answer.Reset();
+    EXPECT_EQ(PoolBytesInUse(), pooled) << "the slot given back";
   }
 }
 

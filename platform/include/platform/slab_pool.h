@@ -9,7 +9,10 @@
 //
 // A block is aligned to its own size, so a slot finds its block from its
 // address alone: a slot carries no header. Each size has its own lock, so
-// objects may be made and let go of on any thread.
+// objects may be made and let go of on any thread; the lock is a flag spun
+// on (a take or a give holds it for a few dozen instructions, and a model's
+// objects are nearly always made and let go of by one thread), which costs a
+// fraction of a mutex's lock and unlock, paid twice for every object.
 //
 // Under the address sanitizer a free slot is poisoned: a read of an object
 // after it was let go of, and letting it go of twice, are reported as reads
@@ -18,7 +21,8 @@
 // a leaked object still shows as a leak (of its block).
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
+#include <atomic>
+#include <thread>
 
 #include "platform/export.h"
 
@@ -59,8 +63,22 @@ class OV_PLATFORM_API SlabPool {
 
  private:
   struct Block;
+  // A lock of one size class: a flag taken by exchange; a thread that finds
+  // it taken waits reading it, and yields its processor between reads.
+  class SpinLock {
+   public:
+    void lock() noexcept {
+      while (taken_.exchange(true, std::memory_order_acquire))
+        while (taken_.load(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+    void unlock() noexcept { taken_.store(false, std::memory_order_release); }
+
+   private:
+    std::atomic<bool> taken_{false};
+  };
+
   struct SizeClass {
-    std::mutex mutex;
+    SpinLock guard;
     std::uintptr_t open = 0;  // blocks with a free slot (hidden link)
     Block* spare = nullptr;   // one wholly free block kept back
     std::size_t slots = 0;

@@ -15,7 +15,8 @@ namespace ov {
 // renderer's state as it was. The aspects' own results are not looked at.
 class AppliedAspects {
  public:
-  AppliedAspects(const AttributeHolder& holder, IUnknown* renderer);
+  AppliedAspects(const ComList<IUnknown>& attributes, IUnknown* renderer);
+  AppliedAspects(const AttributeHolder& holder, IUnknown* renderer) : AppliedAspects(holder.Attributes(), renderer) {}
   ~AppliedAspects();
   AppliedAspects(const AppliedAspects&) = delete;
   AppliedAspects& operator=(const AppliedAspects&) = delete;
