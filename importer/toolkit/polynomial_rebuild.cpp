@@ -146,11 +146,23 @@ double arc_reach(const polynomial_segment* seg, int s) {
   return std::max({1.0, std::fabs(seg->t_start - s), std::fabs(seg->t_end - s)});
 }
 
-// The curve's real degree: its arcs' highest term that is not round-off
-// against the curve's largest. Files store arcs with zero coefficients above
-// it (one count for every arc of a chain); carried as stored, the B-spline's
-// degree could pass what a kernel holds though the curve is a low one.
+// Up to this degree a curve or patch is carried at the degree it is stored
+// with, as writers downstream have always seen it; the kernels it goes to take
+// no higher (their evaluators work in arrays of 30).
+constexpr int kHighestStoredDegreeKept = 29;
+
+int stored_curve_degree(const polynomial_curve* curve) {
+  int p = 1;  // a constant arc is carried as a flat line
+  for (int s = 0; s < curve->segment_count; ++s) p = std::max(p, curve->segments[s]->coefficient_count - 1);
+  return p;
+}
+
+// The curve's degree: as stored, unless that passes what a kernel holds.
+// Files store arcs with zero coefficients above their real degree (one count
+// for every arc of a chain); then the real degree is taken: the arcs' highest
+// term that is not round-off against the curve's largest.
 int curve_degree(const polynomial_curve* curve) {
+  if (const int stored = stored_curve_degree(curve); stored <= kHighestStoredDegreeKept) return stored;
   double largest = 0.0;
   for (int s = 0; s < curve->segment_count; ++s) {
     const polynomial_segment* seg = curve->segments[s];
@@ -228,8 +240,13 @@ double patch_terms(double* const* c, const polynomial_patch* patch, double negli
   return largest;
 }
 
-// The grid's real degree, as curve_degree's: one for both directions.
+// The grid's degree, as curve_degree's: one for both directions.
 int grid_degree(const patch_grid_surface* grid) {
+  int stored = 1;
+  for (int i = 0; i < grid->u_count; ++i)
+    for (int j = 0; j < grid->v_count; ++j)
+      stored = std::max({stored, grid->patches[i][j]->first_count - 1, grid->patches[i][j]->second_count - 1});
+  if (stored <= kHighestStoredDegreeKept) return stored;
   double largest = 0.0;
   for (int i = 0; i < grid->u_count; ++i)
     for (int j = 0; j < grid->v_count; ++j)

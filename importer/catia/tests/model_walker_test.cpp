@@ -184,17 +184,16 @@ TEST_F(WalkerModelTest, GoldenSequences) {
        },
        [](conf_record& c) { c.params_to_bspline = 1; },
        Model(Part("CreateSurface(2x2) CreateSurface(2x2)", 1, 0), "OUT\\WALK_1.sldprt")},
-      // The rebuild takes the patch's real degree: x = u, y = v stored with
-      // zeros above is bilinear, however many coefficients it stores.
+      // The rebuild raises both directions to the higher degree.
       {"a surface of 4 coefficients in u, PARAMS_TO_BSPLINE clear: not written",
        [](ModelWriter& w) { FlatSurface(w, 4); }, [](conf_record& c) { c.params_to_bspline = 0; },
        Model(Part("", 1, 0), "OUT\\WALK_1.sldprt")},
       {"a surface of 4 coefficients in u, PARAMS_TO_BSPLINE set",
        [](ModelWriter& w) { FlatSurface(w, 4); }, [](conf_record& c) { c.params_to_bspline = 1; },
-       Model(Part("CreateSurface(2x2)", 1, 0), "OUT\\WALK_1.sldprt")},
+       Model(Part("CreateSurface(4x4)", 1, 0), "OUT\\WALK_1.sldprt")},
       {"a surface of 6 coefficients in u, PARAMS_TO_BSPLINE clear",
        [](ModelWriter& w) { FlatSurface(w, 6); }, [](conf_record& c) { c.params_to_bspline = 0; },
-       Model(Part("CreateSurface(2x2)", 1, 0), "OUT\\WALK_1.sldprt")},
+       Model(Part("CreateSurface(6x6)", 1, 0), "OUT\\WALK_1.sldprt")},
       {"a face without 3D curves: flag 1",
        [](ModelWriter& w) { TriangleFace(w, FlatSurface(w), false); }, {},
        Model(Part("BeginFace(1) " + kTriangle, 1, 0), "OUT\\WALK_1.sldprt")},

@@ -308,10 +308,8 @@ TEST_F(WalkerRecordsTest, PatchGridsWithFewCoefficientsWaitForParamsToBspline) {
       const bool written = coefficients > 4 || params == 1;
       EXPECT_EQ(write_patch_grid_surface(grid, &writer_), written ? 1 : 0);
       ASSERT_EQ(writer_.Count("CreateSurface"), written ? 1u : 0u);
-      // Whatever it stores, the patch is x = u, y = v: written bilinear, its
-      // higher coefficients being zeros.
       if (written) {
-        EXPECT_EQ(writer_.Find("CreateSurface")->counts[2], 2);
+        EXPECT_EQ(writer_.Find("CreateSurface")->counts[2], coefficients);
       }
     }
   }

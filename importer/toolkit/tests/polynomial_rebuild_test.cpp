@@ -207,8 +207,8 @@ TEST_F(PolynomialTest, PatchGridBecomesAControlGridThatReproducesEveryPatch) {
 }  // namespace
 
 // Files store arcs with more coefficients than their degree asks, zeros (or
-// round-off against the curve's size) above it: the rebuild keeps the real
-// degree and the same points. A small term is round-off only where the arc's
+// round-off against the curve's size) above it: past the degree kernels take,
+// the rebuild keeps the real degree and the same points. A small term is round-off only where the arc's
 // parameter reach leaves it small: t^31 at 1e-30 over [0, 10] is no zero.
 TEST_F(PolynomialTest, HigherTermsBelowRoundOffAreLeftOut) {
   struct Case {
