@@ -7,8 +7,10 @@
 
 #include "kernel/geo_constants.h"
 #include "kernel/packed_vectors.h"
+#include "degree_bound.h"
 #include "kernelwriter/kernel_calls.h"
 #include "loop_curves.h"
+#include "topology_building.h"
 
 namespace ov {
 namespace {
@@ -125,11 +127,13 @@ bool MakeTrimmed(EdgeRecord& record, const COleDMWriter& writer, const trimmed_c
 }
 
 // Any curve as a kernel B-spline: rational, open, its poles through the point
-// map. False when the curve has no consistent B-spline form.
+// map. False when the curve has no consistent B-spline form, or one of a
+// degree the kernel does not take: the edge then follows its 2D curve.
 bool MakeNurbs(EdgeRecord& record, const COleDMWriter& writer, const select_ref* curve) {
   const ConvertedCurve converted(curve);
   const nurbs_curve* nurbs = converted.get();
   if (!nurbs || !HasPolesAndWeights(*nurbs)) return false;
+  if (!KernelTakesDegree(nurbs->degree, "curve", SourceNumber(curve))) return false;
   const std::size_t knot_count = ExpectedKnotCount(*nurbs);
   if (!KnotsComeTo(*nurbs, knot_count)) return false;
   const int n = nurbs->control_point_count;

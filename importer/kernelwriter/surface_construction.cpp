@@ -11,6 +11,7 @@
 
 #include "kernel/geo_constants.h"
 #include "kernel/kernel_ids.h"
+#include "degree_bound.h"
 #include "kernelwriter/kernel_calls.h"
 #include "kernelwriter/ole_dm_writer.h"
 #include "toolkit/entity_release.h"
@@ -151,7 +152,9 @@ ComPtr<IOVGeoSurface3> COleDMWriter::CreateKernelSurfaceFromData(const surface_d
   const int nu = d.u_point_count;
   const int nv = d.v_point_count;
   const int stride = curve_data_stride(3, d.rational);
+  // Above the kernel's degree the surface is not made: the walker logs it.
   if (nu < 1 || nv < 1 || d.u_degree < 0 || d.v_degree < 0 || stride < 3) return nullptr;
+  if (d.u_degree > kKernelMaxDegree || d.v_degree > kKernelMaxDegree) return nullptr;
   const std::size_t poles = static_cast<std::size_t>(nu) * static_cast<std::size_t>(nv);
   if (!d.points || !d.u_knots || !d.v_knots || d.double_count < 0 ||
       static_cast<std::size_t>(d.double_count) < poles * static_cast<std::size_t>(stride) ||
@@ -183,7 +186,7 @@ ComPtr<IOVGeoSurface3> COleDMWriter::CreateKernelSurfaceFromData(const surface_d
 ComPtr<IOVGeoSurface3> COleDMWriter::CreateNurbsKernelSurface(const select_ref& select) const {
   const RationalSurface rational(select);
   const nurbs_surface* s = rational.get();
-  if (!s) return nullptr;
+  if (!s || !KernelTakesDegree(std::max(s->u_degree, s->v_degree), "surface of face", face_number_)) return nullptr;
   std::vector<double> uKnots = ExpandKnots(s->u_knots, s->u_multiplicities, s->u_knot_count, s->u_count, s->u_degree);
   std::vector<double> vKnots = ExpandKnots(s->v_knots, s->v_multiplicities, s->v_knot_count, s->v_count, s->v_degree);
   if (uKnots.empty() || vKnots.empty()) return nullptr;

@@ -122,13 +122,68 @@ void pad(const double* c, int count, int p, double_room& v) {
   std::copy(c, c + std::min(count, p + 1), v.data());
 }
 
-int rebuild_curve(const polynomial_curve* curve, piecewise_bezier_curve* target, bool rescale) {
-  if (curve == nullptr || curve->segment_count < 1 || curve->segments == nullptr) return -1;
+// Below this share of the largest term, a higher term of an arc or patch is
+// round-off against its size: no term of the curve it changes.
+constexpr double kNegligibleTermShare = 1e-13;
+
+// The largest value |c| r^i takes over the terms of a row of n coefficients.
+double largest_term(const double* c, int n, double r) {
+  double largest = 0.0, power = 1.0;
+  for (int i = 0; i < n; ++i, power *= r) largest = std::max(largest, std::fabs(c[i]) * power);
+  return largest;
+}
+
+// The degree of a row: the index of its last term above `negligible`, where
+// the parameter runs to r; 0 for a row of none.
+int row_degree(const double* c, int n, double r, double negligible) {
+  for (int i = n - 1; i > 0; --i)
+    if (std::fabs(c[i]) * std::pow(r, i) > negligible) return i;
+  return 0;
+}
+
+// How far the arc's parameter runs from its own start (at least 1).
+double arc_reach(const polynomial_segment* seg, int s) {
+  return std::max({1.0, std::fabs(seg->t_start - s), std::fabs(seg->t_end - s)});
+}
+
+// Up to this degree a curve or patch is carried at the degree it is stored
+// with, as writers downstream have always seen it; the kernels it goes to take
+// no higher (their evaluators work in arrays of 30).
+constexpr int kHighestStoredDegreeKept = 29;
+
+int stored_curve_degree(const polynomial_curve* curve) {
+  int p = 1;  // a constant arc is carried as a flat line
+  for (int s = 0; s < curve->segment_count; ++s) p = std::max(p, curve->segments[s]->coefficient_count - 1);
+  return p;
+}
+
+// The curve's degree: as stored, unless that passes what a kernel holds.
+// Files store arcs with zero coefficients above their real degree (one count
+// for every arc of a chain); then the real degree is taken: the arcs' highest
+// term that is not round-off against the curve's largest.
+int curve_degree(const polynomial_curve* curve) {
+  if (const int stored = stored_curve_degree(curve); stored <= kHighestStoredDegreeKept) return stored;
+  double largest = 0.0;
+  for (int s = 0; s < curve->segment_count; ++s) {
+    const polynomial_segment* seg = curve->segments[s];
+    for (const double* c : {seg->x, seg->y, seg->z})
+      largest = std::max(largest, largest_term(c, seg->coefficient_count, arc_reach(seg, s)));
+  }
+  const double negligible = largest * kNegligibleTermShare;
   int p = 1;  // a constant arc is carried as a flat line
   for (int s = 0; s < curve->segment_count; ++s) {
-    if (!segment_usable(curve->segments[s])) return -1;
-    p = std::max(p, curve->segments[s]->coefficient_count - 1);
+    const polynomial_segment* seg = curve->segments[s];
+    for (const double* c : {seg->x, seg->y, seg->z})
+      p = std::max(p, row_degree(c, seg->coefficient_count, arc_reach(seg, s), negligible));
   }
+  return p;
+}
+
+int rebuild_curve(const polynomial_curve* curve, piecewise_bezier_curve* target, bool rescale) {
+  if (curve == nullptr || curve->segment_count < 1 || curve->segments == nullptr) return -1;
+  for (int s = 0; s < curve->segment_count; ++s)
+    if (!segment_usable(curve->segments[s])) return -1;
+  const int p = curve_degree(curve);
   square_matrix m(p + 1);
   power_to_bezier_matrix(p, m.rows());
   copy_entity_header(&target->head, &curve->head);
@@ -168,18 +223,53 @@ bool patch_usable(const polynomial_patch* patch) {
   return true;
 }
 
+// A patch's coefficient c[r][k] scales v^r u^k; how far u and v run.
+double patch_reach(double from, double to) { return std::max(1.0, std::fabs(to - from)); }
+
+// The largest |c[r][k]| rv^r ru^k of a patch's coordinate; with a bound
+// `negligible`, the highest r and k of a term above it instead.
+double patch_terms(double* const* c, const polynomial_patch* patch, double negligible, int* degree) {
+  const double ru = patch_reach(patch->u_start, patch->u_end), rv = patch_reach(patch->v_start, patch->v_end);
+  double largest = 0.0;
+  for (int r = 0; r < patch->first_count; ++r)
+    for (int k = 0; k < patch->second_count; ++k) {
+      const double term = std::fabs(c[r][k]) * std::pow(rv, r) * std::pow(ru, k);
+      largest = std::max(largest, term);
+      if (degree != nullptr && term > negligible) *degree = std::max({*degree, r, k});
+    }
+  return largest;
+}
+
+// The grid's degree, as curve_degree's: one for both directions.
+int grid_degree(const patch_grid_surface* grid) {
+  int stored = 1;
+  for (int i = 0; i < grid->u_count; ++i)
+    for (int j = 0; j < grid->v_count; ++j)
+      stored = std::max({stored, grid->patches[i][j]->first_count - 1, grid->patches[i][j]->second_count - 1});
+  if (stored <= kHighestStoredDegreeKept) return stored;
+  double largest = 0.0;
+  for (int i = 0; i < grid->u_count; ++i)
+    for (int j = 0; j < grid->v_count; ++j)
+      for (double* const* c : {grid->patches[i][j]->x, grid->patches[i][j]->y, grid->patches[i][j]->z})
+        largest = std::max(largest, patch_terms(c, grid->patches[i][j], 0.0, nullptr));
+  int d = 1;
+  for (int i = 0; i < grid->u_count; ++i)
+    for (int j = 0; j < grid->v_count; ++j)
+      for (double* const* c : {grid->patches[i][j]->x, grid->patches[i][j]->y, grid->patches[i][j]->z})
+        patch_terms(c, grid->patches[i][j], largest * kNegligibleTermShare, &d);
+  return d;
+}
+
 bool grid_usable(const patch_grid_surface* grid, int* degree) {
   if (grid == nullptr || grid->u_count < 1 || grid->v_count < 1 || grid->patches == nullptr) return false;
-  int d = 1;
   for (int i = 0; i < grid->u_count; ++i) {
     if (grid->patches[i] == nullptr) return false;
     for (int j = 0; j < grid->v_count; ++j) {
       const polynomial_patch* patch = grid->patches[i][j];
       if (!patch_usable(patch)) return false;
-      d = std::max({d, patch->first_count - 1, patch->second_count - 1});
     }
   }
-  *degree = d;
+  *degree = grid_degree(grid);
   return true;
 }
 
@@ -187,8 +277,9 @@ bool grid_usable(const patch_grid_surface* grid, int* degree) {
 // (of d + 1 rows, zeros).
 void patch_bezier(double* const* c, const polynomial_patch* patch, int d, bool rescale, double* const* bezier,
                   square_matrix& w) {
-  for (int r = 0; r < patch->first_count; ++r)
-    for (int k = 0; k < patch->second_count; ++k) w.at(r, k) = c[r][k];
+  // Terms above d are round-off (grid_degree): left out.
+  for (int r = 0; r < std::min(patch->first_count, d + 1); ++r)
+    for (int k = 0; k < std::min(patch->second_count, d + 1); ++k) w.at(r, k) = c[r][k];
   double_room column(count_of(d + 1));
   if (rescale) {
     for (int k = 0; k <= d; ++k) {

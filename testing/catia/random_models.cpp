@@ -29,6 +29,10 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kQuarterCubicOff = 2.7e-4;
 // The highest degree of the polynomials a model stores (16 coefficients).
 constexpr std::size_t kMostDegree = 15;
+// On the "padded" axis, splines and boundary arcs store this many
+// coefficients, zeros above their degree: more than a kernel B-spline of
+// degree 29 holds, the curve a low one.
+constexpr std::size_t kPaddedCoefficients = 32;
 
 // The standard fixes mt19937's output, so a seed draws the same model everywhere.
 class Draw {
@@ -317,7 +321,7 @@ struct Extras {
   bool lines = false;     // line records over another parameter range, or stored backwards
   bool warped = false;    // pieces run at another pace, in the 2D and 3D curves alike
   bool shuffled = false;  // a solid listing its faces in another order
-  bool padded = false;    // patches holding higher powers with zero coefficients
+  bool padded = false;    // patches and curves holding higher powers with zero coefficients
   bool hole51 = false;    // a hole's side carrying its cylinder
   Extras() = default;
   explicit Extras(Draw& more) {
@@ -778,6 +782,7 @@ class Writer {
     if (skipped) cx_.axes.insert("arc:skipped-leading");
     std::size_t size = 2;
     for (const Piece& p : pieces) size = std::max({size, p.u.size(), p.v.size()});
+    size = PaddedSize(size);
     pcurve.first = skipped + 1;
     pcurve.last = skipped + static_cast<int>(pieces.size());
     pcurve.start = s;
@@ -905,6 +910,7 @@ class Writer {
       }
       return AddCurveLineRecord(w_, line);
     }
+    const std::size_t stored = PaddedSize(degree + 1);
     SplineSpec spline;
     spline.first = pcurve.first;
     spline.last = pcurve.last;
@@ -912,15 +918,23 @@ class Writer {
     spline.end = pcurve.end;
     for (int k = 0; k < skipped; ++k) {
       SplineArc junk;
-      for (auto& c : junk.c) c.assign(degree + 1, 0.0);
+      for (auto& c : junk.c) c.assign(stored, 0.0);
       spline.arcs.push_back(junk);
     }
     for (const Curve3& p : pieces) {
       SplineArc arc;
-      for (std::size_t k = 0; k < 3; ++k) arc.c[k] = Padded(p.c[k], degree + 1);
+      for (std::size_t k = 0; k < 3; ++k) arc.c[k] = Padded(p.c[k], stored);
       spline.arcs.push_back(arc);
     }
     return AddCurveSplineRecord(w_, spline);
+  }
+
+  // The count of coefficients an arc of `size` stores: on the padded axis,
+  // kPaddedCoefficients (no draw: the models drawn otherwise stay).
+  std::size_t PaddedSize(std::size_t size) {
+    if (!cx_.more || !cx_.extras.padded || size >= kPaddedCoefficients) return size;
+    cx_.axes.insert("curve:padded");
+    return kPaddedCoefficients;
   }
 
   Context& cx_;
@@ -1490,6 +1504,7 @@ const std::vector<RandomAxisSeed>& RandomAxisSeeds() {
       {"line:reversed", 5717},
       {"param:warped", 5717},
       {"patch:padded", 5717},
+      {"curve:padded", 5717},
       {"faces:shuffled", 5717},
       {"section51:hole", 5717},
   };

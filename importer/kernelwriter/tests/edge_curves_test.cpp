@@ -1,9 +1,13 @@
 // The kernel curves of edges: analytic where the neutral curve allows it,
 // B-splines otherwise or when every curve is asked to be one.
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "caught_messages.h"
 #include "kernel/geo_constants.h"
 #include "loop_curves.h"
+#include "toolkit/pool_arrays.h"
 #include "writer_topology_fixture.h"
 
 namespace ov::writer_test {
@@ -148,6 +152,81 @@ TEST_F(EdgeCurvesTest, NoCurveGivesARecordWithoutCurve) {
   EXPECT_FALSE(none->curve);
   EXPECT_EQ(none->range_start, 0.0);
   EXPECT_EQ(none->range_end, 1.0);
+}
+
+// A CATIA spline of one arc over [0, 1]: its x, y and z power coefficients,
+// each list as long as the file stores it.
+select_ref* OneArcSpline(const std::vector<double> (&c)[3], int source_number) {
+  polynomial_segment* s = new_polynomial_segment();
+  s->coefficient_count = static_cast<int>(c[0].size());
+  s->x = pool_copy(c[0].data(), c[0].size());
+  s->y = pool_copy(c[1].data(), c[1].size());
+  s->z = pool_copy(c[2].data(), c[2].size());
+  s->t_start = 0.0;
+  s->t_end = 1.0;
+  polynomial_curve* curve = new_polynomial_curve();
+  curve->head.source_number = source_number;
+  curve->dimension = 3;
+  curve->segment_count = 1;
+  curve->segments = pool_array<polynomial_segment*>(1);
+  curve->segments[0] = s;
+  curve->extra4 = 1.0;
+  return geometry_test::SelectOf(curve);
+}
+
+double Horner(const std::vector<double>& c, double t) {
+  double sum = 0.0;
+  for (auto it = c.rbegin(); it != c.rend(); ++it) sum = sum * t + *it;
+  return sum;
+}
+
+// A spline stored with more coefficients than its degree asks (zeros, or
+// round-off against its size, above a cubic) is the cubic: the kernel takes
+// it, and every point along it is the polynomial's.
+TEST_F(EdgeCurvesTest, SplineWithTrailingZeroCoefficientsIsItsRealDegree) {
+  struct Case {
+    const char* name;
+    double tail;  // the value of every stored coefficient above the cubic's
+  };
+  const Case cases[] = {{"zeros", 0.0}, {"round-off", 1e-19}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> coefficients[3] = {{1, 2, 0, 0.5}, {-3, 0, 4, 0}, {0.25, -1, 0, 0}};
+    const std::vector<double> cubic[3] = {coefficients[0], coefficients[1], coefficients[2]};
+    for (std::vector<double>& list : coefficients) list.resize(32, c.tail);
+    WriterRecordStore store;
+    const COleDMWriter writer(nullptr, true);
+    CaughtMessages messages;
+    const EdgeRecord* spline = MakeEdgeRecord(*store.Make<EdgeRecord>(), writer, OneArcSpline(coefficients, 41));
+    ASSERT_TRUE(spline->curve);
+    EXPECT_EQ(messages.Text(), "");
+    for (int k = 0; k <= 8; ++k) {
+      const double f = k / 8.0;
+      const double at = spline->range_start + f * (spline->range_end - spline->range_start);
+      GeoVector3 point;
+      ASSERT_EQ(spline->curve->ParamsToPoints(1, &at, &point.x), S_OK);
+      EXPECT_NEAR(point.x, Horner(cubic[0], f), 1e-12) << "at " << f;
+      EXPECT_NEAR(point.y, Horner(cubic[1], f), 1e-12) << "at " << f;
+      EXPECT_NEAR(point.z, Horner(cubic[2], f), 1e-12) << "at " << f;
+    }
+  }
+}
+
+// A spline truly of degree 31 is beyond the kernel's B-splines: its edge is
+// left without 3D curve (it follows its 2D curve) and the messages name the
+// curve as left out; nothing is raised, the import goes on.
+TEST_F(EdgeCurvesTest, SplineAboveTheKernelsDegreeIsLeftOutAndReported) {
+  std::vector<double> coefficients[3] = {{0, 1}, {0, 0, 1}, {1}};
+  for (std::vector<double>& list : coefficients) list.resize(32, 0.0);
+  coefficients[0][31] = 0.5;
+  WriterRecordStore store;
+  const COleDMWriter writer(nullptr, true);
+  CaughtMessages messages;
+  const EdgeRecord* spline = MakeEdgeRecord(*store.Make<EdgeRecord>(), writer, OneArcSpline(coefficients, 42));
+  EXPECT_FALSE(spline->curve);
+  const std::string text = messages.Text();
+  EXPECT_NE(text.find("curve #42 of degree 31"), std::string::npos) << text;
+  EXPECT_NE(text.find("could not be converted: left out"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // surfaces it makes at the parameters its transforms give against the
 // neutral surfaces they were made from.
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "caught_messages.h"
 #include "surface_fixture.h"
 #include "writer/writer_data.h"
 
@@ -103,6 +105,27 @@ TEST_F(SurfaceTest, MalformedSurfaceDataMakesNoSurface) {
   surface_data* few = MakeData(3, 2, 2, 1, false);
   few->double_count = 3;
   EXPECT_FALSE(writer_->CreateKernelSurfaceFromData(*few));
+}
+
+// Above degree 29 the kernel holds no B-spline surface: the writer makes
+// none (its face is left out, as one without surface) instead of raising;
+// a face's surface is named in the messages as left out.
+TEST_F(SurfaceTest, SurfacesAboveTheKernelsDegreeMakeNoSurface) {
+  EXPECT_TRUE(writer_->CreateKernelSurfaceFromData(*MakeData(30, 2, 29, 1, false)));
+  EXPECT_FALSE(writer_->CreateKernelSurfaceFromData(*MakeData(32, 2, 31, 1, false)));
+  EXPECT_FALSE(writer_->CreateKernelSurfaceFromData(*MakeData(2, 31, 1, 30, true)));
+
+  std::vector<std::vector<GeoVector3>> grid(2, std::vector<GeoVector3>(32));
+  std::vector<std::vector<double>> weights(2, std::vector<double>(32, 1.0));
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 32; ++j) grid[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = {double(i), double(j), 0};
+  nurbs_surface* s = Nurbs(1, 31, grid, weights, {0, 1}, {2, 2}, {0, 1}, {32, 32});
+  writer_test::CaughtMessages messages;
+  EXPECT_FALSE(writer_->CreateNurbsKernelSurface(*Select(nurbs_surface::kCode, s)));
+  const std::string text = messages.Text();
+  EXPECT_NE(text.find("surface of face #"), std::string::npos) << text;
+  EXPECT_NE(text.find("of degree 31"), std::string::npos) << text;
+  EXPECT_NE(text.find("could not be converted: left out"), std::string::npos) << text;
 }
 
 TEST_F(SurfaceTest, NeutralNurbsSurfacesArePlacedAndScaled) {

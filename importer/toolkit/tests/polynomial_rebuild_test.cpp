@@ -1,6 +1,7 @@
 // Polynomial arcs and patch grids rebuilt as piecewise Bezier B-splines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -204,3 +205,63 @@ TEST_F(PolynomialTest, PatchGridBecomesAControlGridThatReproducesEveryPatch) {
 }
 
 }  // namespace
+
+// Files store arcs with more coefficients than their degree asks, zeros (or
+// round-off against the curve's size) above it: past the degree kernels take,
+// the rebuild keeps the real degree and the same points. A small term is round-off only where the arc's
+// parameter reach leaves it small: t^31 at 1e-30 over [0, 10] is no zero.
+TEST_F(PolynomialTest, HigherTermsBelowRoundOffAreLeftOut) {
+  struct Case {
+    const char* name;
+    double tail;     // every stored coefficient above the cubic's, up to t^31
+    double t_end;    // the arc runs over [0, t_end]
+    int degree;      // the rebuild's
+  };
+  const Case cases[] = {
+      {"zeros", 0.0, 1.0, 3},
+      {"round-off", 1e-18, 1.0, 3},
+      {"small but far-reaching", 1e-30, 10.0, 31},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> x = {1, 2, 0, 0.5}, y = {-3, 0, 4, 0}, z = {0.25, -1, 0, 0};
+    for (std::vector<double>* list : {&x, &y, &z}) list->resize(32, c.tail);
+    polynomial_segment* s = Segment(x, y, z, 0, c.t_end);
+    piecewise_bezier_curve* b = new_piecewise_bezier_curve();
+    ASSERT_EQ(polynomial_curve_to_bspline(Curve({s}), b), 0);
+    EXPECT_EQ(b->degree, c.degree);
+    EXPECT_EQ(b->control_point_count, c.degree + 1);
+    const select_ref* rebuilt = SelectOf(b);
+    for (double f : {0.0, 0.25, 0.5, 0.9, 1.0}) {
+      const Xyz want = Arc(s, f * c.t_end);
+      const double size = std::max({1.0, std::fabs(want[0]), std::fabs(want[1]), std::fabs(want[2])});
+      EXPECT_XYZ_NEAR(Evaluate(rebuilt, f), want, 1e-12 * size) << "at " << f;
+    }
+  }
+}
+
+// A patch stored with 32 rows and columns, zeros above its bicubic terms,
+// is rebuilt bicubic through the same points.
+TEST_F(PolynomialTest, PaddedPatchIsRebuiltAtItsRealDegree) {
+  patch_grid_surface* g = new_patch_grid_surface();
+  g->u_count = g->v_count = 1;
+  g->patches = PoolArray<polynomial_patch**>(1);
+  g->patches[0] = PoolArray<polynomial_patch*>(1);
+  const polynomial_patch* bicubic = Patch(4, 4, 0, 2, 0, 1, 0.4);
+  polynomial_patch* padded = g->patches[0][0] = Patch(32, 32, 0, 2, 0, 1, 0.4);
+  double** from[3] = {bicubic->x, bicubic->y, bicubic->z};
+  double** into[3] = {padded->x, padded->y, padded->z};
+  for (int k = 0; k < 3; ++k)
+    for (int r = 0; r < 32; ++r)
+      for (int col = 0; col < 32; ++col) into[k][r][col] = r < 4 && col < 4 ? from[k][r][col] : 0.0;
+  nurbs_surface* n = new_nurbs_surface();
+  ASSERT_EQ(patch_grid_to_nurbs(g, n), 0);
+  EXPECT_EQ(n->u_degree, 3);
+  EXPECT_EQ(n->v_degree, 3);
+  for (double a : {0.0, 0.3, 1.0})
+    for (double c : {0.0, 0.6, 1.0}) {
+      cartesian_point q;
+      eval_nurbs_surface_point(n, a, c, &q);
+      EXPECT_XYZ_NEAR(Coordinates(&q), PatchPoint(bicubic, 2 * a, c), 1e-11);
+    }
+}
