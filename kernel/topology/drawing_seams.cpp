@@ -654,10 +654,20 @@ class EdgeMates {
     return {face.vertices[t[s.corner]].point, face.vertices[t[(s.corner + 1) % 3]].point};
   }
 
+  // Whether side j's face runs in from `near` on it towards p: the face lies
+  // between them, j its far side seen from p. A side beside p (the next
+  // sides along p's own rim, or p's face turning away) is none.
+  bool RunsInTowards(std::uint32_t j, const GeoVector3& near, const GeoVector3& p) const {
+    const GeoVector3 towards = Sub3(p, near);
+    const double length = Length3(towards);
+    return length > 0.0 && Dot3(shapes_[j].inward, towards) > kLeanCosine * length;
+  }
+
   bool Across(std::uint32_t side, std::uint32_t cluster, const GeoVector3& foot, double distance) const {
     const SideShape& shape = shapes_[side];
     if (!shape.known || !(distance > 0.0)) return false;
     const auto& members = weld_.Members(cluster);
+    const GeoVector3& point = weld_.PointOf(faces_, cluster);
     bool across = false;
     grid_.Near(foot, 0.5 * cell_ + distance, [&](std::uint32_t j) {
       if (across || j == side || !shapes_[j].known) return;
@@ -673,7 +683,9 @@ class EdgeMates {
       const auto [a, b] = Ends(j);
       const GeoVector3 d = Sub3(b, a);
       const double t = std::clamp(Dot3(Sub3(foot, a), d) / Dot3(d, d), 0.0, 1.0);
-      across = Length3(Sub3(Lerp3(a, b, t), foot)) < distance;
+      const GeoVector3 near = Lerp3(a, b, t);
+      const double apart = Length3(Sub3(near, foot));
+      across = apart < 0.5 * distance || (apart < distance && RunsInTowards(j, near, point));
     });
     return across;
   }

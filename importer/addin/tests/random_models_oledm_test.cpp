@@ -247,6 +247,18 @@ INSTANTIATE_TEST_SUITE_P(PinSeamsAcrossTheGap, RandomModelsOleDMThin, ::testing:
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// Seeds with a thin pin, or a narrow hole, whose side lays its rims' points
+// closer than the discs' chords bulge (a frustum 0.15 mm across, barrels
+// 0.36 mm and 1.8 mm across, a hole 0.49 mm across on parts of a metre or
+// so): a side point by a disc's chord was kept out of it as though across
+// its face, the side's next sides along the rim passing nearly as near the
+// chord as the point (drawn open before, 8 to 43 open sides).
+INSTANTIATE_TEST_SUITE_P(PinRimsBesideTheirChords, RandomModelsOleDMThin,
+                         ::testing::Values(4200u, 4864u, 5072u, 5135u, 5186u, 5272u, 5772u, 5960u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 // Seeds with a plate thinner than the drawing's gap (a 29 um part whose
 // narrow face is 24 nm across, the gap 36 nm; a plate 13 um thick on an
 // 18 mm part) whose two large faces have points straight across the narrow
