@@ -71,18 +71,33 @@ TEST(PageBufferTest, GivesBackTheWholePagesInsideAStretchOnly) {
   }
 }
 
+// In small pages every page given back leaves at once; in large pages only
+// the large pages wholly given back are sure to: the system may keep one
+// given back in part whole until it splits it, which it does when it likes.
 TEST(PageBufferTest, PagesGivenBackLeaveTheResidentSetAndAreTakenAgainWhenWritten) {
   const std::size_t page = PageBuffer::PageSize();
   const std::size_t size = 1024 * page;
-  PageBuffer buffer(size);
-  Fill(buffer);
-  const long full = ResidentKb(buffer.bytes().data());
-  ASSERT_GE(full, static_cast<long>(size / 1024));
-  EXPECT_EQ(buffer.Release(0, size - 16 * page), size - 16 * page);
-  EXPECT_LE(ResidentKb(buffer.bytes().data()), full - static_cast<long>((size - 64 * page) / 1024));
-  Fill(buffer);
-  EXPECT_TRUE(Reads(buffer, 0, size, false));
-  EXPECT_GE(ResidentKb(buffer.bytes().data()), static_cast<long>(size / 1024));
+  const std::size_t released = size - 16 * page;
+  struct Case {
+    const char* name;
+    std::size_t large_from;
+    std::size_t sure_to_leave;  // bytes
+  };
+  const std::size_t whole_large = released / PageBuffer::kLargePage * PageBuffer::kLargePage;
+  for (const Case& c : {Case{"small pages", SIZE_MAX, size - 64 * page},
+                        Case{"large pages", PageBuffer::kLargePage, whole_large}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.sure_to_leave, 0u);
+    PageBuffer buffer(size, c.large_from);
+    Fill(buffer);
+    const long full = ResidentKb(buffer.bytes().data());
+    ASSERT_GE(full, static_cast<long>(size / 1024));
+    EXPECT_EQ(buffer.Release(0, released), released);
+    EXPECT_LE(ResidentKb(buffer.bytes().data()), full - static_cast<long>(c.sure_to_leave / 1024));
+    Fill(buffer);
+    EXPECT_TRUE(Reads(buffer, 0, size, false));
+    EXPECT_GE(ResidentKb(buffer.bytes().data()), static_cast<long>(size / 1024));
+  }
 }
 
 // A shrunk buffer keeps its first bytes as they were and no longer maps the
