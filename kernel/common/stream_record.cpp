@@ -1,6 +1,8 @@
 #include "kernel/stream_record.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "platform/byte_order.h"
@@ -12,6 +14,8 @@ namespace {
 
 // Fields up to a frame go through the stack; longer runs of doubles through the heap.
 constexpr std::size_t kFieldDoubles = 9;
+// A gathering writer's piece of a long run.
+constexpr std::size_t kGatheredDoubles = 32;
 
 template <class T>
 std::array<BYTE, sizeof(T)> LittleEndian(T value) {
@@ -29,13 +33,29 @@ T FromLittleEndian(const std::array<BYTE, sizeof(T)>& bytes) {
 
 // ---- Writer ------------------------------------------------------------------------
 
-StreamRecordWriter::StreamRecordWriter(IStream* stream) : stream_(&Deref(stream)) {}
+StreamRecordWriter::StreamRecordWriter(IStream* stream, Gathered gathered)
+    : stream_(&Deref(stream)), gathered_(gathered == Gathered::kYes) {}
+
+void StreamRecordWriter::Move(const void* data, ULONG size) {
+  ULONG moved = 0;
+  if (FAILED(stream_->Write(data, size, &moved)) || moved != size) throw ComError(E_FAIL);
+}
 
 void StreamRecordWriter::Bytes(const void* data, ULONG size) {
   written_ += size;
   if (!stream_ || size == 0) return;
-  ULONG moved = 0;
-  if (FAILED(stream_->Write(data, size, &moved)) || moved != size) throw ComError(E_FAIL);
+  if (!gathered_) return Move(data, size);
+  if (held_ + size > run_.size()) Flush();
+  if (size >= run_.size()) return Move(data, size);
+  std::memcpy(run_.data() + held_, data, size);
+  held_ += size;
+}
+
+void StreamRecordWriter::Flush() {
+  if (held_ == 0) return;
+  const ULONG size = held_;
+  held_ = 0;  // a failed run is not tried again
+  Move(run_.data(), size);
 }
 
 void StreamRecordWriter::U16(std::uint16_t value) { Bytes(LittleEndian(value).data(), 2); }
@@ -44,6 +64,7 @@ void StreamRecordWriter::U32(std::uint32_t value) { Bytes(LittleEndian(value).da
 void StreamRecordWriter::F64(double value) { Bytes(LittleEndian(value).data(), 8); }
 
 void StreamRecordWriter::F64s(std::span<const double> values) {
+  if (gathered_ && values.size() > kFieldDoubles) return GatherDoubles(values);
   const auto write = [&](std::span<BYTE> bytes) {
     for (std::size_t i = 0; i < values.size(); ++i) StoreLE<double>(bytes, 8 * i, values[i]);
     Bytes(bytes.data(), static_cast<ULONG>(bytes.size()));
@@ -54,6 +75,18 @@ void StreamRecordWriter::F64s(std::span<const double> values) {
   } else {
     std::vector<BYTE> bytes(8 * values.size());
     write(bytes);
+  }
+}
+
+// A gathering writer takes a long run of doubles piece by piece through the
+// stack: the pieces meet again in its run, with no block of their own.
+void StreamRecordWriter::GatherDoubles(std::span<const double> values) {
+  std::array<BYTE, 8 * kGatheredDoubles> bytes;
+  while (!values.empty()) {
+    const std::size_t count = std::min(values.size(), kGatheredDoubles);
+    for (std::size_t i = 0; i < count; ++i) StoreLE<double>(bytes, 8 * i, values[i]);
+    Bytes(bytes.data(), static_cast<ULONG>(8 * count));
+    values = values.subspan(count);
   }
 }
 
@@ -68,6 +101,7 @@ void StreamRecordWriter::Frame(const GeoFrame3& f) {
 void StreamRecordWriter::ClassId(const CLSID& clsid) {
   written_ += kStoredGuidSize;
   if (!stream_) return;
+  Flush();
   std::array<BYTE, kStoredGuidSize> bytes;
   StoreGuid(bytes, 0, clsid);
   ULONG moved = 0;

@@ -50,8 +50,9 @@ class PersistStreamImpl : public IPersistStream {
   HRESULT STDMETHODCALLTYPE Save(IStream* stream, BOOL) override {
     if constexpr (Kind == RecordKind::Unsupported) return E_NOTIMPL;
     return ComBoundary([&] {
-      StreamRecordWriter writer(stream);
+      StreamRecordWriter writer(stream, Gathered::kYes);
       Write(writer);
+      writer.Flush();
     });
   }
 

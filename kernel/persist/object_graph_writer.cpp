@@ -15,7 +15,22 @@ ObjectGraphWriter::~ObjectGraphWriter() {
   objects_.ReleaseInOrder();
 }
 
+// A save that fails still leaves in the stream what was written before the
+// failure, as when every field was moved by itself.
 void ObjectGraphWriter::WriteGraph(IUnknown* root) {
+  try {
+    WriteObjects(root);
+  } catch (...) {
+    try {
+      out_.Flush();
+    } catch (const ComError&) {  // the first failure is the one raised
+    }
+    throw;
+  }
+  out_.Flush();
+}
+
+void ObjectGraphWriter::WriteObjects(IUnknown* root) {
   out_.U32(kGraphMagic);
   WriteReference(root);
   // objects_ grows while bodies are written; the index catches up with it.
@@ -97,6 +112,7 @@ void ObjectGraphWriter::WriteBody(IUnknown* object) {
   if (ComPtr<IOVPersistObjectD> d; SUCCEEDED(object->QueryInterface(IID_IOVPersistObjectD, d.PutVoid())))
     return WriteValueBody(*d.get());
   if (ComPtr<IPersistStream> s; SUCCEEDED(object->QueryInterface(IID_IPersistStream, s.PutVoid()))) {
+    out_.Flush();  // the object writes after what is gathered
     RaiseIfFailed(s->Save(out_.stream(), FALSE));
     return;
   }

@@ -32,7 +32,7 @@ class ObjectGraphWriter final : private ReferenceWriter {
   // service is what the objects' Save methods are handed; memory is empty and
   // serves this writer alone while it lives.
   ObjectGraphWriter(IStream* stream, IOVPersist* service, SaveMemory& memory)
-      : out_(stream), service_(service), objects_(memory.objects), ids_(memory.ids) {}
+      : out_(stream, Gathered::kYes), service_(service), objects_(memory.objects), ids_(memory.ids) {}
   // Releases the objects and empties the memory for the next save.
   ~ObjectGraphWriter();
   ObjectGraphWriter(const ObjectGraphWriter&) = delete;
@@ -48,6 +48,7 @@ class ObjectGraphWriter final : private ReferenceWriter {
   HRESULT Write(const VARIANT& value);
 
  private:
+  void WriteObjects(IUnknown* root);
   void WriteReference(IUnknown* object) override;
   void ExpectReferences(std::size_t count) override;
   void ExpectReference(IUnknown* object) override;

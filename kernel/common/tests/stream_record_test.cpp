@@ -1,5 +1,6 @@
 // Records over a stream: the exact bytes of each field, one transfer per
-// field, the counting writer, and what a failing or short stream raises.
+// field (or per gathered run), the counting writer, and what a failing or
+// short stream raises.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -156,6 +157,74 @@ TEST_F(StreamRecordTest, ClassIdWriteAnswersTheStreamsOwnFailure) {
 
   stream = ov::ComObject<MemoryStream>::Create(Bytes(15, 0));
   EXPECT_EQ(ComBoundary([&] { StreamRecordReader(stream.get()).ClassId(); }), E_FAIL);
+}
+
+// What a gathering writer moves, and when: the same bytes as one field at a
+// time, in runs broken at a class identifier and at Flush.
+TEST_F(StreamRecordTest, GatheredFieldsMoveInRunsWithTheSameBytes) {
+  StreamRecordWriter out(stream.get(), ov::Gathered::kYes);
+  WriteEveryField(out);
+  const Bytes every = EveryFieldBytes();
+  EXPECT_EQ(stream->bytes(), Bytes(every.begin(), every.end() - 2))
+      << "the run before the class identifier and the identifier itself, the raw bytes still held";
+  EXPECT_EQ(stream->transferCalls(), 2u);
+  EXPECT_EQ(out.written(), every.size());
+  out.Flush();
+  out.Flush();
+  EXPECT_EQ(stream->bytes(), every);
+  EXPECT_EQ(stream->transferCalls(), 3u) << "a second Flush has nothing to move";
+}
+
+// Fields past a run's room, a run of doubles longer than the room, and one
+// field as long as the room: the bytes are a field-by-field writer's, each
+// Write at most a run (but for the field that fills one alone).
+TEST_F(StreamRecordTest, GatheredRunsAcrossTheirRoomKeepTheBytes) {
+  constexpr std::size_t kRoom = StreamRecordWriter::kGatheredBytes;
+  std::vector<double> longRun(3 * kRoom / 8 + 5);
+  for (std::size_t i = 0; i < longRun.size(); ++i) longRun[i] = 0.25 * static_cast<double>(i) - 7.0;
+  const Bytes whole(kRoom, 0x5A);
+  const auto writeAll = [&](StreamRecordWriter& out) {
+    for (std::int32_t i = 0; i < 300; ++i) out.I32(i);
+    out.F64s(longRun);
+    out.U16(7);
+    out.Bytes(whole.data(), static_cast<ULONG>(whole.size()));
+    out.F64(-1.5);
+    out.F64s(std::vector<double>(10, 3.0));
+  };
+  auto plain = ov::ComObject<MemoryStream>::Create();
+  StreamRecordWriter one(plain.get());
+  writeAll(one);
+  StreamRecordWriter gathered(stream.get(), ov::Gathered::kYes);
+  writeAll(gathered);
+  gathered.Flush();
+  EXPECT_EQ(stream->bytes(), plain->bytes());
+  EXPECT_EQ(gathered.written(), plain->bytes().size());
+  const std::uint64_t fewest = (plain->bytes().size() + kRoom - 1) / kRoom;
+  EXPECT_GE(stream->transferCalls(), fewest);
+  EXPECT_LE(stream->transferCalls(), fewest + 3);
+}
+
+// A run that fails answers E_FAIL where it is moved; the class identifier's own
+// Write still answers the stream's code.
+TEST_F(StreamRecordTest, GatheredRunsFailWhereTheyAreMoved) {
+  stream->FailAfterCalls(0, kMediumFull);
+  StreamRecordWriter out(stream.get(), ov::Gathered::kYes);
+  EXPECT_EQ(ComBoundary([&] { out.I32(1); }), S_OK) << "held, not moved";
+  EXPECT_EQ(ComBoundary([&] { out.Flush(); }), E_FAIL);
+  EXPECT_EQ(ComBoundary([&] { out.Flush(); }), S_OK) << "a failed run is not moved again";
+
+  stream = ov::ComObject<MemoryStream>::Create();
+  stream->FailAfterBytes(3, S_OK);
+  StreamRecordWriter shortened(stream.get(), ov::Gathered::kYes);
+  shortened.U32(9);
+  EXPECT_EQ(ComBoundary([&] { shortened.ClassId(kClass); }), E_FAIL) << "the run before it moved short";
+
+  stream = ov::ComObject<MemoryStream>::Create();
+  stream->FailAfterCalls(1, kMediumFull);
+  StreamRecordWriter beforeClass(stream.get(), ov::Gathered::kYes);
+  beforeClass.U32(9);
+  EXPECT_EQ(ComBoundary([&] { beforeClass.ClassId(kClass); }), kMediumFull);
+  EXPECT_EQ(stream->bytes(), (Bytes{9, 0, 0, 0}));
 }
 
 }  // namespace

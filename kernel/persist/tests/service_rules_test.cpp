@@ -304,8 +304,9 @@ TEST_F(ServiceRules, AFailingClassIdentifierWriteAnswersTheStreamsCode) {
     std::uint64_t callsFirst;
     HRESULT expected;
   };
-  // Calls: magic, root id, root class identifier, ...
-  for (const Case& c : {Case{0, E_FAIL}, Case{1, E_FAIL}, Case{2, STG_E_MEDIUMFULL}, Case{3, E_FAIL}}) {
+  // Calls: the magic and the root's id as one run, the root's class
+  // identifier, the root's body.
+  for (const Case& c : {Case{0, E_FAIL}, Case{1, STG_E_MEDIUMFULL}, Case{2, E_FAIL}}) {
     auto stream = ComObject<MemoryStream>::Create();
     stream->FailAfterCalls(c.callsFirst, STG_E_MEDIUMFULL);
     EXPECT_EQ(service_->Save(stream.get(), root.get()), c.expected) << c.callsFirst;

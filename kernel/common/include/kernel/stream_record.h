@@ -6,6 +6,15 @@
 // raises E_POINTER. A writer made without a stream moves nothing and only
 // counts the bytes it would write, which is what GetSizeMax answers.
 //
+// A writer made with Gathered::kYes gathers its fields and moves them in runs
+// of up to kGatheredBytes by one Write each: when the run is full, before a
+// class identifier (whose own Write keeps answering the stream's code) and at
+// Flush, which its owner calls when the record is complete and before it hands
+// the stream to anyone else. A failed run raises E_FAIL where it is moved; a
+// gathering writer dropped without Flush moves nothing more. Each Write call
+// of a stream costs far more than copying a field, and a saved graph is
+// some fifteen fields an object.
+//
 //   StreamRecordWriter out(stream);
 //   out.I32(1);
 //   out.Vector(centre);
@@ -13,6 +22,7 @@
 //   StreamRecordWriter counter;   // GetSizeMax
 //   Write(counter);
 //   size.QuadPart = counter.written();
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -22,11 +32,17 @@
 
 namespace ov {
 
+enum class Gathered : bool { kNo, kYes };
+
 class StreamRecordWriter {
  public:
-  explicit StreamRecordWriter(IStream* stream);
+  static constexpr std::size_t kGatheredBytes = 1024;
+
+  explicit StreamRecordWriter(IStream* stream, Gathered gathered = Gathered::kNo);
   // A writer that only counts bytes.
   StreamRecordWriter() = default;
+  StreamRecordWriter(const StreamRecordWriter&) = delete;
+  StreamRecordWriter& operator=(const StreamRecordWriter&) = delete;
 
   void Bytes(const void* data, ULONG size);
   void U16(std::uint16_t value);
@@ -43,14 +59,23 @@ class StreamRecordWriter {
   // WriteClassStm writes them and with its result: a failing stream call raises
   // the stream's own HRESULT, a short one E_FAIL.
   void ClassId(const CLSID& clsid);
+  // Moves the gathered run, if any.
+  void Flush();
 
   // Null for a counting writer.
   IStream* stream() const { return stream_; }
+  // Every byte given, moved or still gathered.
   std::uint64_t written() const { return written_; }
 
  private:
+  void Move(const void* data, ULONG size);
+  void GatherDoubles(std::span<const double> values);
+
   IStream* stream_ = nullptr;
   std::uint64_t written_ = 0;
+  bool gathered_ = false;
+  std::uint32_t held_ = 0;
+  std::array<BYTE, kGatheredBytes> run_;
 };
 
 class StreamRecordReader {
