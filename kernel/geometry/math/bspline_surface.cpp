@@ -204,6 +204,22 @@ NurbsSurfaceEvaluator::NurbsSurfaceEvaluator(const BSplineSurfaceData& surface)
   const int spansV = cacheable_ ? SpansUpTo(surface.knotsV, surface.nv, surface.dv, kMostPatches) : 0;
   slots_ = static_cast<std::uint8_t>(std::min(spansU * spansV, kMostPatches));
   slotBytes_ = static_cast<std::uint32_t>(SlotBytes());
+  point_ = PointMethodFor(surface, weighted_);
+}
+
+// The degrees of the patches models carry most, up to cubic either way, get
+// their own unrolled point; the rest the loops of any degree.
+NurbsSurfaceEvaluator::PointMethod NurbsSurfaceEvaluator::PointMethodFor(const BSplineSurfaceData& surface,
+                                                                           bool weighted) {
+  using E = NurbsSurfaceEvaluator;
+  if (weighted) return &E::PointAs<Homogeneous3>;
+  static constexpr PointMethod kFixed[3][3] = {
+      {&E::PointOfDegrees<1, 1>, &E::PointOfDegrees<1, 2>, &E::PointOfDegrees<1, 3>},
+      {&E::PointOfDegrees<2, 1>, &E::PointOfDegrees<2, 2>, &E::PointOfDegrees<2, 3>},
+      {&E::PointOfDegrees<3, 1>, &E::PointOfDegrees<3, 2>, &E::PointOfDegrees<3, 3>},
+  };
+  const bool fixed = surface.du >= 1 && surface.du <= 3 && surface.dv >= 1 && surface.dv <= 3;
+  return fixed ? kFixed[surface.du - 1][surface.dv - 1] : &E::PointAs<GeoVector3>;
 }
 
 std::size_t NurbsSurfaceEvaluator::SlotBytes() const {
@@ -223,9 +239,7 @@ SurfaceDerivatives NurbsSurfaceEvaluator::SecondDerivatives(double u, double v) 
   return AsReported(surface_, Evaluate(u, v, 2));
 }
 
-GeoVector3 NurbsSurfaceEvaluator::Point(double u, double v) {
-  return weighted_ ? PointAs<Homogeneous3>(u, v) : PointAs<GeoVector3>(u, v);
-}
+GeoVector3 NurbsSurfaceEvaluator::Point(double u, double v) { return (this->*point_)(u, v); }
 
 SurfaceDerivatives NurbsSurfaceEvaluator::Evaluate(double u, double v, int order) {
   switch (order) {
@@ -237,15 +251,25 @@ SurfaceDerivatives NurbsSurfaceEvaluator::Evaluate(double u, double v, int order
 
 // One Horner pass along the kept row, the same as OnRow<Value, 0>.
 template <class Value>
-GeoVector3 NurbsSurfaceEvaluator::PointAs(double u, double v) {
+GeoVector3 NurbsSurfaceEvaluator::PointWith(int du, int dv, double u, double v) {
   u = u < firstU_ ? firstU_ : u;
   v = v < firstV_ ? firstV_ : v;
-  if (!RowThrough<Value, 0>(u, v)) return NurbsSurfacePoint(surface_, u, v);
-  const Value* row = RowOf<Value>(*current_);
+  if (!RowThroughWith<Value, 0>(du, dv, u, v)) return NurbsSurfacePoint(surface_, u, v);
+  const Value* row = ValuesOf<Value>(*current_) + std::size_t(du + 1) * std::size_t(dv + 1);
   const double x = (u - current_->uStart) * current_->uScale;
-  Value h = row[surface_.du];
-  for (int k = surface_.du - 1; k >= 0; --k) HornerStep(h, x, row[k]);
+  Value h = row[du];
+  for (int k = du - 1; k >= 0; --k) HornerStep(h, x, row[k]);
   return ProjectedOf(h);
+}
+
+template <class Value>
+GeoVector3 NurbsSurfaceEvaluator::PointAs(double u, double v) {
+  return PointWith<Value>(surface_.du, surface_.dv, u, v);
+}
+
+template <int du, int dv>
+GeoVector3 NurbsSurfaceEvaluator::PointOfDegrees(double u, double v) {
+  return PointWith<GeoVector3>(du, dv, u, v);
 }
 
 template <class Value, int order>
@@ -274,11 +298,16 @@ SurfaceDerivatives NurbsSurfaceEvaluator::OnRow(double u) {
 
 template <class Value, int order>
 bool NurbsSurfaceEvaluator::RowThrough(double u, double v) {
+  return RowThroughWith<Value, order>(surface_.du, surface_.dv, u, v);
+}
+
+template <class Value, int order>
+bool NurbsSurfaceEvaluator::RowThroughWith(int du, int dv, double u, double v) {
   if (!current_ || !current_->Holds(u, v)) {
     current_ = PatchThrough<Value>(u, v);
     if (!current_) return false;
   }
-  if (v != current_->rowV || current_->rowOrder < order) FoldRow<Value, order>(*current_, v);
+  if (v != current_->rowV || current_->rowOrder < order) FoldRowWith<Value, order>(du, dv, *current_, v);
   return true;
 }
 
@@ -330,15 +359,20 @@ void NurbsSurfaceEvaluator::BuildPatch(Patch& at, const SpanPowerForm& formU, co
 // coefficient, by Horner's rule along y.
 template <class Value, int order>
 void NurbsSurfaceEvaluator::FoldRow(Patch& at, double v) {
-  const auto wu = static_cast<std::size_t>(surface_.du) + 1;
-  const auto wv = static_cast<std::size_t>(surface_.dv) + 1;
+  FoldRowWith<Value, order>(surface_.du, surface_.dv, at, v);
+}
+
+template <class Value, int order>
+void NurbsSurfaceEvaluator::FoldRowWith(int du, int dv, Patch& at, double v) {
+  const auto wu = static_cast<std::size_t>(du) + 1;
+  const auto wv = static_cast<std::size_t>(dv) + 1;
   const Value* patch = ValuesOf<Value>(at);
-  Value* rows = RowOf<Value>(at);
+  Value* rows = ValuesOf<Value>(at) + wu * wv;
   const double y = (v - at.vStart) * at.vScale;
   const double f1 = DerivativeFactor(1, at.vScale), f2 = DerivativeFactor(2, at.vScale);
   for (std::size_t k = 0; k < wu; ++k) {
     Value n[order + 1];
-    HornerWithDerivatives<order>(patch + k * wv, surface_.dv, y, n);
+    HornerWithDerivatives<order>(patch + k * wv, dv, y, n);
     rows[k] = n[0];
     if constexpr (order >= 1) rows[wu + k] = Scaled(n[1], f1);
     if constexpr (order >= 2) rows[2 * wu + k] = Scaled(n[2], f2);

@@ -151,6 +151,14 @@ class NurbsSurfaceEvaluator {
   SurfaceDerivatives At(double u, double v);
   template <class Value>
   GeoVector3 PointAs(double u, double v);
+  // PointAs of weights all 1 with the degrees fixed at compile time: the
+  // same operations in the same order, its loops unrolled.
+  template <int du, int dv>
+  GeoVector3 PointOfDegrees(double u, double v);
+  template <class Value>
+  [[gnu::always_inline]] inline GeoVector3 PointWith(int du, int dv, double u, double v);
+  using PointMethod = GeoVector3 (NurbsSurfaceEvaluator::*)(double, double);
+  static PointMethod PointMethodFor(const BSplineSurfaceData& surface, bool weighted);
   template <class Value, int order>
   SurfaceDerivatives OnRow(double u);
   // Makes the current patch's row that of (u, v) (both clamped) for
@@ -165,6 +173,10 @@ class NurbsSurfaceEvaluator {
   void BuildPatch(Patch& patch, const SpanPowerForm& formU, const SpanPowerForm& formV);
   template <class Value, int order>
   void FoldRow(Patch& patch, double v);
+  template <class Value, int order>
+  [[gnu::always_inline]] inline bool RowThroughWith(int du, int dv, double u, double v);
+  template <class Value, int order>
+  [[gnu::always_inline]] static inline void FoldRowWith(int du, int dv, Patch& patch, double v);
 
   const BSplineSurfaceData& surface_;
   double firstU_, firstV_;  // below these the surface evaluates at them
@@ -173,6 +185,7 @@ class NurbsSurfaceEvaluator {
   std::uint8_t slots_;      // the patches there is room for
   std::uint8_t used_ = 0;   // the slots that hold one
   std::uint32_t slotBytes_;  // SlotBytes()
+  PointMethod point_;        // Point's work for these weights and degrees
   Patch* current_ = nullptr;  // the patch of the last point, if any
   std::byte* room_ = nullptr;  // the slots: inPlace_ or heap_, once a patch is built
   std::unique_ptr<std::byte[]> heap_;
