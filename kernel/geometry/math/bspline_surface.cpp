@@ -205,21 +205,39 @@ NurbsSurfaceEvaluator::NurbsSurfaceEvaluator(const BSplineSurfaceData& surface)
   slots_ = static_cast<std::uint8_t>(std::min(spansU * spansV, kMostPatches));
   slotBytes_ = static_cast<std::uint32_t>(SlotBytes());
   point_ = PointMethodFor(surface, weighted_);
+  first_ = FirstMethodFor(surface, weighted_);
 }
 
 // The degrees of the patches models carry most, up to cubic either way, get
 // their own unrolled point; the rest the loops of any degree.
+namespace {
+bool FixedDegrees(const BSplineSurfaceData& surface) {
+  return surface.du >= 1 && surface.du <= 3 && surface.dv >= 1 && surface.dv <= 3;
+}
+}  // namespace
+
 NurbsSurfaceEvaluator::PointMethod NurbsSurfaceEvaluator::PointMethodFor(const BSplineSurfaceData& surface,
                                                                            bool weighted) {
   using E = NurbsSurfaceEvaluator;
-  if (weighted) return &E::PointAs<Homogeneous3>;
+  if (weighted) return &E::PointOfAny<Homogeneous3>;
   static constexpr PointMethod kFixed[3][3] = {
       {&E::PointOfDegrees<1, 1>, &E::PointOfDegrees<1, 2>, &E::PointOfDegrees<1, 3>},
       {&E::PointOfDegrees<2, 1>, &E::PointOfDegrees<2, 2>, &E::PointOfDegrees<2, 3>},
       {&E::PointOfDegrees<3, 1>, &E::PointOfDegrees<3, 2>, &E::PointOfDegrees<3, 3>},
   };
-  const bool fixed = surface.du >= 1 && surface.du <= 3 && surface.dv >= 1 && surface.dv <= 3;
-  return fixed ? kFixed[surface.du - 1][surface.dv - 1] : &E::PointAs<GeoVector3>;
+  return FixedDegrees(surface) ? kFixed[surface.du - 1][surface.dv - 1] : &E::PointOfAny<GeoVector3>;
+}
+
+NurbsSurfaceEvaluator::DerivativesMethod NurbsSurfaceEvaluator::FirstMethodFor(const BSplineSurfaceData& surface,
+                                                                                 bool weighted) {
+  using E = NurbsSurfaceEvaluator;
+  if (weighted) return &E::FirstOfAny<Homogeneous3>;
+  static constexpr DerivativesMethod kFixed[3][3] = {
+      {&E::FirstOfDegrees<1, 1>, &E::FirstOfDegrees<1, 2>, &E::FirstOfDegrees<1, 3>},
+      {&E::FirstOfDegrees<2, 1>, &E::FirstOfDegrees<2, 2>, &E::FirstOfDegrees<2, 3>},
+      {&E::FirstOfDegrees<3, 1>, &E::FirstOfDegrees<3, 2>, &E::FirstOfDegrees<3, 3>},
+  };
+  return FixedDegrees(surface) ? kFixed[surface.du - 1][surface.dv - 1] : &E::FirstOfAny<GeoVector3>;
 }
 
 std::size_t NurbsSurfaceEvaluator::SlotBytes() const {
@@ -239,17 +257,17 @@ SurfaceDerivatives NurbsSurfaceEvaluator::SecondDerivatives(double u, double v) 
   return AsReported(surface_, Evaluate(u, v, 2));
 }
 
-GeoVector3 NurbsSurfaceEvaluator::Point(double u, double v) { return (this->*point_)(u, v); }
+GeoVector3 NurbsSurfaceEvaluator::Point(double u, double v) { return point_(*this, u, v); }
 
 SurfaceDerivatives NurbsSurfaceEvaluator::Evaluate(double u, double v, int order) {
   switch (order) {
     case 0: return weighted_ ? At<Homogeneous3, 0>(u, v) : At<GeoVector3, 0>(u, v);
-    case 1: return weighted_ ? At<Homogeneous3, 1>(u, v) : At<GeoVector3, 1>(u, v);
+    case 1: return first_(*this, u, v);
     default: return weighted_ ? At<Homogeneous3, 2>(u, v) : At<GeoVector3, 2>(u, v);
   }
 }
 
-// One Horner pass along the kept row, the same as OnRow<Value, 0>.
+// One Horner pass along the kept row, the same as OnRowWith<Value, 0>.
 template <class Value>
 GeoVector3 NurbsSurfaceEvaluator::PointWith(int du, int dv, double u, double v) {
   u = u < firstU_ ? firstU_ : u;
@@ -268,24 +286,43 @@ GeoVector3 NurbsSurfaceEvaluator::PointAs(double u, double v) {
 }
 
 template <int du, int dv>
-GeoVector3 NurbsSurfaceEvaluator::PointOfDegrees(double u, double v) {
-  return PointWith<GeoVector3>(du, dv, u, v);
+GeoVector3 NurbsSurfaceEvaluator::PointOfDegrees(NurbsSurfaceEvaluator& at, double u, double v) {
+  return at.PointWith<GeoVector3>(du, dv, u, v);
+}
+
+template <class Value>
+GeoVector3 NurbsSurfaceEvaluator::PointOfAny(NurbsSurfaceEvaluator& at, double u, double v) {
+  return at.PointAs<Value>(u, v);
 }
 
 template <class Value, int order>
 SurfaceDerivatives NurbsSurfaceEvaluator::At(double u, double v) {
+  return AtWith<Value, order>(surface_.du, surface_.dv, u, v);
+}
+
+template <class Value, int order>
+SurfaceDerivatives NurbsSurfaceEvaluator::AtWith(int du, int dv, double u, double v) {
   u = u < firstU_ ? firstU_ : u;
   v = v < firstV_ ? firstV_ : v;
-  if (!RowThrough<Value, order>(u, v)) return EvaluateNurbsSurface(surface_, u, v, order);
-  return OnRow<Value, order>(u);
+  if (!RowThroughWith<Value, order>(du, dv, u, v)) return EvaluateNurbsSurface(surface_, u, v, order);
+  return OnRowWith<Value, order>(du, dv, u);
+}
+
+template <int du, int dv>
+SurfaceDerivatives NurbsSurfaceEvaluator::FirstOfDegrees(NurbsSurfaceEvaluator& at, double u, double v) {
+  return at.AtWith<GeoVector3, 1>(du, dv, u, v);
+}
+
+template <class Value>
+SurfaceDerivatives NurbsSurfaceEvaluator::FirstOfAny(NurbsSurfaceEvaluator& at, double u, double v) {
+  return at.At<Value, 1>(u, v);
 }
 
 // One Horner pass along the kept row per v order, with as many u
 // derivatives carried as the order leaves.
 template <class Value, int order>
-SurfaceDerivatives NurbsSurfaceEvaluator::OnRow(double u) {
-  const int du = surface_.du;
-  const Value* rows = RowOf<Value>(*current_);
+SurfaceDerivatives NurbsSurfaceEvaluator::OnRowWith(int du, int dv, double u) {
+  const Value* rows = ValuesOf<Value>(*current_) + std::size_t(du + 1) * std::size_t(dv + 1);
   const auto width = static_cast<std::size_t>(du) + 1;
   const double uScale = current_->uScale;
   const double x = (u - current_->uStart) * uScale;
@@ -294,11 +331,6 @@ SurfaceDerivatives NurbsSurfaceEvaluator::OnRow(double u) {
   if constexpr (order >= 1) HornerWithDerivatives<order - 1>(rows + width, du, x, h[1]);
   if constexpr (order >= 2) HornerWithDerivatives<0>(rows + 2 * width, du, x, h[2]);
   return FromTaylor<order>(h, DerivativeFactor(1, uScale), DerivativeFactor(2, uScale));
-}
-
-template <class Value, int order>
-bool NurbsSurfaceEvaluator::RowThrough(double u, double v) {
-  return RowThroughWith<Value, order>(surface_.du, surface_.dv, u, v);
 }
 
 template <class Value, int order>
@@ -357,11 +389,6 @@ void NurbsSurfaceEvaluator::BuildPatch(Patch& at, const SpanPowerForm& formU, co
 
 // rows[l (du + 1) + k]: the l-th v derivative at v of the patch's x^k
 // coefficient, by Horner's rule along y.
-template <class Value, int order>
-void NurbsSurfaceEvaluator::FoldRow(Patch& at, double v) {
-  FoldRowWith<Value, order>(surface_.du, surface_.dv, at, v);
-}
-
 template <class Value, int order>
 void NurbsSurfaceEvaluator::FoldRowWith(int du, int dv, Patch& at, double v) {
   const auto wu = static_cast<std::size_t>(du) + 1;

@@ -139,10 +139,6 @@ class NurbsSurfaceEvaluator {
   static Value* ValuesOf(Patch& patch) {
     return reinterpret_cast<Value*>(reinterpret_cast<std::byte*>(&patch) + sizeof(Patch));
   }
-  template <class Value>
-  Value* RowOf(Patch& patch) const {
-    return ValuesOf<Value>(patch) + PatchSize();
-  }
   std::size_t PatchSize() const { return std::size_t(surface_.du + 1) * std::size_t(surface_.dv + 1); }
   std::size_t SlotBytes() const;
   Patch& Slot(int i) { return *reinterpret_cast<Patch*>(room_ + std::size_t(i) * slotBytes_); }
@@ -153,26 +149,34 @@ class NurbsSurfaceEvaluator {
   GeoVector3 PointAs(double u, double v);
   // PointAs of weights all 1 with the degrees fixed at compile time: the
   // same operations in the same order, its loops unrolled.
+  // Plain function pointers: a member pointer takes twice the room.
   template <int du, int dv>
-  GeoVector3 PointOfDegrees(double u, double v);
+  static GeoVector3 PointOfDegrees(NurbsSurfaceEvaluator& at, double u, double v);
+  template <class Value>
+  static GeoVector3 PointOfAny(NurbsSurfaceEvaluator& at, double u, double v);
   template <class Value>
   [[gnu::always_inline]] inline GeoVector3 PointWith(int du, int dv, double u, double v);
-  using PointMethod = GeoVector3 (NurbsSurfaceEvaluator::*)(double, double);
+  using PointMethod = GeoVector3 (*)(NurbsSurfaceEvaluator&, double, double);
   static PointMethod PointMethodFor(const BSplineSurfaceData& surface, bool weighted);
+  // At<GeoVector3, 1> likewise.
+  template <int du, int dv>
+  static SurfaceDerivatives FirstOfDegrees(NurbsSurfaceEvaluator& at, double u, double v);
+  template <class Value>
+  static SurfaceDerivatives FirstOfAny(NurbsSurfaceEvaluator& at, double u, double v);
+  using DerivativesMethod = SurfaceDerivatives (*)(NurbsSurfaceEvaluator&, double, double);
+  static DerivativesMethod FirstMethodFor(const BSplineSurfaceData& surface, bool weighted);
   template <class Value, int order>
-  SurfaceDerivatives OnRow(double u);
-  // Makes the current patch's row that of (u, v) (both clamped) for
-  // derivatives up to order; false when the point's spans have no power form.
+  [[gnu::always_inline]] inline SurfaceDerivatives AtWith(int du, int dv, double u, double v);
   template <class Value, int order>
-  bool RowThrough(double u, double v);
+  [[gnu::always_inline]] inline SurfaceDerivatives OnRowWith(int du, int dv, double u);
   // The kept patch of (u, v), built (in a free slot, else in the one its
   // spans map to) when none holds it; null when the spans have no power form.
   template <class Value>
   Patch* PatchThrough(double u, double v);
   template <class Value>
   void BuildPatch(Patch& patch, const SpanPowerForm& formU, const SpanPowerForm& formV);
-  template <class Value, int order>
-  void FoldRow(Patch& patch, double v);
+  // Makes the current patch's row that of (u, v) (both clamped) for
+  // derivatives up to order; false when the point's spans have no power form.
   template <class Value, int order>
   [[gnu::always_inline]] inline bool RowThroughWith(int du, int dv, double u, double v);
   template <class Value, int order>
@@ -186,6 +190,7 @@ class NurbsSurfaceEvaluator {
   std::uint8_t used_ = 0;   // the slots that hold one
   std::uint32_t slotBytes_;  // SlotBytes()
   PointMethod point_;        // Point's work for these weights and degrees
+  DerivativesMethod first_;  // and Evaluate's of order 1
   Patch* current_ = nullptr;  // the patch of the last point, if any
   std::byte* room_ = nullptr;  // the slots: inPlace_ or heap_, once a patch is built
   std::unique_ptr<std::byte[]> heap_;
