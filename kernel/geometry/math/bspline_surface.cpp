@@ -198,47 +198,37 @@ NurbsSurfaceEvaluator::NurbsSurfaceEvaluator(const BSplineSurfaceData& surface)
     : surface_(surface),
       firstU_(surface.knotsU[0]),
       firstV_(surface.knotsV[0]),
-      cacheable_(FirstDecreasingKnot(surface.knotsU) < 0 && FirstDecreasingKnot(surface.knotsV) < 0),
-      weighted_(std::any_of(surface.weights.begin(), surface.weights.end(), [](double w) { return w != 1.0; })) {
-  const int spansU = cacheable_ ? SpansUpTo(surface.knotsU, surface.nu, surface.du, kMostPatches) : 0;
-  const int spansV = cacheable_ ? SpansUpTo(surface.knotsV, surface.nv, surface.dv, kMostPatches) : 0;
+      weighted_(std::any_of(surface.weights.begin(), surface.weights.end(), [](double w) { return w != 1.0; })),
+      path_(PathFor(surface, weighted_)) {
+  // Knots that never decrease: a span found holds for its range.
+  const bool cacheable = FirstDecreasingKnot(surface.knotsU) < 0 && FirstDecreasingKnot(surface.knotsV) < 0;
+  const int spansU = cacheable ? SpansUpTo(surface.knotsU, surface.nu, surface.du, kMostPatches) : 0;
+  const int spansV = cacheable ? SpansUpTo(surface.knotsV, surface.nv, surface.dv, kMostPatches) : 0;
   slots_ = static_cast<std::uint8_t>(std::min(spansU * spansV, kMostPatches));
   slotBytes_ = static_cast<std::uint32_t>(SlotBytes());
-  point_ = PointMethodFor(surface, weighted_);
-  first_ = FirstMethodFor(surface, weighted_);
 }
 
 // The degrees of the patches models carry most, up to cubic either way, get
-// their own unrolled point; the rest the loops of any degree.
-namespace {
-bool FixedDegrees(const BSplineSurfaceData& surface) {
-  return surface.du >= 1 && surface.du <= 3 && surface.dv >= 1 && surface.dv <= 3;
-}
-}  // namespace
-
-NurbsSurfaceEvaluator::PointMethod NurbsSurfaceEvaluator::PointMethodFor(const BSplineSurfaceData& surface,
-                                                                           bool weighted) {
-  using E = NurbsSurfaceEvaluator;
-  if (weighted) return &E::PointOfAny<Homogeneous3>;
-  static constexpr PointMethod kFixed[3][3] = {
-      {&E::PointOfDegrees<1, 1>, &E::PointOfDegrees<1, 2>, &E::PointOfDegrees<1, 3>},
-      {&E::PointOfDegrees<2, 1>, &E::PointOfDegrees<2, 2>, &E::PointOfDegrees<2, 3>},
-      {&E::PointOfDegrees<3, 1>, &E::PointOfDegrees<3, 2>, &E::PointOfDegrees<3, 3>},
-  };
-  return FixedDegrees(surface) ? kFixed[surface.du - 1][surface.dv - 1] : &E::PointOfAny<GeoVector3>;
+// their own unrolled paths; the rest the loops of any degree.
+std::uint8_t NurbsSurfaceEvaluator::PathFor(const BSplineSurfaceData& surface, bool weighted) {
+  if (weighted) return kWeighted;
+  if (surface.du < 1 || surface.du > 3 || surface.dv < 1 || surface.dv > 3) return kAnyDegrees;
+  return static_cast<std::uint8_t>(3 * (surface.du - 1) + surface.dv - 1);
 }
 
-NurbsSurfaceEvaluator::DerivativesMethod NurbsSurfaceEvaluator::FirstMethodFor(const BSplineSurfaceData& surface,
-                                                                                 bool weighted) {
-  using E = NurbsSurfaceEvaluator;
-  if (weighted) return &E::FirstOfAny<Homogeneous3>;
-  static constexpr DerivativesMethod kFixed[3][3] = {
-      {&E::FirstOfDegrees<1, 1>, &E::FirstOfDegrees<1, 2>, &E::FirstOfDegrees<1, 3>},
-      {&E::FirstOfDegrees<2, 1>, &E::FirstOfDegrees<2, 2>, &E::FirstOfDegrees<2, 3>},
-      {&E::FirstOfDegrees<3, 1>, &E::FirstOfDegrees<3, 2>, &E::FirstOfDegrees<3, 3>},
-  };
-  return FixedDegrees(surface) ? kFixed[surface.du - 1][surface.dv - 1] : &E::FirstOfAny<GeoVector3>;
-}
+const NurbsSurfaceEvaluator::PointMethod NurbsSurfaceEvaluator::kPointPaths[] = {
+    &PointOfDegrees<1, 1>, &PointOfDegrees<1, 2>, &PointOfDegrees<1, 3>,
+    &PointOfDegrees<2, 1>, &PointOfDegrees<2, 2>, &PointOfDegrees<2, 3>,
+    &PointOfDegrees<3, 1>, &PointOfDegrees<3, 2>, &PointOfDegrees<3, 3>,
+    &PointOfAny<GeoVector3>, &PointOfAny<Homogeneous3>,
+};
+
+const NurbsSurfaceEvaluator::DerivativesMethod NurbsSurfaceEvaluator::kFirstPaths[] = {
+    &FirstOfDegrees<1, 1>, &FirstOfDegrees<1, 2>, &FirstOfDegrees<1, 3>,
+    &FirstOfDegrees<2, 1>, &FirstOfDegrees<2, 2>, &FirstOfDegrees<2, 3>,
+    &FirstOfDegrees<3, 1>, &FirstOfDegrees<3, 2>, &FirstOfDegrees<3, 3>,
+    &FirstOfAny<GeoVector3>, &FirstOfAny<Homogeneous3>,
+};
 
 std::size_t NurbsSurfaceEvaluator::SlotBytes() const {
   const std::size_t values = PatchSize() + (kMaxBasisDerivative + 1) * std::size_t(surface_.du + 1);
@@ -257,12 +247,12 @@ SurfaceDerivatives NurbsSurfaceEvaluator::SecondDerivatives(double u, double v) 
   return AsReported(surface_, Evaluate(u, v, 2));
 }
 
-GeoVector3 NurbsSurfaceEvaluator::Point(double u, double v) { return point_(*this, u, v); }
+GeoVector3 NurbsSurfaceEvaluator::Point(double u, double v) { return kPointPaths[path_](*this, u, v); }
 
 SurfaceDerivatives NurbsSurfaceEvaluator::Evaluate(double u, double v, int order) {
   switch (order) {
     case 0: return weighted_ ? At<Homogeneous3, 0>(u, v) : At<GeoVector3, 0>(u, v);
-    case 1: return first_(*this, u, v);
+    case 1: return kFirstPaths[path_](*this, u, v);
     default: return weighted_ ? At<Homogeneous3, 2>(u, v) : At<GeoVector3, 2>(u, v);
   }
 }

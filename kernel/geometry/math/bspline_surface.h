@@ -149,7 +149,6 @@ class NurbsSurfaceEvaluator {
   GeoVector3 PointAs(double u, double v);
   // PointAs of weights all 1 with the degrees fixed at compile time: the
   // same operations in the same order, its loops unrolled.
-  // Plain function pointers: a member pointer takes twice the room.
   template <int du, int dv>
   static GeoVector3 PointOfDegrees(NurbsSurfaceEvaluator& at, double u, double v);
   template <class Value>
@@ -157,14 +156,19 @@ class NurbsSurfaceEvaluator {
   template <class Value>
   [[gnu::always_inline]] inline GeoVector3 PointWith(int du, int dv, double u, double v);
   using PointMethod = GeoVector3 (*)(NurbsSurfaceEvaluator&, double, double);
-  static PointMethod PointMethodFor(const BSplineSurfaceData& surface, bool weighted);
   // At<GeoVector3, 1> likewise.
   template <int du, int dv>
   static SurfaceDerivatives FirstOfDegrees(NurbsSurfaceEvaluator& at, double u, double v);
   template <class Value>
   static SurfaceDerivatives FirstOfAny(NurbsSurfaceEvaluator& at, double u, double v);
   using DerivativesMethod = SurfaceDerivatives (*)(NurbsSurfaceEvaluator&, double, double);
-  static DerivativesMethod FirstMethodFor(const BSplineSurfaceData& surface, bool weighted);
+  // The path of Point and first derivatives: kAnyDegrees, kWeighted, or the
+  // unrolled one of degrees (du, dv) up to 3 at 3 (du - 1) + dv - 1. An
+  // index rather than two pointers: evaluators are kept by many objects.
+  static constexpr std::uint8_t kAnyDegrees = 9, kWeighted = 10;
+  static std::uint8_t PathFor(const BSplineSurfaceData& surface, bool weighted);
+  static const PointMethod kPointPaths[];
+  static const DerivativesMethod kFirstPaths[];
   template <class Value, int order>
   [[gnu::always_inline]] inline SurfaceDerivatives AtWith(int du, int dv, double u, double v);
   template <class Value, int order>
@@ -184,13 +188,11 @@ class NurbsSurfaceEvaluator {
 
   const BSplineSurfaceData& surface_;
   double firstU_, firstV_;  // below these the surface evaluates at them
-  bool cacheable_;          // knots that never decrease: a span found holds for its range
   bool weighted_;           // some weight other than 1: the quotient rule applies
+  std::uint8_t path_;       // PathFor
   std::uint8_t slots_;      // the patches there is room for
   std::uint8_t used_ = 0;   // the slots that hold one
   std::uint32_t slotBytes_;  // SlotBytes()
-  PointMethod point_;        // Point's work for these weights and degrees
-  DerivativesMethod first_;  // and Evaluate's of order 1
   Patch* current_ = nullptr;  // the patch of the last point, if any
   std::byte* room_ = nullptr;  // the slots: inPlace_ or heap_, once a patch is built
   std::unique_ptr<std::byte[]> heap_;
