@@ -199,7 +199,7 @@ NurbsSurfaceEvaluator::NurbsSurfaceEvaluator(const BSplineSurfaceData& surface)
       firstU_(surface.knotsU[0]),
       firstV_(surface.knotsV[0]),
       weighted_(std::any_of(surface.weights.begin(), surface.weights.end(), [](double w) { return w != 1.0; })),
-      path_(PathFor(surface, weighted_)) {
+      path_(PathFor(surface)) {
   // Knots that never decrease: a span found holds for its range.
   const bool cacheable = FirstDecreasingKnot(surface.knotsU) < 0 && FirstDecreasingKnot(surface.knotsV) < 0;
   const int spansU = cacheable ? SpansUpTo(surface.knotsU, surface.nu, surface.du, kMostPatches) : 0;
@@ -210,8 +210,7 @@ NurbsSurfaceEvaluator::NurbsSurfaceEvaluator(const BSplineSurfaceData& surface)
 
 // The degrees of the patches models carry most, up to cubic either way, get
 // their own unrolled paths; the rest the loops of any degree.
-std::uint8_t NurbsSurfaceEvaluator::PathFor(const BSplineSurfaceData& surface, bool weighted) {
-  if (weighted) return kWeighted;
+std::uint8_t NurbsSurfaceEvaluator::PathFor(const BSplineSurfaceData& surface) {
   if (surface.du < 1 || surface.du > 3 || surface.dv < 1 || surface.dv > 3) return kAnyDegrees;
   return static_cast<std::uint8_t>(3 * (surface.du - 1) + surface.dv - 1);
 }
@@ -220,14 +219,14 @@ const NurbsSurfaceEvaluator::PointMethod NurbsSurfaceEvaluator::kPointPaths[] = 
     &PointOfDegrees<1, 1>, &PointOfDegrees<1, 2>, &PointOfDegrees<1, 3>,
     &PointOfDegrees<2, 1>, &PointOfDegrees<2, 2>, &PointOfDegrees<2, 3>,
     &PointOfDegrees<3, 1>, &PointOfDegrees<3, 2>, &PointOfDegrees<3, 3>,
-    &PointOfAny<GeoVector3>, &PointOfAny<Homogeneous3>,
+    &PointOfAny<GeoVector3>,
 };
 
 const NurbsSurfaceEvaluator::DerivativesMethod NurbsSurfaceEvaluator::kFirstPaths[] = {
     &FirstOfDegrees<1, 1>, &FirstOfDegrees<1, 2>, &FirstOfDegrees<1, 3>,
     &FirstOfDegrees<2, 1>, &FirstOfDegrees<2, 2>, &FirstOfDegrees<2, 3>,
     &FirstOfDegrees<3, 1>, &FirstOfDegrees<3, 2>, &FirstOfDegrees<3, 3>,
-    &FirstOfAny<GeoVector3>, &FirstOfAny<Homogeneous3>,
+    &FirstOfAny<GeoVector3>,
 };
 
 std::size_t NurbsSurfaceEvaluator::SlotBytes() const {
@@ -247,12 +246,14 @@ SurfaceDerivatives NurbsSurfaceEvaluator::SecondDerivatives(double u, double v) 
   return AsReported(surface_, Evaluate(u, v, 2));
 }
 
-GeoVector3 NurbsSurfaceEvaluator::Point(double u, double v) { return kPointPaths[path_](*this, u, v); }
+GeoVector3 NurbsSurfaceEvaluator::Point(double u, double v) {
+  return weighted_ ? PointAs<Homogeneous3>(u, v) : kPointPaths[path_](*this, u, v);
+}
 
 SurfaceDerivatives NurbsSurfaceEvaluator::Evaluate(double u, double v, int order) {
   switch (order) {
     case 0: return weighted_ ? At<Homogeneous3, 0>(u, v) : At<GeoVector3, 0>(u, v);
-    case 1: return kFirstPaths[path_](*this, u, v);
+    case 1: return weighted_ ? At<Homogeneous3, 1>(u, v) : kFirstPaths[path_](*this, u, v);
     default: return weighted_ ? At<Homogeneous3, 2>(u, v) : At<GeoVector3, 2>(u, v);
   }
 }

@@ -162,11 +162,11 @@ class NurbsSurfaceEvaluator {
   template <class Value>
   static SurfaceDerivatives FirstOfAny(NurbsSurfaceEvaluator& at, double u, double v);
   using DerivativesMethod = SurfaceDerivatives (*)(NurbsSurfaceEvaluator&, double, double);
-  // The path of Point and first derivatives: kAnyDegrees, kWeighted, or the
-  // unrolled one of degrees (du, dv) up to 3 at 3 (du - 1) + dv - 1. An
-  // index rather than two pointers: evaluators are kept by many objects.
-  static constexpr std::uint8_t kAnyDegrees = 9, kWeighted = 10;
-  static std::uint8_t PathFor(const BSplineSurfaceData& surface, bool weighted);
+  // The path of Point and first derivatives with weights all 1: kAnyDegrees,
+  // or the unrolled one of degrees (du, dv) up to 3 at 3 (du - 1) + dv - 1.
+  // An index rather than two pointers: evaluators are kept by many objects.
+  static constexpr std::uint8_t kAnyDegrees = 9;
+  static std::uint8_t PathFor(const BSplineSurfaceData& surface);
   static const PointMethod kPointPaths[];
   static const DerivativesMethod kFirstPaths[];
   template <class Value, int order>
