@@ -126,13 +126,23 @@ class CurveOnSurface {
 
   Located Refine(const GeoVector3& q, double guess) const {
     const double span = std::abs(Last() - First());
-    Located at = Evaluate(Clamp(guess));
-    if (!(span > 0.0)) return at;
+    if (!(span > 0.0)) return Evaluate(Clamp(guess));
     const double h = 1e-7 * span;
+    // The guess and the two points either side of it that the first step
+    // asks for, in one batch.
+    const double first = Clamp(guess);
+    const std::array<double, 3> start = {first, Clamp(first + h), Clamp(first - h)};
+    std::array<GeoVector2, 3> startUV;
+    std::array<GeoVector3, 3> startPoints;
+    AtAll(start, startPoints, &startUV);
+    Located at{first, startUV[0], startPoints[0]};
     for (int step = 0; step < kLocateSteps; ++step) {
       const std::array<double, 2> around = {Clamp(at.s + h), Clamp(at.s - h)};
       std::array<GeoVector3, 2> ends;
-      AtAll(around, ends);
+      if (step == 0)
+        ends = {startPoints[1], startPoints[2]};
+      else
+        AtAll(around, ends);
       const double ahead = around[0], behind = around[1];
       const GeoVector3 tangent = Scale3(Sub3(ends[0], ends[1]), 1.0 / (ahead - behind));
       const double tt = Dot3(tangent, tangent);
@@ -148,14 +158,17 @@ class CurveOnSurface {
 
   // At for each parameter, in one call to the curve and one to the surface
   // (each evaluator answers a point of a batch as it answers it alone):
-  // counted as that many evaluations.
+  // counted as that many evaluations; their (u, v) too, when asked.
   template <std::size_t N>
-  void AtAll(const std::array<double, N>& s, std::array<GeoVector3, N>& points) const {
+  void AtAll(const std::array<double, N>& s, std::array<GeoVector3, N>& points,
+             std::array<GeoVector2, N>* uvs = nullptr) const {
     work_.evaluations += N;
     double uv[2 * N], xyz[3 * N];
     RaiseIfFailed(batch_.ParamsToPoints(static_cast<ULONG>(N), s.data(), uv));
     RaiseIfFailed(surface_.ParamsToPoints(static_cast<ULONG>(N), uv, xyz));
     for (std::size_t i = 0; i < N; ++i) points[i] = {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]};
+    if (uvs)
+      for (std::size_t i = 0; i < N; ++i) (*uvs)[i] = {uv[2 * i], uv[2 * i + 1]};
   }
 
   Curve2EvalPoints curve_;

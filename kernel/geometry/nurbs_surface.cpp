@@ -236,11 +236,18 @@ class OVGeoNurbsSurface : public GeometryObjectOnRequest<OVGeoNurbsSurface>,
   static double V(const double* uv, ULONG i) { return uv[2 * std::size_t{i} + 1]; }
   // visit(evaluator, i) for the count points of uv, row by row and span by
   // span, with the kept evaluator (one for every derivative order: a point
-  // and its normal, as the faceter asks them in turn, share its row).
+  // and its normal, as the faceter asks them in turn, share its row). A
+  // batch of no more points than the evaluator keeps patches (the faceter's
+  // few points of a triangle or a located point's neighbours) is visited as
+  // given: sorted, it would fold a row or two fewer for more than that in
+  // comparisons, and every answer is the same in any order.
   template <class Visit>
   void InSpanOrderWith(const double* uv, ULONG count, Visit&& visit) {
     const auto at = kept_.Take(Surface());
-    if (count == 1) return visit(*at, 0);
+    if (count <= ULONG{NurbsSurfaceEvaluator::kMostPatches}) {
+      for (ULONG i = 0; i < count; ++i) visit(*at, i);
+      return;
+    }
     InSpanOrder(count, [uv](ULONG i) { return std::pair{V(uv, i), U(uv, i)}; }, [&](ULONG i) { visit(*at, i); });
   }
 

@@ -198,13 +198,36 @@ NurbsSurfaceEvaluator::NurbsSurfaceEvaluator(const BSplineSurfaceData& surface)
     : surface_(surface),
       firstU_(surface.knotsU[0]),
       firstV_(surface.knotsV[0]),
-      cacheable_(FirstDecreasingKnot(surface.knotsU) < 0 && FirstDecreasingKnot(surface.knotsV) < 0),
-      weighted_(std::any_of(surface.weights.begin(), surface.weights.end(), [](double w) { return w != 1.0; })) {
-  const int spansU = cacheable_ ? SpansUpTo(surface.knotsU, surface.nu, surface.du, kMostPatches) : 0;
-  const int spansV = cacheable_ ? SpansUpTo(surface.knotsV, surface.nv, surface.dv, kMostPatches) : 0;
+      weighted_(std::any_of(surface.weights.begin(), surface.weights.end(), [](double w) { return w != 1.0; })),
+      path_(PathFor(surface)) {
+  // Knots that never decrease: a span found holds for its range.
+  const bool cacheable = FirstDecreasingKnot(surface.knotsU) < 0 && FirstDecreasingKnot(surface.knotsV) < 0;
+  const int spansU = cacheable ? SpansUpTo(surface.knotsU, surface.nu, surface.du, kMostPatches) : 0;
+  const int spansV = cacheable ? SpansUpTo(surface.knotsV, surface.nv, surface.dv, kMostPatches) : 0;
   slots_ = static_cast<std::uint8_t>(std::min(spansU * spansV, kMostPatches));
   slotBytes_ = static_cast<std::uint32_t>(SlotBytes());
 }
+
+// The degrees of the patches models carry most, up to cubic either way, get
+// their own unrolled paths; the rest the loops of any degree.
+std::uint8_t NurbsSurfaceEvaluator::PathFor(const BSplineSurfaceData& surface) {
+  if (surface.du < 1 || surface.du > 3 || surface.dv < 1 || surface.dv > 3) return kAnyDegrees;
+  return static_cast<std::uint8_t>(3 * (surface.du - 1) + surface.dv - 1);
+}
+
+const NurbsSurfaceEvaluator::PointMethod NurbsSurfaceEvaluator::kPointPaths[] = {
+    &PointOfDegrees<1, 1>, &PointOfDegrees<1, 2>, &PointOfDegrees<1, 3>,
+    &PointOfDegrees<2, 1>, &PointOfDegrees<2, 2>, &PointOfDegrees<2, 3>,
+    &PointOfDegrees<3, 1>, &PointOfDegrees<3, 2>, &PointOfDegrees<3, 3>,
+    &PointOfAny<GeoVector3>,
+};
+
+const NurbsSurfaceEvaluator::DerivativesMethod NurbsSurfaceEvaluator::kFirstPaths[] = {
+    &FirstOfDegrees<1, 1>, &FirstOfDegrees<1, 2>, &FirstOfDegrees<1, 3>,
+    &FirstOfDegrees<2, 1>, &FirstOfDegrees<2, 2>, &FirstOfDegrees<2, 3>,
+    &FirstOfDegrees<3, 1>, &FirstOfDegrees<3, 2>, &FirstOfDegrees<3, 3>,
+    &FirstOfAny<GeoVector3>,
+};
 
 std::size_t NurbsSurfaceEvaluator::SlotBytes() const {
   const std::size_t values = PatchSize() + (kMaxBasisDerivative + 1) * std::size_t(surface_.du + 1);
@@ -224,44 +247,73 @@ SurfaceDerivatives NurbsSurfaceEvaluator::SecondDerivatives(double u, double v) 
 }
 
 GeoVector3 NurbsSurfaceEvaluator::Point(double u, double v) {
-  return weighted_ ? PointAs<Homogeneous3>(u, v) : PointAs<GeoVector3>(u, v);
+  return weighted_ ? PointAs<Homogeneous3>(u, v) : kPointPaths[path_](*this, u, v);
 }
 
 SurfaceDerivatives NurbsSurfaceEvaluator::Evaluate(double u, double v, int order) {
   switch (order) {
     case 0: return weighted_ ? At<Homogeneous3, 0>(u, v) : At<GeoVector3, 0>(u, v);
-    case 1: return weighted_ ? At<Homogeneous3, 1>(u, v) : At<GeoVector3, 1>(u, v);
+    case 1: return weighted_ ? At<Homogeneous3, 1>(u, v) : kFirstPaths[path_](*this, u, v);
     default: return weighted_ ? At<Homogeneous3, 2>(u, v) : At<GeoVector3, 2>(u, v);
   }
 }
 
-// One Horner pass along the kept row, the same as OnRow<Value, 0>.
+// One Horner pass along the kept row, the same as OnRowWith<Value, 0>.
 template <class Value>
-GeoVector3 NurbsSurfaceEvaluator::PointAs(double u, double v) {
+GeoVector3 NurbsSurfaceEvaluator::PointWith(int du, int dv, double u, double v) {
   u = u < firstU_ ? firstU_ : u;
   v = v < firstV_ ? firstV_ : v;
-  if (!RowThrough<Value, 0>(u, v)) return NurbsSurfacePoint(surface_, u, v);
-  const Value* row = RowOf<Value>(*current_);
+  if (!RowThroughWith<Value, 0>(du, dv, u, v)) return NurbsSurfacePoint(surface_, u, v);
+  const Value* row = ValuesOf<Value>(*current_) + std::size_t(du + 1) * std::size_t(dv + 1);
   const double x = (u - current_->uStart) * current_->uScale;
-  Value h = row[surface_.du];
-  for (int k = surface_.du - 1; k >= 0; --k) HornerStep(h, x, row[k]);
+  Value h = row[du];
+  for (int k = du - 1; k >= 0; --k) HornerStep(h, x, row[k]);
   return ProjectedOf(h);
+}
+
+template <class Value>
+GeoVector3 NurbsSurfaceEvaluator::PointAs(double u, double v) {
+  return PointWith<Value>(surface_.du, surface_.dv, u, v);
+}
+
+template <int du, int dv>
+GeoVector3 NurbsSurfaceEvaluator::PointOfDegrees(NurbsSurfaceEvaluator& at, double u, double v) {
+  return at.PointWith<GeoVector3>(du, dv, u, v);
+}
+
+template <class Value>
+GeoVector3 NurbsSurfaceEvaluator::PointOfAny(NurbsSurfaceEvaluator& at, double u, double v) {
+  return at.PointAs<Value>(u, v);
 }
 
 template <class Value, int order>
 SurfaceDerivatives NurbsSurfaceEvaluator::At(double u, double v) {
+  return AtWith<Value, order>(surface_.du, surface_.dv, u, v);
+}
+
+template <class Value, int order>
+SurfaceDerivatives NurbsSurfaceEvaluator::AtWith(int du, int dv, double u, double v) {
   u = u < firstU_ ? firstU_ : u;
   v = v < firstV_ ? firstV_ : v;
-  if (!RowThrough<Value, order>(u, v)) return EvaluateNurbsSurface(surface_, u, v, order);
-  return OnRow<Value, order>(u);
+  if (!RowThroughWith<Value, order>(du, dv, u, v)) return EvaluateNurbsSurface(surface_, u, v, order);
+  return OnRowWith<Value, order>(du, dv, u);
+}
+
+template <int du, int dv>
+SurfaceDerivatives NurbsSurfaceEvaluator::FirstOfDegrees(NurbsSurfaceEvaluator& at, double u, double v) {
+  return at.AtWith<GeoVector3, 1>(du, dv, u, v);
+}
+
+template <class Value>
+SurfaceDerivatives NurbsSurfaceEvaluator::FirstOfAny(NurbsSurfaceEvaluator& at, double u, double v) {
+  return at.At<Value, 1>(u, v);
 }
 
 // One Horner pass along the kept row per v order, with as many u
 // derivatives carried as the order leaves.
 template <class Value, int order>
-SurfaceDerivatives NurbsSurfaceEvaluator::OnRow(double u) {
-  const int du = surface_.du;
-  const Value* rows = RowOf<Value>(*current_);
+SurfaceDerivatives NurbsSurfaceEvaluator::OnRowWith(int du, int dv, double u) {
+  const Value* rows = ValuesOf<Value>(*current_) + std::size_t(du + 1) * std::size_t(dv + 1);
   const auto width = static_cast<std::size_t>(du) + 1;
   const double uScale = current_->uScale;
   const double x = (u - current_->uStart) * uScale;
@@ -273,12 +325,12 @@ SurfaceDerivatives NurbsSurfaceEvaluator::OnRow(double u) {
 }
 
 template <class Value, int order>
-bool NurbsSurfaceEvaluator::RowThrough(double u, double v) {
+bool NurbsSurfaceEvaluator::RowThroughWith(int du, int dv, double u, double v) {
   if (!current_ || !current_->Holds(u, v)) {
     current_ = PatchThrough<Value>(u, v);
     if (!current_) return false;
   }
-  if (v != current_->rowV || current_->rowOrder < order) FoldRow<Value, order>(*current_, v);
+  if (v != current_->rowV || current_->rowOrder < order) FoldRowWith<Value, order>(du, dv, *current_, v);
   return true;
 }
 
@@ -329,16 +381,16 @@ void NurbsSurfaceEvaluator::BuildPatch(Patch& at, const SpanPowerForm& formU, co
 // rows[l (du + 1) + k]: the l-th v derivative at v of the patch's x^k
 // coefficient, by Horner's rule along y.
 template <class Value, int order>
-void NurbsSurfaceEvaluator::FoldRow(Patch& at, double v) {
-  const auto wu = static_cast<std::size_t>(surface_.du) + 1;
-  const auto wv = static_cast<std::size_t>(surface_.dv) + 1;
+void NurbsSurfaceEvaluator::FoldRowWith(int du, int dv, Patch& at, double v) {
+  const auto wu = static_cast<std::size_t>(du) + 1;
+  const auto wv = static_cast<std::size_t>(dv) + 1;
   const Value* patch = ValuesOf<Value>(at);
-  Value* rows = RowOf<Value>(at);
+  Value* rows = ValuesOf<Value>(at) + wu * wv;
   const double y = (v - at.vStart) * at.vScale;
   const double f1 = DerivativeFactor(1, at.vScale), f2 = DerivativeFactor(2, at.vScale);
   for (std::size_t k = 0; k < wu; ++k) {
     Value n[order + 1];
-    HornerWithDerivatives<order>(patch + k * wv, surface_.dv, y, n);
+    HornerWithDerivatives<order>(patch + k * wv, dv, y, n);
     rows[k] = n[0];
     if constexpr (order >= 1) rows[wu + k] = Scaled(n[1], f1);
     if constexpr (order >= 2) rows[2 * wu + k] = Scaled(n[2], f2);

@@ -139,10 +139,6 @@ class NurbsSurfaceEvaluator {
   static Value* ValuesOf(Patch& patch) {
     return reinterpret_cast<Value*>(reinterpret_cast<std::byte*>(&patch) + sizeof(Patch));
   }
-  template <class Value>
-  Value* RowOf(Patch& patch) const {
-    return ValuesOf<Value>(patch) + PatchSize();
-  }
   std::size_t PatchSize() const { return std::size_t(surface_.du + 1) * std::size_t(surface_.dv + 1); }
   std::size_t SlotBytes() const;
   Patch& Slot(int i) { return *reinterpret_cast<Patch*>(room_ + std::size_t(i) * slotBytes_); }
@@ -151,25 +147,49 @@ class NurbsSurfaceEvaluator {
   SurfaceDerivatives At(double u, double v);
   template <class Value>
   GeoVector3 PointAs(double u, double v);
+  // PointAs of weights all 1 with the degrees fixed at compile time: the
+  // same operations in the same order, its loops unrolled.
+  template <int du, int dv>
+  static GeoVector3 PointOfDegrees(NurbsSurfaceEvaluator& at, double u, double v);
+  template <class Value>
+  static GeoVector3 PointOfAny(NurbsSurfaceEvaluator& at, double u, double v);
+  template <class Value>
+  [[gnu::always_inline]] inline GeoVector3 PointWith(int du, int dv, double u, double v);
+  using PointMethod = GeoVector3 (*)(NurbsSurfaceEvaluator&, double, double);
+  // At<GeoVector3, 1> likewise.
+  template <int du, int dv>
+  static SurfaceDerivatives FirstOfDegrees(NurbsSurfaceEvaluator& at, double u, double v);
+  template <class Value>
+  static SurfaceDerivatives FirstOfAny(NurbsSurfaceEvaluator& at, double u, double v);
+  using DerivativesMethod = SurfaceDerivatives (*)(NurbsSurfaceEvaluator&, double, double);
+  // The path of Point and first derivatives with weights all 1: kAnyDegrees,
+  // or the unrolled one of degrees (du, dv) up to 3 at 3 (du - 1) + dv - 1.
+  // An index rather than two pointers: evaluators are kept by many objects.
+  static constexpr std::uint8_t kAnyDegrees = 9;
+  static std::uint8_t PathFor(const BSplineSurfaceData& surface);
+  static const PointMethod kPointPaths[];
+  static const DerivativesMethod kFirstPaths[];
   template <class Value, int order>
-  SurfaceDerivatives OnRow(double u);
-  // Makes the current patch's row that of (u, v) (both clamped) for
-  // derivatives up to order; false when the point's spans have no power form.
+  [[gnu::always_inline]] inline SurfaceDerivatives AtWith(int du, int dv, double u, double v);
   template <class Value, int order>
-  bool RowThrough(double u, double v);
+  [[gnu::always_inline]] inline SurfaceDerivatives OnRowWith(int du, int dv, double u);
   // The kept patch of (u, v), built (in a free slot, else in the one its
   // spans map to) when none holds it; null when the spans have no power form.
   template <class Value>
   Patch* PatchThrough(double u, double v);
   template <class Value>
   void BuildPatch(Patch& patch, const SpanPowerForm& formU, const SpanPowerForm& formV);
+  // Makes the current patch's row that of (u, v) (both clamped) for
+  // derivatives up to order; false when the point's spans have no power form.
   template <class Value, int order>
-  void FoldRow(Patch& patch, double v);
+  [[gnu::always_inline]] inline bool RowThroughWith(int du, int dv, double u, double v);
+  template <class Value, int order>
+  [[gnu::always_inline]] static inline void FoldRowWith(int du, int dv, Patch& patch, double v);
 
   const BSplineSurfaceData& surface_;
   double firstU_, firstV_;  // below these the surface evaluates at them
-  bool cacheable_;          // knots that never decrease: a span found holds for its range
   bool weighted_;           // some weight other than 1: the quotient rule applies
+  std::uint8_t path_;       // PathFor
   std::uint8_t slots_;      // the patches there is room for
   std::uint8_t used_ = 0;   // the slots that hold one
   std::uint32_t slotBytes_;  // SlotBytes()

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -341,9 +342,10 @@ const std::vector<double> kSurfaceParams = {
     0.3,  0.3, 1.2, 0.6, 0.45, 0.6,  0.45, 0.3, 0.45, 0.8,  0.9, 0.2, 0.05, 0.5, 0.7, 0.75, 0.7,  0.5,  0.5};
 
 // Every D&M answer of a surface for the points of kSurfaceParams: asked one
-// point per call (all methods in turn at each point), or as one batch per
-// method.
-std::vector<double> SurfaceAnswers(DMSurfaceEval* eval, bool onePerCall) {
+// point per call (all methods in turn at each point), or in batches of
+// `batch` points per method (kWhole: one batch).
+constexpr std::size_t kWhole = SIZE_MAX;
+std::vector<double> SurfaceAnswers(DMSurfaceEval* eval, std::size_t batch) {
   const std::size_t n = kSurfaceParams.size() / 2;
   std::vector<double> points(3 * n), normals(3 * n), sv(3 * n), su(3 * n), dv2(3 * n), dvv(3 * n), duv(3 * n),
       duu(3 * n), k1(n), k2(n);
@@ -357,11 +359,7 @@ std::vector<double> SurfaceAnswers(DMSurfaceEval* eval, bool onePerCall) {
                                          nullptr, nullptr),
               S_OK);
   };
-  if (onePerCall) {
-    for (std::size_t i = 0; i < n; ++i) ask(i, 1);
-  } else {
-    ask(0, static_cast<ULONG>(n));
-  }
+  for (std::size_t at = 0; at < n; at += std::min(batch, n - at)) ask(at, static_cast<ULONG>(std::min(batch, n - at)));
   std::vector<double> all;
   for (const auto* part : {&points, &normals, &sv, &su, &dv2, &dvv, &duv, &duu, &k1, &k2})
     all.insert(all.end(), part->begin(), part->end());
@@ -372,9 +370,12 @@ TEST_F(NurbsOnePoint, SurfaceAnswersPerCallAreTheBatchsToTheBitAndLieOnTheSurfac
   for (const auto& s : kSurfaces) {
     SCOPED_TRACE("degrees " + std::to_string(s.du) + " x " + std::to_string(s.dv));
     auto eval = Query<DMSurfaceEval>(Surface(s));
-    const std::vector<double> single = SurfaceAnswers(eval.get(), true);
-    EXPECT_EQ(Bits(single), Bits(SurfaceAnswers(eval.get(), false)));
-    EXPECT_EQ(Bits(single), Bits(SurfaceAnswers(Query<DMSurfaceEval>(Surface(s)).get(), false)));
+    const std::vector<double> single = SurfaceAnswers(eval.get(), 1);
+    EXPECT_EQ(Bits(single), Bits(SurfaceAnswers(eval.get(), kWhole)));
+    EXPECT_EQ(Bits(single), Bits(SurfaceAnswers(Query<DMSurfaceEval>(Surface(s)).get(), kWhole)));
+    // Batches of a few points, which are taken in the order given.
+    for (const std::size_t few : {2u, 3u, 4u, 5u})
+      EXPECT_EQ(Bits(single), Bits(SurfaceAnswers(eval.get(), few))) << few << " a batch";
 
     for (std::size_t i = 0; i < kSurfaceParams.size() / 2; ++i) {
       const double u = kSurfaceParams[2 * i];
@@ -430,11 +431,11 @@ TEST_F(NurbsOnePoint, EveryChangeOfASurfaceReachesTheNextCallOfEachMethod) {
     SCOPED_TRACE(change.name);
     auto surface = Surface(before);
     auto eval = Query<DMSurfaceEval>(surface);
-    const std::vector<double> old = SurfaceAnswers(eval.get(), true);  // every method's evaluator kept
+    const std::vector<double> old = SurfaceAnswers(eval.get(), 1);  // every method's evaluator kept
     const BSplineSurfaceData after = change.apply(*this, surface.get());
-    const std::vector<double> now = SurfaceAnswers(eval.get(), true);
+    const std::vector<double> now = SurfaceAnswers(eval.get(), 1);
     EXPECT_NE(now, old);
-    EXPECT_EQ(Bits(now), Bits(SurfaceAnswers(Query<DMSurfaceEval>(Surface(after)).get(), true)));
+    EXPECT_EQ(Bits(now), Bits(SurfaceAnswers(Query<DMSurfaceEval>(Surface(after)).get(), 1)));
   }
 }
 

@@ -475,6 +475,36 @@ TEST(NurbsSurfaceEvaluator, AnswersAreAFreshEvaluatorsToTheBitInEveryWalkAndOrde
     }
 }
 
+// With weights all 1 a point and first derivatives of degrees up to 3 each
+// way take paths unrolled for their degrees; the other orders take the
+// loops of any degree. Every pair of degrees (4: past the unrolled ones)
+// answers the same bits either way, along rows, down columns and scattered
+// across the spans, and on the surface (de Boor).
+TEST(NurbsSurfaceEvaluator, UnrolledDegreePathsGiveTheLoopsBits) {
+  const auto near = [](const GeoVector3& actual, const GeoVector3& expected) {
+    return Distance(actual, expected) <= 1e-11 * (1 + Length3(expected));
+  };
+  constexpr int kSide = 7;
+  const auto grid = [](int i) { return -0.05 + 1.1 * i / (kSide - 1); };
+  for (int du = 1; du <= 4; ++du)
+    for (int dv = 1; dv <= 4; ++dv) {
+      SCOPED_TRACE(std::to_string(du) + " x " + std::to_string(dv));
+      const BSplineSurfaceData s = RandomSurface(du + 3, dv + 2, du, dv, false, 41u + unsigned(du * 5 + dv));
+      NurbsSurfaceEvaluator unrolled(s), loops(s);
+      for (int i = 0; i < 3 * kSide * kSide; ++i) {
+        const int k = i % (kSide * kSide), walk = i / (kSide * kSide);
+        const int a = walk == 2 ? (k * 5) % kSide : k % kSide, b = walk == 2 ? (k * 3 + k / kSide) % kSide : k / kSide;
+        const double u = grid(walk == 1 ? b : a), v = grid(walk == 1 ? a : b);
+        const GeoVector3 point = unrolled.Point(u, v);
+        const SurfaceDerivatives first = unrolled.Evaluate(u, v, 1), second = loops.Evaluate(u, v, 2);
+        EXPECT_EQ(BitsOf(point), BitsOf(loops.Evaluate(u, v, 0).S)) << u << ", " << v;
+        for (auto [mine, theirs] : {std::pair{first.S, second.S}, {first.Su, second.Su}, {first.Sv, second.Sv}})
+          EXPECT_EQ(BitsOf(mine), BitsOf(theirs)) << u << ", " << v;
+        EXPECT_TRUE(near(point, NurbsSurfacePoint(s, u, v))) << u << ", " << v;
+      }
+    }
+}
+
 // What an evaluator keeps is sized by the surface's degrees and spans and
 // serves every derivative order: at most four span patches, each with its
 // row; a bicubic patch and its row take under a kilobyte, a bilinear one a
