@@ -3,7 +3,6 @@
 #include "catia/inventory.h"
 
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "catia/interrogation.h"
@@ -73,6 +72,7 @@ bool grow_items(inventory& inv, int capacity) {
 void detail::reserve_items(int capacity) {
   inventory* inv = current_inventory();
   if (inv && capacity > inv->capacity) grow_items(*inv, capacity);
+  if (capacity > 0) inventory_state().first_item.Reserve(static_cast<std::size_t>(capacity));
 }
 
 std::vector<int> detail::members_of(int owner) {
@@ -142,15 +142,13 @@ void inventory_add(int type, int number) {
   graphic_attributes(nullptr, &number, &show, &second, &colour, &zero, &thickness, &line_type, &error);
   const int index = static_cast<int>(inv->count);
   inv->items[index] = inventory_item{type, number, 0, 0, 0, nullptr, 0, 0, show == 1 ? 0 : 1};
-  inventory_state().first_item.emplace(number, index);
+  inventory_state().first_item.Emplace(number, index);
   if (type >= 0 && type < 1003) ++inv->counters[0][counter_index(type, number)];
   ++inv->count;
 }
 
 int inventory_find(int number) {
-  const auto& map = inventory_state().first_item;
-  const auto found = map.find(number);
-  return found == map.end() ? -1 : found->second;
+  return inventory_state().first_item.Find(number);
 }
 
 int count_model_entities() {

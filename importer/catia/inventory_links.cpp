@@ -23,22 +23,22 @@ int detail_byte(int number) {
 
 // The first face item of each entity number, made once for all the owners:
 // a search of the items per owner would grow with the square of the model.
-std::unordered_map<int, int> first_face_items() {
+detail::FirstItems first_face_items() {
   const inventory* inv = current_inventory();
-  std::unordered_map<int, int> items;
+  detail::FirstItems items;
   for (unsigned i = 0; i < inv->count; ++i)
-    if (inv->items[i].type == kFace) items.emplace(inv->items[i].entity_number, static_cast<int>(i));
+    if (inv->items[i].type == kFace) items.Emplace(inv->items[i].entity_number, static_cast<int>(i));
   return items;
 }
 
 // The faces listed go under the owner, in item order; each listed face takes
 // the first face item of its number, once.
-void link_faces(int owner, const std::vector<int>& faces, const std::unordered_map<int, int>& face_items) {
+void link_faces(int owner, const std::vector<int>& faces, const detail::FirstItems& face_items) {
   inventory* inv = current_inventory();
   std::vector<int> children;
   for (const int face : faces) {
-    const auto found = face != 0 ? face_items.find(face) : face_items.end();
-    if (found != face_items.end()) children.push_back(found->second);
+    const int found = face != 0 ? face_items.Find(face) : -1;
+    if (found >= 0) children.push_back(found);
   }
   std::ranges::sort(children);
   children.erase(std::unique(children.begin(), children.end()), children.end());

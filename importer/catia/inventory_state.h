@@ -1,16 +1,16 @@
 #pragma once
 // The inventory's module state, shared by its build, links and reports.
-#include <unordered_map>
 #include <vector>
 
 #include "catia/inventory.h"
 #include "catia/model_load.h"
+#include "first_items.h"
 
 namespace ov::catia::detail {
 
 struct InventoryState {
   inventory* inv = nullptr;
-  std::unordered_map<int, int> first_item;  // entity number -> its first item
+  FirstItems first_item;  // entity number -> its first item
 };
 
 InventoryState& inventory_state();

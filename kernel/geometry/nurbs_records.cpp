@@ -97,15 +97,15 @@ void WriteCurveRecord(StreamRecordWriter& w, const PackedCurve<GeoVector2>& curv
 void ReadCurveRecord(StreamRecordReader& r, PackedCurve<GeoVector3>& curve) { ReadCurve(r, curve, true); }
 void ReadCurveRecord(StreamRecordReader& r, PackedCurve<GeoVector2>& curve) { ReadCurve(r, curve, false); }
 
-void WriteSurfaceRecord(StreamRecordWriter& w, const BSplineSurfaceData& s) {
-  w.I32(s.nu);
-  w.I32(s.nv);
-  w.I32(s.du);
-  w.I32(s.dv);
-  WriteArray<double>(w, s.knotsU);
-  WriteArray<double>(w, s.knotsV);
-  WriteArray<double>(w, s.weights);
-  WriteArray<GeoVector3>(w, s.poles);
+void WriteSurfaceRecord(StreamRecordWriter& w, const PackedSurface& s) {
+  w.I32(s.Nu());
+  w.I32(s.Nv());
+  w.I32(s.Du());
+  w.I32(s.Dv());
+  WriteArray(w, s.KnotsU());
+  WriteArray(w, s.KnotsV());
+  WriteArray(w, s.Weights());
+  WriteArray(w, s.Poles());
   w.I32(s.planar);
   w.I32(s.closedU);
   w.I32(s.closedV);
@@ -114,21 +114,26 @@ void WriteSurfaceRecord(StreamRecordWriter& w, const BSplineSurfaceData& s) {
   w.I32(s.periodicV);
 }
 
-void ReadSurfaceRecord(StreamRecordReader& r, BSplineSurfaceData& s) {
-  s.nu = r.I32();
-  s.nv = r.I32();
-  s.du = r.I32();
-  s.dv = r.I32();
-  const bool empty = s.nu == 0 && s.nv == 0 && s.du == 0 && s.dv == 0;
+// The arrays are read whole before they are packed, as a curve's are.
+void ReadSurfaceRecord(StreamRecordReader& r, PackedSurface& s) {
+  const std::int32_t nu = r.I32();
+  const std::int32_t nv = r.I32();
+  const std::int32_t du = r.I32();
+  const std::int32_t dv = r.I32();
+  const bool empty = nu == 0 && nv == 0 && du == 0 && dv == 0;
   if (!empty) {
-    RequireBSplineCounts(std::int64_t{s.du} + 1, s.nu);
-    RequireBSplineCounts(std::int64_t{s.dv} + 1, s.nv);
+    RequireBSplineCounts(std::int64_t{du} + 1, nu);
+    RequireBSplineCounts(std::int64_t{dv} + 1, nv);
   }
-  const std::int64_t poleCount = std::int64_t{s.nu} * s.nv;
-  s.knotsU = ReadDoubles(r, empty ? 0 : KnotCount(s.nu, s.du));
-  s.knotsV = ReadDoubles(r, empty ? 0 : KnotCount(s.nv, s.dv));
-  s.weights = ReadDoubles(r, poleCount);
-  s.poles = ReadPoints<GeoVector3>(r, poleCount);
+  const std::int64_t poleCount = std::int64_t{nu} * nv;
+  const std::vector<double> knotsU = ReadDoubles(r, empty ? 0 : KnotCount(nu, du));
+  const std::vector<double> knotsV = ReadDoubles(r, empty ? 0 : KnotCount(nv, dv));
+  const std::vector<double> weights = ReadDoubles(r, poleCount);
+  const std::vector<GeoVector3> poles = ReadPoints<GeoVector3>(r, poleCount);
+  const PackedSurface::Arrays to = s.Reset(nu, nv, du, dv, weights);
+  std::ranges::copy(knotsU, to.knotsU.begin());
+  std::ranges::copy(knotsV, to.knotsV.begin());
+  std::ranges::copy(poles, to.poles.begin());
   s.planar = r.I32();
   s.closedU = r.I32();
   s.closedV = r.I32();

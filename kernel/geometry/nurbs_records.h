@@ -17,6 +17,7 @@
 #include "bspline_curve.h"
 #include "bspline_surface.h"
 #include "packed_curve.h"
+#include "packed_surface.h"
 #include "kernel/stream_record.h"
 
 namespace ov::geometry {
@@ -26,7 +27,7 @@ void WriteCurveRecord(StreamRecordWriter& w, const PackedCurve<GeoVector2>& curv
 void ReadCurveRecord(StreamRecordReader& r, PackedCurve<GeoVector3>& curve);
 void ReadCurveRecord(StreamRecordReader& r, PackedCurve<GeoVector2>& curve);
 
-void WriteSurfaceRecord(StreamRecordWriter& w, const BSplineSurfaceData& surface);
-void ReadSurfaceRecord(StreamRecordReader& r, BSplineSurfaceData& surface);
+void WriteSurfaceRecord(StreamRecordWriter& w, const PackedSurface& surface);
+void ReadSurfaceRecord(StreamRecordReader& r, PackedSurface& surface);
 
 }  // namespace ov::geometry

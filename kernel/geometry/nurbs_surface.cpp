@@ -8,6 +8,7 @@
 // no data, answer as always.
 #include <algorithm>
 #include <cstddef>
+#include <span>
 #include <utility>
 
 #include "batch_checks.h"
@@ -17,6 +18,7 @@
 #include "geometry_object.h"
 #include "kept_evaluator.h"
 #include "nurbs_records.h"
+#include "packed_surface.h"
 #include "span_order.h"
 #include "kernel/packed_vectors.h"
 #include "platform/class_factory.h"
@@ -29,8 +31,8 @@ namespace {
 // The class has no dual interface of its own: it hands out its
 // IOVGeoSurfaceMatch for IDispatch, which offers no type information, and its
 // IOVGeoNurbsSurface for the classifying IOVGeoSurface3, which has no methods.
-// ISupportErrorInfo is made on request. Without the two pointers the object
-// is 216 bytes, a size class of the heap below the 232 it took.
+// ISupportErrorInfo is made on request. The object holds a bilinear patch's
+// arrays in itself (packed_surface.h): a plane is one slot of the pool.
 class OVGeoNurbsSurface : public GeometryObjectOnRequest<OVGeoNurbsSurface>,
                           public IOVGeoNurbsSurface,
                           public NoTypeInfoDispatch<IOVGeoSurfaceMatch>,
@@ -52,7 +54,7 @@ class OVGeoNurbsSurface : public GeometryObjectOnRequest<OVGeoNurbsSurface>,
     return list;
   }
 
-  using Data = BSplineSurfaceData;
+  using Data = PackedSurface;
   static void WriteData(StreamRecordWriter& w, const Data& d) { WriteSurfaceRecord(w, d); }
   static void ReadData(StreamRecordReader& r, Data& d) { ReadSurfaceRecord(r, d); }
   Data data_;
@@ -72,22 +74,18 @@ class OVGeoNurbsSurface : public GeometryObjectOnRequest<OVGeoNurbsSurface>,
       RequireBSplineCounts(Order[0], NumPoles[0]);
       RequireBSplineCounts(Order[1], NumPoles[1]);
       Data s;
-      s.nu = NumPoles[0];
-      s.nv = NumPoles[1];
-      s.du = Order[0] - 1;
-      s.dv = Order[1] - 1;
+      const std::size_t poleCount = std::size_t(NumPoles[0]) * std::size_t(NumPoles[1]);
+      const Data::Arrays to = s.Reset(NumPoles[0], NumPoles[1], Order[0] - 1, Order[1] - 1,
+                                      std::span<const double>(pWeights, poleCount));
+      for (std::size_t i = 0; i < poleCount; ++i) to.poles[i] = LoadVector3(pPoles, i);
+      std::copy_n(pKnotsU, to.knotsU.size(), to.knotsU.begin());
+      std::copy_n(pKnotsV, to.knotsV.size(), to.knotsV.begin());
       s.closedU = static_cast<unsigned char>(IsClosed[0]);
       s.closedV = static_cast<unsigned char>(IsClosed[1]);
       s.periodicU = static_cast<unsigned char>(IsPeriodic[0]);
       s.periodicV = static_cast<unsigned char>(IsPeriodic[1]);
       s.planar = static_cast<unsigned char>(IsPlanar);
       s.secondFlag = data_.secondFlag;
-      const std::size_t poleCount = std::size_t(s.nu) * std::size_t(s.nv);
-      s.weights.assign(pWeights, pWeights + poleCount);
-      s.poles.resize(poleCount);
-      for (std::size_t i = 0; i < poleCount; ++i) s.poles[i] = LoadVector3(pPoles, i);
-      s.knotsU.assign(pKnotsU, pKnotsU + KnotCount(s.nu, s.du));
-      s.knotsV.assign(pKnotsV, pKnotsV + KnotCount(s.nv, s.dv));
       data_ = std::move(s);
       DataReplaced();
     });
@@ -108,13 +106,13 @@ class OVGeoNurbsSurface : public GeometryObjectOnRequest<OVGeoNurbsSurface>,
       Deref(order), Deref(poleCount), Deref(knotCount), Deref(rational), Deref(closed), Deref(periodic),
           Deref(planar);
       const Data& s = Surface();
-      order[0] = s.du + 1;
-      order[1] = s.dv + 1;
-      poleCount[0] = s.nu;
-      poleCount[1] = s.nv;
-      knotCount[0] = static_cast<LONG>(s.knotsU.size());
-      knotCount[1] = static_cast<LONG>(s.knotsV.size());
-      *rational = s.weights.empty() ? 0 : 1;  // weights are always held once data were set
+      order[0] = s.Du() + 1;
+      order[1] = s.Dv() + 1;
+      poleCount[0] = s.Nu();
+      poleCount[1] = s.Nv();
+      knotCount[0] = static_cast<LONG>(s.KnotsU().size());
+      knotCount[1] = static_cast<LONG>(s.KnotsV().size());
+      *rational = s.Weights().empty() ? 0 : 1;  // weights are always answered once data were set
       closed[0] = static_cast<BYTE>(s.closedU);
       closed[1] = static_cast<BYTE>(s.closedV);
       periodic[0] = static_cast<BYTE>(s.periodicU);
@@ -129,7 +127,7 @@ class OVGeoNurbsSurface : public GeometryObjectOnRequest<OVGeoNurbsSurface>,
                                            double* poles, double* knotsU, double* knotsV, double* weights) override {
     return ComBoundary([&] {
       Deref(poles), Deref(knotsU), Deref(knotsV), Deref(weights);
-      const Data& s = Surface();
+      const BSplineSurfaceView s = Surface();
       const auto within = [](LONG count, std::size_t size) { return count >= 0 && std::size_t(count) <= size; };
       if (!within(poleCount, s.poles.size()) || !within(knotCountU, s.knotsU.size()) ||
           !within(knotCountV, s.knotsV.size()) || !within(weightCount, s.weights.size()))

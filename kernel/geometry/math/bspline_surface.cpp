@@ -22,7 +22,7 @@ struct DirectionBasis {
   int span = 0;
   BasisDerivatives ders;
 
-  DirectionBasis(const std::vector<double>& knots, int poleCount, int degree, double t, int order) {
+  DirectionBasis(std::span<const double> knots, int poleCount, int degree, double t, int order) {
     t = ClampToFirstKnot(knots, t);
     span = FindKnotSpan(knots, poleCount, degree, t);
     if (order == 0)
@@ -63,7 +63,7 @@ SurfaceDerivatives FromHomogeneous(const HomogeneousDerivatives& H, int order) {
 
 }  // namespace
 
-SurfaceDerivatives EvaluateNurbsSurface(const BSplineSurfaceData& surface, double u, double v, int order) {
+SurfaceDerivatives EvaluateNurbsSurface(BSplineSurfaceView surface, double u, double v, int order) {
   const int du = surface.du;
   const int dv = surface.dv;
   const DirectionBasis bu(surface.knotsU, surface.nu, du, u, order);
@@ -93,13 +93,13 @@ SurfaceDerivatives WithD1Normal(SurfaceDerivatives d) {
 }
 
 // Svv and Suu as the D2 forms report them: 0 along a direction of degree 1.
-SurfaceDerivatives AsReported(const BSplineSurfaceData& surface, SurfaceDerivatives d) {
+SurfaceDerivatives AsReported(const BSplineSurfaceView& surface, SurfaceDerivatives d) {
   if (surface.dv < 2) d.Svv = {};
   if (surface.du < 2) d.Suu = {};
   return d;
 }
 
-SurfaceDerivatives AsD2Frame(const BSplineSurfaceData& surface, SurfaceDerivatives d) {
+SurfaceDerivatives AsD2Frame(const BSplineSurfaceView& surface, SurfaceDerivatives d) {
   d = AsReported(surface, d);
 
   if (surface.du < 2 && surface.dv < 2) return WithD1Normal(d);
@@ -114,11 +114,11 @@ SurfaceDerivatives AsD2Frame(const BSplineSurfaceData& surface, SurfaceDerivativ
 
 }  // namespace
 
-SurfaceDerivatives NurbsSurfaceD1(const BSplineSurfaceData& surface, double u, double v) {
+SurfaceDerivatives NurbsSurfaceD1(BSplineSurfaceView surface, double u, double v) {
   return WithD1Normal(EvaluateNurbsSurface(surface, u, v, 1));
 }
 
-SurfaceDerivatives NurbsSurfaceD2(const BSplineSurfaceData& surface, double u, double v) {
+SurfaceDerivatives NurbsSurfaceD2(BSplineSurfaceView surface, double u, double v) {
   return AsD2Frame(surface, EvaluateNurbsSurface(surface, u, v, 2));
 }
 
@@ -186,7 +186,7 @@ SurfaceDerivatives FromTaylor(const Homogeneous3 (&h)[order + 1][order + 1], dou
 
 // The spans of positive length a search can answer in one direction (those
 // from p to n - 1), counted up to most.
-int SpansUpTo(const std::vector<double>& knots, int poleCount, int degree, int most) {
+int SpansUpTo(std::span<const double> knots, int poleCount, int degree, int most) {
   int count = 0;
   for (int s = degree; s < poleCount && count < most; ++s) count += knots[s] < knots[s + 1] ? 1 : 0;
   return count;
@@ -194,7 +194,7 @@ int SpansUpTo(const std::vector<double>& knots, int poleCount, int degree, int m
 
 }  // namespace
 
-NurbsSurfaceEvaluator::NurbsSurfaceEvaluator(const BSplineSurfaceData& surface)
+NurbsSurfaceEvaluator::NurbsSurfaceEvaluator(BSplineSurfaceView surface)
     : surface_(surface),
       firstU_(surface.knotsU[0]),
       firstV_(surface.knotsV[0]),
@@ -339,7 +339,7 @@ NurbsSurfaceEvaluator::Patch* NurbsSurfaceEvaluator::PatchThrough(double u, doub
   if (slots_ == 0) return nullptr;
   for (int i = 0; i < used_; ++i)
     if (Slot(i).Holds(u, v)) return &Slot(i);
-  const BSplineSurfaceData& s = surface_;
+  const BSplineSurfaceView& s = surface_;
   KnotSpanRange spanU, spanV;
   SpanPowerForm formU, formV;
   if (!spanV.Find(s.knotsV, s.nv, s.dv, v) || !formV.Build(s.knotsV, spanV.span, s.dv) ||
@@ -363,7 +363,7 @@ NurbsSurfaceEvaluator::Patch* NurbsSurfaceEvaluator::PatchThrough(double u, doub
 // row j along u.
 template <class Value>
 void NurbsSurfaceEvaluator::BuildPatch(Patch& at, const SpanPowerForm& formU, const SpanPowerForm& formV) {
-  const BSplineSurfaceData& s = surface_;
+  const BSplineSurfaceView& s = surface_;
   const auto wu = static_cast<std::size_t>(s.du) + 1;
   const auto wv = static_cast<std::size_t>(s.dv) + 1;
   Value* patch = ValuesOf<Value>(at);

@@ -13,12 +13,26 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "bspline_basis.h"
 #include "kernel/geo_vector.h"
 
 namespace ov::geometry {
+
+// What the evaluation reads of a surface: its arrays, counts and degrees, in
+// the layout of BSplineSurfaceData, wherever they are held.
+struct BSplineSurfaceView {
+  std::span<const GeoVector3> poles;
+  std::span<const double> knotsU;
+  std::span<const double> knotsV;
+  std::span<const double> weights;
+  std::int32_t nu = 0;
+  std::int32_t nv = 0;
+  std::int32_t du = 0;
+  std::int32_t dv = 0;
+};
 
 struct BSplineSurfaceData {
   std::vector<GeoVector3> poles;  // nu x nv; pole (i, j) at i + nu j (u index fastest)
@@ -40,6 +54,8 @@ struct BSplineSurfaceData {
 
   // A new surface holds no data: counts, degrees and flags 0, no arrays.
   bool Empty() const { return poles.empty(); }
+
+  operator BSplineSurfaceView() const { return {poles, knotsU, knotsV, weights, nu, nv, du, dv}; }
 };
 
 // S and its partial derivatives up to an order; what was not asked for is 0.
@@ -53,15 +69,15 @@ struct SurfaceDerivatives {
 // derivatives. A parameter below the first knot evaluates at that knot; above
 // the last knot the last span is extrapolated. Requires a non-empty surface of
 // valid counts.
-SurfaceDerivatives EvaluateNurbsSurface(const BSplineSurfaceData& surface, double u, double v, int order);
+SurfaceDerivatives EvaluateNurbsSurface(BSplineSurfaceView surface, double u, double v, int order);
 
-inline GeoVector3 NurbsSurfacePoint(const BSplineSurfaceData& surface, double u, double v) {
+inline GeoVector3 NurbsSurfacePoint(BSplineSurfaceView surface, double u, double v) {
   return EvaluateNurbsSurface(surface, u, v, 0).S;
 }
 
 // S, Su, Sv and the unit normal of Sv x Su ((0, 0, 0) when that product
 // vanishes).
-SurfaceDerivatives NurbsSurfaceD1(const BSplineSurfaceData& surface, double u, double v);
+SurfaceDerivatives NurbsSurfaceD1(BSplineSurfaceView surface, double u, double v);
 
 // S, the first and second derivatives and the normal as the curvature
 // computation uses them. Svv is reported as 0 when dv < 2 and Suu when du < 2;
@@ -69,7 +85,7 @@ SurfaceDerivatives NurbsSurfaceD1(const BSplineSurfaceData& surface, double u, d
 // normal is that of NurbsSurfaceD1 when both degrees are below 2, otherwise
 // (Sv / |Sv|) x (Su / |Su|) normalised, and (0, 0, 0) whenever a tangent or
 // their product is within the tolerance of zero.
-SurfaceDerivatives NurbsSurfaceD2(const BSplineSurfaceData& surface, double u, double v);
+SurfaceDerivatives NurbsSurfaceD2(BSplineSurfaceView surface, double u, double v);
 
 // Evaluates one surface at many (u, v), as a batch or a run of one-point
 // calls asks. On a span patch the surface is a polynomial in x (along u) and
@@ -99,7 +115,7 @@ class NurbsSurfaceEvaluator {
  public:
   static constexpr int kMostPatches = 4;
 
-  explicit NurbsSurfaceEvaluator(const BSplineSurfaceData& surface);
+  explicit NurbsSurfaceEvaluator(BSplineSurfaceView surface);
   // It points into itself.
   NurbsSurfaceEvaluator(const NurbsSurfaceEvaluator&) = delete;
   NurbsSurfaceEvaluator& operator=(const NurbsSurfaceEvaluator&) = delete;
@@ -186,7 +202,7 @@ class NurbsSurfaceEvaluator {
   template <class Value, int order>
   [[gnu::always_inline]] static inline void FoldRowWith(int du, int dv, Patch& patch, double v);
 
-  const BSplineSurfaceData& surface_;
+  BSplineSurfaceView surface_;  // views the surface's own arrays
   double firstU_, firstV_;  // below these the surface evaluates at them
   bool weighted_;           // some weight other than 1: the quotient rule applies
   std::uint8_t path_;       // PathFor

@@ -126,8 +126,10 @@ HRESULT GivePlane(IOVGeoPlane3* plane) {
 // IPersistStream made on request. A flat NURBS patch took 232 and its four
 // arrays (poles, two rows of knots, weights) 192 in blocks of their own; its
 // object 208 now (ISupportErrorInfo and the persistence interfaces made on
-// request, the classifying IOVGeoSurface3 its IOVGeoNurbsSurface). Objects
-// lie in the pool without the heap's header. A plane takes 208,
+// request, the classifying IOVGeoSurface3 its IOVGeoNurbsSurface), 400 in
+// five blocks with its arrays; now 280 in one, the poles and knots in the
+// object's own room, its weights of 1 shared. Objects lie in the pool without
+// the heap's header. A plane takes 208,
 // nearly all of it interface tables and coordinates, the reference count
 // beside the change counter.
 TEST_F(GeometryFootprint, ImportedGeometryTakesAtMostItsShare) {
@@ -142,7 +144,8 @@ TEST_F(GeometryFootprint, ImportedGeometryTakesAtMostItsShare) {
   EXPECT_EQ(pcurve.blocks, 1u) << "the poles and knots in the object's block";
   EXPECT_LE(line.bytes, 88u);
   EXPECT_LE(point.bytes, 104u);
-  EXPECT_LE(patch.bytes, 208u + 192u);
+  EXPECT_LE(patch.bytes, 280u);
+  EXPECT_EQ(patch.blocks, 1u) << "the poles and knots in the object's slot";
   EXPECT_LE(plane.bytes, 208u);
   EXPECT_GT(pcurve.bytes, 0u) << "the counter sees the curve made";
 }

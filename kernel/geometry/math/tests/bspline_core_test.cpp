@@ -509,7 +509,9 @@ TEST(NurbsSurfaceEvaluator, UnrolledDegreePathsGiveTheLoopsBits) {
 // serves every derivative order: at most four span patches, each with its
 // row; a bicubic patch and its row take under a kilobyte, a bilinear one a
 // third of that, and the one patch of a plane (one span each way) lives in
-// the evaluator itself, asking nothing of the heap.
+// the evaluator itself, asking nothing of the heap. The evaluator carries a
+// view of its surface's arrays and counts (80 bytes), as a surface object may
+// hold them in itself rather than in vectors whose blocks stay put.
 TEST(NurbsSurfaceEvaluator, KeepsStateSizedByTheDegreesAndSpans) {
   struct Case {
     const char* name;
@@ -517,9 +519,9 @@ TEST(NurbsSurfaceEvaluator, KeepsStateSizedByTheDegreesAndSpans) {
     bool rational;
     std::size_t bound;
   } cases[] = {
-      {"bilinear, one span", 2, 1, false, 480},   {"rational bilinear, one span", 2, 1, true, 480},
-      {"bilinear, 3 x 3 spans", 4, 1, false, 1900}, {"rational bilinear, 3 x 3 spans", 4, 1, true, 2200},
-      {"bicubic, 5 x 5 spans", 8, 3, false, 4000},  {"rational bicubic, 5 x 5 spans", 8, 3, true, 4500},
+      {"bilinear, one span", 2, 1, false, 560},   {"rational bilinear, one span", 2, 1, true, 560},
+      {"bilinear, 3 x 3 spans", 4, 1, false, 1980}, {"rational bilinear, 3 x 3 spans", 4, 1, true, 2280},
+      {"bicubic, 5 x 5 spans", 8, 3, false, 4080},  {"rational bicubic, 5 x 5 spans", 8, 3, true, 4580},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,176 @@
+#pragma once
+// The data of a NURBS surface object: poles, both knot vectors and the
+// weights in one place beside the counts, degrees and stored flags. An
+// imported model holds a surface a face, most of them planes set as bilinear
+// 2 x 2 patches whose arrays (192 bytes) took four blocks of their own, each
+// with its header and rounding, behind four vectors' bookkeeping.
+//
+// Values of up to kRoom bytes lie in the surface itself, so in its object's
+// own slot: a bilinear patch's poles and knots (160 bytes) take no block at
+// all. Larger values take one block of their own, whose address the room then
+// holds. The knot counts are never stored: a surface with poles has nu + du +
+// 1 and nv + dv + 1 knots (the setter and the record reader hold to it), one
+// without has none. Weights that are all 1 are not stored for up to
+// kSharedOnes poles: Weights() answers a shared row of ones, the same values
+// to the bit.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <span>
+#include <utility>
+
+#include "bspline_surface.h"
+
+namespace ov::geometry {
+
+class PackedSurface {
+ public:
+  static constexpr std::size_t kRoom = 4 * sizeof(GeoVector3) + 8 * sizeof(double);
+  static constexpr std::size_t kSharedOnes = 64;
+
+  // The poles and knots in the storage, ready to be filled (values unset).
+  struct Arrays {
+    std::span<GeoVector3> poles;
+    std::span<double> knotsU;
+    std::span<double> knotsV;
+  };
+
+  PackedSurface() = default;
+  ~PackedSurface() { Drop(); }
+  PackedSurface(const PackedSurface& other) { *this = other; }
+  // A surface moved from holds no data (its flags stay).
+  PackedSurface(PackedSurface&& other) noexcept { *this = std::move(other); }
+  PackedSurface& operator=(PackedSurface&& other) noexcept {
+    if (this == &other) return *this;
+    Drop();
+    std::memcpy(room_, other.room_, kRoom);  // the values, or the address of their block
+    nu_ = std::exchange(other.nu_, 0);
+    nv_ = std::exchange(other.nv_, 0);
+    du_ = std::exchange(other.du_, 0);
+    dv_ = std::exchange(other.dv_, 0);
+    sharedOnes_ = std::exchange(other.sharedOnes_, false);
+    CopyFlags(other);
+    return *this;
+  }
+  PackedSurface& operator=(const PackedSurface& other) {
+    if (this == &other) return *this;
+    const Arrays to = Reset(other.nu_, other.nv_, other.du_, other.dv_, other.Weights());
+    std::ranges::copy(other.Poles(), to.poles.begin());
+    std::ranges::copy(other.KnotsU(), to.knotsU.begin());
+    std::ranges::copy(other.KnotsV(), to.knotsV.begin());
+    CopyFlags(other);
+    return *this;
+  }
+
+  // Drops the arrays and makes room for nu x nv poles of degrees du and dv
+  // (counts that passed the refusals), taking their weights: nu nv of them,
+  // or none for weights all 1. No poles: no room, counts and degrees 0. The
+  // flags stay.
+  Arrays Reset(std::int32_t nu, std::int32_t nv, std::int32_t du, std::int32_t dv,
+               std::span<const double> weights) {
+    Drop();
+    if (nu <= 0 || nv <= 0) return {};
+    const std::size_t n = std::size_t(nu) * std::size_t(nv);
+    const std::size_t knotsU = std::size_t(nu) + std::size_t(du) + 1;
+    const std::size_t knotsV = std::size_t(nv) + std::size_t(dv) + 1;
+    const bool shared = n <= kSharedOnes && std::ranges::all_of(weights, [](double w) { return w == 1.0; });
+    const std::size_t values = knotsU + knotsV + (shared ? 0 : n);
+    // The block first: a failed allocation leaves the surface empty.
+    if (BytesOf(n, values) > kRoom) StoreBlock(new std::byte[BytesOf(n, values)]);
+    nu_ = nu, nv_ = nv, du_ = du, dv_ = dv;
+    sharedOnes_ = shared;
+    std::byte* const storage = Storage();
+    // Trivial values made in the storage, then filled.
+    GeoVector3* poles = new (storage) GeoVector3[n];
+    double* at = new (storage + n * sizeof(GeoVector3)) double[values];
+    if (!shared) {
+      if (weights.empty())
+        std::fill_n(at + knotsU + knotsV, n, 1.0);
+      else
+        std::copy_n(weights.begin(), n, at + knotsU + knotsV);
+    }
+    return {{poles, n}, {at, knotsU}, {at + knotsU, knotsV}};
+  }
+
+  // A new surface holds no data: no poles, counts and degrees 0, flags 0.
+  bool Empty() const { return Count() == 0; }
+  std::int32_t Nu() const { return nu_; }
+  std::int32_t Nv() const { return nv_; }
+  std::int32_t Du() const { return du_; }
+  std::int32_t Dv() const { return dv_; }
+  std::span<const GeoVector3> Poles() const { return {PolesAt(), Count()}; }
+  std::span<const double> KnotsU() const { return {ValuesAt(), KnotCountU()}; }
+  std::span<const double> KnotsV() const { return {ValuesAt() + KnotCountU(), KnotCountV()}; }
+  std::span<const double> Weights() const {
+    return {sharedOnes_ ? kOnes.data() : ValuesAt() + KnotCountU() + KnotCountV(), Count()};
+  }
+
+  operator BSplineSurfaceView() const { return {Poles(), KnotsU(), KnotsV(), Weights(), nu_, nv_, du_, dv_}; }
+
+  // Stored as set and never computed with.
+  std::int32_t planar = 0;
+  std::int32_t closedU = 0;
+  std::int32_t closedV = 0;
+  std::int32_t secondFlag = 0;  // no operation sets it; records keep it
+  std::int32_t periodicU = 0;
+  std::int32_t periodicV = 0;
+
+ private:
+  static std::size_t BytesOf(std::size_t poles, std::size_t values) {
+    return poles * sizeof(GeoVector3) + values * sizeof(double);
+  }
+  void CopyFlags(const PackedSurface& other) {
+    planar = other.planar;
+    closedU = other.closedU;
+    closedV = other.closedV;
+    secondFlag = other.secondFlag;
+    periodicU = other.periodicU;
+    periodicV = other.periodicV;
+  }
+  std::size_t Count() const { return std::size_t(nu_) * std::size_t(nv_); }
+  std::size_t KnotCountU() const { return Count() == 0 ? 0 : std::size_t(nu_) + std::size_t(du_) + 1; }
+  std::size_t KnotCountV() const { return Count() == 0 ? 0 : std::size_t(nv_) + std::size_t(dv_) + 1; }
+  // The bytes of the values held: poles, knots and weights unless shared.
+  std::size_t Bytes() const { return BytesOf(Count(), KnotCountU() + KnotCountV() + (sharedOnes_ ? 0 : Count())); }
+  bool InBlock() const { return Bytes() > kRoom; }
+  std::byte* BlockAddress() const {
+    std::byte* block;
+    std::memcpy(&block, room_, sizeof(block));
+    return block;
+  }
+  void StoreBlock(std::byte* block) { std::memcpy(room_, &block, sizeof(block)); }
+  std::byte* Storage() { return InBlock() ? BlockAddress() : room_; }
+  const std::byte* Storage() const { return InBlock() ? BlockAddress() : room_; }
+  // Lets go of the values: no data after (the flags stay).
+  void Drop() {
+    if (InBlock()) delete[] BlockAddress();
+    nu_ = nv_ = du_ = dv_ = 0;
+    sharedOnes_ = false;
+  }
+  const GeoVector3* PolesAt() const {
+    return Count() ? std::launder(reinterpret_cast<const GeoVector3*>(Storage())) : nullptr;
+  }
+  const double* ValuesAt() const {
+    return Count() ? std::launder(reinterpret_cast<const double*>(Storage() + Count() * sizeof(GeoVector3)))
+                   : nullptr;
+  }
+
+  static constexpr std::array<double, kSharedOnes> kOnes = [] {
+    std::array<double, kSharedOnes> ones{};
+    ones.fill(1.0);
+    return ones;
+  }();
+
+  // The values when they fit, else the address of their block.
+  alignas(double) std::byte room_[kRoom];
+  std::int32_t nu_ = 0;
+  std::int32_t nv_ = 0;
+  std::int32_t du_ = 0;
+  std::int32_t dv_ = 0;
+  bool sharedOnes_ = false;  // the weights are kOnes, not stored
+};
+
+}  // namespace ov::geometry
