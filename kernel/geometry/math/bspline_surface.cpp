@@ -210,7 +210,7 @@ NurbsSurfaceEvaluator::NurbsSurfaceEvaluator(BSplineSurfaceView surface)
 
 // The degrees of the patches models carry most, up to cubic either way, get
 // their own unrolled paths; the rest the loops of any degree.
-std::uint8_t NurbsSurfaceEvaluator::PathFor(const BSplineSurfaceData& surface) {
+std::uint8_t NurbsSurfaceEvaluator::PathFor(const BSplineSurfaceView& surface) {
   if (surface.du < 1 || surface.du > 3 || surface.dv < 1 || surface.dv > 3) return kAnyDegrees;
   return static_cast<std::uint8_t>(3 * (surface.du - 1) + surface.dv - 1);
 }

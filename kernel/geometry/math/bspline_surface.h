@@ -182,7 +182,7 @@ class NurbsSurfaceEvaluator {
   // or the unrolled one of degrees (du, dv) up to 3 at 3 (du - 1) + dv - 1.
   // An index rather than two pointers: evaluators are kept by many objects.
   static constexpr std::uint8_t kAnyDegrees = 9;
-  static std::uint8_t PathFor(const BSplineSurfaceData& surface);
+  static std::uint8_t PathFor(const BSplineSurfaceView& surface);
   static const PointMethod kPointPaths[];
   static const DerivativesMethod kFirstPaths[];
   template <class Value, int order>
