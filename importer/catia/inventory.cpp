@@ -3,7 +3,6 @@
 #include "catia/inventory.h"
 
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "catia/interrogation.h"
@@ -27,6 +26,48 @@ namespace {
 const PoolResetRegistration forget_inventory{[] { inventory_state() = {}; }};
 
 }  // namespace
+
+std::size_t FirstItems::SlotOf(int number) const {
+  std::uint32_t hash = static_cast<std::uint32_t>(number) * 0x9E3779B1u;
+  hash ^= hash >> 15;
+  return hash & (slots_.size() - 1);
+}
+
+void FirstItems::Rehash(std::size_t slots) {
+  std::vector<Slot> old(slots, Slot{});
+  old.swap(slots_);
+  used_ = 0;
+  for (const Slot& slot : old)
+    if (slot.item >= 0) Add(slot.number, slot.item);
+}
+
+void FirstItems::Reserve(std::size_t numbers) {
+  std::size_t slots = 16;
+  while (slots / 2 < numbers) slots *= 2;
+  if (slots > slots_.size()) Rehash(slots);
+}
+
+void FirstItems::Add(int number, int item) {
+  if ((used_ + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? 16 : slots_.size() * 2);
+  for (std::size_t at = SlotOf(number);; at = (at + 1) & (slots_.size() - 1)) {
+    Slot& slot = slots_[at];
+    if (slot.item >= 0 && slot.number == number) return;
+    if (slot.item < 0) {
+      slot = {number, item};
+      ++used_;
+      return;
+    }
+  }
+}
+
+int FirstItems::Find(int number) const {
+  if (slots_.empty()) return -1;
+  for (std::size_t at = SlotOf(number);; at = (at + 1) & (slots_.size() - 1)) {
+    const Slot& slot = slots_[at];
+    if (slot.item < 0) return -1;
+    if (slot.number == number) return slot.item;
+  }
+}
 
 void append_children(int owner, const std::vector<int>& children) {
   if (children.empty()) return;
@@ -73,6 +114,7 @@ bool grow_items(inventory& inv, int capacity) {
 void detail::reserve_items(int capacity) {
   inventory* inv = current_inventory();
   if (inv && capacity > inv->capacity) grow_items(*inv, capacity);
+  if (capacity > 0) inventory_state().first_item.Reserve(static_cast<std::size_t>(capacity));
 }
 
 std::vector<int> detail::members_of(int owner) {
@@ -142,16 +184,12 @@ void inventory_add(int type, int number) {
   graphic_attributes(nullptr, &number, &show, &second, &colour, &zero, &thickness, &line_type, &error);
   const int index = static_cast<int>(inv->count);
   inv->items[index] = inventory_item{type, number, 0, 0, 0, nullptr, 0, 0, show == 1 ? 0 : 1};
-  inventory_state().first_item.emplace(number, index);
+  inventory_state().first_item.Add(number, index);
   if (type >= 0 && type < 1003) ++inv->counters[0][counter_index(type, number)];
   ++inv->count;
 }
 
-int inventory_find(int number) {
-  const auto& map = inventory_state().first_item;
-  const auto found = map.find(number);
-  return found == map.end() ? -1 : found->second;
-}
+int inventory_find(int number) { return inventory_state().first_item.Find(number); }
 
 int count_model_entities() {
   int count = 0;

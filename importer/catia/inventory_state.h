@@ -1,6 +1,7 @@
 #pragma once
 // The inventory's module state, shared by its build, links and reports.
-#include <unordered_map>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "catia/inventory.h"
@@ -8,9 +9,34 @@
 
 namespace ov::catia::detail {
 
+// Entity number -> its first item, in one table of (number, item) pairs
+// found by open addressing, at most half full: 16 bytes an item or less,
+// where a node-based hash map took some 40 and an allocation call an item.
+// It lives as long as the inventory, through the model's conversion.
+class FirstItems {
+ public:
+  // Room for this many numbers without growing.
+  void Reserve(std::size_t numbers);
+  // Notes item as number's first, unless number has one already.
+  void Add(int number, int item);
+  // number's first item, or -1.
+  int Find(int number) const;
+
+ private:
+  struct Slot {
+    std::int32_t number = 0;
+    std::int32_t item = -1;  // -1: empty
+  };
+  std::size_t SlotOf(int number) const;
+  void Rehash(std::size_t slots);
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
 struct InventoryState {
   inventory* inv = nullptr;
-  std::unordered_map<int, int> first_item;  // entity number -> its first item
+  FirstItems first_item;
 };
 
 InventoryState& inventory_state();
