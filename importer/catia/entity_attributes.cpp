@@ -1,4 +1,5 @@
 // Directory attributes, marks and inline words of single entities.
+#include <cassert>
 #include <cstdio>
 #include <string>
 
@@ -11,8 +12,12 @@
 namespace ov::catia {
 namespace {
 
-// Attribute bytes are record bytes 7-21.
-std::uint8_t RecordByte(int index, int byte) { return entry_at(index).attributes[byte - 7]; }
+// Attribute bytes are record bytes 7-15 (16-21 are the data length and
+// offset, read as numbers).
+std::uint8_t RecordByte(int index, int byte) {
+  assert(byte >= 7 && byte < 7 + static_cast<int>(sizeof catia_dir_entry::attributes));
+  return entry_at(index).attributes[byte - 7];
+}
 
 // The position of inline_word_iter, shared by every entity.
 int iter_position = 0;

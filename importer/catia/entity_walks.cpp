@@ -14,7 +14,7 @@
 namespace ov::catia {
 namespace {
 
-bool IsGeometric(int index) { return entry_at(index).type >= 0 && entry_at(index).type <= 110; }
+bool IsGeometric(int index) { return entry_at(index).type <= 110; }
 bool IsLive(int index) { return entry_at(index).attributes[12 - 7] != 0; }
 bool IsCurve(int type) { return type >= 246 && type <= 248; }
 

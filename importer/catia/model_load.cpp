@@ -83,6 +83,10 @@ std::int32_t Number24At(std::span<const std::uint8_t> bytes, std::size_t at) {
   return static_cast<std::int32_t>(LoadBE<std::uint32_t>(bytes, at) & 0xFFFFFFu);
 }
 
+// A loaded model holds an entry for each record to the end of its
+// conversion: 630,000 of them for 10,000 boxes, 28 MB at this size.
+static_assert(sizeof(catia_dir_entry) == 44);
+
 // One directory record into a zeroed entry; the record (at least its fixed
 // part) is all there.
 void ReadRecord(std::span<const std::uint8_t> record, std::size_t word_position, catia_dir_entry& entry,

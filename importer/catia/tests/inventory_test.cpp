@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "catia/model_list.h"
 #include "catia/model_load.h"
 #include "catia/progress.h"
+#include "inventory_state.h"
 #include "catia_test_support.h"
 #include "catia_testing/container_writer.h"
 #include "catia_testing/entity_builders.h"
@@ -232,6 +234,40 @@ TEST_F(InventoryTest, ItemsGrowBeyondTheirCount) {
   for (int i = 0; i < 100; ++i) inventory_add(6, N(s_.faces[0]));
   EXPECT_EQ(current_inventory()->count, 100u);
   EXPECT_EQ(inventory_find(N(s_.faces[0])), 0);  // the first item of the number
+}
+
+// The first item of each number, whatever the numbers (negative, zero,
+// spread wide or packed so that many share a slot) and however far the
+// table grows past the room reserved, checked against an ordered map.
+TEST(FirstItemsTest, KeepsEachNumbersFirstItemThroughGrowth) {
+  struct {
+    const char* name;
+    std::size_t reserved;
+    std::vector<int> numbers;  // in item order
+  } cases[] = {
+      {"nothing reserved", 0, {5, -5, 0, 5, 1 << 30, -(1 << 30), 0, 7}},
+      {"repeats of one number", 4, std::vector<int>(100, 42)},
+      {"more than reserved", 8, {}},
+      {"a multiple of the table's size apart", 16, {}},
+  };
+  for (int i = 0; i < 3000; ++i) cases[2].numbers.push_back(i * 7919 % 4001 - 2000);
+  for (int i = 0; i < 500; ++i) cases[3].numbers.push_back((i % 250) << 16);
+  for (const auto& c : cases) {
+    detail::FirstItems items;
+    items.Reserve(c.reserved);
+    std::map<int, int> oracle;
+    for (std::size_t at = 0; at < c.numbers.size(); ++at) {
+      items.Emplace(c.numbers[at], static_cast<int>(at));
+      oracle.emplace(c.numbers[at], static_cast<int>(at));
+    }
+    ASSERT_FALSE(oracle.empty()) << c.name;
+    for (const auto& [number, first] : oracle) EXPECT_EQ(items.Find(number), first) << c.name << " " << number;
+    for (const int absent : {-2001, 4001, 1 << 29, 3 << 16}) {
+      if (oracle.contains(absent)) continue;
+      EXPECT_EQ(items.Find(absent), -1) << c.name << " " << absent;
+    }
+  }
+  EXPECT_EQ(detail::FirstItems{}.Find(0), -1);
 }
 
 TEST(InventoryFilters, LayerListsAndVisibility) {

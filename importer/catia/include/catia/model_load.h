@@ -32,8 +32,11 @@
 
 namespace ov::catia {
 
-// One directory record as read, packed to 52 bytes: a loaded model holds one
-// for each record, and a large model's directory counts hundreds of thousands.
+// One directory record as read, packed to 44 bytes: a loaded model holds one
+// for each record to the end of its conversion, and a large model's directory
+// counts hundreds of thousands (630,000 for 10,000 boxes). Type and subtype
+// are the record's single bytes; of the attribute bytes 7-21 those that are
+// not the data length and offset (16-21, kept as numbers) are kept.
 struct catia_dir_entry {
   std::int32_t number;
   std::int32_t next;
@@ -42,11 +45,11 @@ struct catia_dir_entry {
   std::int32_t data_offset;
   std::int32_t inline_length;
   std::uint32_t inline_offset;  // of its inline bytes in the model's store of them
-  std::int16_t type;
-  std::int16_t subtype;
-  std::int16_t mark;
   std::int16_t short_attribute;
-  std::uint8_t attributes[15];  // record bytes 7-21
+  std::uint8_t type;
+  std::uint8_t subtype;
+  std::uint8_t mark;
+  std::uint8_t attributes[9];  // record bytes 7-15
 };
 
 // Loads model N of the last scan. error: 0; 8001 data section empty or cut
