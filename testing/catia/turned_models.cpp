@@ -190,6 +190,20 @@ std::vector<Handle> Rim(ModelWriter& w, Handle surface, const Turned& t, const s
   return CircleArcs(w, surface, rim, t.arcs);
 }
 
+// The side's seam on patch i at u (0 or 1) as one boundary arc from v = from
+// to the other end, over its 3D line.
+Handle Seam(ModelWriter& w, Handle surface, const std::vector<Patch>& row, std::size_t i, double u, double from) {
+  const Poly v = from == 0.0 ? Poly{0, 1} : Poly{1, -1};
+  SplineArc piece;
+  piece.c[0] = v;
+  piece.c[1] = Padded({u}, 2);
+  piece.pu = 1;
+  piece.pv = static_cast<int>(i) + 1;
+  SplineSpec pcurve;
+  pcurve.arcs = {piece};
+  return AddBoundaryArc(w, surface, pcurve, SpaceSpline(w, {row[i].Along({u}, v)}));
+}
+
 // A disc: a plane face whose boundary (one arc of four pieces, or `arcs`
 // arcs over 3D arc records) is the circle of radius r about the frame's
 // origin, counter-clockwise about U x V from the frame's angle `start` (u x v
@@ -255,7 +269,15 @@ AcceptanceModel TurnedModel(const std::string& name, const Turned& t) {
   const bool up = !t.side.clockwise;
   std::vector<Handle> rims = Rim(w, surface, t, row, 0.0, up, transposed);
   std::vector<int> counts = {static_cast<int>(rims.size())};
-  if (!apex) {
+  if (!apex && t.arcs > 0) {
+    // One loop: up the seam where the bottom rim ends, back along the top
+    // rim, down the seam where the bottom rim starts.
+    rims.push_back(Seam(w, surface, row, row.size() - 1, 1.0, 0.0));
+    const std::vector<Handle> top = Rim(w, surface, t, row, 1.0, !up, transposed);
+    rims.insert(rims.end(), top.begin(), top.end());
+    rims.push_back(Seam(w, surface, row, 0, 0.0, 1.0));
+    counts = {static_cast<int>(rims.size())};
+  } else if (!apex) {
     const std::vector<Handle> top = Rim(w, surface, t, row, 1.0, !up, transposed);
     rims.insert(rims.end(), top.begin(), top.end());
     counts.push_back(static_cast<int>(top.size()));

@@ -26,7 +26,8 @@
 //   turned_cylinder_whole_turn_arcs  the cylinder whose rims and discs'
 //                     circles are each one boundary arc over a 3D arc record
 //                     (248) trimmed round the whole turn, its two ends one
-//                     point
+//                     point; its side is bounded by one loop, the rims joined
+//                     up and down its seam at the grid's ends
 //   turned_cylinder_quarter_arcs     each of them four boundary arcs, one a
 //                     patch, over 3D arc records of a quarter turn
 //   ..._mirrored      the same solid in a detail placed by a DITTO that
