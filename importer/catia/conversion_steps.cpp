@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "catia/error_codes.h"
+#include "catia/import_reports.h"
 #include "catia/inventory.h"
 #include "catia/model_header.h"
 #include "catia/model_list.h"
@@ -175,11 +176,12 @@ int run_steps(const std::string& path, int model_number, CModelWriter& writer) {
   log_under(log_base_name);
   if (cancel_flag) return kConversionCancelled;
   announce("8> TRAITEMENT FICHIER");
+  clear_writer_left_out();
   const int walked = write_model(&writer);
   const WalkTally walk = last_walk_tally();
   tally.wire_entities = walk.wire;
   tally.hidden_entities = walk.hidden;
-  tally.left_out_entities = walk.left_out;
+  tally.left_out_entities = walk.left_out + writer_left_out();
   if (walked != 0 && cancel_flag) tally.processed_entities = walk.processed;
   if (walked != 0) return kConversionWriteFailed;
   announce("9> POST_ECRITURE");

@@ -15,6 +15,8 @@ namespace {
 
 constexpr const char* kMessages = "STDERR.QFG";
 constexpr const char* kKeptReports[] = {kMessages, "dependance.rap"};
+// The entities the writer left out of the model being written.
+int writer_left_out_count = 0;
 // The longest file name the file systems take, in bytes.
 constexpr std::size_t kLongestName = 255;
 
@@ -26,6 +28,10 @@ std::uint32_t Tag(std::string_view text) {
 }
 
 }  // namespace
+
+void note_writer_left_out() { ++writer_left_out_count; }
+int writer_left_out() { return writer_left_out_count; }
+void clear_writer_left_out() { writer_left_out_count = 0; }
 
 // A base name too long for the report's suffix is cut, never inside a UTF-8
 // character, and tagged with a hash of the whole: "BASE-CUT~1a2b3c4d.report".

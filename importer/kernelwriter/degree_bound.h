@@ -5,6 +5,7 @@
 // the messages says so; the import goes on with the rest of the model.
 #include "catia/import_reports.h"
 #include "toolkit/messages.h"
+#include "toolkit/surface_records.h"
 #include "toolkit/vx_format.h"
 
 namespace ov {
@@ -13,12 +14,25 @@ inline constexpr int kKernelMaxDegree = 29;
 
 // False, with the line in the messages, when the degree is above the
 // kernel's; `what` names the entity ("curve", "surface of face"), number its
-// source entity.
+// source entity. The entity counts among those the conversion left out.
 inline bool KernelTakesDegree(int degree, const char* what, int number) {
   if (degree <= kKernelMaxDegree) return true;
   vx_fprintf(message_stream(), "\n> %s #%d of degree %d (the kernel takes up to %d) %s, the rest of the model is written\n",
              what, number, degree, kKernelMaxDegree, catia::kLeftOutMark);
+  catia::note_writer_left_out();
   return false;
 }
+
+// A face's 2D curve of the highest degree (null, 0 for a face of none).
+struct PCurveDegree {
+  const select_ref* curve = nullptr;
+  int degree = 0;
+};
+PCurveDegree HighestPCurveDegree(const curve_bounded_surface& face);
+
+// False, with the line in the messages, when a 2D curve of the face's
+// boundaries is above the kernel's degree: the face is left out whole, asked
+// before any of its loops is built.
+bool KernelTakesFaceCurves(const curve_bounded_surface& face);
 
 }  // namespace ov

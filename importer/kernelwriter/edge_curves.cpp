@@ -1,5 +1,6 @@
 // The 3D curves of edges: analytic kernel lines and circles where the neutral
 // curve is a line or a trimmed line or circle, kernel B-splines otherwise.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <span>
@@ -133,7 +134,7 @@ bool MakeNurbs(EdgeRecord& record, const COleDMWriter& writer, const select_ref*
   const ConvertedCurve converted(curve);
   const nurbs_curve* nurbs = converted.get();
   if (!nurbs || !HasPolesAndWeights(*nurbs)) return false;
-  if (!KernelTakesDegree(nurbs->degree, "curve", SourceNumber(curve))) return false;
+  if (!writer.TakesCurveDegree(nurbs->degree, SourceNumber(curve))) return false;
   const std::size_t knot_count = ExpectedKnotCount(*nurbs);
   if (!KnotsComeTo(*nurbs, knot_count)) return false;
   const int n = nurbs->control_point_count;
@@ -173,6 +174,15 @@ bool TrimToPoints(EdgeRecord& record, const COleDMWriter& writer, const trimmed_
 }
 
 }  // namespace
+
+bool COleDMWriter::TakesCurveDegree(int degree, std::int32_t curve_number) const {
+  if (degree <= kKernelMaxDegree) return true;
+  const bool numbered = curve_number >= 0;
+  if (numbered && std::find(curves_left_out_.begin(), curves_left_out_.end(), curve_number) != curves_left_out_.end())
+    return false;
+  if (numbered) curves_left_out_.push_back(curve_number);
+  return KernelTakesDegree(degree, "curve", curve_number);
+}
 
 EdgeRecord* MakeEdgeRecord(EdgeRecord& into, const COleDMWriter& writer, const select_ref* curve) {
   EdgeRecord* record = &into;

@@ -2,6 +2,7 @@
 // model, CreateSurface for a whole face over surface data with one loop along
 // its (u, v) box.
 #include "catia/import_reports.h"
+#include "degree_bound.h"
 #include "kernelwriter/ole_dm_writer.h"
 #include "topology_building.h"
 #include "toolkit/curve_ends.h"
@@ -120,6 +121,13 @@ void COleDMWriter::BeginFace(curve_bounded_surface* face, bool no_3d_boundary) {
     range_from_surface_ = 1;
   }
 
+  // A 2D curve above the kernel's degree would fail its loop half built:
+  // the face is left out before it is begun, its loops skipped.
+  if (!KernelTakesFaceCurves(neutral)) {
+    face_.Reset();
+    first_loop_pending_ = 0;
+    return;
+  }
   IOVShell* shell = Use(shell_);
   face_ = AddNewFace(shell);
   if (!GiveFaceSurface(shell, face_, BuildFaceSurface(neutral))) {

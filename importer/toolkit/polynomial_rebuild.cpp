@@ -179,10 +179,15 @@ int curve_degree(const polynomial_curve* curve) {
   return p;
 }
 
-int rebuild_curve(const polynomial_curve* curve, piecewise_bezier_curve* target, bool rescale) {
-  if (curve == nullptr || curve->segment_count < 1 || curve->segments == nullptr) return -1;
+bool curve_usable(const polynomial_curve* curve) {
+  if (curve == nullptr || curve->segment_count < 1 || curve->segments == nullptr) return false;
   for (int s = 0; s < curve->segment_count; ++s)
-    if (!segment_usable(curve->segments[s])) return -1;
+    if (!segment_usable(curve->segments[s])) return false;
+  return true;
+}
+
+int rebuild_curve(const polynomial_curve* curve, piecewise_bezier_curve* target, bool rescale) {
+  if (!curve_usable(curve)) return -1;
   const int p = curve_degree(curve);
   square_matrix m(p + 1);
   power_to_bezier_matrix(p, m.rows());
@@ -330,6 +335,8 @@ int rebuild_surface(const patch_grid_surface* grid, piecewise_bezier_surface* ta
 int polynomial_curve_to_bspline(const polynomial_curve* curve, piecewise_bezier_curve* target) {
   return rebuild_curve(curve, target, true);
 }
+
+int polynomial_curve_degree(const polynomial_curve* curve) { return curve_usable(curve) ? curve_degree(curve) : -1; }
 
 int polynomial_curve_to_piecewise_bezier(const polynomial_curve* curve, piecewise_bezier_curve* target,
                                          int no_rescale) {

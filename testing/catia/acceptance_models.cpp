@@ -369,6 +369,38 @@ AcceptanceModel BoxBesideBadSurfaceModel(const std::string& name) {
   return model;
 }
 
+// Two boxes side by side, the second's top face with a side whose 2D curve
+// is truly of degree 31 (a straight side stored with 32 coefficients, its two
+// highest e (t^31 - t^30): its ends where the straight side's are), its 3D
+// curve the straight line. The kernels take B-splines up to degree 29: the
+// top face is left out, the first box and the second's five other faces
+// come out whole.
+AcceptanceModel BoxBesideHighDegreeSideModel(const std::string& name) {
+  Builder b;
+  const Vec3 size{40, 30, 20};
+  const Vec3 at[2] = {{0, 0, 0}, {100, 0, 0}};
+  const auto first = BoxFaces(b, at[0], size);
+  AddSolid(b.w(), first);
+  const auto top_loops = [](int k, const Frame& f, double width, double height) -> std::vector<std::vector<Arc>> {
+    if (k != 1) return {};
+    std::vector<Arc> loop = RectangleLoop(f, width, height);
+    Arc& last = loop.back();  // from (0, height) down to the corner
+    last.v = Padded(last.v, 32);
+    last.v[30] = -1.0;
+    last.v[31] = 1.0;
+    return {loop};
+  };
+  const auto second = BoxFaces(b, at[1], size, top_loops);
+  AddSolid(b.w(), second);
+  AcceptanceModel model = Finish(name, b, {});
+  KnownSolid open = BoxSolid(b.w(), second, at[1], size, model.unit);
+  open.closed = false;
+  open.volume = 0.0;
+  open.faceNumbers.erase(open.faceNumbers.begin() + 1);  // the top
+  model.solids = {BoxSolid(b.w(), first, at[0], size, model.unit), open};
+  return model;
+}
+
 // A box beside wire entities (a point and two lines) and a hidden line: the
 // host road carries the box alone.
 AcceptanceModel BoxWithWiresModel(const std::string& name) {
@@ -649,6 +681,7 @@ AcceptanceModel MakeAcceptanceModel(const std::string& name) {
 
   if (name == "box_beside_bad_surface") return BoxBesideBadSurfaceModel(name);
   if (name == "box_with_wires") return BoxWithWiresModel(name);
+  if (name == "box_beside_high_degree_side") return BoxBesideHighDegreeSideModel(name);
   throw std::invalid_argument("no acceptance model " + name);
 }
 

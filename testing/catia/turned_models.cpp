@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "catia_testing/container_writer.h"
+#include "catia_testing/conversion_builders.h"
 #include "catia_testing/entity_builders.h"
 #include "catia_testing/laid_out_models.h"
 #include "catia_testing/polynomials.h"
@@ -28,6 +29,11 @@ struct Turned {
   // default); a side whose U x V faces the axis has its grid's u and v
   // exchanged, the turn running along v.
   FaceSense side, discs;
+  // The boundary arcs each rim and disc circle is written in, each over a 3D
+  // arc record (248) of its piece of the turn; 0: one arc over a 3D spline.
+  int arcs = 0;
+  // The solid placed by a DITTO that mirrors it (x to -x, then 100 along x).
+  bool mirrored = false;
 };
 
 // The cubic that follows the unit circle from angle `from` over `span`
@@ -45,6 +51,8 @@ std::array<Poly, 2> ArcCubic(double from, double span) {
 }
 
 const Vec3 kBase{30, -20, 10};
+// A DITTO's placement that mirrors its detail: x to -x, then 100 along x.
+constexpr KnownPlacement kMirror{-1, 0, 0, 0, 1, 0, 0, 0, 1, 100, 0, 0};
 
 double RadiusAt(const Poly& radius, double v) {
   double r = 0.0;
@@ -68,6 +76,58 @@ Handle SpaceSpline(ModelWriter& w, const std::vector<Curve3>& pieces) {
     spline.arcs.push_back(arc);
   }
   return AddCurveSplineRecord(w, spline);
+}
+
+// A 3D arc record (248) of radius r about `centre` in the plane of e1, e2,
+// from angle `from` (from e1 towards e2) over `sweep` (negative: the other
+// way): a clockwise piece is written counter-clockwise about e1 and -e2. Its
+// plane's axes are turned an eighth of a turn from e1 and e2: a quarter from
+// an axis then runs across the circle's own start angle, and a whole turn
+// starts and ends away from it.
+Handle ArcRecord(ModelWriter& w, Vec3 centre, Vec3 e1, Vec3 e2, double r, double from, double sweep) {
+  if (sweep < 0) {
+    e2 = Times(e2, -1);
+    from = -from;
+    sweep = -sweep;
+  }
+  const double turn = kPi / 4, c = std::cos(turn), s = std::sin(turn);
+  const Vec3 x = Plus(Times(e1, c), Times(e2, s)), y = Plus(Times(e1, -s), Times(e2, c));
+  e1 = x;
+  e2 = y;
+  from -= turn;
+  from -= 2 * kPi * std::floor(from / (2 * kPi));
+  const double values[7] = {0.0, 0.0, 0.0, r, 0.0, from, from + sweep};
+  return AddArcRecord(w, AddPlaneFrame(w, centre, e1, e2), values);
+}
+
+// A circle of radius r about `centre` in the plane of e1, e2 as pieces, each
+// a 2D piece with its 3D curve, turning by `step` from angle `start`.
+struct CirclePieces {
+  Vec3 centre, e1, e2;
+  double r = 0.0, start = 0.0, step = 0.0;
+  std::vector<SplineArc> pcurve;
+  std::vector<Curve3> space;
+};
+
+// The circle's pieces grouped into `arcs` boundary arcs, each over the 3D
+// arc record of its pieces; 0: one boundary arc over a 3D spline of them all.
+std::vector<Handle> CircleArcs(ModelWriter& w, Handle support, const CirclePieces& c, int arcs) {
+  const std::size_t count = c.pcurve.size();
+  const std::size_t per_arc = arcs == 0 ? count : count / static_cast<std::size_t>(arcs);
+  std::vector<Handle> written;
+  for (std::size_t first = 0; first < count; first += per_arc) {
+    SplineSpec pcurve;
+    pcurve.arcs.assign(c.pcurve.begin() + static_cast<std::ptrdiff_t>(first),
+                       c.pcurve.begin() + static_cast<std::ptrdiff_t>(first + per_arc));
+    pcurve.last = static_cast<int>(per_arc);
+    const std::vector<Curve3> space(c.space.begin() + static_cast<std::ptrdiff_t>(first),
+                                    c.space.begin() + static_cast<std::ptrdiff_t>(first + per_arc));
+    const double from = c.start + c.step * static_cast<double>(first);
+    const Handle curve = arcs == 0 ? SpaceSpline(w, space)
+                                   : ArcRecord(w, c.centre, c.e1, c.e2, c.r, from, c.step * static_cast<double>(per_arc));
+    written.push_back(AddBoundaryArc(w, support, pcurve, curve));
+  }
+  return written;
 }
 
 // Quarter q of the side, counter-clockwise seen from above, facing away from
@@ -103,13 +163,14 @@ Patch Transposed(const Patch& p) {
   return q;
 }
 
-// A rim of the side as one boundary arc: a piece per patch at v, each in its
-// patch's own (u, v), with the patch index (up) or against it; on the
-// exchanged grid (`transposed`) the same pieces with u and v swapped.
-Handle Rim(ModelWriter& w, Handle surface, const std::vector<Patch>& row, double v, bool up, bool transposed) {
-  SplineSpec pcurve;
-  pcurve.last = static_cast<int>(row.size());
-  std::vector<Curve3> space;
+// A rim of the side as boundary arcs (one, unless the shape asks for 3D arc
+// records): a piece per patch at v, each in its patch's own (u, v), with the
+// patch index (up) or against it; on the exchanged grid (`transposed`) the
+// same pieces with u and v swapped.
+std::vector<Handle> Rim(ModelWriter& w, Handle surface, const Turned& t, const std::vector<Patch>& row, double v, bool up,
+                        bool transposed) {
+  CirclePieces rim{Plus(kBase, {0, 0, t.height * v}), {1, 0, 0}, {0, 1, 0}, RadiusAt(t.radius, v), up ? 0.0 : 2 * kPi,
+                   (up ? 1 : -1) * kPi / 2, {}, {}};
   for (std::size_t k = 0; k < row.size(); ++k) {
     const std::size_t i = up ? k : row.size() - 1 - k;
     const Poly u = up ? Poly{0, 1} : Poly{1, -1};
@@ -123,39 +184,52 @@ Handle Rim(ModelWriter& w, Handle surface, const std::vector<Patch>& row, double
       std::swap(piece.c[0], piece.c[1]);
       std::swap(piece.pu, piece.pv);
     }
-    pcurve.arcs.push_back(piece);
-    space.push_back(row[i].Along(u, {v}));
+    rim.pcurve.push_back(piece);
+    rim.space.push_back(row[i].Along(u, {v}));
   }
-  return AddBoundaryArc(w, surface, pcurve, SpaceSpline(w, space));
+  return CircleArcs(w, surface, rim, t.arcs);
 }
 
-// A disc: a plane face whose one boundary arc of four pieces is the circle
-// of radius r about the frame's origin, counter-clockwise about U x V from
-// the frame's angle `start` (u x v its outward normal), written as `sense`
-// says: its frame's u and v exchanged, its circle clockwise.
-Handle Disc(ModelWriter& w, Vec3 o, Vec3 u, Vec3 v, double r, double start, FaceSense sense) {
+// The side's seam on patch i at u (0 or 1) as one boundary arc from v = from
+// to the other end, over its 3D line.
+Handle Seam(ModelWriter& w, Handle surface, const std::vector<Patch>& row, std::size_t i, double u, double from) {
+  const Poly v = from == 0.0 ? Poly{0, 1} : Poly{1, -1};
+  SplineArc piece;
+  piece.c[0] = v;
+  piece.c[1] = Padded({u}, 2);
+  piece.pu = 1;
+  piece.pv = static_cast<int>(i) + 1;
+  SplineSpec pcurve;
+  pcurve.arcs = {piece};
+  return AddBoundaryArc(w, surface, pcurve, SpaceSpline(w, {row[i].Along({u}, v)}));
+}
+
+// A disc: a plane face whose boundary (one arc of four pieces, or `arcs`
+// arcs over 3D arc records) is the circle of radius r about the frame's
+// origin, counter-clockwise about U x V from the frame's angle `start` (u x v
+// its outward normal), written as `sense` says: its frame's u and v
+// exchanged, its circle clockwise.
+Handle Disc(ModelWriter& w, Vec3 o, Vec3 u, Vec3 v, double r, double start, FaceSense sense, int arcs) {
   if (sense.uvInward) {
     std::swap(u, v);
     start = kPi / 2 - start;
   }
   const int turning = sense.clockwise ? -1 : 1;
   const Handle plane = AddPlaneFrame(w, o, u, v);
-  SplineSpec pcurve;
-  pcurve.last = 4;
-  std::vector<Curve3> space;
+  CirclePieces circle{o, u, v, r, start, turning * kPi / 2, {}, {}};
   for (int q = 0; q < 4; ++q) {
     const auto arc = QuarterArc(start + turning * q * kPi / 2, turning);
     SplineArc piece;
     piece.c[0] = Scale(arc[0], r);
     piece.c[1] = Scale(arc[1], r);
-    pcurve.arcs.push_back(piece);
+    circle.pcurve.push_back(piece);
     Curve3 c;
     const double oo[3] = {o.x, o.y, o.z}, uu[3] = {u.x, u.y, u.z}, vv[3] = {v.x, v.y, v.z};
     for (int k = 0; k < 3; ++k) c.c[k] = Add(Add(Scale(piece.c[0], uu[k]), Scale(piece.c[1], vv[k])), Poly{oo[k]});
-    space.push_back(c);
+    circle.space.push_back(c);
   }
-  const Handle arc = AddBoundaryArc(w, plane, pcurve, SpaceSpline(w, space));
-  return AddBoundedFace(w, {arc}, {1});
+  const std::vector<Handle> sides = CircleArcs(w, plane, circle, arcs);
+  return AddBoundedFace(w, sides, {static_cast<int>(sides.size())});
 }
 
 AcceptanceModel TurnedModel(const std::string& name, const Turned& t) {
@@ -193,15 +267,34 @@ AcceptanceModel TurnedModel(const std::string& name, const Turned& t) {
   // The rims run counter-clockwise round the side in its (u, v), unless
   // its sense asks otherwise.
   const bool up = !t.side.clockwise;
-  const Handle bottom_rim = Rim(w, surface, row, 0.0, up, transposed);
+  std::vector<Handle> rims = Rim(w, surface, t, row, 0.0, up, transposed);
+  std::vector<int> counts = {static_cast<int>(rims.size())};
+  if (!apex && t.arcs > 0) {
+    // One loop: up the seam where the bottom rim ends, back along the top
+    // rim, down the seam where the bottom rim starts.
+    rims.push_back(Seam(w, surface, row, row.size() - 1, 1.0, 0.0));
+    const std::vector<Handle> top = Rim(w, surface, t, row, 1.0, !up, transposed);
+    rims.insert(rims.end(), top.begin(), top.end());
+    rims.push_back(Seam(w, surface, row, 0, 0.0, 1.0));
+    counts = {static_cast<int>(rims.size())};
+  } else if (!apex) {
+    const std::vector<Handle> top = Rim(w, surface, t, row, 1.0, !up, transposed);
+    rims.insert(rims.end(), top.begin(), top.end());
+    counts.push_back(static_cast<int>(top.size()));
+  }
   std::vector<Handle> faces = {
-      apex ? AddBoundedFace(w, {bottom_rim}, {1})
-           : AddBoundedFace(w, {bottom_rim, Rim(w, surface, row, 1.0, !up, transposed)}, {1, 1}),
+      AddBoundedFace(w, rims, counts),
       // The bottom's U runs along y: the world's x is its angle pi / 2.
-      Disc(w, kBase, {0, 1, 0}, {1, 0, 0}, r0, kPi / 2, t.discs),
+      Disc(w, kBase, {0, 1, 0}, {1, 0, 0}, r0, kPi / 2, t.discs, t.arcs),
   };
-  if (!apex) faces.push_back(Disc(w, Plus(kBase, {0, 0, t.height}), {1, 0, 0}, {0, 1, 0}, r1, 0.0, t.discs));
-  AddSolid(w, faces);
+  if (!apex) faces.push_back(Disc(w, Plus(kBase, {0, 0, t.height}), {1, 0, 0}, {0, 1, 0}, r1, 0.0, t.discs, t.arcs));
+  const Handle solid_record = AddSolid(w, faces);
+  if (t.mirrored) {
+    const Handle owner = w.AddStructural(128);
+    for (Handle h = 0; h < w.size(); ++h) w.at(h).detail = 1;
+    w.MoveToRing(solid_record, owner);
+    AddDittoOf(w, owner, kMirror.data());
+  }
 
   AcceptanceModel model;
   model.name = name;
@@ -222,8 +315,13 @@ AcceptanceModel TurnedModel(const std::string& name, const Turned& t) {
   }
   volume *= kPi * t.height / (3.0 * kSteps);
   KnownSolid solid;
-  solid.box = {Times({kBase.x - widest, kBase.y - widest, kBase.z}, unit),
-               Times({kBase.x + widest, kBase.y + widest, kBase.z + t.height}, unit)};
+  Vec3 low{kBase.x - widest, kBase.y - widest, kBase.z}, high{kBase.x + widest, kBase.y + widest, kBase.z + t.height};
+  if (t.mirrored) {
+    const double mirrored_low = kMirror[9] - high.x;
+    high.x = kMirror[9] - low.x;
+    low.x = mirrored_low;
+  }
+  solid.box = {Times(low, unit), Times(high, unit)};
   solid.volume = volume * unit * unit * unit;
   solid.curved = true;
   solid.bulges = widest > std::max(r0, r1);
@@ -234,6 +332,11 @@ AcceptanceModel TurnedModel(const std::string& name, const Turned& t) {
 }
 
 }  // namespace
+
+std::string TurnedArcsModelName(int arcs, bool mirrored) {
+  return std::string(arcs == 1 ? "turned_cylinder_whole_turn_arcs" : "turned_cylinder_quarter_arcs") +
+         (mirrored ? "_mirrored" : "");
+}
 
 std::vector<std::string> TurnedModelNames() {
   return {"turned_cylinder", "turned_frustum", "turned_barrel", "turned_cone"};
@@ -257,6 +360,9 @@ AcceptanceModel MakeTurnedModel(const std::string& name) {
   if (name == "turned_barrel") return TurnedModel(name, {{20, 24, -24}, 50, 0, 0.0, {}, {}});
   if (name == "turned_cone") return TurnedModel(name, {{20, -20}, 40, 9, 0.0, {}, {}});
   if (name == "turned_open_side") return TurnedModel(name, {{20}, 50, 0, 0.3, {}, {}});
+  for (const int arcs : {1, 4})
+    for (const bool mirrored : {false, true})
+      if (name == TurnedArcsModelName(arcs, mirrored)) return TurnedModel(name, {{20}, 50, 7, 0.0, {}, {}, arcs, mirrored});
   throw std::invalid_argument("no turned model " + name);
 }
 

@@ -8,13 +8,17 @@
 #include <iterator>
 #include <vector>
 
+#include "catia/import_reports.h"
 #include "catia_samples.h"
 #include "catia_testing/acceptance_models.h"
 #include "catia_testing/container_writer.h"
 #include "catia_testing/conversion_builders.h"
+#include "catia_testing/drawn_solids.h"
 #include "catia_testing/entity_builders.h"
 #include "kernel/curve_subdivision.h"
+#include "kernel/dm_render.h"
 #include "kernel/part_interfaces.h"
+#include "kernel/vrml_interfaces.h"
 #include "ole_dm_fixture.h"
 #include "platform/com.h"
 #include "platform/owned_values.h"
@@ -168,6 +172,51 @@ TEST_F(OleDMFilesTest, AFreeSurfaceThatCannotBeConvertedCostsNothingButItself) {
   const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   EXPECT_THAT(text, HasSubstr("Incorrect DATA Value"));
   EXPECT_THAT(text, HasSubstr("could not be converted: left out"));
+}
+
+// A face with a 2D curve above the kernel's degree (31, the kernel takes up
+// to 29) beside a good box: the face is left out before any of its loops is
+// built, with its line in the messages; the box comes out whole, the face's
+// own solid keeps its five other faces, and the document is saved.
+TEST_F(OleDMFilesTest, AFaceWithA2DCurveAboveTheKernelsDegreeIsLeftOutAndTheRestServed) {
+  const auto model = catia_testing::MakeAcceptanceModel("box_beside_high_degree_side");
+  const std::string file = WriteFile("high.model", model.file);
+  write_option(kUseOLEDMSew, 1);
+  ASSERT_EQ(server_->Load(Wide(file).c_str(), 0), S_OK) << ::testing::PrintToString(ui_->Transcript());
+  for (const std::string& line : ui_->Transcript()) EXPECT_THAT(line, Not(HasSubstr("Unhandled condition")));
+  const auto solids = ServedSolids();
+  ASSERT_EQ(solids.size(), 2u);
+  const std::size_t faces[2] = {6, 5};
+  for (std::size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const auto report = testing::InspectSolid(solids[k].get());
+    EXPECT_TRUE(testing::IsSoundShell(report)) << report.Describe();
+    EXPECT_EQ(report.faces, faces[k]);
+    std::array<double, 6> box{};
+    ASSERT_EQ(As<DMBoundingBox>(solids[k].get())->GetBox(0, box.data()), S_OK);
+    const auto& known = model.solids[k].box;
+    const double expected[6] = {known.min.x, known.min.y, known.min.z, known.max.x, known.max.y, known.max.z};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(box[static_cast<std::size_t>(i)], expected[i], 1e-9) << i;
+  }
+  // The box alone is closed; the other one is open where its top was.
+  EXPECT_TRUE(testing::IsClosedShell(testing::InspectSolid(solids[0].get())));
+  EXPECT_EQ(testing::InspectSolid(solids[1].get()).unmated, 4u);
+  // The document saved holds both, as they were served: drawn, the box
+  // closed with its volume, the other in its box.
+  ASSERT_EQ(server_->SaveAsOVP(BstrText(Path("high.ovp")).get()), S_OK);
+  auto assembly = Create<IOVAssembly>(CLSID_OVAssembly);
+  ASSERT_EQ(assembly->LoadFrom(BstrText(Path("high.ovp")).get()), S_OK);
+  BstrText drawn;
+  ASSERT_EQ(As<IOVVrml>(assembly.get())->ExportVRML(2.0f, drawn.Put()), S_OK);
+  catia_testing::ExpectDrawnAsKnown(BstrUtf8(drawn.get()), model.solids);
+  std::ifstream messages(catia::kept_report_name(file, "STDERR.QFG"));
+  const std::string text((std::istreambuf_iterator<char>(messages)), std::istreambuf_iterator<char>());
+  EXPECT_THAT(text, HasSubstr("of degree 31 (the kernel takes up to 29) could not be converted: left out"));
+  std::size_t lines = 0;
+  for (std::size_t at = text.find("could not be converted"); at != std::string::npos;
+       at = text.find("could not be converted", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1u) << text;
 }
 
 TEST_F(OleDMFilesTest, AnImportThatBreaksShowsTheSupportBoxAndAnswersItsError) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "catia/import_reports.h"
 #include "caught_messages.h"
 #include "kernel/geo_constants.h"
 #include "loop_curves.h"
@@ -227,6 +228,35 @@ TEST_F(EdgeCurvesTest, SplineAboveTheKernelsDegreeIsLeftOutAndReported) {
   const std::string text = messages.Text();
   EXPECT_NE(text.find("curve #42 of degree 31"), std::string::npos) << text;
   EXPECT_NE(text.find("could not be converted: left out"), std::string::npos) << text;
+}
+
+// The times `what` occurs in text.
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+// A curve above the kernel's degree that two coedges share (the faces either
+// side of its edge) is one entity left out: named once in the messages and
+// counted once; another such curve is named and counted too.
+TEST_F(EdgeCurvesTest, CurveAboveTheKernelsDegreeSharedByTwoCoedgesIsReportedOnce) {
+  std::vector<double> coefficients[3] = {{0, 1}, {0, 0, 1}, {1}};
+  for (std::vector<double>& list : coefficients) list.resize(32, 0.0);
+  coefficients[0][31] = 0.5;
+  WriterRecordStore store;
+  const COleDMWriter writer(nullptr, true);
+  CaughtMessages messages;
+  catia::clear_writer_left_out();
+  for (const int number : {42, 42, 43}) {
+    SCOPED_TRACE(number);
+    EXPECT_FALSE(MakeEdgeRecord(*store.Make<EdgeRecord>(), writer, OneArcSpline(coefficients, number))->curve);
+  }
+  const std::string text = messages.Text();
+  EXPECT_EQ(Occurrences(text, "curve #42 of degree 31"), 1u) << text;
+  EXPECT_EQ(Occurrences(text, "curve #43 of degree 31"), 1u) << text;
+  EXPECT_EQ(Occurrences(text, "could not be converted: left out"), 2u) << text;
+  EXPECT_EQ(catia::writer_left_out(), 2);
 }
 
 }  // namespace

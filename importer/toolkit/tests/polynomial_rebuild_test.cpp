@@ -119,6 +119,8 @@ TEST_F(PolynomialTest, RefusesUnusableSources) {
   polynomial_segment* hollow = new_polynomial_segment();
   hollow->coefficient_count = 3;  // no arrays
   EXPECT_EQ(polynomial_curve_to_bspline(Curve({hollow}), b), -1);
+  EXPECT_EQ(polynomial_curve_degree(new_polynomial_curve()), -1);
+  EXPECT_EQ(polynomial_curve_degree(Curve({hollow})), -1);
   EXPECT_EQ(b->control_points, nullptr);
   EXPECT_EQ(patch_grid_to_bspline_surface(new_patch_grid_surface(), new_piecewise_bezier_surface()), -1);
 }
@@ -228,9 +230,13 @@ TEST_F(PolynomialTest, HigherTermsBelowRoundOffAreLeftOut) {
     for (std::vector<double>* list : {&x, &y, &z}) list->resize(32, c.tail);
     polynomial_segment* s = Segment(x, y, z, 0, c.t_end);
     piecewise_bezier_curve* b = new_piecewise_bezier_curve();
-    ASSERT_EQ(polynomial_curve_to_bspline(Curve({s}), b), 0);
+    const polynomial_curve* curve = Curve({s});
+    ASSERT_EQ(polynomial_curve_to_bspline(curve, b), 0);
     EXPECT_EQ(b->degree, c.degree);
     EXPECT_EQ(b->control_point_count, c.degree + 1);
+    // Read off the coefficients, without a rebuild, as a face's 2D curves are
+    // weighed before the face is written.
+    EXPECT_EQ(polynomial_curve_degree(curve), c.degree);
     const select_ref* rebuilt = SelectOf(b);
     for (double f : {0.0, 0.25, 0.5, 0.9, 1.0}) {
       const Xyz want = Arc(s, f * c.t_end);

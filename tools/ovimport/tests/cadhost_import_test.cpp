@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 #include "catia_testing/acceptance_models.h"
 #include "catia_testing/container_writer.h"
+#include "catia_testing/drawn_solids.h"
 #include "import_programs.h"
 #include "platform/process.h"
 
@@ -231,6 +233,66 @@ TEST_F(CadhostImportTest, TheFileServersRoadAlsoSavesTheBoxAndSaysWhatWasLeftOut
   EXPECT_THAT(run.errors, HasSubstr("1 entity of the model could not be converted and left out"));
   EXPECT_TRUE(fs::exists(work_ / "served" / "beside.ovp"));
   EXPECT_THAT(Read(work_ / "served" / "beside.STDERR.QFG"), HasSubstr("could not be converted: left out"));
+}
+
+// The times `what` occurs in text.
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+// The numbers of the first "box=[...]" in a part document's text.
+std::vector<double> BoxOf(const std::string& part) {
+  std::smatch match;
+  std::vector<double> box;
+  if (!std::regex_search(part, match, std::regex("box=\\[([^\\]]*)\\]"))) return box;
+  std::stringstream numbers(match[1].str());
+  for (std::string item; std::getline(numbers, item, ',');) box.push_back(std::stod(item));
+  return box;
+}
+
+// A face with a 2D curve above the kernel's degree (31; the kernel takes up
+// to 29) beside a good box: on the host's road and on the file server's, the
+// face is left out and named once in the messages, the run says so and ends
+// 1, and the rest is saved: the box closed, the other solid's five faces in
+// their box; nothing unexpected.
+TEST_F(CadhostImportTest, AFaceWithA2DCurveAboveTheKernelsDegreeIsLeftOutOnBothRoads) {
+  const auto model = catia_testing::MakeAcceptanceModel("box_beside_high_degree_side");
+  const std::string file = Write("high.model", model.file);
+  const std::string line = "of degree 31 (the kernel takes up to 29) could not be converted: left out";
+
+  const auto host = Run("cadhost", {"--save-dir", "out", file});
+  EXPECT_EQ(host.exitCode, 1) << host.output << host.errors;
+  EXPECT_THAT(host.output, HasSubstr("model \"ACCEPT\" (1): converted in part, 3 documents written, "));
+  EXPECT_THAT(host.output, HasSubstr(", 1 left out (could not be converted), 0 errors"));
+  EXPECT_THAT(host.output, Not(HasSubstr("unexpected condition")));
+  const std::string host_messages = Read(work_ / "out" / "high.STDERR.QFG");
+  EXPECT_EQ(Occurrences(host_messages, line), 1u) << host_messages;
+  EXPECT_EQ(Occurrences(host_messages, "could not be converted"), 1u) << host_messages;
+  std::vector<std::string> parts;
+  for (const std::string& name : Listing(work_ / "out"))
+    if (name.ends_with(".sldprt")) parts.push_back(Read(work_ / "out" / name));
+  ASSERT_EQ(parts.size(), 2u) << host.output;
+  const char* shapes[2] = {"faces=6 loops=6 closed=1", "faces=5 loops=5 closed=0"};
+  for (std::size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_THAT(parts[k], HasSubstr(shapes[k]));
+    const auto& known = model.solids[k].box;
+    const double expected[6] = {known.min.x, known.min.y, known.min.z, known.max.x, known.max.y, known.max.z};
+    const std::vector<double> box = BoxOf(parts[k]);
+    ASSERT_EQ(box.size(), 6u) << parts[k];
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(box[i], expected[i], 1e-9) << i;
+  }
+
+  const auto served = Run("ovimport", {file, "--out", "served"});
+  EXPECT_EQ(served.exitCode, 1) << served.output << served.errors;
+  EXPECT_THAT(served.output, HasSubstr("assembly document, 2 solids"));
+  EXPECT_THAT(served.errors, HasSubstr("1 entity of the model could not be converted and left out"));
+  EXPECT_THAT(served.errors, Not(HasSubstr("nexpected")));
+  const std::string served_messages = Read(work_ / "served" / "high.STDERR.QFG");
+  EXPECT_EQ(Occurrences(served_messages, line), 1u) << served_messages;
+  catia_testing::ExpectDrawnAsKnown(Read(work_ / "served" / "high.wrl"), model.solids);
 }
 
 TEST_F(CadhostImportTest, ProcessedEntitiesLeaveHiddenOnesOutAndWireEntitiesAreSaidNotCarried) {

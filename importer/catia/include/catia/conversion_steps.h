@@ -53,7 +53,7 @@ struct ConversionTally {
   int processed_entities = 0;  // as step 9 reports them; 0 when it was not reached
   int wire_entities = 0;       // of those, converted but carried into no document
   int hidden_entities = 0;     // of those, no-show entities skipped
-  int left_out_entities = 0;   // free faces and surfaces that could not be converted
+  int left_out_entities = 0;   // entities that could not be converted, the walker's and the writer's
   int error_boxes = 0;         // error messages shown to the user
 };
 ConversionTally last_conversion_tally();

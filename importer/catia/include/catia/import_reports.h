@@ -18,6 +18,14 @@ inline constexpr const char* kLeftOutMark = "could not be converted: left out";
 // draw (its loops enclose no area on its surface): the drawing leaves it out.
 inline constexpr const char* kNotDrawnMark = "it cannot be drawn: left out of the drawing";
 
+// Entities the model writer leaves out after the walker handed them on (a
+// curve or surface above the kernel's degree), each named in the messages
+// with kLeftOutMark: counted for the conversion's outcome beside the
+// walker's own. Cleared as a model's writing begins.
+void note_writer_left_out();
+int writer_left_out();
+void clear_writer_left_out();
+
 // "BASE.<report>" for the CATIA file at path; a BASE too long for a file
 // name with the suffix is cut and tagged with a hash of the whole name.
 std::string kept_report_name(const std::string& catia_path, const char* report);

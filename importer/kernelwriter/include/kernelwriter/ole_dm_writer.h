@@ -115,6 +115,12 @@ class COleDMWriter : public CModelWriter {
   // (PartSize::KnitGap). The host's knit takes the same.
   double KnitGapOfBody() const;
 
+  // Whether the kernel takes an edge curve of this degree. A curve it does
+  // not take is named in the messages once, however many coedges share it
+  // (one entity left out); the numbers named are the writer's report, not
+  // its model, which is why a const writer keeps them.
+  bool TakesCurveDegree(int degree, std::int32_t curve_number) const;
+
   // ---- the writer's point and direction maps ----
   // A point times the length factor, then through the placement while it is
   // active.
@@ -191,6 +197,8 @@ class COleDMWriter : public CModelWriter {
   ComPtr<IOVHEdge> last_hedge_;
 
   VertexTable vertices_;
+  // The edge curves named in the messages as left out (TakesCurveDegree).
+  mutable std::vector<std::int32_t> curves_left_out_;
 };
 
 }  // namespace ov

@@ -23,6 +23,9 @@ void matrix_column_get(int n, double* target, int column, const double* const* r
 void matrix_column_put(int n, const double* source, int column, double* const* rows);
 
 int polynomial_curve_to_bspline(const polynomial_curve* curve, piecewise_bezier_curve* target);
+// The degree the rebuilds give the curve, read off its coefficients without
+// rebuilding it; -1 for a curve they refuse.
+int polynomial_curve_degree(const polynomial_curve* curve);
 // Switch 0: as polynomial_curve_to_bspline; any other: no arc re-expressed.
 int polynomial_curve_to_piecewise_bezier(const polynomial_curve* curve, piecewise_bezier_curve* target,
                                          int no_rescale);

@@ -77,7 +77,9 @@ std::vector<std::string> AcceptanceModelNames();
 // Besides those, models a whole import cannot make whole, with what it must
 // still deliver: box_beside_bad_surface (a box, and a free surface whose data
 // is short, which is left out); box_with_wires (a box, a point, two lines and
-// a no-show line: the box alone is carried).
+// a no-show line: the box alone is carried); box_beside_high_degree_side (a
+// box, and a second box whose top face has a side whose 2D curve is of
+// degree 31, above the kernels' 29: that face is left out).
 AcceptanceModel MakeAcceptanceModel(const std::string& name);
 
 // A row of `boxes` boxes of 40 x 30 x 20 followed by `cylinders` cylinders

@@ -23,6 +23,15 @@
 //                     rad short of a whole turn: its rims do not close, so
 //                     the side bounds nothing and cannot be drawn (the discs
 //                     are whole); an import must say so.
+//   turned_cylinder_whole_turn_arcs  the cylinder whose rims and discs'
+//                     circles are each one boundary arc over a 3D arc record
+//                     (248) trimmed round the whole turn, its two ends one
+//                     point; its side is bounded by one loop, the rims joined
+//                     up and down its seam at the grid's ends
+//   turned_cylinder_quarter_arcs     each of them four boundary arcs, one a
+//                     patch, over 3D arc records of a quarter turn
+//   ..._mirrored      the same solid in a detail placed by a DITTO that
+//                     mirrors it (x to -x, then 100 along x)
 //
 // The rims and the discs' circles are the quarter-circle cubics of
 // polynomials.h: the shapes' volumes and boxes are those of true circles to
@@ -36,6 +45,9 @@
 namespace ov::catia_testing {
 
 std::vector<std::string> TurnedModelNames();
+// The name of the cylinder of 3D arc records above: arcs 1 (whole turns) or
+// 4 (quarters), mirrored or not.
+std::string TurnedArcsModelName(int arcs, bool mirrored);
 // Throws std::invalid_argument for a name not listed above.
 AcceptanceModel MakeTurnedModel(const std::string& name);
 // The cylinder, frustum or barrel above whose side and discs say their side
