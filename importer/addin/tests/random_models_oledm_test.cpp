@@ -283,6 +283,16 @@ INSTANTIATE_TEST_SUITE_P(ThinBoxesCutAlongTheirShortSides, RandomModelsOleDMThin
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// A seed with a round hole through a thin plate, drawn open before and
+// closed since the seam closing takes no way into a face across a triangle
+// of the face narrower than its points' round-off (such a way points
+// anywhere, and kept a point on the next face's side out of it as though
+// across the face).
+INSTANTIATE_TEST_SUITE_P(HolesThroughThinPlatesBesideFlatTriangles, RandomModelsOleDMThin, ::testing::Values(3739u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 // A seed with a round hole through a plate 39 um thick on a 61 mm part (the
 // drawing's gap 0.1 mm): the large faces' points along the hole's rim, each
 // face's at other places, lay farther apart along the rim than across the
