@@ -83,21 +83,31 @@ constexpr double kHalfwayAlongSide = 0.5;
 
 // A boundary side's run and the way into its face across it (the part of
 // the way to its triangle's third corner square to the side), each of unit
-// length; not known where the triangle has no width.
+// length; not known where the triangle has no width beyond the round-off of
+// its coordinates (a face's side cut into pieces along a straight edge,
+// fanned from one of its own points: the way across such a triangle points
+// anywhere, and would tell a point on the side for one across the face).
 struct SideShape {
   GeoVector3 along{}, inward{};
   bool known = false;
 };
 
+// A triangle's width at or below this share of its largest coordinate is
+// round-off.
+constexpr double kFlatShare = 1e-13;
+
 SideShape ShapeOf(const std::vector<DrawnFace>& faces, const BoundarySide& s) {
   const DrawnFace& face = faces[s.face];
   const DrawnCorners& t = face.triangles[s.triangle];
   const GeoVector3& a = face.vertices[t[s.corner]].point;
+  const GeoVector3& c = face.vertices[t[(s.corner + 2) % 3]].point;
   const GeoVector3 d = Sub3(face.vertices[t[(s.corner + 1) % 3]].point, a);
-  const GeoVector3 ac = Sub3(face.vertices[t[(s.corner + 2) % 3]].point, a);
+  const GeoVector3 ac = Sub3(c, a);
   const GeoVector3 w = Sub3(ac, ProjectOnto3(ac, d));
   const double length = Length3(d), width = Length3(w);
-  if (!(length > 0.0) || !(width > 0.0) || !std::isfinite(length) || !std::isfinite(width)) return {};
+  const double far =
+      std::max({std::abs(a.x), std::abs(a.y), std::abs(a.z), std::abs(c.x), std::abs(c.y), std::abs(c.z)});
+  if (!(length > 0.0) || !(width > kFlatShare * far) || !std::isfinite(length) || !std::isfinite(width)) return {};
   return {DivScalar3(d, length), DivScalar3(w, width), true};
 }
 

@@ -9,6 +9,7 @@
 #include "face.h"
 #include "face_bend.h"
 #include "faceter_client.h"
+#include "flat_triangles.h"
 #include "render_aspects.h"
 #include "seam_tables.h"
 
@@ -306,6 +307,7 @@ DrawnFace MeshForDrawing(Face& face, double borderCap) {
     for (int k = 0; k < 3; ++k) corners[k] = reader.Read(t.vertex[k], t.point[k]);
     drawn.triangles.push_back(corners);
   }
+  FlipFlatTriangles(drawn);
   ShowPinches(face, drawn, reader.UV());
   TurnToShownSide(drawn);
   return drawn;

@@ -269,6 +269,30 @@ INSTANTIATE_TEST_SUITE_P(PlatesAcrossTheGap, RandomModelsOleDMThin, ::testing::V
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// Seeds with a thin box (a plate a few ten-thousandths of its part thick,
+// 12 nm to 10 mm) whose narrow face has its short side cut into pieces along
+// the straight edge, where the next narrow face has it whole: the face's
+// drawing fans the pieces from the side's end, triangles of no area whose
+// sides are its boundary there. Those triangles were left out of the
+// drawing, and the way into the face across them, from their points'
+// round-off, pointed anywhere and kept a cut out of the next face's side as
+// though across the face (drawn open before, 3 or 4 open sides).
+INSTANTIATE_TEST_SUITE_P(ThinBoxesCutAlongTheirShortSides, RandomModelsOleDMThin,
+                         ::testing::Values(2596u, 4934u, 5429u, 5976u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
+// A seed with a round hole through a thin plate, drawn open before and
+// closed since the seam closing takes no way into a face across a triangle
+// of the face narrower than its points' round-off (such a way points
+// anywhere, and kept a point on the next face's side out of it as though
+// across the face).
+INSTANTIATE_TEST_SUITE_P(HolesThroughThinPlatesBesideFlatTriangles, RandomModelsOleDMThin, ::testing::Values(3739u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 // A seed with a round hole through a plate 39 um thick on a 61 mm part (the
 // drawing's gap 0.1 mm): the large faces' points along the hole's rim, each
 // face's at other places, lay farther apart along the rim than across the
