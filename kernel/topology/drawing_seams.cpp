@@ -89,6 +89,11 @@ struct SideShape {
   bool known = false;
 };
 
+// A triangle turned this far from its face's normals at a side, or farther
+// (a sliver along a curved rim, its far corner a few points back round the
+// rim and barely off the rim's plane), shows no way into its face there.
+constexpr double kOffSurfaceCosine = 0.5;
+
 SideShape ShapeOf(const std::vector<DrawnFace>& faces, const BoundarySide& s) {
   const DrawnFace& face = faces[s.face];
   const DrawnCorners& t = face.triangles[s.triangle];
@@ -98,7 +103,20 @@ SideShape ShapeOf(const std::vector<DrawnFace>& faces, const BoundarySide& s) {
   const GeoVector3 w = Sub3(ac, ProjectOnto3(ac, d));
   const double length = Length3(d), width = Length3(w);
   if (!(length > 0.0) || !(width > 0.0) || !std::isfinite(length) || !std::isfinite(width)) return {};
-  return {DivScalar3(d, length), DivScalar3(w, width), true};
+  const GeoVector3 along = DivScalar3(d, length);
+  // The way in square to the side on the face's surface, from the normals
+  // shown at its ends (the triangles wound to them), where the triangle
+  // stands off the surface: the sliver's way in lay in the rim's plane, as a
+  // disc's does, and the face was taken for one lying over the disc.
+  const GeoVector3 normal = Add3(face.vertices[t[s.corner]].shown, face.vertices[t[(s.corner + 1) % 3]].shown);
+  const GeoVector3 winding = Cross3(d, ac);
+  if (std::abs(Dot3(normal, winding)) < kOffSurfaceCosine * Length3(normal) * Length3(winding)) {
+    const GeoVector3 in = Cross3(normal, along);
+    const GeoVector3 square = Sub3(in, ProjectOnto3(in, along));
+    const double size = Length3(square);
+    if (size > 0.0 && std::isfinite(size)) return {along, DivScalar3(square, size), true};
+  }
+  return {along, DivScalar3(w, width), true};
 }
 
 // Two sides this close to parallel, their faces' ways in this close to
