@@ -279,6 +279,16 @@ INSTANTIATE_TEST_SUITE_P(MicroPinArcs, RandomModelsOleDMThin, ::testing::Values(
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// A seed with a barrel 0.3 mm across and 86 mm long on a 0.13 m model, a row
+// of its side laid 62 nm above its rim: the side's triangles on the rim
+// were slivers turned into the rim's plane, and its rim points were kept
+// out of the disc's chords as though the side lay over the disc (open
+// before).
+INSTANTIATE_TEST_SUITE_P(RimSlivers, RandomModelsOleDMThin, ::testing::Values(3264u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 // A seed with a pin frustum whose side's rim is cut 7 um before a corner of
 // its disc, the side's short edge from there 13 um long (the knit gap 12 um):
 // the cut was gathered onto the disc's corner, past the short edge's middle,
