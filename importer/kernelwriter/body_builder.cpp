@@ -97,7 +97,7 @@ class BodyVertices {
         run.push_back(ends.size() / 2);
         ends.push_back(record->start_point);
         ends.push_back(record->end_point);
-        apart.push_back(EndsApart(*record));
+        apart.push_back(EndsApart(*coedge, *node->item));
         const GeoVector3 in = Sub3(middle, record->start_point);
         inward.push_back(Normalized3(Sub3(in, ProjectOnto3(in, Sub3(record->end_point, record->start_point)))));
         places.face.push_back(face);
@@ -122,14 +122,37 @@ class BodyVertices {
  private:
   // Whether the edge's ends are two corners: a closed edge runs far from its
   // ends (a whole circle), a short one stays within the tolerance of them.
-  bool EndsApart(const EdgeRecord& record) const {
+  // An edge without 3D curve lies where its 2D curve lies on the face: a
+  // short piece of a pin's rim so, gathered end to end, ended the pieces
+  // beside it off their curves and folded the rim. (A fill-in bridging a
+  // loop's junction gathers as it always did.)
+  bool EndsApart(const CoedgeRecord& coedge, const LoopRecord& loop) const {
+    const EdgeRecord& record = *coedge.edge;
     const GeoVector3 &a = record.start_point, &b = record.end_point;
-    if (!(Length3(Sub3(a, b)) < tolerance_) || !record.curve) return false;
-    const double middle = (record.range_start + record.range_end) / 2;
-    double p[3];
-    if (FAILED(record.curve->ParamsToPoints(1, &middle, p))) return false;
-    const GeoVector3 m{p[0], p[1], p[2]};
+    if (!(Length3(Sub3(a, b)) < tolerance_) || record.fill_in) return false;
+    GeoVector3 m;
+    if (record.curve) {
+      const double middle = (record.range_start + record.range_end) / 2;
+      if (FAILED(record.curve->ParamsToPoints(1, &middle, &m.x))) return false;
+    } else if (!MiddleOnFace(coedge, loop, m)) {
+      return false;
+    }
     return Length3(Sub3(m, a)) < tolerance_ && Length3(Sub3(m, b)) < tolerance_;
+  }
+
+  // The point halfway along the coedge's 2D curve on its face's surface.
+  static bool MiddleOnFace(const CoedgeRecord& coedge, const LoopRecord& loop, GeoVector3& point) {
+    const ComPtr<DMCurve2Eval> curve = QueryKernel<DMCurve2Eval>(coedge.hedge);
+    const ComPtr<DMLoopTopology> topology = QueryKernel<DMLoopTopology>(loop.loop);
+    ComPtr<DMFaceTopology> face;
+    if (!curve || !topology || FAILED(topology->GetFace(face.Put())) || !face) return false;
+    const ComPtr<DMSurfaceEval> surface = FaceSurfaceEval(face.get());
+    double range[2] = {};
+    GeoVector2 uv;
+    if (!surface || FAILED(curve->GetParamRange(&range[0], &range[1]))) return false;
+    const double middle = (range[0] + range[1]) / 2;
+    return SUCCEEDED(curve->ParamsToPoints(1, &middle, &uv.x)) &&
+           SUCCEEDED(surface->ParamsToPoints(1, &uv.x, &point.x));
   }
 
   VertexTable& vertices_;

@@ -453,6 +453,8 @@ constexpr double kSideBySide = 0.9;
 constexpr double kSameSide = 0.9;
 // A point this share of the tolerance from a circle lies on it.
 constexpr double kOnRimFraction = 1e-3;
+// No end is moved this share of its edge's length along it, or farther.
+constexpr double kHalfwayAlong = 0.5;
 
 EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<bool>& apart, double tolerance,
                          const std::vector<GeoVector3>& inward, const EdgeLoops& loops)
@@ -593,6 +595,23 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
     }
     return true;
   };
+  // Whether moving gathering b's ends onto a's first end takes none of them
+  // halfway along its own edge or farther: the edge would end there, the
+  // part of its curve passed folded back behind it. (A side's corner
+  // on a rim wider than twice the tolerance, a little past a disc's corner
+  // along the side's short edge, was gathered onto the disc's corner beyond
+  // the edge's middle.)
+  auto staysShortOfHalfway = [&](std::size_t a, std::size_t b) {
+    for (std::size_t m = b; m != kNone; m = next[m]) {
+      const std::size_t other = m ^ 1;
+      const GeoVector3 own = Sub3(ends[other], ends[m]);
+      if (first_[other] == a || first_[other] == b || !(Length3(own) > onePoint) || !corners.InLongLoop(m / 2))
+        continue;
+      if (atSmallFace[m] || atSmallFace[other]) continue;
+      if (!(Dot3(Sub3(ends[a], ends[m]), own) < kHalfwayAlong * Dot3(own, own))) return false;
+    }
+    return true;
+  };
   std::unordered_set<std::uint64_t> refused;
   auto key = [](std::size_t a, std::size_t b) { return std::uint64_t{a} << 32 ^ std::uint64_t{b}; };
   for (const Pair& p : pairs) {
@@ -600,7 +619,7 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
     if (a == b) continue;
     if (b < a) std::swap(a, b);
     if (refused.contains(key(a, b))) continue;
-    if (!mayJoin(a, b) || !keepsWay(a, b)) {
+    if (!mayJoin(a, b) || !keepsWay(a, b) || !staysShortOfHalfway(a, b)) {
       refused.insert(key(a, b));
       continue;
     }

@@ -50,6 +50,7 @@ CoedgeRecord* MakeLineCoedge(WriterRecordStore& store, DMSurfaceEval* surface, c
   coedge->edge = edge;
   edge->start_point = SurfacePointAt(surface, a);
   edge->end_point = SurfacePointAt(surface, b);
+  edge->fill_in = true;
   return coedge;
 }
 

@@ -40,7 +40,7 @@ struct HalfEdgeRing {
 
 // A coedge record (no half-edge yet, in no loop) with a straight degree 1 2D
 // curve from a to b and an edge record without curve whose ends are the
-// surface points at a and b; all three belong to the store.
+// surface points at a and b, marked a fill-in; all three belong to the store.
 CoedgeRecord* MakeLineCoedge(WriterRecordStore& store, DMSurfaceEval* surface, const GeoVector2& a,
                              const GeoVector2& b);
 

@@ -95,6 +95,10 @@ struct SideShape {
 // A triangle's width at or below this share of its largest coordinate is
 // round-off.
 constexpr double kFlatShare = 1e-13;
+// A triangle turned this far from its face's normals at a side, or farther
+// (a sliver along a curved rim, its far corner a few points back round the
+// rim and barely off the rim's plane), shows no way into its face there.
+constexpr double kOffSurfaceCosine = 0.5;
 
 SideShape ShapeOf(const std::vector<DrawnFace>& faces, const BoundarySide& s) {
   const DrawnFace& face = faces[s.face];
@@ -108,7 +112,20 @@ SideShape ShapeOf(const std::vector<DrawnFace>& faces, const BoundarySide& s) {
   const double far =
       std::max({std::abs(a.x), std::abs(a.y), std::abs(a.z), std::abs(c.x), std::abs(c.y), std::abs(c.z)});
   if (!(length > 0.0) || !(width > kFlatShare * far) || !std::isfinite(length) || !std::isfinite(width)) return {};
-  return {DivScalar3(d, length), DivScalar3(w, width), true};
+  const GeoVector3 along = DivScalar3(d, length);
+  // The way in square to the side on the face's surface, from the normals
+  // shown at its ends (the triangles wound to them), where the triangle
+  // stands off the surface: the sliver's way in lay in the rim's plane, as a
+  // disc's does, and the face was taken for one lying over the disc.
+  const GeoVector3 normal = Add3(face.vertices[t[s.corner]].shown, face.vertices[t[(s.corner + 1) % 3]].shown);
+  const GeoVector3 winding = Cross3(d, ac);
+  if (std::abs(Dot3(normal, winding)) < kOffSurfaceCosine * Length3(normal) * Length3(winding)) {
+    const GeoVector3 in = Cross3(normal, along);
+    const GeoVector3 square = Sub3(in, ProjectOnto3(in, along));
+    const double size = Length3(square);
+    if (size > 0.0 && std::isfinite(size)) return {along, DivScalar3(square, size), true};
+  }
+  return {along, DivScalar3(w, width), true};
 }
 
 // Two sides this close to parallel, their faces' ways in this close to

@@ -259,6 +259,45 @@ INSTANTIATE_TEST_SUITE_P(PinRimsBesideTheirChords, RandomModelsOleDMThin,
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// Seeds with a thin pin (or a narrow hole) whose disc's rim holds a piece
+// shorter than the knit gap stored without 3D curve (a pin 68 um across, its
+// rim piece 10 um long beside a gap of 15 um): taken for an edge closed on
+// itself, the piece had both ends gathered into one vertex, and the pieces
+// beside it ended off their curves, the rim drawn folded (open before).
+INSTANTIATE_TEST_SUITE_P(RimPiecesWithoutCurves, RandomModelsOleDMThin,
+                         ::testing::Values(4039u, 5256u, 5287u, 5348u, 5640u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
+// A seed with a micro pin frustum 0.29 um across its disc on a 24 um part:
+// every point of its rim lay within the coordinate tolerance of the rim's
+// axis, the arcs were trimmed from 0 to 0 and each drawn as one chord, the
+// side's rim points left out of the disc (open, 3 % over its volume, before).
+INSTANTIATE_TEST_SUITE_P(MicroPinArcs, RandomModelsOleDMThin, ::testing::Values(4113u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
+// A seed with a barrel 0.3 mm across and 86 mm long on a 0.13 m model, a row
+// of its side laid 62 nm above its rim: the side's triangles on the rim
+// were slivers turned into the rim's plane, and its rim points were kept
+// out of the disc's chords as though the side lay over the disc (open
+// before).
+INSTANTIATE_TEST_SUITE_P(RimSlivers, RandomModelsOleDMThin, ::testing::Values(3264u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
+// A seed with a pin frustum whose side's rim is cut 7 um before a corner of
+// its disc, the side's short edge from there 13 um long (the knit gap 12 um):
+// the cut was gathered onto the disc's corner, past the short edge's middle,
+// and its curve was drawn folded back behind it (open before).
+INSTANTIATE_TEST_SUITE_P(RimCutsBeforeADiscCorner, RandomModelsOleDMThin, ::testing::Values(4981u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 // Seeds with a plate thinner than the drawing's gap (a 29 um part whose
 // narrow face is 24 nm across, the gap 36 nm; a plate 13 um thick on an
 // 18 mm part) whose two large faces have points straight across the narrow

@@ -198,6 +198,58 @@ TEST_F(BodyWritingTest, WithoutSewingEveryHalfEdgeKeepsItsOwnEdge) {
   EXPECT_EQ(report.vertices, 8u);
 }
 
+// A side cut into a long piece and one shorter than the knit gap, the short
+// one given without 3D curve (it lies where its 2D curve lies): its two ends
+// are two corners, each its own vertex, as a short edge with a curve keeps
+// them. Taken for an edge closed on itself, its ends were gathered into one
+// vertex with the long piece's end, and the pieces beside it ended off their
+// curves (a thin pin's rim drawn folded).
+TEST_F(BodyWritingTest, AShortEdgeWithoutCurveKeepsItsTwoCorners) {
+  SetOption(kUseOLEDMSew, 0);
+  SetOption(kUseOLEDMReorientate, 0);
+  write_option(kKnitGapWidth, 0.01);
+  const double cut = 1 - 5e-3;  // the short piece half the gap long
+  SolidList owner;
+  COleDMWriter writer(&owner, false);
+  writer.BeginPart();
+  writer.BeginBody();
+  WriteFace(writer, PlaneFace({0, 0, 0}, {1, 0, 0}, {0, 0, 1}),
+            {{Line2(0, 0, cut, 0), Line3({0, 0, 0}, {cut, 0, 0})},
+             {Line2(cut, 0, 1, 0), nullptr},
+             {Line2(1, 0, 1, 1), Line3({1, 0, 0}, {1, 1, 0})},
+             {Line2(1, 1, 0, 1), Line3({1, 1, 0}, {0, 1, 0})},
+             {Line2(0, 1, 0, 0), Line3({0, 1, 0}, {0, 0, 0})}});
+  ASSERT_NEAR(writer.KnitGapOfBody(), 0.01, 1e-12);
+  writer.EndBody();
+  ASSERT_EQ(owner.solids.size(), 1u);
+  const testing::SolidReport report = testing::InspectSolid(owner.solids[0].get());
+  EXPECT_TRUE(testing::IsSoundShell(report)) << report.Describe();
+  EXPECT_EQ(report.vertices, 5u);
+  // Each edge runs between two corners next to each other round the loop,
+  // its own two: the five sides each once.
+  const Xyz corners[] = {{0, 0, 0}, {cut, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const auto cornerOf = [&](DMVertexTopology* vertex) {
+    double p[3];
+    EXPECT_EQ(vertex->GetPoint(p), S_OK);
+    for (int k = 0; k < 5; ++k)
+      if (std::abs(p[0] - corners[k][0]) + std::abs(p[1] - corners[k][1]) + std::abs(p[2] - corners[k][2]) < 1e-12)
+        return k;
+    return -1;
+  };
+  std::vector<int> sides;  // by the side's first corner round the loop
+  for (const auto& coedge : Coedges(Loops(Faces(owner.solids[0].get())[0].get())[0].get())) {
+    ComPtr<DMVertexTopology> start, end;
+    ASSERT_EQ(As<DMEdgeTopology>(EdgeOf(coedge.get()).get())->GetStartVertex(start.Put()), S_OK);
+    ASSERT_EQ(As<DMEdgeTopology>(EdgeOf(coedge.get()).get())->GetEndVertex(end.Put()), S_OK);
+    const int a = cornerOf(start.get()), b = cornerOf(end.get());
+    ASSERT_TRUE(a >= 0 && b >= 0) << "an edge ends off the corners";
+    ASSERT_TRUE((a + 1) % 5 == b || (b + 1) % 5 == a) << "an edge from corner " << a << " to " << b;
+    sides.push_back((a + 1) % 5 == b ? a : b);
+  }
+  std::sort(sides.begin(), sides.end());
+  EXPECT_EQ(sides, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
 TEST_F(BodyWritingTest, HalfEdgeAgainstItsEdgeIsReversed) {
   SetOption(kUseOLEDMReorientate, 0);  // which may turn the whole loop
   for (int reversed = 0; reversed < 4; ++reversed) {

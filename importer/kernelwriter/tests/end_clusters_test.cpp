@@ -197,6 +197,28 @@ std::vector<Case> Cases() {
     e.Polygon({at(0, 0), at(122, 0), at(360, 0), at(360, 0.3), at(0, 0.3)});
     cases.push_back({"a pin's side cut on its disc's circle beside a corner of the disc", e, 7});
   }
+  for (const bool discFirst : {true, false}) {
+    // A turned side of radius 2.6 tolerances, its rim cut at 75 and 104
+    // degrees, its disc's circle at 90 and 104: the side's cut at 75 lies
+    // within the tolerance of the disc's corner at 90, but that is past the
+    // middle of the side's short edge from 75 to 104, and keeps its place:
+    // the disc's five corners, the side's cut and its seam's top. The
+    // disc's corner gathered first is moved onto the side's cut instead, a
+    // sixth of the way along the disc's edge from 90 to 0: six vertices.
+    const double r = 2.6 * kTolerance;
+    const auto at = [&](double degrees, double z) {
+      const double a = degrees * 3.14159265358979323846 / 180;
+      return GeoVector3{r * std::cos(a), r * std::sin(a), z};
+    };
+    const std::vector<GeoVector3> disc = {at(0, 0), at(270, 0), at(180, 0), at(104, 0), at(90, 0)};
+    const std::vector<GeoVector3> side = {at(0, 0), at(75, 0), at(104, 0), at(360, 0), at(360, 0.3), at(0, 0.3)};
+    Edges e;
+    e.Polygon(discFirst ? disc : side);
+    e.Polygon(discFirst ? side : disc);
+    cases.push_back({std::string("a side's cut before a disc's corner past its short edge's middle, ") +
+                         (discFirst ? "the disc first" : "the side first"),
+                     e, discFirst ? 7u : 6u});
+  }
   return cases;
 }
 
@@ -223,8 +245,9 @@ TEST(EndClusters, NeighboursShareAVertexAndAThinFaceKeepsItsCorners) {
 }
 
 // However the ends gather, every edge whose ends stay apart runs its own way
-// (a side is not folded back over itself), and no two corners of one face
-// that lie apart share a vertex where they were joined only by short edges.
+// (a side is not folded back over itself) and starts and ends short of its
+// middle, and no two corners of one face that lie apart share a vertex where
+// they were joined only by short edges.
 TEST(EndClusters, EdgesKeepTheirWayAndLoopsDoNotFold) {
   std::vector<Case> cases = Cases();
   cases.push_back({"a thin face under a top face cut elsewhere", ThinFaceUnderTop(), 8});
@@ -237,6 +260,8 @@ TEST(EndClusters, EdgesKeepTheirWayAndLoopsDoNotFold) {
       const GeoVector3 own = Sub3(e.ends[2 * k + 1], e.ends[2 * k]);
       if (a == b || !(Length3(own) > 1e-12)) continue;
       EXPECT_GT(Dot3(own, Sub3(e.ends[b], e.ends[a])), 0.0) << "edge " << k << " turned round";
+      EXPECT_LT(Dot3(own, Sub3(e.ends[a], e.ends[2 * k])), 0.5 * Dot3(own, own)) << "edge " << k << " starts past its middle";
+      EXPECT_LT(Dot3(own, Sub3(e.ends[2 * k + 1], e.ends[b])), 0.5 * Dot3(own, own)) << "edge " << k << " ends before its middle";
     }
   }
 }

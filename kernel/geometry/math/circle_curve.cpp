@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "kernel/geo_constants.h"
+
 namespace ov::geometry {
 
 CircleSample3 EvaluateCircle(const Circle3& circle, double t) {
@@ -17,9 +19,22 @@ CircleSample2 EvaluateCircle(const Circle2& circle, double t) {
   return {{circle.centre.x + circle.radius * c, circle.centre.y + circle.radius * s}, {-s, c}};
 }
 
+// Of a circle no wider than the coordinate tolerance, a point lies on the
+// axis only this near it, as a share of the radius.
+constexpr double kOnSmallAxisShare = 1e-9;
+
 double ProjectOntoCircle(const Circle3& circle, const GeoVector3& p) {
   const GeoVector3 offset = Sub3(p, circle.centre);
   const GeoVector3 inPlane = Sub3(offset, ProjectOnto3(offset, circle.frame.axis));
+  // Every point of a circle smaller than the coordinate tolerance (a micro
+  // part's rim) lies within it of the axis: each is told by its angle all
+  // the same (taken as on the axis, a rim's arcs were all trimmed from 0 to 0).
+  const double radius = std::abs(circle.radius);
+  if (radius <= kCoordinateTolerance && Length3(inPlane) > kOnSmallAxisShare * radius) {
+    const GeoFrame3& f = circle.frame;
+    const double angle = std::atan2(Dot3(Cross3(f.xDirection, inPlane), f.axis), Dot3(f.xDirection, inPlane));
+    return angle < 0.0 ? angle + kTwoPi : angle;
+  }
   return AngleInFrame(circle.frame, inPlane);  // 0 when inPlane is within the tolerance of zero
 }
 

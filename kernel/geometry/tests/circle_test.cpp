@@ -121,17 +121,40 @@ TEST_F(Circle3, ProjectionTakesTheAngleInThePlaneAndFlagsOnlyTheCentre) {
   EXPECT_EQ(eval_->PointsToParams(1, points, nullptr, nullptr, nullptr, nullptr), E_POINTER);
 }
 
-// Moved, rotated and resized circles give back the parameter a point was made at.
+// Moved, rotated and resized circles give back the parameter a point was made
+// at, however small: the rim of a pin 0.3 um across on a micro part lies
+// within the coordinate tolerance of its axis everywhere, and each of its
+// points was taken for the axis (parameter 0), its arcs trimmed to nothing.
 TEST_F(Circle3, ProjectionInvertsEvaluationOnAnyCircle) {
-  double c[] = {-4, 1, 2.5}, a[] = {0.3, -1, 2}, x[] = {1, 0, 0};
-  ASSERT_EQ(circle_->SetCircleData2(c, a, x, 0.75), S_OK);
-  std::vector<double> ts;
-  for (int k = 0; k < 12; ++k) ts.push_back(2 * pi * k / 12 + 0.1);
-  std::vector<double> points(3 * ts.size()), back(ts.size());
-  ASSERT_EQ(eval_->ParamsToPoints(static_cast<ULONG>(ts.size()), ts.data(), points.data()), S_OK);
-  ASSERT_EQ(eval_->PointsToParams(static_cast<ULONG>(ts.size()), points.data(), nullptr, nullptr, back.data(), nullptr),
-            S_OK);
-  for (std::size_t k = 0; k < ts.size(); ++k) EXPECT_NEAR(back[k], ts[k], 1e-12) << k;
+  struct Case {
+    const char* name;
+    double centre[3], axis[3], radius;
+  };
+  const Case cases[] = {
+      {"tilted", {-4, 1, 2.5}, {0.3, -1, 2}, 0.75},
+      {"a micro pin's rim", {-1.58e-6, -8.37e-6, 1.15e-5}, {0, 0, 1}, 1.44e-7},
+      {"tilted, far below the tolerance", {2e-6, -3e-6, 1e-6}, {0.3, -1, 2}, 2e-9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double centre[3] = {c.centre[0], c.centre[1], c.centre[2]}, axis[3] = {c.axis[0], c.axis[1], c.axis[2]};
+    double x[] = {1, 0, 0};
+    ASSERT_EQ(circle_->SetCircleData2(centre, axis, x, c.radius), S_OK);
+    std::vector<double> ts;
+    for (int k = 0; k < 12; ++k) ts.push_back(2 * pi * k / 12 + 0.1);
+    std::vector<double> points(3 * ts.size()), back(ts.size());
+    ASSERT_EQ(eval_->ParamsToPoints(static_cast<ULONG>(ts.size()), ts.data(), points.data()), S_OK);
+    ASSERT_EQ(
+        eval_->PointsToParams(static_cast<ULONG>(ts.size()), points.data(), nullptr, nullptr, back.data(), nullptr),
+        S_OK);
+    for (std::size_t k = 0; k < ts.size(); ++k) EXPECT_NEAR(back[k], ts[k], 1e-12) << k;
+    // The centre, and a point on the axis off it, still project to 0.
+    const double onAxis[] = {centre[0], centre[1], centre[2], centre[0] + 3 * c.radius * axis[0],
+                             centre[1] + 3 * c.radius * axis[1], centre[2] + 3 * c.radius * axis[2]};
+    double params[2] = {-1, -1};
+    ASSERT_EQ(eval_->PointsToParams(2, onAxis, nullptr, nullptr, params, nullptr), S_OK);
+    EXPECT_THAT(Values(params, 2), Near({0, 0}));
+  }
 }
 
 TEST_F(Circle3, TangentsCurvaturesAndDerivatives) {

@@ -17,12 +17,15 @@ namespace ov::topology {
 namespace {
 
 // A fan from `apex` over the points of the side, in order; `against` winds it
-// the other way, as the face across the side is.
+// the other way, as the face across the side is. Its normals are the side
+// its triangles are wound to, as a drawn face's are.
 DrawnFace Fan(const GeoVector3& apex, const std::vector<double>& along, bool against) {
   DrawnFace face;
   face.border = 1e-3;
-  face.vertices.push_back({apex, {0, 0, 1}, {0, 0}});
-  for (double x : along) face.vertices.push_back({{x, 0, 0}, {0, 0, 1}, {x, 0}});
+  const GeoVector3 side = Sub3(GeoVector3{along.back(), 0, 0}, GeoVector3{along.front(), 0, 0});
+  const GeoVector3 shown = Normalized3(Cross3(against ? Negate3(side) : side, Sub3(apex, {along.front(), 0, 0})));
+  face.vertices.push_back({apex, shown, {0, 0}});
+  for (double x : along) face.vertices.push_back({{x, 0, 0}, shown, {x, 0}});
   for (std::uint32_t k = 1; k + 1 < face.vertices.size(); ++k)
     face.triangles.push_back(against ? DrawnCorners{k + 1, k, 0} : DrawnCorners{k, k + 1, 0});
   return face;

@@ -86,6 +86,7 @@ struct EdgeRecord : KernelRecord {
   ComPtr<DMCurve3Eval> curve;
   double range_start = 0.0;
   double range_end = 1.0;
+  bool fill_in = false;  // a straight piece closing a loop's junction
 };
 
 struct CoedgeRecord : KernelRecord {
