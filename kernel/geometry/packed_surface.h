@@ -5,31 +5,27 @@
 // 2 x 2 patches whose arrays (192 bytes) took four blocks of their own, each
 // with its header and rounding, behind four vectors' bookkeeping.
 //
-// Values of up to kRoom bytes lie in the surface itself, so in its object's
-// own slot: a bilinear patch's poles and knots (160 bytes) take no block at
-// all. Larger values take one block of their own, whose address the room then
-// holds. The knot counts are never stored: a surface with poles has nu + du +
-// 1 and nv + dv + 1 knots (the setter and the record reader hold to it), one
-// without has none. Weights that are all 1 are not stored for up to
-// kSharedOnes poles: Weights() answers a shared row of ones, the same values
-// to the bit.
+// The values lie in a PackedStore (packed_store.h): up to kRoom bytes in the
+// surface itself, so in its object's own slot. A bilinear patch's poles and
+// knots (160 bytes) take no block at all. The knot counts are never stored: a
+// surface with poles has nu + du + 1 and nv + dv + 1 knots (the setter and
+// the record reader hold to it), one without has none; the store holds the U
+// knots, then the V knots. Weights that are all 1 are not stored for up to
+// kPackedSharedOnes poles.
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <new>
 #include <span>
 #include <utility>
 
 #include "bspline_surface.h"
+#include "packed_store.h"
 
 namespace ov::geometry {
 
 class PackedSurface {
  public:
   static constexpr std::size_t kRoom = 4 * sizeof(GeoVector3) + 8 * sizeof(double);
-  static constexpr std::size_t kSharedOnes = 64;
 
   // The poles and knots in the storage, ready to be filled (values unset).
   struct Arrays {
@@ -46,7 +42,7 @@ class PackedSurface {
   PackedSurface& operator=(PackedSurface&& other) noexcept {
     if (this == &other) return *this;
     Drop();
-    std::memcpy(room_, other.room_, kRoom);  // the values, or the address of their block
+    store_.TakeFrom(other.store_);
     nu_ = std::exchange(other.nu_, 0);
     nv_ = std::exchange(other.nv_, 0);
     du_ = std::exchange(other.du_, 0);
@@ -73,26 +69,13 @@ class PackedSurface {
                std::span<const double> weights) {
     Drop();
     if (nu <= 0 || nv <= 0) return {};
-    const std::size_t n = std::size_t(nu) * std::size_t(nv);
     const std::size_t knotsU = std::size_t(nu) + std::size_t(du) + 1;
     const std::size_t knotsV = std::size_t(nv) + std::size_t(dv) + 1;
-    const bool shared = n <= kSharedOnes && std::ranges::all_of(weights, [](double w) { return w == 1.0; });
-    const std::size_t values = knotsU + knotsV + (shared ? 0 : n);
-    // The block first: a failed allocation leaves the surface empty.
-    if (BytesOf(n, values) > kRoom) StoreBlock(new std::byte[BytesOf(n, values)]);
+    const PackedShape shape = Store::ShapeOf(std::size_t(nu) * std::size_t(nv), knotsU + knotsV, weights);
+    const Store::Arrays made = store_.Make(shape, weights);  // a failed allocation leaves the surface empty
     nu_ = nu, nv_ = nv, du_ = du, dv_ = dv;
-    sharedOnes_ = shared;
-    std::byte* const storage = Storage();
-    // Trivial values made in the storage, then filled.
-    GeoVector3* poles = new (storage) GeoVector3[n];
-    double* at = new (storage + n * sizeof(GeoVector3)) double[values];
-    if (!shared) {
-      if (weights.empty())
-        std::fill_n(at + knotsU + knotsV, n, 1.0);
-      else
-        std::copy_n(weights.begin(), n, at + knotsU + knotsV);
-    }
-    return {{poles, n}, {at, knotsU}, {at + knotsU, knotsV}};
+    sharedOnes_ = shape.sharedOnes;
+    return {made.poles, made.knots.first(knotsU), made.knots.subspan(knotsU)};
   }
 
   // A new surface holds no data: no poles, counts and degrees 0, flags 0.
@@ -101,12 +84,10 @@ class PackedSurface {
   std::int32_t Nv() const { return nv_; }
   std::int32_t Du() const { return du_; }
   std::int32_t Dv() const { return dv_; }
-  std::span<const GeoVector3> Poles() const { return {PolesAt(), Count()}; }
-  std::span<const double> KnotsU() const { return {ValuesAt(), KnotCountU()}; }
-  std::span<const double> KnotsV() const { return {ValuesAt() + KnotCountU(), KnotCountV()}; }
-  std::span<const double> Weights() const {
-    return {sharedOnes_ ? kOnes.data() : ValuesAt() + KnotCountU() + KnotCountV(), Count()};
-  }
+  std::span<const GeoVector3> Poles() const { return store_.Poles(Shape()); }
+  std::span<const double> KnotsU() const { return store_.Knots(Shape()).first(KnotCountU()); }
+  std::span<const double> KnotsV() const { return store_.Knots(Shape()).subspan(KnotCountU()); }
+  std::span<const double> Weights() const { return store_.Weights(Shape()); }
 
   operator BSplineSurfaceView() const { return {Poles(), KnotsU(), KnotsV(), Weights(), nu_, nv_, du_, dv_}; }
 
@@ -119,9 +100,8 @@ class PackedSurface {
   std::int32_t periodicV = 0;
 
  private:
-  static std::size_t BytesOf(std::size_t poles, std::size_t values) {
-    return poles * sizeof(GeoVector3) + values * sizeof(double);
-  }
+  using Store = PackedStore<GeoVector3, kRoom>;
+
   void CopyFlags(const PackedSurface& other) {
     planar = other.planar;
     closedU = other.closedU;
@@ -133,44 +113,20 @@ class PackedSurface {
   std::size_t Count() const { return std::size_t(nu_) * std::size_t(nv_); }
   std::size_t KnotCountU() const { return Count() == 0 ? 0 : std::size_t(nu_) + std::size_t(du_) + 1; }
   std::size_t KnotCountV() const { return Count() == 0 ? 0 : std::size_t(nv_) + std::size_t(dv_) + 1; }
-  // The bytes of the values held: poles, knots and weights unless shared.
-  std::size_t Bytes() const { return BytesOf(Count(), KnotCountU() + KnotCountV() + (sharedOnes_ ? 0 : Count())); }
-  bool InBlock() const { return Bytes() > kRoom; }
-  std::byte* BlockAddress() const {
-    std::byte* block;
-    std::memcpy(&block, room_, sizeof(block));
-    return block;
-  }
-  void StoreBlock(std::byte* block) { std::memcpy(room_, &block, sizeof(block)); }
-  std::byte* Storage() { return InBlock() ? BlockAddress() : room_; }
-  const std::byte* Storage() const { return InBlock() ? BlockAddress() : room_; }
+  PackedShape Shape() const { return {Count(), KnotCountU() + KnotCountV(), sharedOnes_}; }
   // Lets go of the values: no data after (the flags stay).
   void Drop() {
-    if (InBlock()) delete[] BlockAddress();
+    store_.Free(Shape());
     nu_ = nv_ = du_ = dv_ = 0;
     sharedOnes_ = false;
   }
-  const GeoVector3* PolesAt() const {
-    return Count() ? std::launder(reinterpret_cast<const GeoVector3*>(Storage())) : nullptr;
-  }
-  const double* ValuesAt() const {
-    return Count() ? std::launder(reinterpret_cast<const double*>(Storage() + Count() * sizeof(GeoVector3)))
-                   : nullptr;
-  }
 
-  static constexpr std::array<double, kSharedOnes> kOnes = [] {
-    std::array<double, kSharedOnes> ones{};
-    ones.fill(1.0);
-    return ones;
-  }();
-
-  // The values when they fit, else the address of their block.
-  alignas(double) std::byte room_[kRoom];
+  Store store_;
   std::int32_t nu_ = 0;
   std::int32_t nv_ = 0;
   std::int32_t du_ = 0;
   std::int32_t dv_ = 0;
-  bool sharedOnes_ = false;  // the weights are kOnes, not stored
+  bool sharedOnes_ = false;  // the weights are the shared ones, not stored
 };
 
 }  // namespace ov::geometry

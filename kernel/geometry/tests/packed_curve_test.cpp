@@ -4,6 +4,7 @@
 // value after each step against the arrays it was filled from.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <span>
 #include <utility>
 #include <vector>
@@ -15,6 +16,12 @@ namespace {
 
 bool Same(const GeoVector2& a, const GeoVector2& b) { return a.x == b.x && a.y == b.y; }
 bool Same(const GeoVector3& a, const GeoVector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// A curve holds its four flags, its room and its counts, nothing more: the
+// store adds no byte to the room, and the pole count, degree and shared-ones
+// mark share one word. Hundreds of thousands of curves lie in an import.
+static_assert(sizeof(PackedCurve<GeoVector2>) == 4 * sizeof(std::int32_t) + kCurveRoom<GeoVector2> + 8);
+static_assert(sizeof(PackedCurve<GeoVector3>) == 4 * sizeof(std::int32_t) + kCurveRoom<GeoVector3> + 8);
 
 template <class Point>
 struct CurveCase {

@@ -5,6 +5,7 @@
 // evaluated through its view against the same surface held in vectors.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <span>
 #include <utility>
 #include <vector>
@@ -16,6 +17,11 @@ namespace ov::geometry {
 namespace {
 
 bool Same(const GeoVector3& a, const GeoVector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// A surface holds its six flags, its room and its counts, nothing more: the
+// store adds no byte to the room, and the shared-ones mark takes the last
+// word. A face of an import has one.
+static_assert(sizeof(PackedSurface) == 6 * sizeof(std::int32_t) + PackedSurface::kRoom + 4 * sizeof(std::int32_t) + 8);
 
 struct SurfaceCase {
   const char* name;
