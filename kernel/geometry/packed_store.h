@@ -5,22 +5,25 @@
 // the object that holds it; larger values take one block of their own, whose
 // address the room then holds.
 //
-// The store is the room and nothing else: how many values it holds is told by
-// its owner's counts, handed in as a PackedShape at every call. So each owner
-// keeps its own counts and flags beside each other, packed as tightly as they
-// can be (a model holds hundreds of thousands of these objects), and the
-// store's copy and move are the owner's, who knows the shape. The owner frees
-// the store with the shape it holds before it forgets that shape.
+// Beside the room the store keeps its owner's counts (Counts: a curve's pole
+// count and degree, a surface's counts and degrees), which say how many
+// values it holds and so where they lie. The counts follow the room at once,
+// as the owners' fields did before they shared the store: the objects keep
+// their size and layout (a model holds hundreds of thousands of them).
 //
-// Weights that are all 1 are not stored for up to kSharedOnes poles:
-// Weights() answers one row of ones that every packed object shares, the same
-// values to the bit.
+// Counts is an aggregate whose value-initialised state holds no poles, with
+// a bool sharedOnes and a Shape() that gives the values of its counts.
+//
+// Weights that are all 1 are not stored for up to kPackedSharedOnes poles:
+// Weights() answers one row of ones that every packed object shares, the
+// same values to the bit.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
 #include <new>
 #include <span>
+#include <utility>
 
 namespace ov::geometry {
 
@@ -31,7 +34,7 @@ inline constexpr std::array<double, kPackedSharedOnes> kPackedOnes = [] {
   return ones;
 }();
 
-// The values a packed object holds, from its counts.
+// The values of a packed object, from its counts.
 struct PackedShape {
   std::size_t poles = 0;
   std::size_t knots = 0;     // every knot vector's, one after another
@@ -40,7 +43,7 @@ struct PackedShape {
   std::size_t Doubles() const { return knots + (sharedOnes ? 0 : poles); }
 };
 
-template <class Point, std::size_t kRoom>
+template <class Point, std::size_t kRoom, class Counts>
 class PackedStore {
   static_assert(kRoom >= sizeof(std::byte*) && kRoom % alignof(double) == 0);
 
@@ -51,24 +54,40 @@ class PackedStore {
     std::span<double> knots;
   };
 
-  PackedStore() = default;  // holds nothing until Make
-  // Copies are the owner's to make: only it knows the shape held.
-  PackedStore(const PackedStore&) = delete;
-  PackedStore& operator=(const PackedStore&) = delete;
-
-  // The shape of these poles and knots with these weights (none: all 1).
-  static PackedShape ShapeOf(std::size_t poles, std::size_t knots, std::span<const double> weights) {
-    const bool shared = poles <= kPackedSharedOnes && std::ranges::all_of(weights, [](double w) { return w == 1.0; });
-    return {poles, knots, shared};
+  PackedStore() = default;
+  ~PackedStore() { Free(); }
+  PackedStore(const PackedStore& other) { *this = other; }
+  // A store moved from holds nothing.
+  PackedStore(PackedStore&& other) noexcept { *this = std::move(other); }
+  PackedStore& operator=(PackedStore&& other) noexcept {
+    if (this == &other) return *this;
+    Free();
+    std::memcpy(room_, other.room_, kRoom);  // the values, or the address of their block
+    counts_ = std::exchange(other.counts_, Counts{});
+    return *this;
+  }
+  PackedStore& operator=(const PackedStore& other) {
+    if (this == &other) return *this;
+    const Arrays to = Reset(other.counts_, other.Weights());
+    std::ranges::copy(other.Poles(), to.poles.begin());
+    std::ranges::copy(other.Knots(), to.knots.begin());
+    return *this;
   }
 
-  // Takes the storage for the shape's values in a store that holds none, and
-  // sets the weights unless shared: those given, or 1 where none are.
-  Arrays Make(const PackedShape& shape, std::span<const double> weights) {
-    static_assert(sizeof(PackedStore) == kRoom, "the room alone: the owner's fields pack beside it");
+  // Drops the values and makes room for those of the counts, taking their
+  // weights: one a pole, or none for weights all 1. Counts of no poles leave
+  // the store holding nothing, its counts value-initialised.
+  Arrays Reset(Counts counts, std::span<const double> weights) {
+    Clear();
+    PackedShape shape = counts.Shape();
+    if (shape.poles == 0) return {};
+    shape.sharedOnes =
+        shape.poles <= kPackedSharedOnes && std::ranges::all_of(weights, [](double w) { return w == 1.0; });
     const std::size_t bytes = BytesOf(shape);
     // The block first: a failed allocation leaves the store holding nothing.
     if (bytes > kRoom) StoreBlock(new std::byte[bytes]);
+    counts.sharedOnes = shape.sharedOnes;
+    counts_ = counts;
     std::byte* const storage = Storage(shape);
     // Trivial values made in the storage, then filled.
     Point* poles = new (storage) Point[shape.poles];
@@ -82,19 +101,19 @@ class PackedStore {
     return {{poles, shape.poles}, {at, shape.knots}};
   }
 
-  // Lets go of the values of the shape held: the store then holds none.
-  void Free(const PackedShape& shape) {
-    if (InBlock(shape)) delete[] BlockAddress();
+  // Lets go of the values: the store holds nothing after.
+  void Clear() {
+    Free();
+    counts_ = Counts{};
   }
 
-  // Takes over the values of other's shape, or the address of their block,
-  // into a store that holds none: other's owner then forgets its shape.
-  void TakeFrom(const PackedStore& other) { std::memcpy(room_, other.room_, kRoom); }
-
-  std::span<const Point> Poles(const PackedShape& shape) const { return {PolesAt(shape), shape.poles}; }
-  std::span<const double> Knots(const PackedShape& shape) const { return {DoublesAt(shape), shape.knots}; }
-  std::span<const double> Weights(const PackedShape& shape) const {
-    return {shape.sharedOnes ? kPackedOnes.data() : DoublesAt(shape) + shape.knots, shape.poles};
+  // The counts of the values held.
+  const Counts& Held() const { return counts_; }
+  std::span<const Point> Poles() const { return {PolesAt(), counts_.Shape().poles}; }
+  std::span<const double> Knots() const { return {DoublesAt(), counts_.Shape().knots}; }
+  std::span<const double> Weights() const {
+    const PackedShape shape = counts_.Shape();
+    return {shape.sharedOnes ? kPackedOnes.data() : DoublesAt() + shape.knots, shape.poles};
   }
 
  private:
@@ -110,16 +129,23 @@ class PackedStore {
   void StoreBlock(std::byte* block) { std::memcpy(room_, &block, sizeof(block)); }
   std::byte* Storage(const PackedShape& shape) { return InBlock(shape) ? BlockAddress() : room_; }
   const std::byte* Storage(const PackedShape& shape) const { return InBlock(shape) ? BlockAddress() : room_; }
-  const Point* PolesAt(const PackedShape& shape) const {
+  // Lets go of the block, if any; the counts stay for the caller to replace.
+  void Free() {
+    if (InBlock(counts_.Shape())) delete[] BlockAddress();
+  }
+  const Point* PolesAt() const {
+    const PackedShape shape = counts_.Shape();
     return shape.poles ? std::launder(reinterpret_cast<const Point*>(Storage(shape))) : nullptr;
   }
-  const double* DoublesAt(const PackedShape& shape) const {
+  const double* DoublesAt() const {
+    const PackedShape shape = counts_.Shape();
     return shape.poles ? std::launder(reinterpret_cast<const double*>(Storage(shape) + shape.poles * sizeof(Point)))
                        : nullptr;
   }
 
   // The values when they fit, else the address of their block.
   alignas(double) std::byte room_[kRoom];
+  Counts counts_;
 };
 
 }  // namespace ov::geometry

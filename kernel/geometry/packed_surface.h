@@ -12,16 +12,29 @@
 // the record reader hold to it), one without has none; the store holds the U
 // knots, then the V knots. Weights that are all 1 are not stored for up to
 // kPackedSharedOnes poles.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <utility>
 
 #include "bspline_surface.h"
 #include "packed_store.h"
 
 namespace ov::geometry {
+
+// What a surface's store holds: the counts and degrees of poles and whether
+// the weights are the shared ones, behind the room.
+struct PackedSurfaceCounts {
+  std::int32_t nu = 0;
+  std::int32_t nv = 0;
+  std::int32_t du = 0;
+  std::int32_t dv = 0;
+  bool sharedOnes = false;
+
+  std::size_t Poles() const { return std::size_t(nu) * std::size_t(nv); }
+  std::size_t KnotsU() const { return Poles() == 0 ? 0 : std::size_t(nu) + std::size_t(du) + 1; }
+  std::size_t KnotsV() const { return Poles() == 0 ? 0 : std::size_t(nv) + std::size_t(dv) + 1; }
+  PackedShape Shape() const { return {Poles(), KnotsU() + KnotsV(), sharedOnes}; }
+};
 
 class PackedSurface {
  public:
@@ -34,62 +47,34 @@ class PackedSurface {
     std::span<double> knotsV;
   };
 
-  PackedSurface() = default;
-  ~PackedSurface() { Drop(); }
-  PackedSurface(const PackedSurface& other) { *this = other; }
-  // A surface moved from holds no data (its flags stay).
-  PackedSurface(PackedSurface&& other) noexcept { *this = std::move(other); }
-  PackedSurface& operator=(PackedSurface&& other) noexcept {
-    if (this == &other) return *this;
-    Drop();
-    store_.TakeFrom(other.store_);
-    nu_ = std::exchange(other.nu_, 0);
-    nv_ = std::exchange(other.nv_, 0);
-    du_ = std::exchange(other.du_, 0);
-    dv_ = std::exchange(other.dv_, 0);
-    sharedOnes_ = std::exchange(other.sharedOnes_, false);
-    CopyFlags(other);
-    return *this;
-  }
-  PackedSurface& operator=(const PackedSurface& other) {
-    if (this == &other) return *this;
-    const Arrays to = Reset(other.nu_, other.nv_, other.du_, other.dv_, other.Weights());
-    std::ranges::copy(other.Poles(), to.poles.begin());
-    std::ranges::copy(other.KnotsU(), to.knotsU.begin());
-    std::ranges::copy(other.KnotsV(), to.knotsV.begin());
-    CopyFlags(other);
-    return *this;
-  }
-
   // Drops the arrays and makes room for nu x nv poles of degrees du and dv
   // (counts that passed the refusals), taking their weights: nu nv of them,
   // or none for weights all 1. No poles: no room, counts and degrees 0. The
   // flags stay.
   Arrays Reset(std::int32_t nu, std::int32_t nv, std::int32_t du, std::int32_t dv,
                std::span<const double> weights) {
-    Drop();
-    if (nu <= 0 || nv <= 0) return {};
-    const std::size_t knotsU = std::size_t(nu) + std::size_t(du) + 1;
-    const std::size_t knotsV = std::size_t(nv) + std::size_t(dv) + 1;
-    const PackedShape shape = Store::ShapeOf(std::size_t(nu) * std::size_t(nv), knotsU + knotsV, weights);
-    const Store::Arrays made = store_.Make(shape, weights);  // a failed allocation leaves the surface empty
-    nu_ = nu, nv_ = nv, du_ = du, dv_ = dv;
-    sharedOnes_ = shape.sharedOnes;
+    if (nu <= 0 || nv <= 0) {
+      store_.Clear();
+      return {};
+    }
+    const Store::Arrays made = store_.Reset({nu, nv, du, dv}, weights);
+    const std::size_t knotsU = store_.Held().KnotsU();
     return {made.poles, made.knots.first(knotsU), made.knots.subspan(knotsU)};
   }
 
-  // A new surface holds no data: no poles, counts and degrees 0, flags 0.
-  bool Empty() const { return Count() == 0; }
-  std::int32_t Nu() const { return nu_; }
-  std::int32_t Nv() const { return nv_; }
-  std::int32_t Du() const { return du_; }
-  std::int32_t Dv() const { return dv_; }
-  std::span<const GeoVector3> Poles() const { return store_.Poles(Shape()); }
-  std::span<const double> KnotsU() const { return store_.Knots(Shape()).first(KnotCountU()); }
-  std::span<const double> KnotsV() const { return store_.Knots(Shape()).subspan(KnotCountU()); }
-  std::span<const double> Weights() const { return store_.Weights(Shape()); }
+  // A new surface holds no data: no poles, counts and degrees 0, flags 0. A
+  // surface moved from holds no data (its flags stay).
+  bool Empty() const { return store_.Held().Poles() == 0; }
+  std::int32_t Nu() const { return store_.Held().nu; }
+  std::int32_t Nv() const { return store_.Held().nv; }
+  std::int32_t Du() const { return store_.Held().du; }
+  std::int32_t Dv() const { return store_.Held().dv; }
+  std::span<const GeoVector3> Poles() const { return store_.Poles(); }
+  std::span<const double> KnotsU() const { return store_.Knots().first(store_.Held().KnotsU()); }
+  std::span<const double> KnotsV() const { return store_.Knots().subspan(store_.Held().KnotsU()); }
+  std::span<const double> Weights() const { return store_.Weights(); }
 
-  operator BSplineSurfaceView() const { return {Poles(), KnotsU(), KnotsV(), Weights(), nu_, nv_, du_, dv_}; }
+  operator BSplineSurfaceView() const { return {Poles(), KnotsU(), KnotsV(), Weights(), Nu(), Nv(), Du(), Dv()}; }
 
   // Stored as set and never computed with.
   std::int32_t planar = 0;
@@ -100,33 +85,10 @@ class PackedSurface {
   std::int32_t periodicV = 0;
 
  private:
-  using Store = PackedStore<GeoVector3, kRoom>;
-
-  void CopyFlags(const PackedSurface& other) {
-    planar = other.planar;
-    closedU = other.closedU;
-    closedV = other.closedV;
-    secondFlag = other.secondFlag;
-    periodicU = other.periodicU;
-    periodicV = other.periodicV;
-  }
-  std::size_t Count() const { return std::size_t(nu_) * std::size_t(nv_); }
-  std::size_t KnotCountU() const { return Count() == 0 ? 0 : std::size_t(nu_) + std::size_t(du_) + 1; }
-  std::size_t KnotCountV() const { return Count() == 0 ? 0 : std::size_t(nv_) + std::size_t(dv_) + 1; }
-  PackedShape Shape() const { return {Count(), KnotCountU() + KnotCountV(), sharedOnes_}; }
-  // Lets go of the values: no data after (the flags stay).
-  void Drop() {
-    store_.Free(Shape());
-    nu_ = nv_ = du_ = dv_ = 0;
-    sharedOnes_ = false;
-  }
-
+  // Copied and moved member by member: the flags as they are, the values and
+  // counts by the store (a store moved from holds none).
+  using Store = PackedStore<GeoVector3, kRoom, PackedSurfaceCounts>;
   Store store_;
-  std::int32_t nu_ = 0;
-  std::int32_t nv_ = 0;
-  std::int32_t du_ = 0;
-  std::int32_t dv_ = 0;
-  bool sharedOnes_ = false;  // the weights are the shared ones, not stored
 };
 
 }  // namespace ov::geometry

@@ -17,9 +17,9 @@ namespace {
 bool Same(const GeoVector2& a, const GeoVector2& b) { return a.x == b.x && a.y == b.y; }
 bool Same(const GeoVector3& a, const GeoVector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-// A curve holds its four flags, its room and its counts, nothing more: the
-// store adds no byte to the room, and the pole count, degree and shared-ones
-// mark share one word. Hundreds of thousands of curves lie in an import.
+// A curve holds its four flags and its store, nothing more: the store is the
+// room and one word for the pole count, degree and shared-ones mark.
+// Hundreds of thousands of curves lie in an import.
 static_assert(sizeof(PackedCurve<GeoVector2>) == 4 * sizeof(std::int32_t) + kCurveRoom<GeoVector2> + 8);
 static_assert(sizeof(PackedCurve<GeoVector3>) == 4 * sizeof(std::int32_t) + kCurveRoom<GeoVector3> + 8);
 

@@ -18,8 +18,8 @@ namespace {
 
 bool Same(const GeoVector3& a, const GeoVector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-// A surface holds its six flags, its room and its counts, nothing more: the
-// store adds no byte to the room, and the shared-ones mark takes the last
+// A surface holds its six flags and its store, nothing more: the store is
+// the room, the counts and degrees, and the shared-ones mark in the last
 // word. A face of an import has one.
 static_assert(sizeof(PackedSurface) == 6 * sizeof(std::int32_t) + PackedSurface::kRoom + 4 * sizeof(std::int32_t) + 8);
 
