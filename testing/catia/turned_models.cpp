@@ -34,6 +34,9 @@ struct Turned {
   int arcs = 0;
   // The solid placed by a DITTO that mirrors it (x to -x, then 100 along x).
   bool mirrored = false;
+  // Each 3D arc record starts on its plane's first axis, the plane's origin
+  // off the circle's centre (see ArcRecord).
+  bool from_axis = false;
 };
 
 // The cubic that follows the unit circle from angle `from` over `span`
@@ -78,26 +81,36 @@ Handle SpaceSpline(ModelWriter& w, const std::vector<Curve3>& pieces) {
   return AddCurveSplineRecord(w, spline);
 }
 
+// The centre's offset along the plane's second axis from its origin, in
+// radii, of an arc record that starts on the plane's first axis: there the
+// end of a whole turn, r sin(2 pi) (about -2.4e-16 r) off the start across
+// the plane, rounds onto it, the two trimming points one point.
+constexpr double kCentreOffAxis = 4.0;
+
 // A 3D arc record (248) of radius r about `centre` in the plane of e1, e2,
 // from angle `from` (from e1 towards e2) over `sweep` (negative: the other
 // way): a clockwise piece is written counter-clockwise about e1 and -e2. Its
 // plane's axes are turned an eighth of a turn from e1 and e2: a quarter from
 // an axis then runs across the circle's own start angle, and a whole turn
-// starts and ends away from it.
-Handle ArcRecord(ModelWriter& w, Vec3 centre, Vec3 e1, Vec3 e2, double r, double from, double sweep) {
+// starts and ends away from it (its end's round-off falling short of its
+// start). `from_axis`: turned onto the piece's start instead, the piece from
+// angle 0 of a plane whose origin is off the centre (kCentreOffAxis).
+Handle ArcRecord(ModelWriter& w, Vec3 centre, Vec3 e1, Vec3 e2, double r, double from, double sweep,
+                 bool from_axis) {
   if (sweep < 0) {
     e2 = Times(e2, -1);
     from = -from;
     sweep = -sweep;
   }
-  const double turn = kPi / 4, c = std::cos(turn), s = std::sin(turn);
+  const double turn = from_axis ? from : kPi / 4, c = std::cos(turn), s = std::sin(turn);
   const Vec3 x = Plus(Times(e1, c), Times(e2, s)), y = Plus(Times(e1, -s), Times(e2, c));
   e1 = x;
   e2 = y;
   from -= turn;
   from -= 2 * kPi * std::floor(from / (2 * kPi));
-  const double values[7] = {0.0, 0.0, 0.0, r, 0.0, from, from + sweep};
-  return AddArcRecord(w, AddPlaneFrame(w, centre, e1, e2), values);
+  const double off = from_axis ? kCentreOffAxis * r : 0.0;
+  const double values[7] = {0.0, 0.0, off, r, 0.0, from, from + sweep};
+  return AddArcRecord(w, AddPlaneFrame(w, Plus(centre, Times(e2, -off)), e1, e2), values);
 }
 
 // A circle of radius r about `centre` in the plane of e1, e2 as pieces, each
@@ -110,8 +123,9 @@ struct CirclePieces {
 };
 
 // The circle's pieces grouped into `arcs` boundary arcs, each over the 3D
-// arc record of its pieces; 0: one boundary arc over a 3D spline of them all.
-std::vector<Handle> CircleArcs(ModelWriter& w, Handle support, const CirclePieces& c, int arcs) {
+// arc record of its pieces (ArcRecord's `from_axis`); 0: one boundary arc
+// over a 3D spline of them all.
+std::vector<Handle> CircleArcs(ModelWriter& w, Handle support, const CirclePieces& c, int arcs, bool from_axis) {
   const std::size_t count = c.pcurve.size();
   const std::size_t per_arc = arcs == 0 ? count : count / static_cast<std::size_t>(arcs);
   std::vector<Handle> written;
@@ -123,8 +137,9 @@ std::vector<Handle> CircleArcs(ModelWriter& w, Handle support, const CirclePiece
     const std::vector<Curve3> space(c.space.begin() + static_cast<std::ptrdiff_t>(first),
                                     c.space.begin() + static_cast<std::ptrdiff_t>(first + per_arc));
     const double from = c.start + c.step * static_cast<double>(first);
-    const Handle curve = arcs == 0 ? SpaceSpline(w, space)
-                                   : ArcRecord(w, c.centre, c.e1, c.e2, c.r, from, c.step * static_cast<double>(per_arc));
+    const double sweep = c.step * static_cast<double>(per_arc);
+    const Handle curve =
+        arcs == 0 ? SpaceSpline(w, space) : ArcRecord(w, c.centre, c.e1, c.e2, c.r, from, sweep, from_axis);
     written.push_back(AddBoundaryArc(w, support, pcurve, curve));
   }
   return written;
@@ -187,7 +202,7 @@ std::vector<Handle> Rim(ModelWriter& w, Handle surface, const Turned& t, const s
     rim.pcurve.push_back(piece);
     rim.space.push_back(row[i].Along(u, {v}));
   }
-  return CircleArcs(w, surface, rim, t.arcs);
+  return CircleArcs(w, surface, rim, t.arcs, t.from_axis);
 }
 
 // The side's seam on patch i at u (0 or 1) as one boundary arc from v = from
@@ -209,7 +224,8 @@ Handle Seam(ModelWriter& w, Handle surface, const std::vector<Patch>& row, std::
 // origin, counter-clockwise about U x V from the frame's angle `start` (u x v
 // its outward normal), written as `sense` says: its frame's u and v
 // exchanged, its circle clockwise.
-Handle Disc(ModelWriter& w, Vec3 o, Vec3 u, Vec3 v, double r, double start, FaceSense sense, int arcs) {
+Handle Disc(ModelWriter& w, Vec3 o, Vec3 u, Vec3 v, double r, double start, FaceSense sense, int arcs,
+            bool from_axis) {
   if (sense.uvInward) {
     std::swap(u, v);
     start = kPi / 2 - start;
@@ -228,7 +244,7 @@ Handle Disc(ModelWriter& w, Vec3 o, Vec3 u, Vec3 v, double r, double start, Face
     for (int k = 0; k < 3; ++k) c.c[k] = Add(Add(Scale(piece.c[0], uu[k]), Scale(piece.c[1], vv[k])), Poly{oo[k]});
     circle.space.push_back(c);
   }
-  const std::vector<Handle> sides = CircleArcs(w, plane, circle, arcs);
+  const std::vector<Handle> sides = CircleArcs(w, plane, circle, arcs, from_axis);
   return AddBoundedFace(w, sides, {static_cast<int>(sides.size())});
 }
 
@@ -285,9 +301,11 @@ AcceptanceModel TurnedModel(const std::string& name, const Turned& t) {
   std::vector<Handle> faces = {
       AddBoundedFace(w, rims, counts),
       // The bottom's U runs along y: the world's x is its angle pi / 2.
-      Disc(w, kBase, {0, 1, 0}, {1, 0, 0}, r0, kPi / 2, t.discs, t.arcs),
+      Disc(w, kBase, {0, 1, 0}, {1, 0, 0}, r0, kPi / 2, t.discs, t.arcs, t.from_axis),
   };
-  if (!apex) faces.push_back(Disc(w, Plus(kBase, {0, 0, t.height}), {1, 0, 0}, {0, 1, 0}, r1, 0.0, t.discs, t.arcs));
+  if (!apex)
+    faces.push_back(
+        Disc(w, Plus(kBase, {0, 0, t.height}), {1, 0, 0}, {0, 1, 0}, r1, 0.0, t.discs, t.arcs, t.from_axis));
   const Handle solid_record = AddSolid(w, faces);
   if (t.mirrored) {
     const Handle owner = w.AddStructural(128);
@@ -333,9 +351,9 @@ AcceptanceModel TurnedModel(const std::string& name, const Turned& t) {
 
 }  // namespace
 
-std::string TurnedArcsModelName(int arcs, bool mirrored) {
+std::string TurnedArcsModelName(int arcs, bool mirrored, bool from_axis) {
   return std::string(arcs == 1 ? "turned_cylinder_whole_turn_arcs" : "turned_cylinder_quarter_arcs") +
-         (mirrored ? "_mirrored" : "");
+         (from_axis ? "_from_axis" : "") + (mirrored ? "_mirrored" : "");
 }
 
 std::vector<std::string> TurnedModelNames() {
@@ -362,7 +380,9 @@ AcceptanceModel MakeTurnedModel(const std::string& name) {
   if (name == "turned_open_side") return TurnedModel(name, {{20}, 50, 0, 0.3, {}, {}});
   for (const int arcs : {1, 4})
     for (const bool mirrored : {false, true})
-      if (name == TurnedArcsModelName(arcs, mirrored)) return TurnedModel(name, {{20}, 50, 7, 0.0, {}, {}, arcs, mirrored});
+      for (const bool from_axis : {false, true})
+        if (name == TurnedArcsModelName(arcs, mirrored, from_axis))
+          return TurnedModel(name, {{20}, 50, 7, 0.0, {}, {}, arcs, mirrored, from_axis});
   throw std::invalid_argument("no turned model " + name);
 }
 

@@ -4,7 +4,11 @@
 // DITTO that mirrors it (the placement turns each arc round). Each is served
 // closed (sewn, as the option asks), each rim's edges the lengths of their
 // pieces of the circle, and the document saved draws it closed with the
-// cylinder's volume, in its box.
+// cylinder's volume, in its box. A whole turn's two trimming points are
+// one point only up to round-off: where it falls short of the start the
+// turn wraps round anyway, so the whole turns are also written from their
+// planes' axes, where its end is its start in every bit (its range none
+// unless the writer goes by the trims' angles).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -62,11 +66,18 @@ std::vector<double> EdgeLengths(IUnknown* solid) {
   return lengths;
 }
 
-class ArcSidesOleDMTest : public OleDMTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+// The arcs a circle is written in, mirrored, from the arc records' axes.
+using ArcSides = std::tuple<int, bool, bool>;
+
+std::string NameOf(const ArcSides& sides) {
+  return catia_testing::TurnedArcsModelName(std::get<0>(sides), std::get<1>(sides), std::get<2>(sides));
+}
+
+class ArcSidesOleDMTest : public OleDMTest, public ::testing::WithParamInterface<ArcSides> {};
 
 TEST_P(ArcSidesOleDMTest, CylinderIsServedAndDrawnClosedWithItsVolumeInItsBox) {
-  const auto [arcs, mirrored] = GetParam();
-  const auto model = catia_testing::MakeTurnedModel(catia_testing::TurnedArcsModelName(arcs, mirrored));
+  const int arcs = std::get<0>(GetParam());
+  const auto model = catia_testing::MakeTurnedModel(NameOf(GetParam()));
   const std::string path = WriteModel("arcs.model", model.file);
   write_option(kUseOLEDMSew, 1);
   ASSERT_EQ(server_->Load(Wide(path).c_str(), 0), S_OK) << ::testing::PrintToString(ui_->Transcript());
@@ -96,10 +107,13 @@ TEST_P(ArcSidesOleDMTest, CylinderIsServedAndDrawnClosedWithItsVolumeInItsBox) {
   catia_testing::ExpectDrawnAsKnown(DrawnDocument(saved), model.solids);
 }
 
-INSTANTIATE_TEST_SUITE_P(Arcs, ArcSidesOleDMTest, ::testing::Combine(::testing::Values(1, 4), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& p) {
-                           return catia_testing::TurnedArcsModelName(std::get<0>(p.param), std::get<1>(p.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Arcs, ArcSidesOleDMTest,
+                         ::testing::Combine(::testing::Values(1, 4), ::testing::Bool(), ::testing::Values(false)),
+                         [](const ::testing::TestParamInfo<ArcSides>& p) { return NameOf(p.param); });
+
+INSTANTIATE_TEST_SUITE_P(WholeTurnsFromTheAxis, ArcSidesOleDMTest,
+                         ::testing::Combine(::testing::Values(1), ::testing::Bool(), ::testing::Values(true)),
+                         [](const ::testing::TestParamInfo<ArcSides>& p) { return NameOf(p.param); });
 
 }  // namespace
 }  // namespace ov::addin_test

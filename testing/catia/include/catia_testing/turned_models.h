@@ -30,6 +30,11 @@
 //                     up and down its seam at the grid's ends
 //   turned_cylinder_quarter_arcs     each of them four boundary arcs, one a
 //                     patch, over 3D arc records of a quarter turn
+//   ..._from_axis     each arc record from angle 0 of its plane, whose
+//                     origin lies 4 radii off the circle's centre: a whole
+//                     turn's end then rounds onto its start, the two
+//                     trimming points one point in every bit (elsewhere its
+//                     round-off falls just short of the start)
 //   ..._mirrored      the same solid in a detail placed by a DITTO that
 //                     mirrors it (x to -x, then 100 along x)
 //
@@ -46,8 +51,8 @@ namespace ov::catia_testing {
 
 std::vector<std::string> TurnedModelNames();
 // The name of the cylinder of 3D arc records above: arcs 1 (whole turns) or
-// 4 (quarters), mirrored or not.
-std::string TurnedArcsModelName(int arcs, bool mirrored);
+// 4 (quarters), mirrored or not, from its planes' axes or not.
+std::string TurnedArcsModelName(int arcs, bool mirrored, bool from_axis = false);
 // Throws std::invalid_argument for a name not listed above.
 AcceptanceModel MakeTurnedModel(const std::string& name);
 // The cylinder, frustum or barrel above whose side and discs say their side
