@@ -25,6 +25,7 @@
 #include "loop_list.h"
 #include "mesh_holder.h"
 #include "platform/com_error.h"
+#include "scratch_vector.h"
 
 namespace ov::faceter {
 
@@ -64,7 +65,9 @@ struct CellCrossing {
 // its last (largest) record; a record whose key equals others goes after them.
 class CellCrossingList {
  public:
-  static constexpr USHORT kCapacity = 512;  // room made up front; more grows the list
+  // Room made up front; more grows the list. The block goes back to the
+  // thread's shelf with the list: a face cuts many cells, one after another.
+  static constexpr USHORT kCapacity = 512;
 
   explicit CellCrossingList(double bandTolerance);
 
@@ -87,7 +90,7 @@ class CellCrossingList {
                       SHORT direction, USHORT step);
 
  private:
-  std::vector<CellCrossing> records_;
+  ScratchVector<CellCrossing> records_;
   double bandTolerance_;
   USHORT anchorAlong_ = kNone;
   USHORT anchorAround_ = kNone;

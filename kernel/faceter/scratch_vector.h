@@ -42,10 +42,22 @@ class Shelf {
 
   std::vector<T> Take() {
     if (kept_.empty()) return {};
-    std::vector<T> v = std::move(kept_.back());
-    kept_.pop_back();
-    tShelvedBytes -= Bytes(v);
-    return v;
+    return TakeAt(kept_.size() - 1);
+  }
+
+  // The smallest kept block with room for `wanted`, else the largest: a
+  // store asked for its size up front then grows no block of the shelf's
+  // while another, big enough, waits on it (blocks come back in any order).
+  std::vector<T> TakeFor(std::size_t wanted) {
+    if (kept_.empty()) return {};
+    const auto better = [wanted](std::size_t room, std::size_t than) {
+      if ((room >= wanted) != (than >= wanted)) return room >= wanted;
+      return room >= wanted ? room < than : room > than;
+    };
+    std::size_t best = kept_.size() - 1;
+    for (std::size_t i = 0; i < kept_.size(); ++i)
+      if (better(kept_[i].capacity(), kept_[best].capacity())) best = i;
+    return TakeAt(best);
   }
 
   void Give(std::vector<T>&& v) {
@@ -63,6 +75,12 @@ class Shelf {
 
  private:
   Shelf() { kept_.reserve(kMaxKeptPerType); }
+  std::vector<T> TakeAt(std::size_t i) {
+    std::vector<T> v = std::move(kept_[i]);
+    kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(i));
+    tShelvedBytes -= Bytes(v);
+    return v;
+  }
   ~Shelf() {
     tClosed = true;
     for (const std::vector<T>& v : kept_) tShelvedBytes -= Bytes(v);
@@ -80,17 +98,25 @@ class Shelf {
 template <class T>
 class ScratchVector : public std::vector<T> {
  public:
+  // Room for this many elements asked for when made.
+  struct Reserved {
+    std::size_t count;
+  };
+
   ScratchVector() : std::vector<T>(Take()) {}
-  ~ScratchVector() {
-    if (!scratch_detail::Shelf<T>::tClosed) scratch_detail::Shelf<T>::Get().Give(std::move(Base()));
-  }
+  explicit ScratchVector(Reserved room) : std::vector<T>(TakeFor(room.count)) { this->reserve(room.count); }
+  ~ScratchVector() { GiveBack(); }
   ScratchVector(const ScratchVector& other) : std::vector<T>(other) {}
   ScratchVector(ScratchVector&& other) noexcept : std::vector<T>(std::move(other.Base())) {}
   ScratchVector& operator=(const ScratchVector& other) {
     Base() = other.Base();
     return *this;
   }
+  // The storage replaced goes to the shelf, as it would when destroyed (a
+  // store moved into the place of another gives that one's block back).
   ScratchVector& operator=(ScratchVector&& other) noexcept {
+    if (this == &other) return *this;
+    GiveBack();
     Base() = std::move(other.Base());
     return *this;
   }
@@ -99,6 +125,13 @@ class ScratchVector : public std::vector<T> {
   static std::vector<T> Take() {
     if (scratch_detail::Shelf<T>::tClosed) return {};
     return scratch_detail::Shelf<T>::Get().Take();
+  }
+  static std::vector<T> TakeFor(std::size_t wanted) {
+    if (scratch_detail::Shelf<T>::tClosed) return {};
+    return scratch_detail::Shelf<T>::Get().TakeFor(wanted);
+  }
+  void GiveBack() noexcept {
+    if (!scratch_detail::Shelf<T>::tClosed) scratch_detail::Shelf<T>::Get().Give(std::move(Base()));
   }
   std::vector<T>& Base() { return *this; }
   const std::vector<T>& Base() const { return *this; }

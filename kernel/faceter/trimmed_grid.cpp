@@ -10,6 +10,7 @@
 #include "full_grid.h"
 #include "loop_joining.h"
 #include "plane_ops.h"
+#include "scratch_vector.h"
 #include "platform/com_error.h"
 
 namespace ov::faceter {
@@ -393,7 +394,7 @@ void CopyLoopsIntoMesh(const LoopList& loops, LoopList& meshLoops, const GridSam
 }
 
 void InsertBoundaryIntoMesh(LoopList& meshLoops, const GridSampler& sampler) {
-  std::vector<BoundaryCrossing> crossings;
+  ScratchVector<BoundaryCrossing> crossings;  // the shelf's block, face after face
   crossings.reserve(512);
   for (GridDirection d : {kGridU, kGridV}) {
     ForEachSegment(meshLoops, [&](USHORT a, USHORT b) {

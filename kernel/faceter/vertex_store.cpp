@@ -104,9 +104,8 @@ inline std::uint32_t VertexStore::CellHash(std::int64_t x, std::int64_t y) {
   return static_cast<std::uint32_t>(h ^ (h >> 29));
 }
 
-VertexStore::VertexStore(std::size_t reserve, DMSurfaceEval* surface) : surface_(surface) {
-  vertices_.reserve(std::min(reserve, kMaxMeshRecords));
-}
+VertexStore::VertexStore(std::size_t reserve, DMSurfaceEval* surface)
+    : surface_(surface), vertices_(ScratchVector<FacetVertex>::Reserved{std::min(reserve, kMaxMeshRecords)}) {}
 
 // Every field but the point, tag and key is zero: copied whole from a blank
 // record rather than set field by field.

@@ -644,12 +644,15 @@ void MeshBoundary(const std::vector<MeshTriangle>& triangles, std::vector<std::u
 // cast among them.
 class ShellRays {
  public:
-  ShellRays(const Lengths& lengths, std::size_t faces) : lengths_(lengths) {
+  ShellRays(const Lengths& lengths, std::size_t faces) : lengths_(lengths), room_(RaysRoom::Take()) {
     faces_.reserve(faces);
     corners_.reserve(8 * faces);  // a box's two triangles a face, a cylinder's side a few dozen
     vertices_.reserve(8 * faces);
     uvs_.reserve(2 * faces);  // a box's face samples both its triangles, a cylinder's side a few dozen
   }
+  ~ShellRays() { RaysRoom::Give(std::move(room_)); }
+  ShellRays(const ShellRays&) = delete;
+  ShellRays& operator=(const ShellRays&) = delete;
 
   // Makes the face's sense agree with its mesh and keeps the mesh. n is the
   // first proper triangle's normal, turned as the face's first loop turns; N
@@ -804,22 +807,68 @@ class ShellRays {
     return ray;
   }
 
+  // The blocks the pass fills, kept on the thread from shell to shell (a
+  // solid's pass would else grow each of them again, block by block): taken
+  // empty when the pass starts, given back emptied when it ends, and freed
+  // instead when they hold more than a large shell's worth.
+  struct RaysRoom {
+    std::vector<VisitedFace> faces;
+    std::vector<KeptMesh> meshes;
+    std::vector<Corners> corners;
+    std::vector<std::array<USHORT, 3>> vertices;
+    std::vector<CornerUVs> uvs;
+    std::vector<std::size_t> near;
+    std::vector<double> hitParams;
+    std::vector<MeshTriangle> triangles;
+    std::vector<std::uint64_t> sides;
+    std::vector<MeshSide> boundary;
+    std::vector<std::pair<double, std::size_t>> candidates;
+
+    static constexpr std::size_t kMostKeptBytes = std::size_t{1} << 20;
+
+    static RaysRoom Take() { return std::exchange(Kept(), RaysRoom{}); }
+    static void Give(RaysRoom&& room) {
+      room.Clear();
+      if (room.Bytes() <= kMostKeptBytes) Kept() = std::move(room);
+    }
+
+   private:
+    static RaysRoom& Kept() {
+      thread_local RaysRoom kept;
+      return kept;
+    }
+    template <class F>
+    void ForEach(F&& f) {
+      f(faces), f(meshes), f(corners), f(vertices), f(uvs), f(near), f(hitParams), f(triangles), f(sides),
+          f(boundary), f(candidates);
+    }
+    void Clear() {
+      ForEach([](auto& v) { v.clear(); });
+    }
+    std::size_t Bytes() {
+      std::size_t bytes = 0;
+      ForEach([&](auto& v) { bytes += v.capacity() * sizeof(v[0]); });
+      return bytes;
+    }
+  };
+
   Lengths lengths_;
-  std::vector<VisitedFace> faces_;
-  std::vector<KeptMesh> meshes_;  // the faces' meshes once every face is visited
-  std::vector<Corners> corners_;  // every face's triangles, face after face
-  std::vector<std::array<USHORT, 3>> vertices_;  // their vertices in their faces' meshes, the same way
-  std::vector<CornerUVs> uvs_;    // the faces' sampled triangles' corners (SpareSource)
+  RaysRoom room_;
+  std::vector<VisitedFace>& faces_ = room_.faces;
+  std::vector<KeptMesh>& meshes_ = room_.meshes;  // the faces' meshes once every face is visited
+  std::vector<Corners>& corners_ = room_.corners;  // every face's triangles, face after face
+  std::vector<std::array<USHORT, 3>>& vertices_ = room_.vertices;  // their vertices in their faces' meshes
+  std::vector<CornerUVs>& uvs_ = room_.uvs;  // the faces' sampled triangles' corners (SpareSource)
   std::optional<FaceBoxTree> tree_;
   // Room of every ray: the faces near it, the parameters of its hits.
-  std::vector<std::size_t> near_;
-  std::vector<double> hitParams_;
+  std::vector<std::size_t>& near_ = room_.near;
+  std::vector<double>& hitParams_ = room_.hitParams;
   // Room of every face visited: its triangles as read, its mesh's sides
   // sorted, its boundary, its spare probes' candidates.
-  std::vector<MeshTriangle> triangles_;
-  std::vector<std::uint64_t> sides_;
-  std::vector<MeshSide> boundary_;
-  std::vector<std::pair<double, std::size_t>> candidates_;
+  std::vector<MeshTriangle>& triangles_ = room_.triangles;
+  std::vector<std::uint64_t>& sides_ = room_.sides;
+  std::vector<MeshSide>& boundary_ = room_.boundary;
+  std::vector<std::pair<double, std::size_t>>& candidates_ = room_.candidates;
 };
 
 // The faces joined through mated half-edges: each face's group, numbered

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "scratch_vector.h"
 
@@ -78,6 +79,58 @@ TEST(ScratchVectorTest, CopiesAndMovesActAsVectors) {
     a = std::move(assigned);
     EXPECT_EQ(a.size(), 4u);
     EXPECT_EQ(a.back(), 4);
+  });
+}
+
+// Blocks of these capacities given back (in this order), then one asked for
+// with room for `wanted`: the capacity it starts with.
+struct FitCase {
+  std::vector<std::size_t> given;
+  std::size_t wanted;
+  std::size_t taken;
+};
+
+TEST(ScratchVectorTest, ReservedTakesTheSmallestKeptBlockThatFitsElseTheLargest) {
+  const FitCase cases[] = {
+      {{100, 28, 50}, 40, 50},   // not the last given (28), too small
+      {{28, 50, 100}, 50, 50},   // an exact fit before a larger one
+      {{100, 28}, 200, 200},     // none fits: the largest, grown
+      {{}, 30, 30},              // nothing kept: a fresh block
+      {{64, 16}, 0, 16},         // asking for nothing takes the smallest
+  };
+  for (const FitCase& c : cases)
+    OnFreshThread([&] {
+      {
+        std::vector<ScratchVector<double>> blocks(c.given.size());
+        for (std::size_t i = 0; i < c.given.size(); ++i) blocks[i].reserve(c.given[i]);
+        // Given back last to first, as the vector destroys them: put them
+        // on the shelf in the listed order instead.
+        for (ScratchVector<double>& b : blocks) {
+          ScratchVector<double> gone(std::move(b));
+        }
+      }
+      ScratchVector<double> v(ScratchVector<double>::Reserved{c.wanted});
+      EXPECT_TRUE(v.empty());
+      EXPECT_EQ(v.capacity(), c.taken) << "wanted " << c.wanted;
+    });
+}
+
+TEST(ScratchVectorTest, StorageReplacedByAMoveGoesBackToTheShelf) {
+  OnFreshThread([] {
+    const double* replaced = nullptr;
+    {
+      ScratchVector<double> kept;
+      kept.assign(500, 1.0);
+      replaced = kept.data();
+      ScratchVector<double> incoming;
+      incoming.assign(3, 2.0);
+      kept = std::move(incoming);
+      EXPECT_EQ(kept.size(), 3u);
+      EXPECT_EQ(kept[2], 2.0);
+      ScratchVector<double> again;
+      EXPECT_EQ(again.data(), replaced) << "the block the move replaced, not freed";
+      EXPECT_TRUE(again.empty());
+    }
   });
 }
 
