@@ -61,6 +61,19 @@ class OV_PLATFORM_API SlabPool {
   // How many slots of bytes one block holds.
   static std::size_t SlotsPerBlock(std::size_t bytes);
 
+  // The block of this pool that at lies in: where its slots start, their size
+  // and how many it holds (slot k starts at first + k * slotBytes). first is
+  // null when at lies in no block of this pool (it came from operator new, or
+  // from no heap at all). Lets a caller that meets objects by the million keep
+  // something of its own for each slot in an array by slot, not by address in a
+  // hash table: the answer holds while a slot of the block is in use.
+  struct BlockShape {
+    const unsigned char* first = nullptr;
+    std::uint32_t slotBytes = 0;
+    std::uint32_t slots = 0;
+  };
+  BlockShape BlockOf(const void* at);
+
  private:
   struct Block;
   // A lock of one size class: a flag taken by exchange; a thread that finds
@@ -86,6 +99,19 @@ class OV_PLATFORM_API SlabPool {
   };
   static constexpr std::size_t kClasses = kLargest / kGrain;
 
+  // The blocks' addresses, for BlockOf: an open-addressed set of block
+  // numbers (address / kBlockBytes; 0 for a free place), at most half full,
+  // with its own lock (taken inside a size class's, never the other way).
+  struct Directory {
+    SpinLock guard;
+    std::uintptr_t* places = nullptr;
+    std::size_t size = 0;  // places, a power of two (or 0)
+    std::size_t count = 0;
+  };
+  void Enter(const Block* block);
+  void Forget(const Block* block) noexcept;
+  bool Listed(std::uintptr_t number);
+
   static std::size_t ClassIndex(std::size_t bytes) { return bytes == 0 ? 0 : (bytes - 1) / kGrain; }
   static Block* Unhide(std::uintptr_t link);
   static std::uintptr_t Hide(Block* block);
@@ -94,6 +120,7 @@ class OV_PLATFORM_API SlabPool {
   void Retire(SizeClass& sizes, Block* block);
 
   SizeClass classes_[kClasses];
+  Directory directory_;
 };
 
 // A base for a class whose objects live in the shared pool: new and delete
