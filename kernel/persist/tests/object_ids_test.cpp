@@ -94,7 +94,9 @@ TEST(ObjectIds, FindsEveryIdFromItsIdentityAlone) {
       ASSERT_EQ(ids.Find(made[k].object), expected[k]) << round << " " << k;
       const auto* within = reinterpret_cast<const unsigned char*>(made[k].object);
       ASSERT_EQ(ids.Find(within + 8), -1) << "no identity " << k;
-      if (made[k].bytes != kHeap && made[k].object != made[k].slot) ASSERT_EQ(ids.Find(made[k].slot), -1) << k;
+      if (made[k].bytes != kHeap && made[k].object != made[k].slot) {
+        ASSERT_EQ(ids.Find(made[k].slot), -1) << k;
+      }
       const bool entered = expected[k] >= 0;
       ASSERT_EQ(made[k].object->references, entered && made[k].bytes == kHeap ? 2u : 1u) << k;
       if (made[k].second) {
@@ -106,7 +108,9 @@ TEST(ObjectIds, FindsEveryIdFromItsIdentityAlone) {
     for (std::size_t k = 0; k < made.size(); ++k) {
       ASSERT_EQ(ids.Find(made[k].object), -1) << "cleared " << k;
       ASSERT_EQ(made[k].object->references, 1u) << "given back " << k;
-      if (made[k].second) ASSERT_EQ(made[k].second->references, 1u) << "given back " << k;
+      if (made[k].second) {
+        ASSERT_EQ(made[k].second->references, 1u) << "given back " << k;
+      }
     }
     for (const Made& m : made) Unmake(m);
   }
