@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <atomic>
+#include <new>
 #include <thread>
 
 #include "platform/export.h"
@@ -129,6 +130,31 @@ class OV_PLATFORM_API SlabPool {
 struct PooledStorage {
   static void* operator new(std::size_t bytes) { return SlabPool::Shared().Take(bytes); }
   static void operator delete(void* at, std::size_t bytes) noexcept { SlabPool::Shared().Give(at, bytes); }
+};
+
+// An allocator of the shared pool's slots, for the small arrays a model's
+// objects keep by the ten thousand (a loop's members): no call to the heap
+// and none of its header for each. Arrays past kLargest bytes come from
+// operator new, as the pool's Take does.
+template <class T>
+struct PoolAllocator {
+  static_assert(alignof(T) <= SlabPool::kGrain, "the pool aligns its slots to 8 bytes");
+  using value_type = T;
+
+  PoolAllocator() = default;
+  template <class U>
+  PoolAllocator(const PoolAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(SlabPool::Shared().Take(n * sizeof(T)));
+  }
+  void deallocate(T* at, std::size_t n) noexcept { SlabPool::Shared().Give(at, n * sizeof(T)); }
+
+  template <class U>
+  bool operator==(const PoolAllocator<U>&) const noexcept {
+    return true;
+  }
 };
 
 }  // namespace ov
