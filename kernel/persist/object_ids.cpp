@@ -8,9 +8,8 @@ namespace ov::persist {
 // marked as holding one: a pooled object without an id asks no more than its
 // block's array.
 LONG ObjectIds::Find(const void* object) const {
-  if (const LONG id = slots_.Find(object); id >= 0) return id;
-  if (others_.empty()) return -1;
-  return FindElsewhere(object);
+  const LONG id = slots_.Find(object);
+  return id == SlotIds::kAskElsewhere ? FindElsewhere(object) : id;
 }
 
 LONG ObjectIds::FindElsewhere(const void* object) const {

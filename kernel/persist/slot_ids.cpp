@@ -47,22 +47,21 @@ const SlotIds::Known* SlotIds::Lookup(std::uintptr_t number) const {
   }
 }
 
+// A block the save does not know holds no object with an id, kept here or
+// elsewhere: an object kept elsewhere makes its block known too.
 LONG SlotIds::Find(const void* at) const {
   const std::uintptr_t number = NumberOf(at);
   const Known* known = Lookup(number);
-  if (!known || !known->ids) return -1;
+  if (!known) return -1;
+  const LONG none = known->elsewhere || !known->ids ? kAskElsewhere : -1;
+  if (!known->ids) return none;
   const long slot = SlotIndex(at, number, known->firstOffset, known->slotBytes, known->slots);
-  if (slot < 0) return -1;
+  if (slot < 0) return none;
   const std::uint32_t entry = known->ids[slot];
   const std::size_t start = known->firstOffset + static_cast<std::size_t>(slot) * known->slotBytes;
   const std::uintptr_t identity = number * SlabPool::kBlockBytes + start + (entry & kOffsetMask) * kOffsetGrain;
   return entry != 0 && reinterpret_cast<std::uintptr_t>(at) == identity ? static_cast<LONG>(entry >> kOffsetBits) - 1
-                                                                         : -1;
-}
-
-bool SlotIds::KeptElsewhere(const void* at) const {
-  const Known* known = Lookup(NumberOf(at));
-  return known && known->elsewhere;
+                                                                         : none;
 }
 
 void SlotIds::Prefetch(const void* at) const {

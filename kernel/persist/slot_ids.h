@@ -24,10 +24,12 @@ namespace ov::persist {
 
 class SlotIds {
  public:
-  // The id of the object whose identity is at, or -1.
+  // What Find answers when at may be an object kept elsewhere: at lies in no
+  // block of the pool but in memory the save knows, or in a block that holds
+  // such an object. Any other answer below 0 means at has no id at all.
+  static constexpr LONG kAskElsewhere = -2;
+  // The id of the object whose identity is at, -1, or kAskElsewhere.
   LONG Find(const void* at) const;
-  // Whether some object kept elsewhere lies in the block of at.
-  bool KeptElsewhere(const void* at) const;
   // Enters id for object, which the save holds. False when the object is
   // kept elsewhere: the block is then marked as holding such an object, and
   // nothing else changes. Throws std::bad_alloc when
