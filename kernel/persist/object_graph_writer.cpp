@@ -40,8 +40,6 @@ void ObjectGraphWriter::WriteObjects(IUnknown* root) {
   }
 }
 
-void ObjectGraphWriter::ExpectReferences(std::size_t count) { ids_.Reserve(count); }
-
 void ObjectGraphWriter::ExpectReference(IUnknown* object) {
   PrefetchObject(object);
   ids_.Prefetch(object);
@@ -83,8 +81,9 @@ void ObjectGraphWriter::WriteReference(IUnknown* object) {
   const CLSID clsid = ClassOf(identity.get());
   if (objects_.size() >= static_cast<std::size_t>(std::numeric_limits<LONG>::max())) throw ComError(E_OUTOFMEMORY);
   const auto id = static_cast<LONG>(objects_.size());
+  IUnknown* const held = identity.get();
   objects_.PushBack(std::move(identity));
-  ids_.AddLast();
+  ids_.Add(held, id);
   out_.I32(id);
   out_.ClassId(clsid);
 }

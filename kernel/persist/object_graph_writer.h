@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "graph_format.h"
-#include "identity_ids.h"
+#include "object_ids.h"
 #include "object_list.h"
 #include "kernel/persist_interfaces.h"
 #include "platform/com_ptr.h"
@@ -23,8 +23,8 @@ namespace ov::persist {
 // objects and of their ids (both empty between saves), so that saving a large
 // model again neither faults that memory in nor grows it step by step.
 struct SaveMemory {
-  ObjectList objects;        // by id
-  IdentityIds ids{objects};  // identity -> id
+  ObjectList objects;  // by id
+  ObjectIds ids;       // identity -> id
 };
 
 class ObjectGraphWriter final : private ReferenceWriter {
@@ -50,7 +50,6 @@ class ObjectGraphWriter final : private ReferenceWriter {
  private:
   void WriteObjects(IUnknown* root);
   void WriteReference(IUnknown* object) override;
-  void ExpectReferences(std::size_t count) override;
   void ExpectReference(IUnknown* object) override;
   CLSID ClassOf(IUnknown* object);
   void WriteBody(IUnknown* object);
@@ -60,7 +59,7 @@ class ObjectGraphWriter final : private ReferenceWriter {
   StreamRecordWriter out_;
   IOVPersist* service_;
   ObjectList& objects_;                                // by id
-  IdentityIds& ids_;                                   // identity -> id
+  ObjectIds& ids_;                                     // identity -> id
   std::unordered_map<std::u16string, CLSID> progIds_;  // CLSIDFromProgID, once per name
 
   // The body being written.

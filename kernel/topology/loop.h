@@ -11,6 +11,7 @@
 #include "entity.h"
 #include "entity_persist.h"
 #include "platform/com_object.h"
+#include "platform/slab_pool.h"
 
 namespace ov::topology {
 
@@ -77,8 +78,10 @@ class Loop : public Entity,
   Link<Face> owner_;
   Link<HalfEdge> first_;
   // Ordered by address: a loop's half-edges are made one after another and
-  // mostly added in that order, so a new member lands at or near the end.
-  std::vector<Ref<HalfEdge>> members_;
+  // mostly added in that order, so a new member lands at or near the end. In
+  // the shared pool: a model's loops hold a few members each, and a heap
+  // block each (three calls as it grew to four) was 16 bytes of header more.
+  std::vector<Ref<HalfEdge>, PoolAllocator<Ref<HalfEdge>>> members_;
 };
 
 }  // namespace ov::topology

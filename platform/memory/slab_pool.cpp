@@ -88,6 +88,7 @@ SlabPool::~SlabPool() {
     }
     if (sizes.spare) Retire(sizes, sizes.spare);
   }
+  std::free(directory_.places);
 }
 
 void* SlabPool::Take(std::size_t bytes) {
@@ -154,6 +155,12 @@ SlabPool::Block* SlabPool::OpenBlock(SizeClass& sizes, std::size_t slotBytes) {
   } else {
     void* room = nullptr;
     if (posix_memalign(&room, kBlockBytes, kBlockBytes - kHeapHeader) != 0) throw std::bad_alloc();
+    try {
+      Enter(static_cast<Block*>(room));
+    } catch (...) {
+      std::free(room);
+      throw;
+    }
     block = ::new (room) Block{};
     block->sizes = &sizes;
     block->slotBytes = static_cast<std::uint32_t>(slotBytes);
@@ -184,9 +191,85 @@ void SlabPool::Close(SizeClass& sizes, Block* block) {
 
 void SlabPool::Retire(SizeClass& sizes, Block* block) {
   --sizes.blocks;
+  Forget(block);
   ov::UnpoisonRegion(block, kBlockBytes - kHeapHeader);
   block->~Block();
   std::free(block);
+}
+
+// ---- The directory of blocks ----
+
+namespace {
+
+std::uintptr_t NumberOf(const void* at) { return reinterpret_cast<std::uintptr_t>(at) / SlabPool::kBlockBytes; }
+
+// Blocks taken one after another lie at consecutive numbers: a multiply
+// spreads them over the whole set.
+std::size_t HomeOf(std::uintptr_t number, std::size_t size) {
+  return static_cast<std::size_t>((number * 0x9E3779B97F4A7C15ull) >> 32) & (size - 1);
+}
+
+void PlaceNumber(std::uintptr_t* places, std::size_t size, std::uintptr_t number) {
+  std::size_t i = HomeOf(number, size);
+  while (places[i] != 0) i = (i + 1) & (size - 1);
+  places[i] = number;
+}
+
+}  // namespace
+
+// Grows before the block is entered: a growth that fails leaves the set as it
+// was, and the caller gives the block back.
+void SlabPool::Enter(const Block* block) {
+  const std::lock_guard lock(directory_.guard);
+  if (2 * (directory_.count + 1) > directory_.size) {
+    const std::size_t size = directory_.size ? 2 * directory_.size : 1024;
+    auto* places = static_cast<std::uintptr_t*>(std::calloc(size, sizeof(std::uintptr_t)));
+    if (!places) throw std::bad_alloc();
+    for (std::size_t i = 0; i < directory_.size; ++i)
+      if (directory_.places[i] != 0) PlaceNumber(places, size, directory_.places[i]);
+    std::free(directory_.places);
+    directory_.places = places;
+    directory_.size = size;
+  }
+  PlaceNumber(directory_.places, directory_.size, NumberOf(block));
+  ++directory_.count;
+}
+
+// Linear probing without tombstones: the places after the freed one that
+// could not sit at their home are moved back into the gap.
+void SlabPool::Forget(const Block* block) noexcept {
+  const std::lock_guard lock(directory_.guard);
+  const std::size_t mask = directory_.size - 1;
+  std::uintptr_t* places = directory_.places;
+  std::size_t gap = HomeOf(NumberOf(block), directory_.size);
+  while (places[gap] != NumberOf(block)) gap = (gap + 1) & mask;
+  for (std::size_t i = (gap + 1) & mask; places[i] != 0; i = (i + 1) & mask) {
+    const std::size_t home = HomeOf(places[i], directory_.size);
+    // Moved back when its home is not in (gap, i], cyclically.
+    if (((i - home) & mask) >= ((i - gap) & mask)) {
+      places[gap] = places[i];
+      gap = i;
+    }
+  }
+  places[gap] = 0;
+  --directory_.count;
+}
+
+bool SlabPool::Listed(std::uintptr_t number) {
+  const std::lock_guard lock(directory_.guard);
+  if (directory_.size == 0) return false;
+  for (std::size_t i = HomeOf(number, directory_.size);; i = (i + 1) & (directory_.size - 1)) {
+    if (directory_.places[i] == number) return true;
+    if (directory_.places[i] == 0) return false;
+  }
+}
+
+// The block's shape is read only once the directory says it is one: memory
+// of no block is never read.
+SlabPool::BlockShape SlabPool::BlockOf(const void* at) {
+  if (!at || !Listed(NumberOf(at))) return {};
+  Block* block = Block::Of(const_cast<void*>(at));
+  return {block->Slots(), block->slotBytes, block->capacity};
 }
 
 }  // namespace ov

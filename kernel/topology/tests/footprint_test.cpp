@@ -137,9 +137,11 @@ TEST_F(TopologyFootprint, InterfacesMadeOnRequestAreTearOffsFromThePool) {
 
 // A ring of four half-edges with their mates, chained and added to a loop:
 // made and linked, each half-edge takes at most 150 bytes, the loop's list
-// of members included. The links' cells come from the pool's blocks that a
-// model shares, so linking counts what it asks of operator new: the first
-// block of cells is made before the count, by a pair linked and let go of.
+// of members included. The links' cells and the loop's members come from the
+// pool's blocks that a model shares, so linking counts what it takes from the
+// pool and asks of operator new, and asks operator new for no block: the
+// first block of cells is made before the count, by a pair linked and let go
+// of.
 TEST_F(TopologyFootprint, ARingOfHalfEdgesWithTheirMatesTakesAtMost150BytesEach) {
   {
     ComPtr<IOVHEdge> first, second;
@@ -154,15 +156,18 @@ TEST_F(TopologyFootprint, ARingOfHalfEdgesWithTheirMatesTakesAtMost150BytesEach)
     made += BytesToMake(CLSID_OVHEdge, ring[i]) + BytesToMake(CLSID_OVHEdge, mates[i]);
   ComPtr<IOVLoop> loop;
   BytesToMake(CLSID_OVLoop, loop);
-  const std::size_t linking = AskedBy([&] {
-                                for (std::size_t i = 0; i < ring.size(); ++i) {
-                                  EXPECT_EQ(ring[i]->SetMate(mates[i].get()), S_OK);
-                                  EXPECT_EQ(ring[(i + 1) % ring.size()]->ChainAfter(ring[i].get()), S_OK);
-                                  EXPECT_EQ(loop->AddSubTopo(ring[i].get()), S_OK);
-                                }
-                              }).bytes;
+  const std::size_t pooled = PoolBytesInUse();
+  const auto asked = AskedBy([&] {
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      EXPECT_EQ(ring[i]->SetMate(mates[i].get()), S_OK);
+      EXPECT_EQ(ring[(i + 1) % ring.size()]->ChainAfter(ring[i].get()), S_OK);
+      EXPECT_EQ(loop->AddSubTopo(ring[i].get()), S_OK);
+    }
+  });
+  const std::size_t linking = asked.bytes + PoolBytesInUse() - pooled;
   std::printf("eight half-edges: %zu bytes, linked: %zu bytes\n", made, linking);
   EXPECT_LE(made + linking, 8 * 150u);
+  EXPECT_EQ(asked.blocks, 0u) << "the loop's members and the links' cells lie in the pool";
 
   // Linked as asked: each half-edge's next is the one after it, its mate its own.
   auto coedge = As<DMCoedgeTopology>(ring[0]);

@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <atomic>
+#include <new>
 #include <thread>
 
 #include "platform/export.h"
@@ -61,6 +62,19 @@ class OV_PLATFORM_API SlabPool {
   // How many slots of bytes one block holds.
   static std::size_t SlotsPerBlock(std::size_t bytes);
 
+  // The block of this pool that at lies in: where its slots start, their size
+  // and how many it holds (slot k starts at first + k * slotBytes). first is
+  // null when at lies in no block of this pool (it came from operator new, or
+  // from no heap at all). Lets a caller that meets objects by the million keep
+  // something of its own for each slot in an array by slot, not by address in a
+  // hash table: the answer holds while a slot of the block is in use.
+  struct BlockShape {
+    const unsigned char* first = nullptr;
+    std::uint32_t slotBytes = 0;
+    std::uint32_t slots = 0;
+  };
+  BlockShape BlockOf(const void* at);
+
  private:
   struct Block;
   // A lock of one size class: a flag taken by exchange; a thread that finds
@@ -86,6 +100,19 @@ class OV_PLATFORM_API SlabPool {
   };
   static constexpr std::size_t kClasses = kLargest / kGrain;
 
+  // The blocks' addresses, for BlockOf: an open-addressed set of block
+  // numbers (address / kBlockBytes; 0 for a free place), at most half full,
+  // with its own lock (taken inside a size class's, never the other way).
+  struct Directory {
+    SpinLock guard;
+    std::uintptr_t* places = nullptr;
+    std::size_t size = 0;  // places, a power of two (or 0)
+    std::size_t count = 0;
+  };
+  void Enter(const Block* block);
+  void Forget(const Block* block) noexcept;
+  bool Listed(std::uintptr_t number);
+
   static std::size_t ClassIndex(std::size_t bytes) { return bytes == 0 ? 0 : (bytes - 1) / kGrain; }
   static Block* Unhide(std::uintptr_t link);
   static std::uintptr_t Hide(Block* block);
@@ -94,6 +121,7 @@ class OV_PLATFORM_API SlabPool {
   void Retire(SizeClass& sizes, Block* block);
 
   SizeClass classes_[kClasses];
+  Directory directory_;
 };
 
 // A base for a class whose objects live in the shared pool: new and delete
@@ -102,6 +130,31 @@ class OV_PLATFORM_API SlabPool {
 struct PooledStorage {
   static void* operator new(std::size_t bytes) { return SlabPool::Shared().Take(bytes); }
   static void operator delete(void* at, std::size_t bytes) noexcept { SlabPool::Shared().Give(at, bytes); }
+};
+
+// An allocator of the shared pool's slots, for the small arrays a model's
+// objects keep by the ten thousand (a loop's members): no call to the heap
+// and none of its header for each. Arrays past kLargest bytes come from
+// operator new, as the pool's Take does.
+template <class T>
+struct PoolAllocator {
+  static_assert(alignof(T) <= SlabPool::kGrain, "the pool aligns its slots to 8 bytes");
+  using value_type = T;
+
+  PoolAllocator() = default;
+  template <class U>
+  PoolAllocator(const PoolAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(SlabPool::Shared().Take(n * sizeof(T)));
+  }
+  void deallocate(T* at, std::size_t n) noexcept { SlabPool::Shared().Give(at, n * sizeof(T)); }
+
+  template <class U>
+  bool operator==(const PoolAllocator<U>&) const noexcept {
+    return true;
+  }
 };
 
 }  // namespace ov

@@ -121,6 +121,68 @@ TEST(SlabPool, WhollyFreeBlocksAreGivenBackButOne) {
   pool.Give(next, kBytes);
 }
 
+// BlockOf answers, for any address within a slot, the block's first slot,
+// the slot size and the count, such that the slot is the one the address is
+// in; for memory of no block of this pool (the heap, the stack, another
+// pool's block, a block given back) it answers none. Many blocks of several
+// sizes are taken and given back in turns, so the pool's directory of blocks
+// grows and forgets blocks amid others.
+TEST(SlabPool, BlockOfFindsTheSlotOfAnAddressWithinIt) {
+  SlabPool pool;
+  SlabPool other;
+  struct Taken {
+    void* slot;
+    std::size_t bytes;
+  };
+  std::vector<Taken> taken;
+  for (const std::size_t bytes : {std::size_t{8}, std::size_t{16}, std::size_t{104}, std::size_t{160}, SlabPool::kLargest})
+    for (std::size_t i = 0; i < 12 * SlabPool::SlotsPerBlock(bytes); ++i) taken.push_back({pool.Take(bytes), bytes});
+  const auto checkAll = [&](const std::vector<Taken>& held) {
+    for (const Taken& t : held) {
+      const std::size_t slotBytes = (t.bytes + 7) / 8 * 8;
+      for (const std::size_t within : {std::size_t{0}, slotBytes / 2, slotBytes - 1}) {
+        const auto shape = pool.BlockOf(static_cast<unsigned char*>(t.slot) + within);
+        ASSERT_NE(shape.first, nullptr) << t.bytes;
+        ASSERT_EQ(shape.slotBytes, slotBytes);
+        ASSERT_EQ(shape.slots, SlabPool::SlotsPerBlock(t.bytes));
+        const std::size_t offset = Address(t.slot) - Address(shape.first);
+        ASSERT_EQ(offset % slotBytes, 0u) << t.bytes;
+        ASSERT_LT(offset / slotBytes, shape.slots) << t.bytes;
+      }
+    }
+  };
+  checkAll(taken);
+  // Every block but the last of each size given back, then the rest checked
+  // again: the directory forgets blocks amid the ones it keeps.
+  std::vector<Taken> kept;
+  std::vector<void*> givenBlocks;
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    const std::size_t perBlock = SlabPool::SlotsPerBlock(taken[i].bytes);
+    const std::size_t block = (i % (12 * perBlock)) / perBlock;
+    if (block % 3 == 1) {
+      givenBlocks.push_back(taken[i].slot);
+      pool.Give(taken[i].slot, taken[i].bytes);
+    } else {
+      kept.push_back(taken[i]);
+    }
+  }
+  checkAll(kept);
+  std::size_t forgotten = 0;
+  for (void* given : givenBlocks) forgotten += pool.BlockOf(given).first == nullptr ? 1 : 0;
+  EXPECT_GT(forgotten, givenBlocks.size() / 2) << "blocks given back are no blocks of the pool (but a spare a size)";
+
+  std::vector<unsigned char> heap(100);
+  int onStack = 0;
+  EXPECT_EQ(pool.BlockOf(heap.data()).first, nullptr);
+  EXPECT_EQ(pool.BlockOf(&onStack).first, nullptr);
+  EXPECT_EQ(pool.BlockOf(nullptr).first, nullptr);
+  void* elsewhere = other.Take(104);
+  EXPECT_EQ(pool.BlockOf(elsewhere).first, nullptr) << "another pool's";
+  EXPECT_NE(other.BlockOf(elsewhere).first, nullptr);
+  other.Give(elsewhere, 104);
+  for (const Taken& t : kept) pool.Give(t.slot, t.bytes);
+}
+
 // Threads taking and giving slots of two sizes at once: no slot is handed to
 // two of them (each finds its own pattern again), and all is given back.
 TEST(SlabPool, ThreadsTakeAndGiveAtOnce) {

@@ -1,0 +1,44 @@
+#include "object_ids.h"
+
+#include "platform/com_ptr.h"
+
+namespace ov::persist {
+
+// An object kept elsewhere is either in no block of the pool or in a block
+// marked as holding one: a pooled object without an id asks no more than its
+// block's array.
+LONG ObjectIds::Find(const void* object) const {
+  const LONG id = slots_.Find(object);
+  return id == SlotIds::kAskElsewhere ? FindElsewhere(object) : id;
+}
+
+LONG ObjectIds::FindElsewhere(const void* object) const {
+  const LONG place = const_cast<IdentityIds&>(othersIds_).Find(object);
+  return place < 0 ? -1 : static_cast<LONG>(othersId_[static_cast<std::size_t>(place)]);
+}
+
+// Room is had before anything is entered: a failure leaves the others' list,
+// its table and their ids agreeing.
+void ObjectIds::Add(IUnknown* identity, LONG id) {
+  if (slots_.Add(identity, id)) return;
+  if (othersId_.size() == othersId_.capacity()) othersId_.reserve(2 * othersId_.size() + 16);
+  othersIds_.Reserve(1);
+  ComPtr<IUnknown> held(identity);
+  others_.PushBack(std::move(held));
+  othersIds_.AddLast();
+  othersId_.push_back(static_cast<std::uint32_t>(id));
+}
+
+void ObjectIds::Clear() {
+  slots_.Clear();
+  othersIds_.Clear();
+  othersId_.clear();
+  others_.ReleaseInOrder();
+}
+
+std::size_t ObjectIds::MemoryBytes() const {
+  return slots_.MemoryBytes() + others_.MemoryBytes() + othersIds_.MemoryBytes() +
+         othersId_.capacity() * sizeof(std::uint32_t);
+}
+
+}  // namespace ov::persist

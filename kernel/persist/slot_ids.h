@@ -1,0 +1,71 @@
+#pragma once
+// The ids a save has handed out to objects that live in the shared pool's
+// slots, kept in an array by slot for each block of the pool that holds one:
+// 4 bytes a slot of such a block, where a table by address took 11 to 13
+// bytes an object (and a page fault for every 4 kB of it). A model's objects
+// nearly all live in the pool, and its blocks are nearly all full of them.
+//
+// An entry keeps where in its slot the object's identity lies: only that
+// address finds the id, as in a table by address. An object whose identity
+// the entry cannot place (or a slot's second identity) is the caller's to
+// keep elsewhere. Every
+// block that holds an object entered here, or an object the caller keeps
+// elsewhere, is known by its number: a block not known holds no object with an
+// id, and a block known stays the same block for as long as the save holds
+// the object that made it known.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/unknown.h"
+
+namespace ov::persist {
+
+class SlotIds {
+ public:
+  // What Find answers when at may be an object kept elsewhere: at lies in no
+  // block of the pool but in memory the save knows, or in a block that holds
+  // such an object. Any other answer below 0 means at has no id at all.
+  static constexpr LONG kAskElsewhere = -2;
+  // The id of the object whose identity is at, -1, or kAskElsewhere.
+  LONG Find(const void* at) const;
+  // Enters id for object, which the save holds. False when the object is
+  // kept elsewhere: the block is then marked as holding such an object, and
+  // nothing else changes. Throws std::bad_alloc when
+  // memory cannot be had.
+  bool Add(const void* object, LONG id);
+  // Asks the processor to fetch what a Find of at will read first.
+  void Prefetch(const void* at) const;
+
+  // Forgets every id; the arrays' memory is kept, up to a limit.
+  void Clear();
+  // The bytes held, kept or in use.
+  std::size_t MemoryBytes() const;
+
+ private:
+  // A block as the save knows it; ids is null for a block of no pool.
+  struct Known {
+    std::uintptr_t number = 0;  // the block's address / kBlockBytes; 0 for a free place
+    std::uint32_t* ids = nullptr;  // by slot: the entry, 0 for none
+    std::uint16_t slotBytes = 0;
+    std::uint16_t firstOffset = 0;  // of the first slot from the block's start
+    std::uint16_t slots = 0;
+    bool elsewhere = false;  // holds an object kept elsewhere
+  };
+  // Room for the arrays, carved from chunks that are never moved.
+  static constexpr std::size_t kChunkIds = std::size_t{1} << 16;
+
+  const Known* Lookup(std::uintptr_t number) const;
+  Known& Enter(const void* at);
+  std::uint32_t* Carve(std::size_t count);
+  void Grow();
+
+  std::vector<Known> known_;  // open addressing, a power of two, at most half full
+  std::size_t count_ = 0;
+  std::vector<std::unique_ptr<std::uint32_t[]>> chunks_;
+  std::size_t chunksUsed_ = 0;  // the last of them being carved
+  std::size_t carved_ = kChunkIds;  // in the last chunk used
+};
+
+}  // namespace ov::persist
