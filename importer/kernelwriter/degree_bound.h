@@ -23,16 +23,9 @@ inline bool KernelTakesDegree(int degree, const char* what, int number) {
   return false;
 }
 
-// A face's 2D curve of the highest degree (null, 0 for a face of none).
-struct PCurveDegree {
-  const select_ref* curve = nullptr;
-  int degree = 0;
-};
-PCurveDegree HighestPCurveDegree(const curve_bounded_surface& face);
-
-// False, with the line in the messages, when a 2D curve of the face's
-// boundaries is above the kernel's degree: the face is left out whole, asked
-// before any of its loops is built.
+// False, with the line in the messages, when a 2D curve the face's chains
+// hold is above the kernel's degree (highest_boundary_pcurve_degree): the
+// face is left out whole, asked before any of its loops is built.
 bool KernelTakesFaceCurves(const curve_bounded_surface& face);
 
 }  // namespace ov

@@ -3,6 +3,7 @@
 
 #include "geometry_support.h"
 #include "toolkit/entity_release.h"
+#include "toolkit/nurbs_conversion.h"
 
 namespace ov {
 
@@ -118,33 +119,97 @@ class chain_builder {
   composite_curve* composite_;
 };
 
-composite_curve* extract_pcurves(const segment_list& list) {
+// The walk of a boundary's segments to its parameter-space chain, which
+// both the chain's extraction and the reading of its curves' degrees take,
+// so that the two never part. The sink hears, segment by segment, a curve
+// the chain copies (copy), or that the chain is a composite already there
+// (existing), one select already there (single), or none (abandon); then
+// finish. Each of existing, single, abandon and finish ends the walk with
+// the sink's answer.
+template <class Sink>
+auto walk_pcurves(const segment_list& list, Sink& sink) {
   const int n = list.count;
-  chain_builder chain(n);
   for (int k = 0; k < n; ++k) {
     const composite_curve_segment* segment = list.segments[k];
     const select_ref* c = segment != nullptr ? segment->parent_curve : nullptr;
     const int code = c != nullptr && c->target != nullptr ? c->code : 0;
     if (code == surface_curve::kCode) {
       const select_ref* d = surface_curve_pcurve(static_cast<const surface_curve*>(c->target));
-      if (d == nullptr) return chain.abandon(nullptr);
+      if (d == nullptr) return sink.abandon();
       if (n == 1) {
-        if (composite_curve* existing = composite_behind(d)) return chain.abandon(shared_composite(existing));
-        if (d->code == 120) return chain.single_shared(static_cast<select_ref*>(d->target));
+        if (composite_curve* existing = composite_behind(d)) return sink.existing(existing);
+        if (d->code == 120) return sink.single(static_cast<select_ref*>(d->target));
       }
-      chain.add_copy(k, d->code == 120 ? static_cast<const select_ref*>(d->target) : d);
-      if (n == 1) return chain.finish();
+      sink.copy(k, d->code == 120 ? static_cast<const select_ref*>(d->target) : d);
+      if (n == 1) return sink.finish();
     } else if (code == composite_curve::kCode && n == 1) {
-      return chain.abandon(shared_composite(static_cast<composite_curve*>(c->target)));
+      return sink.existing(static_cast<composite_curve*>(c->target));
     } else if (code == pcurve::kCode) {
       const select_ref* d = pcurve_curve(static_cast<const pcurve*>(c->target));
-      if (d == nullptr) return chain.abandon(nullptr);
-      chain.add_copy(k, d->code == 120 ? static_cast<const select_ref*>(d->target) : d);
+      if (d == nullptr) return sink.abandon();
+      sink.copy(k, d->code == 120 ? static_cast<const select_ref*>(d->target) : d);
     } else {
-      return chain.abandon(nullptr);
+      return sink.abandon();
     }
   }
-  return chain.finish();
+  return sink.finish();
+}
+
+// The walk's sink that builds the chain.
+class pcurve_chain {
+ public:
+  explicit pcurve_chain(int count) : chain_(count) {}
+  void copy(int k, const select_ref* c) { chain_.add_copy(k, c); }
+  composite_curve* existing(composite_curve* e) { return chain_.abandon(shared_composite(e)); }
+  composite_curve* single(select_ref* c) { return chain_.single_shared(c); }
+  composite_curve* abandon() { return chain_.abandon(nullptr); }
+  composite_curve* finish() { return chain_.finish(); }
+
+ private:
+  chain_builder chain_;
+};
+
+composite_curve* extract_pcurves(const segment_list& list) {
+  pcurve_chain chain(list.count);
+  return walk_pcurves(list, chain);
+}
+
+// The walk's sink that reads the degrees of the curves the chain would
+// hold: a copied select holds the curve when copy_curve_select takes its
+// code. A chain that cannot be made holds nothing.
+class pcurve_degrees {
+ public:
+  explicit pcurve_degrees(boundary_pcurve_degree& highest) : highest_(highest) {}
+  void copy(int, const select_ref* c) {
+    select_ref copied{};
+    if (copy_curve_select(c, &copied) == 1) take(c);
+  }
+  void existing(const composite_curve* e) {
+    for (int k = 0; k < e->segment_count; ++k) take(boundary_segment_curve(e, k));
+    finish();
+  }
+  void single(const select_ref* c) {
+    take(c);
+    finish();
+  }
+  void abandon() {}
+  void finish() {
+    if (chain_.degree > highest_.degree) highest_ = chain_;
+  }
+
+ private:
+  void take(const select_ref* c) {
+    const int degree = curve_nurbs_degree(c);
+    if (degree > chain_.degree) chain_ = {c, degree};
+  }
+
+  boundary_pcurve_degree& highest_;
+  boundary_pcurve_degree chain_;
+};
+
+void read_pcurve_degrees(const segment_list& list, boundary_pcurve_degree& highest) {
+  pcurve_degrees degrees(highest);
+  walk_pcurves(list, degrees);
 }
 
 composite_curve* extract_curves(const segment_list& list, bool inner) {
@@ -223,6 +288,18 @@ composite_curve* inner_boundary_pcurves(const curve_bounded_surface* face, int k
 
 composite_curve* inner_boundary_curves(const curve_bounded_surface* face, int k) {
   return inner_boundary(face, k, [](const segment_list& list) { return extract_curves(list, true); });
+}
+
+boundary_pcurve_degree highest_boundary_pcurve_degree(const curve_bounded_surface* face) {
+  boundary_pcurve_degree highest;
+  if (!has_boundaries(face)) return highest;
+  if (const outer_boundary_curve* outer = find_outer(face)) read_pcurve_degrees(outer_list(outer), highest);
+  for (int k = 0; k < inner_boundary_count(face); ++k) {
+    const int position = inner_position(face, k);
+    if (position >= 0 && face->boundaries[position] != nullptr)
+      read_pcurve_degrees(own_list(face->boundaries[position]), highest);
+  }
+  return highest;
 }
 
 int copy_curve_select(const select_ref* source, select_ref* target) {

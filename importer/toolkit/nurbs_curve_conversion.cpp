@@ -1,4 +1,5 @@
 // Curves into rational B-spline records.
+#include <algorithm>
 #include <cmath>
 
 #include "geometry_support.h"
@@ -239,11 +240,42 @@ nurbs_curve* curve_to_nurbs_at(const select_ref* curve, int* flag, int depth) {
   }
 }
 
+// The degree curve_to_nurbs_at gives the curve, following the same wrappers
+// as deep; the records' own degrees, whatever else they hold.
+int curve_nurbs_degree_at(const select_ref* curve, int depth) {
+  if (curve == nullptr || curve->target == nullptr || depth > kMaxWrapperDepth) return 0;
+  const void* t = curve->target;
+  switch (curve->code) {
+    case 121: return static_cast<const quasi_uniform_curve*>(t)->degree;
+    case 122: return static_cast<const piecewise_bezier_curve*>(t)->degree;
+    case 123: return static_cast<const bezier_curve*>(t)->degree;
+    case 124: return static_cast<const bspline_curve_with_knots*>(t)->degree;
+    case 125: return static_cast<const rational_bspline_curve*>(t)->degree;
+    case 126: return static_cast<const nurbs_curve*>(t)->degree;
+    case trimmed_curve::kCode:
+      return curve_nurbs_degree_at(static_cast<const trimmed_curve*>(t)->basis_curve, depth + 1);
+    case curve_replica::kCode:
+      return curve_nurbs_degree_at(static_cast<const curve_replica*>(t)->parent_curve, depth + 1);
+    case bspline_curve::kCode: {
+      const auto* wrapper = static_cast<const bspline_curve*>(t);
+      if (wrapper->kind < 121 || wrapper->kind > 126) return 0;
+      select_ref inner{};
+      inner.code = wrapper->kind;
+      inner.target = wrapper->subtype;
+      return curve_nurbs_degree_at(&inner, depth + 1);
+    }
+    case polynomial_curve::kCode: return std::max(0, polynomial_curve_degree(static_cast<const polynomial_curve*>(t)));
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 nurbs_curve* curve_to_nurbs(const select_ref* curve, int* flag) {
   int ignored = 0;
   return curve_to_nurbs_at(curve, flag != nullptr ? flag : &ignored, 0);
 }
+
+int curve_nurbs_degree(const select_ref* curve) { return curve_nurbs_degree_at(curve, 0); }
 
 }  // namespace ov

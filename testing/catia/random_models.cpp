@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 #include "catia_testing/container_writer.h"
 #include "catia_testing/conversion_builders.h"
@@ -213,6 +214,9 @@ struct FaceDesc {
   Side seams;
   Vec3 reference;
   int sign = 1;
+  // Above the kernel's degree: one straight piece of the outer loop gets a
+  // 2D curve of this degree (0: none).
+  int above_degree = 0;
 };
 
 // The same face with its support's parameters swapped: its normal turns over.
@@ -344,6 +348,16 @@ struct Extras {
   bool arcs = true, none = true, bsplines = true;
 };
 
+// From this seed on a third engine of the seed's draws, now and then, a box
+// face one of whose 2D curves is above the kernel's degree; the seeds below
+// keep their models (and seeds from here that do not draw it theirs).
+constexpr std::uint32_t kFirstDegreeSeed = 6001;
+// How often a file from kFirstDegreeSeed on holds such a face (on its first
+// box; a file of no box holds none).
+constexpr double kAboveKernelChance = 1.0 / 32;
+// The kernel takes B-splines up to this degree.
+constexpr int kKernelDegree = 29;
+
 struct Context {
   Draw& draw;
   std::set<std::string>& axes;
@@ -354,6 +368,9 @@ struct Context {
   bool arcs = false;     // 3D arc records may be written (their data is in millimetres)
   double metres = 1.0;   // metres per model length, once imported
   const char* side = "";  // the layout of the turned side drawn last, for labels
+  // The engine of the face above the kernel's degree, while the file's first
+  // box is still to take it (null otherwise).
+  Draw* above = nullptr;
 };
 
 // A rectangle w x h of the frame (e1 x e2 outward), on a plane or a patch
@@ -664,6 +681,8 @@ class Writer {
     if (sense == 1) cx_.axes.insert("sense:normal-in");
     if (sense == 2) cx_.axes.insert("sense:loop-reversed");
     if (sense == 3) cx_.axes.insert("sense:both");
+    if (face.above_degree > 0 && !RaisePiece(face))
+      throw std::logic_error("a face above the kernel's degree needs a straight piece");
     for (const Loop& loop : face.loops)
       for (const Side& side : loop)
         for (const Piece& p : side) {
@@ -730,6 +749,24 @@ class Writer {
   void ClearSenses() { senses_.clear(); }
 
  private:
+  // The outer loop's first straight piece run at an uneven pace of the
+  // face's above_degree in its 2D curve: the same points, a 2D curve the
+  // kernel cannot take, so the import leaves the face out. Its 3D curve keeps
+  // its pace: a 3D curve of that degree would be left out with a line of its
+  // own, and the face's edges are its neighbours' too.
+  bool RaisePiece(FaceDesc& face) {
+    for (Side& side : face.loops.front())
+      for (Piece& p : side) {
+        if (std::max(Degree(p.u), Degree(p.v)) != 1) continue;
+        const Poly pace = Monotone(*cx_.above, face.above_degree);
+        p.u = Trimmed(Compose(p.u, pace));
+        p.v = Trimmed(Compose(p.v, pace));
+        cx_.axes.insert("pcurve:above-29");
+        return true;
+      }
+    return false;
+  }
+
   // On a plane the lists are u then v; on a patch grid v then u, each piece
   // with its patch's indices. The arc may run against the loop, start or
   // end inside a stored piece, and follow stored pieces it skips.
@@ -953,6 +990,7 @@ void AddFace(Writer& out, Built& b, const FaceDesc& face) {
   RandomFace rf;
   rf.reference = face.reference;
   rf.sign = face.sign;
+  rf.leftOut = face.above_degree > kKernelDegree;
   b.faces.push_back(out.Face(face, &rf.boundary, &rf.curved));
   b.solid.faces.push_back(rf);
 }
@@ -997,6 +1035,14 @@ Built Box(Context& cx, Writer& out, Vec3 m, double size) {
     cx.said << " hole " << hole.r;
   }
   const Vec3 centre = Plus(m, {a / 2, b / 2, c / 2});
+  // The file's first box holds the face above the kernel's degree, when the
+  // file draws one.
+  int above_face = -1, above_degree = 0;
+  if (cx.above) {
+    above_face = cx.above->Int(0, 5);
+    above_degree = cx.above->Int(kKernelDegree + 1, kKernelDegree + 2);
+    cx.said << " face " << above_face << " with a 2D curve of degree " << above_degree;
+  }
   Built built;
   for (int k = 0; k < 6; ++k) {
     std::vector<Hole> holes;
@@ -1008,8 +1054,10 @@ Built Box(Context& cx, Writer& out, Vec3 m, double size) {
     }
     FaceDesc face = RectangleFace(cx, frames[k], extent[k][0], extent[k][1], holes);
     face.reference = centre;
+    if (k == above_face) face.above_degree = above_degree;
     AddFace(out, built, face);
   }
+  cx.above = nullptr;  // one box of the file takes it
   if (holed) {
     Turned t;
     t.base = Plus(m, {hole.x, hole.y, 0});
@@ -1214,6 +1262,28 @@ Box3 BoxOf(const RandomSolid& s, const KnownPlacement& p) {
   return box;
 }
 
+// The faces the import leaves out (a 2D curve above the kernel's degree)
+// go from the solid into `left_out` by number: the solid comes out without
+// them, open.
+void LeaveOutFaces(RandomSolid& s, std::vector<int>& left_out) {
+  std::vector<RandomFace> kept;
+  std::vector<int> numbers;
+  for (const RandomFace& face : s.faces) {
+    if (face.leftOut) {
+      left_out.push_back(face.number);
+      s.leftOut.push_back(face.number);
+      continue;
+    }
+    kept.push_back(face);
+    numbers.push_back(face.number);
+  }
+  if (kept.size() == s.faces.size()) return;
+  s.faces = kept;
+  s.known.faceNumbers = numbers;
+  s.known.closed = false;
+  s.known.volume = 0.0;
+}
+
 // One model of the file: solids and free faces in the model, and DITTO
 // levels of details down to the solids they place.
 struct ModelDraw {
@@ -1368,6 +1438,10 @@ RandomModel MakeRandomModel(std::uint32_t seed) {
     cx.more = &more;
     cx.extras = Extras(more);
   }
+  Draw above(seed ^ 0xDE6DE6DEu);
+  if (seed >= kFirstDegreeSeed && above.Chance(kAboveKernelChance) &&
+      (("," + RandomModelsWithout() + ",").find(",pcurve,") == std::string::npos))
+    cx.above = &above;
   const double scales[] = {1.0, 1.0, 2.5, 0.04};
   result.scaleFactor = scales[draw.Int(0, 3)];
   if (result.scaleFactor != 1.0) result.axes.insert("scale");
@@ -1405,6 +1479,7 @@ RandomModel MakeRandomModel(std::uint32_t seed) {
         b.solid.faces[f].number = w.NumberOf(b.faces[f]);
         b.solid.known.faceNumbers.push_back(w.NumberOf(b.faces[f]));
       }
+      LeaveOutFaces(b.solid, result.leftOut);
       ScaleSolid(b.solid, metres);
       b.solid.model = model;
       b.solid.known.box = BoxOf(b.solid, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
@@ -1431,7 +1506,7 @@ std::vector<std::uint32_t> RandomPinnedSeeds() {
 
 // Found by drawing seeds 1 to 3000 and covering every axis with few seeds of
 // few faces; the axes drawn from seed 4001 on by one seed of 4001 to 6000
-// that draws them all.
+// that draws them all; the one from seed 6001 on by a seed of two solids.
 const std::vector<RandomAxisSeed>& RandomAxisSeeds() {
   static const std::vector<RandomAxisSeed> seeds = {
       {"arc:against", 1420},
@@ -1507,6 +1582,7 @@ const std::vector<RandomAxisSeed>& RandomAxisSeeds() {
       {"curve:padded", 5717},
       {"faces:shuffled", 5717},
       {"section51:hole", 5717},
+      {"pcurve:above-29", 6016},
   };
   return seeds;
 }

@@ -6,11 +6,15 @@
 // (their component transforms composed down to a part) is matched with a
 // copy the model places: the same faces, each face's boundary where the
 // model puts it (which a mirror shows, as faces change places), and each
-// face's surface normal pointing out of the material.
+// face's surface normal pointing out of the material. A face the import
+// leaves out (a 2D curve above the kernel's degree) is missing from its part,
+// which knits open; the messages name it left out and nothing else, and the
+// model's summary says it was converted in part.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <cstdint>
@@ -25,6 +29,7 @@
 #include "host/trim_geometry.h"
 #include "host_checks.h"
 #include "host_import_fixture.h"
+#include "random_models_left_out.h"
 #include "random_models_seeds.h"
 #include "testing/ui_script.h"
 #include "toolkit/addin_options.h"
@@ -66,6 +71,18 @@ const std::vector<std::uint32_t> kOnceWrong = {58, 478, 753, 839, 908, 999, 4387
 // 1 - cos(pi / 128), 3e-4 of the radius, of its circle (64 points left a
 // warped rim 5e-3 short of it).
 constexpr int kCurveSamples = 256;
+
+// The entities the add-in's summary lines say were left out, all models'.
+std::size_t LeftOutSaid(const std::string& said) {
+  std::size_t total = 0;
+  const std::string mark = " left out (could not be converted)";
+  for (std::size_t at = said.find(mark); at != std::string::npos; at = said.find(mark, at + 1)) {
+    std::size_t from = at;
+    while (from > 0 && std::isdigit(static_cast<unsigned char>(said[from - 1]))) --from;
+    if (from < at) total += std::stoul(said.substr(from, at - from));
+  }
+  return total;
+}
 
 // A component's placement: the images of x, y and z, then the origin.
 using Transform = std::array<double, 12>;
@@ -167,9 +184,18 @@ class RandomModelsHost : public HostImportTest {
       for (int k = 0; k < random.models; ++k) all.push_back(k);
       ui.Answer(ov::DialogAnswer("Catia to SOLIDWORKS").Select(kModelList, all).Press(IDOK));
     }
+    // The add-in says what each model came to on standard output.
+    ::testing::internal::CaptureStdout();
     const host::RunResult opened = host_->OpenFile(file);
+    const std::string said = ::testing::internal::GetCapturedStdout();
+    std::fputs(said.c_str(), stdout);
     ASSERT_TRUE(opened.ok) << opened.message;
     ASSERT_EQ(opened.value, 1) << ui.TranscriptText();
+    const std::size_t lines = ExpectLeftOutAsKnown(KeptMessages(file), random);
+    if (!random.leftOut.empty()) {
+      EXPECT_NE(said.find("converted in part"), std::string::npos) << said;
+      EXPECT_EQ(LeftOutSaid(said), lines) << said;
+    }
   }
 
   // The documents by the name they were last saved under; the placed parts
@@ -280,7 +306,10 @@ class RandomModelsHost : public HostImportTest {
         why << "face " << known.number << "'s boundary spans " << Text(faces[f].box) << " for " << Text(want) << "; ";
         continue;
       }
-      if (known.sign == 0) continue;
+      // A sheet has no outside; nor can the kernel tell one for a solid a
+      // face is left out of: its reorientation decides by a ray's parity
+      // through the shell, which an open shell does not bound.
+      if (known.sign == 0 || !solid.leftOut.empty()) continue;
       if (!faces[f].sampled) {
         why << "face " << known.number << " has no surface point; ";
         continue;

@@ -2,7 +2,10 @@
 // CATIA file server as a client uses it: every model of the file loaded,
 // saved as a document, read back, and its VRML 2.0 drawing measured against
 // every copy the file places: closed, the copy's volume enclosed with its
-// normals out (every face drawn and none inside out), in the copy's box.
+// normals out (every face drawn and none inside out), in the copy's box; a
+// copy whose face the import leaves out (a 2D curve above the kernel's
+// degree) open, in its box, the face named left out in the messages and
+// nothing else.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include "ole_dm_fixture.h"
 #include "platform/com.h"
 #include "platform/owned_values.h"
+#include "random_models_left_out.h"
 #include "random_models_seeds.h"
 #include "toolkit/addin_options.h"
 
@@ -79,6 +83,7 @@ class RandomModelsOleDM : public OleDMTest {
     const auto placed = random.PlacedSolids();
     const std::string vrml = SavedDrawing(name, placed.size());
     catia_testing::ExpectDrawnAsKnown(vrml, placed, kTurnedCurvedBox);
+    ExpectLeftOutAsKnown(KeptMessages(file), random);
   }
 
   // Draws the seed and checks it; answers whether it went through clean.

@@ -1,7 +1,6 @@
 // A face's 2D curves weighed against the kernel's degree before its loops are
-// built: the degrees read off the face's boundaries are those of the curves
-// its 2D chains hand the writer, and a face with one above 29 is left out
-// whole, the body going on without it.
+// built: a face with one above 29 is left out whole, the body going on
+// without it.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -9,7 +8,6 @@
 #include "caught_messages.h"
 #include "degree_bound.h"
 #include "toolkit/face_boundaries.h"
-#include "toolkit/nurbs_conversion.h"
 #include "writer_topology_fixture.h"
 
 namespace ov::writer_test {
@@ -47,6 +45,12 @@ select_ref* OnSurface(select_ref* curve_2d, const Xyz& a, const Xyz& b) {
   return geometry_test::SelectOf(s);
 }
 
+// A surface curve's 2D curve select, its first pcurve's first item.
+select_ref* PCurveCurve(select_ref* on_surface) {
+  return static_cast<pcurve*>(static_cast<surface_curve*>(on_surface->target)->associated_geometry[0]->target)
+      ->reference_to_curve->items[0];
+}
+
 template <class Holder>
 void SetSegments(Holder* h, const std::vector<select_ref*>& curves) {
   const composite_curve* c = WriterTopologyTest::Composite(curves);
@@ -81,74 +85,29 @@ std::vector<select_ref*> SquareSides(double lo, double hi, int odd, int degree) 
   return sides;
 }
 
-// The highest degree of the B-spline forms of the curves the face's 2D
-// chains hold, as the walker extracts them and the writer converts them.
-int HighestChainDegree(const curve_bounded_surface* face) {
-  std::vector<composite_curve*> chains = {outer_boundary_pcurves(face)};
-  for (int i = 0; i < inner_boundary_count(face); ++i) chains.push_back(inner_boundary_pcurves(face, i));
-  int highest = 0;
-  for (const composite_curve* chain : chains)
-    for (int k = 0; chain && k < chain->segment_count; ++k) {
-      int flag = 0;
-      if (const nurbs_curve* nurbs = curve_to_nurbs(boundary_segment_curve(chain, k), &flag))
-        highest = std::max(highest, nurbs->degree);
-    }
-  return highest;
-}
-
-// Wherever the face's boundaries hold their 2D curves (surface curves'
-// pcurves, bare pcurves, one pcurve of a composite behind a nested select,
-// a hole), the degree read off them is the one their chains give; a curve
-// no chain takes (a boundary of bare 3D curves) counts for nothing.
-TEST_F(FaceCurveDegreesTest, DegreesReadOffTheBoundariesAreThoseOfTheFacesChains) {
+// At the kernel's degree a face's 2D curve is taken; one above it leaves
+// the face out, named with its curve in one left-out line and counted
+// among what the conversion left out. (Which curves count is the chains'
+// walk's: toolkit/face_boundary_degrees_test.cpp.)
+TEST_F(FaceCurveDegreesTest, FacesAreTakenUpToTheKernelsDegreeAndLeftOutAbove) {
   struct Case {
-    const char* name;
-    std::vector<boundary_curve*> (*boundaries)(int degree);
-    int expected;  // the degree found when the odd curve is of degree 31
+    int degree;
+    bool taken;
   };
-  const Case cases[] = {
-      {"surface curves", [](int d) { return std::vector{Boundary(SquareSides(0, 1, 2, d), true)}; }, 31},
-      {"bare pcurves",
-       [](int d) {
-         std::vector<select_ref*> sides;
-         for (int i = 0; i < 3; ++i) sides.push_back(geometry_test::SelectOf(PCurveOf(Bezier2({0, 0, 0}, {1, 0, 0}, i == 1 ? d : 2))));
-         return std::vector{Boundary(sides, true)};
-       },
-       31},
-      {"a lone surface curve's composite behind a nested select",
-       [](int d) {
-         select_ref* nested = geometry_test::MakeSelect(
-             120, geometry_test::SelectOf(Composite({Bezier2({0, 0, 0}, {1, 0, 0}, 1), Bezier2({1, 0, 0}, {0, 0, 0}, d)})));
-         return std::vector{Boundary({OnSurface(nested, {0, 0, 0}, {0, 0, 0})}, true)};
-       },
-       31},
-      {"a bare pcurve's composite, which no chain takes apart",
-       [](int d) {
-         select_ref* composite =
-             geometry_test::SelectOf(Composite({Bezier2({0, 0, 0}, {1, 0, 0}, 1), Bezier2({1, 0, 0}, {0, 0, 0}, d)}));
-         return std::vector{Boundary({geometry_test::SelectOf(PCurveOf(composite))}, true)};
-       },
-       0},
-      {"a hole", [](int d) { return std::vector{Boundary(SquareSides(0, 3, -1, 1), true), Boundary(SquareSides(1, 2, 0, d), false)}; }, 31},
-      {"bare 3D curves",
-       [](int d) { return std::vector{Boundary({Bezier2({0, 0, 0}, {1, 0, 0}, d), Bezier2({1, 0, 0}, {0, 0, 0}, 1)}, true)}; },
-       0},
-  };
-  for (const Case& c : cases) {
-    for (const int degree : {3, 31}) {
-      SCOPED_TRACE(::testing::Message() << c.name << ", degree " << degree);
-      curve_bounded_surface* face = PlaneFace({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 5);
-      SetBoundaries(face, c.boundaries(degree));
-      const int found = HighestPCurveDegree(*face).degree;
-      EXPECT_EQ(found, HighestChainDegree(face));
-      if (degree == 31) {
-        EXPECT_EQ(found, c.expected);
-      }
-      CaughtMessages messages;
-      EXPECT_EQ(KernelTakesFaceCurves(*face), found <= kKernelMaxDegree);
-      EXPECT_EQ(messages.Text().find("could not be converted: left out") != std::string::npos, found > kKernelMaxDegree)
-          << messages.Text();
-    }
+  for (const Case c : {Case{29, true}, Case{30, false}, Case{31, false}}) {
+    SCOPED_TRACE(c.degree);
+    curve_bounded_surface* face = PlaneFace({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 5);
+    std::vector<select_ref*> hole = SquareSides(1, 2, 3, c.degree);
+    static_cast<bezier_curve*>(PCurveCurve(hole[3])->target)->head.source_number = 53;
+    SetBoundaries(face, {Boundary(SquareSides(0, 3, -1, 1), true), Boundary(hole, false)});
+    catia::clear_writer_left_out();
+    CaughtMessages messages;
+    EXPECT_EQ(KernelTakesFaceCurves(*face), c.taken);
+    const std::string line = "face #5, its 2D curve #53 of degree " + std::to_string(c.degree) +
+                             " (the kernel takes up to 29) could not be converted: left out";
+    EXPECT_EQ(messages.Text().find(line) != std::string::npos, !c.taken) << messages.Text();
+    EXPECT_EQ(messages.Text().find("could not be converted") != std::string::npos, !c.taken) << messages.Text();
+    EXPECT_EQ(catia::writer_left_out(), c.taken ? 0 : 1);
   }
 }
 
@@ -179,10 +138,7 @@ TEST_F(FaceCurveDegreesTest, FaceWithA2DCurveAboveTheKernelsDegreeIsLeftOutBefor
   writer.BeginBody();
   curve_bounded_surface* holed = PlaneFace({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 7);
   std::vector<select_ref*> hole = SquareSides(1, 2, 0, 31);
-  static_cast<bezier_curve*>(static_cast<pcurve*>(static_cast<surface_curve*>(hole[0]->target)->associated_geometry[0]->target)
-                                 ->reference_to_curve->items[0]
-                                 ->target)
-      ->head.source_number = 71;
+  static_cast<bezier_curve*>(PCurveCurve(hole[0])->target)->head.source_number = 71;
   SetBoundaries(holed, {Boundary(SquareSides(0, 3, -1, 1), true), Boundary(hole, false)});
   WriteBoundedFace(writer, holed);
   curve_bounded_surface* plain = PlaneFace({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 8);

@@ -22,6 +22,17 @@ composite_curve* outer_boundary_curves(const curve_bounded_surface* face);
 composite_curve* inner_boundary_pcurves(const curve_bounded_surface* face, int k);
 composite_curve* inner_boundary_curves(const curve_bounded_surface* face, int k);
 
+// The curve of the highest degree (curve_nurbs_degree) among those the
+// face's parameter-space chains hold, as outer_boundary_pcurves and
+// inner_boundary_pcurves extract them: read off the same walk, no chain
+// built. Null and 0 when the chains hold none (a chain that cannot be made
+// holds none).
+struct boundary_pcurve_degree {
+  const select_ref* curve = nullptr;
+  int degree = 0;
+};
+boundary_pcurve_degree highest_boundary_pcurve_degree(const curve_bounded_surface* face);
+
 // For a curve code the target takes the source's code and record (shared,
 // its use count not raised) and the answer is 1; for any other code the
 // target is left empty (code 0, no record) and the answer is 0.

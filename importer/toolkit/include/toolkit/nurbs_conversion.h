@@ -17,6 +17,12 @@ namespace ov {
 // around it gets code 0 before its release); -1 nothing was made (null).
 nurbs_curve* curve_to_nurbs(const select_ref* curve, int* flag);
 nurbs_surface* surface_to_nurbs(const select_ref* surface, int* flag);
+// The degree of the record curve_to_nurbs gives the curve, read off its
+// records without converting it: a B-spline record's own (121 to 126, or one
+// a 127 wrapper carries), a trimmed curve's or replica's that of the curve
+// it stands for, a polynomial curve's that of its rebuilding; 0 for lines,
+// circles and what does not convert, all far below any degree bound.
+int curve_nurbs_degree(const select_ref* curve);
 
 // --- curves (the target is a code 126 record) --------------------------------
 

@@ -74,6 +74,14 @@
 //   solids
 //     faces:shuffled                  a solid listing its faces in another order
 //     section51:hole                  a hole's side carrying its cylinder
+// From seed 6001 on (kFirstDegreeSeed; the seeds below, and the seeds from
+// there that do not draw it, keep their models) a third engine of the seed's
+// draws, in about one file in 32, one axis more (seed 6016 draws it):
+//   pcurve:above-29                 a face of the file's first box, one straight piece of whose outer
+//                                   loop has a 2D curve of degree 30 or 31 (run at an uneven pace of
+//                                   that degree; its 3D curve as it was): above the kernel's 29, so
+//                                   the import leaves the face out, named in a line of its messages,
+//                                   and writes the rest, the box open (RandomModel::leftOut)
 // Not drawn: rational faces (a face's support is a plane or a polynomial
 // grid), and partial turns of section 51 (the turned sides are whole).
 //
@@ -105,6 +113,10 @@ struct RandomFace {
   // every point p of the face.
   Vec3 reference;
   int sign = 1;
+  // One of its 2D curves is above the kernel's degree (29): the import
+  // leaves it out, the rest of its solid written (drawn only while the
+  // model is made: a RandomSolid lists the faces the import keeps).
+  bool leftOut = false;
 };
 
 struct RandomSolid {
@@ -126,6 +138,9 @@ struct RandomSolid {
   std::vector<Barrel> extremeBarrels;
   int model = 0;                 // which model of the file holds it, from 0
   std::string label;
+  // The CATIA numbers of its faces the import leaves out (RandomFace::leftOut;
+  // gone from `faces`): it comes out open.
+  std::vector<int> leftOut;
 };
 
 struct RandomLeaf {
@@ -142,6 +157,9 @@ struct RandomModel {
   std::vector<RandomSolid> solids;
   std::vector<RandomLeaf> leaves;
   std::set<std::string> axes;    // the axes this seed drew (the names above)
+  // The CATIA numbers of the faces the import leaves out, each with a line
+  // in its messages (every solid's RandomSolid::leftOut).
+  std::vector<int> leftOut;
   std::string description;       // what the seed drew, for messages
 
   // Each leaf where the file places it: box, volume, face numbers.
@@ -158,7 +176,7 @@ RandomModel MakeRandomModel(std::uint32_t seed);
 // nested:mirrored-assembly, detail:mirrored and degree (grids of degree 1
 // only), and of the axes from seed 4001 on curve (or one kind of it:
 // curve:none, curve:bspline, curve:arc), line, warped, padded, shuffled and
-// section51:hole (empty: nothing left out). A seed drawn without
+// section51:hole, and from seed 6001 on pcurve (empty: nothing left out). A seed drawn without
 // some of them is another model; the tests pin seeds drawn with them all.
 std::string RandomModelsWithout();
 
