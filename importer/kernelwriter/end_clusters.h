@@ -52,7 +52,11 @@ class EndClusters {
   // narrow it is, each gathering only the ends nearer it than the hole's
   // other corners and, where its corners lie on one circle, none that lies
   // off the circle's plane by more than half its way (the other face's rim
-  // of a plate as thin). Else the ends round a face smaller than the
+  // of a plate as thin); nor, where the hole through the plate's other face
+  // has its corners on a parallel circle about the same axis (a plate
+  // thinner than the tolerance, the hole of any width), any end nearer that
+  // circle's plane than its own (that face's hole or the side's rim there,
+  // however far along the rim). Else the ends round a face smaller than the
   // tolerance that no long side comes in at (the side of a hole as narrow
   // through a plate as thin) gather as they always did, its corners kept
   // apart by its short edges alone.

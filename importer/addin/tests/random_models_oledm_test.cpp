@@ -360,6 +360,18 @@ INSTANTIATE_TEST_SUITE_P(NarrowHolesThroughThinPlates, RandomModelsOleDMThin, ::
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// Seeds with a round hole through a plate thinner than the knit gap, the
+// hole's side in quarters and each face's hole cut at its own places round
+// the rim (a hole 79 um across through a plate 0.69 um thick, the gap
+// 36 um): a corner of one face's hole lay a few micrometres along the rim
+// from a corner of the other's, farther along the rim than across the plate,
+// and was gathered with it, the holes and the side's rims pulled across the
+// plate (drawn open before).
+INSTANTIATE_TEST_SUITE_P(HoleCutsAcrossThinPlates, RandomModelsOleDMThin, ::testing::Values(2213u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 // Seeds whose holes' or discs' rims carry 3D arcs in copies a DITTO mirrors:
 // each arc was made a circle about the image of its axis, which the mirror
 // turns round, so its edge ran from its start to its end the other way, over

@@ -534,14 +534,17 @@ TEST(EndClusters, ANarrowHoleKeepsItsCornersAndTheSideRoundItGathersToThem) {
   }
 }
 
-// A hole narrower than the tolerance through a plate thinner than it, its
-// side in quarters: each face of the plate has its own cuts round the hole,
-// the first quarter's far rim is cut above a corner of the near face's
-// hole, and its first seam is cut part way. Gathered as the faces round a
-// face smaller than the tolerance are, the holes' corners and the side's
-// went into a few points across the hole and the plate, each face's edges
-// ending on the other face (drawn spiked and open). Every end stays on its
-// own face of the plate, no hole gives up a corner, and no loop is pinched.
+// A hole through a plate thinner than the tolerance, its side in quarters:
+// each face of the plate has its own cuts round the hole, the first
+// quarter's far rim is cut above a corner of the near face's hole, and its
+// first seam is cut part way. A hole narrower than the tolerance, gathered
+// as the faces round a face smaller than it are, had the holes' corners and
+// the side's go into a few points across the hole and the plate, each
+// face's edges ending on the other face (drawn spiked and open); a hole
+// wider than it through a plate of a fiftieth of it had a corner of one
+// face's hole gathered with the other's a few degrees along the rim, more
+// along the rim than across the plate. Every end stays on its own face of
+// the plate, no hole gives up a corner, and no loop is pinched.
 struct HoleThroughPlate {
   std::string name;
   double radius, thickness;  // of the tolerance
@@ -569,10 +572,11 @@ Edges PlateWithHoleInQuarters(const HoleThroughPlate& c) {
   return e;
 }
 
-TEST(EndClusters, AHoleThroughAPlateBothThinnerThanTheToleranceKeepsEachFaceOfThePlate) {
+TEST(EndClusters, AHoleThroughAPlateThinnerThanTheToleranceKeepsEachFaceOfThePlate) {
   const HoleThroughPlate cases[] = {
       {"a hole 0.66 of the tolerance across, the plate 0.19 thick", 0.33, 0.19, 50, 55},
       {"a hole 0.37 across, the plate 0.01 thick", 0.18, 0.0104, 62, 65},
+      {"a hole 2.2 across, the plate 0.02 thick", 1.1, 0.02, 42, 45},
   };
   for (const HoleThroughPlate& c : cases) {
     SCOPED_TRACE(c.name);
