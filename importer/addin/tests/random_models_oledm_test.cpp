@@ -366,8 +366,10 @@ INSTANTIATE_TEST_SUITE_P(NarrowHolesThroughThinPlates, RandomModelsOleDMThin, ::
 // 36 um): a corner of one face's hole lay a few micrometres along the rim
 // from a corner of the other's, farther along the rim than across the plate,
 // and was gathered with it, the holes and the side's rims pulled across the
-// plate (drawn open before).
-INSTANTIATE_TEST_SUITE_P(HoleCutsAcrossThinPlates, RandomModelsOleDMThin, ::testing::Values(2213u),
+// plate (drawn open before). Seed 2892: a hole 0.17 mm across through a
+// plate 14 um thick (the gap 0.1 mm), a cut of the side's rim on one face
+// gathered with a corner of the other face's hole 41 um along the rim.
+INSTANTIATE_TEST_SUITE_P(HoleCutsAcrossThinPlates, RandomModelsOleDMThin, ::testing::Values(2213u, 2892u),
                          [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
                            return "seed_" + std::to_string(seed.param);
                          });

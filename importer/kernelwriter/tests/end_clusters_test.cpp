@@ -543,7 +543,8 @@ TEST(EndClusters, ANarrowHoleKeepsItsCornersAndTheSideRoundItGathersToThem) {
 // face's edges ending on the other face (drawn spiked and open); a hole
 // wider than it through a plate of a fiftieth of it had a corner of one
 // face's hole gathered with the other's a few degrees along the rim, more
-// along the rim than across the plate. Every end stays on its own face of
+// along the rim than across the plate, and so had a hole a little narrower
+// through a plate of a seventh of it, 17 degrees along. Every end stays on its own face of
 // the plate, no hole gives up a corner, and no loop is pinched.
 struct HoleThroughPlate {
   std::string name;
@@ -577,6 +578,7 @@ TEST(EndClusters, AHoleThroughAPlateThinnerThanTheToleranceKeepsEachFaceOfThePla
       {"a hole 0.66 of the tolerance across, the plate 0.19 thick", 0.33, 0.19, 50, 55},
       {"a hole 0.37 across, the plate 0.01 thick", 0.18, 0.0104, 62, 65},
       {"a hole 2.2 across, the plate 0.02 thick", 1.1, 0.02, 42, 45},
+      {"a hole 1.7 across, the plate 0.135 thick", 0.85, 0.135, 75, 57},
   };
   for (const HoleThroughPlate& c : cases) {
     SCOPED_TRACE(c.name);
