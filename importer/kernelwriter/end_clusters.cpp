@@ -286,6 +286,15 @@ class RunCorners {
     return std::abs(Dot3(Sub3(p, rims_[own.across].centre), normal)) < std::abs(Dot3(Sub3(p, own.centre), normal));
   }
 
+  // The unit normal of the circle narrower than twice the tolerance that
+  // end i's loop has its corners on (a pin's disc, a narrow hole), where i
+  // stands at one of them; none where it does not.
+  const GeoVector3* NarrowRimNormal(std::size_t i) const {
+    const std::size_t a = At(i);
+    if (a == kNoCorner || corners_[a].rim == kNoCorner || !rims_[corners_[a].rim].narrow) return nullptr;
+    return &rims_[corners_[a].rim].normal;
+  }
+
   // Whether end i is a corner of a loop round a circle narrower than twice
   // the tolerance (a thin pin's disc) and pj another point of that circle:
   // two places on one rim, as a side's seam beside the disc's corner, not
@@ -422,7 +431,7 @@ class PinDiscs {
  public:
   PinDiscs(const std::vector<Pair>& pairs, const std::vector<bool>& apart, const LoopCorners& corners,
            std::size_t ends)
-      : corners_(corners), apart_(apart), disc_(ends / 2, false), station_(ends, kNoCorner) {
+      : corners_(corners), disc_(ends / 2, false), station_(ends, kNoCorner) {
     std::vector<std::size_t> nearest(ends, kNoCorner);  // each long edge's end: the nearest corner's end
     std::vector<double> distance(ends, HUGE_VAL);
     for (const Pair& p : pairs)
@@ -453,19 +462,21 @@ class PinDiscs {
 
   // Whether ends a and b lie along different seams of one pin (or of a hole
   // as narrow through a plate thicker than the tolerance): their edges run
-  // along its side to different corners of one disc. A point where one
-  // quarter's seam is cut lies within the tolerance of the cut in the seam
-  // across the pin; gathered, the quarter's seam was bent across the pin
-  // there, the side twisted (drawn open, off its volume).
-  bool OnOtherSeams(std::size_t a, std::size_t b) const {
-    return IsLong(a / 2) && IsLong(b / 2) && Apart(a ^ 1, b ^ 1);
+  // along its side (`along` says which do) to different corners of one
+  // disc. A point where one quarter's seam is cut lies within the tolerance
+  // of the cut in the seam across the pin; gathered, the quarter's seam was
+  // bent across the pin there, the side twisted (drawn open, off its
+  // volume).
+  template <class Along>
+  bool OnOtherSeams(std::size_t a, std::size_t b, const Along& along) const {
+    return along(a) && along(b) && Apart(a ^ 1, b ^ 1);
   }
 
- private:
-  bool IsLong(std::size_t edge) const { return !(edge < apart_.size() && apart_[edge]); }
+  // The disc corner's end that end stands at; kNoCorner where none.
+  std::size_t StationOf(std::size_t end) const { return station_[end]; }
 
+ private:
   const LoopCorners& corners_;
-  const std::vector<bool>& apart_;
   std::vector<bool> disc_;            // by the loop's first edge
   std::vector<std::size_t> station_;  // by end: the disc corner's end it stands at
 };
@@ -576,6 +587,21 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
     if (amongSmallFaces(p.b / 2)) atSmallFace[p.a] = true;
     if (amongSmallFaces(p.a / 2)) atSmallFace[p.b] = true;
   }
+  // Whether the end's edge runs along a pin's side (or a narrow hole's) to
+  // the disc corner its other end stands at: a long edge, or a piece of a
+  // seam cut into pieces shorter than the tolerance, running square to the
+  // disc's circle (not a piece of its rim). A hole 5 um across through a
+  // plate twice the tolerance thick had a seam cut into three pieces, its
+  // first cut gathered with the cut in the seam across the hole 13 um along.
+  const auto alongSide = [&](std::size_t end) {
+    if (!(end / 2 < apart.size() && apart[end / 2])) return true;
+    const std::size_t station = discs.StationOf(end ^ 1);
+    const GeoVector3* axis = station == kNoCorner ? nullptr : runCorners.NarrowRimNormal(station);
+    if (!axis) return false;
+    const GeoVector3 d = Sub3(ends[end ^ 1], ends[end]);
+    const double length = Length3(d);
+    return length > onePoint && std::abs(Dot3(d, *axis)) >= kSideBySide * length;
+  };
   const auto ofOtherFaces = [&](std::size_t i, std::size_t j) {
     return i / 2 < loops.face.size() && j / 2 < loops.face.size() && loops.face[i / 2] != loops.face[j / 2];
   };
@@ -627,7 +653,8 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
         const bool sameEdge = i / 2 == j / 2;
         if (sameEdge && i / 2 < apart.size() && apart[i / 2] && !(distance <= onePoint)) return false;
         if (!sameEdge && !(distance <= onePoint) &&
-            (overlying(i / 2, j / 2) || keptApart(i, j) || discs.Apart(i, j) || discs.OnOtherSeams(i, j) ||
+            (overlying(i / 2, j / 2) || keptApart(i, j) || discs.Apart(i, j) ||
+             discs.OnOtherSeams(i, j, alongSide) ||
              across(i, j) || across(j, i)))
           return false;
         if (!(distance <= onePoint) && runCorners.KeptApart(i, j, tolerance)) return false;

@@ -44,9 +44,10 @@ class EndClusters {
   // ends that stand at different corners of a face smaller than the
   // tolerance that sides longer than it come in at (a thin pin's disc),
   // which would pinch the disc and twist the pin's sides round it, nor two
-  // ends of long edges that run along the pin's side to different corners
-  // of one disc (cuts in seams across a pin, or a hole as narrow through a
-  // plate thicker than the tolerance, from each other); and no gathering
+  // ends of edges that run along the pin's side to different corners of
+  // one disc, long ones or pieces of a seam cut shorter than the tolerance
+  // square to the disc (cuts in seams across a pin, or a hole as narrow
+  // through a plate thicker than the tolerance, from each other); and no gathering
   // turns an edge of a loop with long edges round. A hole in a
   // face wider than the tolerance (loops.holes) keeps its corners however
   // narrow it is, each gathering only the ends nearer it than the hole's

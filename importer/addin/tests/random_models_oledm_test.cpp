@@ -177,8 +177,10 @@ INSTANTIATE_TEST_SUITE_P(PinsAcrossTheGap, RandomModelsOleDMThin, ::testing::Val
 // in one quarter's seam lay within the gap of the cut in the seam across
 // the side (78 and 81 um away) and was gathered with it, the seam bent
 // across the side there (drawn open, the pin enclosing a negative volume,
-// before).
-INSTANTIATE_TEST_SUITE_P(SeamCutsAcrossTheGap, RandomModelsOleDMThin, ::testing::Values(933u, 1076u),
+// before). Seed 3782: a hole 5.5 um across through a plate 128 um thick (gap
+// 68 um), one seam cut into three pieces each shorter than the gap, its cut
+// 13 um along from the cut in the seam across the hole (drawn open before).
+INSTANTIATE_TEST_SUITE_P(SeamCutsAcrossTheGap, RandomModelsOleDMThin, ::testing::Values(933u, 1076u, 3782u),
                          [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
                            return "seed_" + std::to_string(seed.param);
                          });
