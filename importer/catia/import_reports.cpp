@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string_view>
 #include <system_error>
+#include <unordered_set>
 
 namespace ov::catia {
 namespace {
@@ -17,6 +18,8 @@ constexpr const char* kMessages = "STDERR.QFG";
 constexpr const char* kKeptReports[] = {kMessages, "dependance.rap"};
 // The entities the writer left out of the model being written.
 int writer_left_out_count = 0;
+// The faces it named as left out of the drawing, by number.
+std::unordered_set<int> undrawn_faces;
 // The longest file name the file systems take, in bytes.
 constexpr std::size_t kLongestName = 255;
 
@@ -31,7 +34,12 @@ std::uint32_t Tag(std::string_view text) {
 
 void note_writer_left_out() { ++writer_left_out_count; }
 int writer_left_out() { return writer_left_out_count; }
-void clear_writer_left_out() { writer_left_out_count = 0; }
+void clear_writer_left_out() {
+  writer_left_out_count = 0;
+  undrawn_faces.clear();
+}
+void note_undrawn_face(int number) { undrawn_faces.insert(number); }
+bool undrawn_face(int number) { return undrawn_faces.contains(number); }
 
 // A base name too long for the report's suffix is cut, never inside a UTF-8
 // character, and tagged with a hash of the whole: "BASE-CUT~1a2b3c4d.report".

@@ -232,8 +232,9 @@ class RunCorners {
         for (const std::size_t end : best)
           if (at_[end] == kNoCorner) at_[end] = base + k;
       }
-      if (placed) FindRim(base, tolerance);
+      if (placed) FindRim(base, tolerance, hole);
     }
+    PairAcrossPlates(tolerance);
   }
 
   // Whether ends i and j stand at the far corners of two short edges that
@@ -262,9 +263,36 @@ class RunCorners {
   // across the plate.
   bool OffHolePlane(std::size_t i, const GeoVector3& pi, const GeoVector3& pj) const {
     const std::size_t a = At(i);
-    if (a == kNoCorner || !corners_[a].hole || corners_[a].rim == kNoCorner) return false;
+    if (a == kNoCorner || !corners_[a].hole || corners_[a].rim == kNoCorner || !rims_[corners_[a].rim].narrow)
+      return false;
     const GeoVector3 d = Sub3(pj, pi);
     return std::abs(Dot3(d, rims_[corners_[a].rim].normal)) > 0.5 * Length3(d);
+  }
+
+  // Whether end i is a corner of a hole through a plate thinner than the
+  // tolerance, its circle of any width, and p lies nearer the plane of the
+  // hole's rim on the plate's other face than its own: a point of the
+  // other face (its hole's corner, or the side's rim there), however far
+  // along the rim from i, not a copy of i. Gathered with the corner, the
+  // holes of both faces and the side's rims were pulled across the plate
+  // where their cuts lay close along the rim (a plate of a micrometre or of
+  // a sixth of the tolerance, the rims drawn open).
+  bool AcrossThePlate(std::size_t i, const GeoVector3& p) const {
+    const std::size_t a = At(i);
+    if (a == kNoCorner || !corners_[a].hole || corners_[a].rim == kNoCorner) return false;
+    const Rim& own = rims_[corners_[a].rim];
+    if (own.across == kNoCorner) return false;
+    const GeoVector3& normal = own.normal;
+    return std::abs(Dot3(Sub3(p, rims_[own.across].centre), normal)) < std::abs(Dot3(Sub3(p, own.centre), normal));
+  }
+
+  // The unit normal of the circle narrower than twice the tolerance that
+  // end i's loop has its corners on (a pin's disc, a narrow hole), where i
+  // stands at one of them; none where it does not.
+  const GeoVector3* NarrowRimNormal(std::size_t i) const {
+    const std::size_t a = At(i);
+    if (a == kNoCorner || corners_[a].rim == kNoCorner || !rims_[corners_[a].rim].narrow) return nullptr;
+    return &rims_[corners_[a].rim].normal;
   }
 
   // Whether end i is a corner of a loop round a circle narrower than twice
@@ -277,7 +305,7 @@ class RunCorners {
     const std::size_t a = At(i);
     if (a == kNoCorner || corners_[a].rim == kNoCorner) return false;
     const Rim& rim = rims_[corners_[a].rim];
-    return OnCircle(rim, pj);
+    return rim.narrow && OnCircle(rim, pj);
   }
 
   // Whether ends i and j (at pi and pj) are two corners of one hole in a
@@ -306,11 +334,40 @@ class RunCorners {
   struct Rim {
     GeoVector3 centre, normal;  // the normal of unit length
     double radius;
+    bool narrow;                     // narrower than twice the tolerance
+    bool hole;                       // round a hole in its face
+    std::size_t across = kNoCorner;  // a hole's rim on the plate's other face, if any
   };
 
+  // Pairs each hole's rim with the rim of the hole on the plate's other
+  // face, where the plate is thinner than the tolerance: a hole's rim of
+  // another loop about the same axis, its centre within the tolerance, its
+  // plane parallel and off this one's by more than a point on the circle
+  // lies. Rims are taken in the order of their centres along x, each
+  // compared with those within the tolerance of it so.
+  void PairAcrossPlates(double tolerance) {
+    std::vector<std::size_t> order;
+    for (std::size_t r = 0; r < rims_.size(); ++r)
+      if (rims_[r].hole) order.push_back(r);
+    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+      return rims_[x].centre.x < rims_[y].centre.x;
+    });
+    for (std::size_t k = 0; k < order.size(); ++k)
+      for (std::size_t m = k + 1; m < order.size(); ++m) {
+        Rim &a = rims_[order[k]], &b = rims_[order[m]];
+        if (!(b.centre.x - a.centre.x < tolerance)) break;
+        const GeoVector3 d = Sub3(b.centre, a.centre);
+        const double apart = std::abs(Dot3(d, a.normal));
+        const double aside = Length3(Sub3(d, Scale3(a.normal, Dot3(d, a.normal))));
+        if (Length3(d) < tolerance && apart > onRim_ && aside <= onRim_ + apart &&
+            std::abs(Dot3(a.normal, b.normal)) >= kParallel && std::abs(a.radius - b.radius) <= onRim_ + apart)
+          a.across = order[m], b.across = order[k];
+      }
+  }
+
   // The loop's circle, where its corners, four or more, all lie on one
-  // narrower than twice the tolerance.
-  void FindRim(std::size_t base, double tolerance) {
+  // narrower than twice the tolerance, or, round a hole, on one however wide.
+  void FindRim(std::size_t base, double tolerance, bool hole) {
     const std::size_t n = corners_.size() - base;
     if (n < 4) return;
     const GeoVector3 &p = corners_[base].point, &q = corners_[base + n / 3].point, &r = corners_[base + 2 * n / 3].point;
@@ -319,8 +376,9 @@ class RunCorners {
     if (!(nn > 0.0)) return;
     const GeoVector3 offset =
         Scale3(Add3(Scale3(Cross3(normal, a), Dot3(b, b)), Scale3(Cross3(b, normal), Dot3(a, a))), 0.5 / nn);
-    const Rim rim{Add3(p, offset), Scale3(normal, 1.0 / std::sqrt(nn)), Length3(offset)};
-    if (!(rim.radius < tolerance)) return;
+    const double radius = Length3(offset);
+    const Rim rim{Add3(p, offset), Scale3(normal, 1.0 / std::sqrt(nn)), radius, radius < tolerance, hole};
+    if (!rim.narrow && !hole) return;
     for (std::size_t k = base; k < base + n; ++k)
       if (!OnCircle(rim, corners_[k].point)) return;
     for (std::size_t k = base; k < base + n; ++k) corners_[k].rim = rims_.size();
@@ -349,6 +407,9 @@ class RunCorners {
     return twiceArea > 0.0 ? sides / (2.0 * twiceArea) : HUGE_VAL;
   }
 
+  // Two rims' planes closer than this to parallel are parallel (2.5 degrees).
+  static constexpr double kParallel = 0.999;
+
   std::vector<Corner> corners_;
   std::vector<Rim> rims_;
   // Each end's corner, kNoCorner where it stands at none.
@@ -370,7 +431,7 @@ class PinDiscs {
  public:
   PinDiscs(const std::vector<Pair>& pairs, const std::vector<bool>& apart, const LoopCorners& corners,
            std::size_t ends)
-      : corners_(corners), apart_(apart), disc_(ends / 2, false), station_(ends, kNoCorner) {
+      : corners_(corners), disc_(ends / 2, false), station_(ends, kNoCorner) {
     std::vector<std::size_t> nearest(ends, kNoCorner);  // each long edge's end: the nearest corner's end
     std::vector<double> distance(ends, HUGE_VAL);
     for (const Pair& p : pairs)
@@ -401,19 +462,21 @@ class PinDiscs {
 
   // Whether ends a and b lie along different seams of one pin (or of a hole
   // as narrow through a plate thicker than the tolerance): their edges run
-  // along its side to different corners of one disc. A point where one
-  // quarter's seam is cut lies within the tolerance of the cut in the seam
-  // across the pin; gathered, the quarter's seam was bent across the pin
-  // there, the side twisted (drawn open, off its volume).
-  bool OnOtherSeams(std::size_t a, std::size_t b) const {
-    return IsLong(a / 2) && IsLong(b / 2) && Apart(a ^ 1, b ^ 1);
+  // along its side (`along` says which do) to different corners of one
+  // disc. A point where one quarter's seam is cut lies within the tolerance
+  // of the cut in the seam across the pin; gathered, the quarter's seam was
+  // bent across the pin there, the side twisted (drawn open, off its
+  // volume).
+  template <class Along>
+  bool OnOtherSeams(std::size_t a, std::size_t b, const Along& along) const {
+    return along(a) && along(b) && Apart(a ^ 1, b ^ 1);
   }
 
- private:
-  bool IsLong(std::size_t edge) const { return !(edge < apart_.size() && apart_[edge]); }
+  // The disc corner's end that end stands at; kNoCorner where none.
+  std::size_t StationOf(std::size_t end) const { return station_[end]; }
 
+ private:
   const LoopCorners& corners_;
-  const std::vector<bool>& apart_;
   std::vector<bool> disc_;            // by the loop's first edge
   std::vector<std::size_t> station_;  // by end: the disc corner's end it stands at
 };
@@ -524,12 +587,28 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
     if (amongSmallFaces(p.b / 2)) atSmallFace[p.a] = true;
     if (amongSmallFaces(p.a / 2)) atSmallFace[p.b] = true;
   }
+  // Whether the end's edge runs along a pin's side (or a narrow hole's) to
+  // the disc corner its other end stands at: a long edge, or a piece of a
+  // seam cut into pieces shorter than the tolerance, running square to the
+  // disc's circle (not a piece of its rim). A hole 5 um across through a
+  // plate twice the tolerance thick had a seam cut into three pieces, its
+  // first cut gathered with the cut in the seam across the hole 13 um along.
+  const auto alongSide = [&](std::size_t end) {
+    if (!(end / 2 < apart.size() && apart[end / 2])) return true;
+    const std::size_t station = discs.StationOf(end ^ 1);
+    const GeoVector3* axis = station == kNoCorner ? nullptr : runCorners.NarrowRimNormal(station);
+    if (!axis) return false;
+    const GeoVector3 d = Sub3(ends[end ^ 1], ends[end]);
+    const double length = Length3(d);
+    return length > onePoint && std::abs(Dot3(d, *axis)) >= kSideBySide * length;
+  };
   const auto ofOtherFaces = [&](std::size_t i, std::size_t j) {
     return i / 2 < loops.face.size() && j / 2 < loops.face.size() && loops.face[i / 2] != loops.face[j / 2];
   };
   const auto keptApart = [&](std::size_t i, std::size_t j) {
     if (runCorners.HoleCornersApart(i, j, ends[i], ends[j]) || runCorners.OffHolePlane(i, ends[i], ends[j]) ||
-        runCorners.OffHolePlane(j, ends[j], ends[i]))
+        runCorners.OffHolePlane(j, ends[j], ends[i]) || runCorners.AcrossThePlate(i, ends[j]) ||
+        runCorners.AcrossThePlate(j, ends[i]))
       return true;
     return !atSmallFace[i] && !atSmallFace[j] &&
            (corners.ShortWayApart(i, j) ||
@@ -574,7 +653,8 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
         const bool sameEdge = i / 2 == j / 2;
         if (sameEdge && i / 2 < apart.size() && apart[i / 2] && !(distance <= onePoint)) return false;
         if (!sameEdge && !(distance <= onePoint) &&
-            (overlying(i / 2, j / 2) || keptApart(i, j) || discs.Apart(i, j) || discs.OnOtherSeams(i, j) ||
+            (overlying(i / 2, j / 2) || keptApart(i, j) || discs.Apart(i, j) ||
+             discs.OnOtherSeams(i, j, alongSide) ||
              across(i, j) || across(j, i)))
           return false;
         if (!(distance <= onePoint) && runCorners.KeptApart(i, j, tolerance)) return false;

@@ -44,15 +44,20 @@ class EndClusters {
   // ends that stand at different corners of a face smaller than the
   // tolerance that sides longer than it come in at (a thin pin's disc),
   // which would pinch the disc and twist the pin's sides round it, nor two
-  // ends of long edges that run along the pin's side to different corners
-  // of one disc (cuts in seams across a pin, or a hole as narrow through a
-  // plate thicker than the tolerance, from each other); and no gathering
+  // ends of edges that run along the pin's side to different corners of
+  // one disc, long ones or pieces of a seam cut shorter than the tolerance
+  // square to the disc (cuts in seams across a pin, or a hole as narrow
+  // through a plate thicker than the tolerance, from each other); and no gathering
   // turns an edge of a loop with long edges round. A hole in a
   // face wider than the tolerance (loops.holes) keeps its corners however
   // narrow it is, each gathering only the ends nearer it than the hole's
   // other corners and, where its corners lie on one circle, none that lies
   // off the circle's plane by more than half its way (the other face's rim
-  // of a plate as thin). Else the ends round a face smaller than the
+  // of a plate as thin); nor, where the hole through the plate's other face
+  // has its corners on a parallel circle about the same axis (a plate
+  // thinner than the tolerance, the hole of any width), any end nearer that
+  // circle's plane than its own (that face's hole or the side's rim there,
+  // however far along the rim). Else the ends round a face smaller than the
   // tolerance that no long side comes in at (the side of a hole as narrow
   // through a plate as thin) gather as they always did, its corners kept
   // apart by its short edges alone.

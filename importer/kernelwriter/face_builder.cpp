@@ -151,10 +151,14 @@ void COleDMWriter::EndFace() {
   if (!range_from_surface_ && face_) SetFaceExtents(face_.get(), face_box_.Min(), face_box_.Max());
   // Its loops come back onto themselves: what the face bounds cannot be
   // drawn, and a host takes no such loop. The solid keeps the face (its
-  // edges are its neighbours' too); the reports name it.
-  if (face_ && face_bounds_nothing_)
+  // edges are its neighbours' too); the reports name it, and the model's
+  // outcome counts it left out, as the file server's client counts the line.
+  if (face_ && face_bounds_nothing_) {
     vx_fprintf(message_stream(), "\n> face #%d bounds no area on its surface: %s\n", face_number_,
                catia::kNotDrawnMark);
+    catia::note_writer_left_out();
+    catia::note_undrawn_face(face_number_);
+  }
   face_bounds_nothing_ = 0;
   has_parameter_transform_ = 0;
   face_planar_ = 0;

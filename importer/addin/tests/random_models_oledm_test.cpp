@@ -182,8 +182,10 @@ INSTANTIATE_TEST_SUITE_P(PinsAcrossTheGap, RandomModelsOleDMThin, ::testing::Val
 // in one quarter's seam lay within the gap of the cut in the seam across
 // the side (78 and 81 um away) and was gathered with it, the seam bent
 // across the side there (drawn open, the pin enclosing a negative volume,
-// before).
-INSTANTIATE_TEST_SUITE_P(SeamCutsAcrossTheGap, RandomModelsOleDMThin, ::testing::Values(933u, 1076u),
+// before). Seed 3782: a hole 5.5 um across through a plate 128 um thick (gap
+// 68 um), one seam cut into three pieces each shorter than the gap, its cut
+// 13 um along from the cut in the seam across the hole (drawn open before).
+INSTANTIATE_TEST_SUITE_P(SeamCutsAcrossTheGap, RandomModelsOleDMThin, ::testing::Values(933u, 1076u, 3782u),
                          [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
                            return "seed_" + std::to_string(seed.param);
                          });
@@ -361,6 +363,20 @@ INSTANTIATE_TEST_SUITE_P(HolesThroughThinPlates, RandomModelsOleDMThin, ::testin
 // apart by the holes' corners alone, a cut of the side's far rim was
 // gathered with a corner of the near face's hole below it.
 INSTANTIATE_TEST_SUITE_P(NarrowHolesThroughThinPlates, RandomModelsOleDMThin, ::testing::Values(810u, 946u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
+// Seeds with a round hole through a plate thinner than the knit gap, the
+// hole's side in quarters and each face's hole cut at its own places round
+// the rim (a hole 79 um across through a plate 0.69 um thick, the gap
+// 36 um): a corner of one face's hole lay a few micrometres along the rim
+// from a corner of the other's, farther along the rim than across the plate,
+// and was gathered with it, the holes and the side's rims pulled across the
+// plate (drawn open before). Seed 2892: a hole 0.17 mm across through a
+// plate 14 um thick (the gap 0.1 mm), a cut of the side's rim on one face
+// gathered with a corner of the other face's hole 41 um along the rim.
+INSTANTIATE_TEST_SUITE_P(HoleCutsAcrossThinPlates, RandomModelsOleDMThin, ::testing::Values(2213u, 2892u),
                          [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
                            return "seed_" + std::to_string(seed.param);
                          });

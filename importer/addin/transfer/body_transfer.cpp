@@ -4,8 +4,11 @@
 #include <optional>
 #include <vector>
 
+#include "catia/import_reports.h"
 #include "host_values.h"
 #include "kernelwriter/kernel_calls.h"
+#include "toolkit/messages.h"
+#include "toolkit/vx_format.h"
 #include "transfer/catia_id.h"
 #include "transfer/edge_bspline.h"
 #include "transfer/face_surface.h"
@@ -80,14 +83,20 @@ void AddParameterCurve(DMCoedgeTopology& coedge, bool turned, const FaceSurface&
   }
 }
 
-void SendLoop(HostSurface* host, const TrimmingTables& tables) {
+// Whether the host takes the loop: it refuses one it cannot trim by (one
+// that bounds no area on its surface) with E_INVALIDARG.
+bool SendLoop(HostSurface* host, const TrimmingTables& tables) {
   if (!host) throw KernelCallError(E_POINTER, IidOf<HostSurface>());
   VARIANT_BOOL accepted = VARIANT_FALSE;
-  CheckCall(AddTrimmingLoop(*host, tables, &accepted), IidOf<HostSurface>());
+  const HRESULT hr = AddTrimmingLoop(*host, tables, &accepted);
+  if (hr == E_INVALIDARG) return false;
+  CheckCall(hr, IidOf<HostSurface>());
+  return true;
 }
 
 // A turned loop goes from its last coedge to its first, each curve turned.
-void TransferLoop(DMLoopTopology& loop, bool turned, const FaceSurface& surface, double tolerance,
+// Whether the host took it.
+bool TransferLoop(DMLoopTopology& loop, bool turned, const FaceSurface& surface, double tolerance,
                   bool use_2d_curves) {
   const bool space = UseSpaceCurves(surface, loop, tolerance, use_2d_curves);
   TrimmingTables tables;
@@ -101,7 +110,20 @@ void TransferLoop(DMLoopTopology& loop, bool turned, const FaceSurface& surface,
   }
   // The host tells a loop of space curves by its first dimension.
   if (space && !tables.dimensions.empty()) tables.dimensions.front() = -tables.dimensions.front();
-  SendLoop(surface.surface.get(), tables);
+  return SendLoop(surface.surface.get(), tables);
+}
+
+// A face one of whose loops the host refuses is left out of the host's body,
+// the rest of the body sent, as the host's own face writer leaves out a
+// face whose trimming it refuses; the messages name it and the model's
+// outcome counts it, unless the model writer named it already (a face
+// bounding nothing on its surface, left out of the drawing).
+void LeaveOutFace(DMFaceTopology& face) {
+  const int number = FaceCatiaNumber(face);
+  if (catia::undrawn_face(number)) return;
+  vx_fprintf(message_stream(), "\n> face #%d: the host refuses a loop of it: it %s\n", number,
+             catia::kLeftOutMark);
+  catia::note_writer_left_out();
 }
 
 // The loops as the kernel runs them in (u, v); a reoriented solid runs some
@@ -146,7 +168,10 @@ bool TransferFace(HostBody& body, DMFaceTopology& face, double tolerance, bool u
   const std::vector<bool> turned =
       KernelLoopsToTurn(loops, reversed != 0, surface, material ? outside : FaceOutside::kSurfaceSide);
   for (std::size_t i = 0; i < loops.size(); ++i)
-    TransferLoop(*Use(loops[i]), turned[i], surface, tolerance, use_2d_curves);
+    if (!TransferLoop(*Use(loops[i]), turned[i], surface, tolerance, use_2d_curves)) {
+      LeaveOutFace(face);
+      return false;
+    }
   LONG status = 0;
   CheckCall(body.CreateFace(&status), IidOf<HostBody>());
   return status == 1;

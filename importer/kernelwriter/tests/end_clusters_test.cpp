@@ -459,34 +459,39 @@ TEST(EndClusters, ASeamOfANarrowTurnedSideKeepsItsCutsFromTheSeamAcrossIt) {
   // 0.85 of the tolerance from the cut it is level with, or 0.81 to 0.94
   // from the cuts 0.1 of the tolerance beside it.
   const double up = 3e-5, beside = 1e-5, along = 4e-5;
+  // A plate 1.9 of the tolerance thick: its seams' pieces are shorter than
+  // the tolerance; a cut 0.12 of it along from the cut across the hole.
+  const double thin = 1.9e-4, low = 0.93e-4, high = 1.05e-4;
   const struct {
     const char* name;
     bool hole;
+    double height;  // the pin's length, the plate's thickness
     SeamCuts cuts;
   } cases[] = {
-      {"a pin, each cut with its copy", false, {{{0.1, 0.1}, {0.15, 0.15}, {0.2, 0.2}, {0.15 + up, 0.15 + up}}}},
-      {"a pin, each copy cut a little along", false,
+      {"a pin, each cut with its copy", false, 0.3, {{{0.1, 0.1}, {0.15, 0.15}, {0.2, 0.2}, {0.15 + up, 0.15 + up}}}},
+      {"a pin, each copy cut a little along", false, 0.3,
        {{{0.1, 0.1}, {0.15, 0.15 + along}, {0.2, 0.2}, {0.15 + beside, 0.15 + beside + along}}}},
-      {"a pin, both seams across cut level", false,
+      {"a pin, both seams across cut level", false, 0.3,
        {{{0.1, 0.1}, {0.2, 0.2}, {0.1 + up, 0.1 + up}, {0.2 - up, 0.2 - up}}}},
-      {"a hole", true, {{{0.01, 0.01}, {0.02, 0.02}, {0.03, 0.03}, {0.02 + up, 0.02 + up}}}},
-      {"a hole, each copy cut a little along", true,
+      {"a hole", true, 0.04, {{{0.01, 0.01}, {0.02, 0.02}, {0.03, 0.03}, {0.02 + up, 0.02 + up}}}},
+      {"a hole, each copy cut a little along", true, 0.04,
        {{{0.01, 0.01 + along}, {0.02, 0.02 + along}, {0.03, 0.03}, {0.02 + beside, 0.02 + beside + along}}}},
+      {"a hole through a plate twice the tolerance thick, seams in pieces shorter than it", true, thin,
+       {{{low, low}, {0.5e-4, 0.5e-4}, {high, high}, {1.5e-4, 1.5e-4}}}},
   };
-  constexpr double kLength = 0.3, kThickness = 0.04;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Edges e = c.hole ? HoleWithCutSeams(r, kThickness, c.cuts) : PinWithCutSeams(r, kLength, c.cuts);
+    const Edges e = c.hole ? HoleWithCutSeams(r, c.height, c.cuts) : PinWithCutSeams(r, c.height, c.cuts);
     const EndClusters clusters(e.ends, e.apart, kTolerance, e.inward, e.loops);
     const Bounded b = BoundedBy(e, clusters);
     EXPECT_TRUE(b.closed);
     // The prism's cross-section; a seam bent across the side takes a share
     // of the prism or hole from the volume, far more than its round-off.
-    const double square = 2 * r * r, height = c.hole ? kThickness : kLength;
-    const double volume = c.hole ? (4 - square) * kThickness : square * kLength;
+    const double square = 2 * r * r, height = c.height;
+    const double volume = c.hole ? (4 - square) * height : square * height;
     EXPECT_NEAR(b.volume, volume, 1e-4 * square * height);
     const GeoVector3 min = c.hole ? GeoVector3{0, 0, 0} : GeoVector3{-r, -r, 0};
-    const GeoVector3 max = c.hole ? GeoVector3{2, 2, kThickness} : GeoVector3{r, r, kLength};
+    const GeoVector3 max = c.hole ? GeoVector3{2, 2, height} : GeoVector3{r, r, height};
     EXPECT_LT(Length3(Sub3(b.min, min)), 1e-12);
     EXPECT_LT(Length3(Sub3(b.max, max)), 1e-12);
   }
@@ -534,14 +539,18 @@ TEST(EndClusters, ANarrowHoleKeepsItsCornersAndTheSideRoundItGathersToThem) {
   }
 }
 
-// A hole narrower than the tolerance through a plate thinner than it, its
-// side in quarters: each face of the plate has its own cuts round the hole,
-// the first quarter's far rim is cut above a corner of the near face's
-// hole, and its first seam is cut part way. Gathered as the faces round a
-// face smaller than the tolerance are, the holes' corners and the side's
-// went into a few points across the hole and the plate, each face's edges
-// ending on the other face (drawn spiked and open). Every end stays on its
-// own face of the plate, no hole gives up a corner, and no loop is pinched.
+// A hole through a plate thinner than the tolerance, its side in quarters:
+// each face of the plate has its own cuts round the hole, the first
+// quarter's far rim is cut above a corner of the near face's hole, and its
+// first seam is cut part way. A hole narrower than the tolerance, gathered
+// as the faces round a face smaller than it are, had the holes' corners and
+// the side's go into a few points across the hole and the plate, each
+// face's edges ending on the other face (drawn spiked and open); a hole
+// wider than it through a plate of a fiftieth of it had a corner of one
+// face's hole gathered with the other's a few degrees along the rim, more
+// along the rim than across the plate, and so had a hole a little narrower
+// through a plate of a seventh of it, 17 degrees along. Every end stays on its own face of
+// the plate, no hole gives up a corner, and no loop is pinched.
 struct HoleThroughPlate {
   std::string name;
   double radius, thickness;  // of the tolerance
@@ -569,10 +578,12 @@ Edges PlateWithHoleInQuarters(const HoleThroughPlate& c) {
   return e;
 }
 
-TEST(EndClusters, AHoleThroughAPlateBothThinnerThanTheToleranceKeepsEachFaceOfThePlate) {
+TEST(EndClusters, AHoleThroughAPlateThinnerThanTheToleranceKeepsEachFaceOfThePlate) {
   const HoleThroughPlate cases[] = {
       {"a hole 0.66 of the tolerance across, the plate 0.19 thick", 0.33, 0.19, 50, 55},
       {"a hole 0.37 across, the plate 0.01 thick", 0.18, 0.0104, 62, 65},
+      {"a hole 2.2 across, the plate 0.02 thick", 1.1, 0.02, 42, 45},
+      {"a hole 1.7 across, the plate 0.135 thick", 0.85, 0.135, 75, 57},
   };
   for (const HoleThroughPlate& c : cases) {
     SCOPED_TRACE(c.name);

@@ -91,5 +91,28 @@ TEST_F(UndrawnFaceTest, AFaceWithNothingToDrawIsNamedAndTheRunEndsOne) {
   EXPECT_EQ(named, 1u);
 }
 
+// On the host's road the same face is named once in the messages and counted
+// in the model's outcome as left out, as the file server's client counts it:
+// the model is converted in part and the run ends 1. The host takes none of
+// the side's loops: the part is saved with the two discs (the import ended
+// on an unexpected condition before, nothing saved).
+TEST_F(UndrawnFaceTest, OnTheHostsRoadAFaceWithNothingToDrawCountsAsLeftOut) {
+  const auto model = catia_testing::MakeTurnedModel("turned_open_side");
+  const std::string file = Write("open.model", model.file);
+  const auto run = Run("cadhost", {"--save-dir", "out", file});
+  EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+  EXPECT_THAT(run.output, HasSubstr("): converted in part, 1 document written, "));
+  EXPECT_THAT(run.output, HasSubstr(", 1 left out (could not be converted), 0 errors"));
+  const std::string side = "face #" + std::to_string(model.solids[0].faceNumbers[0]) + " bounds no area";
+  const std::string reports = Read(work_ / "out" / "open.STDERR.QFG");
+  EXPECT_THAT(reports, HasSubstr(side + " on its surface: " + catia::kNotDrawnMark));
+  EXPECT_THAT(reports, ::testing::Not(HasSubstr(catia::kLeftOutMark)));
+  std::vector<std::string> parts;
+  for (const std::string& name : Listing(work_ / "out"))
+    if (name.ends_with(".sldprt")) parts.push_back(name);
+  ASSERT_EQ(parts.size(), 1u) << run.output;
+  EXPECT_THAT(Read(work_ / "out" / parts[0]), HasSubstr("faces=2"));
+}
+
 }  // namespace
 }  // namespace ov::import_test

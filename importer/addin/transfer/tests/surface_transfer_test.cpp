@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <numbers>
 #include <string>
 
+#include "catia/import_reports.h"
 #include "kernel/kernel_ids.h"
+#include "toolkit/messages.h"
 #include "transfer/kernel_reading.h"
 #include "transfer/loop_sense.h"
 #include "transfer_fixture.h"
@@ -460,6 +464,52 @@ TEST_F(SurfaceTransferTest, CoedgeWithoutBSpline2DCurveIsRefused) {
   loop[0].curve2 = Line2({0, 0}, {1, 0});
   ComPtr<DMSolidContainer> solid = BuildSolid({PlaneFace({loop})});
   EXPECT_EQ(Raised([&] { BySurfaces(solid, true); }), E_INVALIDARG);
+}
+
+// A face one of whose loops the host refuses (E_INVALIDARG: one it cannot
+// trim by) is left out of the host's body, and the faces after it are made
+// and the body finished (the import ended on the refusal before). Returns
+// the messages the transfer wrote.
+std::string TransferRefusingTheFirstLoop(host::CadHost& host, const std::function<void()>& transfer) {
+  std::FILE* messages = std::tmpfile();
+  if (!messages) return "no messages";
+  set_message_stream(messages);
+  host.journal().Refuse("HostSurface.AddTrimmingLoop", E_INVALIDARG, 0, 1);
+  transfer();
+  set_message_stream(nullptr);
+  std::rewind(messages);
+  std::string text(4096, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), messages));
+  std::fclose(messages);
+  EXPECT_EQ(host.journal().LinesOf("HostSurface.AddTrimmingLoop").size(), 2u);
+  EXPECT_EQ(host.journal().LinesOf("HostBody.CreateFace").size(), 1u);
+  EXPECT_EQ(host.journal().LinesOf("HostBody.FinishBody").size(), 1u);
+  return text;
+}
+
+// Such a face is named in the messages and counted in the model's outcome;
+// one the model writer named already as bounding nothing on its surface
+// (and counted) is not named or counted again. Any other failure of the
+// call still travels out.
+TEST_F(SurfaceTransferTest, AFaceWhoseLoopTheHostRefusesIsLeftOutAndCountedOnce) {
+  const auto transfer = [&] { BySurfaces(BuildSolid({PlaneFace({HalfDisc()}), PlaneFace({Square()})})); };
+  catia::clear_writer_left_out();
+  const std::string named = TransferRefusingTheFirstLoop(*host_, transfer);
+  EXPECT_EQ(catia::writer_left_out(), 1);
+  EXPECT_NE(named.find(catia::kLeftOutMark), std::string::npos) << named;
+  catia::clear_writer_left_out();
+  host_->journal().Refuse("HostSurface.AddTrimmingLoop", E_FAIL, 0, 1);
+  EXPECT_EQ(Raised([&] { BySurfaces(BuildSolid({PlaneFace({Square()})})); }), E_FAIL);
+}
+
+TEST_F(SurfaceTransferTest, AFaceTheWriterLeftOutOfTheDrawingIsNotCountedAgain) {
+  const auto transfer = [&] { BySurfaces(BuildSolid({PlaneFace({HalfDisc()}), PlaneFace({Square()})})); };
+  catia::clear_writer_left_out();
+  catia::note_undrawn_face(-1);  // the faces here carry no CATIA number
+  const std::string text = TransferRefusingTheFirstLoop(*host_, transfer);
+  EXPECT_EQ(catia::writer_left_out(), 0);
+  EXPECT_EQ(text.find(catia::kLeftOutMark), std::string::npos) << text;
+  catia::clear_writer_left_out();
 }
 
 TEST_F(SurfaceTransferTest, HostRefusalTravelsOut) {

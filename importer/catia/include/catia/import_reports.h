@@ -25,6 +25,11 @@ inline constexpr const char* kNotDrawnMark = "it cannot be drawn: left out of th
 void note_writer_left_out();
 int writer_left_out();
 void clear_writer_left_out();
+// The faces, by their CATIA number, that the model writer named with
+// kNotDrawnMark (and counted left out): a host that refuses a loop of such
+// a face leaves out a face already counted. Cleared with the count.
+void note_undrawn_face(int number);
+bool undrawn_face(int number);
 
 // "BASE.<report>" for the CATIA file at path; a BASE too long for a file
 // name with the suffix is cut and tagged with a hash of the whole name.
