@@ -270,6 +270,15 @@ INSTANTIATE_TEST_SUITE_P(RimPiecesWithoutCurves, RandomModelsOleDMThin,
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// A seed with micro pins (25 to 56 nm radius in a file of 11 um models):
+// a disc's rim spans less than the coordinate tolerance in its plane's
+// parameters, every arc of its boundary was dropped as of no length, the
+// rim left without a curve, and the import broke off (nothing drawn before).
+INSTANTIATE_TEST_SUITE_P(MicroDiscRims, RandomModelsOleDMThin, ::testing::Values(6866u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 // A seed with a micro pin frustum 0.29 um across its disc on a 24 um part:
 // every point of its rim lay within the coordinate tolerance of the rim's
 // axis, the arcs were trimmed from 0 to 0 and each drawn as one chord, the
