@@ -317,6 +317,19 @@ INSTANTIATE_TEST_SUITE_P(PlatesAcrossTheGap, RandomModelsOleDMThin, ::testing::V
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// Seeds with a plate 1.0 to 1.1e-4 of its longest side thick on a part of
+// under a centimetre (a box 0.064 x 7.8e-6 x 0.070, one 30 x 19 x 0.0032 in
+// their models' units): the reorientation's ray from a wide face met the
+// far one closer than two hits were told apart, or behind its start within
+// the range it counts, and no ray from the wide faces was sure of the
+// material's side; the wide faces were turned against the narrow ones
+// (drawn open, off its volume, before).
+INSTANTIATE_TEST_SUITE_P(PlatesAcrossTheRay, RandomModelsOleDMThin,
+                         ::testing::Values(6934u, 8531u, 9061u, 11669u, 11928u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 // Seeds with a thin box (a plate a few ten-thousandths of its part thick,
 // 12 nm to 10 mm) whose narrow face has its short side cut into pieces along
 // the straight edge, where the next narrow face has it whole: the face's
