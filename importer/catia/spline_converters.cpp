@@ -1,6 +1,7 @@
 // CATIA splines, chains of polynomial arcs, as piecewise Bezier curves; and
 // the boundary arcs of faces, in their surface's parameters.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -54,6 +55,7 @@ struct spline_scratch {
   std::vector<double> chain;  // a boundary's arcs moved into their patches' ranges
   std::vector<arc_view> arcs, kept;
   std::vector<double> zeros;
+  std::vector<cartesian_point> ends;  // each boundary arc's first and last point
 };
 
 kept_room<spline_scratch>& scratch_room() {
@@ -167,18 +169,37 @@ void read_spline(int number, piecewise_bezier_curve* target, std::size_t prefix)
   build_curve(work.arcs, d.start, d.end, 3, target->head, target);
 }
 
-// The arc's ends over its own interval [from, to] differ; zeros holds at
-// least the arc's k zeros, its z.
-bool arc_has_length(const arc_view& arc, double from, double to, const std::vector<double>& zeros) {
+// The arc's ends over its own interval [from, to]; zeros holds at least the
+// arc's k zeros, its z.
+void arc_ends(const arc_view& arc, double from, double to, const std::vector<double>& zeros, cartesian_point* p,
+              cartesian_point* q) {
   polynomial_segment s{};
   s.x = const_cast<double*>(arc.c[0]);
   s.y = const_cast<double*>(arc.c[1]);
   s.z = const_cast<double*>(zeros.data());
   s.coefficient_count = static_cast<int>(arc.k);
-  cartesian_point p{}, q{};
-  eval_polynomial_arc(&s, from, &p);
-  eval_polynomial_arc(&s, to, &q);
-  return points_coincide(&p, &q) == 0;
+  eval_polynomial_arc(&s, from, p);
+  eval_polynomial_arc(&s, to, q);
+}
+
+// Ends closer than this are one point, an arc between them of no length: the
+// coordinate tolerance, or a millionth of the boundary's own span where that
+// is smaller (a micro pin's disc rim spans less than the tolerance, and every
+// arc of it was dropped, the boundary left without a curve).
+constexpr double kCoincident = 1e-8, kSpanShare = 1e-6;
+
+double coincidence_tolerance(const std::vector<cartesian_point>& ends) {
+  double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
+  for (const cartesian_point& p : ends) {
+    low[0] = std::min(low[0], p.x), high[0] = std::max(high[0], p.x);
+    low[1] = std::min(low[1], p.y), high[1] = std::max(high[1], p.y);
+  }
+  const double span = ends.empty() ? 0.0 : std::max(high[0] - low[0], high[1] - low[1]);
+  return std::min(kCoincident, kSpanShare * span);
+}
+
+bool ends_apart(const cartesian_point& p, const cartesian_point& q, double tolerance) {
+  return std::fabs(p.x - q.x) > tolerance || std::fabs(p.y - q.y) > tolerance;
 }
 
 }  // namespace
@@ -229,14 +250,20 @@ void read_boundary_pcurve(int number, piecewise_bezier_curve* target, int plane_
   work.zeros.assign(longest, 0.0);
   // The arcs are polynomials in their own parameter: the first runs from s,
   // the last up to e, the others over [0, 1].
+  const int count = static_cast<int>(work.arcs.size());
+  work.ends.resize(2 * work.arcs.size());
+  for (int i = 0; i < count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    arc_ends(work.arcs[at], i == 0 ? d.start : 0.0, i == count - 1 ? d.end : 1.0, work.zeros, &work.ends[2 * at],
+             &work.ends[2 * at + 1]);
+  }
+  const double tolerance = coincidence_tolerance(work.ends);
   double start = d.start, end = d.end;
   work.kept.clear();
-  const int count = static_cast<int>(work.arcs.size());
   for (int i = 0; i < count; ++i) {
-    const double from = i == 0 ? d.start : 0.0;
-    const double to = i == count - 1 ? d.end : 1.0;
-    if (arc_has_length(work.arcs[static_cast<std::size_t>(i)], from, to, work.zeros)) {
-      work.kept.push_back(work.arcs[static_cast<std::size_t>(i)]);
+    const auto at = static_cast<std::size_t>(i);
+    if (ends_apart(work.ends[2 * at], work.ends[2 * at + 1], tolerance)) {
+      work.kept.push_back(work.arcs[at]);
     } else if (i == 0) {
       start = 0.0;
     } else if (i == count - 1) {

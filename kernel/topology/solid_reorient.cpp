@@ -75,8 +75,15 @@ constexpr double kNoArea = 1e-12;            // a doubled area below it turns ne
 // Finer than drawing's: the first triangle's normal and the ray's hits stand
 // for the face itself.
 constexpr MeshTolerances kRayMeshTolerances{0.001, 0.005};
-constexpr double kRayStart = -1e-6;
-constexpr double kSameHit = 1e-6;  // hits this close along the ray are one hit
+// Hits this close along the ray are one hit (the ray through a side or a
+// corner that triangles share), and a hit this far behind the ray's start
+// is still the start: a hundredth of the thinnest plate a part holds (1e-4
+// of the part across). At 1e-6 of an ordinary part (1e-4 of any smaller
+// one) the ray across such a plate met its far side as the start again, or
+// behind the start, and no ray from its wide faces was sure of the
+// material's side.
+constexpr double kRayStart = -1e-8;
+constexpr double kSameHit = 1e-8;
 // A triangle's side shorter than this in every coordinate is none: it stands
 // for two corners at one point (a cone's apex at two (u, v)), far below the
 // sides of the thinnest face a part holds (a pin or a plate 1e-4 of the part

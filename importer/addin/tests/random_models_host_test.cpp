@@ -61,10 +61,16 @@ const std::vector<KnownOpenSeed> kKnownOpen = {};
 // chord showed, so the rim seemed to part from its neighbour (753); a
 // 0.1 mm part's pin of 20 to 45 nm radius, whose side was meshed as two
 // flat triangles along its seam (the iso lines round it shorter than the
-// faceter's length floor), so kept the file's inward sense (839, 908). And
-// one the check itself got wrong: a frustum's rim in one curve run at an
-// uneven pace, sampled too sparsely for its face's box (4387).
-const std::vector<std::uint32_t> kOnceWrong = {58, 478, 753, 839, 908, 999, 4387};
+// faceter's length floor), so kept the file's inward sense (839, 908); a
+// micro pin's disc whose rim spans less than the coordinate tolerance in its
+// plane's parameters, every arc of its boundary dropped as of no length and
+// the import broken off (6866); a plate 1.05e-4 of its longest side thick
+// on a 2 mm part, whose reorientation's rays from its wide faces met the far
+// one closer than two hits were told apart, so turned a wide face into the
+// material (9061). And one the check itself got wrong: a frustum's rim in
+// one curve run at an uneven pace, sampled too sparsely for its face's box
+// (4387).
+const std::vector<std::uint32_t> kOnceWrong = {58, 478, 753, 839, 908, 999, 4387, 6866, 9061};
 
 // Points a trimming curve is sampled at for its face's box: a whole turn
 // run at half the even pace in places still keeps its chords within

@@ -277,6 +277,15 @@ INSTANTIATE_TEST_SUITE_P(RimPiecesWithoutCurves, RandomModelsOleDMThin,
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// A seed with micro pins (25 to 56 nm radius in a file of 11 um models):
+// a disc's rim spans less than the coordinate tolerance in its plane's
+// parameters, every arc of its boundary was dropped as of no length, the
+// rim left without a curve, and the import broke off (nothing drawn before).
+INSTANTIATE_TEST_SUITE_P(MicroDiscRims, RandomModelsOleDMThin, ::testing::Values(6866u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 // A seed with a micro pin frustum 0.29 um across its disc on a 24 um part:
 // every point of its rim lay within the coordinate tolerance of the rim's
 // axis, the arcs were trimmed from 0 to 0 and each drawn as one chord, the
@@ -311,6 +320,19 @@ INSTANTIATE_TEST_SUITE_P(RimCutsBeforeADiscCorner, RandomModelsOleDMThin, ::test
 // face from each other: the drawing welded them across it, one carried off
 // its side, which was left open (drawn open, off its volume, before).
 INSTANTIATE_TEST_SUITE_P(PlatesAcrossTheGap, RandomModelsOleDMThin, ::testing::Values(944u, 1680u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
+// Seeds with a plate 1.0 to 1.1e-4 of its longest side thick on a part of
+// under a centimetre (a box 0.064 x 7.8e-6 x 0.070, one 30 x 19 x 0.0032 in
+// their models' units): the reorientation's ray from a wide face met the
+// far one closer than two hits were told apart, or behind its start within
+// the range it counts, and no ray from the wide faces was sure of the
+// material's side; the wide faces were turned against the narrow ones
+// (drawn open, off its volume, before).
+INSTANTIATE_TEST_SUITE_P(PlatesAcrossTheRay, RandomModelsOleDMThin,
+                         ::testing::Values(6934u, 8531u, 9061u, 11669u, 11928u),
                          [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
                            return "seed_" + std::to_string(seed.param);
                          });

@@ -1,5 +1,5 @@
 // Face boundaries as a user's files make them: arcs of no length inside a
-// boundary curve, and boundaries whose arcs do not meet, closed on request.
+// boundary curve (at any size), and boundaries whose arcs do not meet, closed on request.
 #include <vector>
 
 #include "catia/conversion.h"
@@ -50,38 +50,44 @@ Uv Last(const bspline_curve_head* c) {
   return {p->x, p->y};
 }
 
+// At any size: a micro pin's disc rim, spanning less than the coordinate
+// tolerance, keeps its arcs (every one was dropped, the rim left without a
+// curve and the import broken off).
 TEST_F(ConversionTest, BoundaryArcsWithoutLengthAreDropped) {
-  const Uv a{0.1, 0.1}, b{0.5, 0.1}, c{0.5, 0.5};
-  struct Case {
-    const char* name;
-    std::vector<SplineArc> arcs;
-  } cases[] = {
-      {"inside", {Straight(a, b), Straight(b, b), Straight(b, c)}},
-      {"first", {Straight(a, a), Straight(a, b), Straight(b, c)}},
-      {"last", {Straight(a, b), Straight(b, c), Straight(c, c)}},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    ModelWriter w;
-    const Handle plane = AddPlaneFrame(w, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-    SplineSpec spline;
-    spline.first = 1;
-    spline.last = 3;
-    spline.arcs = k.arcs;
-    const Handle arc = AddBoundaryArc(w, plane, spline);
-    Load(w);
-    auto* curve = new_piecewise_bezier_curve();
-    read_boundary_pcurve(w.NumberOf(arc), curve, 1, 1);
-    ASSERT_EQ(curve->degree, 1);
-    // Two segments of degree 1: three points, the corner between them.
-    ASSERT_EQ(curve->control_point_count, 3);
-    EXPECT_NEAR(First(curve).u, a.u, kTol);
-    EXPECT_NEAR(First(curve).v, a.v, kTol);
-    EXPECT_NEAR(curve->control_points[1]->x, b.u, kTol);
-    EXPECT_NEAR(curve->control_points[1]->y, b.v, kTol);
-    EXPECT_NEAR(Last(curve).u, c.u, kTol);
-    EXPECT_NEAR(Last(curve).v, c.v, kTol);
-    free_model();
+  for (const double size : {1.0, 1e-8}) {
+    const Uv a{0.1 * size, 0.1 * size}, b{0.5 * size, 0.1 * size}, c{0.5 * size, 0.5 * size};
+    struct Case {
+      const char* name;
+      std::vector<SplineArc> arcs;
+    } cases[] = {
+        {"inside", {Straight(a, b), Straight(b, b), Straight(b, c)}},
+        {"first", {Straight(a, a), Straight(a, b), Straight(b, c)}},
+        {"last", {Straight(a, b), Straight(b, c), Straight(c, c)}},
+    };
+    for (const Case& k : cases) {
+      SCOPED_TRACE(::testing::Message() << k.name << " at size " << size);
+      ModelWriter w;
+      const Handle plane = AddPlaneFrame(w, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+      SplineSpec spline;
+      spline.first = 1;
+      spline.last = 3;
+      spline.arcs = k.arcs;
+      const Handle arc = AddBoundaryArc(w, plane, spline);
+      Load(w);
+      auto* curve = new_piecewise_bezier_curve();
+      read_boundary_pcurve(w.NumberOf(arc), curve, 1, 1);
+      ASSERT_EQ(curve->degree, 1);
+      // Two segments of degree 1: three points, the corner between them.
+      ASSERT_EQ(curve->control_point_count, 3);
+      const double tolerance = kTol * size;
+      EXPECT_NEAR(First(curve).u, a.u, tolerance);
+      EXPECT_NEAR(First(curve).v, a.v, tolerance);
+      EXPECT_NEAR(curve->control_points[1]->x, b.u, tolerance);
+      EXPECT_NEAR(curve->control_points[1]->y, b.v, tolerance);
+      EXPECT_NEAR(Last(curve).u, c.u, tolerance);
+      EXPECT_NEAR(Last(curve).v, c.v, tolerance);
+      free_model();
+    }
   }
 }
 

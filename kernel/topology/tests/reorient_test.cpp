@@ -305,9 +305,15 @@ TEST_F(ReorientTest, TheRayCountsEachPlaceItMeetsTheMeshOnceWithinItsRange) {
       {"and above through the edge two triangles share",
        {start, {{{0, 0, 1}, {1, 0, 1}, {1, 1, 1}}}, {{{0, 0, 1}, {1, 1, 1}, {0, 1, 1}}}},
        1},
-      {"and twice above, less than 1e-6 apart", {start, across(1), across(1 + 5e-7)}, 1},
-      {"and twice above, 2e-6 apart", {start, across(1), across(1 + 2e-6)}, -1},
+      // Hits 1e-8 apart or more are told apart, as the far side of a plate
+      // 1e-4 of a part of a centimetre thick is from the near one.
+      {"and twice above, less than 1e-8 apart", {start, across(1), across(1 + 5e-9)}, 1},
+      {"and twice above, 2e-8 apart", {start, across(1), across(1 + 2e-8)}, -1},
+      {"and twice above, 5e-7 apart", {start, across(1), across(1 + 5e-7)}, -1},
       {"and below, behind the ray's start", {start, across(-1)}, -1},
+      {"and below, 5e-7 behind the ray's start", {start, across(-5e-7)}, -1},
+      {"and across the start, less than 1e-8 from it", {start, across(5e-9)}, -1},
+      {"and above the start, 5e-7 from it", {start, across(5e-7)}, 1},
       {"and above, beyond the ray's length", {start, across(20000)}, -1},
       {"and above, beside the ray", {start, across(1, 5)}, -1},
       {"and a triangle without area above", {start, {{{0, 0, 1}, {1, 1, 1}, {2, 2, 1}}}}, -1},
@@ -463,10 +469,9 @@ TEST_F(ReorientTest, EveryFaceOfACubeNotJoinedAlongItsEdgesSettlesInward) {
 
 // A plate 8e-5 of its width thick, its faces not joined along their edges:
 // its narrow faces' triangles are as thin as the plate, and have a plane
-// like any other, so each narrow face is turned by a ray of its own. (The
-// rays across the plate meet its far side closer than two hits are told
-// apart: the two wide faces are turned as the first narrow face is, and
-// agree with it here.)
+// like any other, so each narrow face is turned by a ray of its own, and so
+// is each wide face, its ray meeting the plate's far side 0.8 um away, far
+// more than two hits are told apart.
 TEST_F(ReorientTest, EveryFaceOfAThinPlateNotJoinedAlongItsEdgesSettlesInward) {
   UseFaceterServer();
   struct Case {
