@@ -69,6 +69,12 @@ int entity_type(int number, int* error);
 // entry has none.
 int inline_link(int index, int* error);
 
+// Between two solids of the conversion, while a LettingGoOfReadData lives:
+// the directory's entries behind it are let go of, to be read again from
+// the file when asked for (entry_at and its kin may then throw
+// ModelFileChanged). No entry or inline bytes read before stay readable.
+void let_go_of_passed_entries();
+
 // Closes the CATIA file and forgets the loaded model.
 void close_model();
 // close_model, and the model list goes too.
