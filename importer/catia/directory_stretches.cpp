@@ -8,16 +8,14 @@
 
 namespace ov::catia::detail {
 
-namespace {
-
-// A stretch edited in more entries than this is not let go of: its edits,
-// kept whole beside, would hold about what the stretch gives back.
-constexpr std::size_t kMostEdits = DirectoryStretches::kEntries / 8;
-
-}  // namespace
+void DirectoryStretches::Expect(std::size_t most_entries, std::size_t entries) {
+  shift_ = 10;
+  while (shift_ < 30 && (std::size_t{1} << shift_) < entries) ++shift_;
+  starts_.reserve(most_entries / Entries() + 1);
+}
 
 void DirectoryStretches::Start(CatiaFile& file, std::int64_t offset, const Stores& stores) {
-  const std::size_t count = (stores.entries.size() + kEntries - 1) / kEntries;
+  const std::size_t count = (stores.entries.size() + Entries() - 1) / Entries();
   if (starts_.size() != count) return;  // never let go of
   file_ = &file;
   offset_ = offset;
@@ -25,8 +23,8 @@ void DirectoryStretches::Start(CatiaFile& file, std::int64_t offset, const Store
   first_numbers_.resize(count);
   last_numbers_.resize(count);
   for (std::size_t stretch = 0; stretch < count; ++stretch) {
-    const std::size_t first = stretch * kEntries;
-    const std::size_t last = std::min(first + kEntries, stores.entries.size()) - 1;
+    const std::size_t first = stretch * Entries();
+    const std::size_t last = std::min(first + Entries(), stores.entries.size()) - 1;
     inline_starts_[stretch] = stores.entries[first].inline_offset;
     first_numbers_[stretch] = stores.entries[first].number;
     last_numbers_[stretch] = stores.entries[last].number;
@@ -39,8 +37,8 @@ void DirectoryStretches::Start(CatiaFile& file, std::int64_t offset, const Store
 DirectoryStretches::Span DirectoryStretches::SpanOf(std::size_t stretch, const Stores& stores) const {
   const bool last = stretch + 1 == states_.size();
   Span span{};
-  span.first = stretch * kEntries;
-  span.end = std::min(span.first + kEntries, stores.entries.size());
+  span.first = stretch * Entries();
+  span.end = std::min(span.first + Entries(), stores.entries.size());
   span.inline_first = inline_starts_[stretch];
   span.inline_end = last ? stores.inline_bytes.size() : inline_starts_[stretch + 1];
   span.record_first = starts_[stretch];
@@ -69,6 +67,9 @@ void DirectoryStretches::LetGoBehind(const Stores& stores) {
 // a record that no longer gives what the load made of it keeps the stretch.
 void DirectoryStretches::LetGo(std::size_t stretch, const Stores& stores) {
   const Span span = SpanOf(stretch, stores);
+  // More edits than this and the stretch is kept: its edits, kept whole
+  // beside, would hold about what the stretch gives back.
+  const std::size_t most_edits = Entries() / 8;
   std::vector<Edit> edits;
   std::size_t at_entry = span.first, at_inline = span.inline_first;
   bool same = true;
@@ -92,14 +93,14 @@ void DirectoryStretches::LetGo(std::size_t stretch, const Stores& stores) {
         }
         at_inline += length;
         const catia_dir_entry& held = stores.entries[at_entry];
-        if (std::memcmp(&fresh, &held, sizeof held) != 0 && edits.size() <= kMostEdits) {
+        if (std::memcmp(&fresh, &held, sizeof held) != 0 && edits.size() <= most_edits) {
           Edit& edit = edits.emplace_back();
           edit.index = static_cast<std::uint32_t>(at_entry);
           std::memcpy(&edit.entry, &held, sizeof held);
         }
         ++at_entry;
       });
-  if (!read || !same || at_entry != span.end || at_inline != span.inline_end || edits.size() > kMostEdits) {
+  if (!read || !same || at_entry != span.end || at_inline != span.inline_end || edits.size() > most_edits) {
     states_[stretch] = State::kKept;
     return;
   }

@@ -2,7 +2,8 @@
 // The loaded model's directory entries and their inline bytes, let go of
 // behind the conversion as its data section is. The conversion takes the
 // solids about in directory order, and a solid's entries lie together: the
-// entries are kept in stretches of kEntries, and between two solids every
+// entries are kept in stretches (directory_release_entries() of them: 16,384,
+// 720,896 bytes, whole pages, unless set), and between two solids every
 // stretch below the ones the last two solids used (a stretch apart) is given
 // back to the system. A stretch asked for again is read from the file again
 // and kept from then on.
@@ -29,22 +30,22 @@ namespace ov::catia::detail {
 
 class DirectoryStretches {
  public:
-  static constexpr int kShift = 14;
-  // 16,384 entries: 720,896 bytes, whole pages, so that a stretch's entries
-  // are given back whole.
-  static constexpr std::size_t kEntries = std::size_t{1} << kShift;
+  // Entries a stretch: a power of two, 1,024 or more, so that a stretch's
+  // entries (44 bytes each) are whole pages and given back whole.
+  std::size_t Entries() const { return std::size_t{1} << shift_; }
 
   struct Stores {
     PageArray<catia_dir_entry>& entries;
     PageArray<std::uint8_t>& inline_bytes;
   };
 
-  // Before the directory is read: it gives at most this many entries.
-  void Expect(std::size_t most_entries) { starts_.reserve(most_entries / kEntries + 1); }
+  // Before the directory is read: it gives at most this many entries, to be
+  // let go of in stretches of about `entries`.
+  void Expect(std::size_t most_entries, std::size_t entries);
   // While the directory is read: the record of entry `index` starts at `at`
   // (bytes into the section), and the entry's record ends at `end`.
   void NoteRecord(std::size_t index, std::size_t at, std::size_t end) {
-    if ((index & (kEntries - 1)) == 0) starts_.push_back(static_cast<std::uint32_t>(at));
+    if ((index & (Entries() - 1)) == 0) starts_.push_back(static_cast<std::uint32_t>(at));
     records_end_ = end;
   }
   // After the load: the entries may be let go of from now on, re-read from
@@ -54,7 +55,7 @@ class DirectoryStretches {
   // Makes entry `index` (and its inline bytes) readable: re-reads its
   // stretch if it was let go of.
   void Touch(std::size_t index, const Stores& stores) {
-    const std::size_t stretch = index >> kShift;
+    const std::size_t stretch = index >> shift_;
     if (stretch >= states_.size()) return;
     const State state = states_[stretch];
     if (state == State::kRead) {
@@ -90,6 +91,7 @@ class DirectoryStretches {
   bool Reread(std::size_t stretch, const Stores& stores);
   std::uint64_t SumOf(const Span& span, const Stores& stores) const;
 
+  int shift_ = 14;
   CatiaFile* file_ = nullptr;
   std::int64_t offset_ = 0;
   std::vector<std::uint32_t> starts_;         // of each stretch's first record

@@ -80,9 +80,9 @@ struct LoadedModel {
     if (!index.Unique() || !stretches.Started()) return index.Find(entries, number);
     const int stretch = stretches.StretchOf(number);
     if (stretch < 0) return -1;
-    const std::size_t first = static_cast<std::size_t>(stretch) * DirectoryStretches::kEntries;
+    const std::size_t first = static_cast<std::size_t>(stretch) * stretches.Entries();
     stretches.Touch(first, stores());
-    const std::size_t n = std::min(DirectoryStretches::kEntries, entries.size() - first);
+    const std::size_t n = std::min(stretches.Entries(), entries.size() - first);
     const int found = index.Find(std::span<const catia_dir_entry>(entries.data() + first, n), number);
     return found < 0 ? -1 : static_cast<int>(first) + found;
   }

@@ -103,7 +103,7 @@ bool ReadDirectory(CatiaFile& file, std::int64_t offset, std::size_t length, det
                    SpecialRecords& special) {
   model.entries = detail::PageArray<catia_dir_entry>(length / kFixedPartBytes);
   model.inline_bytes = detail::PageArray<std::uint8_t>(length);
-  model.stretches.Expect(length / kFixedPartBytes);
+  model.stretches.Expect(length / kFixedPartBytes, directory_release_entries());
   bool rising = true;
   std::int64_t last_number = std::numeric_limits<std::int64_t>::min();
   const bool whole = ForEachRecord(file, offset, length, [&](std::span<const std::uint8_t> record, std::size_t at) {
@@ -267,6 +267,11 @@ void free_model() {
 std::size_t& data_release_step() {
   static std::size_t bytes = std::size_t{1} << 20;
   return bytes;
+}
+
+std::size_t& directory_release_entries() {
+  static std::size_t entries = std::size_t{1} << 14;
+  return entries;
 }
 
 LettingGoOfReadData::LettingGoOfReadData() { ++detail::letting_go_of_read_data(); }

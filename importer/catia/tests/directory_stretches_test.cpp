@@ -29,8 +29,9 @@ using catia_testing::Literal;
 using catia_testing::ModelWriter;
 using catia_testing::Ref;
 
-// Past five stretches of entries (16,384 each).
-constexpr int kRecords = 90'000;
+// Stretches of 1,024 entries, past eight of them.
+constexpr std::size_t kStretch = 1024;
+constexpr int kRecords = 9'000;
 
 struct Snapshot {
   std::vector<catia_dir_entry> entries;
@@ -58,7 +59,11 @@ class DirectoryStretchesTest : public ::testing::Test {
     delete dir_;
     dir_ = nullptr;
   }
-  void TearDown() override { free_model(); }
+  void SetUp() override { directory_release_entries() = kStretch; }
+  void TearDown() override {
+    free_model();
+    directory_release_entries() = entries_;
+  }
 
   void Load() {
     int count = 0, error = 0;
@@ -86,7 +91,7 @@ class DirectoryStretchesTest : public ::testing::Test {
   static void PassAll() {
     for (int i = 0; i < entry_count(); ++i) {
       (void)entry_at(i).type;
-      if (i % 50 == 49) let_go_of_passed_entries();
+      if (i % 20 == 19) let_go_of_passed_entries();
     }
   }
   static void ExpectAsSnapshot(const Snapshot& snapshot, const std::vector<int>& order) {
@@ -101,6 +106,7 @@ class DirectoryStretchesTest : public ::testing::Test {
   static catia_test::TempDir* dir_;
   static std::string path_;
   std::optional<LettingGoOfReadData> letting_go_{std::in_place};
+  std::size_t entries_ = directory_release_entries();
   int directory_length_ = 0, directory_offset_ = 0;
 };
 
@@ -120,7 +126,7 @@ TEST_F(DirectoryStretchesTest, EveryEntryReadsAsBeforeInAnyOrder) {
     const std::size_t held = model_bytes_held();
     PassAll();
     // All but the last stretches (the two solids' and the one between).
-    EXPECT_LE(model_bytes_held(), held - std::size_t{3} * 16'384 * 44) << "of " << held;
+    EXPECT_LE(model_bytes_held(), held - 3 * kStretch * 44) << "of " << held;
     std::vector<int> indices;
     for (int i = 0, at = 0; i < n; ++i) {
       if (std::string(order) == "backward") indices.push_back(n - 1 - i);
@@ -197,8 +203,9 @@ TEST_F(DirectoryStretchesTest, AFileChangedAfterTheLoadFailsWhereItIsReadAgain) 
     Load();
     const Snapshot snapshot = Mark();
     // The type byte of the first stretch's last record (no load edits it,
-    // and it is not marked: 16,383 = 97 168 + 87), and an inline byte of the first record holding some.
-    retype_at = RecordAt(snapshot, 16'383) + 4;
+    // and it is not marked: 1,023 is no multiple of 97), and an inline byte
+    // of the first record holding some.
+    retype_at = RecordAt(snapshot, 1'023) + 4;
     int holder = 0;
     while (snapshot.entries[holder].inline_length == 0) ++holder;
     reword_at = RecordAt(snapshot, holder) + 40 + 3;
@@ -209,7 +216,7 @@ TEST_F(DirectoryStretchesTest, AFileChangedAfterTheLoadFailsWhereItIsReadAgain) 
     EXPECT_THROW(entry_at(3), ModelFileChanged);
     EXPECT_THROW(inline_bytes(holder), ModelFileChanged);
     EXPECT_THROW(find_entry(snapshot.entries[3].number), ModelFileChanged);
-    EXPECT_THROW(entry_at(16'383), ModelFileChanged);
+    EXPECT_THROW(entry_at(1'023), ModelFileChanged);
     ExpectAsSnapshot(snapshot, {last});
     free_model();
     std::filesystem::rename(kept, path_);
