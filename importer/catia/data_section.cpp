@@ -8,12 +8,7 @@
 
 namespace ov::catia::detail {
 
-namespace {
-
-// Tells any change of a stretch from what it held: each word goes through an
-// invertible step, so no change of a single word goes unseen.
-std::uint64_t Sum(std::span<const std::uint8_t> bytes) {
-  std::uint64_t sum = 0x9E3779B97F4A7C15u;
+std::uint64_t SumOf(std::span<const std::uint8_t> bytes, std::uint64_t sum) {
   const auto mix = [&sum](std::uint64_t word) {
     sum = (sum ^ word) * 0x100000001B3u;
     sum ^= sum >> 29;
@@ -27,8 +22,6 @@ std::uint64_t Sum(std::span<const std::uint8_t> bytes) {
   for (; at < bytes.size(); ++at) mix(bytes[at]);
   return sum;
 }
-
-}  // namespace
 
 int& letting_go_of_read_data() {
   static int count = 0;
@@ -67,7 +60,7 @@ void DataSection::Touch(std::size_t stretch) {
   } else if (state == Stretch::kLetGo) {
     const auto bytes = StretchBytes(stretch);
     const std::size_t got = file_->ReadInto(file_offset_ + static_cast<std::int64_t>(stretch * step_), bytes);
-    if (got != bytes.size() || Sum(bytes) != sums_[stretch]) {
+    if (got != bytes.size() || SumOf(bytes) != sums_[stretch]) {
       buffer_.Release(stretch * step_, bytes.size());
       throw ModelFileChanged();
     }
@@ -81,7 +74,7 @@ void DataSection::LetGoBelow(std::size_t stretch) {
     const std::size_t passed = read_.top();
     read_.pop();
     const auto bytes = StretchBytes(passed);
-    sums_[passed] = Sum(bytes);
+    sums_[passed] = SumOf(bytes);
     buffer_.Release(passed * step_, bytes.size());
     stretches_[passed] = Stretch::kLetGo;
     let_go_ += bytes.size();

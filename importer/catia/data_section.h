@@ -56,6 +56,12 @@ class DataSection {
   std::size_t let_go_ = 0;          // bytes
 };
 
+// Tells any change of bytes from what they held: each word goes through an
+// invertible step, so no change of a single word goes unseen. A sum goes on
+// from the one given.
+inline constexpr std::uint64_t kSumStart = 0x9E3779B97F4A7C15u;
+std::uint64_t SumOf(std::span<const std::uint8_t> bytes, std::uint64_t sum = kSumStart);
+
 // How many LettingGoOfReadData live.
 int& letting_go_of_read_data();
 

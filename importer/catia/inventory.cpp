@@ -58,6 +58,8 @@ int counter_index(int type, int number) {
   return 0;
 }
 
+static_assert(sizeof(inventory_item) == 40);
+
 bool grow_items(inventory& inv, int capacity) {
   auto* items =
       static_cast<inventory_item*>(st_realloc(inv.items, static_cast<std::size_t>(capacity) * sizeof(inventory_item)));
@@ -141,7 +143,7 @@ void inventory_add(int type, int number) {
   int show = 0, second = 0, colour = 0, zero = 0, thickness = 0, line_type = 0;
   graphic_attributes(nullptr, &number, &show, &second, &colour, &zero, &thickness, &line_type, &error);
   const int index = static_cast<int>(inv->count);
-  inv->items[index] = inventory_item{type, number, 0, 0, 0, nullptr, 0, 0, show == 1 ? 0 : 1};
+  inv->items[index] = inventory_item{type, number, 0, 0, 0, 0, 0, show == 1 ? 0 : 1, nullptr};
   inventory_state().first_item.Emplace(number, index);
   if (type >= 0 && type < 1003) ++inv->counters[0][counter_index(type, number)];
   ++inv->count;

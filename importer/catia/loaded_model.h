@@ -1,5 +1,6 @@
 #pragma once
 // The loaded model's state, shared by the load and the ring join.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "catia/model_load.h"
 #include "data_section.h"
+#include "directory_stretches.h"
 #include "page_array.h"
 
 namespace ov::catia::detail {
@@ -63,12 +65,31 @@ struct LoadedModel {
   PageArray<std::uint8_t> inline_bytes;  // every entry's, in directory order
   EntryIndex index;                         // entity number -> entry index
 
-  // The index of the entry numbered number, or -1.
-  int Find(int number) const { return index.Find(entries, number); }
+  DirectoryStretches stretches;             // let go of behind the conversion
+
+  DirectoryStretches::Stores stores() { return {entries, inline_bytes}; }
+  // Entry i, read again from the file if it was let go of.
+  catia_dir_entry& At(std::size_t i) {
+    stretches.Touch(i, stores());
+    return entries[i];
+  }
+  // The index of the entry numbered number, or -1. Numbers in rising order
+  // are sought in the one stretch their range holds, not over the whole
+  // store (most of it let go of, late in the conversion).
+  int Find(int number) {
+    if (!index.Unique() || !stretches.Started()) return index.Find(entries, number);
+    const int stretch = stretches.StretchOf(number);
+    if (stretch < 0) return -1;
+    const std::size_t first = static_cast<std::size_t>(stretch) * stretches.Entries();
+    stretches.Touch(first, stores());
+    const std::size_t n = std::min(stretches.Entries(), entries.size() - first);
+    const int found = index.Find(std::span<const catia_dir_entry>(entries.data() + first, n), number);
+    return found < 0 ? -1 : static_cast<int>(first) + found;
+  }
   // The same, tried first at index near: a walk along a ring mostly goes on
   // to the entry after the one it is at, which is then found without a search.
-  int FindNear(int number, std::size_t near) const {
-    if (near < entries.size() && entries[near].number == number && index.Unique()) return static_cast<int>(near);
+  int FindNear(int number, std::size_t near) {
+    if (near < entries.size() && At(near).number == number && index.Unique()) return static_cast<int>(near);
     return Find(number);
   }
   int highest = 0;

@@ -10,6 +10,7 @@
 #include "catia/model_list.h"
 #include "catia/reader_cursors.h"
 #include "catia/value_decoding.h"
+#include "directory_records.h"
 #include "loaded_model.h"
 #include "platform/byte_order.h"
 #include "platform/page_buffer.h"
@@ -65,12 +66,20 @@ int EntryIndex::Find(std::span<const catia_dir_entry> entries, int number) const
   return at != slots_.end() && at->number == number ? at->index : -1;
 }
 
+std::span<std::uint8_t> DirectoryBuffer() {
+  static PageBuffer buffer(kDirectoryStretch, kDirectoryStretch);
+  return buffer.bytes();
+}
+
 }  // namespace detail
 
 namespace {
 
-constexpr int kFixedPartWords = 5;
-constexpr std::size_t kFixedPartBytes = 40;
+using detail::CopyInline;
+using detail::ForEachRecord;
+using detail::kFixedPartBytes;
+using detail::Number24At;
+using detail::ReadRecord;
 
 struct SpecialRecords {
   int index35 = -1;
@@ -79,85 +88,9 @@ struct SpecialRecords {
   bool any_implicit = false;
 };
 
-std::int32_t Number24At(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::int32_t>(LoadBE<std::uint32_t>(bytes, at) & 0xFFFFFFu);
-}
-
 // A loaded model holds an entry for each record to the end of its
 // conversion: 630,000 of them for 10,000 boxes, 28 MB at this size.
 static_assert(sizeof(catia_dir_entry) == 44);
-
-// One directory record into a zeroed entry; the record (at least its fixed
-// part) is all there.
-void ReadRecord(std::span<const std::uint8_t> record, std::size_t word_position, catia_dir_entry& entry,
-                bool* implicit) {
-  entry.type = record[4];
-  entry.subtype = record[5];
-  std::memcpy(entry.attributes, record.data() + 7, sizeof entry.attributes);
-  entry.data_length = Number24At(record, 16);
-  entry.data_offset = Number24At(record, 20);
-  entry.previous = Number24At(record, 24);
-  entry.next = Number24At(record, 28);
-  entry.short_attribute = LoadBE<std::int16_t>(record, 32);
-  entry.number = Number24At(record, 36);
-  *implicit = entry.number == 0;
-  if (*implicit) entry.number = static_cast<std::int32_t>(1 + word_position);
-  entry.inline_length = static_cast<std::int32_t>(record.size() - kFixedPartBytes);
-}
-
-// A record's inline bytes, 8 at a time (a record is whole 8-byte words):
-// most records hold one to four words, where a call to copy them cost more
-// than the copy.
-void CopyInline(std::span<const std::uint8_t> bytes, std::uint8_t* into) {
-  std::size_t at = 0;
-  for (; at + 8 <= bytes.size(); at += 8) std::memcpy(into + at, bytes.data() + at, 8);
-  if (at < bytes.size()) std::memcpy(into + at, bytes.data() + at, bytes.size() - at);
-}
-
-// The directory is read from the file a stretch at a time into one buffer,
-// kept from load to load: a large model's directory (tens of megabytes) was
-// read whole into fresh memory, zeroed first, and then copied again record
-// by record. A stretch holds the longest record there is (32,767 words); the
-// buffer is one large page (a process's first load took a fault for each
-// of its small pages).
-constexpr std::size_t kDirectoryStretch = std::size_t{1} << 20;
-
-std::span<std::uint8_t> DirectoryBuffer() {
-  static PageBuffer buffer(kDirectoryStretch, kDirectoryStretch);
-  return buffer.bytes();
-}
-
-// Calls take(record, at) for each directory record of the length bytes of
-// file from offset, in order, up to a length below 2 words or a record that
-// would run past the section; records below the fixed part are passed over.
-// False when the file holds fewer bytes than the section.
-template <class Take>
-bool ForEachRecord(CatiaFile& file, std::int64_t offset, std::size_t length, Take&& take) {
-  const std::span<std::uint8_t> buffer = DirectoryBuffer();
-  std::size_t start = 0;  // of the buffer, in the section
-  std::size_t held = 0;   // bytes in the buffer
-  std::size_t at = 0;     // the next record, in the section
-  // Makes [at, at + n) of the section lie in the buffer.
-  const auto hold = [&](std::size_t n) {
-    if (at + n <= start + held) return true;
-    const std::size_t kept = start + held - at;
-    std::memmove(buffer.data(), buffer.data() + (at - start), kept);
-    start = at;
-    const std::size_t wanted = std::min(buffer.size() - kept, length - (start + kept));
-    held = kept + file.ReadInto(offset + static_cast<std::int64_t>(start + kept), {buffer.data() + kept, wanted});
-    return at + n <= start + held;
-  };
-  while (length - at >= 2) {
-    if (!hold(2)) return false;
-    const auto words = LoadBE<std::int16_t>(buffer, at - start);
-    if (words < 2 || static_cast<std::size_t>(words) * 8 > length - at) break;
-    const std::size_t size = static_cast<std::size_t>(words) * 8;
-    if (!hold(size)) return false;
-    if (words >= kFixedPartWords) take(std::span<const std::uint8_t>(buffer.data() + (at - start), size), at);
-    at += size;
-  }
-  return true;
-}
 
 // Reads the directory records into the model, in order, in one pass: the
 // stores are made for the most records and inline bytes the section can
@@ -170,6 +103,7 @@ bool ReadDirectory(CatiaFile& file, std::int64_t offset, std::size_t length, det
                    SpecialRecords& special) {
   model.entries = detail::PageArray<catia_dir_entry>(length / kFixedPartBytes);
   model.inline_bytes = detail::PageArray<std::uint8_t>(length);
+  model.stretches.Expect(length / kFixedPartBytes, directory_release_entries());
   bool rising = true;
   std::int64_t last_number = std::numeric_limits<std::int64_t>::min();
   const bool whole = ForEachRecord(file, offset, length, [&](std::span<const std::uint8_t> record, std::size_t at) {
@@ -177,6 +111,7 @@ bool ReadDirectory(CatiaFile& file, std::int64_t offset, std::size_t length, det
     catia_dir_entry& entry = *model.entries.Append();
     bool implicit = false;
     ReadRecord(record, at / 8, entry, &implicit);
+    model.stretches.NoteRecord(static_cast<std::size_t>(index), at, at + record.size());
     special.any_implicit |= implicit;
     const auto inline_length = static_cast<std::size_t>(entry.inline_length);
     entry.inline_offset = static_cast<std::uint32_t>(model.inline_bytes.size());
@@ -241,6 +176,7 @@ int LoadSections(int model_number, detail::LoadedModel& model) {
   if (special.detail_header >= 0) model.detail_start = model.entries[static_cast<std::size_t>(special.detail_header)].next;
   // Cut after the ring walk, which takes its room past the bytes as scratch.
   model.inline_bytes.Trim();
+  model.stretches.Start(file, directory_offset, model.stores());
   return 0;
 }
 
@@ -281,7 +217,7 @@ int gimrea_load(const int* model, const char*, int, int, int, int* error) {
 }
 
 int lookup_entity(int number, int* error) {
-  const auto& model = detail::loaded();
+  auto& model = detail::loaded();
   if (number < 0 || number > model.highest) {
     *error = kNumberAboveHighest;
     return -1;
@@ -293,7 +229,7 @@ int lookup_entity(int number, int* error) {
 
 int entity_type(int number, int* error) {
   const int index = lookup_entity(number, error);
-  return index < 0 ? -1 : detail::loaded().entries[static_cast<std::size_t>(index)].type;
+  return index < 0 ? -1 : detail::loaded().At(static_cast<std::size_t>(index)).type;
 }
 
 int inline_link(int index, int* error) {
@@ -306,8 +242,8 @@ int inline_link(int index, int* error) {
 }
 
 std::span<const std::uint8_t> inline_bytes(int index) {
-  const auto& model = detail::loaded();
-  const auto& entry = model.entries[static_cast<std::size_t>(index)];
+  auto& model = detail::loaded();
+  const auto& entry = model.At(static_cast<std::size_t>(index));
   if (entry.inline_length <= 0) return {};
   return {model.inline_bytes.data() + entry.inline_offset, static_cast<std::size_t>(entry.inline_length)};
 }
@@ -315,7 +251,7 @@ std::span<const std::uint8_t> inline_bytes(int index) {
 std::size_t model_bytes_held() {
   const auto& model = detail::loaded();
   return model.data_section.BytesHeld() + model.entries.BytesHeld() + model.inline_bytes.BytesHeld() +
-         model.index.BytesHeld() + model.on_cycle.capacity() / 8;
+         model.index.BytesHeld() + model.on_cycle.capacity() / 8 - model.stretches.BytesLetGo();
 }
 
 void close_model() {
@@ -333,6 +269,11 @@ std::size_t& data_release_step() {
   return bytes;
 }
 
+std::size_t& directory_release_entries() {
+  static std::size_t entries = std::size_t{1} << 14;
+  return entries;
+}
+
 LettingGoOfReadData::LettingGoOfReadData() { ++detail::letting_go_of_read_data(); }
 LettingGoOfReadData::~LettingGoOfReadData() { --detail::letting_go_of_read_data(); }
 
@@ -340,7 +281,12 @@ ModelFileChanged::ModelFileChanged() : std::runtime_error(kFileChangedText) {}
 
 bool model_loaded() { return detail::loaded().loaded; }
 int entry_count() { return static_cast<int>(detail::loaded().entries.size()); }
-catia_dir_entry& entry_at(int index) { return detail::loaded().entries[static_cast<std::size_t>(index)]; }
+catia_dir_entry& entry_at(int index) { return detail::loaded().At(static_cast<std::size_t>(index)); }
+
+void let_go_of_passed_entries() {
+  auto& model = detail::loaded();
+  if (detail::letting_go_of_read_data() > 0 && model.stretches.Started()) model.stretches.LetGoBehind(model.stores());
+}
 
 int find_entry(int number) { return detail::loaded().Find(number); }
 

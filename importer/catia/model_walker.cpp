@@ -7,6 +7,7 @@
 #include "catia/conversion.h"
 #include "catia/import_reports.h"
 #include "catia/inventory.h"
+#include "catia/model_load.h"
 #include "catia/model_walker.h"
 #include "catia/progress.h"
 #include "toolkit/entity_release.h"
@@ -197,6 +198,7 @@ int ModelWalk::first_pass() {
     else
       cancel = write_face_list(index, n);
     if (cancel) return 1;
+    let_go_of_passed_entries();
   }
   return 0;
 }
@@ -344,6 +346,7 @@ int ModelWalk::second_pass() {
     int layer = conf_.layer_other_entities;
     if (type == kSolid16 || type == kSolid17) layer = solid_layer++;
     write_other(index, type, layer);
+    let_go_of_passed_entries();
     if (progress_step(count_, index)) return 1;
   }
   if (writer_.open_part_flag() == 0) close_part(detail::part_file_name(writer_.part_number()), false);

@@ -103,6 +103,10 @@ class PageArray {
     scratched_ = false;
   }
 
+  // Gives back the whole pages of values [first, first + n): they read as
+  // zeros until written again. Answers the bytes given back.
+  std::size_t Release(std::size_t first, std::size_t n) { return buffer_.Release(first * sizeof(T), n * sizeof(T)); }
+
   // The bytes of the values held (the last page's rest aside).
   std::size_t BytesHeld() const { return buffer_.size(); }
 

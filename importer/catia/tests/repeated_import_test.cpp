@@ -144,55 +144,66 @@ TEST_F(RepeatedImportTest, EveryImportOfAColouredModelWritesWhatTheFirstWrote) {
 }
 
 // The model's data let go of page by page behind the conversion, as a large
-// model's is megabyte by megabyte: the same calls and the same log as with
-// the whole section kept, models read in file order as models coming back
-// to a record of their own (the colour table) and to DITTO details.
+// model's is megabyte by megabyte, and its directory 1,024 entries at a
+// time: the same calls and the same log as with both kept whole, models read
+// in file order as models coming back to a record of their own (the colour
+// table) and to DITTO details.
 TEST_F(RepeatedImportTest, AnImportLettingGoOfEveryPageItPassesWritesTheSame) {
-  const std::size_t step = data_release_step();
+  const std::size_t step = data_release_step(), entries = directory_release_entries();
   std::vector<std::pair<std::string, std::string>> files;  // path, log
-  for (const auto& model : {MakeSolidRowModel(40, 10), MakeAcceptanceModel("ditto"), MakeAcceptanceModel("several"),
-                            MakeAcceptanceModel("free_surface")})
+  for (const auto& model : {MakeSolidRowModel(120, 10), MakeAcceptanceModel("ditto"),
+                            MakeAcceptanceModel("several"), MakeAcceptanceModel("free_surface")})
     files.emplace_back(dir_.Write(model.name + ".model", model.file), model.modelName + ".log");
   files.emplace_back(WriteColouredFaces("coloured.model", "COLOURED", 600), "COLOURED.log");
   for (const auto& [path, log] : files) {
     SCOPED_TRACE(path);
     data_release_step() = std::size_t{1} << 40;
+    directory_release_entries() = std::size_t{1} << 40;
     const std::string kept = Import(path, log);
     ASSERT_NE(kept.find("SavePart"), std::string::npos) << kept;
     data_release_step() = 4096;
+    directory_release_entries() = 1024;
     const std::string let_go = Import(path, log);
     data_release_step() = step;
+    directory_release_entries() = entries;
     EXPECT_EQ(let_go, kept);
   }
 }
 
 // A file shortened while the conversion runs: a conversion that finds what
 // it reads again still in the file goes on unchanged; one that does not
-// stops with a load error, its log saying so, and nothing left open.
+// stops with a load error, its log saying so, and nothing left open. The
+// directory's stretches, whose records are read again before they are let
+// go of, are kept when the file no longer holds them: the conversion goes on
+// unchanged whatever it comes back to.
 TEST_F(RepeatedImportTest, AFileShortenedWhileItIsConvertedEndsInALoadErrorOrNotAtAll) {
-  const std::size_t step = data_release_step();
+  const std::size_t step = data_release_step(), entries = directory_release_entries();
   const auto model = MakeSolidRowModel(40, 0);
   const std::string path = dir_.Write("row.model", model.file), log = model.modelName + ".log";
-  data_release_step() = 4096;
   const std::string whole = Import(path, log);
-  for (const std::uintmax_t keep : {std::uintmax_t{model.file.size() / 2}, std::uintmax_t{4096}}) {
-    SCOPED_TRACE(keep);
-    set_writer_factory([&]() -> std::unique_ptr<CModelWriter> {
-      return std::make_unique<ShorteningWriter>(&made_, path, keep);
-    });
-    const std::string cut = Import(path, log);
-    if (keep > 4096) {
-      EXPECT_EQ(cut, whole);
-      EXPECT_EQ(import_outcomes().back().result, kConversionDone);
-    } else {
-      EXPECT_EQ(import_outcomes().back().result, kConversionLoadFailed);
-      const std::string error = "> ERROR #8011 in gimrea : the CATIA file changed while it was read";
-      EXPECT_NE(cut.find(error), std::string::npos) << cut;
-      EXPECT_NE(Read("STDERR.QFG").find(error), std::string::npos);
+  for (const bool data : {true, false}) {
+    data_release_step() = data ? 4096 : std::size_t{1} << 40;
+    directory_release_entries() = data ? std::size_t{1} << 40 : 1024;
+    for (const std::uintmax_t keep : {std::uintmax_t{model.file.size() / 2}, std::uintmax_t{4096}}) {
+      SCOPED_TRACE(std::string(data ? "data " : "directory ") + std::to_string(keep));
+      set_writer_factory([&]() -> std::unique_ptr<CModelWriter> {
+        return std::make_unique<ShorteningWriter>(&made_, path, keep);
+      });
+      const std::string cut = Import(path, log);
+      if (keep > 4096 || !data) {
+        EXPECT_EQ(cut, whole);
+        EXPECT_EQ(import_outcomes().back().result, kConversionDone);
+      } else {
+        EXPECT_EQ(import_outcomes().back().result, kConversionLoadFailed);
+        const std::string error = "> ERROR #8011 in gimrea : the CATIA file changed while it was read";
+        EXPECT_NE(cut.find(error), std::string::npos) << cut;
+        EXPECT_NE(Read("STDERR.QFG").find(error), std::string::npos);
+      }
+      dir_.Write("row.model", model.file);
     }
-    dir_.Write("row.model", model.file);
   }
   data_release_step() = step;
+  directory_release_entries() = entries;
 }
 
 }  // namespace

@@ -21,16 +21,18 @@ inline constexpr int kTypeCounters = 1004;
 inline constexpr int kFirstDetailType = 1002;  // the first record of the detail ring
 inline constexpr int kDetailType = 30;         // the other detail records
 
+// The list pointer last: 40 bytes, not 48 with the padding about it (an
+// item an entity, held through the whole conversion).
 struct inventory_item {
   int type;
   int entity_number;
   int flags;
   int use_count;  // parents that list the item
   int child_count;
-  int* child_list;  // item indices
   int reserved;
   int detail_number;  // of 1002 and 30 items: the record's byte 7
   int blank_flag;     // 1 when the entity is not shown
+  int* child_list;    // item indices
 };
 
 struct inventory {

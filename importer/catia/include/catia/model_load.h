@@ -69,6 +69,12 @@ int entity_type(int number, int* error);
 // entry has none.
 int inline_link(int index, int* error);
 
+// Between two solids of the conversion, while a LettingGoOfReadData lives:
+// the directory's entries behind it are let go of, to be read again from
+// the file when asked for (entry_at and its kin may then throw
+// ModelFileChanged). No entry or inline bytes read before stay readable.
+void let_go_of_passed_entries();
+
 // Closes the CATIA file and forgets the loaded model.
 void close_model();
 // close_model, and the model list goes too.
@@ -101,8 +107,14 @@ std::size_t model_bytes_held();
 // many bytes (whole pages): 1 MB unless set; a load takes the value it finds.
 std::size_t& data_release_step();
 
+// The directory's entries are let go of behind the conversion in stretches
+// of this many (rounded up to a power of two, 1,024 or more): 16,384 unless
+// set; a load takes the value it finds.
+std::size_t& directory_release_entries();
+
 // While one lives, the loaded model's data section is let go of behind its
-// reader (entity_data_block), which may then throw ModelFileChanged: the
+// reader (entity_data_block), and its directory behind the conversion
+// (let_go_of_passed_entries), which may then throw ModelFileChanged: the
 // conversion keeps one and stops on that exception. Without one (the
 // exported interrogation routines, which must not throw) the section stays
 // whole to the end of the model.
