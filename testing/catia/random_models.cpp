@@ -34,6 +34,11 @@ constexpr std::size_t kMostDegree = 15;
 // coefficients, zeros above their degree: more than a kernel B-spline of
 // degree 29 holds, the curve a low one.
 constexpr std::size_t kPaddedCoefficients = 32;
+// Points each boundary piece is sampled at for its face's known box. A piece
+// whose extreme falls between samples leaves the box short: 16 steps left a
+// barrel's quarter 1.6e-5 of its 5.5 mm part short of the face the host drew
+// (seed 11740), over the check's tolerance; 256 keep well within it.
+constexpr int kBoundarySteps = 256;
 
 // The standard fixes mt19937's output, so a seed draws the same model everywhere.
 class Draw {
@@ -97,6 +102,10 @@ Curve3 Composed(const Curve3& c, const Poly& t) {
 }
 
 Vec3 EvalCurve(const Curve3& c, double t) { return {Eval(c.c[0], t), Eval(c.c[1], t), Eval(c.c[2], t)}; }
+
+void SampleCurve(const Curve3& c, std::vector<Vec3>& samples) {
+  for (int k = 0; k <= kBoundarySteps; ++k) samples.push_back(EvalCurve(c, static_cast<double>(k) / kBoundarySteps));
+}
 
 double Binomial(std::size_t n, std::size_t k) {
   double r = 1.0;
@@ -686,12 +695,12 @@ class Writer {
     for (const Loop& loop : face.loops)
       for (const Side& side : loop)
         for (const Piece& p : side) {
-          for (int k = 0; k <= 16; ++k) samples->push_back(EvalCurve(p.space, k / 16.0));
+          SampleCurve(p.space, *samples);
           for (const Poly& c : p.space.c)
             if (Degree(c) > 1) *curved = true;
         }
     for (const Piece& p : face.seams)
-      for (int k = 0; k <= 16; ++k) samples->push_back(EvalCurve(p.space, k / 16.0));
+      SampleCurve(p.space, *samples);
     Handle support;
     if (face.plane) {
       support = AddPlaneFrame(w_, face.frame.o, face.frame.u, face.frame.v);

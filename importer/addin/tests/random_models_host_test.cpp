@@ -67,10 +67,12 @@ const std::vector<KnownOpenSeed> kKnownOpen = {};
 // the import broken off (6866); a plate 1.05e-4 of its longest side thick
 // on a 2 mm part, whose reorientation's rays from its wide faces met the far
 // one closer than two hits were told apart, so turned a wide face into the
-// material (9061). And one the check itself got wrong: a frustum's rim in
+// material (9061). And two the check itself got wrong: a frustum's rim in
 // one curve run at an uneven pace, sampled too sparsely for its face's box
-// (4387).
-const std::vector<std::uint32_t> kOnceWrong = {58, 478, 753, 839, 908, 999, 4387, 6866, 9061};
+// (4387); a mirrored copy of a barrel in quarters whose boundary's extremes fell
+// between the generator's boundary points, so its faces' known boxes came
+// short (11740).
+const std::vector<std::uint32_t> kOnceWrong = {58, 478, 753, 839, 908, 999, 4387, 6866, 9061, 11740};
 
 // Points a trimming curve is sampled at for its face's box: a whole turn
 // run at half the even pace in places still keeps its chords within
