@@ -1,14 +1,10 @@
 #include "kernel/vrml_text.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <type_traits>
 
 #include "platform/com_error.h"
@@ -33,48 +29,6 @@ std::size_t ToChars(char* buffer, double value, Format... format) {
   return static_cast<std::size_t>(end - buffer);
 }
 
-// The texts of numbers written lately, by their bits: a drawing writes the
-// same coordinates again and again (a ring's height, a disc's normal, the
-// corners split along a sharp edge), and the shortest text that reads back
-// costs some 400 instructions a number where a look-up costs a tenth. The
-// same bits always make the same text, so what is written does not change.
-class RecentNumbers {
- public:
-  void Append(std::string& text, double value) {
-    RequireFinite(value);
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    Entry& entry = entries_[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
-    if (entry.length == 0 || entry.bits != bits) {
-      char buffer[kNumberRoom];
-      const std::size_t length = ToChars(buffer, value);
-      if (length > kKeptChars) {
-        text.append(buffer, length);
-        return;
-      }
-      entry.bits = bits;
-      entry.length = static_cast<std::uint8_t>(length);
-      std::memcpy(entry.text, buffer, length);
-    }
-    text.append(entry.text, entry.length);
-  }
-
- private:
-  static constexpr int kSlotBits = 12;
-  static constexpr std::size_t kKeptChars = 31;  // every shortest double's text (24 at most)
-  struct Entry {
-    std::uint64_t bits = 0;
-    std::uint8_t length = 0;  // 0: empty (no number writes nothing)
-    char text[kKeptChars];
-  };
-  std::array<Entry, std::size_t{1} << kSlotBits> entries_{};
-};
-
-// One table a thread, made when the thread first writes a number.
-RecentNumbers& RecentNumbersOfThisThread() {
-  thread_local const std::unique_ptr<RecentNumbers> table = std::make_unique<RecentNumbers>();
-  return *table;
-}
-
 }  // namespace
 
 std::string VrmlFixed(double value, int decimals) {
@@ -87,7 +41,10 @@ std::string VrmlNumber(double value) {
   return std::string(buffer, ToChars(buffer, value));
 }
 
-void AppendVrmlNumber(std::string& text, double value) { RecentNumbersOfThisThread().Append(text, value); }
+void AppendVrmlNumber(std::string& text, double value) {
+  char buffer[kNumberRoom];
+  text.append(buffer, ToChars(buffer, value));
+}
 
 namespace {
 

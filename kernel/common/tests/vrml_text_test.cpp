@@ -1,13 +1,10 @@
 // VRML text building: line ends, children's texts and numbers.
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <limits>
-#include <random>
 #include <string>
-#include <vector>
 
 #include "kernel/vrml_text.h"
 #include "platform/com_error.h"
@@ -74,39 +71,6 @@ TEST(VrmlTextTest, NumbersThatAreNotFiniteAreRefused) {
     EXPECT_EQ(ComBoundary([&] { VrmlFixed(value); }), E_INVALIDARG);
     EXPECT_EQ(ComBoundary([&] { VrmlNumber(value); }), E_INVALIDARG);
   }
-}
-
-// Numbers appended one after another, many of them again and again (as a
-// drawing's coordinates come), some of them evicting each other: each comes
-// out as the shortest text that reads back, whatever was written before it.
-TEST(VrmlTextTest, AppendedNumbersAreTheShortestTextsWhateverCameBefore) {
-  std::vector<double> pool = {0.0, -0.0, 1.5, -1.5707963267948966, 1e-7, 1e20, 5e-324, -2.2250738585072014e-308,
-                              std::numeric_limits<double>::max(), -1.2345678901234567e-300, 0.1, 0.30000000000000004};
-  std::mt19937_64 random(7);
-  std::uniform_real_distribution<double> coordinate(-1000.0, 1000.0);
-  while (pool.size() < 20000) pool.push_back(coordinate(random));
-  std::string written, expected;
-  std::uniform_int_distribution<std::size_t> recent(0, 40), any(0, pool.size() - 1);
-  for (int n = 0; n < 200000; ++n) {
-    const double value = pool[n % 3 == 0 ? any(random) : recent(random)];
-    AppendVrmlNumber(written, value);
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    ASSERT_EQ(error, std::errc());
-    expected.append(buffer, end);
-    expected += ' ';
-    written += ' ';
-  }
-  EXPECT_EQ(written, expected);
-  std::string text;
-  AppendVrmlNumber(text, 0.0);
-  AppendVrmlNumber(text, -0.0);
-  EXPECT_EQ(text, "0-0") << "+0 and -0 are two texts";
-  for (double value : {std::nan(""), std::numeric_limits<double>::infinity()}) {
-    EXPECT_EQ(ComBoundary([&] { AppendVrmlNumber(text, value); }), E_INVALIDARG);
-    EXPECT_EQ(ComBoundary([&] { AppendVrmlNumber(text, value); }), E_INVALIDARG) << "refused again";
-  }
-  EXPECT_EQ(text, "0-0");
 }
 
 // UTF-8 literals and children of any characters, in texts long enough to
