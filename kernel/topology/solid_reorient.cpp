@@ -40,6 +40,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <span>
@@ -814,10 +815,13 @@ class ShellRays {
     return ray;
   }
 
-  // The blocks the pass fills, kept on the thread from shell to shell (a
-  // solid's pass would else grow each of them again, block by block): taken
-  // empty when the pass starts, given back emptied when it ends, and freed
-  // instead when they hold more than a large shell's worth.
+  // The blocks the pass fills, kept from shell to shell (a solid's pass
+  // would else grow each of them again, block by block): taken empty when
+  // the pass starts, given back emptied when it ends, and freed instead when
+  // they hold more than a large shell's worth. A few sets are kept for
+  // the library, under a lock, not one a thread: a thread_local of a library
+  // that is unloaded leaves a stale entry in every thread's table of dynamic
+  // thread storage.
   struct RaysRoom {
     std::vector<VisitedFace> faces;
     std::vector<KeptMesh> meshes;
@@ -833,16 +837,31 @@ class ShellRays {
 
     static constexpr std::size_t kMostKeptBytes = std::size_t{1} << 20;
 
-    static RaysRoom Take() { return std::exchange(Kept(), RaysRoom{}); }
+    static RaysRoom Take() {
+      Shelf& shelf = KeptShelf();
+      const std::lock_guard lock(shelf.mutex);
+      if (shelf.rooms.empty()) return {};
+      RaysRoom room = std::move(shelf.rooms.back());
+      shelf.rooms.pop_back();
+      return room;
+    }
     static void Give(RaysRoom&& room) {
       room.Clear();
-      if (room.Bytes() <= kMostKeptBytes) Kept() = std::move(room);
+      if (room.Bytes() > kMostKeptBytes) return;
+      Shelf& shelf = KeptShelf();
+      const std::lock_guard lock(shelf.mutex);
+      if (shelf.rooms.size() < kMostKeptRooms) shelf.rooms.push_back(std::move(room));
     }
 
    private:
-    static RaysRoom& Kept() {
-      thread_local RaysRoom kept;
-      return kept;
+    static constexpr std::size_t kMostKeptRooms = 4;  // as many as passes run at once, mostly one
+    struct Shelf {
+      std::mutex mutex;
+      std::vector<RaysRoom> rooms;
+    };
+    static Shelf& KeptShelf() {
+      static Shelf shelf;
+      return shelf;
     }
     template <class F>
     void ForEach(F&& f) {
