@@ -71,8 +71,11 @@ const std::vector<KnownOpenSeed> kKnownOpen = {};
 // one curve run at an uneven pace, sampled too sparsely for its face's box
 // (4387); a mirrored copy of a barrel in quarters whose boundary's extremes fell
 // between the generator's boundary points, so its faces' known boxes came
-// short (11740).
-const std::vector<std::uint32_t> kOnceWrong = {58, 478, 753, 839, 908, 999, 4387, 6866, 9061, 11740};
+// short (11740); a plate 0.58 um thick a side face of which is left out, and
+// one 1.8 um thick that loses a wide face, each under a knit tolerance of
+// 26 and 46 um, whose openings' rims knit to the rims across the plate, so
+// the host rightly knits them closed (7594, 9448).
+const std::vector<std::uint32_t> kOnceWrong = {58, 478, 753, 839, 908, 999, 4387, 6866, 7594, 9061, 9448, 11740};
 
 // Points a trimming curve is sampled at for its face's box: a whole turn
 // run at half the even pace in places still keeps its chords within
@@ -254,6 +257,11 @@ class RandomModelsHost : public HostImportTest {
     // A sheet within a few knit gaps of a point knits onto itself: the
     // host cannot tell it from a closed one.
     if (!solid->known.closed && size < 4 * body.finishTolerance) return;
+    // So does a box a face is left out of (a 2D curve the kernel cannot
+    // take) when it is thinner than a couple of knit gaps: the opening's rim
+    // lies within a knit gap of the rims across the plate, however wide it is.
+    const double thinnest = std::min({b.max.x - b.min.x, b.max.y - b.min.y, b.max.z - b.min.z});
+    if (!solid->leftOut.empty() && thinnest < 2 * body.finishTolerance) return;
     EXPECT_EQ(shape.closed, solid->known.closed) << part.fileName << " (" << solid->label << ") knits "
                                                  << (shape.closed ? "closed" : "open") << " (" << shape.faces << " faces, " << shape.loops
                                                  << " loops, knit tolerance " << body.finishTolerance << ")";
