@@ -63,6 +63,81 @@ void DirectoryStretches::LetGoBehind(const Stores& stores) {
     if (states_[passed_] == State::kRead) LetGo(passed_, stores);
 }
 
+// The walk of a stretch's records, which both letting it go of and reading
+// it again take, so that the two never part. Each record's entry is read
+// into the sink's slot for it (Slot), its inline bytes placed where the
+// stretch's have got to; the sink then hears the record (Take) and answers
+// whether to go on. True when the file gave the records, each one's inline
+// bytes fit, the sink went on throughout, and the records filled the
+// stretch's entries and inline bytes exactly.
+template <class Sink>
+bool DirectoryStretches::WalkRecords(const Span& span, Sink& sink) const {
+  std::size_t at_entry = span.first, at_inline = span.inline_first;
+  bool going = true;
+  const bool read = ForEachRecord(
+      *file_, offset_ + static_cast<std::int64_t>(span.record_first), span.record_end - span.record_first,
+      [&](std::span<const std::uint8_t> record, std::size_t at) {
+        if (!going || at_entry == span.end) {
+          going = false;
+          return;
+        }
+        catia_dir_entry& entry = sink.Slot(at_entry);
+        std::memset(&entry, 0, sizeof entry);
+        bool implicit = false;
+        ReadRecord(record, (span.record_first + at) / 8, entry, &implicit);
+        entry.inline_offset = static_cast<std::uint32_t>(at_inline);
+        const auto length = static_cast<std::size_t>(entry.inline_length);
+        if (length > span.inline_end - at_inline || !sink.Take(at_entry, record.subspan(kFixedPartBytes), at_inline)) {
+          going = false;
+          return;
+        }
+        at_inline += length;
+        ++at_entry;
+      });
+  return read && going && at_entry == span.end && at_inline == span.inline_end;
+}
+
+// Reads each record into an entry of its own and keeps whole each entry the
+// load edited (up to one more than `most`); stops at a record whose inline
+// bytes are not those held.
+class DirectoryStretches::EditFinder {
+ public:
+  EditFinder(const Stores& stores, std::size_t most) : stores_(stores), most_(most) {}
+  catia_dir_entry& Slot(std::size_t) { return fresh_; }
+  bool Take(std::size_t index, std::span<const std::uint8_t> inline_bytes, std::size_t at_inline) {
+    if (std::memcmp(inline_bytes.data(), stores_.inline_bytes.data() + at_inline, inline_bytes.size()) != 0)
+      return false;
+    const catia_dir_entry& held = stores_.entries[index];
+    if (std::memcmp(&fresh_, &held, sizeof held) != 0 && edits_.size() <= most_) {
+      Edit& edit = edits_.emplace_back();
+      edit.index = static_cast<std::uint32_t>(index);
+      std::memcpy(&edit.entry, &held, sizeof held);
+    }
+    return true;
+  }
+  std::vector<Edit>& Edits() { return edits_; }
+
+ private:
+  const Stores& stores_;
+  std::size_t most_;
+  catia_dir_entry fresh_;
+  std::vector<Edit> edits_;
+};
+
+// Reads each record into the stretch's own entry and inline bytes.
+class DirectoryStretches::EntryWriter {
+ public:
+  explicit EntryWriter(const Stores& stores) : stores_(stores) {}
+  catia_dir_entry& Slot(std::size_t index) { return stores_.entries[index]; }
+  bool Take(std::size_t, std::span<const std::uint8_t> inline_bytes, std::size_t at_inline) {
+    if (!inline_bytes.empty()) CopyInline(inline_bytes, stores_.inline_bytes.data() + at_inline);
+    return true;
+  }
+
+ private:
+  const Stores& stores_;
+};
+
 // The stretch's records are read again to find the entries the load edited;
 // a record that no longer gives what the load made of it keeps the stretch.
 void DirectoryStretches::LetGo(std::size_t stretch, const Stores& stores) {
@@ -70,42 +145,13 @@ void DirectoryStretches::LetGo(std::size_t stretch, const Stores& stores) {
   // More edits than this and the stretch is kept: its edits, kept whole
   // beside, would hold about what the stretch gives back.
   const std::size_t most_edits = Entries() / 8;
-  std::vector<Edit> edits;
-  std::size_t at_entry = span.first, at_inline = span.inline_first;
-  bool same = true;
-  const bool read = ForEachRecord(
-      *file_, offset_ + static_cast<std::int64_t>(span.record_first), span.record_end - span.record_first,
-      [&](std::span<const std::uint8_t> record, std::size_t at) {
-        if (!same || at_entry == span.end) {
-          same = false;
-          return;
-        }
-        catia_dir_entry fresh;
-        std::memset(&fresh, 0, sizeof fresh);
-        bool implicit = false;
-        ReadRecord(record, (span.record_first + at) / 8, fresh, &implicit);
-        fresh.inline_offset = static_cast<std::uint32_t>(at_inline);
-        const auto length = static_cast<std::size_t>(fresh.inline_length);
-        if (length > span.inline_end - at_inline ||
-            std::memcmp(record.data() + kFixedPartBytes, stores.inline_bytes.data() + at_inline, length) != 0) {
-          same = false;
-          return;
-        }
-        at_inline += length;
-        const catia_dir_entry& held = stores.entries[at_entry];
-        if (std::memcmp(&fresh, &held, sizeof held) != 0 && edits.size() <= most_edits) {
-          Edit& edit = edits.emplace_back();
-          edit.index = static_cast<std::uint32_t>(at_entry);
-          std::memcpy(&edit.entry, &held, sizeof held);
-        }
-        ++at_entry;
-      });
-  if (!read || !same || at_entry != span.end || at_inline != span.inline_end || edits.size() > most_edits) {
+  EditFinder finder(stores, most_edits);
+  if (!WalkRecords(span, finder) || finder.Edits().size() > most_edits) {
     states_[stretch] = State::kKept;
     return;
   }
   sums_[stretch] = SumOf(span, stores);
-  edits_[stretch] = std::move(edits);
+  edits_[stretch] = std::move(finder.Edits());
   let_go_ += stores.entries.Release(span.first, span.end - span.first);
   let_go_ += stores.inline_bytes.Release(span.inline_first, span.inline_end - span.inline_first);
   states_[stretch] = State::kLetGo;
@@ -115,30 +161,8 @@ void DirectoryStretches::LetGo(std::size_t stretch, const Stores& stores) {
 // file now holds.
 bool DirectoryStretches::Reread(std::size_t stretch, const Stores& stores) {
   const Span span = SpanOf(stretch, stores);
-  std::size_t at_entry = span.first, at_inline = span.inline_first;
-  bool fits = true;
-  const bool read = ForEachRecord(
-      *file_, offset_ + static_cast<std::int64_t>(span.record_first), span.record_end - span.record_first,
-      [&](std::span<const std::uint8_t> record, std::size_t at) {
-        if (!fits || at_entry == span.end) {
-          fits = false;
-          return;
-        }
-        catia_dir_entry& entry = stores.entries[at_entry];
-        std::memset(&entry, 0, sizeof entry);
-        bool implicit = false;
-        ReadRecord(record, (span.record_first + at) / 8, entry, &implicit);
-        entry.inline_offset = static_cast<std::uint32_t>(at_inline);
-        const auto length = static_cast<std::size_t>(entry.inline_length);
-        if (length > span.inline_end - at_inline) {
-          fits = false;
-          return;
-        }
-        if (length > 0) CopyInline(record.subspan(kFixedPartBytes), stores.inline_bytes.data() + at_inline);
-        at_inline += length;
-        ++at_entry;
-      });
-  if (!read || !fits || at_entry != span.end || at_inline != span.inline_end) return false;
+  EntryWriter writer(stores);
+  if (!WalkRecords(span, writer)) return false;
   for (const Edit& edit : edits_[stretch]) std::memcpy(&stores.entries[edit.index], &edit.entry, sizeof edit.entry);
   return SumOf(span, stores) == sums_[stretch];
 }

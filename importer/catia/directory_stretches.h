@@ -86,6 +86,10 @@ class DirectoryStretches {
     std::size_t record_first, record_end;  // bytes of the section
   };
   Span SpanOf(std::size_t stretch, const Stores& stores) const;
+  template <class Sink>
+  bool WalkRecords(const Span& span, Sink& sink) const;
+  class EditFinder;   // the walk's sink for LetGo
+  class EntryWriter;  // and for Reread
   void Reach(std::size_t stretch, const Stores& stores);
   void LetGo(std::size_t stretch, const Stores& stores);
   bool Reread(std::size_t stretch, const Stores& stores);
