@@ -11,6 +11,15 @@ using namespace geometry_detail;
 
 namespace {
 
+// Whether a chain copies a select of this code into a segment of its own:
+// the curves' codes, which copy_curve_select takes; any other leaves the
+// segment empty.
+bool chain_copies_code(int code) {
+  return code == 100 || code == 101 || (code >= 111 && code <= 114) || (code >= 121 && code <= 127) ||
+         code == 130 || code == 140 || code == 150 || code == 151 || (code >= 160 && code <= 163) || code == 170 ||
+         code == 171 || code == 180 || code == 181 || (code >= 190 && code <= 192);
+}
+
 bool is_outer(const boundary_curve* b) { return b != nullptr && b->kind == outer_boundary_curve::kCode; }
 
 const outer_boundary_curve* find_outer(const curve_bounded_surface* face) {
@@ -175,14 +184,13 @@ composite_curve* extract_pcurves(const segment_list& list) {
 }
 
 // The walk's sink that reads the degrees of the curves the chain would
-// hold: a copied select holds the curve when copy_curve_select takes its
-// code. A chain that cannot be made holds nothing.
+// hold: a copied select holds the curve when the chain copies its code. A
+// chain that cannot be made holds nothing.
 class pcurve_degrees {
  public:
   explicit pcurve_degrees(boundary_pcurve_degree& highest) : highest_(highest) {}
   void copy(int, const select_ref* c) {
-    select_ref copied{};
-    if (copy_curve_select(c, &copied) == 1) take(c);
+    if (c != nullptr && chain_copies_code(c->code)) take(c);
   }
   void existing(const composite_curve* e) {
     for (int k = 0; k < e->segment_count; ++k) take(boundary_segment_curve(e, k));
@@ -305,9 +313,7 @@ boundary_pcurve_degree highest_boundary_pcurve_degree(const curve_bounded_surfac
 int copy_curve_select(const select_ref* source, select_ref* target) {
   if (target == nullptr) return 0;
   const int code = source != nullptr ? source->code : 0;
-  const bool curve = code == 100 || code == 101 || (code >= 111 && code <= 114) || (code >= 121 && code <= 127) ||
-                     code == 130 || code == 140 || code == 150 || code == 151 || (code >= 160 && code <= 163) ||
-                     code == 170 || code == 171 || code == 180 || code == 181 || (code >= 190 && code <= 192);
+  const bool curve = chain_copies_code(code);
   target->code = curve ? code : 0;
   target->target = curve ? source->target : nullptr;
   return curve ? 1 : 0;
