@@ -77,6 +77,10 @@ void NearPairs(const std::vector<GeoVector3>& ends, double tolerance, std::vecto
   });
 }
 
+// Whether edge e keeps its ends apart as two corners (a short edge); one
+// past those `apart` tells of is long.
+bool IsShortEdge(const std::vector<bool>& apart, std::size_t e) { return e < apart.size() && apart[e]; }
+
 double DistanceToSegment(const GeoVector3& p, const GeoVector3& a, const GeoVector3& b) {
   const GeoVector3 d = Sub3(b, a);
   const double dd = Dot3(d, d);
@@ -109,7 +113,7 @@ class LoopCorners {
     long_.assign(edges + 1, 0);
     pieces_.assign(edges + 1, 0);
     for (std::size_t e = 0; e < edges; ++e) {
-      const bool isShort = e < apart.size() && apart[e];
+      const bool isShort = IsShortEdge(apart, e);
       long_[e + 1] = long_[e] + (isShort ? 0 : 1);
       pieces_[e + 1] = pieces_[e] + (isShort && Length3(Sub3(ends[2 * e + 1], ends[2 * e])) > onePoint ? 1 : 0);
     }
@@ -218,7 +222,7 @@ class RunCorners {
       bool placed = true;  // every corner has its point
       for (std::size_t k = 0; k < n; ++k) {
         const std::size_t e = loop[k], f = loop[(k + 1) % n];
-        Corner& corner = corners_.emplace_back(Corner{base, n, f < apart.size() && apart[f], hole, {}});
+        Corner& corner = corners_.emplace_back(Corner{base, n, IsShortEdge(apart, f), hole, {}});
         if (e >= edges || f >= edges || e == f) {
           placed = false;
           continue;
@@ -436,7 +440,7 @@ class PinDiscs {
     std::vector<double> distance(ends, HUGE_VAL);
     for (const Pair& p : pairs)
       for (const auto& [end, corner] : {std::pair{p.a, p.b}, std::pair{p.b, p.a}}) {
-        const bool longEdge = !(end / 2 < apart.size() && apart[end / 2]);
+        const bool longEdge = !IsShortEdge(apart, end / 2);
         if (longEdge && corners.InShortLoop(corner / 2) && p.distance < distance[end])
           distance[end] = p.distance, nearest[end] = corner;
       }
@@ -594,7 +598,7 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
   // plate twice the tolerance thick had a seam cut into three pieces, its
   // first cut gathered with the cut in the seam across the hole 13 um along.
   const auto alongSide = [&](std::size_t end) {
-    if (!(end / 2 < apart.size() && apart[end / 2])) return true;
+    if (!IsShortEdge(apart, end / 2)) return true;
     const std::size_t station = discs.StationOf(end ^ 1);
     const GeoVector3* axis = station == kNoCorner ? nullptr : runCorners.NarrowRimNormal(station);
     if (!axis) return false;
@@ -651,7 +655,7 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
         const double distance = Length3(Sub3(ends[i], ends[j]));
         if (!(distance < tolerance)) return false;
         const bool sameEdge = i / 2 == j / 2;
-        if (sameEdge && i / 2 < apart.size() && apart[i / 2] && !(distance <= onePoint)) return false;
+        if (sameEdge && IsShortEdge(apart, i / 2) && !(distance <= onePoint)) return false;
         if (!sameEdge && !(distance <= onePoint) &&
             (overlying(i / 2, j / 2) || keptApart(i, j) || discs.Apart(i, j) ||
              discs.OnOtherSeams(i, j, alongSide) ||
