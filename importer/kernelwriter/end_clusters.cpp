@@ -684,7 +684,14 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
   // part of its curve passed folded back behind it. (A side's corner
   // on a rim wider than twice the tolerance, a little past a disc's corner
   // along the side's short edge, was gathered onto the disc's corner beyond
-  // the edge's middle.)
+  // the edge's middle.) Moved on along its edge, an end is not moved half
+  // the edge's chord or farther in a straight line either: the drawing
+  // follows a vertex along its edge only so far, dropping the samples it
+  // passed, and a point in the middle of a curved edge lies off its chord,
+  // short of halfway along it. (The side's rim cut in the middle of an arc
+  // of a hole's rim, 45 degrees round a hole a little wider than twice the
+  // tolerance, was gathered with the arc's end, nearer it by a hair, and the
+  // hole's boundary was drawn spiked back along the rim.)
   auto staysShortOfHalfway = [&](std::size_t a, std::size_t b) {
     for (std::size_t m = b; m != kNone; m = next[m]) {
       const std::size_t other = m ^ 1;
@@ -692,7 +699,10 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
       if (first_[other] == a || first_[other] == b || !(Length3(own) > onePoint) || !corners.InLongLoop(m / 2))
         continue;
       if (atSmallFace[m] || atSmallFace[other]) continue;
-      if (!(Dot3(Sub3(ends[a], ends[m]), own) < kHalfwayAlong * Dot3(own, own))) return false;
+      const GeoVector3 moved = Sub3(ends[a], ends[m]);
+      const double along = Dot3(moved, own);
+      if (!(along < kHalfwayAlong * Dot3(own, own))) return false;
+      if (along > 0.0 && !(Length3(moved) < kHalfwayAlong * Length3(own))) return false;
     }
     return true;
   };

@@ -420,5 +420,26 @@ INSTANTIATE_TEST_SUITE_P(WholeTurnArcs, RandomModelsOleDMThin, ::testing::Values
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// Seeds with a hole through an ordinary box placed several times, each copy
+// with the knit gap its own box gives it: in one copy the gap fell a little
+// short of the hole's radius (2.5 and 6 times the gap across), and a cut in
+// the side's rim, in the middle of an arc of the hole's rim 90 or 38 degrees
+// long and a hair nearer one end, was gathered with that end, moved halfway
+// round the arc (that copy drawn spiked and open before, the others closed).
+INSTANTIATE_TEST_SUITE_P(RimCutsMidArc, RandomModelsOleDMThin, ::testing::Values(6820u, 10099u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
+// A seed with a hole 2.4 um across through a micro box placed several times:
+// in the copy turned so that every point of the hole's rims lay within the
+// coordinate tolerance of their axis in each coordinate, each 3D arc's ends
+// were taken for the axis and the arc trimmed to nothing, the side's rim
+// drawn as a few chords (that copy drawn open before, the others closed).
+INSTANTIATE_TEST_SUITE_P(TurnedMicroArcs, RandomModelsOleDMThin, ::testing::Values(7566u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 }  // namespace
 }  // namespace ov::addin_test

@@ -539,6 +539,72 @@ TEST(EndClusters, ANarrowHoleKeepsItsCornersAndTheSideRoundItGathersToThem) {
   }
 }
 
+// A hole a little wider than twice the tolerance, or three times it, in a
+// wide face, its circle cut into arcs of 90 or 36 degrees, and the seamed
+// side through it, its rims cut in the middle of each arc, a hair nearer
+// one end: each cut lies within the tolerance of both ends of its arc, yet
+// half the arc's chord away or farther. Gathered with the nearer end (short
+// of halfway along the arc's chord, measured along it), the cut was moved
+// halfway round the arc, off the chord, past where the drawing follows a
+// vertex along its edge, and the boundary was drawn spiked back along the
+// rim. No end moves on along its edge half the edge's chord or farther: the
+// cuts keep their points, and the hole its corners.
+struct RimCutMidArc {
+  std::string name;
+  double radius;  // of the tolerance
+  int arcs;       // the hole's circle cut into this many
+  double cut;     // degrees: the side's first cut, short of the middle of the first arc
+};
+
+TEST(EndClusters, ARimCutInTheMiddleOfAnArcIsNotMovedHalfwayRoundIt) {
+  const RimCutMidArc cases[] = {
+      {"a hole 2.5 times the tolerance across, in quarters", 1.26, 4, 44.6},
+      {"a hole 6 times the tolerance across, in tenths", 3.0, 10, 17.9},
+  };
+  for (const RimCutMidArc& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double r = c.radius * kTolerance, step = 360.0 / c.arcs;
+    const auto at = [&](double degrees, double z) {
+      const double a = degrees * 3.14159265358979323846 / 180;
+      return GeoVector3{1 + r * std::cos(a), 1 + r * std::sin(a), z};
+    };
+    ASSERT_LT(Length3(Sub3(at(c.cut, 0), at(0, 0))), kTolerance) << "the cut lies within the tolerance of the arc's end";
+    ASSERT_GE(Length3(Sub3(at(c.cut, 0), at(0, 0))), 0.5 * Length3(Sub3(at(c.cut, 0), at(c.cut - step, 0))));
+    Edges e;
+    e.Polygon({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
+    std::vector<GeoVector3> hole;
+    for (int k = c.arcs; k-- > 0;) hole.push_back(at(step * k, 0));
+    e.Hole(hole);
+    std::vector<GeoVector3> side;  // its seam at the first cut
+    for (int k = 0; k < c.arcs; ++k) side.push_back(at(c.cut + step * k, 0));
+    side.push_back(at(c.cut + 360, 0));
+    side.push_back(at(c.cut + 360, -0.04));
+    for (int k = c.arcs; k-- > 1;) side.push_back(at(c.cut + step * k, -0.04));
+    side.push_back(at(c.cut, -0.04));
+    e.Polygon(side);
+    const EndClusters clusters(e.ends, e.apart, kTolerance, e.inward, e.loops);
+    for (std::size_t k = 0; 2 * k + 1 < e.ends.size(); ++k)
+      for (const std::size_t end : {2 * k, 2 * k + 1}) {
+        const GeoVector3 own = Sub3(e.ends[end ^ 1], e.ends[end]);
+        const GeoVector3 moved = Sub3(e.ends[clusters.FirstOf(end)], e.ends[end]);
+        if (Dot3(moved, own) > 0.0) {
+          EXPECT_LT(Length3(moved), 0.5 * Length3(own)) << "end " << end << " moved on along its edge";
+        }
+      }
+    for (const std::size_t edge : e.loops.runs[2])
+      for (const std::size_t end : {2 * edge, 2 * edge + 1})
+        if (std::abs(e.ends[end].z) < 1e-12) {
+          EXPECT_EQ(Length3(Sub3(e.ends[clusters.FirstOf(end)], e.ends[end])), 0.0) << "rim cut " << end << " moved";
+        }
+    const std::vector<std::size_t>& corners = e.loops.runs[1];
+    for (const std::size_t a : corners)
+      for (const std::size_t b : corners)
+        if (a != b) {
+          EXPECT_NE(clusters.FirstOf(2 * a), clusters.FirstOf(2 * b)) << "hole corners " << a << ", " << b;
+        }
+  }
+}
+
 // A hole through a plate thinner than the tolerance, its side in quarters:
 // each face of the plate has its own cuts round the hole, the first
 // quarter's far rim is cut above a corner of the near face's hole, and its

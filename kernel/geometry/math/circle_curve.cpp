@@ -29,13 +29,16 @@ double ProjectOntoCircle(const Circle3& circle, const GeoVector3& p) {
   // Every point of a circle smaller than the coordinate tolerance (a micro
   // part's rim) lies within it of the axis: each is told by its angle all
   // the same (taken as on the axis, a rim's arcs were all trimmed from 0 to 0).
+  // Of a wider circle a point is on the axis within the tolerance of it by
+  // its distance, not coordinate by coordinate: the offsets of a rim up to
+  // 1.7 times the tolerance wide, turned so, stay within it in each
+  // coordinate all round (as one copy of a part placed another way).
   const double radius = std::abs(circle.radius);
-  if (radius <= kCoordinateTolerance && Length3(inPlane) > kOnSmallAxisShare * radius) {
-    const GeoFrame3& f = circle.frame;
-    const double angle = std::atan2(Dot3(Cross3(f.xDirection, inPlane), f.axis), Dot3(f.xDirection, inPlane));
-    return angle < 0.0 ? angle + kTwoPi : angle;
-  }
-  return AngleInFrame(circle.frame, inPlane);  // 0 when inPlane is within the tolerance of zero
+  const double onAxis = radius <= kCoordinateTolerance ? kOnSmallAxisShare * radius : kCoordinateTolerance;
+  if (!(Length3(inPlane) > onAxis)) return 0.0;
+  const GeoFrame3& f = circle.frame;
+  const double angle = std::atan2(Dot3(Cross3(f.xDirection, inPlane), f.axis), Dot3(f.xDirection, inPlane));
+  return angle < 0.0 ? angle + kTwoPi : angle;
 }
 
 double ProjectOntoCircle(const Circle2& circle, const GeoVector2& p) {

@@ -125,6 +125,10 @@ TEST_F(Circle3, ProjectionTakesTheAngleInThePlaneAndFlagsOnlyTheCentre) {
 // at, however small: the rim of a pin 0.3 um across on a micro part lies
 // within the coordinate tolerance of its axis everywhere, and each of its
 // points was taken for the axis (parameter 0), its arcs trimmed to nothing.
+// So did the points of a rim a little wider than the tolerance where the
+// circle's tilt kept each coordinate of their offsets within it (a micro
+// hole 2.4 um across, drawn closed in one copy of its part and trimmed to
+// nothing in a copy turned another way).
 TEST_F(Circle3, ProjectionInvertsEvaluationOnAnyCircle) {
   struct Case {
     const char* name;
@@ -134,6 +138,8 @@ TEST_F(Circle3, ProjectionInvertsEvaluationOnAnyCircle) {
       {"tilted", {-4, 1, 2.5}, {0.3, -1, 2}, 0.75},
       {"a micro pin's rim", {-1.58e-6, -8.37e-6, 1.15e-5}, {0, 0, 1}, 1.44e-7},
       {"tilted, far below the tolerance", {2e-6, -3e-6, 1e-6}, {0.3, -1, 2}, 2e-9},
+      {"tilted, a little wider than the tolerance", {5.75e-5, -1.38e-4, -1.42e-4}, {0.84, -0.2232, 0.4942}, 1.2188e-6},
+      {"across the diagonal, 1.3 times the tolerance", {0, 0, 0}, {1, 1, 1}, 1.3e-6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
