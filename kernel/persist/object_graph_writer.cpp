@@ -11,8 +11,8 @@
 namespace ov::persist {
 
 ObjectGraphWriter::~ObjectGraphWriter() {
-  ids_.Clear();  // before the releases, which may start another save
-  objects_.ReleaseInOrder();
+  bodies_.Clear();  // those left by a failure
+  ids_.Clear();
 }
 
 // A save that fails still leaves in the stream what was written before the
@@ -33,10 +33,10 @@ void ObjectGraphWriter::WriteGraph(IUnknown* root) {
 void ObjectGraphWriter::WriteObjects(IUnknown* root) {
   out_.U32(kGraphMagic);
   WriteReference(root);
-  // objects_ grows while bodies are written; the index catches up with it.
-  for (std::size_t id = 0; id < objects_.size(); ++id) {
-    if (id + kObjectsAhead < objects_.size()) PrefetchObject(objects_[id + kObjectsAhead]);
-    WriteBody(objects_[id]);
+  // The queue grows while bodies are written, until they catch up with it.
+  while (!bodies_.empty()) {
+    if (bodies_.size() > kObjectsAhead) PrefetchObject(bodies_.Ahead(kObjectsAhead));
+    WriteBody(bodies_.Pop());
   }
 }
 
@@ -69,8 +69,8 @@ HRESULT ObjectGraphWriter::Write(const VARIANT& value) {
 
 void ObjectGraphWriter::WriteReference(IUnknown* object) {
   if (!object) return out_.I32(kNullReference);
-  // A pointer that is some known object's identity is that object (the list
-  // keeps every known object alive, so no other can have its address): found
+  // A pointer that is some known object's identity is that object (the ids
+  // keep every known object alive, so no other can have its address): found
   // as it is, it needs no query, and the object's memory is not touched.
   if (const LONG known = ids_.Find(object); known >= 0) return out_.I32(known);
   ComPtr<IUnknown> identity;
@@ -79,11 +79,12 @@ void ObjectGraphWriter::WriteReference(IUnknown* object) {
     if (const LONG known = ids_.Find(identity.get()); known >= 0) return out_.I32(known);
 
   const CLSID clsid = ClassOf(identity.get());
-  if (objects_.size() >= static_cast<std::size_t>(std::numeric_limits<LONG>::max())) throw ComError(E_OUTOFMEMORY);
-  const auto id = static_cast<LONG>(objects_.size());
+  if (nextId_ == std::numeric_limits<LONG>::max()) throw ComError(E_OUTOFMEMORY);
+  const LONG id = nextId_;
   IUnknown* const held = identity.get();
-  objects_.PushBack(std::move(identity));
-  ids_.Add(held, id);
+  ids_.Add(std::move(identity), id);
+  ++nextId_;
+  bodies_.Push(held);
   out_.I32(id);
   out_.ClassId(clsid);
 }

@@ -1,6 +1,6 @@
 #include "object_ids.h"
 
-#include "platform/com_ptr.h"
+#include <utility>
 
 namespace ov::persist {
 
@@ -19,21 +19,26 @@ LONG ObjectIds::FindElsewhere(const void* object) const {
 
 // Room is had before anything is entered: a failure leaves the others' list,
 // its table and their ids agreeing.
-void ObjectIds::Add(IUnknown* identity, LONG id) {
-  if (slots_.Add(identity, id)) return;
+void ObjectIds::Add(ComPtr<IUnknown>&& identity, LONG id) {
+  if (slots_.Add(identity.get(), id)) {
+    identity.Detach();  // the slot's entry holds it
+    return;
+  }
   if (othersId_.size() == othersId_.capacity()) othersId_.reserve(2 * othersId_.size() + 16);
   othersIds_.Reserve(1);
-  ComPtr<IUnknown> held(identity);
-  others_.PushBack(std::move(held));
+  others_.PushBack(std::move(identity));
   othersIds_.AddLast();
   othersId_.push_back(static_cast<std::uint32_t>(id));
 }
 
 void ObjectIds::Clear() {
-  slots_.Clear();
   othersIds_.Clear();
   othersId_.clear();
-  others_.ReleaseInOrder();
+  ObjectList others;
+  others.Swap(others_);
+  slots_.Clear();
+  others.ReleaseInOrder();
+  if (others_.empty()) others_.Swap(others);  // its memory, unless a save a release started took some
 }
 
 std::size_t ObjectIds::MemoryBytes() const {

@@ -10,6 +10,7 @@
 // chunk, and at most one chunk is ever unused.
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/com_ptr.h"
@@ -41,6 +42,12 @@ class ObjectList {
   // release may run code that saves again through the same service, with the
   // same list (whose chunks are then its own).
   void ReleaseInOrder();
+
+  // Exchanges the entries and memory of the two lists.
+  void Swap(ObjectList& other) noexcept {
+    chunks_.swap(other.chunks_);
+    std::swap(size_, other.size_);
+  }
 
   // The bytes the list holds, kept or in use.
   std::size_t MemoryBytes() const;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/slab_pool.h"
 
@@ -71,7 +72,7 @@ void SlotIds::Prefetch(const void* at) const {
 // Kept elsewhere: an identity off the grain or beyond the offsets an entry
 // can say, a second identity in one slot (an object held within another),
 // an id beyond what an entry can say.
-bool SlotIds::Add(const void* object, LONG id) {
+bool SlotIds::Add(IUnknown* object, LONG id) {
   Known& known = Enter(object);
   const long slot = known.ids ? SlotIndex(object, known.number, known.firstOffset, known.slotBytes, known.slots) : -1;
   const std::size_t offset = slot < 0 ? 0
@@ -135,12 +136,31 @@ std::uint32_t* SlotIds::Carve(std::size_t count) {
   return ids;
 }
 
+// The identity an entry names, from the block's slot shape.
+void SlotIds::ReleaseObjectsOf(const Known& known) {
+  if (!known.ids) return;
+  const std::uintptr_t first = known.number * SlabPool::kBlockBytes + known.firstOffset;
+  for (std::size_t slot = 0; slot < known.slots; ++slot) {
+    const std::uint32_t entry = known.ids[slot];
+    if (entry == 0) continue;
+    const std::uintptr_t identity = first + slot * known.slotBytes + (entry & kOffsetMask) * kOffsetGrain;
+    reinterpret_cast<IUnknown*>(identity)->Release();
+  }
+}
+
+// The objects are released block by block, each block's in address order:
+// the memory they lie in is read once, in order.
 void SlotIds::Clear() {
-  if (chunks_.size() > chunksUsed_ + kKeptSpareChunks) chunks_.resize(chunksUsed_ + kKeptSpareChunks);
-  chunksUsed_ = 0;
-  carved_ = kChunkIds;
-  std::vector<Known>().swap(known_);
+  std::vector<Known> known;
+  known.swap(known_);
   count_ = 0;
+  Chunks chunks;
+  chunks.swap(chunks_);
+  const std::size_t used = std::exchange(chunksUsed_, 0);
+  carved_ = kChunkIds;
+  for (const Known& block : known) ReleaseObjectsOf(block);
+  if (chunks.size() > used + kKeptSpareChunks) chunks.resize(used + kKeptSpareChunks);
+  if (chunks_.empty()) chunks_.swap(chunks);  // a save a release started has its own by now
 }
 
 std::size_t SlotIds::MemoryBytes() const {

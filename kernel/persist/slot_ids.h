@@ -13,6 +13,11 @@
 // elsewhere, is known by its number: a block not known holds no object with an
 // id, and a block known stays the same block for as long as the save holds
 // the object that made it known.
+//
+// An entry holds a reference to its object until Clear: the save keeps every
+// object it has given an id alive to its end (a freed object's address, taken
+// by a new object, would find the old id), and the entries are where it does,
+// so that no list of every object is needed besides.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,15 +35,18 @@ class SlotIds {
   static constexpr LONG kAskElsewhere = -2;
   // The id of the object whose identity is at, -1, or kAskElsewhere.
   LONG Find(const void* at) const;
-  // Enters id for object, which the save holds. False when the object is
-  // kept elsewhere: the block is then marked as holding such an object, and
-  // nothing else changes. Throws std::bad_alloc when
-  // memory cannot be had.
-  bool Add(const void* object, LONG id);
+  // Enters id for object, taking over one reference to it. False when the
+  // object is kept elsewhere: the reference stays with the caller, the block
+  // is then marked as holding such an object, and nothing else changes.
+  // Throws std::bad_alloc when memory cannot be had, the reference the
+  // caller's.
+  bool Add(IUnknown* object, LONG id);
   // Asks the processor to fetch what a Find of at will read first.
   void Prefetch(const void* at) const;
 
-  // Forgets every id; the arrays' memory is kept, up to a limit.
+  // Forgets every id and releases the objects entered, block by block; the
+  // arrays' memory is kept, up to a limit. The table is empty before the
+  // first release: a release may run code that saves again with it.
   void Clear();
   // The bytes held, kept or in use.
   std::size_t MemoryBytes() const;
@@ -56,6 +64,9 @@ class SlotIds {
   // Room for the arrays, carved from chunks that are never moved.
   static constexpr std::size_t kChunkIds = std::size_t{1} << 16;
 
+  using Chunks = std::vector<std::unique_ptr<std::uint32_t[]>>;
+
+  static void ReleaseObjectsOf(const Known& known);
   const Known* Lookup(std::uintptr_t number) const;
   Known& Enter(const void* at);
   std::uint32_t* Carve(std::size_t count);
@@ -63,7 +74,7 @@ class SlotIds {
 
   std::vector<Known> known_;  // open addressing, a power of two, at most half full
   std::size_t count_ = 0;
-  std::vector<std::unique_ptr<std::uint32_t[]>> chunks_;
+  Chunks chunks_;
   std::size_t chunksUsed_ = 0;  // the last of them being carved
   std::size_t carved_ = kChunkIds;  // in the last chunk used
 };
