@@ -4,18 +4,18 @@
 
 namespace ov::persist {
 
-void BodyQueue::Push(IUnknown* object) {
-  const std::size_t place = head_ + size_;
-  if ((place >> kChunkBits) == chunks_.size()) {
+void BodyQueue::Push(std::uint32_t place) {
+  const std::size_t index = head_ + size_;
+  if ((index >> kChunkBits) == chunks_.size()) {
     if (chunks_.size() == chunks_.capacity()) chunks_.reserve(2 * chunks_.size() + 4);
-    chunks_.push_back(std::make_unique_for_overwrite<IUnknown*[]>(kChunkSize));
+    chunks_.push_back(std::make_unique_for_overwrite<std::uint32_t[]>(kChunkSize));
   }
-  At(place) = object;
+  At(index) = place;
   ++size_;
 }
 
-IUnknown* BodyQueue::Pop() {
-  IUnknown* const object = At(head_);
+std::uint32_t BodyQueue::Pop() {
+  const std::uint32_t place = At(head_);
   --size_;
   if (size_ == 0) {
     head_ = 0;  // the first chunk serves again from its start
@@ -23,7 +23,7 @@ IUnknown* BodyQueue::Pop() {
     head_ = 0;
     RetireFirst();
   }
-  return object;
+  return place;
 }
 
 // The front moves through the chunks as a window: the one it leaves goes
@@ -42,7 +42,7 @@ void BodyQueue::Clear() {
 }
 
 std::size_t BodyQueue::MemoryBytes() const {
-  return chunks_.size() * kChunkSize * sizeof(IUnknown*) + chunks_.capacity() * sizeof(Chunk);
+  return chunks_.size() * kChunkSize * sizeof(std::uint32_t) + chunks_.capacity() * sizeof(Chunk);
 }
 
 }  // namespace ov::persist

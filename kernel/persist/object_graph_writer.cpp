@@ -34,9 +34,11 @@ void ObjectGraphWriter::WriteObjects(IUnknown* root) {
   out_.U32(kGraphMagic);
   WriteReference(root);
   // The queue grows while bodies are written, until they catch up with it.
+  // Where an object is held is fetched twice as far ahead as the object.
   while (!bodies_.empty()) {
-    if (bodies_.size() > kObjectsAhead) PrefetchObject(bodies_.Ahead(kObjectsAhead));
-    WriteBody(bodies_.Pop());
+    if (bodies_.size() > 2 * kObjectsAhead) ids_.PrefetchPlace(bodies_.Ahead(2 * kObjectsAhead));
+    if (bodies_.size() > kObjectsAhead) PrefetchObject(ids_.ObjectAt(bodies_.Ahead(kObjectsAhead)));
+    WriteBody(ids_.ObjectAt(bodies_.Pop()));
   }
 }
 
@@ -81,10 +83,9 @@ void ObjectGraphWriter::WriteReference(IUnknown* object) {
   const CLSID clsid = ClassOf(identity.get());
   if (nextId_ == std::numeric_limits<LONG>::max()) throw ComError(E_OUTOFMEMORY);
   const LONG id = nextId_;
-  IUnknown* const held = identity.get();
-  ids_.Add(std::move(identity), id);
+  const std::uint32_t place = ids_.Add(std::move(identity), id);
   ++nextId_;
-  bodies_.Push(held);
+  bodies_.Push(place);
   out_.I32(id);
   out_.ClassId(clsid);
 }

@@ -19,16 +19,19 @@ LONG ObjectIds::FindElsewhere(const void* object) const {
 
 // Room is had before anything is entered: a failure leaves the others' list,
 // its table and their ids agreeing.
-void ObjectIds::Add(ComPtr<IUnknown>&& identity, LONG id) {
-  if (slots_.Add(identity.get(), id)) {
+std::uint32_t ObjectIds::Add(ComPtr<IUnknown>&& identity, LONG id) {
+  if (const std::uint32_t place = slots_.Add(identity.get(), id); place != SlotIds::kElsewhere) {
     identity.Detach();  // the slot's entry holds it
-    return;
+    return place;
   }
+  // Ids are below 2^31, and so are the others' places.
+  const auto place = kOthers + static_cast<std::uint32_t>(others_.size());
   if (othersId_.size() == othersId_.capacity()) othersId_.reserve(2 * othersId_.size() + 16);
   othersIds_.Reserve(1);
   others_.PushBack(std::move(identity));
   othersIds_.AddLast();
   othersId_.push_back(static_cast<std::uint32_t>(id));
+  return place;
 }
 
 void ObjectIds::Clear() {

@@ -24,9 +24,20 @@ class ObjectIds {
 
   // The id of object, or -1 when it has none yet.
   LONG Find(const void* object) const;
-  // Enters id for identity, taking over the reference, held until Clear.
-  // Throws std::bad_alloc when memory cannot be had (the reference released).
-  void Add(ComPtr<IUnknown>&& identity, LONG id);
+  // Enters id for identity, taking over the reference, held until Clear, and
+  // answers where the object is held (for ObjectAt): 4 bytes where its
+  // address took 8. Throws std::bad_alloc when memory cannot be had (the
+  // reference released).
+  std::uint32_t Add(ComPtr<IUnknown>&& identity, LONG id);
+  // The object Add answered place for.
+  IUnknown* ObjectAt(std::uint32_t place) const {
+    return place < kOthers ? slots_.ObjectAt(place) : others_[place - kOthers];
+  }
+  // Asks the processor to fetch what ObjectAt(place) reads, a few places
+  // before that is asked.
+  void PrefetchPlace(std::uint32_t place) const {
+    if (place < kOthers) slots_.PrefetchPlace(place);
+  }
 
   // Forgets every id and releases the objects; memory is kept for the next
   // save. Every table is empty before the first release: a release may run
@@ -38,6 +49,9 @@ class ObjectIds {
   std::size_t MemoryBytes() const;
 
  private:
+  // Places from here on are the others' list's, by position.
+  static constexpr std::uint32_t kOthers = SlotIds::kElsewhere;
+
   LONG FindElsewhere(const void* object) const;
 
   SlotIds slots_;

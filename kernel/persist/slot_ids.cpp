@@ -20,6 +20,10 @@ constexpr std::uint32_t kMostIds = (1u << (32 - kOffsetBits)) - 1;
 // Chunks kept for the next save: at most this many more than the last used.
 constexpr std::size_t kKeptSpareChunks = 4;
 
+static_assert(SlabPool::kBlockBytes <= (1u << 14) && SlabPool::kLargest < (1u << 10) &&
+                  SlabPool::kBlockBytes / SlabPool::kGrain < (1u << 12),
+              "a block's shape fits the bits Known packs it in");
+
 std::uintptr_t NumberOf(const void* at) { return reinterpret_cast<std::uintptr_t>(at) / SlabPool::kBlockBytes; }
 
 // Blocks lie at consecutive numbers, mostly: a multiply spreads them.
@@ -72,7 +76,7 @@ void SlotIds::Prefetch(const void* at) const {
 // Kept elsewhere: an identity off the grain or beyond the offsets an entry
 // can say, a second identity in one slot (an object held within another),
 // an id beyond what an entry can say.
-bool SlotIds::Add(IUnknown* object, LONG id) {
+std::uint32_t SlotIds::Add(IUnknown* object, LONG id) {
   Known& known = Enter(object);
   const long slot = known.ids ? SlotIndex(object, known.number, known.firstOffset, known.slotBytes, known.slots) : -1;
   const std::size_t offset = slot < 0 ? 0
@@ -81,14 +85,26 @@ bool SlotIds::Add(IUnknown* object, LONG id) {
   if (slot < 0 || offset % kOffsetGrain != 0 || offset / kOffsetGrain > kOffsetMask || known.ids[slot] != 0 ||
       static_cast<std::uint32_t>(id) >= kMostIds) {
     known.elsewhere = true;
-    return false;
+    return kElsewhere;
   }
   known.ids[slot] = (static_cast<std::uint32_t>(id) + 1) << kOffsetBits | static_cast<std::uint32_t>(offset / kOffsetGrain);
-  return true;
+  return static_cast<std::uint32_t>(known.order) << kSlotBits | static_cast<std::uint32_t>(slot);
+}
+
+IUnknown* SlotIds::ObjectAt(std::uint32_t place) const {
+  const Shape& shape = shapes_[place >> kSlotBits];
+  const std::size_t slot = place & ((1u << kSlotBits) - 1);
+  const std::uint32_t entry = shape.ids[slot];
+  return reinterpret_cast<IUnknown*>(shape.first + slot * shape.slotBytes + (entry & kOffsetMask) * kOffsetGrain);
+}
+
+void SlotIds::PrefetchPlace(std::uint32_t place) const {
+  __builtin_prefetch(shapes_[place >> kSlotBits].ids + (place & ((1u << kSlotBits) - 1)));
 }
 
 // The pool is asked once a block: what it answers holds while the save holds
-// an object in the block, which it does from here on.
+// an object in the block, which it does from here on. Blocks past the orders
+// a place can say keep their objects elsewhere (some 16 GB of the pool's).
 SlotIds::Known& SlotIds::Enter(const void* at) {
   const std::uintptr_t number = NumberOf(at);
   if (const Known* known = Lookup(number)) return const_cast<Known&>(*known);
@@ -96,11 +112,14 @@ SlotIds::Known& SlotIds::Enter(const void* at) {
   Known made;
   made.number = number;
   const SlabPool::BlockShape shape = SlabPool::Shared().BlockOf(at);
-  if (shape.first) {
+  if (shape.first && shapes_.size() < kMostOrders) {
+    if (shapes_.size() == shapes_.capacity()) shapes_.reserve(2 * shapes_.size() + 256);
     made.ids = Carve(shape.slots);
-    made.slotBytes = static_cast<std::uint16_t>(shape.slotBytes);
-    made.firstOffset = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(shape.first) - number * SlabPool::kBlockBytes);
-    made.slots = static_cast<std::uint16_t>(shape.slots);
+    made.slotBytes = shape.slotBytes & 0x3FFu;
+    made.firstOffset = (reinterpret_cast<std::uintptr_t>(shape.first) - number * SlabPool::kBlockBytes) & 0x3FFFu;
+    made.slots = shape.slots & 0xFFFu;
+    made.order = shapes_.size() & (kMostOrders - 1);
+    shapes_.push_back({reinterpret_cast<std::uintptr_t>(shape.first), made.ids, shape.slotBytes});
   }
   const std::size_t mask = known_.size() - 1;
   std::size_t i = HomeOf(number, known_.size());
@@ -154,6 +173,7 @@ void SlotIds::Clear() {
   std::vector<Known> known;
   known.swap(known_);
   count_ = 0;
+  std::vector<Shape>().swap(shapes_);
   Chunks chunks;
   chunks.swap(chunks_);
   const std::size_t used = std::exchange(chunksUsed_, 0);
@@ -164,7 +184,8 @@ void SlotIds::Clear() {
 }
 
 std::size_t SlotIds::MemoryBytes() const {
-  return chunks_.size() * kChunkIds * sizeof(std::uint32_t) + known_.capacity() * sizeof(Known);
+  return chunks_.size() * kChunkIds * sizeof(std::uint32_t) + known_.capacity() * sizeof(Known) +
+         shapes_.capacity() * sizeof(Shape);
 }
 
 }  // namespace ov::persist

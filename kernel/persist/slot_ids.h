@@ -35,14 +35,21 @@ class SlotIds {
   static constexpr LONG kAskElsewhere = -2;
   // The id of the object whose identity is at, -1, or kAskElsewhere.
   LONG Find(const void* at) const;
-  // Enters id for object, taking over one reference to it. False when the
-  // object is kept elsewhere: the reference stays with the caller, the block
-  // is then marked as holding such an object, and nothing else changes.
-  // Throws std::bad_alloc when memory cannot be had, the reference the
-  // caller's.
-  bool Add(IUnknown* object, LONG id);
+  // What Add answers for an object kept elsewhere; any other answer is
+  // below it.
+  static constexpr std::uint32_t kElsewhere = 0x8000'0000u;
+  // Enters id for object, taking over one reference to it, and answers where
+  // it is entered (for ObjectAt). kElsewhere when the object is kept
+  // elsewhere: the reference stays with the caller, the block is then marked
+  // as holding such an object, and nothing else changes. Throws
+  // std::bad_alloc when memory cannot be had, the reference the caller's.
+  std::uint32_t Add(IUnknown* object, LONG id);
+  // The object Add entered at place.
+  IUnknown* ObjectAt(std::uint32_t place) const;
   // Asks the processor to fetch what a Find of at will read first.
   void Prefetch(const void* at) const;
+  // Asks the processor to fetch what ObjectAt(place) will read last.
+  void PrefetchPlace(std::uint32_t place) const;
 
   // Forgets every id and releases the objects entered, block by block; the
   // arrays' memory is kept, up to a limit. The table is empty before the
@@ -52,15 +59,27 @@ class SlotIds {
   std::size_t MemoryBytes() const;
 
  private:
-  // A block as the save knows it; ids is null for a block of no pool.
+  // A block as the save knows it; ids is null for a block of no pool. The
+  // sizes are packed as a block's shape bounds them (16 kB, slots of up to
+  // 512 bytes, at least 8 apart).
   struct Known {
     std::uintptr_t number = 0;  // the block's address / kBlockBytes; 0 for a free place
     std::uint32_t* ids = nullptr;  // by slot: the entry, 0 for none
-    std::uint16_t slotBytes = 0;
-    std::uint16_t firstOffset = 0;  // of the first slot from the block's start
-    std::uint16_t slots = 0;
-    bool elsewhere = false;  // holds an object kept elsewhere
+    std::uint64_t slotBytes : 10 = 0;
+    std::uint64_t firstOffset : 14 = 0;  // of the first slot from the block's start
+    std::uint64_t slots : 12 = 0;
+    std::uint64_t elsewhere : 1 = 0;  // holds an object kept elsewhere
+    std::uint64_t order : 27 = 0;     // among the blocks with ids, as entered (shapes_)
   };
+  // A block with ids, by its order: where an entry's object lies.
+  struct Shape {
+    std::uintptr_t first = 0;  // the first slot's address
+    std::uint32_t* ids = nullptr;
+    std::size_t slotBytes = 0;
+  };
+  // A place: the block's order above the slot.
+  static constexpr unsigned kSlotBits = 11;
+  static constexpr std::size_t kMostOrders = std::size_t{1} << (31 - kSlotBits);
   // Room for the arrays, carved from chunks that are never moved.
   static constexpr std::size_t kChunkIds = std::size_t{1} << 16;
 
@@ -74,6 +93,7 @@ class SlotIds {
 
   std::vector<Known> known_;  // open addressing, a power of two, at most half full
   std::size_t count_ = 0;
+  std::vector<Shape> shapes_;  // by order
   Chunks chunks_;
   std::size_t chunksUsed_ = 0;  // the last of them being carved
   std::size_t carved_ = kChunkIds;  // in the last chunk used

@@ -14,10 +14,10 @@ namespace {
 using ov::persist::BodyQueue;
 
 constexpr std::size_t kChunk = BodyQueue::kChunkSize;
-constexpr std::size_t kChunkBytes = kChunk * sizeof(IUnknown*);
+constexpr std::size_t kChunkBytes = kChunk * sizeof(std::uint32_t);
 
-// A distinct value for each push (the queue never looks at what it holds).
-IUnknown* Tag(std::uintptr_t n) { return reinterpret_cast<IUnknown*>((n + 1) * 8); }
+// A distinct value for each push, over all 32 bits.
+std::uint32_t Tag(std::uint32_t n) { return n * 0x9E3779B1u; }
 
 // Rounds of pushes then pops, checked against a deque; each pattern crosses
 // chunk boundaries in its own way (a front that widens, empties, or stays
@@ -41,8 +41,8 @@ TEST(BodyQueue, GivesBackWhatWasPushedInOrder) {
   };
   for (const Pattern& pattern : patterns) {
     BodyQueue queue;
-    std::deque<IUnknown*> oracle;
-    std::uintptr_t next = 0;
+    std::deque<std::uint32_t> oracle;
+    std::uint32_t next = 0;
     std::size_t popped = 0;
     auto PopOne = [&] {
       ASSERT_FALSE(queue.empty()) << pattern.name;
@@ -81,7 +81,7 @@ TEST(BodyQueue, GivesBackWhatWasPushedInOrder) {
 // the chunks in use and the spares; emptied, the spares alone.
 TEST(BodyQueue, MemoryFollowsTheFront) {
   BodyQueue queue;
-  std::uintptr_t next = 0;
+  std::uint32_t next = 0;
   for (std::size_t i = 0; i < 4 * kChunk; ++i) queue.Push(Tag(next++));
   EXPECT_GE(queue.MemoryBytes(), 4 * kChunkBytes);
   const std::size_t slack = 4096;  // the chunks' own list
