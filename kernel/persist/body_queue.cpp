@@ -4,26 +4,9 @@
 
 namespace ov::persist {
 
-void BodyQueue::Push(std::uint32_t place) {
-  const std::size_t index = head_ + size_;
-  if ((index >> kChunkBits) == chunks_.size()) {
-    if (chunks_.size() == chunks_.capacity()) chunks_.reserve(2 * chunks_.size() + 4);
-    chunks_.push_back(std::make_unique_for_overwrite<std::uint32_t[]>(kChunkSize));
-  }
-  At(index) = place;
-  ++size_;
-}
-
-std::uint32_t BodyQueue::Pop() {
-  const std::uint32_t place = At(head_);
-  --size_;
-  if (size_ == 0) {
-    head_ = 0;  // the first chunk serves again from its start
-  } else if (++head_ == kChunkSize) {
-    head_ = 0;
-    RetireFirst();
-  }
-  return place;
+void BodyQueue::AddChunk() {
+  if (chunks_.size() == chunks_.capacity()) chunks_.reserve(2 * chunks_.size() + 4);
+  chunks_.push_back(std::make_unique_for_overwrite<std::uint32_t[]>(kChunkSize));
 }
 
 // The front moves through the chunks as a window: the one it leaves goes

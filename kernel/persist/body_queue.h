@@ -33,9 +33,24 @@ class BodyQueue {
 
   // Appends place. Throws std::bad_alloc when room cannot be had, the queue
   // unchanged.
-  void Push(std::uint32_t place);
+  void Push(std::uint32_t place) {
+    const std::size_t index = head_ + size_;
+    if ((index >> kChunkBits) == chunks_.size()) AddChunk();
+    At(index) = place;
+    ++size_;
+  }
   // Takes the next entry (the queue not empty).
-  std::uint32_t Pop();
+  std::uint32_t Pop() {
+    const std::uint32_t place = At(head_);
+    --size_;
+    if (size_ == 0) {
+      head_ = 0;  // the first chunk serves again from its start
+    } else if (++head_ == kChunkSize) {
+      head_ = 0;
+      RetireFirst();
+    }
+    return place;
+  }
   // Forgets what waits; the chunks kept are those Pop keeps.
   void Clear();
 
@@ -45,6 +60,7 @@ class BodyQueue {
  private:
   using Chunk = std::unique_ptr<std::uint32_t[]>;
   std::uint32_t& At(std::size_t index) const { return chunks_[index >> kChunkBits][index & (kChunkSize - 1)]; }
+  void AddChunk();
   // Moves the first chunk, all written, behind the others as a spare.
   void RetireFirst();
 

@@ -1,5 +1,6 @@
 #include "object_graph_writer.h"
 
+#include <array>
 #include <limits>
 #include <string>
 
@@ -9,6 +10,30 @@
 #include "platform/owned_values.h"
 
 namespace ov::persist {
+
+namespace {
+
+// The objects found kObjectsAhead turns ahead of their bodies, each kept to
+// its turn.
+class FoundAhead {
+ public:
+  void Put(std::size_t turn, IUnknown* object) { entries_[turn % kRing] = {turn, object}; }
+  // The object found for turn, or null.
+  IUnknown* Take(std::size_t turn) const {
+    const Entry& entry = entries_[turn % kRing];
+    return entry.turn == turn ? entry.object : nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kRing = 2 * kObjectsAhead;
+  struct Entry {
+    std::size_t turn = static_cast<std::size_t>(-1);
+    IUnknown* object = nullptr;
+  };
+  std::array<Entry, kRing> entries_{};
+};
+
+}  // namespace
 
 ObjectGraphWriter::~ObjectGraphWriter() {
   bodies_.Clear();  // those left by a failure
@@ -33,12 +58,20 @@ void ObjectGraphWriter::WriteGraph(IUnknown* root) {
 void ObjectGraphWriter::WriteObjects(IUnknown* root) {
   out_.U32(kGraphMagic);
   WriteReference(root);
-  // The queue grows while bodies are written, until they catch up with it.
-  // Where an object is held is fetched twice as far ahead as the object.
-  while (!bodies_.empty()) {
+  // The queue grows while bodies are written, until they catch up with it;
+  // the body of turn t is id t's. Where an object is held is fetched twice as
+  // far ahead as the object, which is found from it once.
+  FoundAhead found;
+  for (std::size_t turn = 0; !bodies_.empty(); ++turn) {
     if (bodies_.size() > 2 * kObjectsAhead) ids_.PrefetchPlace(bodies_.Ahead(2 * kObjectsAhead));
-    if (bodies_.size() > kObjectsAhead) PrefetchObject(ids_.ObjectAt(bodies_.Ahead(kObjectsAhead)));
-    WriteBody(ids_.ObjectAt(bodies_.Pop()));
+    if (bodies_.size() > kObjectsAhead) {
+      IUnknown* const next = ids_.ObjectAt(bodies_.Ahead(kObjectsAhead));
+      PrefetchObject(next);
+      found.Put(turn + kObjectsAhead, next);
+    }
+    const std::uint32_t place = bodies_.Pop();
+    IUnknown* const object = found.Take(turn);
+    WriteBody(object ? object : ids_.ObjectAt(place));
   }
 }
 

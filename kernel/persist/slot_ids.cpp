@@ -11,18 +11,9 @@ namespace ov::persist {
 namespace {
 
 constexpr std::size_t kFirstKnown = 256;
-// An entry: the id + 1 above where the identity lies in its slot, in steps
-// of 8 bytes (an object's identity is a table pointer, aligned to 8).
-constexpr unsigned kOffsetBits = 6;
-constexpr std::uint32_t kOffsetMask = (1u << kOffsetBits) - 1;
-constexpr std::size_t kOffsetGrain = 8;
-constexpr std::uint32_t kMostIds = (1u << (32 - kOffsetBits)) - 1;
 // Chunks kept for the next save: at most this many more than the last used.
 constexpr std::size_t kKeptSpareChunks = 4;
 
-static_assert(SlabPool::kBlockBytes <= (1u << 14) && SlabPool::kLargest < (1u << 10) &&
-                  SlabPool::kBlockBytes / SlabPool::kGrain < (1u << 12),
-              "a block's shape fits the bits Known packs it in");
 
 std::uintptr_t NumberOf(const void* at) { return reinterpret_cast<std::uintptr_t>(at) / SlabPool::kBlockBytes; }
 
@@ -77,6 +68,7 @@ void SlotIds::Prefetch(const void* at) const {
 // can say, a second identity in one slot (an object held within another),
 // an id beyond what an entry can say.
 std::uint32_t SlotIds::Add(IUnknown* object, LONG id) {
+  static_assert(SlabPool::kBlockBytes / SlabPool::kGrain <= (std::size_t{1} << kSlotBits), "a place says any slot");
   Known& known = Enter(object);
   const long slot = known.ids ? SlotIndex(object, known.number, known.firstOffset, known.slotBytes, known.slots) : -1;
   const std::size_t offset = slot < 0 ? 0
@@ -89,17 +81,6 @@ std::uint32_t SlotIds::Add(IUnknown* object, LONG id) {
   }
   known.ids[slot] = (static_cast<std::uint32_t>(id) + 1) << kOffsetBits | static_cast<std::uint32_t>(offset / kOffsetGrain);
   return static_cast<std::uint32_t>(known.order) << kSlotBits | static_cast<std::uint32_t>(slot);
-}
-
-IUnknown* SlotIds::ObjectAt(std::uint32_t place) const {
-  const Shape& shape = shapes_[place >> kSlotBits];
-  const std::size_t slot = place & ((1u << kSlotBits) - 1);
-  const std::uint32_t entry = shape.ids[slot];
-  return reinterpret_cast<IUnknown*>(shape.first + slot * shape.slotBytes + (entry & kOffsetMask) * kOffsetGrain);
-}
-
-void SlotIds::PrefetchPlace(std::uint32_t place) const {
-  __builtin_prefetch(shapes_[place >> kSlotBits].ids + (place & ((1u << kSlotBits) - 1)));
 }
 
 // The pool is asked once a block: what it answers holds while the save holds
@@ -115,10 +96,10 @@ SlotIds::Known& SlotIds::Enter(const void* at) {
   if (shape.first && shapes_.size() < kMostOrders) {
     if (shapes_.size() == shapes_.capacity()) shapes_.reserve(2 * shapes_.size() + 256);
     made.ids = Carve(shape.slots);
-    made.slotBytes = shape.slotBytes & 0x3FFu;
-    made.firstOffset = (reinterpret_cast<std::uintptr_t>(shape.first) - number * SlabPool::kBlockBytes) & 0x3FFFu;
-    made.slots = shape.slots & 0xFFFu;
-    made.order = shapes_.size() & (kMostOrders - 1);
+    made.slotBytes = static_cast<std::uint16_t>(shape.slotBytes);
+    made.firstOffset = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(shape.first) - number * SlabPool::kBlockBytes);
+    made.slots = static_cast<std::uint16_t>(shape.slots);
+    made.order = static_cast<std::uint32_t>(shapes_.size());
     shapes_.push_back({reinterpret_cast<std::uintptr_t>(shape.first), made.ids, shape.slotBytes});
   }
   const std::size_t mask = known_.size() - 1;

@@ -45,11 +45,18 @@ class SlotIds {
   // std::bad_alloc when memory cannot be had, the reference the caller's.
   std::uint32_t Add(IUnknown* object, LONG id);
   // The object Add entered at place.
-  IUnknown* ObjectAt(std::uint32_t place) const;
+  IUnknown* ObjectAt(std::uint32_t place) const {
+    const Shape& shape = shapes_[place >> kSlotBits];
+    const std::size_t slot = place & ((1u << kSlotBits) - 1);
+    const std::uint32_t entry = shape.ids[slot];
+    return reinterpret_cast<IUnknown*>(shape.first + slot * shape.slotBytes + (entry & kOffsetMask) * kOffsetGrain);
+  }
   // Asks the processor to fetch what a Find of at will read first.
   void Prefetch(const void* at) const;
   // Asks the processor to fetch what ObjectAt(place) will read last.
-  void PrefetchPlace(std::uint32_t place) const;
+  void PrefetchPlace(std::uint32_t place) const {
+    __builtin_prefetch(shapes_[place >> kSlotBits].ids + (place & ((1u << kSlotBits) - 1)));
+  }
 
   // Forgets every id and releases the objects entered, block by block; the
   // arrays' memory is kept, up to a limit. The table is empty before the
@@ -59,17 +66,22 @@ class SlotIds {
   std::size_t MemoryBytes() const;
 
  private:
-  // A block as the save knows it; ids is null for a block of no pool. The
-  // sizes are packed as a block's shape bounds them (16 kB, slots of up to
-  // 512 bytes, at least 8 apart).
+  // An entry: the id + 1 above where the identity lies in its slot, in steps
+  // of 8 bytes (an object's identity is a table pointer, aligned to 8).
+  static constexpr unsigned kOffsetBits = 6;
+  static constexpr std::uint32_t kOffsetMask = (1u << kOffsetBits) - 1;
+  static constexpr std::size_t kOffsetGrain = 8;
+  static constexpr std::uint32_t kMostIds = (1u << (32 - kOffsetBits)) - 1;
+
+  // A block as the save knows it; ids is null for a block of no pool.
   struct Known {
     std::uintptr_t number = 0;  // the block's address / kBlockBytes; 0 for a free place
     std::uint32_t* ids = nullptr;  // by slot: the entry, 0 for none
-    std::uint64_t slotBytes : 10 = 0;
-    std::uint64_t firstOffset : 14 = 0;  // of the first slot from the block's start
-    std::uint64_t slots : 12 = 0;
-    std::uint64_t elsewhere : 1 = 0;  // holds an object kept elsewhere
-    std::uint64_t order : 27 = 0;     // among the blocks with ids, as entered (shapes_)
+    std::uint16_t slotBytes = 0;
+    std::uint16_t firstOffset = 0;  // of the first slot from the block's start
+    std::uint16_t slots = 0;
+    bool elsewhere = false;  // holds an object kept elsewhere
+    std::uint32_t order = 0;  // among the blocks with ids, as entered (shapes_)
   };
   // A block with ids, by its order: where an entry's object lies.
   struct Shape {
