@@ -1,8 +1,9 @@
 #pragma once
-// The objects of a save by id, each held by one reference: the order their
-// bodies are written in, and the identities the table of ids compares with.
+// Objects a save holds, each by one reference, in the order entered: the
+// objects whose ids are kept by address (ObjectIds), and the identities that
+// table compares with.
 //
-// A save of a large model holds this list beside the whole model. A vector
+// A save of a large model holds such a list beside the whole model. A vector
 // held up to twice the entries it needed, and while it doubled, a copy
 // besides (at 1.9 million objects, 19.5 MB for 15 MB of entries, 29 MB while
 // it doubled), and the blocks it outgrew stayed in the heap. Here the entries
