@@ -1,6 +1,6 @@
 #pragma once
 // The ids a save has handed out, by object identity: an open-addressed table
-// of ids hashed by address, over the save's own list of objects in id order.
+// of ids hashed by address, over a list of the objects in the order entered.
 // A graph of a million objects asks it three million times; a node-based map
 // spent that on allocating nodes, rehashing and two cache misses per look-up,
 // and a table of (address, id) pairs on three times the memory, which a

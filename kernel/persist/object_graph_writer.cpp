@@ -1,5 +1,6 @@
 #include "object_graph_writer.h"
 
+#include <array>
 #include <limits>
 #include <string>
 
@@ -10,9 +11,33 @@
 
 namespace ov::persist {
 
+namespace {
+
+// The objects found kObjectsAhead turns ahead of their bodies, each kept to
+// its turn.
+class FoundAhead {
+ public:
+  void Put(std::size_t turn, IUnknown* object) { entries_[turn % kRing] = {turn, object}; }
+  // The object found for turn, or null.
+  IUnknown* Take(std::size_t turn) const {
+    const Entry& entry = entries_[turn % kRing];
+    return entry.turn == turn ? entry.object : nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kRing = 2 * kObjectsAhead;
+  struct Entry {
+    std::size_t turn = static_cast<std::size_t>(-1);
+    IUnknown* object = nullptr;
+  };
+  std::array<Entry, kRing> entries_{};
+};
+
+}  // namespace
+
 ObjectGraphWriter::~ObjectGraphWriter() {
-  ids_.Clear();  // before the releases, which may start another save
-  objects_.ReleaseInOrder();
+  bodies_.Clear();  // those left by a failure
+  ids_.Clear();
 }
 
 // A save that fails still leaves in the stream what was written before the
@@ -33,10 +58,20 @@ void ObjectGraphWriter::WriteGraph(IUnknown* root) {
 void ObjectGraphWriter::WriteObjects(IUnknown* root) {
   out_.U32(kGraphMagic);
   WriteReference(root);
-  // objects_ grows while bodies are written; the index catches up with it.
-  for (std::size_t id = 0; id < objects_.size(); ++id) {
-    if (id + kObjectsAhead < objects_.size()) PrefetchObject(objects_[id + kObjectsAhead]);
-    WriteBody(objects_[id]);
+  // The queue grows while bodies are written, until they catch up with it;
+  // the body of turn t is id t's. Where an object is held is fetched twice as
+  // far ahead as the object, which is found from it once.
+  FoundAhead found;
+  for (std::size_t turn = 0; !bodies_.empty(); ++turn) {
+    if (bodies_.size() > 2 * kObjectsAhead) ids_.PrefetchPlace(bodies_.Ahead(2 * kObjectsAhead));
+    if (bodies_.size() > kObjectsAhead) {
+      IUnknown* const next = ids_.ObjectAt(bodies_.Ahead(kObjectsAhead));
+      PrefetchObject(next);
+      found.Put(turn + kObjectsAhead, next);
+    }
+    const std::uint32_t place = bodies_.Pop();
+    IUnknown* const object = found.Take(turn);
+    WriteBody(object ? object : ids_.ObjectAt(place));
   }
 }
 
@@ -69,8 +104,8 @@ HRESULT ObjectGraphWriter::Write(const VARIANT& value) {
 
 void ObjectGraphWriter::WriteReference(IUnknown* object) {
   if (!object) return out_.I32(kNullReference);
-  // A pointer that is some known object's identity is that object (the list
-  // keeps every known object alive, so no other can have its address): found
+  // A pointer that is some known object's identity is that object (the ids
+  // keep every known object alive, so no other can have its address): found
   // as it is, it needs no query, and the object's memory is not touched.
   if (const LONG known = ids_.Find(object); known >= 0) return out_.I32(known);
   ComPtr<IUnknown> identity;
@@ -79,11 +114,11 @@ void ObjectGraphWriter::WriteReference(IUnknown* object) {
     if (const LONG known = ids_.Find(identity.get()); known >= 0) return out_.I32(known);
 
   const CLSID clsid = ClassOf(identity.get());
-  if (objects_.size() >= static_cast<std::size_t>(std::numeric_limits<LONG>::max())) throw ComError(E_OUTOFMEMORY);
-  const auto id = static_cast<LONG>(objects_.size());
-  IUnknown* const held = identity.get();
-  objects_.PushBack(std::move(identity));
-  ids_.Add(held, id);
+  if (nextId_ == std::numeric_limits<LONG>::max()) throw ComError(E_OUTOFMEMORY);
+  const LONG id = nextId_;
+  const std::uint32_t place = ids_.Add(std::move(identity), id);
+  ++nextId_;
+  bodies_.Push(place);
   out_.I32(id);
   out_.ClassId(clsid);
 }

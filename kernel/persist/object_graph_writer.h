@@ -1,7 +1,8 @@
 #pragma once
 // Writes a graph: the magic, the root's reference, then one body per object in
 // id order. Ids are handed out as references are first written, so the loop
-// over bodies runs until it catches up with the objects the bodies introduce.
+// over bodies runs until it catches up with the objects the bodies introduce:
+// a queue of the bodies still to write. The ids hold every object to the end.
 //
 // A body is written by the first of these the object answers:
 //   IOVPersistObject, IOVPersistObjectD   its Save, through the service's IOVPersist
@@ -9,9 +10,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "body_queue.h"
 #include "graph_format.h"
 #include "object_ids.h"
-#include "object_list.h"
 #include "kernel/persist_interfaces.h"
 #include "platform/com_ptr.h"
 #include "kernel/stream_record.h"
@@ -19,12 +20,12 @@
 
 namespace ov::persist {
 
-// What a service keeps from one save to the next: the memory of the list of
-// objects and of their ids (both empty between saves), so that saving a large
+// What a service keeps from one save to the next: the memory of the queue of
+// bodies and of the ids (both empty between saves), so that saving a large
 // model again neither faults that memory in nor grows it step by step.
 struct SaveMemory {
-  ObjectList objects;  // by id
-  ObjectIds ids;       // identity -> id
+  BodyQueue bodies;  // still to write, in id order
+  ObjectIds ids;     // identity -> id
 };
 
 class ObjectGraphWriter final : private ReferenceWriter {
@@ -32,7 +33,7 @@ class ObjectGraphWriter final : private ReferenceWriter {
   // service is what the objects' Save methods are handed; memory is empty and
   // serves this writer alone while it lives.
   ObjectGraphWriter(IStream* stream, IOVPersist* service, SaveMemory& memory)
-      : out_(stream, Gathered::kYes), service_(service), objects_(memory.objects), ids_(memory.ids) {}
+      : out_(stream, Gathered::kYes), service_(service), bodies_(memory.bodies), ids_(memory.ids) {}
   // Releases the objects and empties the memory for the next save.
   ~ObjectGraphWriter();
   ObjectGraphWriter(const ObjectGraphWriter&) = delete;
@@ -58,8 +59,9 @@ class ObjectGraphWriter final : private ReferenceWriter {
 
   StreamRecordWriter out_;
   IOVPersist* service_;
-  ObjectList& objects_;                                // by id
-  ObjectIds& ids_;                                     // identity -> id
+  BodyQueue& bodies_;                                  // still to write, in id order
+  ObjectIds& ids_;                                     // identity -> id, holding each object
+  LONG nextId_ = 0;
   std::unordered_map<std::u16string, CLSID> progIds_;  // CLSIDFromProgID, once per name
 
   // The body being written.

@@ -1,6 +1,6 @@
 #include "object_ids.h"
 
-#include "platform/com_ptr.h"
+#include <utility>
 
 namespace ov::persist {
 
@@ -19,21 +19,29 @@ LONG ObjectIds::FindElsewhere(const void* object) const {
 
 // Room is had before anything is entered: a failure leaves the others' list,
 // its table and their ids agreeing.
-void ObjectIds::Add(IUnknown* identity, LONG id) {
-  if (slots_.Add(identity, id)) return;
+std::uint32_t ObjectIds::Add(ComPtr<IUnknown>&& identity, LONG id) {
+  if (const std::uint32_t place = slots_.Add(identity.get(), id); place != SlotIds::kElsewhere) {
+    identity.Detach();  // the slot's entry holds it
+    return place;
+  }
+  // Ids are below 2^31, and so are the others' places.
+  const auto place = kOthers + static_cast<std::uint32_t>(others_.size());
   if (othersId_.size() == othersId_.capacity()) othersId_.reserve(2 * othersId_.size() + 16);
   othersIds_.Reserve(1);
-  ComPtr<IUnknown> held(identity);
-  others_.PushBack(std::move(held));
+  others_.PushBack(std::move(identity));
   othersIds_.AddLast();
   othersId_.push_back(static_cast<std::uint32_t>(id));
+  return place;
 }
 
 void ObjectIds::Clear() {
-  slots_.Clear();
   othersIds_.Clear();
   othersId_.clear();
-  others_.ReleaseInOrder();
+  ObjectList others;
+  others.Swap(others_);
+  slots_.Clear();
+  others.ReleaseInOrder();
+  if (others_.empty()) others_.Swap(others);  // its memory, unless a save a release started took some
 }
 
 std::size_t ObjectIds::MemoryBytes() const {

@@ -1,8 +1,9 @@
 #pragma once
-// The objects of a save by id, each held by one reference: the order their
-// bodies are written in, and the identities the table of ids compares with.
+// Objects a save holds, each by one reference, in the order entered: the
+// objects whose ids are kept by address (ObjectIds), and the identities that
+// table compares with.
 //
-// A save of a large model holds this list beside the whole model. A vector
+// A save of a large model holds such a list beside the whole model. A vector
 // held up to twice the entries it needed, and while it doubled, a copy
 // besides (at 1.9 million objects, 19.5 MB for 15 MB of entries, 29 MB while
 // it doubled), and the blocks it outgrew stayed in the heap. Here the entries
@@ -10,6 +11,7 @@
 // chunk, and at most one chunk is ever unused.
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/com_ptr.h"
@@ -41,6 +43,12 @@ class ObjectList {
   // release may run code that saves again through the same service, with the
   // same list (whose chunks are then its own).
   void ReleaseInOrder();
+
+  // Exchanges the entries and memory of the two lists.
+  void Swap(ObjectList& other) noexcept {
+    chunks_.swap(other.chunks_);
+    std::swap(size_, other.size_);
+  }
 
   // The bytes the list holds, kept or in use.
   std::size_t MemoryBytes() const;

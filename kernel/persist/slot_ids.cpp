@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/slab_pool.h"
 
@@ -10,14 +11,9 @@ namespace ov::persist {
 namespace {
 
 constexpr std::size_t kFirstKnown = 256;
-// An entry: the id + 1 above where the identity lies in its slot, in steps
-// of 8 bytes (an object's identity is a table pointer, aligned to 8).
-constexpr unsigned kOffsetBits = 6;
-constexpr std::uint32_t kOffsetMask = (1u << kOffsetBits) - 1;
-constexpr std::size_t kOffsetGrain = 8;
-constexpr std::uint32_t kMostIds = (1u << (32 - kOffsetBits)) - 1;
 // Chunks kept for the next save: at most this many more than the last used.
 constexpr std::size_t kKeptSpareChunks = 4;
+
 
 std::uintptr_t NumberOf(const void* at) { return reinterpret_cast<std::uintptr_t>(at) / SlabPool::kBlockBytes; }
 
@@ -71,7 +67,8 @@ void SlotIds::Prefetch(const void* at) const {
 // Kept elsewhere: an identity off the grain or beyond the offsets an entry
 // can say, a second identity in one slot (an object held within another),
 // an id beyond what an entry can say.
-bool SlotIds::Add(const void* object, LONG id) {
+std::uint32_t SlotIds::Add(IUnknown* object, LONG id) {
+  static_assert(SlabPool::kBlockBytes / SlabPool::kGrain <= (std::size_t{1} << kSlotBits), "a place says any slot");
   Known& known = Enter(object);
   const long slot = known.ids ? SlotIndex(object, known.number, known.firstOffset, known.slotBytes, known.slots) : -1;
   const std::size_t offset = slot < 0 ? 0
@@ -80,14 +77,15 @@ bool SlotIds::Add(const void* object, LONG id) {
   if (slot < 0 || offset % kOffsetGrain != 0 || offset / kOffsetGrain > kOffsetMask || known.ids[slot] != 0 ||
       static_cast<std::uint32_t>(id) >= kMostIds) {
     known.elsewhere = true;
-    return false;
+    return kElsewhere;
   }
   known.ids[slot] = (static_cast<std::uint32_t>(id) + 1) << kOffsetBits | static_cast<std::uint32_t>(offset / kOffsetGrain);
-  return true;
+  return static_cast<std::uint32_t>(known.order) << kSlotBits | static_cast<std::uint32_t>(slot);
 }
 
 // The pool is asked once a block: what it answers holds while the save holds
-// an object in the block, which it does from here on.
+// an object in the block, which it does from here on. Blocks past the orders
+// a place can say keep their objects elsewhere (some 16 GB of the pool's).
 SlotIds::Known& SlotIds::Enter(const void* at) {
   const std::uintptr_t number = NumberOf(at);
   if (const Known* known = Lookup(number)) return const_cast<Known&>(*known);
@@ -95,11 +93,14 @@ SlotIds::Known& SlotIds::Enter(const void* at) {
   Known made;
   made.number = number;
   const SlabPool::BlockShape shape = SlabPool::Shared().BlockOf(at);
-  if (shape.first) {
+  if (shape.first && shapes_.size() < kMostOrders) {
+    if (shapes_.size() == shapes_.capacity()) shapes_.reserve(2 * shapes_.size() + 256);
     made.ids = Carve(shape.slots);
     made.slotBytes = static_cast<std::uint16_t>(shape.slotBytes);
     made.firstOffset = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(shape.first) - number * SlabPool::kBlockBytes);
     made.slots = static_cast<std::uint16_t>(shape.slots);
+    made.order = static_cast<std::uint32_t>(shapes_.size());
+    shapes_.push_back({reinterpret_cast<std::uintptr_t>(shape.first), made.ids, shape.slotBytes});
   }
   const std::size_t mask = known_.size() - 1;
   std::size_t i = HomeOf(number, known_.size());
@@ -135,16 +136,37 @@ std::uint32_t* SlotIds::Carve(std::size_t count) {
   return ids;
 }
 
+// The identity an entry names, from the block's slot shape.
+void SlotIds::ReleaseObjectsOf(const Known& known) {
+  if (!known.ids) return;
+  const std::uintptr_t first = known.number * SlabPool::kBlockBytes + known.firstOffset;
+  for (std::size_t slot = 0; slot < known.slots; ++slot) {
+    const std::uint32_t entry = known.ids[slot];
+    if (entry == 0) continue;
+    const std::uintptr_t identity = first + slot * known.slotBytes + (entry & kOffsetMask) * kOffsetGrain;
+    reinterpret_cast<IUnknown*>(identity)->Release();
+  }
+}
+
+// The objects are released block by block, each block's in address order:
+// the memory they lie in is read once, in order.
 void SlotIds::Clear() {
-  if (chunks_.size() > chunksUsed_ + kKeptSpareChunks) chunks_.resize(chunksUsed_ + kKeptSpareChunks);
-  chunksUsed_ = 0;
-  carved_ = kChunkIds;
-  std::vector<Known>().swap(known_);
+  std::vector<Known> known;
+  known.swap(known_);
   count_ = 0;
+  std::vector<Shape>().swap(shapes_);
+  Chunks chunks;
+  chunks.swap(chunks_);
+  const std::size_t used = std::exchange(chunksUsed_, 0);
+  carved_ = kChunkIds;
+  for (const Known& block : known) ReleaseObjectsOf(block);
+  if (chunks.size() > used + kKeptSpareChunks) chunks.resize(used + kKeptSpareChunks);
+  if (chunks_.empty()) chunks_.swap(chunks);  // a save a release started has its own by now
 }
 
 std::size_t SlotIds::MemoryBytes() const {
-  return chunks_.size() * kChunkIds * sizeof(std::uint32_t) + known_.capacity() * sizeof(Known);
+  return chunks_.size() * kChunkIds * sizeof(std::uint32_t) + known_.capacity() * sizeof(Known) +
+         shapes_.capacity() * sizeof(Shape);
 }
 
 }  // namespace ov::persist

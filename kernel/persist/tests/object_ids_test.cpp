@@ -14,6 +14,7 @@
 namespace {
 
 using ov::SlabPool;
+using ov::ComPtr;
 using ov::persist::ObjectIds;
 
 // An object that counts its references: the ids' table must give back what it
@@ -59,8 +60,9 @@ void Unmake(const Made& made) {
 // two in one slot, from the heap, entered in a mixed order with ids not in
 // address order; every other one made is left without an id. Each finds its
 // id from its identity and from no other address in its slot; the others find
-// none; only objects kept elsewhere (from the heap, a slot's second) are held
-// a second time, and Clear gives that back; after Clear nothing is found, and
+// none; every object entered is held once more (in its slot's entry, or
+// elsewhere for one from the heap or a slot's second), and Clear gives that
+// back; after Clear nothing is found, and
 // a second round through the same memory finds its own ids.
 TEST(ObjectIds, FindsEveryIdFromItsIdentityAlone) {
   struct Kind {
@@ -82,11 +84,11 @@ TEST(ObjectIds, FindsEveryIdFromItsIdentityAlone) {
       const std::size_t k = (i * 37) % made.size() / 2 * 2;  // every even index, out of order
       if (expected[k] >= 0) continue;
       ASSERT_EQ(ids.Find(made[k].object), -1) << k;
-      ids.Add(made[k].object, next);
+      ids.Add(ComPtr<IUnknown>(made[k].object), next);
       expected[k] = next++;
       if (made[k].second) {
         ASSERT_EQ(ids.Find(made[k].second), -1) << k;
-        ids.Add(made[k].second, next);
+        ids.Add(ComPtr<IUnknown>(made[k].second), next);
         expectedSecond[k] = next++;
       }
     }
@@ -98,7 +100,7 @@ TEST(ObjectIds, FindsEveryIdFromItsIdentityAlone) {
         ASSERT_EQ(ids.Find(made[k].slot), -1) << k;
       }
       const bool entered = expected[k] >= 0;
-      ASSERT_EQ(made[k].object->references, entered && made[k].bytes == kHeap ? 2u : 1u) << k;
+      ASSERT_EQ(made[k].object->references, entered ? 2u : 1u) << k;
       if (made[k].second) {
         ASSERT_EQ(ids.Find(made[k].second), expectedSecond[k]) << "the slot's second " << k;
         ASSERT_EQ(made[k].second->references, entered ? 2u : 1u) << "kept elsewhere " << k;
@@ -125,7 +127,7 @@ TEST(ObjectIds, HoldAtMostFiveBytesAPooledObject) {
   std::vector<Made> made;
   for (std::size_t i = 0; i < 200'000; ++i) {
     made.push_back(Make(i % 3 == 0 ? 104 : 160, i % 3 == 0 ? 8 : 0, false));
-    ids.Add(made.back().object, static_cast<LONG>(i));
+    ids.Add(ComPtr<IUnknown>(made.back().object), static_cast<LONG>(i));
     ASSERT_LE(ids.MemoryBytes(), 5 * made.size() + kSlack) << i;
   }
   for (std::size_t i = 0; i < made.size(); ++i) ASSERT_EQ(ids.Find(made[i].object), static_cast<LONG>(i));
