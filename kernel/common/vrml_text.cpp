@@ -22,11 +22,16 @@ void RequireFinite(double value) {
 constexpr std::size_t kNumberRoom = 400;
 
 template <class... Format>
-std::size_t ToChars(char* buffer, double value, Format... format) {
+char* ToChars(char* first, char* last, double value, Format... format) {
   RequireFinite(value);
-  const auto [end, error] = std::to_chars(buffer, buffer + kNumberRoom, value, format...);
+  const auto [end, error] = std::to_chars(first, last, value, format...);
   if (error != std::errc()) throw ComError(E_INVALIDARG);
-  return static_cast<std::size_t>(end - buffer);
+  return end;
+}
+
+template <class... Format>
+std::size_t ToChars(char* buffer, double value, Format... format) {
+  return static_cast<std::size_t>(ToChars(buffer, buffer + kNumberRoom, value, format...) - buffer);
 }
 
 }  // namespace
@@ -45,6 +50,8 @@ void AppendVrmlNumber(std::string& text, double value) {
   char buffer[kNumberRoom];
   text.append(buffer, ToChars(buffer, value));
 }
+
+char* WriteVrmlNumber(char* at, double value) { return ToChars(at, at + kVrmlNumberChars, value); }
 
 namespace {
 
