@@ -67,6 +67,19 @@ bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 // by one: a drawing's text is megabytes, copied this way twice or more.
 constexpr std::size_t kCopyBlock = 16;
 
+// The length of text's leading ASCII run, found a block at a time: a
+// drawing's nodes are megabytes of ASCII.
+std::size_t AsciiRun(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + kCopyBlock <= text.size(); i += kCopyBlock) {
+    unsigned char any = 0;
+    for (std::size_t k = 0; k < kCopyBlock; ++k) any |= static_cast<unsigned char>(text[i + k]);
+    if (any >= 0x80) break;
+  }
+  return static_cast<std::size_t>(std::find_if_not(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), IsAscii) -
+                                  text.begin());
+}
+
 // Whether every character is below U+0100.
 bool AllNarrow(std::u16string_view text) {
   std::size_t i = 0;
@@ -144,7 +157,7 @@ void VrmlText::PutWide(std::u16string_view text) { PutRun(text); }
 // sequences (every byte of one is past ASCII), decoded as such.
 VrmlText& VrmlText::Append(std::string_view utf8) {
   while (!utf8.empty()) {
-    const std::size_t ascii = static_cast<std::size_t>(std::find_if_not(utf8.begin(), utf8.end(), IsAscii) - utf8.begin());
+    const std::size_t ascii = AsciiRun(utf8);
     PutNarrow(utf8.substr(0, ascii));
     utf8.remove_prefix(ascii);
     const std::size_t other = static_cast<std::size_t>(std::find_if(utf8.begin(), utf8.end(), IsAscii) - utf8.begin());
