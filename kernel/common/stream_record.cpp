@@ -18,13 +18,6 @@ constexpr std::size_t kFieldDoubles = 9;
 constexpr std::size_t kGatheredDoubles = 32;
 
 template <class T>
-std::array<BYTE, sizeof(T)> LittleEndian(T value) {
-  std::array<BYTE, sizeof(T)> bytes;
-  StoreLE<T>(bytes, 0, value);
-  return bytes;
-}
-
-template <class T>
 T FromLittleEndian(const std::array<BYTE, sizeof(T)>& bytes) {
   return LoadLE<T>(bytes);
 }
@@ -41,7 +34,7 @@ void StreamRecordWriter::Move(const void* data, ULONG size) {
   if (FAILED(stream_->Write(data, size, &moved)) || moved != size) throw ComError(E_FAIL);
 }
 
-void StreamRecordWriter::Bytes(const void* data, ULONG size) {
+void StreamRecordWriter::MoveOrGather(const void* data, ULONG size) {
   written_ += size;
   if (!stream_ || size == 0) return;
   if (!gathered_) return Move(data, size);
@@ -57,11 +50,6 @@ void StreamRecordWriter::Flush() {
   held_ = 0;  // a failed run is not tried again
   Move(run_.data(), size);
 }
-
-void StreamRecordWriter::U16(std::uint16_t value) { Bytes(LittleEndian(value).data(), 2); }
-void StreamRecordWriter::I32(std::int32_t value) { Bytes(LittleEndian(value).data(), 4); }
-void StreamRecordWriter::U32(std::uint32_t value) { Bytes(LittleEndian(value).data(), 4); }
-void StreamRecordWriter::F64(double value) { Bytes(LittleEndian(value).data(), 8); }
 
 void StreamRecordWriter::F64s(std::span<const double> values) {
   if (gathered_ && values.size() > kFieldDoubles) return GatherDoubles(values);

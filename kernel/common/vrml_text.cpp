@@ -22,11 +22,16 @@ void RequireFinite(double value) {
 constexpr std::size_t kNumberRoom = 400;
 
 template <class... Format>
-std::size_t ToChars(char* buffer, double value, Format... format) {
+char* ToChars(char* first, char* last, double value, Format... format) {
   RequireFinite(value);
-  const auto [end, error] = std::to_chars(buffer, buffer + kNumberRoom, value, format...);
+  const auto [end, error] = std::to_chars(first, last, value, format...);
   if (error != std::errc()) throw ComError(E_INVALIDARG);
-  return static_cast<std::size_t>(end - buffer);
+  return end;
+}
+
+template <class... Format>
+std::size_t ToChars(char* buffer, double value, Format... format) {
+  return static_cast<std::size_t>(ToChars(buffer, buffer + kNumberRoom, value, format...) - buffer);
 }
 
 }  // namespace
@@ -46,6 +51,8 @@ void AppendVrmlNumber(std::string& text, double value) {
   text.append(buffer, ToChars(buffer, value));
 }
 
+char* WriteVrmlNumber(char* at, double value) { return ToChars(at, at + kVrmlNumberChars, value); }
+
 namespace {
 
 // A block's room: as much as the text holds so far, between a few lines and
@@ -59,6 +66,19 @@ bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 // fixed count, loops the compiler turns into vector moves, and the rest one
 // by one: a drawing's text is megabytes, copied this way twice or more.
 constexpr std::size_t kCopyBlock = 16;
+
+// The length of text's leading ASCII run, found a block at a time: a
+// drawing's nodes are megabytes of ASCII.
+std::size_t AsciiRun(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + kCopyBlock <= text.size(); i += kCopyBlock) {
+    unsigned char any = 0;
+    for (std::size_t k = 0; k < kCopyBlock; ++k) any |= static_cast<unsigned char>(text[i + k]);
+    if (any >= 0x80) break;
+  }
+  return static_cast<std::size_t>(std::find_if_not(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), IsAscii) -
+                                  text.begin());
+}
 
 // Whether every character is below U+0100.
 bool AllNarrow(std::u16string_view text) {
@@ -137,7 +157,7 @@ void VrmlText::PutWide(std::u16string_view text) { PutRun(text); }
 // sequences (every byte of one is past ASCII), decoded as such.
 VrmlText& VrmlText::Append(std::string_view utf8) {
   while (!utf8.empty()) {
-    const std::size_t ascii = static_cast<std::size_t>(std::find_if_not(utf8.begin(), utf8.end(), IsAscii) - utf8.begin());
+    const std::size_t ascii = AsciiRun(utf8);
     PutNarrow(utf8.substr(0, ascii));
     utf8.remove_prefix(ascii);
     const std::size_t other = static_cast<std::size_t>(std::find_if(utf8.begin(), utf8.end(), IsAscii) - utf8.begin());

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "kernel/vrml_number_texts.h"
 #include "kernel/vrml_text.h"
 
 namespace ov::outside {
@@ -27,11 +29,35 @@ void AppendTriple(std::string& text, const Point3& p) {
   AppendVrmlNumber(text, p[2]);
 }
 
-void AppendPointList(std::string& text, const std::vector<Point3>& points) {
-  for (const Point3& p : points) {
-    text += "  ";
-    AppendTriple(text, p);
-    text += ",\r\n";
+// A point's line at most: two blanks, three numbers, a blank between each two
+// and ",\r\n".
+constexpr std::size_t kPointLineChars = 2 + 3 * kVrmlNumberChars + 2 + 3;
+
+template <std::size_t N>
+char* Put(char* at, const char (&literal)[N]) {
+  std::memcpy(at, literal, N - 1);
+  return at + N - 1;
+}
+
+// The lines are written in batches on the stack (with room for the table's
+// copy past the last number), each batch appended at once: a scene's points
+// are most of its text.
+void AppendPointList(std::string& text, std::span<const Point3> points, VrmlNumberTexts& numbers) {
+  constexpr std::size_t kBatch = 64;
+  char lines[kBatch * kPointLineChars + VrmlNumberTexts::kRoom];
+  while (!points.empty()) {
+    char* at = lines;
+    for (const Point3& p : points.first(std::min(kBatch, points.size()))) {
+      at = Put(at, "  ");
+      at = numbers.Write(at, p[0]);
+      *at++ = ' ';
+      at = numbers.Write(at, p[1]);
+      *at++ = ' ';
+      at = numbers.Write(at, p[2]);
+      at = Put(at, ",\r\n");
+    }
+    text.append(lines, at);
+    points = points.subspan(std::min(kBatch, points.size()));
   }
 }
 
@@ -42,19 +68,32 @@ void AppendInteger(std::string& text, long long value) {
 }
 
 // Each run ends with -1. VRML 2.0 reads commas as blanks; VRML 1.0 needs one
-// between every two values of a list.
+// between every two values of a list. Written in batches on the stack, as the
+// points are; a batch is appended once it may not hold what comes next.
 void AppendIndexList(std::string& text, const Shape& shape, bool commaEach) {
+  constexpr std::size_t kMostIndexChars = 13;  // " -2147483648,"
+  char batch[4096];
+  const char* const full = batch + sizeof batch - 2 * kMostIndexChars;
+  char* at = batch;
+  const auto room = [&] {
+    if (at <= full) return;
+    text.append(batch, at);
+    at = batch;
+  };
   std::size_t begin = 0;
   for (const std::size_t end : shape.runEnds) {
-    text += ' ';
+    *at++ = ' ';
     for (std::size_t i = begin; i < end; ++i) {
-      text += ' ';
-      AppendInteger(text, shape.corners[i]);
-      if (commaEach) text += ',';
+      room();
+      *at++ = ' ';
+      at = std::to_chars(at, at + kMostIndexChars, shape.corners[i]).ptr;
+      if (commaEach) *at++ = ',';
     }
-    text += " -1,\r\n";
+    room();
+    at = Put(at, " -1,\r\n");
     begin = end;
   }
+  text.append(batch, at);
 }
 
 // Lines and points are not lit: their colour is what they emit.
@@ -98,20 +137,19 @@ void AppendVrml1Material(std::string& text, const Shape& shape) {
   text += "\r\n";
 }
 
-// The text's length, told before it is written, so that the text of a
-// large scene is made in one allocation: a bound on a number's characters,
-// and an index has no more digits than the count of points.
-constexpr std::size_t kNumberChars = 24;
-
 std::size_t Digits(std::size_t value) {
   std::size_t digits = 1;
   for (; value >= 10; value /= 10) ++digits;
   return digits;
 }
 
+// The text's length, told before it is written, so that the text of a
+// large scene is made in one allocation: a bound on a point's line (and the
+// room its list takes past its end), and an index has no more digits than the
+// count of points.
 std::size_t TextBound(const Shape& shape) {
   std::size_t bound = 1024 + shape.material.textureUrl.size() * 2;
-  bound += (shape.points.size() + shape.normals.size()) * (3 * kNumberChars + 8);
+  bound += (shape.points.size() + shape.normals.size()) * kPointLineChars + 2 * VrmlNumberTexts::kRoom;
   bound += shape.runEnds.size() * 8 + shape.corners.size() * (Digits(shape.points.size()) + 2);
   return bound;
 }
@@ -177,6 +215,7 @@ void VrmlScene::AddPoints(const Material& material, std::span<const Point3> poin
 }
 
 std::string VrmlScene::Vrml2Nodes() const {
+  const LentVrmlNumberTexts numbers;
   std::string text;
   std::size_t bound = 0;
   for (const Shape& shape : shapes_) bound += TextBound(shape);
@@ -192,11 +231,11 @@ std::string VrmlScene::Vrml2Nodes() const {
     text += " {\r\n";
     if (shape.kind == ShapeKind::Faces) text += " solid FALSE\r\n";
     text += " coord Coordinate { point [\r\n";
-    AppendPointList(text, shape.points);
+    AppendPointList(text, shape.points, *numbers);
     text += " ] }\r\n";
     if (shape.withNormals) {
       text += " normal Normal { vector [\r\n";
-      AppendPointList(text, shape.normals);
+      AppendPointList(text, shape.normals, *numbers);
       text += " ] }\r\n";
     }
     if (shape.kind != ShapeKind::Points) {
@@ -210,6 +249,7 @@ std::string VrmlScene::Vrml2Nodes() const {
 }
 
 std::string VrmlScene::Vrml1Nodes() const {
+  const LentVrmlNumberTexts numbers;
   std::string text;
   std::size_t bound = 0;
   for (const Shape& shape : shapes_) bound += TextBound(shape);
@@ -218,11 +258,11 @@ std::string VrmlScene::Vrml1Nodes() const {
     text += "Separator {\r\n";
     AppendVrml1Material(text, shape);
     text += " Coordinate3 { point [\r\n";
-    AppendPointList(text, shape.points);
+    AppendPointList(text, shape.points, *numbers);
     text += " ] }\r\n";
     if (shape.withNormals) {
       text += " Normal { vector [\r\n";
-      AppendPointList(text, shape.normals);
+      AppendPointList(text, shape.normals, *numbers);
       text += " ] }\r\n";
       text += " NormalBinding { value PER_VERTEX_INDEXED }\r\n";
     }

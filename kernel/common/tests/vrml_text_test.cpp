@@ -108,6 +108,34 @@ TEST(VrmlTextTest, LongTextsOfAnyCharactersComeOutWhole) {
   EXPECT_TRUE(text.Text().empty());
 }
 
+// UTF-8 text is searched for its ASCII runs in blocks: a character past
+// ASCII (two, three or four bytes) at any place of a run, at a block's first
+// or last place or in its tail, comes out as the character it is.
+TEST(VrmlTextTest, AnyCharacterAnywhereInUtf8TextComesOutWhole) {
+  struct Other {
+    const char* utf8;
+    std::u16string utf16;
+  };
+  const Other others[] = {{"\xc3\xa9", u"\u00e9"}, {"\xe2\x9c\x93", u"\u2713"}, {"\xf0\x9f\x98\x80", u"\U0001F600"}};
+  int checked = 0;
+  for (const std::size_t length : {1u, 15u, 16u, 17u, 31u, 32u, 33u, 50u})
+    for (std::size_t at = 0; at < length; ++at)
+      for (const Other& other : others) {
+        std::string utf8;
+        std::u16string expected;
+        for (std::size_t k = 0; k < length; ++k) {
+          const char c = static_cast<char>('a' + k % 26);
+          utf8 += k == at ? std::string(other.utf8) : std::string(1, c);
+          expected += k == at ? other.utf16 : std::u16string(1, static_cast<char16_t>(c));
+        }
+        VrmlText text;
+        text.Append(utf8).Append(utf8);
+        ASSERT_TRUE(text.Text() == expected + expected) << "length " << length << " at " << at;
+        ++checked;
+      }
+  EXPECT_GT(checked, 0);
+}
+
 // Children are checked and copied in blocks: one character past U+00FF at
 // any place of a child, at a block's first or last place or in its tail,
 // keeps the child's characters as they are through the text and its BSTR.

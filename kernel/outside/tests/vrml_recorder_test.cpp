@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "platform/com_object.h"
@@ -262,6 +264,75 @@ TEST_F(VrmlRecorderTest, EveryCornerOfALargeGridReadsBackThroughItsIndex) {
       const auto index = static_cast<std::size_t>(run[corner]);
       ASSERT_EQ(shape.points[index], at(i, row)) << "run " << r << " corner " << corner;
       ASSERT_EQ(shape.normals[index], ApplyToUnit(normalAt(i, row))) << "run " << r << " corner " << corner;
+    }
+  }
+}
+
+// The oracle of a list's text: each number the standard library's shortest
+// text, one at a time.
+std::string Shortest(double value) {
+  char buffer[64];
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+std::string PointLines(const Points& points) {
+  std::string lines;
+  for (const Point3& p : points) lines += "  " + Shortest(p[0]) + ' ' + Shortest(p[1]) + ' ' + Shortest(p[2]) + ",\r\n";
+  return lines;
+}
+
+std::string IndexLines(const Shape& shape, bool commaEach) {
+  std::string lines;
+  for (std::size_t r = 0; r < shape.RunCount(); ++r) {
+    lines += ' ';
+    for (const int index : shape.Run(r)) lines += ' ' + std::to_string(index) + (commaEach ? "," : "");
+    lines += " -1,\r\n";
+  }
+  return lines;
+}
+
+// Lists far longer than what the text is written in at a time: a polyline
+// of thousands of corners in one run, and triangles with their normals, the
+// coordinates drawn from a few hundred values (written again and again, and
+// evicting each other from the texts kept), in both versions' nodes.
+TEST_F(VrmlRecorderTest, LongListsComeOutNumberForNumber) {
+  std::mt19937_64 random(11);
+  std::vector<double> values(300);
+  std::uniform_real_distribution<double> coordinate(-1e4, 1e4);
+  for (double& v : values) v = coordinate(random);
+  values[0] = -0.0;
+  values[1] = -2.2250738585072014e-308;  // as long as a shortest text gets
+  std::uniform_int_distribution<std::size_t> pick(0, values.size() - 1);
+  const auto point = [&] { return Point3{values[pick(random)], values[pick(random)], values[pick(random)]}; };
+  Points line(5000);
+  std::ranges::generate(line, point);
+  Draw(3, line);
+  gl().Color3d(0.25, 0.5, 0.75);
+  gl().Begin(4);
+  for (int corner = 0; corner < 3000; ++corner) {
+    gl().Normal3dv(point().data());
+    gl().Vertex3dv(point().data());
+  }
+  gl().End();
+  ASSERT_EQ(Shapes().size(), 2u);
+  const Shape& lines = Shapes()[0];
+  const Shape& faces = Shapes()[1];
+  ASSERT_EQ(lines.RunCount(), 1u);
+  ASSERT_GT(lines.points.size(), 4000u);
+  ASSERT_EQ(faces.RunCount(), 1000u);
+  ASSERT_TRUE(faces.withNormals);
+  const std::string two = Text();
+  const std::string one = recorder_->Scene().Vrml1Nodes();
+  for (const Shape* shape : {&lines, &faces}) {
+    const bool first = shape == &lines;
+    SCOPED_TRACE(first ? "the polyline" : "the triangles");
+    EXPECT_NE(two.find(" point [\r\n" + PointLines(shape->points) + " ] }"), std::string::npos);
+    EXPECT_NE(one.find(" point [\r\n" + PointLines(shape->points) + " ] }"), std::string::npos);
+    EXPECT_NE(two.find(" coordIndex [\r\n" + IndexLines(*shape, false) + " ]\r\n"), std::string::npos);
+    EXPECT_NE(one.find(" coordIndex [\r\n" + IndexLines(*shape, true) + " ] }"), std::string::npos);
+    if (!first) {
+      EXPECT_NE(two.find(" vector [\r\n" + PointLines(shape->normals) + " ] }"), std::string::npos);
+      EXPECT_NE(one.find(" vector [\r\n" + PointLines(shape->normals) + " ] }"), std::string::npos);
     }
   }
 }

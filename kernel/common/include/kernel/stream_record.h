@@ -24,10 +24,12 @@
 //   size.QuadPart = counter.written();
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "kernel/geo_frame.h"
 #include "kernel/geo_vector.h"
+#include "platform/byte_order.h"
 #include "platform/stream.h"
 
 namespace ov {
@@ -44,11 +46,18 @@ class StreamRecordWriter {
   StreamRecordWriter(const StreamRecordWriter&) = delete;
   StreamRecordWriter& operator=(const StreamRecordWriter&) = delete;
 
-  void Bytes(const void* data, ULONG size);
-  void U16(std::uint16_t value);
-  void I32(std::int32_t value);
-  void U32(std::uint32_t value);
-  void F64(double value);
+  // A field that fits what is left of a gathering writer's run is copied
+  // there in line (an empty one, whose bytes may be null, goes the long way):
+  // a save writes some fifteen fields an object, and the calls cost more than
+  // the copies.
+  void Bytes(const void* data, ULONG size) {
+    if (gathered_ && size - 1 < kGatheredBytes - 1 && held_ + size <= kGatheredBytes) return Gather(data, size);
+    MoveOrGather(data, size);
+  }
+  void U16(std::uint16_t value) { Field(value); }
+  void I32(std::int32_t value) { Field(value); }
+  void U32(std::uint32_t value) { Field(value); }
+  void F64(double value) { Field(value); }
   // Several doubles as one field.
   void F64s(std::span<const double> values);
   void Vector(const GeoVector2& v);
@@ -68,6 +77,18 @@ class StreamRecordWriter {
   std::uint64_t written() const { return written_; }
 
  private:
+  template <class T>
+  void Field(T value) {
+    std::array<BYTE, sizeof(T)> bytes;
+    StoreLE<T>(bytes, 0, value);
+    Bytes(bytes.data(), sizeof(T));
+  }
+  void Gather(const void* data, ULONG size) {
+    written_ += size;
+    std::memcpy(run_.data() + held_, data, size);
+    held_ += size;
+  }
+  void MoveOrGather(const void* data, ULONG size);
   void Move(const void* data, ULONG size);
   void GatherDoubles(std::span<const double> values);
 

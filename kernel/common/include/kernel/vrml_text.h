@@ -18,6 +18,10 @@ std::string VrmlFixed(double value, int decimals = 6);
 std::string VrmlNumber(double value);
 // The same, appended to text without a string of its own.
 void AppendVrmlNumber(std::string& text, double value);
+// The same, written at `at`, which has room for the longest of these texts;
+// returns the text's end.
+inline constexpr std::size_t kVrmlNumberChars = 24;
+char* WriteVrmlNumber(char* at, double value);
 
 // text as a VRML string field: in double quotes, with its quotes and
 // backslashes escaped so that no text can end the field early.
