@@ -363,8 +363,9 @@ class RunCorners {
         const GeoVector3 d = Sub3(b.centre, a.centre);
         const double apart = std::abs(Dot3(d, a.normal));
         const double aside = Length3(Sub3(d, Scale3(a.normal, Dot3(d, a.normal))));
-        if (Length3(d) < tolerance && apart > onRim_ && aside <= onRim_ + apart &&
-            std::abs(Dot3(a.normal, b.normal)) >= kParallel && std::abs(a.radius - b.radius) <= onRim_ + apart)
+        const double round = std::max(RoundSlack(a), RoundSlack(b));
+        if (Length3(d) < tolerance && apart > onRim_ && aside <= round + apart &&
+            std::abs(Dot3(a.normal, b.normal)) >= kParallel && std::abs(a.radius - b.radius) <= round + apart)
           a.across = order[m], b.across = order[k];
       }
   }
@@ -391,8 +392,18 @@ class RunCorners {
 
   bool OnCircle(const Rim& rim, const GeoVector3& p) const {
     const GeoVector3 d = Sub3(p, rim.centre);
-    return std::abs(Dot3(d, rim.normal)) <= onRim_ && std::abs(Length3(d) - rim.radius) <= onRim_;
+    return std::abs(Dot3(d, rim.normal)) <= onRim_ && std::abs(Length3(d) - rim.radius) <= RoundSlack(rim);
   }
+
+  // How far from its circle's radius a point of the rim lies on it: a rim's
+  // pieces are polynomials that keep near the circle, not on it (a cubic
+  // quarter turn strays up to 2.7e-4 of the radius), and a corner cut inside
+  // a piece lies off the circle by as much, past a thousandth of the
+  // tolerance round a hole several tolerances wide (a hole 15 tolerances
+  // across through a plate a tenth of the tolerance thick: its corners
+  // were taken for none on a circle, and a corner of each face's hole was
+  // gathered with the other's across the plate).
+  double RoundSlack(const Rim& rim) const { return std::max(onRim_, kRoundShare * rim.radius); }
 
   // Whether p lies nearer another corner of corner c's hole than c itself.
   bool NearerAnotherHoleCorner(std::size_t c, const GeoVector3& p) const {
@@ -413,6 +424,8 @@ class RunCorners {
 
   // Two rims' planes closer than this to parallel are parallel (2.5 degrees).
   static constexpr double kParallel = 0.999;
+  // A point this share of a circle's radius off it, or nearer, lies round it.
+  static constexpr double kRoundShare = 1e-3;
 
   std::vector<Corner> corners_;
   std::vector<Rim> rims_;

@@ -82,7 +82,8 @@ constexpr double kSameFacePoint = 1e-6;
 constexpr double kHalfwayAlongSide = 0.5;
 
 // A boundary side's run and the way into its face across it (the part of
-// the way to its triangle's third corner square to the side), each of unit
+// the way to its triangle's third corner square to the side, on the face's
+// surface as its normals at the side show it), each of unit
 // length; not known where the triangle has no width beyond the round-off of
 // its coordinates (a face's side cut into pieces along a straight edge,
 // fanned from one of its own points: the way across such a triangle points
@@ -122,6 +123,19 @@ SideShape ShapeOf(const std::vector<DrawnFace>& faces, const BoundarySide& s) {
   if (std::abs(Dot3(normal, winding)) < kOffSurfaceCosine * Length3(normal) * Length3(winding)) {
     const GeoVector3 in = Cross3(normal, along);
     const GeoVector3 square = Sub3(in, ProjectOnto3(in, along));
+    const double size = Length3(square);
+    if (size > 0.0 && std::isfinite(size)) return {along, DivScalar3(square, size), true};
+  }
+  // On the surface too, the way in is taken within it: the part of w along
+  // the normals is the side's sag below the surface, not a way into the
+  // face. A barrel's seam runs as a chord below its bulge, and a sliver from
+  // it to a point barely round the quarter led 17 degrees out of the side:
+  // points of the seams on either side of a quarter of a pin thinner than
+  // the gap no longer faced each other across it, and were welded.
+  const double nn = Dot3(normal, normal);
+  if (nn > 0.0 && std::isfinite(nn)) {
+    const GeoVector3 onSurface = Sub3(w, Scale3(normal, Dot3(w, normal) / nn));
+    const GeoVector3 square = Sub3(onSurface, ProjectOnto3(onSurface, along));
     const double size = Length3(square);
     if (size > 0.0 && std::isfinite(size)) return {along, DivScalar3(square, size), true};
   }

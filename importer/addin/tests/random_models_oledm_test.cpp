@@ -403,6 +403,32 @@ INSTANTIATE_TEST_SUITE_P(HoleCutsAcrossThinPlates, RandomModelsOleDMThin, ::test
                            return "seed_" + std::to_string(seed.param);
                          });
 
+// A seed with a hole 1.8 um across through a plate 12 nm thick on a 12 um
+// part (the knit gap 0.12 um), its side seamed, the seam its only edge
+// across the plate: the corners of each face's hole cut inside a quarter lay
+// off the circle by as much as the hole's cubic pieces stray from it (2.6e-4
+// of the radius, past a thousandth of the gap), neither hole was taken for
+// one round a circle, and the corners of both faces' holes at a quarter
+// were gathered across the plate (drawn open, 3 % short of its volume,
+// before).
+INSTANTIATE_TEST_SUITE_P(SeamedHoleCutsAcrossThinPlates, RandomModelsOleDMThin, ::testing::Values(11597u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
+// Seeds with a barrel in quarters 28 and 14 um across and 125 and 57 mm long
+// (1.1 and 1.2e-4 of its length), far thinner than the drawing's gap (100
+// and 57 um): a quarter's triangles at its seam reach from the seam's chord,
+// which the bulge sags below the side, to a point of the quarter barely
+// round from the seam, and the way into the quarter there leaned 17 degrees
+// out of the side. A point of the seam beside it and one of its other seam,
+// where the quarter laid none, no longer faced each other across it, and
+// were welded across the quarter (drawn open, 3 and 14 open sides, before).
+INSTANTIATE_TEST_SUITE_P(BarrelSeamsAcrossTheGap, RandomModelsOleDMThin, ::testing::Values(9590u, 11937u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                           return "seed_" + std::to_string(seed.param);
+                         });
+
 // Seeds whose holes' or discs' rims carry 3D arcs in copies a DITTO mirrors:
 // each arc was made a circle about the image of its axis, which the mirror
 // turns round, so its edge ran from its start to its end the other way, over

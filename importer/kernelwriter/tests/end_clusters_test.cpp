@@ -615,19 +615,29 @@ TEST(EndClusters, ARimCutInTheMiddleOfAnArcIsNotMovedHalfwayRoundIt) {
 // wider than it through a plate of a fiftieth of it had a corner of one
 // face's hole gathered with the other's a few degrees along the rim, more
 // along the rim than across the plate, and so had a hole a little narrower
-// through a plate of a seventh of it, 17 degrees along. Every end stays on its own face of
-// the plate, no hole gives up a corner, and no loop is pinched.
+// through a plate of a seventh of it, 17 degrees along. A hole 15 times the
+// tolerance across through a plate of a tenth of it, its side seamed (the
+// near rim cut at the quarters, the far rim one whole turn), its holes'
+// cuts inside the quarters off the circle by as much as a cubic quarter
+// turn strays (2.7e-4 of the radius, past a thousandth of the tolerance),
+// had its corners taken for none on a circle, and the corners of both
+// faces' holes at 90 degrees, where no edge of the side runs across the
+// plate, were gathered straight across it. Every end stays on its own face
+// of the plate, no hole gives up a corner, and no loop is pinched.
 struct HoleThroughPlate {
   std::string name;
   double radius, thickness;  // of the tolerance
   double rimCut, holeCorner;  // degrees: the far rim's cut, the near hole's corner below it
+  double offCircle = 0.0;     // of the radius: how far out a corner between quarter points lies
+  bool seamed = false;        // the side one face seamed at 0 degrees, not four quarters
 };
 
-Edges PlateWithHoleInQuarters(const HoleThroughPlate& c) {
+Edges PlateWithHole(const HoleThroughPlate& c) {
   const double r = c.radius * kTolerance, t = c.thickness * kTolerance;
   const auto at = [&](double degrees, double z) {
     const double a = degrees * 3.14159265358979323846 / 180;
-    return GeoVector3{1 + r * std::cos(a), 1 + r * std::sin(a), z};
+    const double out = r * (std::fmod(degrees, 90.0) == 0.0 ? 1.0 : 1.0 + c.offCircle);
+    return GeoVector3{1 + out * std::cos(a), 1 + out * std::sin(a), z};
   };
   const auto hole = [&](std::vector<double> angles, double z) {
     std::vector<GeoVector3> corners;
@@ -638,6 +648,16 @@ Edges PlateWithHoleInQuarters(const HoleThroughPlate& c) {
   e.Polygon({{0, 0, 0}, {0, 2, 0}, {2, 2, 0}, {2, 0, 0}});  // the near face, z = 0
   e.Hole(hole({0, c.holeCorner, 90, 180, 270}, 0));
   e.Polygon({{0, 0, t}, {2, 0, t}, {2, 2, t}, {0, 2, t}});  // the far face
+  if (c.seamed) {
+    // Its hole's edges from 90 degrees not alongside any edge from the near
+    // face's corner there (the near hole's, the side's rim's).
+    e.Hole(hole({90, 120, 200, 270, 300}, t));
+    // The near rim in quarters to 360, the seam up, the far rim round the
+    // whole turn (its ends one point), the seam down.
+    e.Polygon({at(0, 0), at(90, 0), at(180, 0), at(270, 0), at(360, 0), at(360, t), at(0, t)});
+    e.apart[e.apart.size() - 2] = false;
+    return e;
+  }
   e.Hole(hole({0, 40, 90, 130, 180, 270, 300}, t));
   e.Polygon({at(0, 0), at(90, 0), at(90, t), at(c.rimCut, t), at(0, t), at(0, 0.4 * t)});
   for (const double k : {1.0, 2.0, 3.0}) e.Polygon({at(90 * k, 0), at(90 * k + 90, 0), at(90 * k + 90, t), at(90 * k, t)});
@@ -650,10 +670,11 @@ TEST(EndClusters, AHoleThroughAPlateThinnerThanTheToleranceKeepsEachFaceOfThePla
       {"a hole 0.37 across, the plate 0.01 thick", 0.18, 0.0104, 62, 65},
       {"a hole 2.2 across, the plate 0.02 thick", 1.1, 0.02, 42, 45},
       {"a hole 1.7 across, the plate 0.135 thick", 0.85, 0.135, 75, 57},
+      {"a hole 14.6 across, the plate 0.1 thick, seamed, its cuts off the circle", 7.3, 0.1, 0, 57, 2.7e-4, true},
   };
   for (const HoleThroughPlate& c : cases) {
     SCOPED_TRACE(c.name);
-    const Edges e = PlateWithHoleInQuarters(c);
+    const Edges e = PlateWithHole(c);
     const EndClusters clusters(e.ends, e.apart, kTolerance, e.inward, e.loops);
     const double t = c.thickness * kTolerance;
     for (std::size_t i = 0; i < e.ends.size(); ++i) {
