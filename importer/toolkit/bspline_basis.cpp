@@ -91,8 +91,12 @@ void basis_functions_at(const std::vector<double>& knots, int p, int n, double t
   const int spans = n + p;  // spans 0 .. n + p - 1
   // Spans [U[j], U[j+1]] holding t: U[j] <= t and U[j+1] >= t. Spans no longer
   // than the denominator tolerance add nothing, whatever the indicator.
-  const auto lo = std::lower_bound(knots.begin(), knots.end(), t) - knots.begin();
-  const auto hi = std::upper_bound(knots.begin(), knots.end(), t) - knots.begin();
+  const auto lo_at = std::lower_bound(knots.begin(), knots.end(), t);
+  const auto lo = lo_at - knots.begin();
+  // When the first knot not below t is above it, no knot equals t: the second
+  // search only otherwise (on a knot, or t no number).
+  const bool above = lo_at != knots.end() && *lo_at > t;
+  const auto hi = (above ? lo_at : std::upper_bound(lo_at, knots.end(), t)) - knots.begin();
   int j_first = std::max(0, static_cast<int>(lo) - 1);
   int j_last = std::min(spans - 1, static_cast<int>(hi) - 1);
   if (j_first > spans - 1 && t <= span_right_end(U, spans - 1, p, n)) j_first = j_last = spans - 1;
