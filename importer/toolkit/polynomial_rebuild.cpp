@@ -44,13 +44,24 @@ class double_room {
 
 }  // namespace
 
+namespace {
+
+// a to the k as std::pow gives it; a zero base (patches start at 0) answers
+// without the call: +0, or -0 for -0 to an odd power.
+double power_of(double a, int k) {
+  if (a == 0.0 && k > 0) return std::copysign(0.0, k % 2 == 1 ? a : 1.0);
+  return std::pow(a, k);
+}
+
+}  // namespace
+
 void reparametrise_polynomial(double a, double b, int p, double* c) {
   const std::size_t size = count_of(p + 1);
   double_room d(size);
   for (int i = 0; i <= p; ++i) {
     double sum = 0.0;
     for (int k = 0; k <= p - i; ++k) {
-      const double power = k == 0 && std::fabs(a) < 1e-8 ? 1.0 : std::pow(a, k);
+      const double power = k == 0 && std::fabs(a) < 1e-8 ? 1.0 : power_of(a, k);
       sum += binomial(i + k, i) * power * c[i + k];
     }
     d[static_cast<std::size_t>(i)] = i == 0 ? sum : sum * std::pow(b - a, i);

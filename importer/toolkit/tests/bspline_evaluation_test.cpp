@@ -78,6 +78,44 @@ TEST(BSplineBasis, SpanLocalValuesEqualTheRecursion) {
   }
 }
 
+// A degree past the basis's stack storage (one Bezier span of degree 15)
+// goes through its kept storage to the same values; a parameter that is no
+// number weighs no pole, over the whole basis as before.
+TEST(BSplineBasis, HighDegreeAndNoNumber) {
+  const int p = 15;
+  std::vector<double> knots(16, 0.0);
+  knots.insert(knots.end(), 16, 2.0);
+  const int n = 16;
+  basis_workspace workspace;
+  for (double t : {0.0, 0.3, 1.0, 1.7, 2.0}) {
+    int first = -1;
+    basis_functions_at(knots, p, n, t, &first, &workspace);
+    ASSERT_EQ(first, 0);
+    ASSERT_EQ(workspace.values.size(), 16U);
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) {
+      const double value = workspace.values[static_cast<std::size_t>(i)];
+      // The Bernstein polynomial of degree 15 at t / 2: an oracle apart from
+      // the recursion.
+      const double s = t / 2.0;
+      EXPECT_NEAR(value, binomial(p, i) * std::pow(s, i) * std::pow(1.0 - s, p - i), 1e-12) << "t " << t << " i " << i;
+      sum += value;
+    }
+    EXPECT_NEAR(sum, 1.0, 1e-12) << t;
+  }
+  for (int degree : {1, 3, 15}) {
+    std::vector<double> clamped(static_cast<std::size_t>(degree) + 1, 0.0);
+    clamped.push_back(0.5);
+    clamped.insert(clamped.end(), static_cast<std::size_t>(degree) + 1, 1.0);
+    const int count = static_cast<int>(clamped.size()) - degree - 1;
+    int first = -1;
+    basis_functions_at(clamped, degree, count, std::nan(""), &first, &workspace);
+    EXPECT_EQ(first, 0) << degree;
+    ASSERT_EQ(workspace.values.size(), static_cast<std::size_t>(count)) << degree;
+    for (double value : workspace.values) EXPECT_EQ(value, 0.0) << degree;
+  }
+}
+
 // The implied knots written straight into arrays are the knot sequences'
 // (their own vectors, the oracle) for every form, including forms whose
 // counts imply no knot at all.
