@@ -123,7 +123,9 @@ HRESULT GivePlane(IOVGeoPlane3* plane) {
 // and a point 112, then 104 each: the line's dispatch twin and the point's
 // moniker source are made on request, the line's classifying interface is
 // its IOVGeoLine3; the line 88 now, its ISupportErrorInfo, IPersist and
-// IPersistStream made on request. A flat NURBS patch took 232 and its four
+// IPersistStream made on request. The point 64 now: its ISupportErrorInfo,
+// persistence, IOVTransformable, DMRenderable and DMBoundingBox made on
+// request (a vertex's drawing reads it through IOVDMPoint). A flat NURBS patch took 232 and its four
 // arrays (poles, two rows of knots, weights) 192 in blocks of their own; its
 // object 208 now (ISupportErrorInfo and the persistence interfaces made on
 // request, the classifying IOVGeoSurface3 its IOVGeoNurbsSurface), 400 in
@@ -143,7 +145,7 @@ TEST_F(GeometryFootprint, ImportedGeometryTakesAtMostItsShare) {
   EXPECT_LE(pcurve.bytes, 160u);
   EXPECT_EQ(pcurve.blocks, 1u) << "the poles and knots in the object's block";
   EXPECT_LE(line.bytes, 88u);
-  EXPECT_LE(point.bytes, 104u);
+  EXPECT_LE(point.bytes, 64u);
   EXPECT_LE(patch.bytes, 280u);
   EXPECT_EQ(patch.blocks, 1u) << "the poles and knots in the object's slot";
   EXPECT_LE(plane.bytes, 208u);
