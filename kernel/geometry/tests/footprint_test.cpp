@@ -131,7 +131,8 @@ HRESULT GivePlane(IOVGeoPlane3* plane) {
 // request, the classifying IOVGeoSurface3 its IOVGeoNurbsSurface), 400 in
 // five blocks with its arrays; now 280 in one, the poles and knots in the
 // object's own room, its weights of 1 shared. Objects lie in the pool without
-// the heap's header. A plane takes 208,
+// the heap's header. A NURBS object's kept-evaluator bookkeeping is 14 bytes
+// (a 32-bit owner token): the straight pcurve 152, the flat patch 272. A plane takes 208,
 // nearly all of it interface tables and coordinates, the reference count
 // beside the change counter.
 TEST_F(GeometryFootprint, ImportedGeometryTakesAtMostItsShare) {
@@ -142,11 +143,11 @@ TEST_F(GeometryFootprint, ImportedGeometryTakesAtMostItsShare) {
   const ov::testing::Asked plane = MakeAndGive<IOVGeoPlane3>(FactoryOf_OVGeoPlane3(), GivePlane);
   std::printf("straight pcurve: %zu bytes in %zu blocks, line: %zu, point: %zu, flat patch: %zu in %zu, plane: %zu\n",
               pcurve.bytes, pcurve.blocks, line.bytes, point.bytes, patch.bytes, patch.blocks, plane.bytes);
-  EXPECT_LE(pcurve.bytes, 160u);
+  EXPECT_LE(pcurve.bytes, 152u);
   EXPECT_EQ(pcurve.blocks, 1u) << "the poles and knots in the object's block";
   EXPECT_LE(line.bytes, 88u);
   EXPECT_LE(point.bytes, 64u);
-  EXPECT_LE(patch.bytes, 280u);
+  EXPECT_LE(patch.bytes, 272u);
   EXPECT_EQ(patch.blocks, 1u) << "the poles and knots in the object's slot";
   EXPECT_LE(plane.bytes, 208u);
   EXPECT_GT(pcurve.bytes, 0u) << "the counter sees the curve made";
