@@ -132,7 +132,8 @@ HRESULT GivePlane(IOVGeoPlane3* plane) {
 // five blocks with its arrays; now 280 in one, the poles and knots in the
 // object's own room, its weights of 1 shared. Objects lie in the pool without
 // the heap's header. A NURBS object's kept-evaluator bookkeeping is 14 bytes
-// (a 32-bit owner token): the straight pcurve 152, the flat patch 272. A plane takes 208,
+// (a 32-bit owner token): the straight pcurve 152, the flat patch 272; the
+// pcurve 144 with its DMBSplineCurve2Data made on request. A plane takes 208,
 // nearly all of it interface tables and coordinates, the reference count
 // beside the change counter.
 TEST_F(GeometryFootprint, ImportedGeometryTakesAtMostItsShare) {
@@ -143,7 +144,7 @@ TEST_F(GeometryFootprint, ImportedGeometryTakesAtMostItsShare) {
   const ov::testing::Asked plane = MakeAndGive<IOVGeoPlane3>(FactoryOf_OVGeoPlane3(), GivePlane);
   std::printf("straight pcurve: %zu bytes in %zu blocks, line: %zu, point: %zu, flat patch: %zu in %zu, plane: %zu\n",
               pcurve.bytes, pcurve.blocks, line.bytes, point.bytes, patch.bytes, patch.blocks, plane.bytes);
-  EXPECT_LE(pcurve.bytes, 152u);
+  EXPECT_LE(pcurve.bytes, 144u);
   EXPECT_EQ(pcurve.blocks, 1u) << "the poles and knots in the object's block";
   EXPECT_LE(line.bytes, 88u);
   EXPECT_LE(point.bytes, 64u);
