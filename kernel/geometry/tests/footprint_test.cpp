@@ -133,7 +133,8 @@ HRESULT GivePlane(IOVGeoPlane3* plane) {
 // object's own room, its weights of 1 shared. Objects lie in the pool without
 // the heap's header. A NURBS object's kept-evaluator bookkeeping is 14 bytes
 // (a 32-bit owner token): the straight pcurve 152, the flat patch 272; the
-// pcurve 144 with its DMBSplineCurve2Data made on request. A plane takes 208,
+// pcurve 144 with its DMBSplineCurve2Data made on request, the line 80 with
+// its DMLine3Data. A plane takes 208,
 // nearly all of it interface tables and coordinates, the reference count
 // beside the change counter.
 TEST_F(GeometryFootprint, ImportedGeometryTakesAtMostItsShare) {
@@ -146,7 +147,7 @@ TEST_F(GeometryFootprint, ImportedGeometryTakesAtMostItsShare) {
               pcurve.bytes, pcurve.blocks, line.bytes, point.bytes, patch.bytes, patch.blocks, plane.bytes);
   EXPECT_LE(pcurve.bytes, 144u);
   EXPECT_EQ(pcurve.blocks, 1u) << "the poles and knots in the object's block";
-  EXPECT_LE(line.bytes, 88u);
+  EXPECT_LE(line.bytes, 80u);
   EXPECT_LE(point.bytes, 64u);
   EXPECT_LE(patch.bytes, 272u);
   EXPECT_EQ(patch.blocks, 1u) << "the poles and knots in the object's slot";
