@@ -179,7 +179,7 @@ void KeptBudget::Keep(KeptNode* node, KeptNode** slot) {
   node->slot = slot;
   node->owner = ThisThread();
   *slot = node;
-  Ends& ends = threads_[node->owner];
+  Ends& ends = threads_[static_cast<ThreadToken>(node->owner)];
   node->older = ends.newest;
   (ends.newest ? ends.newest->newer : ends.oldest) = node;
   ends.newest = node;
@@ -197,7 +197,7 @@ KeptNode* KeptBudget::Take(KeptNode** slot) {
   const std::lock_guard lock(mutex_);
   KeptNode* node = *slot;
   if (!node) return nullptr;
-  const auto ends = threads_.find(node->owner);
+  const auto ends = threads_.find(static_cast<ThreadToken>(node->owner));
   Unlink(ends->second, node);
   if (!ends->second.oldest) threads_.erase(ends);
   return node;

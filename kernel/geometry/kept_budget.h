@@ -56,7 +56,10 @@ struct KeptNode {
   KeptNode* older = nullptr;  // in its thread's list
   KeptNode* newer = nullptr;
   std::size_t bytes = 0;
-  ThreadToken owner = 0;
+  // A ThreadToken, held in 8 bytes: the node's size, and so how many kept
+  // evaluators the bound holds (and how many nodes an import asks the heap
+  // for before the shelf serves them), are those of the 64-bit tokens.
+  std::uint64_t owner = 0;
   bool inUse = false;  // read and written by the owner only
 };
 
