@@ -26,8 +26,11 @@ class ThreadKey {
   ThreadKey(const ThreadKey&) = delete;
   ThreadKey& operator=(const ThreadKey&) = delete;
 
-  ThreadToken Get() const { return reinterpret_cast<std::uintptr_t>(pthread_getspecific(key_)); }
-  void Set(ThreadToken token) const { pthread_setspecific(key_, reinterpret_cast<void*>(token)); }
+  ThreadToken Get() const { return TokenOf(pthread_getspecific(key_)); }
+  void Set(ThreadToken token) const {
+    pthread_setspecific(key_, reinterpret_cast<void*>(static_cast<std::uintptr_t>(token)));
+  }
+  static ThreadToken TokenOf(void* value) { return static_cast<ThreadToken>(reinterpret_cast<std::uintptr_t>(value)); }
 
  private:
   static void Ended(void* token);
@@ -109,13 +112,14 @@ struct ProcessBudget {
   return process;
 }
 
-void ThreadKey::Ended(void* token) { TheProcess().budget.ThreadEnded(reinterpret_cast<std::uintptr_t>(token)); }
+void ThreadKey::Ended(void* token) { TheProcess().budget.ThreadEnded(TokenOf(token)); }
 
-// A thread's first call: its token, new, told to the budget.
+// A thread's first call: its token, the next one that is not 0 and that no
+// living thread holds, told to the budget.
 [[gnu::noinline]] ThreadToken RegisterThisThread() {
   static std::atomic<ThreadToken> next{1};
-  const ThreadToken token = next.fetch_add(1, std::memory_order_relaxed);
-  TheProcess().budget.ThreadBegan(token);
+  ThreadToken token = 0;
+  while (token == 0 || !TheProcess().budget.ThreadBegan(token)) token = next.fetch_add(1, std::memory_order_relaxed);
   TheProcess().key.Set(token);
   return token;
 }
@@ -138,9 +142,9 @@ bool KeptBudget::Lives(ThreadToken token) const {
   return living_.contains(token);
 }
 
-void KeptBudget::ThreadBegan(ThreadToken token) {
+bool KeptBudget::ThreadBegan(ThreadToken token) {
   const std::unique_lock lock(living_mutex_);
-  living_.insert(token);
+  return living_.insert(token).second;
 }
 
 // Its kept evaluators go first, then its token: a thread that sees the token
@@ -175,7 +179,7 @@ void KeptBudget::Keep(KeptNode* node, KeptNode** slot) {
   node->slot = slot;
   node->owner = ThisThread();
   *slot = node;
-  Ends& ends = threads_[node->owner];
+  Ends& ends = threads_[static_cast<ThreadToken>(node->owner)];
   node->older = ends.newest;
   (ends.newest ? ends.newest->newer : ends.oldest) = node;
   ends.newest = node;
@@ -193,7 +197,7 @@ KeptNode* KeptBudget::Take(KeptNode** slot) {
   const std::lock_guard lock(mutex_);
   KeptNode* node = *slot;
   if (!node) return nullptr;
-  const auto ends = threads_.find(node->owner);
+  const auto ends = threads_.find(static_cast<ThreadToken>(node->owner));
   Unlink(ends->second, node);
   if (!ends->second.oldest) threads_.erase(ends);
   return node;

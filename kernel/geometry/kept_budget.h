@@ -26,7 +26,12 @@
 
 namespace ov::geometry {
 
-using ThreadToken = std::uint64_t;  // 0: no thread
+// 0: no thread. 32 bits, so that every NURBS object's kept state (kept
+// evaluator pointer, owner, two flags) fits in 16 bytes: a token is taken
+// from a counter that wraps, past any token a living thread still holds
+// (ThreadBegan), so no two living threads share one. A dead thread's token
+// that comes round again finds its old objects' kept evaluators let go of.
+using ThreadToken = std::uint32_t;
 
 // The calling thread's token; the first call of a thread registers it.
 ThreadToken ThisThread();
@@ -51,7 +56,10 @@ struct KeptNode {
   KeptNode* older = nullptr;  // in its thread's list
   KeptNode* newer = nullptr;
   std::size_t bytes = 0;
-  ThreadToken owner = 0;
+  // A ThreadToken, held in 8 bytes: the node's size, and so how many kept
+  // evaluators the bound holds (and how many nodes an import asks the heap
+  // for before the shelf serves them), are those of the 64-bit tokens.
+  std::uint64_t owner = 0;
   bool inUse = false;  // read and written by the owner only
 };
 
@@ -78,8 +86,9 @@ class KeptBudget {
 
   // Whether the thread of `token` has not ended yet.
   bool Lives(ThreadToken token) const;
-  // The calling thread began, or ends: what it kept is let go of.
-  void ThreadBegan(ThreadToken token);
+  // The calling thread began with the token (false, and nothing changed,
+  // when a living thread holds it), or ends: what it kept is let go of.
+  bool ThreadBegan(ThreadToken token);
   void ThreadEnded(ThreadToken token);
 
   std::size_t Held() const;

@@ -25,9 +25,10 @@
 //
 // Every NURBS object carries this bookkeeping, evaluated or not, so it is
 // kept small: a change is a flag the owner clears, not a version it
-// compares, and the members end in 6 bytes of padding that an object
-// declaring it [[no_unique_address]] as its last member fills with its own
-// (the reference count): 18 bytes where there were 40.
+// compares, and the owner is a 32-bit token: 14 bytes where there were 40
+// (then 18), so a straight pcurve takes a slot of 152 bytes, not 160. The
+// members end in 2 bytes of padding that an object declaring it
+// [[no_unique_address]] as its last member may fill.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include "kernel/packed_vectors.h"
 #include "platform/class_factory.h"
 #include "platform/com_tear_off.h"
+#include "platform/slab_pool.h"
 #include "vector_variants.h"
 
 template <>
@@ -42,15 +43,15 @@ constexpr Curve3Flags kLine3Flags{kFlag0, kFlag0, kFlag1, kFlag0};
 // line for it, and a model holds hundreds of thousands of lines. The
 // classifying IOVGeoCurve3, which has no methods, is answered by the
 // IOVGeoLine3 pointer; ISupportErrorInfo and the persistence interfaces are
-// made on request too (GeometryObjectOnRequest).
+// made on request too (GeometryObjectOnRequest), and so is DMLine3Data
+// (Line3Data below): 80 bytes a line.
 class OVGeoLine3 : public GeometryObjectOnRequest<OVGeoLine3>,
                    public IOVGeoLine3,
-                   public DMLine3Data,
                    public LineCurveEval<OVGeoLine3, DMCurve3Eval, GeoVector3>,
                    public Curve3FlagQueries<kLine3Flags> {
  public:
   OV_INTERFACE_TABLE(OVGeoLine3, OV_INTERFACE(IOVGeoLine3), OV_INTERFACE_AS(IID_IOVGeoCurve3, IOVGeoLine3),
-                     OV_INTERFACE(DMLine3Data), OV_INTERFACE(DMCurve3Eval), OV_INTERFACE(IOVChangeCount))
+                     OV_INTERFACE(DMCurve3Eval), OV_INTERFACE(IOVChangeCount))
 
   // IOVDispGeoLine3, ISupportErrorInfo, IPersist and IPersistStream, made on
   // request.
@@ -123,8 +124,8 @@ class OVGeoLine3 : public GeometryObjectOnRequest<OVGeoLine3>,
     return ComBoundary([&] { VectorToVariant(data_.direction, v); });
   }
 
-  // DMLine3Data
-  HRESULT STDMETHODCALLTYPE GetLineData(double* point, double* direction) override {
+  // DMLine3Data, through the object made on request
+  HRESULT GetLineData(double* point, double* direction) {
     return ComBoundary([&] {
       RequireArrays(point, direction);
       StoreVector3(point, 0, data_.origin);
@@ -168,9 +169,26 @@ class Line3Dispatch final : public ComTearOff<Line3Dispatch, DualInterface<IOVDi
   ComPtr<IOVGeoLine3> line_;
 };
 
+// DMLine3Data of a line, made on request from the shared pool: the kernel
+// writer reads each line once through it, and the line carries no pointer
+// for it.
+class Line3Data final : public ComTearOff<Line3Data, DMLine3Data>, public PooledStorage {
+ public:
+  explicit Line3Data(OVGeoLine3& line) : line_(static_cast<IOVGeoLine3*>(&line)) {}
+  IUnknown& Owner() const { return *line_.get(); }
+
+  HRESULT STDMETHODCALLTYPE GetLineData(double* point, double* direction) override {
+    return static_cast<OVGeoLine3*>(line_.get())->GetLineData(point, direction);
+  }
+
+ private:
+  ComPtr<IOVGeoLine3> line_;
+};
+
 HRESULT OVGeoLine3::QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
+  if (riid == IID_DMLine3Data) return ComBoundary([&] { *ppv = static_cast<DMLine3Data*>(new Line3Data(*this)); });
   if (riid != IID_IOVDispGeoLine3) return AnswerOnRequest(*this, static_cast<IOVGeoLine3*>(this), riid, ppv);
   return ComBoundary([&] { *ppv = static_cast<IOVDispGeoLine3*>(new Line3Dispatch(*this)); });
 }

@@ -50,19 +50,20 @@ class PointMonikerSource final : public ComTearOff<PointMonikerSource, MonikerSo
 };
 
 // A model has one for each of its vertices (in the shared pool, as every
-// geometry object).
-class OVGeoPoint3 : public GeometryObject<OVGeoPoint3>,
+// geometry object). It carries the pointers of the interfaces an import, a
+// save and a drawing ask of it by the vertex: its two point interfaces, the
+// dispatch one and the change counter. ISupportErrorInfo, IPersist and
+// IPersistStream (asked by a save, once a point), and IOVTransformable,
+// DMRenderable and DMBoundingBox (which a vertex's drawing and box do not ask:
+// they read the coordinates through IOVDMPoint) are small objects made on
+// request from the pool: 64 bytes a point, not 104.
+class OVGeoPoint3 : public GeometryObjectOnRequest<OVGeoPoint3>,
                     public DualInterface<IOVDispGeoPoint3>,
                     public IOVGeoPoint3,
-                    public IOVTransformable,
-                    public DMRenderable,
-                    public DMBoundingBox,
                     public IOVDMPoint {
  public:
   OV_INTERFACE_TABLE(OVGeoPoint3, OV_INTERFACE_AS(IID_IDispatch, IOVDispGeoPoint3), OV_INTERFACE(IOVDispGeoPoint3),
-                     OV_INTERFACE(IOVGeoPoint3), OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(IOVTransformable),
-                     OV_INTERFACE(DMRenderable), OV_INTERFACE(DMBoundingBox), OV_INTERFACE(IPersist),
-                     OV_INTERFACE(IPersistStream), OV_INTERFACE(IOVChangeCount), OV_INTERFACE(IOVDMPoint))
+                     OV_INTERFACE(IOVGeoPoint3), OV_INTERFACE(IOVChangeCount), OV_INTERFACE(IOVDMPoint))
 
   static const CLSID& ClassId() { return CLSID_OVGeoPoint3; }
   static std::span<const IID* const> ErrorInfoInterfaces() {
@@ -71,15 +72,10 @@ class OVGeoPoint3 : public GeometryObject<OVGeoPoint3>,
     return list;
   }
 
-  // DMMonikerSource, made on request (PointMonikerSource): 104 bytes a
-  // point, where the pointer for it made 112 (a size class of the heap more).
-  HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid != IID_DMMonikerSource) return E_NOINTERFACE;
-    IUnknown* self = static_cast<IOVGeoPoint3*>(this);
-    return ComBoundary([&] { *ppv = static_cast<DMMonikerSource*>(new PointMonikerSource(self)); });
-  }
+  // DMMonikerSource, IOVTransformable, DMRenderable, DMBoundingBox, then
+  // ISupportErrorInfo, IPersist and IPersistStream: each a new object that
+  // answers QueryInterface as the point.
+  HRESULT QueryInterfaceBeyondTable(REFIID riid, void** ppv);
 
   using Data = GeoVector3;
   static void WriteData(StreamRecordWriter& w, const Data& p) { w.Vector(p); }
@@ -112,19 +108,17 @@ class OVGeoPoint3 : public GeometryObject<OVGeoPoint3>,
     return ComBoundary([&] { CopyOut(Coordinates().data(), xyz, 3); });
   }
 
-  // IOVTransformable
-  HRESULT STDMETHODCALLTYPE Transform(IUnknown* source) override {
+  // IOVTransformable's Transform, through the object made on request.
+  HRESULT Transform(IUnknown* source) {
     return ComBoundary([&] {
       auto xyz = Coordinates();
       TransformBySource(source, xyz);
       data_ = {xyz[0], xyz[1], xyz[2]};
     });
   }
-  HRESULT STDMETHODCALLTYPE SetTransformSource(IUnknown*) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE TransformedCopy(IUnknown*, IUnknown**) override { return E_NOTIMPL; }
 
   // DMRenderable: one point, nothing else set on the renderer.
-  HRESULT STDMETHODCALLTYPE Render(LONG, IUnknown* renderer) override {
+  HRESULT Render(IUnknown* renderer) const {
     return ComBoundary([&] {
       auto& gl = static_cast<DMGLRenderer&>(Deref(renderer));
       auto xyz = Coordinates();
@@ -135,7 +129,7 @@ class OVGeoPoint3 : public GeometryObject<OVGeoPoint3>,
   }
 
   // DMBoundingBox: the point is both corners.
-  HRESULT STDMETHODCALLTYPE GetBox(LONG, double* box) override {
+  HRESULT GetBox(double* box) const {
     return ComBoundary([&] {
       Deref(box);
       auto xyz = Coordinates();
@@ -147,6 +141,56 @@ class OVGeoPoint3 : public GeometryObject<OVGeoPoint3>,
  private:
   std::array<double, 3> Coordinates() const { return {data_.x, data_.y, data_.z}; }
 };
+
+// The base of an interface of a point made on request: it holds the point
+// through its identity, and lives in the pool.
+template <class Derived, class I>
+class PointTearOff : public ComTearOff<Derived, I>, public PooledStorage {
+ public:
+  explicit PointTearOff(OVGeoPoint3& point) : point_(static_cast<IOVGeoPoint3*>(&point)) {}
+  IUnknown& Owner() const { return *point_.get(); }
+
+ protected:
+  OVGeoPoint3& Point() const { return *static_cast<OVGeoPoint3*>(point_.get()); }
+
+ private:
+  ComPtr<IOVGeoPoint3> point_;
+};
+
+class PointTransformable final : public PointTearOff<PointTransformable, IOVTransformable> {
+ public:
+  using PointTearOff::PointTearOff;
+  HRESULT STDMETHODCALLTYPE Transform(IUnknown* source) override { return Point().Transform(source); }
+  HRESULT STDMETHODCALLTYPE SetTransformSource(IUnknown*) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE TransformedCopy(IUnknown*, IUnknown**) override { return E_NOTIMPL; }
+};
+
+class PointRenderable final : public PointTearOff<PointRenderable, DMRenderable> {
+ public:
+  using PointTearOff::PointTearOff;
+  HRESULT STDMETHODCALLTYPE Render(LONG, IUnknown* renderer) override { return Point().Render(renderer); }
+};
+
+class PointBoundingBox final : public PointTearOff<PointBoundingBox, DMBoundingBox> {
+ public:
+  using PointTearOff::PointTearOff;
+  HRESULT STDMETHODCALLTYPE GetBox(LONG, double* box) override { return Point().GetBox(box); }
+};
+
+HRESULT OVGeoPoint3::QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  IUnknown* self = static_cast<IOVGeoPoint3*>(this);
+  if (riid == IID_DMMonikerSource)
+    return ComBoundary([&] { *ppv = static_cast<DMMonikerSource*>(new PointMonikerSource(self)); });
+  if (riid == IID_IOVTransformable)
+    return ComBoundary([&] { *ppv = static_cast<IOVTransformable*>(new PointTransformable(*this)); });
+  if (riid == IID_DMRenderable)
+    return ComBoundary([&] { *ppv = static_cast<DMRenderable*>(new PointRenderable(*this)); });
+  if (riid == IID_DMBoundingBox)
+    return ComBoundary([&] { *ppv = static_cast<DMBoundingBox*>(new PointBoundingBox(*this)); });
+  return AnswerOnRequest(*this, self, riid, ppv);
+}
 
 }  // namespace
 

@@ -101,7 +101,7 @@ HRESULT HalfEdge::GetBox(LONG, double* box) {
 HRESULT Edge::GetBox(LONG, double* box) {
   return WriteBox(box, [&] {
     double corners[6];
-    RaiseIfFailed(static_cast<DMCurve3Eval*>(this)->GetExtents(corners, corners + 3));
+    RaiseIfFailed(GetExtents(corners, corners + 3));
     return GeoBox3::FromArray(corners);
   });
 }

@@ -12,12 +12,10 @@ class Vertex;
 
 class Edge : public Entity,
              public DualInterface<IOVEdge>,
-             public DMEdgeTopology,
-             public DMCurve3Eval {
+             public DMEdgeTopology {
  public:
   OV_INTERFACE_TABLE(Edge, OV_INTERFACE(IOVEdge), OV_INTERFACE_AS(IID_IDispatch, IOVEdge),
                      OV_INTERFACE(ISupportErrorInfo), OV_INTERFACE(DMEdgeTopology),
-                     OV_INTERFACE(DMCurve3Eval),
                      OV_INTERFACE(IOVTopologyEntity))
   static constexpr EntityKind kKind = EntityKind::Edge;
   static const CLSID& ClassId() { return CLSID_OVEdge; }
@@ -41,24 +39,24 @@ class Edge : public Entity,
   HRESULT STDMETHODCALLTYPE GetFaces(LONG* count, DMFaceTopology** items) override;
   HRESULT STDMETHODCALLTYPE Reserved5(BYTE* value) override;
 
-  // DMCurve3Eval (edge_eval.cpp)
-  HRESULT STDMETHODCALLTYPE GetTypeIID(GUID* typeIid) override;
-  HRESULT STDMETHODCALLTYPE GetExtents(double* minCorner, double* maxCorner) override;
-  HRESULT STDMETHODCALLTYPE GetEndPoints(double* start, double* end) override;
-  HRESULT STDMETHODCALLTYPE GetParamRange(double* first, double* last) override;
-  HRESULT STDMETHODCALLTYPE PointsToParams(ULONG count, const double* points, const double* hints, double* deviations,
-                                           double* params, LONG* flags) override;
-  HRESULT STDMETHODCALLTYPE ParamsToPoints(ULONG count, const double* params, double* points) override;
-  HRESULT STDMETHODCALLTYPE GetTangents(ULONG count, const double* params, double* tangents) override;
-  HRESULT STDMETHODCALLTYPE GetCurvatures(ULONG count, const double* params, double* directions,
-                                          double* curvatures) override;
-  HRESULT STDMETHODCALLTYPE GetDerivatives(ULONG count, const double* params, double* first, double* second,
-                                           double* third) override;
-  HRESULT STDMETHODCALLTYPE ParamAtLength(double start, double length, double* param) override;
-  HRESULT STDMETHODCALLTYPE LengthBetween(double t0, double t1, double* length) override;
-  HRESULT STDMETHODCALLTYPE Reserved12(LONG* value) override;
-  HRESULT STDMETHODCALLTYPE GetPeriodicity(double* period, BYTE* flag) override;
-  HRESULT STDMETHODCALLTYPE Reserved14(LONG* value) override;
+  // DMCurve3Eval (edge_eval.cpp), answered through an object made on request
+  // (CurveEvalTearOff): the drawing asks it once an edge, and the edge
+  // carries no pointer for it (96 bytes, not 104).
+  HRESULT GetTypeIID(GUID* typeIid);
+  HRESULT GetExtents(double* minCorner, double* maxCorner);
+  HRESULT GetEndPoints(double* start, double* end);
+  HRESULT GetParamRange(double* first, double* last);
+  HRESULT PointsToParams(ULONG count, const double* points, const double* hints, double* deviations,
+                         double* params, LONG* flags);
+  HRESULT ParamsToPoints(ULONG count, const double* params, double* points);
+  HRESULT GetTangents(ULONG count, const double* params, double* tangents);
+  HRESULT GetCurvatures(ULONG count, const double* params, double* directions, double* curvatures);
+  HRESULT GetDerivatives(ULONG count, const double* params, double* first, double* second, double* third);
+  HRESULT ParamAtLength(double start, double length, double* param);
+  HRESULT LengthBetween(double t0, double t1, double* length);
+  HRESULT Reserved12(LONG* value);
+  HRESULT GetPeriodicity(double* period, BYTE* flag);
+  HRESULT Reserved14(LONG* value);
 
   // The kind-data interface of the curve, as a new tear-off, for identifiers
   // the table above does not list.

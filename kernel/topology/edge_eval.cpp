@@ -11,6 +11,7 @@
 // a curve.
 #include <utility>
 
+#include "curve_eval_tear_off.h"
 #include "drawing_tear_off.h"
 #include "edge.h"
 #include "face.h"
@@ -179,7 +180,8 @@ HRESULT Edge::LengthBetween(double t0, double t1, double* length) {
     Deref(length);
     CurveOnSurfaceOf(*this);  // fails before any evaluation when a piece is missing
     SegmentList3 chain;
-    SubdivideRange3(false, chain, Curve3EvalPoints(*this), t0, t1, kChordQueryTolerances);
+    const ComPtr<DMCurve3Eval> self = CurveEvalOf<DMCurve3Eval>(*this);
+    SubdivideRange3(false, chain, Curve3EvalPoints(*self.get()), t0, t1, kChordQueryTolerances);
     double sum = 0.0;
     for (const ChordRecord3& chord : chain.Records()) sum += Length3(Sub3(chord.p1, chord.p0));
     *length = sum;
@@ -201,6 +203,7 @@ HRESULT Edge::Reserved14(LONG* value) {
 HRESULT Edge::QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
   if (const HRESULT hr = QueryPersistTearOff(*this, riid, ppv); hr != E_NOINTERFACE) return hr;
   if (const HRESULT hr = QueryDrawingTearOff(*this, riid, ppv); hr != E_NOINTERFACE) return hr;
+  if (const HRESULT hr = QueryCurveEvalTearOff<DMCurve3Eval>(*this, riid, ppv); hr != E_NOINTERFACE) return hr;
   return QueryCurveKind(Self(), Curve(), riid, ppv);
 }
 

@@ -37,11 +37,12 @@ HRESULT ForwardTo(I* geometry, Call&& call) {
 
 // Both come from the curve's own GetParamRange and ParamsToPoints (an edge's
 // or half-edge's range, not its geometry's), so each answers the first error
-// of those calls. Dim is 3 for DMCurve3Eval, 2 for DMCurve2Eval.
+// of those calls. Dim is 3 for DMCurve3Eval, 2 for DMCurve2Eval; Curve is
+// the interface or an entity that has its methods.
 
 // The points at the first and last parameter, evaluated in one call.
-template <int Dim>
-void CurveEndPoints(dm_detail::CurveEval<Dim>& curve, double* start, double* end) {
+template <int Dim, class Curve>
+void CurveEndPoints(Curve& curve, double* start, double* end) {
   Deref(start);
   Deref(end);
   double range[2] = {};
@@ -54,12 +55,12 @@ void CurveEndPoints(dm_detail::CurveEval<Dim>& curve, double* start, double* end
 
 // The box of the two end points and the point at the middle of the range:
 // exact for a straight piece, a cheap estimate for anything else.
-template <int Dim>
-void CurveExtents(dm_detail::CurveEval<Dim>& curve, double* minCorner, double* maxCorner) {
+template <int Dim, class Curve>
+void CurveExtents(Curve& curve, double* minCorner, double* maxCorner) {
   Deref(minCorner);
   Deref(maxCorner);
   double points[3 * Dim] = {};
-  CurveEndPoints(curve, points, points + Dim);
+  CurveEndPoints<Dim>(curve, points, points + Dim);
   double range[2] = {};
   RaiseIfFailed(curve.GetParamRange(&range[0], &range[1]));
   const double middle = (range[0] + range[1]) * 0.5;

@@ -16,12 +16,11 @@ class Vertex;
 
 class HalfEdge : public Entity,
                  public DualInterface<IOVHEdge>,
-                 public DMCoedgeTopology,
-                 public DMCurve2Eval {
+                 public DMCoedgeTopology {
  public:
   OV_INTERFACE_TABLE(HalfEdge, OV_INTERFACE(IOVHEdge), OV_INTERFACE_AS(IID_IDispatch, IOVHEdge),
                      OV_INTERFACE(ISupportErrorInfo),
-                     OV_INTERFACE(DMCoedgeTopology), OV_INTERFACE(DMCurve2Eval),
+                     OV_INTERFACE(DMCoedgeTopology),
                      OV_INTERFACE(IOVTopologyEntity))
   static constexpr EntityKind kKind = EntityKind::HalfEdge;
   static const CLSID& ClassId() { return CLSID_OVHEdge; }
@@ -51,24 +50,24 @@ class HalfEdge : public Entity,
   HRESULT STDMETHODCALLTYPE IsReversed(BYTE* reversed) override;
   HRESULT STDMETHODCALLTYPE Reserved7(BYTE* value) override;
 
-  // DMCurve2Eval (half_edge_eval.cpp)
-  HRESULT STDMETHODCALLTYPE GetTypeIID(GUID* typeIid) override;
-  HRESULT STDMETHODCALLTYPE GetExtents(double* minCorner, double* maxCorner) override;
-  HRESULT STDMETHODCALLTYPE GetEndPoints(double* start, double* end) override;
-  HRESULT STDMETHODCALLTYPE GetParamRange(double* first, double* last) override;
-  HRESULT STDMETHODCALLTYPE PointsToParams(ULONG count, const double* points, const double* hints, double* deviations,
-                                           double* params, LONG* flags) override;
-  HRESULT STDMETHODCALLTYPE ParamsToPoints(ULONG count, const double* params, double* points) override;
-  HRESULT STDMETHODCALLTYPE GetTangents(ULONG count, const double* params, double* tangents) override;
-  HRESULT STDMETHODCALLTYPE GetCurvatures(ULONG count, const double* params, double* directions,
-                                          double* curvatures) override;
-  HRESULT STDMETHODCALLTYPE GetDerivatives(ULONG count, const double* params, double* first, double* second,
-                                           double* third) override;
-  HRESULT STDMETHODCALLTYPE ParamAtLength(double start, double length, double* param) override;
-  HRESULT STDMETHODCALLTYPE LengthBetween(double t0, double t1, double* length) override;
-  HRESULT STDMETHODCALLTYPE Reserved12(LONG* value) override;
-  HRESULT STDMETHODCALLTYPE GetPeriodicity(double* period, BYTE* flag) override;
-  HRESULT STDMETHODCALLTYPE Reserved14(LONG* value) override;
+  // DMCurve2Eval (half_edge_eval.cpp), answered through an object made on
+  // request (CurveEvalTearOff): the drawing asks it once a half-edge, and the
+  // half-edge carries no pointer for it (112 bytes, not 120).
+  HRESULT GetTypeIID(GUID* typeIid);
+  HRESULT GetExtents(double* minCorner, double* maxCorner);
+  HRESULT GetEndPoints(double* start, double* end);
+  HRESULT GetParamRange(double* first, double* last);
+  HRESULT PointsToParams(ULONG count, const double* points, const double* hints, double* deviations,
+                         double* params, LONG* flags);
+  HRESULT ParamsToPoints(ULONG count, const double* params, double* points);
+  HRESULT GetTangents(ULONG count, const double* params, double* tangents);
+  HRESULT GetCurvatures(ULONG count, const double* params, double* directions, double* curvatures);
+  HRESULT GetDerivatives(ULONG count, const double* params, double* first, double* second, double* third);
+  HRESULT ParamAtLength(double start, double length, double* param);
+  HRESULT LengthBetween(double t0, double t1, double* length);
+  HRESULT Reserved12(LONG* value);
+  HRESULT GetPeriodicity(double* period, BYTE* flag);
+  HRESULT Reserved14(LONG* value);
 
   // The kind-data interface of the curve, as a new tear-off, for identifiers
   // the table above does not list.

@@ -2,6 +2,7 @@
 // that range, and everything else forwarded to its 2D curve. A half-edge
 // without a 2D curve answers E_FAIL for every method that needs one; its range
 // needs none.
+#include "curve_eval_tear_off.h"
 #include "drawing_tear_off.h"
 #include "geometry_tear_off.h"
 #include "half_edge.h"
@@ -72,6 +73,7 @@ HRESULT HalfEdge::Reserved14(LONG* value) {
 HRESULT HalfEdge::QueryInterfaceBeyondTable(REFIID riid, void** ppv) {
   if (const HRESULT hr = QueryPersistTearOff(*this, riid, ppv); hr != E_NOINTERFACE) return hr;
   if (const HRESULT hr = QueryDrawingTearOff(*this, riid, ppv); hr != E_NOINTERFACE) return hr;
+  if (const HRESULT hr = QueryCurveEvalTearOff<DMCurve2Eval>(*this, riid, ppv); hr != E_NOINTERFACE) return hr;
   return QueryPCurveKind(Self(), Curve(), riid, ppv);
 }
 

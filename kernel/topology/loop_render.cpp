@@ -3,6 +3,7 @@
 // chords along its curve).
 #include <cstdint>
 
+#include "curve_eval_tear_off.h"
 #include "edge.h"
 #include "face.h"
 #include "half_edge.h"
@@ -88,7 +89,8 @@ void Polygonize(SegmentList3& list, const Polygonizing& how, const SpanOnSurface
 void EdgeChords(SegmentList3& chords, const HalfEdge& h, double extent) {
   Edge* edge = h.EdgeOf();
   if (!edge) return;
-  DMCurve3Eval& curve = *edge;
+  const ComPtr<DMCurve3Eval> held = CurveEvalOf<DMCurve3Eval>(*edge);
+  DMCurve3Eval& curve = *held.get();
   const auto [t0, t1] = ParamRangeOf(curve);
   SubdivisionTolerances tolerances = kBoundaryTolerances;
   tolerances.extent = extent;
@@ -96,7 +98,8 @@ void EdgeChords(SegmentList3& chords, const HalfEdge& h, double extent) {
 }
 
 void PCurveChords(SegmentList3& chords, HalfEdge& h, Face& face, double extent) {
-  DMCurve2Eval& pcurve = h;
+  const ComPtr<DMCurve2Eval> held = CurveEvalOf<DMCurve2Eval>(h);
+  DMCurve2Eval& pcurve = *held.get();
   DMSurfaceEval& surface = face;
   const auto [t0, t1] = ParamRangeOf(pcurve);
   const Curve2EvalPoints uvAt(pcurve);

@@ -24,7 +24,7 @@ void ExtendByVertex(GeoBox3& box, const Vertex* vertex) {
 void ExtendByEdge(GeoBox3& box, Edge* edge) {
   if (!edge || !edge->HasCurve()) return;
   double corners[6];
-  if (FAILED(static_cast<DMCurve3Eval*>(edge)->GetExtents(corners, corners + 3))) return;
+  if (FAILED(edge->GetExtents(corners, corners + 3))) return;
   box.Extend({corners[0], corners[1], corners[2]});
   box.Extend({corners[3], corners[4], corners[5]});
 }

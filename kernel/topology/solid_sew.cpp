@@ -52,6 +52,7 @@
 #include <utility>
 #include <vector>
 
+#include "curve_eval_tear_off.h"
 #include "edge.h"
 #include "face.h"
 #include "half_edge.h"
@@ -395,8 +396,9 @@ class EndPointIndex {
   std::optional<Ends> CellsOfEnds(Edge& edge) const {
     GeoVector3 start{}, end{};
     try {
-      const auto [first, last] = ParamRangeOf(edge);
-      const Curve3EvalPoints at(edge);
+      const ComPtr<DMCurve3Eval> curve = CurveEvalOf<DMCurve3Eval>(edge);
+      const auto [first, last] = ParamRangeOf(*curve.get());
+      const Curve3EvalPoints at(*curve.get());
       start = at(first);
       end = at(last);
     } catch (const ComError&) {
@@ -490,7 +492,8 @@ class Sewer {
       RaiseIfFailed(a.SetMate(&b));
       return true;
     }
-    const Pairing pairing = CompareCurves(*edgeA, *edgeB, tolerance_);
+    const Pairing pairing =
+        CompareCurves(*CurveEvalOf<DMCurve3Eval>(*edgeA).get(), *CurveEvalOf<DMCurve3Eval>(*edgeB).get(), tolerance_);
     if (pairing == Pairing::None || WouldFold(*edgeA, *edgeB, pairing)) return false;
     Join(a, b, pairing);
     return true;

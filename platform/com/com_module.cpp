@@ -7,20 +7,13 @@ namespace ov {
 ComModule::ComModule(std::span<const ClassEntry> classes, const TypeLibraryInfo* typeLibrary, const void* address)
     : classes_(classes), typeLibrary_(typeLibrary), path_(ModulePathOf(address)) {}
 
-void ComModule::Lock() {
-  std::lock_guard guard(mutex_);
-  ++locks_;
-}
+void ComModule::Lock() { locks_.fetch_add(1, std::memory_order_relaxed); }
 
-void ComModule::Unlock() {
-  std::lock_guard guard(mutex_);
-  --locks_;
-}
+// Release: what the object did before it let go is done before a caller that
+// reads the count at zero unloads the module.
+void ComModule::Unlock() { locks_.fetch_sub(1, std::memory_order_release); }
 
-LONG ComModule::LockCount() const {
-  std::lock_guard guard(mutex_);
-  return locks_;
-}
+LONG ComModule::LockCount() const { return locks_.load(std::memory_order_acquire); }
 
 HRESULT ComModule::GetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) const {
   if (!ppv) return E_POINTER;

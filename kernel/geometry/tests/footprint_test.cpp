@@ -123,13 +123,18 @@ HRESULT GivePlane(IOVGeoPlane3* plane) {
 // and a point 112, then 104 each: the line's dispatch twin and the point's
 // moniker source are made on request, the line's classifying interface is
 // its IOVGeoLine3; the line 88 now, its ISupportErrorInfo, IPersist and
-// IPersistStream made on request. A flat NURBS patch took 232 and its four
+// IPersistStream made on request. The point 64 now: its ISupportErrorInfo,
+// persistence, IOVTransformable, DMRenderable and DMBoundingBox made on
+// request (a vertex's drawing reads it through IOVDMPoint). A flat NURBS patch took 232 and its four
 // arrays (poles, two rows of knots, weights) 192 in blocks of their own; its
 // object 208 now (ISupportErrorInfo and the persistence interfaces made on
 // request, the classifying IOVGeoSurface3 its IOVGeoNurbsSurface), 400 in
 // five blocks with its arrays; now 280 in one, the poles and knots in the
 // object's own room, its weights of 1 shared. Objects lie in the pool without
-// the heap's header. A plane takes 208,
+// the heap's header. A NURBS object's kept-evaluator bookkeeping is 14 bytes
+// (a 32-bit owner token): the straight pcurve 152, the flat patch 272; the
+// pcurve 144 with its DMBSplineCurve2Data made on request, the line 80 with
+// its DMLine3Data. A plane takes 208,
 // nearly all of it interface tables and coordinates, the reference count
 // beside the change counter.
 TEST_F(GeometryFootprint, ImportedGeometryTakesAtMostItsShare) {
@@ -140,11 +145,11 @@ TEST_F(GeometryFootprint, ImportedGeometryTakesAtMostItsShare) {
   const ov::testing::Asked plane = MakeAndGive<IOVGeoPlane3>(FactoryOf_OVGeoPlane3(), GivePlane);
   std::printf("straight pcurve: %zu bytes in %zu blocks, line: %zu, point: %zu, flat patch: %zu in %zu, plane: %zu\n",
               pcurve.bytes, pcurve.blocks, line.bytes, point.bytes, patch.bytes, patch.blocks, plane.bytes);
-  EXPECT_LE(pcurve.bytes, 160u);
+  EXPECT_LE(pcurve.bytes, 144u);
   EXPECT_EQ(pcurve.blocks, 1u) << "the poles and knots in the object's block";
-  EXPECT_LE(line.bytes, 88u);
-  EXPECT_LE(point.bytes, 104u);
-  EXPECT_LE(patch.bytes, 280u);
+  EXPECT_LE(line.bytes, 80u);
+  EXPECT_LE(point.bytes, 64u);
+  EXPECT_LE(patch.bytes, 272u);
   EXPECT_EQ(patch.blocks, 1u) << "the poles and knots in the object's slot";
   EXPECT_LE(plane.bytes, 208u);
   EXPECT_GT(pcurve.bytes, 0u) << "the counter sees the curve made";

@@ -132,6 +132,38 @@ TEST(KeptEvaluator, AnObjectWhoseThreadEndedIsTheNextCallersToKeep) {
   EXPECT_EQ(CallOn(theirs, data).used, mine.used);
 }
 
+// A token a living thread holds is not handed out again (the counter of
+// tokens wraps at 32 bits): the budget refuses it until that thread ends.
+// Threads that run at once hold tokens of their own, none 0; the
+// bookkeeping every NURBS object carries is 16 bytes with its padding.
+TEST(KeptBudgetTokens, ALivingThreadsTokenIsNotHandedOutAgain) {
+  KeptBudget budget(0);
+  EXPECT_TRUE(budget.ThreadBegan(7));
+  EXPECT_FALSE(budget.ThreadBegan(7)) << "7 lives";
+  EXPECT_TRUE(budget.Lives(7));
+  budget.ThreadEnded(7);
+  EXPECT_FALSE(budget.Lives(7));
+  EXPECT_TRUE(budget.ThreadBegan(7)) << "free again once its thread ended";
+  budget.ThreadEnded(7);
+
+  std::array<ov::geometry::ThreadToken, 4> tokens{};
+  std::latch allHave(tokens.size());
+  std::array<std::thread, 4> threads;
+  for (std::size_t i = 0; i < threads.size(); ++i)
+    threads[i] = std::thread([&, i] {
+      tokens[i] = ov::geometry::ThisThread();
+      allHave.arrive_and_wait();  // all alive at once
+    });
+  for (std::thread& thread : threads) thread.join();
+  const ov::geometry::ThreadToken mine = ov::geometry::ThisThread();
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    EXPECT_NE(tokens[i], 0u);
+    EXPECT_NE(tokens[i], mine);
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(tokens[i], tokens[j]) << i << " and " << j;
+  }
+  EXPECT_LE(sizeof(Kept), 16u);
+}
+
 // The process's bound set for one test, and the one before put back after.
 class KeptBudgetTest : public ::testing::Test {
  protected:

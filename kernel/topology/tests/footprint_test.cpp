@@ -10,6 +10,7 @@
 
 #include "testing/counted_new.h"
 #include "kernel/attribute_holder_interfaces.h"
+#include "kernel/dm_eval.h"
 #include "kernel/kernel_ids.h"
 #include "kernel/persist_interfaces.h"
 #include "kernel/topology_interfaces.h"
@@ -75,7 +76,7 @@ TEST_F(TopologyFootprint, EntitiesTakeAtMostTheirShare) {
     std::size_t most;
   };
   const Case cases[] = {
-      {"half-edge", &CLSID_OVHEdge, 120}, {"edge", &CLSID_OVEdge, 104}, {"vertex", &CLSID_OVVertex, 64},
+      {"half-edge", &CLSID_OVHEdge, 112}, {"edge", &CLSID_OVEdge, 96}, {"vertex", &CLSID_OVVertex, 64},
       {"loop", &CLSID_OVLoop, 112},       {"face", &CLSID_OVFace, 136},
   };
   for (const Case& c : cases) {
@@ -87,9 +88,10 @@ TEST_F(TopologyFootprint, EntitiesTakeAtMostTheirShare) {
   }
 }
 
-// Interfaces only a save, a load or the import's labelling asks for are
-// answered by tear-offs made on request: IPersist and IOVPersistObject of
-// half-edges, edges and vertices, IOVAttributeHolder of every entity. Each
+// Interfaces only a save, a load, the import's labelling or the drawing asks
+// for are answered by tear-offs made on request: IPersist and IOVPersistObject
+// of half-edges, edges and vertices, IOVAttributeHolder of every entity, the
+// curve interfaces (DMCurve2Eval, DMCurve3Eval) of half-edges and edges. Each
 // answers IUnknown as its entity, asks the heap for nothing (its room is a
 // slot of the pool), works on the entity and gives its slot back when let go.
 TEST_F(TopologyFootprint, InterfacesMadeOnRequestAreTearOffsFromThePool) {
@@ -103,10 +105,18 @@ TEST_F(TopologyFootprint, InterfacesMadeOnRequestAreTearOffsFromThePool) {
       {&CLSID_OVVertex, IID_IPersist},        {&CLSID_OVHEdge, IID_IOVAttributeHolder},
       {&CLSID_OVEdge, IID_IOVAttributeHolder}, {&CLSID_OVVertex, IID_IOVAttributeHolder},
       {&CLSID_OVFace, IID_IOVAttributeHolder}, {&CLSID_OVLoop, IID_IOVAttributeHolder},
+      {&CLSID_OVHEdge, IID_DMCurve2Eval},      {&CLSID_OVEdge, IID_DMCurve3Eval},
   };
   for (const Case& c : cases) {
     ComPtr<IUnknown> made;
     BytesToMake(*c.clsid, made);
+    ComPtr<IOVHEdge> owner;  // an edge's, for its range
+    if (c.iid == IID_DMCurve3Eval) {
+      BytesToMake(CLSID_OVHEdge, owner);
+      double range[2] = {2.5, 7.0};
+      ASSERT_EQ(owner->SetParamExtents(&range[0], &range[1]), S_OK);
+      ASSERT_EQ(As<IOVEdge>(made)->SetOwner(owner.get()), S_OK);
+    }
     const std::size_t pooled = PoolBytesInUse();
     ComPtr<IUnknown> answer;
     const auto asked = AskedBy([&] { EXPECT_EQ(made->QueryInterface(c.iid, answer.PutVoid()), S_OK); });
@@ -125,6 +135,18 @@ TEST_F(TopologyFootprint, InterfacesMadeOnRequestAreTearOffsFromThePool) {
       EXPECT_EQ(listed->Next(1, &first, &fetched), S_OK);
       EXPECT_EQ(first, static_cast<ISupportErrorInfo*>(marker.get()));
       if (first) first->Release();
+    } else if (c.iid == IID_DMCurve2Eval || c.iid == IID_DMCurve3Eval) {
+      // The entity's range, set through the building interfaces.
+      double first = 0.0, last = 0.0;
+      double wanted[2] = {2.5, 7.0};
+      if (c.iid == IID_DMCurve2Eval) {
+        ASSERT_EQ(As<IOVHEdge>(made)->SetParamExtents(&wanted[0], &wanted[1]), S_OK);
+        ASSERT_EQ(static_cast<DMCurve2Eval*>(static_cast<void*>(answer.get()))->GetParamRange(&first, &last), S_OK);
+      } else {  // an edge without a curve answers its owner's range (2.5 to 7)
+        ASSERT_EQ(static_cast<DMCurve3Eval*>(static_cast<void*>(answer.get()))->GetParamRange(&first, &last), S_OK);
+      }
+      EXPECT_EQ(first, 2.5);
+      EXPECT_EQ(last, 7.0);
     } else {
       CLSID reported{};
       EXPECT_EQ(static_cast<IPersist*>(static_cast<void*>(answer.get()))->GetClassID(&reported), S_OK);
@@ -136,13 +158,13 @@ TEST_F(TopologyFootprint, InterfacesMadeOnRequestAreTearOffsFromThePool) {
 }
 
 // A ring of four half-edges with their mates, chained and added to a loop:
-// made and linked, each half-edge takes at most 150 bytes, the loop's list
-// of members included. The links' cells and the loop's members come from the
+// made and linked, each half-edge takes at most 134 bytes (142 while it
+// carried a pointer for DMCurve2Eval), the loop's list of members included. The links' cells and the loop's members come from the
 // pool's blocks that a model shares, so linking counts what it takes from the
 // pool and asks of operator new, and asks operator new for no block: the
 // first block of cells is made before the count, by a pair linked and let go
 // of.
-TEST_F(TopologyFootprint, ARingOfHalfEdgesWithTheirMatesTakesAtMost150BytesEach) {
+TEST_F(TopologyFootprint, ARingOfHalfEdgesWithTheirMatesTakesAtMost134BytesEach) {
   {
     ComPtr<IOVHEdge> first, second;
     BytesToMake(CLSID_OVHEdge, first);
@@ -166,7 +188,7 @@ TEST_F(TopologyFootprint, ARingOfHalfEdgesWithTheirMatesTakesAtMost150BytesEach)
   });
   const std::size_t linking = asked.bytes + PoolBytesInUse() - pooled;
   std::printf("eight half-edges: %zu bytes, linked: %zu bytes\n", made, linking);
-  EXPECT_LE(made + linking, 8 * 150u);
+  EXPECT_LE(made + linking, 8 * 134u);
   EXPECT_EQ(asked.blocks, 0u) << "the loop's members and the links' cells lie in the pool";
 
   // Linked as asked: each half-edge's next is the one after it, its mate its own.

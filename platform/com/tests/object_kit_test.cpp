@@ -3,6 +3,7 @@
 #include <atomic>
 #include <new>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/class_factory.h"
@@ -109,6 +110,26 @@ TEST(ObjectKit, ObjectsHoldTheModuleAndDieWithTheirLastReference) {
     EXPECT_EQ(pair->Release(), 1u);
   }
   EXPECT_EQ(ov::ServerModule().LockCount(), before);
+}
+
+// Objects made and let go of on several threads at once (a model's entities
+// and their tear-offs) leave the module's count where it was: no lock or
+// unlock is lost.
+TEST(ObjectKit, ObjectsMadeOnManyThreadsAtOnceLeaveTheModuleCountAsItWas) {
+  const LONG before = ov::ServerModule().LockCount();
+  std::vector<std::thread> threads;
+  std::atomic<int> alive{0};
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 20000; ++i) {
+        auto pair = ov::ComObject<Pair>::Create();
+        if (ov::ServerModule().LockCount() > before) alive.fetch_add(1, std::memory_order_relaxed);
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(alive.load(), 4 * 20000) << "each object held the module while it lived";
+  EXPECT_EQ(ov::ServerModule().LockCount(), before);
+  EXPECT_EQ(ov::ServerModule().CanUnloadNow(), before == 0 ? S_OK : S_FALSE);
 }
 
 TEST(ObjectKit, FailedConstructionCreatesNothing) {

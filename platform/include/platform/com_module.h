@@ -1,6 +1,6 @@
 #pragma once
 // A server module: its classes, its lock count and its four exports.
-#include <mutex>
+#include <atomic>
 #include <span>
 #include <string>
 
@@ -40,8 +40,9 @@ class OV_PLATFORM_API ComModule {
   std::span<const ClassEntry> classes_;
   const TypeLibraryInfo* typeLibrary_;
   std::string path_;
-  mutable std::mutex mutex_;
-  LONG locks_ = 0;
+  // Counted by every object and tear-off made and let go of (a model's
+  // hundreds of thousands): an atomic count, not a mutex's lock and unlock.
+  std::atomic<LONG> locks_{0};
 };
 
 // The module the calling code belongs to. Every server (and every program that
