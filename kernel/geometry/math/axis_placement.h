@@ -30,14 +30,29 @@ struct RadialDirections {
 };
 RadialDirections RadialAt(const GeoFrame3& frame, double u);
 
+// How far off an axis (a 2D circle's centre) a point still lies on it, for a
+// circle of the given radius about it: the coordinate tolerance, measured by
+// the point's distance (coordinate by coordinate it reaches out to 1.7 times
+// the tolerance: every point of a rim a little wider than it, turned so, was
+// taken for the axis); of a circle no wider than the tolerance, all of whose
+// points lie within it of the axis, a billionth of the radius.
+double OnAxisWithin(double radius);
+
+// The angle of offset (in the frame's plane) about A from X towards Y, in
+// [0, 2 pi); 0 when it is no longer than within (on the axis).
+double AngleAboutAxis(const GeoFrame3& frame, const GeoVector3& offset, double within);
+// The angle of a 2D offset from the u axis, in [0, 2 pi); 0 when it is no
+// longer than within (at the centre).
+double AngleAboutCentre(const GeoVector2& offset, double within);
+
 // The (u, v) of point P about the axis: v = A . (P - B), u = the angle of the
-// part of P - B off the axis, 0 when P lies on the axis (onAxis then holds, as
-// u says nothing there).
+// part of P - B off the axis, 0 when P lies on the axis, within that distance
+// of it (onAxis then holds, as u says nothing there).
 struct AxialParams {
   double u = 0.0;
   double v = 0.0;
   bool onAxis = false;
 };
-AxialParams ProjectAboutAxis(const GeoVector3& point, const GeoFrame3& frame, const GeoVector3& p);
+AxialParams ProjectAboutAxis(const GeoVector3& point, const GeoFrame3& frame, const GeoVector3& p, double within);
 
 }  // namespace ov::geometry

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "axis_placement.h"
 #include "kernel/geo_constants.h"
 
 namespace ov::geometry {
@@ -19,30 +20,18 @@ CircleSample2 EvaluateCircle(const Circle2& circle, double t) {
   return {{circle.centre.x + circle.radius * c, circle.centre.y + circle.radius * s}, {-s, c}};
 }
 
-// Of a circle no wider than the coordinate tolerance, a point lies on the
-// axis only this near it, as a share of the radius.
-constexpr double kOnSmallAxisShare = 1e-9;
-
+// Every point of a circle smaller than the coordinate tolerance (a micro
+// part's rim) lies within it of the axis, and of a wider one turned so, within
+// it in each coordinate: each is told by its angle all the same (taken as on
+// the axis, a rim's arcs were all trimmed from 0 to 0). See OnAxisWithin.
 double ProjectOntoCircle(const Circle3& circle, const GeoVector3& p) {
   const GeoVector3 offset = Sub3(p, circle.centre);
   const GeoVector3 inPlane = Sub3(offset, ProjectOnto3(offset, circle.frame.axis));
-  // Every point of a circle smaller than the coordinate tolerance (a micro
-  // part's rim) lies within it of the axis: each is told by its angle all
-  // the same (taken as on the axis, a rim's arcs were all trimmed from 0 to 0).
-  // Of a wider circle a point is on the axis within the tolerance of it by
-  // its distance, not coordinate by coordinate: the offsets of a rim up to
-  // 1.7 times the tolerance wide, turned so, stay within it in each
-  // coordinate all round (as one copy of a part placed another way).
-  const double radius = std::abs(circle.radius);
-  const double onAxis = radius <= kCoordinateTolerance ? kOnSmallAxisShare * radius : kCoordinateTolerance;
-  if (!(Length3(inPlane) > onAxis)) return 0.0;
-  const GeoFrame3& f = circle.frame;
-  const double angle = std::atan2(Dot3(Cross3(f.xDirection, inPlane), f.axis), Dot3(f.xDirection, inPlane));
-  return angle < 0.0 ? angle + kTwoPi : angle;
+  return AngleAboutAxis(circle.frame, inPlane, OnAxisWithin(circle.radius));
 }
 
 double ProjectOntoCircle(const Circle2& circle, const GeoVector2& p) {
-  return AngleOfVector2(Sub2(p, circle.centre));
+  return AngleAboutCentre(Sub2(p, circle.centre), OnAxisWithin(circle.radius));
 }
 
 GeoBox3 CircleExtents(const Circle3& circle) {

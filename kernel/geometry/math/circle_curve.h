@@ -35,9 +35,9 @@ CircleSample3 EvaluateCircle(const Circle3& circle, double t);
 CircleSample2 EvaluateCircle(const Circle2& circle, double t);
 
 // The parameter of the circle point closest to p, in [0, 2 pi): the angle of
-// p's offset from M in the circle's plane, 0 for a point on the axis (3D:
-// within the coordinate tolerance of it, or a billionth of the radius of a
-// circle smaller than that) or at the centre (2D).
+// p's offset from M in the circle's plane, 0 for a point on the axis (3D) or
+// at the centre (2D): within the coordinate tolerance of it by distance, or a
+// billionth of the radius of a circle smaller than that (OnAxisWithin).
 double ProjectOntoCircle(const Circle3& circle, const GeoVector3& p);
 double ProjectOntoCircle(const Circle2& circle, const GeoVector2& p);
 

@@ -35,9 +35,11 @@ struct ConeSample {
 ConeSample EvaluateCone(const ConeSurface& cone, double u, double v);
 
 // The axial (u, v) of p. v is the axial coordinate of p itself, not of the
-// closest point on the cone's slanted surface.
+// closest point on the cone's slanted surface. On the axis within the
+// coordinate tolerance by distance, whatever the radius: the cone's circles
+// shrink to nothing at its apex, which has to stay on the axis.
 inline AxialParams ProjectOntoCone(const ConeSurface& cone, const GeoVector3& p) {
-  return ProjectAboutAxis(cone.basePoint, cone.frame, p);
+  return ProjectAboutAxis(cone.basePoint, cone.frame, p, kCoordinateTolerance);
 }
 
 }  // namespace ov::geometry

@@ -25,9 +25,10 @@ struct CylinderSample {
 // The core evaluator.
 CylinderSample EvaluateCylinder(const CylinderSurface& cylinder, double u, double v);
 
-// The exact orthogonal projection: the axial (u, v) of p (ProjectAboutAxis).
+// The exact orthogonal projection: the axial (u, v) of p (ProjectAboutAxis),
+// on the axis as near it as on the axis of a circle of the cylinder's radius.
 inline AxialParams ProjectOntoCylinder(const CylinderSurface& cylinder, const GeoVector3& p) {
-  return ProjectAboutAxis(cylinder.basePoint, cylinder.frame, p);
+  return ProjectAboutAxis(cylinder.basePoint, cylinder.frame, p, OnAxisWithin(cylinder.radius));
 }
 
 }  // namespace ov::geometry

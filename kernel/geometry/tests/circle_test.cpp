@@ -340,6 +340,39 @@ TEST_F(Circle2, EvaluatesAndProjectsFromTheUAxis) {
   EXPECT_NEAR(length, 4 * pi - 4, 1e-12);
 }
 
+// Circles of the parameter plane give back the parameter a point was made
+// at, however small: every point of one narrower than the coordinate
+// tolerance lies within it of the centre, and of one up to 1.4 times as wide
+// the points at 45 degrees lie within it in each coordinate; each was taken
+// for the centre (parameter 0).
+TEST_F(Circle2, ProjectionInvertsEvaluationOnAnyCircle) {
+  const struct {
+    const char* name;
+    double centre[2], radius;
+  } cases[] = {
+      {"ordinary", {1, -1}, 2},
+      {"1.3 times the tolerance", {3e-6, -2e-6}, 1.3e-6},
+      {"1.4 times the tolerance", {0, 0}, 1.4e-6},
+      {"a micro pin's rim", {-1.58e-6, -8.37e-6}, 1.44e-7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    double centre[] = {c.centre[0], c.centre[1]}, ignored[] = {1, 0};
+    ASSERT_EQ(circle_->SetCircleData2(centre, ignored, c.radius), S_OK);
+    std::vector<double> ts;
+    for (int k = 0; k < 8; ++k) ts.push_back(pi / 4 * k + (k % 2 == 1 ? 0.0 : 0.1));
+    std::vector<double> points(2 * ts.size()), back(ts.size());
+    ASSERT_EQ(eval_->ParamsToPoints(static_cast<ULONG>(ts.size()), ts.data(), points.data()), S_OK);
+    ASSERT_EQ(
+        eval_->PointsToParams(static_cast<ULONG>(ts.size()), points.data(), nullptr, nullptr, back.data(), nullptr),
+        S_OK);
+    for (std::size_t k = 0; k < ts.size(); ++k) EXPECT_NEAR(back[k], ts[k], 1e-12) << k;
+    double param = -1;
+    ASSERT_EQ(eval_->PointsToParams(1, centre, nullptr, nullptr, &param, nullptr), S_OK);
+    EXPECT_EQ(param, 0) << "the centre";
+  }
+}
+
 TEST_F(Circle2, AnswersNoExtentsEndPointsOrDerivatives) {
   double a[2], b[2], t = 0;
   EXPECT_EQ(eval_->GetExtents(a, b), E_NOTIMPL);

@@ -124,6 +124,34 @@ TEST_F(Cylinder, ProjectionInvertsEvaluationInAnyPosition) {
     for (double v : {-3.0, 0.0, 2.5}) EXPECT_THAT(surface_.Project(surface_.Point(u, v)), Near({u, v}, 1e-11));
 }
 
+// Of a cylinder barely wider than the coordinate tolerance, turned across
+// the diagonal, every point of its side lies within the tolerance of the
+// axis in each coordinate (its offset at most 0.82 of the radius in any one)
+// though not by distance: each was taken for the axis (u 0, flag 2). Of one
+// narrower than the tolerance, every point lies within it by distance too.
+// Each gives back its (u, v) and is not flagged; the axis stays flagged.
+TEST_F(Cylinder, ProjectionInvertsEvaluationOnMicroCylinders) {
+  const struct {
+    const char* name;
+    double radius;
+  } cases[] = {{"1.2 times the tolerance", 1.2e-6}, {"a micro pin's side", 1.44e-7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    double base[] = {2e-6, -1e-6, 3e-6}, axis[] = {1, 1, 1}, x[] = {1, 0, 0};
+    ASSERT_EQ(cylinder_->SetCylinderData2(base, axis, x, c.radius), S_OK);
+    for (int k = 0; k < 12; ++k) {
+      const double u = 2 * pi * k / 12 + 0.1, v = k * 1e-6;
+      LONG flag = 9;
+      EXPECT_THAT(surface_.Project(surface_.Point(u, v), &flag), Near({u, v}, 1e-12)) << k;
+      EXPECT_EQ(flag, 0) << k;
+    }
+    const double a = 3e-6 / std::sqrt(3.0);
+    LONG flag = 9;
+    EXPECT_THAT(surface_.Project({base[0] + a, base[1] + a, base[2] + a}, &flag), Near({0, 3e-6}, 1e-12));
+    EXPECT_EQ(flag, 2);
+  }
+}
+
 TEST_F(Cylinder, BatchChecks) {
   double p[3] = {}, uv[2] = {};
   EXPECT_EQ(surface_.eval->PointsToParams(0, p, nullptr, nullptr, uv, nullptr), E_INVALIDARG);
@@ -243,6 +271,21 @@ TEST_F(Cone, EvaluationAndNormals) {
   GUID kind{};
   EXPECT_EQ(surface_.eval->GetTypeIID(&kind), S_OK);
   EXPECT_EQ(kind, IID_DMConeData);
+}
+
+// Of a cone whose side passes 1.2 times the coordinate tolerance from its
+// axis, turned across the diagonal, every point there lies within the
+// tolerance of the axis in each coordinate though not by distance: each was
+// taken for the axis (u 0). Each gives back its u; the apex stays on the axis.
+TEST_F(Cone, ProjectionInvertsEvaluationOnAMicroCone) {
+  double base[] = {2e-6, -1e-6, 3e-6}, axis[] = {1, 1, 1}, x[] = {1, 0, 0};
+  ASSERT_EQ(cone_->SetConeData2(base, axis, x, 1.2e-6, 0.1, 1), S_OK);
+  for (int k = 0; k < 12; ++k) {
+    const double u = 2 * pi * k / 12 + 0.1;
+    EXPECT_THAT(surface_.Project(surface_.Point(u, 0)), Near({u, 0}, 1e-12)) << k;
+  }
+  const double apexV = -1.2e-6 / std::tan(0.1);
+  EXPECT_THAT(surface_.Project(surface_.Point(2.0, apexV)), Near({0, apexV}, 1e-12));
 }
 
 // With half angle 0 the cone has slope 0 and is the cylinder of its radius.
