@@ -442,10 +442,15 @@ class Triangulation {
   }
   TrianglePlane PlaneOf(std::uint32_t t) { return PlaneOf(corners_[t]); }
 
+  // Triangle t's corner other than a and b, or a when it has none; t is the
+  // owner of side a-b (either way), so both are among its corners. The
+  // corners' exclusive or without a and b leaves the third: the first corner
+  // that is neither, where one is; a or b where none is (a when b comes out,
+  // as the corners taken in turn would answer).
   USHORT Third(std::uint32_t t, USHORT a, USHORT b) const {
-    for (USHORT v : corners_[t])
-      if (v != a && v != b) return v;
-    return a;
+    const Corners& c = corners_[t];
+    const auto third = static_cast<USHORT>(c[0] ^ c[1] ^ c[2] ^ a ^ b);
+    return third == b ? a : third;
   }
 
   // How far the surface's points along interior side a-b in (u, v) (its
