@@ -72,36 +72,16 @@ class VertexReader {
     }
   }
 
-  // The vertex's number in the drawing; its normal is read later, with the
-  // others' (ReadNormals).
   std::uint32_t Read(USHORT vertex, const GeoVector3& point) {
     if (vertex >= index_.size()) index_.resize(std::size_t{vertex} + 1, kUnread);
     if (index_[vertex] != kUnread) return index_[vertex];
-    double uv[2];
+    double normal[3], uv[2];
+    RaiseIfFailed(faceter_.GetNormal(vertex, normal));
     RaiseIfFailed(faceter_.GetUV(vertex, uv));
     index_[vertex] = static_cast<std::uint32_t>(face_.vertices.size());
-    face_.vertices.push_back({point, {}, {uv[0] * scale_.x, uv[1] * scale_.y}});
+    face_.vertices.push_back({point, {-normal[0], -normal[1], -normal[2]}, {uv[0] * scale_.x, uv[1] * scale_.y}});
     uv_.push_back({uv[0], uv[1]});
     return index_[vertex];
-  }
-
-  // Each vertex's side to show: the faceter's vertex normal is the face's
-  // normal at the vertex's (u, v), asked of the face itself a batch at a
-  // time rather than one call a vertex (the surface answers each point of a
-  // batch as it answers it alone). A batch the face refuses is read vertex
-  // by vertex from the faceter, as it would have been.
-  void ReadNormals(Face& face) {
-    double uv[2 * kNormalBatch], normals[3 * kNormalBatch];
-    for (std::size_t first = 0; first < uv_.size(); first += kNormalBatch) {
-      const std::size_t count = std::min(kNormalBatch, uv_.size() - first);
-      for (std::size_t i = 0; i < count; ++i) uv[2 * i] = uv_[first + i].x, uv[2 * i + 1] = uv_[first + i].y;
-      if (FAILED(face.GetNormals(static_cast<ULONG>(count), uv, normals))) {
-        ReadNormalsOneByOne(first, count);
-        continue;
-      }
-      for (std::size_t i = 0; i < count; ++i)
-        face_.vertices[first + i].shown = {-normals[3 * i], -normals[3 * i + 1], -normals[3 * i + 2]};
-    }
   }
 
   // Each vertex's (u, v), by its number in the drawing.
@@ -109,20 +89,6 @@ class VertexReader {
 
  private:
   static constexpr std::uint32_t kUnread = UINT32_MAX;
-  // Vertices whose normals are asked in one call.
-  static constexpr std::size_t kNormalBatch = 4;
-
-  // The faceter's normals of the drawing's vertices [first, first + count).
-  void ReadNormalsOneByOne(std::size_t first, std::size_t count) {
-    for (std::size_t vertex = 0; vertex < index_.size(); ++vertex) {
-      const std::uint32_t drawn = index_[vertex];
-      if (drawn == kUnread || drawn < first || drawn >= first + count) continue;
-      double normal[3];
-      RaiseIfFailed(faceter_.GetNormal(static_cast<USHORT>(vertex), normal));
-      face_.vertices[drawn].shown = {-normal[0], -normal[1], -normal[2]};
-    }
-  }
-
   IOVFaceter& faceter_;
   DrawnFace& face_;
   GeoVector2 scale_;
@@ -348,7 +314,6 @@ DrawnFace MeshForDrawing(Face& face, double borderCap) {
     for (int k = 0; k < 3; ++k) corners[k] = reader.Read(t.vertex[k], t.point[k]);
     drawn.triangles.push_back(corners);
   }
-  reader.ReadNormals(face);
   FlipFlatTriangles(drawn);
   ShowPinches(face, drawn, reader.UV());
   TurnToShownSide(drawn);
