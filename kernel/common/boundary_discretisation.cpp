@@ -78,8 +78,7 @@ class SpanSubdivider {
   void Run(const FirstSpan& span) {
     SetLimits(SpanSize(span.a.point, span.m.point, span.b.point));
     if (MustSplit(span.a, span.m, span.b, &span.chord_middle)) {
-      Span(span.a, span.m, 1, 1);
-      Span(span.m, span.b, 1, 0);
+      Halves(span.a, span.m, span.b, 1, 0);
     } else {
       Keep(span.a, span.b);
     }
@@ -105,18 +104,54 @@ class SpanSubdivider {
   // would take the span's chords past its limit is not made. A
   // curve that turns or deviates at every scale (noise, or an evaluator that
   // jumps) would otherwise fill memory long before the depth limit.
-  void Span(const SpanEnd& a, const SpanEnd& b, int depth, std::uint32_t waiting) {
+  // middle: the span's midpoint when it is already known.
+  void Span(const SpanEnd& a, const SpanEnd& b, int depth, std::uint32_t waiting, const SpanEnd* middle = nullptr) {
     if (depth >= kMaxSpanDepth || !MayGrow(waiting)) return Keep(a, b);
-    Judge(a, Midpoint(a, b), b, depth, waiting);
+    Judge(a, middle ? *middle : Midpoint(a, b), b, depth, waiting);
   }
 
   void Judge(const SpanEnd& a, const SpanEnd& m, const SpanEnd& b, int depth, std::uint32_t waiting) {
     if (MustSplit(a, m, b)) {
-      Span(a, m, depth + 1, waiting + 1);
-      Span(m, b, depth + 1, waiting);
+      Halves(a, m, b, depth + 1, waiting);
     } else {
       Keep(a, b);
     }
+  }
+
+  // The two halves a-m and m-b of a split span, at depth. Each looks at its
+  // midpoint first unless it is too deep (or the chords run out, which only
+  // the first half's recursion tells): the two midpoints are asked together,
+  // one call to the curve and one to the surface (each answers a point of a
+  // batch as it answers it alone). Where either call fails, each half asks
+  // its own as it comes, and meets the failure where it always did.
+  void Halves(const SpanEnd& a, const SpanEnd& m, const SpanEnd& b, int depth, std::uint32_t waiting) {
+    SpanEnd middles[2];
+    const bool known = depth < kMaxSpanDepth && MayGrow(waiting + 1) && Midpoints(a, m, b, middles);
+    Span(a, m, depth, waiting + 1, known ? &middles[0] : nullptr);
+    Span(m, b, depth, waiting, known ? &middles[1] : nullptr);
+  }
+
+  // Midpoint of a-m and of m-b, in one call each to the curve and the
+  // surface; false where either fails.
+  bool Midpoints(const SpanEnd& a, const SpanEnd& m, const SpanEnd& b, SpanEnd (&middles)[2]) const {
+    middles[0].t = (a.t + m.t) / 2.0;
+    middles[1].t = (m.t + b.t) / 2.0;
+    if (how_.curve) {
+      const double t[2] = {middles[0].t, middles[1].t};
+      double uv[4] = {};
+      if (FAILED(how_.curve->ParamsToPoints(2, t, uv))) return false;
+      middles[0].uv = {uv[0], uv[1]};
+      middles[1].uv = {uv[2], uv[3]};
+    } else {
+      middles[0].uv = Midpoint2(a.uv, m.uv);
+      middles[1].uv = Midpoint2(m.uv, b.uv);
+    }
+    const double uv[4] = {middles[0].uv.x, middles[0].uv.y, middles[1].uv.x, middles[1].uv.y};
+    double xyz[6] = {};
+    if (FAILED(surface_.ParamsToPoints(2, uv, xyz))) return false;
+    middles[0].point = {xyz[0], xyz[1], xyz[2]};
+    middles[1].point = {xyz[3], xyz[4], xyz[5]};
+    return true;
   }
 
   bool MayGrow(std::uint32_t waiting) const {

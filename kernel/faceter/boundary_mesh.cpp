@@ -41,6 +41,10 @@ constexpr double kInsideChecks[][3] = {{1.0 / 3, 1.0 / 3, 1.0 / 3},
                                        {2.0 / 3, 1.0 / 6, 1.0 / 6},
                                        {1.0 / 6, 2.0 / 3, 1.0 / 6},
                                        {1.0 / 6, 1.0 / 6, 2.0 / 3}};
+// Interior sides a refinement's splits are foreseen to add to the mesh's
+// own in the known sides' first blocks (a cylinder's side takes some 25
+// splits, three interior sides each).
+constexpr std::size_t kSplitSidesForeseen = 96;
 // Interior sides shorter than this fraction of the face's size are not split.
 constexpr double kShortestSplit = 1e-6;
 // Flips after one point is put in: the cavity of a point is small.
@@ -306,6 +310,7 @@ class Triangulation {
   // The queue is first in, first out, in one block read from `next` on; the
   // part read is dropped once it is most of the block.
   void Refine(const MeshTolerances& tolerances, double shortest) {
+    ReserveKnownSides();
     std::vector<std::uint32_t> queue(corners_.size());
     std::iota(queue.begin(), queue.end(), 0u);
     std::size_t next = 0;
@@ -442,10 +447,15 @@ class Triangulation {
   }
   TrianglePlane PlaneOf(std::uint32_t t) { return PlaneOf(corners_[t]); }
 
+  // Triangle t's corner other than a and b, or a when it has none; t is the
+  // owner of side a-b (either way), so both are among its corners. The
+  // corners' exclusive or without a and b leaves the third: the first corner
+  // that is neither, where one is; a or b where none is (a when b comes out,
+  // as the corners taken in turn would answer).
   USHORT Third(std::uint32_t t, USHORT a, USHORT b) const {
-    for (USHORT v : corners_[t])
-      if (v != a && v != b) return v;
-    return a;
+    const Corners& c = corners_[t];
+    const auto third = static_cast<USHORT>(c[0] ^ c[1] ^ c[2] ^ a ^ b);
+    return third == b ? a : third;
   }
 
   // How far the surface's points along interior side a-b in (u, v) (its
@@ -487,6 +497,15 @@ class Triangulation {
     knownSides_.Set(low, high, static_cast<std::uint32_t>(known_.size()));
     known_.push_back({first, second, SideDeviation(a, b)});
     return known_.back().deviation;
+  }
+
+  // Room for the deviations of every interior side of the mesh as it stands
+  // and a few splits more, in one block each: grown by doubling, the table
+  // of a cylinder's side was made seven times over.
+  void ReserveKnownSides() {
+    const std::size_t sides = 3 * corners_.size() / 2 + kSplitSidesForeseen;
+    knownSides_.ReserveHashed(sides);
+    known_.reserve(sides);
   }
 
   // How far the surface lies off the triangle's plane at its middle and at

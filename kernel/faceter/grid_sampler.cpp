@@ -122,8 +122,12 @@ void GridSampler::ApplyUniformFallback(USHORT loopCount) {
 }
 
 // On each sampled iso line, each grid interval's chord against the surface
-// point at the interval's middle.
+// point at the interval's middle. The points of two intervals (each one's
+// end and middle) are asked in one call: the surface answers each point of
+// a batch as it answers it alone, and four are few enough for it to take
+// them as given.
 void GridSampler::MeasureDeviation(DMSurfaceEval& surface) {
+  constexpr int kIntervalsPerCall = 2;
   double worst = 0.0;
   for (GridDirection fixed : {kGridU, kGridV}) {
     const GridDirection varying = fixed == kGridU ? kGridV : kGridU;
@@ -131,15 +135,24 @@ void GridSampler::MeasureDeviation(DMSurfaceEval& surface) {
     const double hi = High(fixed);
     for (double value : {lo, (lo + hi) / 2.0, hi}) {
       GeoVector3 previous = SurfacePointAt(surface, Point(fixed, value, Value(varying, 0)));
-      for (int k = 1; k <= counts_[varying]; ++k) {
-        const double a = Value(varying, k - 1), b = Value(varying, k);
-        const GeoVector3 next = SurfacePointAt(surface, Point(fixed, value, b));
-        const GeoVector3 middle = SurfacePointAt(surface, Point(fixed, value, (a + b) / 2.0));
-        const GeoVector3 chordMiddle{(previous.x + next.x) / 2.0, (previous.y + next.y) / 2.0,
-                                     (previous.z + next.z) / 2.0};
-        const double deviation = Length3(Sub3(middle, chordMiddle));
-        if (deviation > worst) worst = deviation;
-        previous = next;
+      for (int first = 1; first <= counts_[varying]; first += kIntervalsPerCall) {
+        const int count = std::min(kIntervalsPerCall, counts_[varying] - first + 1);
+        double uv[4 * kIntervalsPerCall], xyz[6 * kIntervalsPerCall];
+        for (int n = 0; n < count; ++n) {
+          const double a = Value(varying, first + n - 1), b = Value(varying, first + n);
+          const GeoVector2 ends[2] = {Point(fixed, value, b), Point(fixed, value, (a + b) / 2.0)};
+          for (int e = 0; e < 2; ++e) uv[4 * n + 2 * e] = ends[e].x, uv[4 * n + 2 * e + 1] = ends[e].y;
+        }
+        RaiseIfFailed(surface.ParamsToPoints(static_cast<ULONG>(2 * count), uv, xyz));
+        for (int n = 0; n < count; ++n) {
+          const double* const p = xyz + 6 * n;
+          const GeoVector3 next{p[0], p[1], p[2]}, middle{p[3], p[4], p[5]};
+          const GeoVector3 chordMiddle{(previous.x + next.x) / 2.0, (previous.y + next.y) / 2.0,
+                                       (previous.z + next.z) / 2.0};
+          const double deviation = Length3(Sub3(middle, chordMiddle));
+          if (deviation > worst) worst = deviation;
+          previous = next;
+        }
       }
     }
   }

@@ -67,6 +67,7 @@ class NearbyPoints {
   NearbyPoints(LoopList& list, USHORT head, double reach)
       : list_(list), reach_(reach), previous_(list.ItemCount(), kNone), alive_(list.ItemCount(), false) {
     std::vector<USHORT> items;
+    items.reserve(list.ItemCount());  // one block, not doubled up to the loop's points
     WalkCycle(list, head, [&](USHORT item) {
       items.push_back(item);
       box_.Extend(PointOf(list, item));

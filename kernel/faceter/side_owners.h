@@ -37,6 +37,16 @@ class SideOwners {
 
   bool IsSquare() const { return stride_ != 0; }
 
+  // Room in the hashed table for this many owners, taken at once rather than
+  // doubled up to it; nothing for the square table. The answers stay the
+  // same whatever the room.
+  void ReserveHashed(std::size_t owners) {
+    if (stride_ != 0) return;
+    std::size_t size = 64;
+    while (size < 2 * owners) size *= 2;
+    if (size > slots_.size()) Rehash(size);
+  }
+
   // Vertices below `vertices` may come from now on: the square table grows
   // to hold them (to twice its rows at least: a refinement adds vertices one
   // at a time, and each growth lays every owner again), or its owners move
@@ -195,8 +205,10 @@ class SideOwners {
 
   // The larger table is had before the old one is let go: a growth that
   // fails (std::bad_alloc) leaves every owner where it was.
-  void Grow() {
-    std::vector<Slot> grown(slots_.empty() ? 64 : 2 * slots_.size());
+  void Grow() { Rehash(slots_.empty() ? 64 : 2 * slots_.size()); }
+
+  void Rehash(std::size_t slots) {
+    std::vector<Slot> grown(slots);
     std::vector<Slot> old = std::exchange(slots_, std::move(grown));
     const std::size_t size = slots_.size();
     shift_ = 32;

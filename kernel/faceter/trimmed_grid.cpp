@@ -215,6 +215,7 @@ void CompactVertices(MeshHolder& mesh) {
 
   // The ring over the survivors, in the old ring's order.
   std::vector<USHORT> ring;
+  ring.reserve(count);  // one block, not doubled up to the survivors
   if (count > 0) {
     USHORT v = store[store.RingAnchor()].next;
     for (USHORT n = 0; n < count; ++n) {

@@ -39,6 +39,8 @@ template <class Point, class Eval, class KindData>
 class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
   using Layout = PointLayout<Point>;
   static constexpr int kDim = Layout::kDim;
+  // Batches of no more points than this are evaluated in the order given.
+  static constexpr ULONG kAsGiven = 4;
 
  public:
   using Data = PackedCurve<Point>;
@@ -105,7 +107,13 @@ class NurbsCurveObject : public CurveEvalUnsupported<Eval> {
       RefuseEmptyBatch(count);
       RequireArrays(params, points);
       const auto at = kept_.Take(Curve());
-      if (count == 1) return Layout::Write(points, 0, at->At(params[0]));
+      // A few points (a located point and its neighbours either side) are
+      // visited as given: ordering them costs more than the span they might
+      // build again, and every answer is the same in any order.
+      if (count <= kAsGiven) {
+        for (ULONG i = 0; i < count; ++i) Layout::Write(points, i, at->At(params[i]));
+        return;
+      }
       InSpanOrder(count, [params](ULONG i) { return params[i]; },
                   [&](ULONG i) { Layout::Write(points, i, at->At(params[i])); });
     });

@@ -165,21 +165,28 @@ class PinchedNormals {
     double u = 0.0, v = 0.0, across = 0.0;
   };
 
+  // The four points (two along u, two along v) in one call: the surface
+  // answers each point of a batch as it answers it alone.
   Derivatives At(const GeoVector2& uv) {
-    GeoVector3 along[2];
+    double ends[8], width[2];
     for (int k = 0; k < 2; ++k) {
       const double low = k ? low_.y : low_.x, high = k ? high_.y : high_.x, step = kStep * (k ? span_.y : span_.x);
       const double at = k ? uv.y : uv.x;
       const double a = std::clamp(at - step, std::min(low, at), std::max(high, at));
       const double b = std::clamp(at + step, std::min(low, at), std::max(high, at));
       if (!(b > a)) return {};
-      GeoVector2 ends[2] = {uv, uv};
-      (k ? ends[0].y : ends[0].x) = a;
-      (k ? ends[1].y : ends[1].x) = b;
-      double points[6];
-      if (FAILED(face_.ParamsToPoints(2, &ends[0].x, points))) return {};
+      double* const pair = ends + 4 * k;
+      pair[0] = pair[2] = uv.x, pair[1] = pair[3] = uv.y;
+      pair[k] = a, pair[2 + k] = b;
+      width[k] = b - a;
+    }
+    double points[12];
+    if (FAILED(face_.ParamsToPoints(4, ends, points))) return {};
+    GeoVector3 along[2];
+    for (int k = 0; k < 2; ++k) {
+      const double* const p = points + 6 * k;
       const double span = k ? span_.y : span_.x;
-      along[k] = Scale3(Sub3({points[3], points[4], points[5]}, {points[0], points[1], points[2]}), span / (b - a));
+      along[k] = Scale3(Sub3({p[3], p[4], p[5]}, {p[0], p[1], p[2]}), span / width[k]);
     }
     Derivatives d{true, Length3(along[0]), Length3(along[1]), Length3(Cross3(along[0], along[1]))};
     if (!std::isfinite(d.u) || !std::isfinite(d.v) || !std::isfinite(d.across)) return {};

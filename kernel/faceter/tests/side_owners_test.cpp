@@ -25,6 +25,7 @@ struct Case {
   std::size_t endVertices;    // vertices come one at a time up to this many
   std::uint32_t owners;       // owners drawn from 0 .. owners - 1
   int steps;
+  std::size_t reserved = 0;   // room asked of the hashed table before the first owner
 };
 
 // Every pair of the vertices so far answers the oracle's owner, or none.
@@ -47,6 +48,9 @@ TEST(SideOwners, AnswersAsAMapDoesInEitherTableAndAcrossTheMoves) {
       {"square, then hashed past its vertices", 100, 600, 1200, 20000},
       {"square, then hashed for an owner its cells cannot hold", 60, 60, 70000, 4000},
       {"hashed from the start", 0, 200, 400, 20000},
+      {"hashed from the start, room for a few owners reserved", 0, 200, 400, 20000, 40},
+      {"hashed from the start, room for all its owners reserved", 0, 200, 400, 20000, 20000},
+      {"square, room reserved for a hashed table it never uses", 130, 130, 400, 20000, 20000},
   };
   for (const Case& c : cases) {
     std::mt19937 random(20261217);
@@ -54,6 +58,7 @@ TEST(SideOwners, AnswersAsAMapDoesInEitherTableAndAcrossTheMoves) {
     Oracle oracle;
     std::size_t vertices = c.startVertices ? c.startVertices : 2;
     if (c.startVertices) owners.PreferSquare(vertices);
+    if (c.reserved) owners.ReserveHashed(c.reserved);
     EXPECT_EQ(owners.IsSquare(), c.startVertices != 0) << c.name;
     for (int step = 0; step < c.steps; ++step) {
       if (vertices < c.endVertices && step % (c.steps / static_cast<int>(c.endVertices)) == 0)

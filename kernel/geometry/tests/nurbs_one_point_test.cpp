@@ -139,6 +139,17 @@ std::vector<double> OneBatch(Eval* eval, const std::vector<double>& params, int 
   return points;
 }
 
+// The points in batches of `few` (the last one shorter), in the order given.
+template <class Eval>
+std::vector<double> FewABatch(Eval* eval, const std::vector<double>& params, int dim, std::size_t few) {
+  std::vector<double> points(params.size() * dim);
+  for (std::size_t at = 0; at < params.size(); at += few) {
+    const std::size_t count = std::min(few, params.size() - at);
+    EXPECT_EQ(eval->ParamsToPoints(static_cast<ULONG>(count), &params[at], &points[at * dim]), S_OK);
+  }
+  return points;
+}
+
 class NurbsOnePoint : public GeometryServer {
  public:
   ComPtr<IOVGeoNurbs3> Curve(const BSplineCurveData<GeoVector3>& c) {
@@ -190,6 +201,10 @@ TEST_F(NurbsOnePoint, CurvePointsPerCallAreTheBatchsToTheBitAndLieOnTheCurve) {
     const std::vector<double> single = OneCallEach(eval.get(), kCurveParams, 3);
     EXPECT_EQ(Bits(single), Bits(OneBatch(eval.get(), kCurveParams, 3)));
     EXPECT_EQ(Bits(single), Bits(FreshEach(c, kCurveParams)));
+    // Batches of a few points, taken in the order given (across spans, back
+    // and forth), and one past them, which is ordered.
+    for (const std::size_t few : {2u, 3u, 4u, 5u})
+      EXPECT_EQ(Bits(single), Bits(FewABatch(eval.get(), kCurveParams, 3, few))) << few << " a batch";
 
     for (std::size_t i = 0; i < kCurveParams.size(); ++i) {
       const double t = std::max(kCurveParams[i], 0.0);
@@ -220,6 +235,8 @@ TEST_F(NurbsOnePoint, PlaneCurvePointsPerCallAreTheBatchsToTheBit) {
   auto eval = Query<DMCurve2Eval>(curve);
   const std::vector<double> single = OneCallEach(eval.get(), kCurveParams, 2);
   EXPECT_EQ(Bits(single), Bits(OneBatch(eval.get(), kCurveParams, 2)));
+  for (const std::size_t few : {2u, 3u, 4u, 5u})
+    EXPECT_EQ(Bits(single), Bits(FewABatch(eval.get(), kCurveParams, 2, few))) << few << " a batch";
   // The plane curve is the space curve without its z.
   const std::vector<double> space = OneCallEach(Query<DMCurve3Eval>(Curve(c3)).get(), kCurveParams, 3);
   for (std::size_t i = 0; i < kCurveParams.size(); ++i) {

@@ -6,6 +6,7 @@
 // the solid's volume with a positive sign, and carry normals pointing out.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,54 @@ TEST_F(SolidDrawingTest, ReorientedSolidsDrawClosedMeshesThatWindOutward) {
     EXPECT_EQ(inVrmlShape.sidesNotPaired, 0u);
     EXPECT_NEAR(inVrmlShape.volume, c.spec.volume, c.volumeTolerance * c.spec.volume);
     EXPECT_EQ(inVrmlShape.windingInward, 0u);
+  }
+}
+
+// Every corner drawn carries the surface's own outward normal at its point
+// (the faceter's vertex normal, the pinch test finding a normal there): the
+// side of a solid of revolution about a vertical axis its normal at the
+// point's angle, tilted by the slope of the side, each end disc straight
+// down or up. Worked out here from the solid's shape alone.
+TEST_F(SolidDrawingTest, EveryCornerShowsTheSurfacesOutwardNormalAtItsPoint) {
+  struct Case {
+    const char* name;
+    GeoVector2 centre;
+    double r0, r1, h;
+    int pieces;
+  };
+  const Case cases[] = {
+      {"cylinder", {0.05, 0.04}, 0.02, 0.02, 0.04, 1},
+      {"cylinder in halves", {-0.3, 0.2}, 0.1, 0.1, 0.05, 2},
+      {"cone frustum", {-0.01, 0.02}, 0.015, 0.03, 0.025, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SolidSpec spec = Revolved(c.name, c.centre, c.r0, c.r1, c.h, c.pieces);
+    const ComPtr<IOVSolid> solid = Build(spec);
+    ASSERT_EQ(solid->Reorientate(), S_OK);
+    const std::vector<DrawnTriangle> triangles = DrawShaded(solid);
+    ASSERT_FALSE(triangles.empty());
+    const double flat = 1e-12 * c.h;
+    std::size_t sides = 0, ends = 0;
+    for (const DrawnTriangle& t : triangles) {
+      const bool end = std::abs(t.points[0].z - t.points[1].z) < flat && std::abs(t.points[0].z - t.points[2].z) < flat;
+      for (int k = 0; k < 3; ++k) {
+        const GeoVector3& p = t.points[k];
+        GeoVector3 expected;
+        if (end) {
+          expected = {0.0, 0.0, p.z < 0.5 * c.h ? -1.0 : 1.0};
+        } else {
+          const double angle = std::atan2(p.y - c.centre.y, p.x - c.centre.x);
+          expected = Normalized3({c.h * std::cos(angle), c.h * std::sin(angle), c.r0 - c.r1});
+        }
+        const GeoVector3& n = t.normals[k];
+        EXPECT_NEAR(Length3(Sub3(n, expected)), 0.0, 1e-9)
+            << (end ? "end" : "side") << " corner at " << p.x << ", " << p.y << ", " << p.z;
+      }
+      ++(end ? ends : sides);
+    }
+    EXPECT_GT(sides, 0u);
+    EXPECT_GT(ends, 0u);
   }
 }
 

@@ -42,9 +42,16 @@ class SegmentListOf {
   SegmentListOf() = default;
 
   // Stores record at index Count(), growing the block first when the counter
-  // says it is full.
+  // says it is full. The first block is had as room for kFirstBlock records,
+  // of which only the kFirstCounter its counter lets be written are made:
+  // the rest would be cleared for nothing, as the fifth record resizes the
+  // block to 16 (the growths up to kFirstBlock clear only what they add, in
+  // the room already had).
   void Append(const Record& record) {
-    if (records_.empty()) records_.resize(kFirstBlock);
+    if (records_.empty()) {
+      records_.reserve(kFirstBlock);
+      records_.resize(kFirstCounter);
+    }
     if (count_ >= counter_) Grow();
     records_[count_++] = record;
   }
@@ -81,7 +88,7 @@ class SegmentListOf {
 
   // The growth state, for the callers that size their own arrays on it.
   std::uint32_t BlockSize() const {
-    return records_.empty() ? kFirstBlock : static_cast<std::uint32_t>(records_.size());
+    return counter_ == kFirstCounter ? kFirstBlock : static_cast<std::uint32_t>(records_.size());
   }
   std::uint32_t GrowthCounter() const { return counter_; }
 
@@ -96,7 +103,9 @@ class SegmentListOf {
     counter_ *= 4;
   }
 
-  std::vector<Record> records_;  // its size is the block size; empty: the first block, not had yet
+  // Its size is the block size, but for the first block (counter_ still
+  // kFirstCounter): empty before the first record, kFirstCounter after.
+  std::vector<Record> records_;
   std::uint32_t cursor_ = 0;
   std::uint32_t count_ = 0;
   std::uint32_t counter_ = kFirstCounter;
