@@ -386,10 +386,14 @@ class RunCorners {
   void FindEndsOnPairedRims(const std::vector<GeoVector3>& ends) {
     std::vector<std::size_t> paired;
     double reach = 0.0;
-    for (std::size_t r = 0; r < rims_.size(); ++r)
-      if (rims_[r].across != kNoCorner) paired.push_back(r), reach = std::max(reach, rims_[r].radius + RoundSlack(rims_[r]));
+    for (std::size_t r = 0; r < rims_.size(); ++r) {
+      if (rims_[r].across == kNoCorner) continue;
+      paired.push_back(r);
+      reach = std::max(reach, rims_[r].radius + RoundSlack(rims_[r]));
+    }
     if (paired.empty()) return;
-    std::sort(paired.begin(), paired.end(), [&](std::size_t x, std::size_t y) { return rims_[x].centre.x < rims_[y].centre.x; });
+    std::sort(paired.begin(), paired.end(),
+              [&](std::size_t x, std::size_t y) { return rims_[x].centre.x < rims_[y].centre.x; });
     onPairedRim_.assign(ends.size(), kNoCorner);
     for (std::size_t i = 0; i < ends.size(); ++i) {
       auto r = std::lower_bound(paired.begin(), paired.end(), ends[i].x - reach,
