@@ -239,6 +239,7 @@ class RunCorners {
       if (placed) FindRim(base, tolerance, hole);
     }
     PairAcrossPlates(tolerance);
+    FindEndsOnPairedRims(ends);
   }
 
   // Whether ends i and j stand at the far corners of two short edges that
@@ -280,11 +281,18 @@ class RunCorners {
   // along the rim from i, not a copy of i. Gathered with the corner, the
   // holes of both faces and the side's rims were pulled across the plate
   // where their cuts lay close along the rim (a plate of a micrometre or of
-  // a sixth of the tolerance, the rims drawn open).
+  // a sixth of the tolerance, the rims drawn open). So too where end i is
+  // no hole's corner but lies on such a hole's rim (the side's rim cut in
+  // the middle of an arc): the cuts of the side's two rims a fraction of a
+  // degree apart round a hole narrower than the tolerance, its side's
+  // corners kept apart by its short edges alone, were gathered across the
+  // plate, the side folded flat there (drawn open).
   bool AcrossThePlate(std::size_t i, const GeoVector3& p) const {
     const std::size_t a = At(i);
-    if (a == kNoCorner || !corners_[a].hole || corners_[a].rim == kNoCorner) return false;
-    const Rim& own = rims_[corners_[a].rim];
+    const bool holeCorner = a != kNoCorner && corners_[a].hole && corners_[a].rim != kNoCorner;
+    const std::size_t rim = holeCorner ? corners_[a].rim : i < onPairedRim_.size() ? onPairedRim_[i] : kNoCorner;
+    if (rim == kNoCorner) return false;
+    const Rim& own = rims_[rim];
     if (own.across == kNoCorner) return false;
     const GeoVector3& normal = own.normal;
     return std::abs(Dot3(Sub3(p, rims_[own.across].centre), normal)) < std::abs(Dot3(Sub3(p, own.centre), normal));
@@ -370,6 +378,34 @@ class RunCorners {
       }
   }
 
+  // Each end's rim among those paired across a plate whose circle it lies
+  // on, where it lies on one; nothing where no rim is paired. The rims are
+  // taken in the order of their centres along x, each end measured against
+  // those whose centres lie no farther along x than the widest circle's
+  // radius.
+  void FindEndsOnPairedRims(const std::vector<GeoVector3>& ends) {
+    std::vector<std::size_t> paired;
+    double reach = 0.0;
+    for (std::size_t r = 0; r < rims_.size(); ++r) {
+      if (rims_[r].across == kNoCorner) continue;
+      paired.push_back(r);
+      reach = std::max(reach, rims_[r].radius + RoundSlack(rims_[r]));
+    }
+    if (paired.empty()) return;
+    std::sort(paired.begin(), paired.end(),
+              [&](std::size_t x, std::size_t y) { return rims_[x].centre.x < rims_[y].centre.x; });
+    onPairedRim_.assign(ends.size(), kNoCorner);
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+      auto r = std::lower_bound(paired.begin(), paired.end(), ends[i].x - reach,
+                                [&](std::size_t x, double v) { return rims_[x].centre.x < v; });
+      for (; r != paired.end() && rims_[*r].centre.x <= ends[i].x + reach; ++r)
+        if (OnCircle(rims_[*r], ends[i])) {
+          onPairedRim_[i] = *r;
+          break;
+        }
+    }
+  }
+
   // The loop's circle, where its corners, four or more, all lie on one
   // narrower than twice the tolerance, or, round a hole, on one however wide.
   void FindRim(std::size_t base, double tolerance, bool hole) {
@@ -429,6 +465,9 @@ class RunCorners {
 
   std::vector<Corner> corners_;
   std::vector<Rim> rims_;
+  // By end: the rim paired across a plate whose circle it lies on, if any;
+  // empty where no rim is paired.
+  std::vector<std::size_t> onPairedRim_;
   // Each end's corner, kNoCorner where it stands at none.
   std::size_t At(std::size_t end) const { return end < at_.size() ? at_[end] : kNoCorner; }
   std::vector<std::size_t> at_;
@@ -709,9 +748,8 @@ EndClusters::EndClusters(const std::vector<GeoVector3>& ends, const std::vector<
     for (std::size_t m = b; m != kNone; m = next[m]) {
       const std::size_t other = m ^ 1;
       const GeoVector3 own = Sub3(ends[other], ends[m]);
-      if (first_[other] == a || first_[other] == b || !(Length3(own) > onePoint) || !corners.InLongLoop(m / 2))
-        continue;
-      if (atSmallFace[m] || atSmallFace[other]) continue;
+      if (first_[other] == a || first_[other] == b || !(Length3(own) > onePoint)) continue;
+      if (!inHole(m / 2) && (!corners.InLongLoop(m / 2) || atSmallFace[m] || atSmallFace[other])) continue;
       const GeoVector3 moved = Sub3(ends[a], ends[m]);
       const double along = Dot3(moved, own);
       if (!(along < kHalfwayAlong * Dot3(own, own))) return false;

@@ -410,8 +410,12 @@ INSTANTIATE_TEST_SUITE_P(HoleCutsAcrossThinPlates, RandomModelsOleDMThin, ::test
 // of the radius, past a thousandth of the gap), neither hole was taken for
 // one round a circle, and the corners of both faces' holes at a quarter
 // were gathered across the plate (drawn open, 3 % short of its volume,
-// before).
-INSTANTIATE_TEST_SUITE_P(SeamedHoleCutsAcrossThinPlates, RandomModelsOleDMThin, ::testing::Values(11597u),
+// before). Seed 12516: a hole 6 um across through a plate 0.28 um thick
+// (the gap 27 um), mirrored, the side seamed and each of its rims cut in the
+// middle of a quarter 0.28 degrees from the other's cut: the two cuts were
+// gathered across the plate, and kept apart, the far cut took the far
+// hole's corner 43 degrees round with it (drawn open before).
+INSTANTIATE_TEST_SUITE_P(SeamedHoleCutsAcrossThinPlates, RandomModelsOleDMThin, ::testing::Values(11597u, 12516u),
                          [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
                            return "seed_" + std::to_string(seed.param);
                          });

@@ -694,6 +694,71 @@ TEST(EndClusters, AHoleThroughAPlateThinnerThanTheToleranceKeepsEachFaceOfThePla
   }
 }
 
+// A hole a ninth of the tolerance wide through a plate a hundredth of it
+// thick, its side given first and seamed at 90 degrees, each rim cut in the
+// middle of the quarter below 0 degrees a fraction of a degree from the
+// other's cut; the far face's hole has a corner at 0 degrees, where the far
+// rim has none. The side's loop, of short edges alone, kept its corners by
+// those edges alone: its two cuts were gathered across the plate, the side
+// folded flat there; kept apart, the far cut was gathered with the far
+// hole's corner at 0 degrees, 43 degrees round, and the corner moved there,
+// past halfway along the hole's edge (both drawn open). Every end stays on
+// its own face, no hole's corner moves half its edge's chord along it, and
+// no hole gives up a corner or loop is pinched.
+TEST(EndClusters, ASideCutMidArcOnBothFacesOfAThinPlateKeepsEachCutOnItsFace) {
+  const struct {
+    const char* name;
+    double nearCut, farCut;  // degrees
+  } cases[] = {
+      {"the far cut 0.28 degrees past the near", 316.73, 317.01},
+      {"the far cut 0.5 degrees before the near", 316.73, 316.23},
+  };
+  const double r = 0.11 * kTolerance, t = 0.0104 * kTolerance;
+  const auto at = [&](double degrees, double z) {
+    const double a = degrees * 3.14159265358979323846 / 180;
+    return GeoVector3{1 + r * std::cos(a), 1 + r * std::sin(a), z};
+  };
+  const auto round = [&](std::vector<double> angles, double z) {
+    std::vector<GeoVector3> corners;
+    for (const double a : angles) corners.push_back(at(a, z));
+    return corners;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edges e;
+    std::vector<GeoVector3> side = round({90, 180, 270, c.nearCut, 360, 450}, 0);
+    for (const GeoVector3& p : round({450, c.farCut, 270, 221.5, 90}, t)) side.push_back(p);
+    e.Polygon(side);  // the near rim, the seam up, the far rim back; the seam down closes it
+    e.Polygon({{0, 0, 0}, {0, 2, 0}, {2, 2, 0}, {2, 0, 0}});
+    e.Hole(round({0, 34.64, 90, 180, 270}, 0));
+    e.Polygon({{0, 0, t}, {2, 0, t}, {2, 2, t}, {0, 2, t}});
+    e.Hole(round({0, 90, 125, 146, 180, 224, 270}, t));
+    const EndClusters clusters(e.ends, e.apart, kTolerance, e.inward, e.loops);
+    for (std::size_t i = 0; i < e.ends.size(); ++i) {
+      EXPECT_LT(std::abs(e.ends[clusters.FirstOf(i)].z - e.ends[i].z), 0.5 * t) << "end " << i << " across the plate";
+    }
+    for (const std::size_t run : {2u, 4u}) {
+      const std::vector<std::size_t>& hole = e.loops.runs[run];
+      for (const std::size_t edge : hole)
+        for (const std::size_t end : {2 * edge, 2 * edge + 1}) {
+          const GeoVector3 own = Sub3(e.ends[end ^ 1], e.ends[end]);
+          const GeoVector3 moved = Sub3(e.ends[clusters.FirstOf(end)], e.ends[end]);
+          if (Dot3(moved, own) > 0.0) {
+            EXPECT_LT(Length3(moved), 0.5 * Length3(own)) << "hole corner " << end << " moved along its edge";
+          }
+        }
+      for (const std::size_t a : hole)
+        for (const std::size_t b : hole)
+          if (a != b) {
+            EXPECT_NE(clusters.FirstOf(2 * a), clusters.FirstOf(2 * b)) << "hole corners " << a << ", " << b;
+          }
+    }
+    // The side's loop comes round to each seam's vertex twice by itself.
+    for (std::size_t f = 1; f < e.loops.runs.size(); ++f)
+      EXPECT_FALSE(Pinched(clusters, e.loops.runs[f])) << "loop " << f;
+  }
+}
+
 // A body of many ends is searched through cells rather than end by end: the
 // same ends gather the same way among many others far from them.
 // A part placed far from the origin: a cylinder's side about the z axis
