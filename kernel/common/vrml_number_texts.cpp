@@ -1,8 +1,8 @@
 #include "kernel/vrml_number_texts.h"
 
-#include <array>
-#include <mutex>
 #include <utility>
+
+#include "kernel/kept_shelf.h"
 
 #include "kernel/vrml_text.h"
 
@@ -25,41 +25,17 @@ char* VrmlNumberTexts::WriteNew(char* at, double value) {
 namespace {
 
 // As many tables as writings run at once, mostly one.
-constexpr std::size_t kKeptTables = 4;
-
-struct TableShelf {
-  std::mutex mutex;
-  std::array<std::unique_ptr<VrmlNumberTexts>, kKeptTables> tables;
-};
-
-TableShelf& Shelf() {
-  static TableShelf shelf;
+KeptShelf<std::unique_ptr<VrmlNumberTexts>, 4>& Shelf() {
+  static KeptShelf<std::unique_ptr<VrmlNumberTexts>, 4> shelf;
   return shelf;
 }
 
 }  // namespace
 
-LentVrmlNumberTexts::LentVrmlNumberTexts() {
-  {
-    TableShelf& shelf = Shelf();
-    const std::lock_guard lock(shelf.mutex);
-    for (auto& kept : shelf.tables)
-      if (kept) {
-        table_ = std::move(kept);
-        return;
-      }
-  }
-  table_ = std::make_unique<VrmlNumberTexts>();
+LentVrmlNumberTexts::LentVrmlNumberTexts() : table_(Shelf().Take()) {
+  if (!table_) table_ = std::make_unique<VrmlNumberTexts>();
 }
 
-LentVrmlNumberTexts::~LentVrmlNumberTexts() {
-  TableShelf& shelf = Shelf();
-  const std::lock_guard lock(shelf.mutex);
-  for (auto& kept : shelf.tables)
-    if (!kept) {
-      kept = std::move(table_);
-      return;
-    }
-}
+LentVrmlNumberTexts::~LentVrmlNumberTexts() { Shelf().Give(std::move(table_)); }
 
 }  // namespace ov

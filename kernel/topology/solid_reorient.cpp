@@ -40,7 +40,6 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <numeric>
 #include <optional>
 #include <span>
@@ -53,6 +52,7 @@
 #include "half_edge.h"
 #include "kernel/boundary_discretisation.h"
 #include "kernel/geo_box.h"
+#include "kernel/kept_shelf.h"
 #include "kernel/segment_list.h"
 #include "loop.h"
 #include "ring_walk.h"
@@ -819,9 +819,7 @@ class ShellRays {
   // would else grow each of them again, block by block): taken empty when
   // the pass starts, given back emptied when it ends, and freed instead when
   // they hold more than a large shell's worth. A few sets are kept for
-  // the library, under a lock, not one a thread: a thread_local of a library
-  // that is unloaded leaves a stale entry in every thread's table of dynamic
-  // thread storage.
+  // the library (KeptShelf).
   struct RaysRoom {
     std::vector<VisitedFace> faces;
     std::vector<KeptMesh> meshes;
@@ -837,30 +835,16 @@ class ShellRays {
 
     static constexpr std::size_t kMostKeptBytes = std::size_t{1} << 20;
 
-    static RaysRoom Take() {
-      Shelf& shelf = KeptShelf();
-      const std::lock_guard lock(shelf.mutex);
-      if (shelf.rooms.empty()) return {};
-      RaysRoom room = std::move(shelf.rooms.back());
-      shelf.rooms.pop_back();
-      return room;
-    }
+    static RaysRoom Take() { return KeptRooms().Take(); }
     static void Give(RaysRoom&& room) {
       room.Clear();
-      if (room.Bytes() > kMostKeptBytes) return;
-      Shelf& shelf = KeptShelf();
-      const std::lock_guard lock(shelf.mutex);
-      if (shelf.rooms.size() < kMostKeptRooms) shelf.rooms.push_back(std::move(room));
+      if (room.Bytes() <= kMostKeptBytes) KeptRooms().Give(std::move(room));
     }
 
    private:
-    static constexpr std::size_t kMostKeptRooms = 4;  // as many as passes run at once, mostly one
-    struct Shelf {
-      std::mutex mutex;
-      std::vector<RaysRoom> rooms;
-    };
-    static Shelf& KeptShelf() {
-      static Shelf shelf;
+    // As many as passes run at once, mostly one.
+    static KeptShelf<RaysRoom, 4>& KeptRooms() {
+      static KeptShelf<RaysRoom, 4> shelf;
       return shelf;
     }
     template <class F>

@@ -47,9 +47,7 @@ class VrmlNumberTexts {
 };
 
 // A table of number texts lent to one writing. The library keeps a few for
-// the writings to come, under a lock, not one a thread: a thread_local of a
-// server library that is unloaded leaves a stale entry in every thread's
-// table of dynamic thread storage.
+// the writings to come (KeptShelf).
 class LentVrmlNumberTexts {
  public:
   LentVrmlNumberTexts();
